@@ -1,0 +1,38 @@
+// Number text and the double-precision kernels.
+//
+// The exponential, logarithm, power and hyperbolic kernels are the engine's own: no
+// caller anywhere uses the platform's exp, log or pow, so results never depend on
+// the C library or on whether the processor has a fused multiply-add instruction.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+// ---- kernels ---------------------------------------------------------------------
+// Pure functions: none fails, sets a flag or allocates. Domain checks belong to callers.
+double exp_f64(double x);
+double log_f64(double x);
+double log2_f64(double x);
+double pow_f64(double x, double y);
+double expm1_f64(double x);
+double sinh_f64(double x);
+double cosh_f64(double x);
+double tanh_f64(double x);
+double log1p_f64(double x);
+double log10_f64(double x);
+
+// ---- number text -----------------------------------------------------------------
+// %g-style text of x with `digits` significant digits (0 counts as 1; at most 65536),
+// rounded from the exact binary value with ties to even.
+std::string format_general(double x, unsigned digits);
+
+// Reads a decimal number the way users type one: surrounding white space, one sign,
+// inf/infinity/nan in any case, single underscores between digits. None when the
+// text is not such a number.
+std::optional<double> parse_number_text(std::string_view text);
+
+}  // namespace vel
