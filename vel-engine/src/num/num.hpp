@@ -30,6 +30,9 @@ double log10_f64(double x);
 // rounded from the exact binary value with ties to even.
 std::string format_general(double x, unsigned digits);
 
+// The text without Unicode White_Space at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // Reads a decimal number the way users type one: surrounding white space, one sign,
 // inf/infinity/nan in any case, single underscores between digits. None when the
 // text is not such a number.

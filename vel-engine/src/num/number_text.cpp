@@ -2,6 +2,7 @@
 
 #include "json/json.hpp"
 
+#include <climits>
 #include <limits>
 
 #include <unicode/uchar.h>
@@ -12,29 +13,6 @@ namespace vel {
 namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Drops Unicode White_Space from both ends of a UTF-8 text.
-std::string_view trim_white_space(std::string_view s) {
-    const char* p = s.data();
-    const auto n = static_cast<int32_t>(s.size());
-    int32_t begin = 0;
-    while (begin < n) {
-        int32_t i = begin;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        begin = i;
-    }
-    int32_t end = n;
-    while (end > begin) {
-        int32_t i = end;
-        UChar32 c;
-        U8_PREV(p, begin, i, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = i;
-    }
-    return s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
 
 bool equals_lower(std::string_view s, std::string_view lower) {
     if (s.size() != lower.size()) return false;
@@ -68,9 +46,31 @@ bool is_decimal_literal(std::string_view s) {
 
 }  // namespace
 
+std::string_view trim_white_space(std::string_view s) {
+    const char* p = s.data();
+    // ICU's UTF-8 macros index with 32 bits; no text of this program comes near 2 GiB.
+    if (s.size() > static_cast<std::size_t>(INT32_MAX)) return s;
+    const auto n = static_cast<int32_t>(s.size());
+    int32_t begin = 0;
+    while (begin < n) {
+        int32_t i = begin;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        begin = i;
+    }
+    int32_t end = n;
+    while (end > begin) {
+        int32_t i = end;
+        UChar32 c;
+        U8_PREV(p, begin, i, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = i;
+    }
+    return s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
 std::optional<double> parse_number_text(std::string_view text) {
-    // The Unicode scanning below indexes with 32 bits.
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
     std::string_view s = trim_white_space(text);
     if (s.empty()) return std::nullopt;
     bool negative = false;
