@@ -1,0 +1,110 @@
+// vel-probe: reads one JSON request per line on standard input and writes one JSON reply
+// per line on standard output. See the README for the request and reply forms.
+#include "probe.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <span>
+#include <string_view>
+
+namespace vel::probe {
+namespace {
+
+using Args = std::span<const PyValue>;
+using Op = Json (*)(Args);
+
+Json from_result(const PyResult& r) { return r ? reply_value(*r) : reply_error(r.error()); }
+Json from_bool(bool b) { return reply_value(PyValue::from_bool(b)); }
+
+Json ordering_reply(const std::expected<Ordering, PyError>& o) {
+    if (!o) return reply_error(o.error());
+    static constexpr const char* names[] = {"Less", "Equal", "Greater", "Unordered"};
+    return Json::object({{"ok", Json::boolean(true)},
+                         {"type", Json::string("ordering")},
+                         {"repr", Json::string(names[static_cast<int>(*o) + 1])}});
+}
+
+// Operations by name, sorted for binary search, with the number of arguments each reads.
+struct Operation {
+    std::string_view name;
+    std::size_t arity;
+    Op run;
+};
+constexpr Operation operations[] = {
+    {"builtin_abs", 1, [](Args a) { return from_result(builtin_abs(a[0])); }},
+    {"builtin_float", 1, [](Args a) { return from_result(builtin_float(a[0])); }},
+    {"builtin_int", 1, [](Args a) { return from_result(builtin_int(a[0])); }},
+    {"compare_values", 2, [](Args a) { return ordering_reply(compare_values(a[0], a[1])); }},
+    {"display_value", 1, [](Args a) { return reply_value(new_str(display_value(a[0]))); }},
+    {"min_max", 3, [](Args a) { return from_result(min_max(a[0], a[1], truthy(a[2]))); }},
+    {"op_add", 2, [](Args a) { return from_result(op_add(a[0], a[1])); }},
+    {"op_floordiv", 2, [](Args a) { return from_result(op_floordiv(a[0], a[1])); }},
+    {"op_in", 2, [](Args a) { return from_result(op_in(a[0], a[1])); }},
+    {"op_is", 2, [](Args a) { return from_bool(op_is(a[0], a[1])); }},
+    {"op_le", 2, [](Args a) { return from_result(op_le(a[0], a[1])); }},
+    {"op_lt", 2, [](Args a) { return from_result(op_lt(a[0], a[1])); }},
+    {"op_mod", 2, [](Args a) { return from_result(op_mod(a[0], a[1])); }},
+    {"op_mul", 2, [](Args a) { return from_result(op_mul(a[0], a[1])); }},
+    {"op_neg", 1, [](Args a) { return from_result(op_neg(a[0])); }},
+    {"op_pow", 2, [](Args a) { return from_result(op_pow(a[0], a[1])); }},
+    {"op_sub", 2, [](Args a) { return from_result(op_sub(a[0], a[1])); }},
+    {"op_truediv", 2, [](Args a) { return from_result(op_truediv(a[0], a[1])); }},
+    {"repr_value", 1, [](Args a) { return reply_value(new_str(repr_value(a[0]))); }},
+    {"subscript", 2, [](Args a) { return from_result(subscript(a[0], a[1])); }},
+    {"value_to_json", 1, [](Args a) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
+    {"values_equal", 2, [](Args a) { return from_bool(values_equal(a[0], a[1])); }},
+};
+
+Json request_error(const std::string& why) {
+    return Json::object({{"ok", Json::boolean(false)}, {"kind", Json::string("Request")}, {"message", Json::string(why)}});
+}
+
+Json handle(const Json& request) {
+    const Json* op = request.find("op");
+    if (!op || !op->is_string()) return request_error("no op");
+    const std::string& name = op->as_string();
+    auto found = std::lower_bound(std::begin(operations), std::end(operations), name,
+                                  [](const Operation& entry, const std::string& n) { return entry.name < n; });
+    if (found == std::end(operations) || found->name != name) return request_error("unknown op " + name);
+
+    std::vector<PyValue> args;
+    if (const Json* list = request.find("args"); list && list->is_array()) {
+        for (const Json& a : list->items()) {
+            auto v = value_from_arg(a);
+            if (!v) return request_error(v.error());
+            args.push_back(std::move(*v));
+        }
+    }
+    if (args.size() < found->arity) return request_error(name + " needs " + std::to_string(found->arity) + " arguments");
+    return found->run(args);
+}
+
+}  // namespace
+}  // namespace vel::probe
+
+int main() {
+    using namespace vel;
+    static_assert(std::is_sorted(std::begin(probe::operations), std::end(probe::operations),
+                                 [](const auto& a, const auto& b) { return a.name < b.name; }));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        Json reply;
+        auto request = parse_json(line);
+        if (!request) {
+            reply = probe::request_error("not JSON: " + request.error().message());
+        } else {
+            // "prec" sets the working precision for this line only.
+            const std::uint64_t saved = script_thread_state.working_precision;
+            if (const Json* prec = request->find("prec"); prec && prec->is_number())
+                if (auto bits = json_number_u64(prec->number_text())) script_thread_state.working_precision = std::max<std::uint64_t>(*bits, 1);
+            try {
+                reply = probe::handle(*request);
+            } catch (const AbnormalStop& stop) {
+                reply = probe::request_error(std::string("stopped: ") + stop.what());
+            }
+            script_thread_state.working_precision = saved;
+        }
+        std::cout << write_json(reply) << '\n' << std::flush;
+    }
+}

@@ -1,0 +1,19 @@
+// vel-probe: one JSON request per line in, one JSON reply per line out, so that any
+// engine entry point can be driven from a script and compared with a reference.
+#pragma once
+
+#include "json/json.hpp"
+#include "runtime/runtime.hpp"
+
+#include <string>
+
+namespace vel::probe {
+
+// Reads a tagged argument of a request as a runtime value.
+std::expected<PyValue, std::string> value_from_arg(const Json& arg);
+
+// The reply for a runtime value: type, repr, and the exact bits of floats.
+Json reply_value(const PyValue& v);
+Json reply_error(const PyError& e);
+
+}  // namespace vel::probe

@@ -1,0 +1,160 @@
+// The script value runtime: Python's value semantics, type names and messages for the
+// subset the model's procedures use. Every operation is a free function over borrowed
+// values that returns a new result; a failure is returned, never thrown.
+#pragma once
+
+#include "json/json.hpp"
+#include "runtime/arg.hpp"
+#include "runtime/expr.hpp"
+#include "runtime/mpf.hpp"
+#include "runtime/value.hpp"
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+// ---- numeric tower and conversions ----------------------------------------------------
+
+// The integer as an int when it fits in 64 bits, else a big int.
+PyValue int_from_bigint(const mpz_class& b);
+// Unsupported "an integer beyond 64 bits" beyond 4194304 bits, else int_from_bigint.
+PyResult bounded_bigint(const mpz_class& b);
+inline constexpr unsigned long max_exact_bits = 4194304;
+
+std::expected<double, PyError> to_float(const PyValue& v);
+std::optional<ComplexParts> to_complex(const PyValue& v);
+std::optional<mpz_class> to_bigint(const PyValue& v);
+std::optional<Rational> to_fraction(const PyValue& v);
+std::expected<Rational, PyError> float_to_ratio(double x);
+std::optional<Expr> to_rational(const PyValue& v);
+Rational new_ratio(const mpz_class& n, const mpz_class& d);
+std::optional<std::pair<std::int64_t, std::int64_t>> int_pair(const PyValue& a, const PyValue& b);
+std::expected<std::int64_t, PyError> to_i64(const PyValue& v);
+// The integer value of an already truncated or rounded double.
+PyResult float_to_int(double x);
+// The double nearest to a big integer (ties to even); none beyond the double range.
+std::optional<double> bigint_to_f64(const mpz_class& b);
+// The double nearest to a rational (ties to even); an infinity beyond the double range.
+double rational_to_f64(const Rational& q);
+
+enum class Ordering : std::int8_t { Less = -1, Equal = 0, Greater = 1, Unordered = 2 };
+std::expected<Ordering, PyError> compare_values(const PyValue& a, const PyValue& b);
+std::expected<Ordering, PyError> exact_compare(const PyValue& a, const PyValue& b);
+Ordering mpf_compare(const PyValue& a, const PyValue& b);
+// Structural equality of two expressions (NaN equals NaN here).
+inline bool expr_equal(const Expr& a, const Expr& b) { return expr_eq(a, b); }
+
+// ---- equality, ordering, membership --------------------------------------------------
+
+bool values_equal(const PyValue& a, const PyValue& b);
+PyResult op_lt(const PyValue& a, const PyValue& b);
+PyResult op_le(const PyValue& a, const PyValue& b);
+bool op_is(const PyValue& a, const PyValue& b);
+PyResult op_in(const PyValue& container, const PyValue& item);
+bool set_is_subset(const SeqObject& a, const SeqObject& b);
+PyResult min_max(const PyValue& a, const PyValue& b, bool max);
+
+// ---- subscripts, item assignment, iteration, calls -------------------------------------
+
+PyResult subscript(const PyValue& obj, const PyValue& index);
+std::expected<void, PyError> set_item(const PyValue& container, const PyValue& key, PyValue value);
+
+class ValueIter {
+public:
+    static ValueIter over_list(PyValue list) { return ValueIter(std::move(list), {}); }
+    static ValueIter over_items(std::vector<PyValue> items) { return ValueIter(PyValue(), std::move(items)); }
+    // Inline: a loop over a list calls this once per element.
+    std::optional<PyValue> next() {
+        if (list_.is(Tag::List)) {
+            const SeqObject& list = list_.as_seq();
+            // The element is copied out at once, so checking for a writer is all the read
+            // borrow has to do here.
+            if (list.borrow.writing) [[unlikely]]
+                borrow_conflict(false);
+            const std::size_t at = pos_++;
+            if (at < list.items.size()) return list.items[at];
+            return std::nullopt;
+        }
+        if (pos_ < items_.size()) return std::move(items_[pos_++]);
+        return std::nullopt;
+    }
+
+private:
+    ValueIter(PyValue list, std::vector<PyValue> items) : list_(std::move(list)), items_(std::move(items)) {}
+    PyValue list_;                // a live list (None when iterating owned items)
+    std::vector<PyValue> items_;  // owned items
+    std::size_t pos_ = 0;
+};
+std::expected<ValueIter, PyError> iter_value(const PyValue& v);
+inline std::optional<PyValue> iter_next(ValueIter& it) { return it.next(); }
+std::expected<std::vector<PyValue>, PyError> iter_items(const PyValue& v);
+PyResult call_value(const PyValue& f, std::span<const PyValue> args);
+using KeywordList = std::vector<std::pair<PyValue, PyValue>>;
+std::expected<void, PyError> unpack_kwargs(KeywordList& kwargs, const PyValue& mapping);
+// The group a match subscript names (an int or a group name).
+PyResult group_index(const PyValue& match, const PyValue& index);
+
+// ---- arithmetic operators --------------------------------------------------------------
+// Each binary operator first offers its operands to the multi-precision arithmetic
+// (mpf_arith) and then to the symbolic arithmetic (sym_arith); only when both decline do
+// the numeric and sequence rules run.
+
+// The symbolic arithmetic of + - * / ** (implemented with the symbolic algebra): none
+// when neither operand is an Expr or a Poly.
+std::optional<PyResult> sym_arith(const PyValue& a, const PyValue& b, std::string_view op);
+
+PyResult op_add(const PyValue& a, const PyValue& b);
+PyResult op_sub(const PyValue& a, const PyValue& b);
+PyResult op_mul(const PyValue& a, const PyValue& b);
+PyResult op_truediv(const PyValue& a, const PyValue& b);
+PyResult op_floordiv(const PyValue& a, const PyValue& b);
+PyResult op_mod(const PyValue& a, const PyValue& b);
+PyResult op_pow(const PyValue& base, const PyValue& exponent);
+PyResult op_neg(const PyValue& x);
+PyResult op_iadd(const PyValue& target, const PyValue& v);
+
+PyResult float_pow(double x, double y);
+// (a + bi) / (c + di) by the scaled formula; ZeroDivision for a zero divisor.
+std::expected<ComplexParts, PyError> complex_divide(ComplexParts n, ComplexParts d);
+std::expected<ComplexParts, PyError> complex_pow(ComplexParts z, ComplexParts w);
+// The floored quotient and remainder of two doubles (remainder with the divisor's sign).
+std::expected<std::pair<double, double>, PyError> float_divmod(double x, double y);
+PyResult big_pow(const mpz_class& base, std::uint64_t e);
+PyResult fraction_pow(const Rational& q, std::int64_t n);
+std::expected<std::int64_t, PyError> bigint_to_i64(const mpz_class& b);
+std::vector<PyValue> dedupe_values(std::span<const PyValue> items);
+
+// ---- builtin conversions and number attributes ------------------------------------------
+
+PyResult builtin_abs(const PyValue& x);
+PyResult builtin_float(const PyValue& x);
+PyResult builtin_int(const PyValue& x);
+PyResult attr_real(const PyValue& x);
+PyResult attr_imag(const PyValue& x);
+PyResult attr_numerator(const PyValue& x);
+PyResult attr_denominator(const PyValue& x);
+// The Euclidean norm of non-negative doubles, `largest` their largest element and
+// `nan_seen` whether one was NaN; exact to within a rounding for any sizes.
+double vector_norm(std::span<const double> v, double largest, bool nan_seen);
+
+// ---- value text ------------------------------------------------------------------------
+
+std::string repr_value(const PyValue& v);
+std::string display_value(const PyValue& v);
+std::vector<std::string> repr_each(std::span<const PyValue> values);
+inline constexpr int max_str_digits = 4300;
+std::expected<std::string, PyError> int_to_decimal(const mpz_class& n);
+std::string format_float(double x);
+std::string repr_str(std::string_view text);
+// format_float without a final ".0"; "nan", "inf", "-inf" for non-finite values.
+std::string float_text_short(double x);
+
+// ---- values as JSON and inputs as values -------------------------------------------------
+
+Json value_to_json(const PyValue& v);
+PyValue arg_to_value(const Arg& arg);
+
+}  // namespace vel

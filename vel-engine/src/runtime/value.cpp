@@ -1,0 +1,112 @@
+#include "runtime/value.hpp"
+
+#include <cmath>
+
+namespace vel {
+
+void borrow_conflict(bool while_writing) {
+    throw AbnormalStop(while_writing ? "a container was changed while it was being read"
+                                     : "a container was read while it was being changed");
+}
+
+SeqObject::SeqObject(std::vector<PyValue> v) : items(std::move(v)) {}
+SeqObject::~SeqObject() = default;
+DictObject::DictObject(std::vector<std::pair<PyValue, PyValue>> e) : entries(std::move(e)) {}
+DictObject::~DictObject() = default;
+
+std::string PyError::diagnostic() const {
+    static constexpr const char* names[] = {"Value", "ZeroDivision", "Overflow", "Type",
+                                            "Key",   "Index",        "Unsupported", "Other"};
+    std::string out = names[static_cast<int>(kind)];
+    if (kind == ErrorKind::ZeroDivision || kind == ErrorKind::Overflow || kind == ErrorKind::Index) return out;
+    out += "(\"";
+    static constexpr char hex[] = "0123456789abcdef";
+    for (char ch : message) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\0': out += "\\0"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                out += "\\u{";
+                if (c >= 0x10) out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+                out += "}";
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out += "\")";
+    return out;
+}
+
+PyValue new_str(std::string text) { return PyValue::adopt(Tag::Str, new StrObject(std::move(text))); }
+PyValue new_list(std::vector<PyValue> values) { return PyValue::adopt(Tag::List, new SeqObject(std::move(values))); }
+PyValue new_tuple(std::vector<PyValue> values) { return PyValue::adopt(Tag::Tuple, new SeqObject(std::move(values))); }
+PyValue new_set(std::vector<PyValue> values) { return PyValue::adopt(Tag::Set, new SeqObject(std::move(values))); }
+
+PyValue new_dict(std::vector<std::pair<PyValue, PyValue>> pairs) {
+    return PyValue::adopt(Tag::Dict, new DictObject(std::move(pairs)));
+}
+
+PyValue new_float_list(std::span<const double> numbers) {
+    std::vector<PyValue> items;
+    items.reserve(numbers.size());
+    for (double x : numbers) items.push_back(PyValue::from_float(x));
+    return new_list(std::move(items));
+}
+
+PyValue new_bigint(mpz_class v) { return PyValue::adopt(Tag::BigInt, new BigIntObject(std::move(v))); }
+PyValue new_fraction(Rational q) { return PyValue::adopt(Tag::Fraction, new FractionObject(std::move(q))); }
+PyValue value_from_expr(Expr e) { return PyValue::adopt(Tag::Expr, new ExprObject(std::move(e))); }
+PyValue value_from_poly(Poly p) { return PyValue::adopt(Tag::Poly, new PolyObject(std::move(p))); }
+PyValue new_mpf(MpfObject* object) { return PyValue::adopt(Tag::Mpf, object); }
+
+bool truthy(const PyValue& v) {
+    switch (v.tag()) {
+    case Tag::None: return false;
+    case Tag::Bool: return v.as_bool();
+    case Tag::Int: return v.as_int() != 0;
+    case Tag::BigInt: return true;  // a big int is never zero
+    case Tag::Float: return v.as_float() != 0.0;  // NaN is true, -0.0 false
+    case Tag::Complex: {
+        auto c = v.as_complex();
+        return c.re != 0.0 || c.im != 0.0;  // NaN compares unequal to zero
+    }
+    case Tag::Fraction: return sgn(v.as_fraction()) != 0;
+    case Tag::Str: return !v.as_str().empty();
+    case Tag::List:
+    case Tag::Set: {
+        ReadBorrow read(v.as_seq().borrow);
+        return !v.as_seq().items.empty();
+    }
+    case Tag::Tuple: return !v.as_seq().items.empty();
+    case Tag::Dict: {
+        ReadBorrow read(v.as_dict().borrow);
+        return !v.as_dict().entries.empty();
+    }
+    case Tag::Function:
+    case Tag::Pattern:
+    case Tag::Match: return true;
+    case Tag::Expr: return !(v.as_expr().is_number() && sgn(v.as_expr().as_number()) == 0);
+    case Tag::Poly: return !v.as_poly().coeffs.empty();
+    case Tag::Mpf: return !mpfr_zero_p(v.as_mpf());  // NaN and the infinities are true
+    }
+    return false;
+}
+
+const char* type_name(Tag t) {
+    static constexpr const char* names[] = {"NoneType", "bool",     "int",      "int",   "float",      "complex",
+                                            "Fraction", "str",      "list",     "tuple", "dict",       "set",
+                                            "function", "re.Pattern", "re.Match", "Expr", "Poly",      "mpf"};
+    return names[static_cast<int>(t)];
+}
+
+const char* type_name(const PyValue& v) { return type_name(v.tag()); }
+
+}  // namespace vel

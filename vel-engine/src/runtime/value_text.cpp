@@ -1,0 +1,287 @@
+// Values as text: repr (what Python's repr gives), display (Python's str), the decimal
+// text of big integers under the 4300-digit limit, the shortest text of a double and
+// the quoted text of a string.
+#include "runtime/runtime.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vel {
+namespace {
+
+// Containers whose text is being written on this thread. A list that holds itself
+// (appended to itself through a second holder) would otherwise recurse until the stack
+// runs out; Python prints such an inner occurrence as [...] or {...}, and so do we.
+thread_local std::vector<const HeapObject*> containers_in_progress;
+
+class InProgress {
+public:
+    explicit InProgress(const HeapObject* object) : fresh_(std::ranges::find(containers_in_progress, object) ==
+                                                            containers_in_progress.end()) {
+        if (fresh_) containers_in_progress.push_back(object);
+    }
+    ~InProgress() {
+        if (fresh_) containers_in_progress.pop_back();
+    }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+    // False when the container is already being written further up.
+    bool fresh() const { return fresh_; }
+
+private:
+    bool fresh_;
+};
+
+void join_reprs(std::string& out, const std::vector<PyValue>& items) {
+    bool first = true;
+    for (const PyValue& item : items) {
+        if (!first) out += ", ";
+        first = false;
+        out += repr_value(item);
+    }
+}
+
+std::string repr_list(const PyValue& v) {
+    const SeqObject& seq = v.as_seq();
+    InProgress guard(&seq);
+    if (!guard.fresh()) return "[...]";
+    ReadBorrow read(v.as_seq().borrow);
+    std::string out = "[";
+    join_reprs(out, seq.items);
+    out += "]";
+    return out;
+}
+
+std::string repr_tuple(const PyValue& v) {
+    // A tuple never changes after construction, so it cannot hold itself and needs
+    // neither a borrow nor the cycle guard.
+    const auto& items = v.as_seq().items;
+    if (items.size() == 1) return "(" + repr_value(items[0]) + ",)";
+    std::string out = "(";
+    join_reprs(out, items);
+    out += ")";
+    return out;
+}
+
+std::string repr_set(const PyValue& v) {
+    const SeqObject& seq = v.as_seq();
+    InProgress guard(&seq);
+    if (!guard.fresh()) return "{...}";
+    ReadBorrow read(v.as_seq().borrow);
+    if (seq.items.empty()) return "set()";
+    std::string out = "{";
+    join_reprs(out, seq.items);
+    out += "}";
+    return out;
+}
+
+std::string repr_dict(const PyValue& v) {
+    const DictObject& dict = v.as_dict();
+    InProgress guard(&dict);
+    if (!guard.fresh()) return "{...}";
+    ReadBorrow read(v.as_dict().borrow);
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, value] : dict.entries) {
+        if (!first) out += ", ";
+        first = false;
+        out += repr_value(key);
+        out += ": ";
+        out += repr_value(value);
+    }
+    out += "}";
+    return out;
+}
+
+std::string repr_complex(ComplexParts c) {
+    std::string t = float_text_short(c.im);
+    // Python leaves the real part out only when it is +0.0: -0.0 still shows as (-0+1j).
+    if (c.re == 0.0 && !std::signbit(c.re)) return t + "j";
+    std::string s = t.starts_with('-') ? t : "+" + t;
+    return "(" + float_text_short(c.re) + s + "j)";
+}
+
+// The number of UTF-8 characters in the first `bytes` bytes of `text`: every byte that
+// is not a continuation byte starts a character.
+std::size_t chars_before(const std::string& text, std::size_t bytes) {
+    bytes = std::min(bytes, text.size());
+    return static_cast<std::size_t>(std::ranges::count_if(
+        text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bytes),
+        [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+std::string repr_match(const MatchObject& m) {
+    std::size_t start = 0, end = 0;
+    if (!m.spans.empty() && m.spans[0]) std::tie(start, end) = *m.spans[0];
+    start = std::min(start, m.subject.size());
+    end = std::clamp(end, start, m.subject.size());
+    return "<re.Match object; span=(" + std::to_string(chars_before(m.subject, start)) + ", " +
+           std::to_string(chars_before(m.subject, end)) +
+           "), match=" + repr_str(std::string_view(m.subject).substr(start, end - start)) + ">";
+}
+
+std::string repr_bigint(const mpz_class& n) {
+    auto text = int_to_decimal(n);
+    if (text) return *std::move(text);
+    return "<int of " + std::to_string(mpz_sizeinbase(n.get_mpz_t(), 2)) + " bits>";
+}
+
+}  // namespace
+
+std::string repr_value(const PyValue& v) {
+    switch (v.tag()) {
+    case Tag::None: return "None";
+    case Tag::Bool: return v.as_bool() ? "True" : "False";
+    case Tag::Int: return std::to_string(v.as_int());
+    case Tag::BigInt: return repr_bigint(v.as_bigint());
+    case Tag::Float: return format_float(v.as_float());
+    case Tag::Complex: return repr_complex(v.as_complex());
+    case Tag::Fraction: {
+        // Python's Fraction repr has no digit limit, so neither has ours.
+        const Rational& q = v.as_fraction();
+        return "Fraction(" + q.get_num().get_str() + ", " + q.get_den().get_str() + ")";
+    }
+    case Tag::Str: return repr_str(v.as_str());
+    case Tag::List: return repr_list(v);
+    case Tag::Tuple: return repr_tuple(v);
+    case Tag::Dict: return repr_dict(v);
+    case Tag::Set: return repr_set(v);
+    case Tag::Function: return "<function>";
+    case Tag::Pattern: return "re.compile(" + repr_str(v.as_pattern().pattern) + ")";
+    case Tag::Match: return repr_match(v.as_match());
+    case Tag::Expr: return sym_to_text(v.as_expr());
+    case Tag::Poly: {
+        const Poly& p = v.as_poly();
+        return "Poly(" + sym_to_text(poly_to_expr(p)) + ", " + *p.generator + ", domain='QQ')";
+    }
+    case Tag::Mpf: return "mpf('" + format_float(mpf_to_float(v.as_mpf())) + "')";
+    }
+    return {};
+}
+
+std::string display_value(const PyValue& v) {
+    switch (v.tag()) {
+    case Tag::Str: return v.as_str();
+    case Tag::Fraction: {
+        const Rational& q = v.as_fraction();
+        if (q.get_den() == 1) return q.get_num().get_str();
+        return q.get_num().get_str() + "/" + q.get_den().get_str();
+    }
+    default: return repr_value(v);
+    }
+}
+
+std::vector<std::string> repr_each(std::span<const PyValue> values) {
+    std::vector<std::string> out;
+    out.reserve(values.size());
+    for (const PyValue& v : values) out.push_back(repr_value(v));
+    return out;
+}
+
+std::expected<std::string, PyError> int_to_decimal(const mpz_class& n) {
+    // 14284 bits hold at most 4300 digits and 14289 bits at least 4302, so only the four
+    // lengths in between need the text itself before the digits can be counted; a larger
+    // integer is refused before any conversion work.
+    const std::size_t bits = mpz_sizeinbase(n.get_mpz_t(), 2);
+    auto refuse = [] {
+        return fail(ErrorKind::Value, "Exceeds the limit (" + std::to_string(max_str_digits) +
+                                          " digits) for integer string conversion; use "
+                                          "sys.set_int_max_str_digits() to increase the limit");
+    };
+    if (bits >= 14289) return refuse();
+    std::string text = n.get_str();
+    if (bits >= 14285) {
+        const std::size_t sign = text.find_first_not_of('-');
+        if (text.size() - sign > static_cast<std::size_t>(max_str_digits)) return refuse();
+    }
+    return text;
+}
+
+std::string format_float(double x) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
+
+    // libstdc++'s shortest form gives the fewest digits that read back as |x|, and of
+    // those the closest to it: the same digit string as Python's repr.
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e_at = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e_at))
+        if (c != '.') digits.push_back(c);
+    const int e = std::atoi(std::string(sci.substr(e_at + 1)).c_str());
+    const int n = static_cast<int>(digits.size());
+
+    std::string out = std::signbit(x) ? "-" : "";
+    if (e < -4 || e >= 16) {
+        out.push_back(digits[0]);
+        if (n > 1) {
+            out.push_back('.');
+            out.append(digits, 1);
+        }
+        out.push_back('e');
+        out.push_back(e < 0 ? '-' : '+');
+        if (std::abs(e) < 10) out.push_back('0');
+        out += std::to_string(std::abs(e));
+    } else if (e < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out += digits;
+    } else if (e + 1 < n) {
+        out.append(digits, 0, static_cast<std::size_t>(e + 1));
+        out.push_back('.');
+        out.append(digits, static_cast<std::size_t>(e + 1));
+    } else {
+        out += digits;
+        out.append(static_cast<std::size_t>(e + 1 - n), '0');
+        out += ".0";
+    }
+    return out;
+}
+
+std::string float_text_short(double x) {
+    std::string t = format_float(x);
+    if (t.ends_with(".0")) t.resize(t.size() - 2);
+    return t;
+}
+
+std::string repr_str(std::string_view text) {
+    const char quote = text.find('\'') != std::string_view::npos && text.find('"') == std::string_view::npos ? '"' : '\'';
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back(quote);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c == static_cast<unsigned char>(quote)) {
+                out.push_back('\\');
+                out.push_back(ch);
+            } else if (c < 0x20 || c == 0x7f) {
+                out += "\\x";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+            } else {
+                // Bytes of non-ASCII characters pass through whole: users' words in other
+                // scripts stay readable in messages.
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back(quote);
+    return out;
+}
+
+}  // namespace vel
