@@ -342,12 +342,12 @@ TEST(ReprOthers, FunctionsPatternsAndMatches) {
     // re.search('w.rld', 'héllo wörld') in Python: span=(6, 11), match='wörld'. The match
     // holds byte offsets 7 and 13; the text counts characters.
     auto* match = new MatchObject;
-    match->subject = "h\u00e9llo w\u00f6rld";
+    match->subject = new_str("h\u00e9llo w\u00f6rld");
     match->spans.push_back(std::pair<std::size_t, std::size_t>{7, 13});
     EXPECT_EQ(repr_value(PyValue::adopt(Tag::Match, match)), "<re.Match object; span=(6, 11), match='w\u00f6rld'>");
 
     auto* empty = new MatchObject;
-    empty->subject = "\U0001F600x";
+    empty->subject = new_str("\U0001F600x");
     empty->spans.push_back(std::pair<std::size_t, std::size_t>{4, 4});
     EXPECT_EQ(repr_value(PyValue::adopt(Tag::Match, empty)), "<re.Match object; span=(1, 1), match=''>");
 }

@@ -169,7 +169,7 @@ PyResult group_index(const PyValue& match, const PyValue& index) {
     }
     if (group >= m.spans.size() || !m.spans[group]) return PyValue();
     auto [start, end] = *m.spans[group];
-    return new_str(m.subject.substr(start, end - start));
+    return new_str(m.subject_text().substr(start, end - start));
 }
 
 }  // namespace vel

@@ -57,6 +57,8 @@ struct PyError {
 };
 
 class PyValue;
+struct PatternObject;
+struct MatchObject;
 using PyResult = std::expected<PyValue, PyError>;
 
 inline std::unexpected<PyError> fail(ErrorKind kind, std::string message = {}) {
@@ -168,19 +170,6 @@ struct MpfObject : HeapObject {
     mpfr_t value;
 };
 
-// A compiled regular expression and a match. The regular-expression module derives its
-// payloads from these and keeps its own state there; the runtime reads only the fields
-// below (for repr and for match subscripts).
-struct PatternObject : HeapObject {
-    std::string pattern;  // the pattern text as given
-};
-
-struct MatchObject : HeapObject {
-    std::string subject;                                      // the text that was searched
-    std::vector<std::optional<std::pair<std::size_t, std::size_t>>> spans;  // byte spans; [0] is the match
-    std::vector<std::pair<std::string, std::size_t>> group_names;          // named groups and their numbers
-};
-
 // A callable value: closures of the procedures and compiled expressions.
 class PyFunction : public HeapObject {
 public:
@@ -259,8 +248,8 @@ public:
     SeqObject& as_seq() const noexcept { return *static_cast<SeqObject*>(u_.p); }  // list, tuple, set
     DictObject& as_dict() const noexcept { return *static_cast<DictObject*>(u_.p); }
     PyFunction& as_function() const noexcept { return *static_cast<PyFunction*>(u_.p); }
-    const PatternObject& as_pattern() const noexcept { return *static_cast<PatternObject*>(u_.p); }
-    const MatchObject& as_match() const noexcept { return *static_cast<MatchObject*>(u_.p); }
+    const PatternObject& as_pattern() const noexcept;  // defined below, with the payloads
+    const MatchObject& as_match() const noexcept;
     const Expr& as_expr() const noexcept { return static_cast<ExprObject*>(u_.p)->expr; }
     const Poly& as_poly() const noexcept { return static_cast<PolyObject*>(u_.p)->poly; }
     mpfr_srcptr as_mpf() const noexcept { return static_cast<MpfObject*>(u_.p)->value; }
@@ -278,6 +267,23 @@ private:
         HeapObject* p;
     } u_;
 };
+
+// A compiled regular expression and a match. The regular-expression module derives its
+// payloads from these and keeps its own state there; the runtime reads only the fields
+// below (for repr and for match subscripts).
+struct PatternObject : HeapObject {
+    std::string pattern;  // the pattern text as given
+};
+
+struct MatchObject : HeapObject {
+    PyValue subject;  // the str that was searched, shared
+    const std::string& subject_text() const { return subject.as_str(); }
+    std::vector<std::optional<std::pair<std::size_t, std::size_t>>> spans;  // byte spans; [0] is the match
+    std::vector<std::pair<std::string, std::size_t>> group_names;          // named groups and their numbers
+};
+
+inline const PatternObject& PyValue::as_pattern() const noexcept { return *static_cast<PatternObject*>(u_.p); }
+inline const MatchObject& PyValue::as_match() const noexcept { return *static_cast<MatchObject*>(u_.p); }
 
 inline PyValue clone_value(const PyValue& v) { return v; }
 inline void drop_value(PyValue& v) { v = PyValue(); }

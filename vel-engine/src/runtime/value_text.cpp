@@ -118,11 +118,11 @@ std::size_t chars_before(const std::string& text, std::size_t bytes) {
 std::string repr_match(const MatchObject& m) {
     std::size_t start = 0, end = 0;
     if (!m.spans.empty() && m.spans[0]) std::tie(start, end) = *m.spans[0];
-    start = std::min(start, m.subject.size());
-    end = std::clamp(end, start, m.subject.size());
-    return "<re.Match object; span=(" + std::to_string(chars_before(m.subject, start)) + ", " +
-           std::to_string(chars_before(m.subject, end)) +
-           "), match=" + repr_str(std::string_view(m.subject).substr(start, end - start)) + ">";
+    start = std::min(start, m.subject_text().size());
+    end = std::clamp(end, start, m.subject_text().size());
+    return "<re.Match object; span=(" + std::to_string(chars_before(m.subject_text(), start)) + ", " +
+           std::to_string(chars_before(m.subject_text(), end)) +
+           "), match=" + repr_str(std::string_view(m.subject_text()).substr(start, end - start)) + ">";
 }
 
 std::string repr_bigint(const mpz_class& n) {
