@@ -9,9 +9,11 @@
 
 namespace vel {
 
-struct ArgEdge {
-    std::string first;
-    std::string second;
+// One edge of a graph input: two node names (trimmed, never empty) and an optional
+// weight; within one edge list either every edge has a weight or none has.
+struct Edge {
+    std::string u;
+    std::string v;
     std::optional<double> weight;
 };
 
@@ -19,7 +21,7 @@ struct Arg {
     // number, integer, text, boolean, vector, matrix, edge list
     using Vector = std::vector<double>;
     using Matrix = std::vector<std::vector<double>>;
-    using Edges = std::vector<ArgEdge>;
+    using Edges = std::vector<Edge>;
     std::variant<double, std::int64_t, std::string, bool, Vector, Matrix, Edges> value;
 
     static Arg number(double x) { return Arg{x}; }

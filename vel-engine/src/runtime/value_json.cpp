@@ -139,8 +139,8 @@ PyValue arg_to_value(const Arg& arg) {
         PyValue operator()(const Arg::Edges& edges) const {
             std::vector<PyValue> out;
             out.reserve(edges.size());
-            for (const ArgEdge& e : edges) {
-                std::vector<PyValue> parts{new_str(e.first), new_str(e.second)};
+            for (const Edge& e : edges) {
+                std::vector<PyValue> parts{new_str(e.u), new_str(e.v)};
                 if (e.weight) parts.push_back(PyValue::from_float(*e.weight));
                 out.push_back(new_tuple(std::move(parts)));
             }
