@@ -2,6 +2,8 @@
 // per line on standard output. See the README for the request and reply forms.
 #include "probe.hpp"
 
+#include "lib/lib.hpp"
+
 #include <algorithm>
 #include <iostream>
 #include <span>
@@ -11,10 +13,20 @@ namespace vel::probe {
 namespace {
 
 using Args = std::span<const PyValue>;
-using Op = Json (*)(Args);
+using Op = Json (*)(Args, const Json& request);
 
 Json from_result(const PyResult& r) { return r ? reply_value(*r) : reply_error(r.error()); }
 Json from_bool(bool b) { return reply_value(PyValue::from_bool(b)); }
+Json from_text(const std::expected<std::string, PyError>& t) {
+    return t ? reply_value(new_str(*t)) : reply_error(t.error());
+}
+
+// The "name" member of a request (module functions), and the text of a str argument.
+std::string name_of(const Json& request) {
+    const Json* name = request.find("name");
+    return name && name->is_string() ? name->as_string() : std::string();
+}
+std::string text_of(const PyValue& v) { return v.is(Tag::Str) ? v.as_str() : std::string(); }
 
 Json ordering_reply(const std::expected<Ordering, PyError>& o) {
     if (!o) return reply_error(o.error());
@@ -31,28 +43,36 @@ struct Operation {
     Op run;
 };
 constexpr Operation operations[] = {
-    {"builtin_abs", 1, [](Args a) { return from_result(builtin_abs(a[0])); }},
-    {"builtin_float", 1, [](Args a) { return from_result(builtin_float(a[0])); }},
-    {"builtin_int", 1, [](Args a) { return from_result(builtin_int(a[0])); }},
-    {"compare_values", 2, [](Args a) { return ordering_reply(compare_values(a[0], a[1])); }},
-    {"display_value", 1, [](Args a) { return reply_value(new_str(display_value(a[0]))); }},
-    {"min_max", 3, [](Args a) { return from_result(min_max(a[0], a[1], truthy(a[2]))); }},
-    {"op_add", 2, [](Args a) { return from_result(op_add(a[0], a[1])); }},
-    {"op_floordiv", 2, [](Args a) { return from_result(op_floordiv(a[0], a[1])); }},
-    {"op_in", 2, [](Args a) { return from_result(op_in(a[0], a[1])); }},
-    {"op_is", 2, [](Args a) { return from_bool(op_is(a[0], a[1])); }},
-    {"op_le", 2, [](Args a) { return from_result(op_le(a[0], a[1])); }},
-    {"op_lt", 2, [](Args a) { return from_result(op_lt(a[0], a[1])); }},
-    {"op_mod", 2, [](Args a) { return from_result(op_mod(a[0], a[1])); }},
-    {"op_mul", 2, [](Args a) { return from_result(op_mul(a[0], a[1])); }},
-    {"op_neg", 1, [](Args a) { return from_result(op_neg(a[0])); }},
-    {"op_pow", 2, [](Args a) { return from_result(op_pow(a[0], a[1])); }},
-    {"op_sub", 2, [](Args a) { return from_result(op_sub(a[0], a[1])); }},
-    {"op_truediv", 2, [](Args a) { return from_result(op_truediv(a[0], a[1])); }},
-    {"repr_value", 1, [](Args a) { return reply_value(new_str(repr_value(a[0]))); }},
-    {"subscript", 2, [](Args a) { return from_result(subscript(a[0], a[1])); }},
-    {"value_to_json", 1, [](Args a) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
-    {"values_equal", 2, [](Args a) { return from_bool(values_equal(a[0], a[1])); }},
+    {"builtin_abs", 1, [](Args a, const Json&) { return from_result(builtin_abs(a[0])); }},
+    {"builtin_float", 1, [](Args a, const Json&) { return from_result(builtin_float(a[0])); }},
+    {"builtin_int", 1, [](Args a, const Json&) { return from_result(builtin_int(a[0])); }},
+    {"cmath_call", 1, [](Args a, const Json& r) { return from_result(cmath_call(name_of(r), a[0])); }},
+    {"compare_values", 2, [](Args a, const Json&) { return ordering_reply(compare_values(a[0], a[1])); }},
+    {"display_value", 1, [](Args a, const Json&) { return reply_value(new_str(display_value(a[0]))); }},
+    {"format_value", 2, [](Args a, const Json&) { return from_text(format_value(a[0], text_of(a[1]))); }},
+    {"make_fraction", 1, [](Args a, const Json&) { return from_result(make_fraction(a)); }},
+    {"math_call", 1, [](Args a, const Json& r) { return from_result(math_call(name_of(r), a[0])); }},
+    {"min_max", 3, [](Args a, const Json&) { return from_result(min_max(a[0], a[1], truthy(a[2]))); }},
+    {"op_add", 2, [](Args a, const Json&) { return from_result(op_add(a[0], a[1])); }},
+    {"op_floordiv", 2, [](Args a, const Json&) { return from_result(op_floordiv(a[0], a[1])); }},
+    {"op_in", 2, [](Args a, const Json&) { return from_result(op_in(a[0], a[1])); }},
+    {"op_is", 2, [](Args a, const Json&) { return from_bool(op_is(a[0], a[1])); }},
+    {"op_le", 2, [](Args a, const Json&) { return from_result(op_le(a[0], a[1])); }},
+    {"op_lt", 2, [](Args a, const Json&) { return from_result(op_lt(a[0], a[1])); }},
+    {"op_mod", 2, [](Args a, const Json&) { return from_result(op_mod(a[0], a[1])); }},
+    {"op_mul", 2, [](Args a, const Json&) { return from_result(op_mul(a[0], a[1])); }},
+    {"op_neg", 1, [](Args a, const Json&) { return from_result(op_neg(a[0])); }},
+    {"op_pow", 2, [](Args a, const Json&) { return from_result(op_pow(a[0], a[1])); }},
+    {"op_sub", 2, [](Args a, const Json&) { return from_result(op_sub(a[0], a[1])); }},
+    {"op_truediv", 2, [](Args a, const Json&) { return from_result(op_truediv(a[0], a[1])); }},
+    {"parse_fraction", 1, [](Args a, const Json&) {
+         auto q = parse_fraction(text_of(a[0]));
+         return q ? reply_value(new_fraction(std::move(*q))) : reply_error(q.error());
+     }},
+    {"repr_value", 1, [](Args a, const Json&) { return reply_value(new_str(repr_value(a[0]))); }},
+    {"subscript", 2, [](Args a, const Json&) { return from_result(subscript(a[0], a[1])); }},
+    {"value_to_json", 1, [](Args a, const Json&) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
+    {"values_equal", 2, [](Args a, const Json&) { return from_bool(values_equal(a[0], a[1])); }},
 };
 
 Json request_error(const std::string& why) {
@@ -76,7 +96,7 @@ Json handle(const Json& request) {
         }
     }
     if (args.size() < found->arity) return request_error(name + " needs " + std::to_string(found->arity) + " arguments");
-    return found->run(args);
+    return found->run(args, request);
 }
 
 }  // namespace

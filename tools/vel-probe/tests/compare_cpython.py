@@ -202,6 +202,36 @@ case("op_pow", [i(2), i(4194305)], lambda: 2 ** 4194305,
      differs="exact integers are bounded at 4194304 bits",
      expected={"ok": False, "kind": "Unsupported"})
 
+# The math and cmath modules, Fraction and format
+import cmath  # noqa: E402
+
+for name, v in [("sqrt", f(2.0)), ("sqrt", f(-1.0)), ("log", i(10**400)), ("log10", i(1000)), ("log", f(0.0)),
+                ("gamma", f(0.5)), ("gamma", f(-1.0)), ("gamma", f(171.7)), ("lgamma", f(-2.5)), ("exp", f(710.0)),
+                ("exp", INF), ("floor", f(-2.5)), ("ceil", q(7, 2)), ("trunc", i(-(2**70))), ("floor", NAN),
+                ("floor", INF), ("asin", f(2.0)), ("atanh", f(1.0)), ("erf", f(0.5)), ("expm1", f(1e-10)),
+                ("log1p", f(-1.0)), ("degrees", f(math.pi)), ("isfinite", NAN), ("cos", INF), ("acosh", f(0.5))]:
+    case("math_call:" + name, [v], lambda name=name, v=v: getattr(math, name)(v.py))
+for name, v in [("sqrt", f(-4.0)), ("exp", c(1, 2)), ("log", c(-1, 0)), ("log10", c(100, 0)), ("sin", c(1, 1)),
+                ("acos", c(2, 0)), ("atanh", c(0.5, 0.5)), ("phase", c(-1, -0.0)), ("polar", c(3, 4)),
+                ("asinh", c(1e300, 1e300)), ("isnan", c(math.nan, 0)), ("sinh", c(800, 1))]:
+    case("cmath_call:" + name, [v], lambda name=name, v=v: getattr(cmath, name)(v.py))
+case("cmath_call:sin", [c(math.inf, 0)], lambda: cmath.sin(complex(math.inf, 0)),
+     differs="infinite and NaN arguments are refused", expected={"ok": False, "kind": "Unsupported"})
+for v, spec in [(f(1234.5), ",.2f"), (i(-5), "05d"), (f(0.1), ".12g"), (f(1e16), ".12g"), (f(-0.0), ""),
+                (f(2.5), ".0f"), (i(255), "#x"), (f(0.000123456), ".3e"), (f(1e-7), ""), (i(10**30), ","),
+                (f(math.inf), ".3f"), (f(12.5), "^9.1f"), (i(42), "+d"), (f(0.5), "%")]:
+    case("format_value", [v, s(spec)], lambda v=v, spec=spec: format(v.py, spec))
+case("format_value", [q(1, 3), s(".5f")], lambda: format(Fraction(1, 3), ".5f"),
+     differs="a Fraction prints exactly in fixed point (CPython 3.11 has no format for it)",
+     expected={"ok": True, "text": "0.33333"})
+case("format_value", [f(1.0), s("E")], lambda: format(1.0, "E"),
+     differs="upper-case float types print lower case, so every float text reads back",
+     expected={"ok": True, "text": "1.000000e+00"})
+for t in ["1/3", " -7/14 ", "1.5e-3", "5.", ".5", "-0", "1/0", "abc", "1e", "3/-4"]:
+    case("parse_fraction", [s(t)], lambda t=t: Fraction(t))
+for args in [[f(0.1)], [s("1/3")], [i(3), i(6)], [q(1, 2), i(2)], [i(1), i(0)], [f(1.5), i(2)]]:
+    case("make_fraction", args, lambda args=args: Fraction(*[a.py for a in args]))
+
 # ---- run -------------------------------------------------------------------------------
 
 
@@ -216,7 +246,15 @@ def normalise(reply, want):
 
 def main():
     probe = sys.argv[1]
-    lines = [json.dumps({"op": op, "args": [a.probe for a in args]}) for op, args, *_ in cases]
+    def request(op, args):
+        # "math_call:gamma" carries the module function's name
+        op, _, name = op.partition(":")
+        r = {"op": op, "args": [a.probe for a in args]}
+        if name:
+            r["name"] = name
+        return json.dumps(r)
+
+    lines = [request(op, args) for op, args, *_ in cases]
     out = subprocess.run([probe], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     replies = [json.loads(line) for line in out.stdout.splitlines()]
     assert len(replies) == len(cases), "one reply per request"
@@ -224,6 +262,8 @@ def main():
     failures, differences = [], []
     for (op, args, thunk, differs, expected), reply in zip(cases, replies):
         python = py_reply(thunk)
+        if op in ("format_value", "parse_fraction") and python.get("ok"):
+            python = {"ok": True, "text": python["repr"][1:-1]} if op == "format_value" else python
         if op == "compare_values" and python.get("ok"):
             python = {"ok": True, "type": "ordering", "repr": python["text"]}
         want = expected if differs else python
