@@ -236,11 +236,8 @@ public:
 
     Tag tag() const noexcept { return tag_; }
     bool is(Tag t) const noexcept { return tag_ == t; }
-    // One bit per tag: every kind but None, bool, int, float and complex lives on the heap.
-    bool is_heap() const noexcept {
-        constexpr std::uint32_t inline_tags = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4 | 1u << 5;
-        return ((~inline_tags >> static_cast<unsigned>(tag_)) & 1u) != 0;
-    }
+    // Every kind but None, bool, int, float and complex lives on the heap.
+    bool is_heap() const noexcept { return tag_ >= Tag::BigInt && tag_ != Tag::Float && tag_ != Tag::Complex; }
 
     bool as_bool() const noexcept { return u_.b; }
     std::int64_t as_int() const noexcept { return u_.i; }
