@@ -1,5 +1,7 @@
 #include "probe.hpp"
 
+#include "lib/re.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,12 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
         if (!body.is_string()) return std::unexpected(std::string("mpf needs decimal text"));
         auto wp = static_cast<mpfr_prec_t>(std::max<std::uint64_t>(script_thread_state.working_precision, 2));
         return mpf_to_value(parse_mpf(body.as_string(), wp));
+    }
+    if (tag == "re") {
+        if (!body.is_string()) return std::unexpected(std::string("re needs the pattern text"));
+        auto pattern = compile_pattern(body.as_string());
+        if (!pattern) return std::unexpected(pattern.error().message);
+        return *std::move(pattern);
     }
     return std::unexpected("unknown value tag " + tag);
 }

@@ -46,6 +46,7 @@ constexpr Operation operations[] = {
     {"builtin_abs", 1, [](Args a, const Json&) { return from_result(builtin_abs(a[0])); }},
     {"builtin_float", 1, [](Args a, const Json&) { return from_result(builtin_float(a[0])); }},
     {"builtin_int", 1, [](Args a, const Json&) { return from_result(builtin_int(a[0])); }},
+    {"call_method", 1, [](Args a, const Json& r) { return from_result(call_method(a[0], name_of(r), a.subspan(1))); }},
     {"cmath_call", 1, [](Args a, const Json& r) { return from_result(cmath_call(name_of(r), a[0])); }},
     {"compare_values", 2, [](Args a, const Json&) { return ordering_reply(compare_values(a[0], a[1])); }},
     {"display_value", 1, [](Args a, const Json&) { return reply_value(new_str(display_value(a[0]))); }},

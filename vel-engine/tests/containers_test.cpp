@@ -59,7 +59,10 @@ TEST(Iteration, LiveListSeesAppendsSnapshotsDoNot) {
     std::vector<std::int64_t> seen;
     while (auto v = iter_next(*it)) {
         seen.push_back(v->as_int());
-        if (seen.size() == 1) xs.as_seq().items.push_back(I(3));  // what list.append does
+        if (seen.size() == 1) {
+            PyValue three = I(3);
+            ASSERT_TRUE(call_method(xs, "add", std::span(&three, 1)));
+        }
     }
     EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
 

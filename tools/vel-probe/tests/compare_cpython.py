@@ -232,6 +232,194 @@ for t in ["1/3", " -7/14 ", "1.5e-3", "5.", ".5", "-0", "1/0", "abc", "1e", "3/-
 for args in [[f(0.1)], [s("1/3")], [i(3), i(6)], [q(1, 2), i(2)], [i(1), i(0)], [f(1.5), i(2)]]:
     case("make_fraction", args, lambda args=args: Fraction(*[a.py for a in args]))
 
+# Method calls ("call_method:split" with the receiver first)
+import copy  # noqa: E402
+
+
+def method(recv, name, *args):
+    """recv.name(*args) on a fresh copy of the receiver; a method Python lacks, or a size it
+    cannot allocate, shows as text (only the deliberate differences meet these)."""
+    def thunk():
+        obj = copy.deepcopy(recv.py)
+        try:
+            return getattr(obj, name)(*[copy.deepcopy(a.py) for a in args])
+        except (AttributeError, MemoryError) as e:
+            return f"<{type(e).__name__}: {e}>"
+    return thunk
+
+
+def mcase(recv, name, *args, differs=None, expected=None):
+    case("call_method:" + name, [recv, *args], method(recv, name, *args), differs, expected)
+
+
+def unsupported(recv, name, *args):
+    mcase(recv, name, *args, differs="a method the runtime does not have", expected={"ok": False, "kind": "Unsupported"})
+
+
+SIGMA_WORD, SS = "\u0391\u03a3", "stra\u00dfe"
+for recv, name, args in [
+    (s(SS), "upper", []), (s("\ufb01x"), "upper", []), (s("Hello, World"), "upper", []), (s(SIGMA_WORD), "lower", []),
+    (s("\u0391\u03a3\u0391"), "lower", []), (s("\u0391\u03a3'. \u03a3"), "lower", []), (s("\u0130"), "lower", []),
+    (s("\u00c9COLE"), "lower", []), (s("hello wORLD"), "title", []), (s(""), "title", []),
+    (s("  two  spaces "), "title", []), (s("\u03b1\u03a3 \u03a3\u0391"), "title", []),
+    (s("  x "), "strip", []), (s("\u3000\u00a0x\u2029\x85"), "strip", []), (s("xxhixx"), "strip", [s("x")]),
+    (s("abcba"), "strip", [s("ba")]), (s("  x "), "strip", [s("")]), (s("\u00f1a\u00f1"), "strip", [s("\u00f1")]),
+    (s("x"), "strip", [i(1)]), (s(""), "split", []), (s("  a  b "), "split", []), (s("a\u2003b\u3000c\n"), "split", []),
+    (s("a b"), "split", [s(" "), i(1)]), (s("a,,b"), "split", [s(",")]), (s(",a,"), "split", [s(",")]),
+    (s(""), "split", [s(",")]), (s("aaa"), "split", [s("aa")]), (s("a b"), "split", [i(5)]),
+    (s("a\u00f1b"), "find", [s("b")]), (s("a\u00f1b\u00f1b"), "find", [s("b"), i(3)]), (s("abc"), "find", [s("c"), i(-1)]),
+    (s("abc"), "find", [s("a"), i(-100)]), (s("abc"), "find", [s("b"), T]), (s("abc"), "find", [s("a"), NONE]),
+    (s("abc"), "find", [s("a"), i(4)]), (s("abc"), "index", [s("a"), i(4)]), (s("abc"), "find", [s(""), i(3)]),
+    (s("abc"), "find", [s(""), i(4)]), (s("abc"), "find", [i(1)]), (s("abc"), "find", []),
+    (s("abc"), "find", [s("a"), f(1.0)]), (s("abc"), "index", [s("z")]), (s("a\u00f1b"), "index", [s("b")]),
+    (s("aaaa"), "count", [s("aa")]), (s("abc"), "count", [s("")]), (s("abc"), "count", [s(""), i(3)]),
+    (s("abc"), "count", [s(""), i(4)]), (s("a\u00f1b"), "count", [s("")]), (s("abcabc"), "count", [s("bc"), i(2)]),
+    (s("-42"), "zfill", [i(5)]), (s("+7"), "zfill", [i(3)]), (s("abc"), "zfill", [i(5)]), (s("-5"), "zfill", [i(1)]),
+    (s("-5"), "zfill", [i(-3)]), (s("\u00f1"), "zfill", [i(3)]), (s("5"), "zfill", [T]), (s("5"), "zfill", [f(3.0)]),
+    (s("5"), "zfill", []), (s("ab"), "ljust", [i(4)]), (s("ab"), "ljust", [i(-1)]), (s("ab"), "rjust", [i(5), s("*")]),
+    (s("\u00f1"), "rjust", [i(3), s("\u00e9")]), (s("ab"), "ljust", []), (s("ab"), "ljust", [s("5")]),
+    (s("-"), "join", [s("abc")]), (s(", "), "join", [lst(s("x"), s("y"))]), (s(","), "join", [dct((s("k"), i(1)))]),
+    (s(","), "join", [lst()]), (s(","), "join", [lst(s("a"), i(1))]), (s(","), "join", [i(5)]),
+    (lst(i(1), i(2), i(1)), "index", [i(1)]), (tup(i(1), i(2)), "index", [i(5)]), (lst(), "index", []),
+    (lst(i(1), i(2), i(1), s("1")), "count", [i(1)]), (tup(T, f(1.0), i(1)), "count", [i(1)]),
+    (lst(i(1), i(2), i(3)), "pop", []), (lst(i(1), i(2), i(3)), "pop", [i(-1)]), (lst(i(1), i(2), i(3)), "pop", [i(-4)]),
+    (lst(i(1), i(2), i(3)), "pop", [T]), (lst(i(1), i(2), i(3)), "pop", [i(3)]), (lst(), "pop", []),
+    (lst(i(1)), "pop", [f(0.0)]), (lst(i(1), s("a")), "copy", []), (lst(i(1)), "clear", []),
+    (dct((s("a"), i(1))), "get", [s("b"), i(0)]), (dct((s("a"), i(1))), "get", [s("b")]),
+    (dct((s("a"), i(1))), "get", [s("a")]), (dct((s("a"), i(1))), "get", [s("a"), i(0)]),
+    (dct((i(1), s("x"))), "get", [f(1.0)]), (dct((T, s("x"))), "get", [i(1)]), (dct((i(1), s("x"))), "get", [s("1")]),
+    (dct(), "get", []), (dct((s("a"), i(1))), "pop", [s("b")]), (dct((s("a"), i(1))), "pop", [s("b"), NONE]),
+    (dct((s("a"), i(1)), (s("b"), i(2))), "pop", [s("a")]), (dct(), "pop", []), (dct((s("a"), i(1))), "copy", []),
+    (dct((s("a"), i(1))), "clear", []),
+    (st(i(1), i(2)), "union", [lst(i(2), i(3)), tup(i(4), i(1))]), (st(i(1), i(2), i(3)), "intersection", []),
+    (st(i(1), i(2), i(3)), "intersection", [lst(i(1), i(2)), tup(i(2), i(3))]),
+    (st(i(1), i(2), i(3)), "difference", [lst(i(2)), st(i(3))]), (st(i(1), i(2)), "symmetric_difference", [lst(i(2), i(3), i(3))]),
+    (st(), "pop", []), (st(i(1)), "union", [i(5)]), (st(i(1)), "copy", [i(5)]), (st(i(1)), "pop", [i(5)]),
+    (st(i(1)), "remove", [i(9)]), (st(i(1)), "discard", [i(9)]), (st(i(1), i(2)), "add", [f(2.0)]), (st(), "add", []),
+    (st(i(1), i(2)), "update", [lst(i(3))]), (st(i(1), i(2)), "issubset", [lst(i(2), i(1), i(3))]),
+    (st(i(1), i(2)), "issubset", [lst(i(2))]), (st(i(1)), "issubset", [i(1)]), (st(i(1)), "issubset", [lst(i(1)), i(5)]),
+    (st(i(1), i(2)), "issuperset", [lst(i(2), f(1.0))]), (st(i(1), i(2)), "isdisjoint", [tup(i(3), i(4))]),
+    (st(i(1), i(2)), "isdisjoint", [tup(i(3), i(2))]), (st(), "symmetric_difference", []),
+]:
+    mcase(recv, name, *args)
+# keys and items give lists where Python gives views; their contents follow Python
+for d in [dct((s("a"), i(1)), (s("b"), i(2))), dct()]:
+    case("call_method:items", [d], lambda d=d: list(d.py.items()))
+    case("call_method:keys", [d], lambda d=d: list(d.py.keys()))
+mcase(dct((s("a"), i(1))), "items", differs="items gives a new list of pairs, not a view",
+      expected={"ok": True, "type": "list", "repr": "[('a', 1)]"})
+for recv, name in [(s("abc"), "center"), (s("abc"), "capitalize"), (s("abc"), "Upper"), (lst(i(1)), "append"),
+                   (lst(i(1)), "remove"), (tup(i(1)), "pop"), (dct(), "values"), (st(), "get"), (f(1.5), "index"),
+                   (i(3), "index"), (i(3), "bit_length"), (NONE, "upper")]:
+    unsupported(recv, name, i(1))
+mcase(lst(i(1), i(2)), "add", i(3), differs="a list adds an element unless an equal one is there (no append)",
+      expected={"ok": True, "type": "NoneType", "repr": "None"})
+mcase(s("hello-world"), "title", differs="only U+0020 separates the words of title",
+      expected={"ok": True, "type": "str", "repr": "'Hello-world'"})
+mcase(s("a\tb"), "title", differs="only U+0020 separates the words of title",
+      expected={"ok": True, "type": "str", "repr": "'A\\tb'"})
+mcase(s("\u00dfa"), "title", differs="the first letter of a word takes its upper-case mapping, not its title case",
+      expected={"ok": True, "type": "str", "repr": "'SSa'"})
+mcase(s("ab"), "split", s(""), differs="an empty separator cuts at every character boundary",
+      expected={"ok": True, "type": "list", "repr": "['', 'a', 'b', '']"})
+mcase(s("a b c"), "split", s(" "), i(1), differs="split has no limit argument",
+      expected={"ok": True, "type": "list", "repr": "['a', 'b', 'c']"})
+mcase(s("a b"), "split", NONE, differs="the separator, when given, must be a str",
+      expected={"ok": False, "kind": "Type"})
+mcase(s(" x "), "strip", NONE, differs="the characters, when given, must be a str",
+      expected={"ok": False, "kind": "Type"})
+mcase(s("\x1cx\x1f"), "split", differs="white space is Unicode White_Space, which lacks U+001C..U+001F",
+      expected={"ok": True, "type": "list", "repr": "['\\x1cx\\x1f']"})
+mcase(s("\x1cx"), "strip", differs="white space is Unicode White_Space, which lacks U+001C..U+001F",
+      expected={"ok": True, "type": "str", "repr": "'\\x1cx'"})
+mcase(s("ab"), "rjust", i(5), s("xyz"), differs="the fill is the first character of any text",
+      expected={"ok": True, "type": "str", "repr": "'xxxab'"})
+mcase(s("ab"), "ljust", i(4), s(""), differs="an empty fill pads with spaces",
+      expected={"ok": True, "type": "str", "repr": "'ab  '"})
+mcase(s(""), "zfill", i(2**63 - 1), differs="padding beyond 16 Mi characters is refused before allocating",
+      expected={"ok": False, "kind": "Overflow"})
+mcase(s("abc"), "find", s("c"), i(0), i(2), differs="find has no end argument",
+      expected={"ok": True, "type": "int", "repr": "2"})
+mcase(lst(), "pop", s("x"), differs="an empty list fails before its argument is read",
+      expected={"ok": False, "kind": "Index"})
+mcase(st(i(3), i(1), i(2)), "pop", differs="a set pops its first member in insertion order",
+      expected={"ok": True, "type": "int", "repr": "3"})
+mcase(st(i(1)), "add", lst(i(1)), differs="set members need no hash, so a list can be one",
+      expected={"ok": True, "type": "NoneType", "repr": "None"})
+mcase(st(i(1), i(2)), "symmetric_difference", lst(i(5)), lst(i(1)), differs="arguments beyond those read are ignored",
+      expected={"ok": True, "type": "set", "repr": "{1, 2, 5}"})
+
+# Regular expressions: a pattern's match, split and sub ({"re": text} receivers, compiled
+# through the per-thread cache). Python names a match's type "Match", the runtime
+# "re.Match"; their reprs are the same.
+import re  # noqa: E402
+
+KINDS[re.error] = "Other"
+
+
+def rx(pattern):
+    return V({"re": pattern}, re.compile(pattern))
+
+
+def re_method(recv, name, *args):
+    def thunk():
+        r = getattr(recv.py, name)(*[a.py for a in args])
+        if isinstance(r, re.Match):
+            return type("re.Match", (), {"__repr__": lambda self, r=r: repr(r)})()
+        return r
+    return thunk
+
+
+def rcase(recv, name, *args, differs=None, expected=None):
+    case("call_method:" + name, [recv, *args], re_method(recv, name, *args), differs, expected)
+
+
+for recv, args in [
+    (rx("b"), [s("abc")]), (rx("b"), [s("abc"), i(1)]), (rx("b"), [s("abc"), i(-3)]), (rx("b"), [s("abc"), T]),
+    (rx(r"\d+"), [s("12ab")]), (rx("b"), [s("\u00e9b"), i(1)]), (rx("x*"), [s("abc"), i(99)]),
+    (rx("(a)|b"), [s("b")]), (rx(r"(?<=a)b"), [s("ab"), i(1)]), (rx(r"^b"), [s("ab"), i(1)]),
+    (rx(r"a$"), [s("a\n")]), (rx(r"(\w)\1"), [s("\u00e9\u00e9x")]), (rx(r"x{,2}"), [s("xxx")]),
+    (rx(r"[]a]+"), [s("]a]b")]), (rx("b"), [i(5)]), (rx("b"), []), (rx("b"), [s("abc"), f(2.0)]),
+]:
+    rcase(recv, "match", *args)
+for recv, args in [
+    (rx(r"[;,]\s*"), [s("a;b, c")]), (rx(r"[;,]\s*"), [s("a;b, c"), i(1)]), (rx(r"[;,]\s*"), [s("1, 2; 3.5, 4"), i(0)]),
+    (rx("(;)"), [s("a;b")]), (rx("(a)|(b)"), [s("xaybz")]), (rx("x*"), [s("axbc")]), (rx(""), [s("ab")]),
+    (rx(r"\b"), [s("hi there")]), (rx(r"\s+"), [s("\u03b1 \u03b2\u3000\u03b3")]), (rx("x"), [s("")]),
+    (rx("b"), [s("abc"), NONE]), (rx("b"), [NONE]), (rx("b"), []),
+]:
+    rcase(recv, "split", *args)
+for recv, args in [
+    (rx(r"(\w+)=(\w+)"), [s(r"\2=\1"), s("x=y")]), (rx(r"(\w+)=(\w+)"), [s(r"\g<2>=\g<1>"), s("x=y")]),
+    (rx(r"(?P<k>\w+)=(\w+)"), [s(r"\g<k>-\g<0>"), s("a=b c=d")]), (rx("x*"), [s("-"), s("abxd")]),
+    (rx("(a)|(b)"), [s(r"[\1\2]"), s("ab")]), (rx("x"), [s(r"\n\t\\\."), s("axb")]), (rx("x"), [s("-"), s("abc")]),
+    (rx(r"(\w+)=(\w+)"), [s(r"\3"), s("x=y")]), (rx(r"(\w+)=(\w+)"), [s(r"\q"), s("x=y")]),
+    (rx(r"(\w+)=(\w+)"), [s(r"\g<1"), s("x=y")]), (rx("x"), [s("-"), i(5)]), (rx("x"), [s("-")]),
+    (rx("\u00e9"), [s("<\\g<0>>"), s("\u00e9a\u00e9")]), (rx("x"), [i(5), s("axb")]),
+]:
+    rcase(recv, "sub", *args)
+rcase(rx("x"), "sub", s(r"\0"), s("axb"), differs="\\0 in a template is the whole match, not a NUL",
+      expected={"ok": True, "type": "str", "repr": "'axb'"})
+rcase(rx("x"), "sub", s("\\"), s("axb"), differs="a final backslash in a template is text",
+      expected={"ok": True, "type": "str", "repr": "'a\\\\b'"})
+rcase(rx("x"), "sub", s(r"\b"), s("axb"), differs="\\b is no template escape (only \\a \\f \\n \\r \\t \\v)",
+      expected={"ok": False, "kind": "Other"})
+rcase(rx("x"), "sub", s(r"\q"), s("abc"), differs="the template is read at the first match, so no match, no error",
+      expected={"ok": True, "type": "str", "repr": "'abc'"})
+rcase(rx("x"), "sub", s("-"), s("axbx"), i(1), differs="sub has no count argument: every match is replaced",
+      expected={"ok": True, "type": "str", "repr": "'a-b-'"})
+rcase(rx(","), "split", s("a,b"), i(-1), differs="a split limit of 0 or below means no limit",
+      expected={"ok": True, "type": "list", "repr": "['a', 'b']"})
+rcase(rx("x{,}"), "split", s("axxb"), differs="{,} is no repetition: the braces are literal",
+      expected={"ok": True, "type": "list", "repr": "['axxb']"})
+rcase(rx(r"\s"), "split", s("a\x1cb"), differs="\\s is Unicode white space, which lacks U+001C..U+001F",
+      expected={"ok": True, "type": "list", "repr": "['a\\x1cb']"})
+rcase(rx("b"), "search", s("abc"), differs="a pattern has only the methods match, split and sub",
+      expected={"ok": False, "kind": "Unsupported"})
+case("call_method:match", [V({"re": "("}, None), s("a")], lambda: re.compile("(").match("a"),
+     differs="a pattern that does not compile is refused by the probe as a request error",
+     expected={"ok": False, "kind": "Request"})
+
 # ---- run -------------------------------------------------------------------------------
 
 

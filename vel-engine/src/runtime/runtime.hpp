@@ -157,4 +157,31 @@ std::string float_text_short(double x);
 Json value_to_json(const PyValue& v);
 PyValue arg_to_value(const Arg& arg);
 
+// ---- method calls --------------------------------------------------------------------
+// One entry point for every method of every kind of value: the receiver's kind picks a
+// sorted table of names, the name picks the handler. No keyword arguments; arguments
+// beyond those a method reads are ignored.
+
+PyResult call_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args);
+// A copy of the first argument; Type "{name}() missing an argument" when there is none.
+PyResult first_arg(std::span<const PyValue> args, std::string_view name);
+// The text of argument i: Type "missing argument" or "a str is required".
+std::expected<std::string_view, PyError> str_arg(std::span<const PyValue> args, std::size_t i);
+// Where the search of find, index and count begins, read from the optional argument 1:
+// the character position and its byte offset; none when it lies past the end of the
+// text, so that nothing can be found.
+struct SearchStart {
+    std::size_t chars = 0;
+    std::size_t bytes = 0;
+};
+std::expected<std::optional<SearchStart>, PyError> apply_start(std::string_view text, std::span<const PyValue> args);
+
+// Methods of re.Pattern and re.Match (implemented with the regular-expression module).
+// The dispatch hands pattern_method only the names a pattern has.
+PyResult pattern_method(const PyValue& pattern, std::string_view name, std::span<const PyValue> args);
+PyResult match_method(const PyValue& match, std::string_view name, std::span<const PyValue> args);
+// Methods of Expr and Poly (implemented with the symbolic algebra). The dispatch hands it
+// only the names the receiver's kind has, and never a Poly with irrational coefficients.
+PyResult symbolic_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args);
+
 }  // namespace vel
