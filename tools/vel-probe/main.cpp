@@ -2,6 +2,7 @@
 // per line on standard output. See the README for the request and reply forms.
 #include "probe.hpp"
 
+#include "engine/engine.hpp"
 #include "lib/lib.hpp"
 
 #include <algorithm>
@@ -36,6 +37,28 @@ Json ordering_reply(const std::expected<Ordering, PyError>& o) {
                          {"repr", Json::string(names[static_cast<int>(*o) + 1])}});
 }
 
+Json request_error(const std::string& why) {
+    return Json::object({{"ok", Json::boolean(false)}, {"kind", Json::string("Request")}, {"message", Json::string(why)}});
+}
+
+// A member that holds a document: a JSON string is taken as the text itself (so that
+// text which is not JSON can be sent), anything else is written compactly.
+std::string document_text(const Json& member) { return member.is_string() ? member.as_string() : write_json(member); }
+
+// {"op":"compute","request":{...}} with an optional "pack" that replaces the built-in
+// model; the pack runs without native procedures.
+Json compute_op(const Json& request) {
+    const Json* compute_request = request.find("request");
+    if (!compute_request) return request_error("compute needs a request");
+    const Json* pack = request.find("pack");
+    if (!pack) return request_error("no built-in model yet");
+    auto model = load_distribution(document_text(*pack));
+    if (!model) return request_error("pack: " + model.error());
+    auto reply = parse_json(compute_json(*model, document_text(*compute_request)));
+    if (!reply) return request_error("reply is not JSON: " + reply.error().message());
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
+}
+
 // Operations by name, sorted for binary search, with the number of arguments each reads.
 struct Operation {
     std::string_view name;
@@ -49,6 +72,7 @@ constexpr Operation operations[] = {
     {"call_method", 1, [](Args a, const Json& r) { return from_result(call_method(a[0], name_of(r), a.subspan(1))); }},
     {"cmath_call", 1, [](Args a, const Json& r) { return from_result(cmath_call(name_of(r), a[0])); }},
     {"compare_values", 2, [](Args a, const Json&) { return ordering_reply(compare_values(a[0], a[1])); }},
+    {"compute", 0, [](Args, const Json& r) { return compute_op(r); }},
     {"display_value", 1, [](Args a, const Json&) { return reply_value(new_str(display_value(a[0]))); }},
     {"format_value", 2, [](Args a, const Json&) { return from_text(format_value(a[0], text_of(a[1]))); }},
     {"make_fraction", 1, [](Args a, const Json&) { return from_result(make_fraction(a)); }},
@@ -75,10 +99,6 @@ constexpr Operation operations[] = {
     {"value_to_json", 1, [](Args a, const Json&) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
     {"values_equal", 2, [](Args a, const Json&) { return from_bool(values_equal(a[0], a[1])); }},
 };
-
-Json request_error(const std::string& why) {
-    return Json::object({{"ok", Json::boolean(false)}, {"kind", Json::string("Request")}, {"message", Json::string(why)}});
-}
 
 Json handle(const Json& request) {
     const Json* op = request.find("op");

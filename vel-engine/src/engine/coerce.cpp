@@ -1,0 +1,241 @@
+// Input coercion of the scalar types, the reading of one number, and the splitting of a
+// quantity into its number and unit. Forgiving about how a value is written, strict
+// about what is finally accepted, and every refusal names the input and quotes it.
+#include "engine/engine.hpp"
+
+#include "engine/coerce_private.hpp"
+#include "engine/engine_private.hpp"
+#include "num/num.hpp"
+#include "runtime/runtime.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vel {
+
+using engine_detail::fill;
+
+std::string input_text(const InputValue& value) {
+    if (const std::string* t = value.as_text()) return *t;
+    if (const std::int64_t* i = value.as_int()) return std::to_string(*i);
+    if (const double* x = value.as_float()) return format_float(*x);
+    return json_display(*value.as_json());
+}
+
+std::string input_shown(const InputValue& value) {
+    if (const std::string* t = value.as_text()) return repr_str(*t);
+    return input_text(value);
+}
+
+namespace coerce_detail {
+
+std::string without_minus_signs(std::string_view text, bool drop_underscores) {
+    // U+2212 MINUS SIGN is E2 88 92 in UTF-8; commas (and for integers underscores) are
+    // digit grouping and go.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\xE2\x88\x92") == 0) {
+            out.push_back('-');
+            i += 2;
+        } else if (text[i] == ',' || (drop_underscores && text[i] == '_')) {
+            continue;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string count_message(std::string_view symbol, const InputSpec& decl, std::size_t count, bool& failed) {
+    failed = true;
+    if (decl.min_length && count < *decl.min_length)
+        return fill("{}: needs at least {} entries, got {}",
+                    {symbol, std::to_string(*decl.min_length), std::to_string(count)});
+    if (decl.max_length && count > *decl.max_length)
+        return fill("{}: allows at most {} entries, got {}",
+                    {symbol, std::to_string(*decl.max_length), std::to_string(count)});
+    failed = false;
+    return {};
+}
+
+}  // namespace coerce_detail
+
+std::expected<double, std::string> read_number(const InputValue& value, std::string_view symbol) {
+    double x = 0.0;
+    if (const std::int64_t* i = value.as_int()) {
+        x = static_cast<double>(*i);
+    } else if (const double* f = value.as_float()) {
+        x = *f;
+    } else if (const std::string* t = value.as_text()) {
+        auto read = parse_number_text(coerce_detail::without_minus_signs(*t, false));
+        if (!read) return std::unexpected(fill("{}: {} is not a number", {symbol, repr_str(*t)}));
+        x = *read;
+    } else {
+        const Json& j = *value.as_json();
+        if (j.is_bool()) return std::unexpected(fill("{}: expected a number, got {}", {symbol, j.as_bool() ? "True" : "False"}));
+        return std::unexpected(fill("{}: {} is not a number", {symbol, json_display(j)}));
+    }
+    if (!std::isfinite(x)) return std::unexpected(fill("{}: {} is not a finite number", {symbol, input_shown(value)}));
+    return x;
+}
+
+bool is_whole_number_text(std::string_view text) {
+    std::string_view s = trim_white_space(text);
+    if (s.starts_with("\xE2\x88\x92"))
+        s.remove_prefix(3);
+    else if (!s.empty() && (s[0] == '+' || s[0] == '-'))
+        s.remove_prefix(1);
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '_'; });
+}
+
+std::optional<std::pair<double, std::string>> split_value_unit(const InputValue& value, std::string_view default_unit) {
+    if (const std::int64_t* i = value.as_int()) return std::pair(static_cast<double>(*i), std::string(default_unit));
+    if (const double* x = value.as_float()) return std::pair(*x, std::string(default_unit));
+    const std::string* t = value.as_text();
+    if (!t) return std::nullopt;
+
+    std::string_view s = *t;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t next = i;
+        if (!engine_detail::is_white_space(engine_detail::next_char(s, next))) break;
+        i = next;
+    }
+    if (i == s.size()) return std::nullopt;
+
+    const std::size_t start = i;
+    auto digit = [&](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    if (s[i] == '+' || s[i] == '-') ++i;
+    if (digit(i)) {
+        while (digit(i)) ++i;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            while (digit(i)) ++i;
+        }
+    } else if (i < s.size() && s[i] == '.' && digit(i + 1)) {
+        ++i;
+        while (digit(i)) ++i;
+    } else {
+        return std::nullopt;
+    }
+    // An "e" belongs to the number only with digits after it: in '1e' it is the unit.
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t k = i + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (digit(k)) {
+            while (digit(k)) ++k;
+            i = k;
+        }
+    }
+    std::string_view number = s.substr(start, i - start);
+    if (number.starts_with('+')) number.remove_prefix(1);
+    auto x = decimal_to_f64(number);
+    if (!x) return std::nullopt;
+    std::string_view unit = trim_white_space(s.substr(i));
+    return std::pair(*x, std::string(unit.empty() ? default_unit : unit));
+}
+
+Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& value, std::string_view kind_name,
+                                  std::string_view kind_unit) {
+    return outcome_answer("INVALID_INPUT", fill("cannot read {}={}: give a number and a unit of {} (e.g. '3 {}').",
+                                                {symbol, input_shown(value), engine_detail::kind_words(kind_name), kind_unit}));
+}
+
+namespace {
+
+using coerce_detail::count_message;
+
+CoerceResult refuse(std::string message) { return std::unexpected(CoerceError{std::move(message)}); }
+
+CoerceResult coerce_text(const InputSpec& decl, const InputValue& value) {
+    const std::string* t = value.as_text();
+    if (!t) return refuse(fill("{}: expected text, got {}", {decl.symbol, input_text(value)}));
+    bool failed = false;
+    std::string message = count_message(decl.symbol, decl, engine_detail::count_chars(*t), failed);
+    if (failed) return refuse(std::move(message));
+    return Arg::text(*t);
+}
+
+CoerceResult coerce_boolean(const InputSpec& decl, const InputValue& value) {
+    if (const Json* j = value.as_json(); j && j->is_bool()) return Arg::boolean(j->as_bool());
+    const std::string word = engine_detail::lower_text(trim_white_space(input_text(value)));
+    if (word == "1" || word == "yes" || word == "true") return Arg::boolean(true);
+    if (word == "0" || word == "no" || word == "false") return Arg::boolean(false);
+    return refuse(fill("{}: expected true or false, got {}", {decl.symbol, input_shown(value)}));
+}
+
+CoerceResult coerce_choice(const InputSpec& decl, const InputValue& value) {
+    const std::string word = engine_detail::lower_text(trim_white_space(input_text(value)));
+    for (const std::string& choice : decl.choices)
+        if (engine_detail::lower_text(choice) == word) return Arg::text(choice);
+    std::string listed;
+    for (const std::string& choice : decl.choices) {
+        if (!listed.empty()) listed += ", ";
+        listed += choice;
+    }
+    return refuse(fill("{}: one of {}; got {}", {decl.symbol, listed, input_shown(value)}));
+}
+
+CoerceResult coerce_integer(const InputSpec& decl, const InputValue& value) {
+    const std::string& symbol = decl.symbol;
+    auto not_exact = [&] { return refuse(fill("{}: expected a whole number written exactly, got {}", {symbol, input_shown(value)})); };
+
+    std::int64_t v = 0;
+    const Json* j = value.as_json();
+    const std::string* t = value.as_text();
+    if (j && j->is_bool()) {
+        return refuse(fill("{}: expected a whole number, got {}", {symbol, j->as_bool() ? "True" : "False"}));
+    } else if (const std::int64_t* i = value.as_int()) {
+        v = *i;
+    } else if (t && is_whole_number_text(*t)) {
+        auto read = json_number_i64(coerce_detail::without_minus_signs(trim_white_space(*t), true));
+        if (!read) return not_exact();
+        v = *read;
+    } else {
+        auto x = read_number(value, symbol);
+        if (!x) return refuse(std::move(x.error()));
+        // Beyond 2^53 a double no longer says which integer was meant.
+        if (*x != std::trunc(*x) || std::fabs(*x) > 9007199254740992.0) return not_exact();
+        v = static_cast<std::int64_t>(*x);
+    }
+
+    const double as_float = static_cast<double>(v);
+    if (decl.min && as_float < decl.min->value)
+        return refuse(fill("{}: must be at least {}, got {}", {symbol, decl.min->text, format_general(as_float, 6)}));
+    if (decl.max && as_float > decl.max->value)
+        return refuse(fill("{}: must be at most {}, got {}", {symbol, decl.max->text, format_general(as_float, 6)}));
+    return Arg::integer(v);
+}
+
+using Coercion = CoerceResult (*)(const InputSpec&, const InputValue&);
+struct CoercionEntry {
+    std::string_view type;
+    Coercion coerce;
+};
+// By declared type, sorted for binary search.
+constexpr std::array<CoercionEntry, 7> coercions{{
+    {"boolean", coerce_boolean},
+    {"choice", coerce_choice},
+    {"edges", coerce_detail::coerce_edges},
+    {"integer", coerce_integer},
+    {"matrix", coerce_detail::coerce_matrix},
+    {"text", coerce_text},
+    {"vector", coerce_detail::coerce_vector},
+}};
+static_assert(std::is_sorted(coercions.begin(), coercions.end(),
+                             [](const CoercionEntry& a, const CoercionEntry& b) { return a.type < b.type; }));
+
+}  // namespace
+
+CoerceResult coerce_input(const InputSpec& decl, const InputValue& value) {
+    auto found = std::lower_bound(coercions.begin(), coercions.end(), std::string_view(decl.type),
+                                  [](const CoercionEntry& e, std::string_view t) { return e.type < t; });
+    if (found == coercions.end() || found->type != decl.type)
+        return refuse(fill("{}: unknown input type {}", {decl.symbol, repr_str(decl.type)}));
+    return found->coerce(decl, value);
+}
+
+}  // namespace vel

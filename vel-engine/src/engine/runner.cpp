@@ -1,0 +1,272 @@
+// The capability runner: checks every given input against its declaration, reads
+// quantities in SI, checks required inputs, whole-number kinds and conditions, then
+// computes through the model's native entry or from the procedure's own formulas.
+// The first refusal ends the run, in the order a user would want to fix things: a bad
+// input before a missing one, and the first bad input in request order.
+#include "engine/engine.hpp"
+
+#include "engine/engine_private.hpp"
+#include "num/num.hpp"
+#include "runtime/runtime.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vel {
+
+namespace {
+
+using engine_detail::fill;
+using engine_detail::kind_words;
+
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+struct RunState {
+    ArgMap args;
+    VarMap si_map;
+    TextInputs text_map;
+    std::vector<std::string> order;
+};
+
+const InputSpec* input_decl(const Procedure& procedure, std::string_view symbol) {
+    for (const InputSpec& decl : procedure.inputs)
+        if (decl.symbol == symbol) return &decl;
+    return nullptr;
+}
+
+// A letter other than the exponent's "e": an ASCII letter, or an alphabetic character
+// from U+00AA upward.
+bool is_letter(char32_t c) {
+    if (c < 0x80) return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+// A number typed without a unit: blanks anywhere are ignored ('1 000'), 'a/b' is a
+// quotient, and any letter but an exponent's makes it unreadable.
+std::optional<double> plain_text_number(std::string_view text) {
+    std::string rest;
+    rest.reserve(text.size());
+    bool letter = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const char32_t c = engine_detail::next_char(text, i);
+        if (engine_detail::is_white_space(c)) continue;
+        if (c != 'e' && c != 'E' && is_letter(c)) letter = true;
+        rest.append(text.substr(at, i - at));
+    }
+    if (std::size_t slash = rest.find('/'); slash != std::string::npos) {
+        auto numerator = engine_detail::read_float_notation(std::string_view(rest).substr(0, slash));
+        auto denominator = engine_detail::read_float_notation(std::string_view(rest).substr(slash + 1));
+        if (!numerator || !denominator || *denominator == 0.0) return std::nullopt;
+        return *numerator / *denominator;
+    }
+    if (letter) return std::nullopt;
+    return engine_detail::read_float_notation(rest);
+}
+
+std::optional<double> plain_number(const InputValue& value) {
+    if (const std::int64_t* i = value.as_int()) return static_cast<double>(*i);
+    if (const double* x = value.as_float()) return *x;
+    if (const std::string* t = value.as_text()) return plain_text_number(*t);
+    const Json& j = *value.as_json();
+    if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+// Reads a quantity input into the si map; a refusal is returned as an answer.
+std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, const std::string& symbol,
+                                    const InputValue& value, RunState& run) {
+    double si = 0.0;
+    auto kind = decl.kind == "number" ? pack.kinds.end() : pack.kinds.find(decl.kind);
+    if (kind == pack.kinds.end()) {
+        auto x = plain_number(value);
+        if (!x) return outcome_answer("INVALID_INPUT", fill("{}={} is not a number.", {symbol, input_shown(value)}));
+        si = *x;
+    } else {
+        const Kind& k = kind->second;
+        auto split = split_value_unit(value, k.unit);
+        if (!split) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
+        auto unit = parse_unit(split->second);
+        if (!unit) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
+        if (!same_dimension(*unit, k.dim))
+            return outcome_answer("INVALID_INPUT", fill("{} is a {}: its unit must be like {}, not '{}'.",
+                                                        {symbol, kind_words(k.name), k.unit, split->second}));
+        si = to_si(split->first, *unit, k.difference);
+    }
+    auto [at, inserted] = run.si_map.try_emplace(symbol, si);
+    if (inserted)
+        run.order.push_back(symbol);
+    else
+        at->second = si;
+    run.args.insert_or_assign(symbol, Arg::number(si));
+    return std::nullopt;
+}
+
+std::optional<Answer> coerce_given(const InputSpec& decl, const std::string& symbol, const InputValue& value,
+                                   RunState& run) {
+    CoerceResult arg = coerce_input(decl, value);
+    if (!arg) {
+        if (arg.error().message) return outcome_answer("INVALID_INPUT", *arg.error().message + ".");
+        return outcome_answer("INVALID_INPUT",
+                              fill("{}: expected a {}, got {}.", {symbol, decl.type, input_shown(value)}));
+    }
+    if (const std::string* text = std::get_if<std::string>(&arg->value)) {
+        auto same = std::find_if(run.text_map.begin(), run.text_map.end(), [&](const auto& e) { return e.first == symbol; });
+        if (same == run.text_map.end())
+            run.text_map.emplace_back(symbol, *text);
+        else
+            same->second = *text;
+    }
+    run.args.insert_or_assign(symbol, std::move(*arg));
+    return std::nullopt;
+}
+
+std::string declared_inputs(const Procedure& procedure) {
+    std::string out;
+    for (const InputSpec& decl : procedure.inputs) {
+        if (!out.empty()) out += ", ";
+        out += fill("{} ({})", {decl.symbol, decl.meaning});
+    }
+    return out;
+}
+
+std::optional<Answer> missing_inputs(const Procedure& procedure, const RunState& run) {
+    std::string symbols, meanings;
+    for (const InputSpec& decl : procedure.inputs) {
+        if (!decl.required || run.args.contains(decl.symbol)) continue;
+        if (!symbols.empty()) {
+            symbols += ", ";
+            meanings += "; ";
+        }
+        symbols += decl.symbol;
+        meanings += decl.meaning;
+    }
+    if (symbols.empty()) return std::nullopt;
+    return outcome_answer("NEEDS_INPUT", fill("{} needs {} ({}). Example: {}.",
+                                              {procedure.key, symbols, meanings, procedure.structured_example}));
+}
+
+// The real value of a condition's or an output's complex result; NaN when its imaginary
+// part is more than rounding noise.
+double real_part(const Complex& z) {
+    return std::fabs(z.im) <= 1e-12 * std::max(std::fabs(z.re), 1.0) ? z.re : nan_value;
+}
+
+bool condition_holds(const ConditionSpec& condition, const VarMap& si_map) {
+    auto value = eval_node(condition.diff, si_map);
+    const double re = value ? real_part(*value) : nan_value;
+    if (std::isnan(re)) return false;
+    if (condition.op == ">") return re > 0;
+    if (condition.op == "<") return re < 0;
+    if (condition.op == ">=") return re >= 0;
+    if (condition.op == "<=") return re <= 0;
+    if (condition.op == "!=") return std::fabs(re) > 1e-12;
+    return false;
+}
+
+Answer run_native(const Model& model, const Procedure& procedure, std::string_view key, RunState& run, SiList si) {
+    if (!model.native) return internal_error_answer();
+    NativeOutcome outcome;
+    model.native(outcome, key, run.args);
+    if (auto* error = std::get_if<NativeOutcome::Error>(&outcome.value))
+        return native_error_answer(procedure, si, error->message);
+    auto* outputs = std::get_if<NativeOutcome::Outputs>(&outcome.value);
+    if (!outputs) return internal_error_answer();
+    const double residual = outputs->residual;
+    std::vector<OutputValue> values = native_outputs_to_values(std::move(outputs->outputs), procedure, model);
+    return build_answer(procedure, std::move(values), std::move(si), run.order, residual, run.si_map, run.text_map, model);
+}
+
+// A procedure computed from its own formulas, its equations giving the residual.
+Answer run_formulas(const Pack& pack, const Procedure& procedure, RunState& run, SiList si) {
+    std::vector<OutputValue> values;
+    VarMap with_outputs = run.si_map;
+    for (const OutputSpec& output : procedure.outputs) {
+        if (!output.expr) return internal_error_answer();
+        auto value = eval_node(*output.expr, run.si_map);
+        if (!value || !std::isfinite(value->re) || !std::isfinite(value->im)) return internal_error_answer();
+        if (std::fabs(value->im) > 1e-12 * std::max(std::fabs(value->re), 1.0))
+            return native_error_answer(procedure, si, fill("{} has no real value for these inputs", {output.symbol}));
+        if (value->re == 0.0 || std::fpclassify(value->re) == FP_SUBNORMAL) {
+            auto estimate = node_magnitude(*output.expr, run.si_map);
+            if (estimate && std::isfinite(*estimate) && *estimate < -307) {
+                const auto exponent = static_cast<long long>(std::floor(*estimate));
+                return native_error_answer(
+                    procedure, si,
+                    fill("with these inputs, {} comes out at about 1e{}, smaller than the smallest number this program "
+                         "can represent (about 1e-308): it is effectively zero",
+                         {output.symbol, std::to_string(exponent)}));
+            }
+        }
+        const double re = value->re + 0.0;  // -0.0 becomes 0.0
+        values.push_back(OutputValue{output.symbol, Json::number(re), kind_unit_text(pack, output.kind)});
+        with_outputs.insert_or_assign(output.symbol, re);
+    }
+
+    double residual = 0.0;
+    for (const EquationSpec& equation : procedure.equations) {
+        auto lhs = eval_node(equation.lhs, with_outputs);
+        auto rhs = eval_node(equation.rhs, with_outputs);
+        if (!lhs || !rhs) {
+            residual = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        const double mismatch = node_abs(Complex{lhs->re - rhs->re, lhs->im - rhs->im}) /
+                                std::max(node_abs(*lhs) + node_abs(*rhs), 1.0);
+        if (mismatch > residual) residual = mismatch;  // a NaN mismatch leaves it as it is
+    }
+    return build_answer(procedure, std::move(values), std::move(si), run.order, residual, run.si_map, run.text_map, pack);
+}
+
+}  // namespace
+
+Answer run_capability(const Model& model, std::string_view key, const InputList& inputs,
+                      const std::optional<std::string>& /*target*/) {
+    const Procedure* procedure = find_capability(model.procedures, key);
+    if (!procedure) return outcome_answer("INVALID_INPUT", fill("unknown capability '{}'", {key}));
+
+    RunState run;
+    for (const auto& [symbol, value] : inputs) {
+        const InputSpec* decl = input_decl(*procedure, symbol);
+        if (!decl)
+            return outcome_answer("INVALID_INPUT", fill("'{}' is not an input of {}. It takes: {}.",
+                                                        {symbol, key, declared_inputs(*procedure)}));
+        std::optional<Answer> refusal;
+        if (decl->type.empty() || decl->type == "number") {
+            refusal = read_quantity(model, *decl, symbol, value, run);
+        } else if (decl->type == "choice" || procedure->native) {
+            refusal = coerce_given(*decl, symbol, value, run);
+        } else {
+            refusal = outcome_answer("INVALID_INPUT",
+                                     fill("{}: a {} input is not supported by this build.", {symbol, decl->type}));
+        }
+        if (refusal) return std::move(*refusal);
+    }
+
+    if (auto missing = missing_inputs(*procedure, run)) return std::move(*missing);
+
+    SiList si;
+    si.reserve(run.order.size());
+    for (const std::string& symbol : run.order) si.emplace_back(symbol, run.si_map.at(symbol));
+
+    for (const InputSpec& decl : procedure->inputs) {
+        if (decl.kind != "integer") continue;
+        auto value = run.si_map.find(decl.symbol);
+        if (value == run.si_map.end()) continue;
+        if (std::isnan(value->second) || value->second != std::trunc(value->second))
+            return native_error_answer(*procedure, si, fill("{} must be a whole number", {decl.symbol}));
+    }
+
+    for (const ConditionSpec& condition : procedure->conditions)
+        if (!condition_holds(condition, run.si_map))
+            return native_error_answer(*procedure, si,
+                                       fill("the condition {} does not hold for these inputs", {condition.text}));
+
+    if (procedure->native) return run_native(model, *procedure, key, run, std::move(si));
+    return run_formulas(model, *procedure, run, std::move(si));
+}
+
+}  // namespace vel

@@ -1,0 +1,402 @@
+#include "engine/engine.hpp"
+
+#include "runtime/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace vel {
+namespace {
+
+// The fake native entry answers with whatever the test put here and records its call.
+thread_local NativeOutcome next_outcome;
+thread_local std::string last_key;
+thread_local ArgMap last_args;
+thread_local int native_calls = 0;
+
+void fake_native(NativeOutcome& result, std::string_view key, const ArgMap& args) {
+    ++native_calls;
+    last_key = key;
+    last_args = args;
+    result = next_outcome;
+}
+
+NativeOutcome outputs(std::vector<NativeOutput> list, double residual = 0.0) {
+    return NativeOutcome{NativeOutcome::Outputs{std::move(list), residual}};
+}
+
+const Model& fixture() {
+    static const Model model = [] {
+        std::ifstream in(VEL_TEST_DATA_DIR "/engine_pack.json", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        auto loaded = load_distribution(s.str());
+        if (!loaded) ADD_FAILURE() << loaded.error();
+        Model m = loaded ? std::move(*loaded) : Model{};
+        m.native = fake_native;
+        return m;
+    }();
+    return model;
+}
+
+// Inputs from a JSON object text, in member order.
+InputList inputs(const std::string& json_object) {
+    InputList out;
+    auto j = parse_json(json_object);
+    EXPECT_TRUE(j && j->is_object()) << json_object;
+    if (j && j->is_object())
+        for (const auto& [symbol, value] : j->members()) out.emplace_back(symbol, json_to_input(value));
+    return out;
+}
+
+class Runner : public testing::Test {
+protected:
+    void SetUp() override {
+        next_outcome = outputs({{"M", Json::number(4.5)}, {"d_pc", Json::number(10.0)}});
+        native_calls = 0;
+        last_args.clear();
+    }
+    static Answer run(std::string_view key, const std::string& json_object) {
+        return solve(fixture(), key, inputs(json_object), std::nullopt);
+    }
+    static std::string message(std::string_view key, const std::string& json_object) {
+        return run(key, json_object).message;
+    }
+};
+
+TEST_F(Runner, SolvedAnswerWithInputsInSi) {
+    Answer a = run("absolute_magnitude", R"({"m": 0.03, "d": "7.68 km"})");
+    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_EQ(a.message, "");
+    EXPECT_EQ(a.value, 4.5);
+    EXPECT_EQ(a.si, (SiList{{"m", 0.03}, {"d", 7680.0}}));
+    ASSERT_EQ(a.values.size(), 2u);
+    EXPECT_EQ(a.values[1].symbol, "d_pc");
+    EXPECT_EQ(last_key, "absolute_magnitude");
+    ASSERT_EQ(last_args.size(), 2u);
+    EXPECT_EQ(std::get<double>(last_args.at("d").value), 7680.0);
+    EXPECT_EQ(std::get<double>(last_args.at("m").value), 0.03);
+    EXPECT_EQ(a.input_values.size(), 2u);
+    EXPECT_EQ(a.input_values[1].unit, "m");
+}
+
+TEST_F(Runner, QuantityRefusals) {
+    struct Case {
+        const char* inputs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"m": "abc", "d": 1})", "m='abc' is not a number."},
+        {R"({"m": "", "d": 1})", "m='' is not a number."},
+        {R"({"m": "   ", "d": 1})", "m='   ' is not a number."},
+        {R"({"m": null})", "m=None is not a number."},
+        {R"({"m": [1, "a"]})", "m=[1, 'a'] is not a number."},
+        {R"({"m": "3/0"})", "m='3/0' is not a number."},
+        {R"({"m": "1,5"})", "m='1,5' is not a number."},
+        {R"({"m": "inf"})", "m='inf' is not a number."},
+        {R"({"m": "é1"})", "m='é1' is not a number."},
+        {R"({"m": "x/2"})", "m='x/2' is not a number."},
+        {R"({"m": 1, "d": "7.68 kg"})", "d is a length: its unit must be like m, not 'kg'."},
+        {R"({"m": 1, "d": "7.68 s^-1"})", "d is a length: its unit must be like m, not 's^-1'."},
+        {R"({"m": 1, "d": "far"})", "cannot read d='far': give a number and a unit of length (e.g. '3 m')."},
+        {R"({"m": 1, "d": "7.68 furlong"})", "cannot read d='7.68 furlong': give a number and a unit of length (e.g. '3 m')."},
+        {R"({"m": 1, "d": ""})", "cannot read d='': give a number and a unit of length (e.g. '3 m')."},
+        {R"({"m": 1, "d": true})", "cannot read d=True: give a number and a unit of length (e.g. '3 m')."},
+        {R"({"n": "2 m"})", "n is a number density: its unit must be like 1/m^3, not 'm'."},
+    };
+    for (const Case& c : cases) {
+        const char* key = std::string_view(c.inputs).starts_with(R"({"n")") ? "distance_from_flux" : "absolute_magnitude";
+        Answer a = run(key, c.inputs);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(a.message, c.message) << c.inputs;
+        EXPECT_FALSE(a.solved_for.has_value()) << c.inputs;
+    }
+    EXPECT_EQ(native_calls, 0);
+}
+
+TEST_F(Runner, PlainNumberReadings) {
+    struct Case {
+        const char* value;  // JSON
+        double si;
+    };
+    const Case cases[] = {
+        {R"("3/4")", 0.75},        {R"("1 000")", 1000.0}, {R"(" -2e3 ")", -2000.0}, {"true", 1.0},
+        {"false", 0.0},            {R"("inf/1")", INFINITY}, {R"("-1/INF")", -0.0},   {R"("2E3")", 2000.0},
+        {R"("1e400")", INFINITY},  {R"(".5")", 0.5},       {"7", 7.0},              {"2.5", 2.5},
+    };
+    for (const Case& c : cases) {
+        Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": )") + c.value + "}");
+        EXPECT_EQ(a.outcome, "SOLVED") << c.value << " " << a.message;
+        ASSERT_EQ(a.si.size(), 2u);
+        EXPECT_EQ(a.si[1].second, c.si) << c.value;
+    }
+    // A number the request could not represent arrives as NaN and goes through unchanged.
+    Answer a = run("absolute_magnitude", R"({"d": 1, "m": 1e400})");
+    EXPECT_TRUE(std::isnan(std::get<double>(last_args.at("m").value)));
+    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_TRUE(std::isnan(run("absolute_magnitude", R"({"d": 1, "m": "1/nan"})").si[1].second));
+}
+
+TEST_F(Runner, QuantityWithAKindConvertsToSi) {
+    struct Case {
+        const char* inputs;
+        const char* symbol;
+        double si;
+    };
+    const Case cases[] = {
+        {R"({"m": 1, "d": 7.68})", "d", 7.68},
+        {R"({"m": 1, "d": "7.68"})", "d", 7.68},
+        {R"({"m": 1, "d": "3 km"})", "d", 3000.0},
+        {R"({"convention": "rms", "T": "25 °C"})", "T", 298.15},
+        {R"({"convention": "rms", "T": 300, "dT": "5 °C"})", "dT", 5.0},
+        {R"({"convention": "rms", "T": 300, "dT": "5 degC"})", "dT", 5.0},
+    };
+    for (const Case& c : cases) {
+        const char* key = std::string_view(c.inputs).find("convention") != std::string_view::npos ? "thermal_speed" : "absolute_magnitude";
+        Answer a = run(key, c.inputs);
+        ASSERT_EQ(a.outcome, "SOLVED") << c.inputs << " " << a.message;
+        EXPECT_DOUBLE_EQ(std::get<double>(last_args.at(c.symbol).value), c.si) << c.inputs;
+    }
+}
+
+TEST_F(Runner, UndeclaredInputListsWhatTheCapabilityTakes) {
+    const std::string takes =
+        "'x' is not an input of absolute_magnitude. It takes: m (apparent magnitude), d (distance (pc, ly, m ...)), "
+        "A (extinction in magnitudes).";
+    EXPECT_EQ(message("absolute_magnitude", R"({"m": 1, "x": 2})"), takes);
+    // A bad input is reported before a missing one.
+    EXPECT_EQ(message("absolute_magnitude", R"({"x": 2})"), takes);
+    EXPECT_EQ(message("both_kinds", R"({"x": 2})"), "'x' is not an input of both_kinds. It takes: .");
+    // The first bad input in request order wins.
+    EXPECT_EQ(message("absolute_magnitude", R"({"m": "abc", "x": 2})"), "m='abc' is not a number.");
+}
+
+TEST_F(Runner, MissingRequiredInputs) {
+    Answer a = run("absolute_magnitude", R"({"m": 0.03})");
+    EXPECT_EQ(a.outcome, "NEEDS_INPUT");
+    EXPECT_EQ(a.message,
+              "absolute_magnitude needs d (distance (pc, ly, m ...)). Example: solve('absolute_magnitude', m=12, "
+              "d='3.08568e+19 m').");
+    EXPECT_FALSE(a.solved_for.has_value());
+    EXPECT_TRUE(a.si.empty());
+    EXPECT_EQ(message("thermal_speed", "{}"),
+              "thermal_speed needs T, convention (temperature; speed convention). Example: solve('thermal_speed', T=1e4, "
+              "convention='rms').");
+    EXPECT_EQ(native_calls, 0);
+}
+
+TEST_F(Runner, RepeatedSymbolKeepsItsFirstPlaceAndLastValue) {
+    Answer a = run("absolute_magnitude", R"({"m": 1, "d": "1 m", "m": 2})");
+    EXPECT_EQ(a.si, (SiList{{"m", 2.0}, {"d", 1.0}}));
+    EXPECT_EQ(std::get<double>(last_args.at("m").value), 2.0);
+}
+
+TEST_F(Runner, ChoiceInputsAreTextsOutsideTheSiList) {
+    Answer a = run("thermal_speed", R"({"convention": " RMS ", "T": "300 K", "particle": "Proton", "particle": "electron"})");
+    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    EXPECT_EQ(a.si, (SiList{{"T", 300.0}}));
+    EXPECT_EQ(std::get<std::string>(last_args.at("convention").value), "rms");
+    EXPECT_EQ(std::get<std::string>(last_args.at("particle").value), "electron");
+    ASSERT_EQ(a.input_values.size(), 3u);
+    EXPECT_EQ(a.input_values[0].symbol, "T");
+    EXPECT_EQ(a.input_values[1].symbol, "convention");
+    EXPECT_EQ(a.input_values[1].text, "rms");
+    EXPECT_TRUE(std::isnan(a.input_values[1].value));
+    EXPECT_EQ(a.input_values[2].text, "electron");
+}
+
+TEST_F(Runner, CoercionRefusals) {
+    struct Case {
+        const char* key;
+        const char* inputs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"thermal_speed", R"({"convention": "fast"})", "convention: one of most_probable, rms, mean; got 'fast'."},
+        {"julian_date", R"({"year": 2000, "month": 13})", "month: must be at most 12, got 13."},
+        {"julian_date", R"({"year": 2000, "month": 0})", "month: must be at least 1, got 0."},
+        {"julian_date", R"({"year": "abc"})", "year: 'abc' is not a number."},
+        {"julian_date", R"({"year": 2000.5})", "year: expected a whole number written exactly, got 2000.5."},
+        {"julian_date", R"({"year": false})", "year: expected a whole number, got False."},
+        {"graph_tool", R"({"weights": 5})", "weights: expected a vector, got 5."},
+        {"graph_tool", R"({"grid": "abc"})", "grid: 'abc' is not a number."},
+        {"graph_tool", R"({"grid": true})", "grid: expected a matrix, got True."},
+        {"graph_tool", R"({"edges": "A"})", "edges: cannot read the edge 'A'; write 'A-B 4' or 'A B 4'."},
+        {"graph_tool", R"({"edges": {"A": 1}})", "edges: each edge is (u, v) or (u, v, weight); got ['A']."},
+        {"graph_tool", R"({"edges": 3.5})", "edges: expected a edges, got 3.5."},
+        {"graph_tool", R"({"label": "abcd"})", "label: allows at most 3 entries, got 4."},
+        {"graph_tool", R"({"directed": "maybe"})", "directed: expected true or false, got 'maybe'."},
+        {"graph_tool", R"({"mystery": "a"})", "mystery: unknown input type 'Text'."},
+        {"formula_cases", R"({"x": 1, "list": "1 2"})", "list: a vector input is not supported by this build."},
+    };
+    for (const Case& c : cases) {
+        Answer a = run(c.key, c.inputs);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(a.message, c.message) << c.inputs;
+    }
+    EXPECT_EQ(native_calls, 0);
+}
+
+TEST_F(Runner, CoercedListsReachTheNativeEntry) {
+    Answer a = run("graph_tool", R"({"edges": "A-B 4, B-C 2", "weights": "1 2", "grid": "1 2; 3 4", "label": "äöü",
+                                     "directed": "yes"})");
+    EXPECT_EQ(a.outcome, "SOLVED") << a.message;
+    EXPECT_TRUE(a.si.empty());
+    EXPECT_EQ(std::get<Arg::Edges>(last_args.at("edges").value).size(), 2u);
+    EXPECT_EQ(std::get<Arg::Vector>(last_args.at("weights").value), (Arg::Vector{1, 2}));
+    EXPECT_EQ(std::get<Arg::Matrix>(last_args.at("grid").value), (Arg::Matrix{{1, 2}, {3, 4}}));
+    EXPECT_EQ(std::get<bool>(last_args.at("directed").value), true);
+    EXPECT_EQ(std::get<std::string>(last_args.at("label").value), "äöü");
+}
+
+TEST_F(Runner, IntegerKindMustBeWhole) {
+    for (const char* hour : {"2.5", "1e400", R"("nan/1")"}) {
+        Answer a = run("julian_date", std::string(R"({"year": 2000, "month": 1, "hour": )") + hour + "}");
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << hour;
+        EXPECT_EQ(a.message, "Julian date: hour must be a whole number.") << hour;
+        EXPECT_EQ(a.solved_for, "JD");
+        EXPECT_EQ(a.si.size(), 1u);
+        EXPECT_FALSE(a.unit.has_value());
+    }
+    EXPECT_EQ(run("julian_date", R"({"year": 2000, "month": 1, "hour": "3"})").outcome, "SOLVED");
+    // Missing inputs come before the whole-number check.
+    EXPECT_EQ(run("julian_date", R"({"hour": 2.5})").outcome, "NEEDS_INPUT");
+    EXPECT_EQ(native_calls, 1);
+}
+
+TEST_F(Runner, NativeOutcomes) {
+    next_outcome = NativeOutcome{NativeOutcome::Error{"x must be positive"}};
+    Answer error = run("absolute_magnitude", R"({"m": 1, "d": 2})");
+    EXPECT_EQ(error.outcome, "INVALID_INPUT");
+    EXPECT_EQ(error.message, "Absolute magnitude: x must be positive.");
+    EXPECT_EQ(error.solved_for, "M");
+    EXPECT_EQ(error.si, (SiList{{"m", 1.0}, {"d", 2.0}}));
+
+    next_outcome = NativeOutcome{NativeOutcome::NoAnswer{}};
+    EXPECT_EQ(run("absolute_magnitude", R"({"m": 1, "d": 2})").message, internal_error_answer().message);
+
+    next_outcome = outputs({{"M", Json::number(1.0)}}, 2e-9);
+    Answer unchecked = run("absolute_magnitude", R"({"m": 1, "d": 2})");
+    EXPECT_EQ(unchecked.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(unchecked.message, "I computed a value but it did not pass the checks, so I am not showing it.");
+
+    next_outcome = outputs({});
+    Answer empty = run("absolute_magnitude", R"({"m": 1, "d": 2})");
+    EXPECT_EQ(empty.outcome, "SOLVED");
+    EXPECT_FALSE(empty.value.has_value());
+    EXPECT_TRUE(empty.values.empty());
+}
+
+TEST_F(Runner, ModelWithoutNativeEntry) {
+    Model m = fixture();
+    m.native = nullptr;
+    Answer a = run_capability(m, "absolute_magnitude", inputs(R"({"m": 1, "d": 2})"), std::nullopt);
+    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(a.message, internal_error_answer().message);
+    EXPECT_EQ(native_calls, 0);
+}
+
+TEST_F(Runner, ProceduresComputedFromTheirFormulas) {
+    Answer a = run("rectangle_area", R"({"a": "2 m", "b": "300 cm"})");
+    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    EXPECT_EQ(a.value, 6.0);
+    EXPECT_EQ(a.unit, "m^2");
+    ASSERT_EQ(a.values.size(), 2u);
+    EXPECT_EQ(write_json(a.values[0].value), "6.0");
+    EXPECT_EQ(a.values[1].symbol, "P");
+    EXPECT_EQ(a.values[1].unit, "m");
+    EXPECT_EQ(native_calls, 0);
+
+    EXPECT_EQ(run("formula_cases", R"({"x": 4})").value, 2.0);
+    EXPECT_EQ(run("formula_wrong", R"({"x": 0})").outcome, "SOLVED");
+}
+
+TEST_F(Runner, FormulaRefusals) {
+    struct Case {
+        const char* key;
+        const char* inputs;
+        const char* outcome;
+        const char* message;
+    };
+    const std::string internal = internal_error_answer().message;
+    const Case cases[] = {
+        {"rectangle_area", R"({"a": "-2 m", "b": "3 m"})", "INVALID_INPUT",
+         "Rectangle area: the condition a > 0 does not hold for these inputs."},
+        {"rectangle_area", R"({"a": "2 m", "b": "200 cm"})", "INVALID_INPUT",
+         "Rectangle area: the condition b differs from a does not hold for these inputs."},
+        {"formula_cases", R"({"x": -4})", "INVALID_INPUT", "Formula cases: y has no real value for these inputs."},
+        {"formula_cases", R"({"x": 100})", "INVALID_INPUT",
+         "Formula cases: with these inputs, tiny comes out at about 1e-400, smaller than the smallest number this program "
+         "can represent (about 1e-308): it is effectively zero."},
+        {"formula_cases", R"({"x": 10})", "INVALID_INPUT",
+         "Formula cases: with these inputs, tiny comes out at about 1e-310, smaller than the smallest number this program "
+         "can represent (about 1e-308): it is effectively zero."},
+        {"formula_cases", R"({"x": "inf/1"})", "INTERNAL_ERROR", internal.c_str()},
+        {"formula_wrong", R"({"x": 1})", "INTERNAL_ERROR",
+         "I computed a value but it did not pass the checks, so I am not showing it."},
+        {"formula_unfinished", R"({"x": 1})", "INTERNAL_ERROR", internal.c_str()},
+    };
+    for (const Case& c : cases) {
+        Answer a = run(c.key, c.inputs);
+        EXPECT_EQ(a.outcome, c.outcome) << c.key << " " << c.inputs;
+        EXPECT_EQ(a.message, c.message) << c.key << " " << c.inputs;
+    }
+    EXPECT_EQ(run("formula_cases", R"({"x": 4})").outcome, "SOLVED");  // 1e-304 is small but representable
+}
+
+TEST_F(Runner, ConditionsThatNeverHold) {
+    auto with_condition = [](const char* diff, const char* op) {
+        Model copy = fixture();
+        for (Procedure& q : copy.procedures)
+            if (q.key == "rectangle_area") q.conditions = {ConditionSpec{"extra", *expr_from_json(*parse_json(diff)), op}};
+        return run_capability(copy, "rectangle_area", inputs(R"({"a": "2 m", "b": "3 m"})"), std::nullopt);
+    };
+    EXPECT_EQ(with_condition(R"({"s": "a"})", "==").message, "Rectangle area: the condition extra does not hold for these inputs.");
+    EXPECT_EQ(with_condition(R"({"s": "c"})", ">").message, "Rectangle area: the condition extra does not hold for these inputs.");
+    EXPECT_EQ(with_condition(R"({"c": [1, 1]})", ">").message, "Rectangle area: the condition extra does not hold for these inputs.");
+    EXPECT_EQ(with_condition(R"({"c": [1, 1e-13]})", ">").outcome, "SOLVED");
+    EXPECT_EQ(with_condition(R"({"n": 0})", ">=").outcome, "SOLVED");
+    EXPECT_EQ(with_condition(R"({"n": 1e-13})", "!=").outcome, "INVALID_INPUT");
+}
+
+TEST(Solve, KeysCompareExactly) {
+    const Model& m = fixture();
+    for (const char* key : {"absolute_magnitude ", "Absolute_magnitude", "ABSOLUTE_MAGNITUDE", "absolute magnitude", ""}) {
+        Answer a = solve(m, key, {}, std::nullopt);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << key;
+        EXPECT_EQ(a.message, std::string("unknown capability '") + key + "'");
+        EXPECT_FALSE(a.value || a.unit || a.solved_for || a.target);
+        EXPECT_TRUE(a.si.empty() && a.values.empty());
+    }
+    EXPECT_EQ(run_capability(m, "nothing", {}, std::nullopt).message, "unknown capability 'nothing'");
+}
+
+TEST(Solve, RelationKeysGoToTheRelationPath) {
+    const Model& m = fixture();
+    // The relation path is not there yet and answers as an internal error.
+    Answer a = solve(m, "ohm_law", inputs(R"({"x": "1 m"})"), std::string("x"));
+    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(a.message, internal_error_answer().message);
+    // A key that names both is the procedure.
+    next_outcome = outputs({{"y", Json::number(1.0)}});
+    native_calls = 0;
+    EXPECT_EQ(solve(m, "both_kinds", {}, std::nullopt).outcome, "SOLVED");
+    EXPECT_EQ(native_calls, 1);
+    EXPECT_EQ(last_key, "both_kinds");
+}
+
+TEST(Solve, FindCapabilityTakesTheFirstMatch) {
+    EXPECT_EQ(find_capability({}, "a"), nullptr);
+    std::vector<Procedure> list(3);
+    list[0].key = "b";
+    list[1].key = "a";
+    list[2].key = "a";
+    EXPECT_EQ(find_capability(list, "a"), &list[1]);
+    EXPECT_EQ(find_capability(list, "c"), nullptr);
+}
+
+}  // namespace
+}  // namespace vel
