@@ -11,9 +11,12 @@
 
 namespace vel::bench {
 
-// Nanoseconds per execution of `statement` after `setup`, or none when python3 is missing.
-inline std::optional<double> cpython_ns(const std::string& setup, const std::string& statement) {
-    std::string command = "python3 -m timeit -s \"" + setup + "\" \"" + statement + "\" 2>/dev/null";
+// Nanoseconds per execution of `statement` after `setup`, or none when the interpreter is
+// missing (or cannot run the setup). `interpreter` names another one than python3 on PATH,
+// for a module that only the system's Python has.
+inline std::optional<double> cpython_ns(const std::string& setup, const std::string& statement,
+                                        const std::string& interpreter = "python3") {
+    std::string command = interpreter + " -m timeit -s \"" + setup + "\" \"" + statement + "\" 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
     char line[512] = {};

@@ -1,4 +1,5 @@
 // The mpf payload and its conversions, on MPFR.
+#include "num/num.hpp"
 #include "runtime/runtime.hpp"
 
 #include <climits>
@@ -7,11 +8,6 @@
 namespace vel {
 
 namespace {
-
-// Precision requests beyond this are clamped: the working precision is a plain number a
-// computation may set, and it must never size an allocation unchecked. 2^24 bits are
-// about five million decimal digits, far beyond any computation here.
-constexpr std::uint64_t max_mpf_precision = std::uint64_t{1} << 24;
 
 mpfr_prec_t clamp_precision(std::uint64_t bits) {
     if (bits < MPFR_PREC_MIN) return MPFR_PREC_MIN;
@@ -49,11 +45,45 @@ bool is_decimal(std::string_view s) {
     return i == s.size();
 }
 
+// ---- the constants cache cell ----
+// The state lives in trivially destructible thread-locals, so that it can still be read
+// while the thread's exit handlers run: a use after the store was freed is then caught
+// instead of silently building a new store that nobody frees.
+enum class CellState : std::uint8_t { Unused, Live, Gone };
+thread_local CellState consts_state = CellState::Unused;
+thread_local bool consts_borrowed = false;
+
+struct ConstsStore {
+    ~ConstsStore() {
+        // Only this thread's part: MPFR's shared caches (if it was built with them)
+        // belong to every thread.
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+        consts_state = CellState::Gone;
+    }
+};
+
 }  // namespace
+
+MpConstsBorrow::MpConstsBorrow() {
+    if (consts_state != CellState::Live) [[unlikely]] {
+        if (consts_state == CellState::Gone) throw AbnormalStop("mpmath constants used after the thread ended");
+        // Constructed on the thread's first borrow, which registers its destructor for
+        // the thread's exit.
+        static thread_local ConstsStore store;
+        (void)store;
+        consts_state = CellState::Live;
+    }
+    if (consts_borrowed) [[unlikely]]
+        throw AbnormalStop("mpmath constants borrowed twice");
+    consts_borrowed = true;
+    mpf_thread_setup();
+}
+
+MpConstsBorrow::~MpConstsBorrow() { consts_borrowed = false; }
 
 Mpfr::Mpfr(mpfr_prec_t prec) {
     mpf_thread_setup();
-    mpfr_init2(v_, clamp_precision(static_cast<std::uint64_t>(prec)));
+    mpfr_init2(v_, clamp_precision(prec < 0 ? 0 : static_cast<std::uint64_t>(prec)));
 }
 
 Mpfr::Mpfr(Mpfr&& o) noexcept {
@@ -75,6 +105,12 @@ Mpfr::~Mpfr() {
     if (live_) mpfr_clear(v_);
 }
 
+Mpfr copy_mpf(mpfr_srcptr x) {
+    Mpfr r(mpfr_get_prec(x));
+    mpfr_set(r.get(), x, MPFR_RNDN);  // exact: same precision
+    return r;
+}
+
 void mpf_thread_setup() {
     // The exponent of 0.m x 2^e is a signed 32-bit number; MPFR's range is per thread.
     thread_local bool done = [] {
@@ -89,15 +125,22 @@ std::expected<std::uint64_t, PyError> set_working_precision(const PyValue& v) {
     auto x = to_float(v);
     if (!x) return std::unexpected(x.error());
     std::uint64_t count;
-    if (std::isnan(*x) || *x < 0) count = 0;
-    else if (*x >= 18446744073709551616.0) count = UINT64_MAX;
-    else count = static_cast<std::uint64_t>(*x);
+    if (std::isnan(*x) || *x < 0) {
+        count = 0;
+    } else if (*x >= static_cast<double>(max_working_precision) + 1.0) {
+        // Refused rather than clamped: a computation that asks for more would silently
+        // get less than it asked for.
+        return std::unexpected(PyError{ErrorKind::Value, "precision beyond " + std::to_string(max_working_precision) + " bits"});
+    } else {
+        count = static_cast<std::uint64_t>(*x);
+    }
     std::uint64_t previous = script_thread_state.working_precision;
     script_thread_state.working_precision = std::max<std::uint64_t>(count, 1);
     return previous;
 }
 
 Mpfr parse_mpf(std::string_view text, mpfr_prec_t p) {
+    MpConstsBorrow consts;
     Mpfr r(p);
     std::string_view s = text;
     bool negative = false;
@@ -108,6 +151,8 @@ Mpfr parse_mpf(std::string_view text, mpfr_prec_t p) {
     if (equals_ignoring_case(s, "inf")) {
         mpfr_set_inf(r.get(), negative ? -1 : 1);
     } else if (is_decimal(s)) {
+        // MPFR's reader is correctly rounded: its intermediate steps are exact and the
+        // result is rounded once, to nearest even (the sign is applied exactly after).
         std::string digits(s);
         mpfr_set_str(r.get(), digits.c_str(), 10, MPFR_RNDN);
         if (negative) mpfr_neg(r.get(), r.get(), MPFR_RNDN);
@@ -115,6 +160,23 @@ Mpfr parse_mpf(std::string_view text, mpfr_prec_t p) {
         mpfr_set_nan(r.get());  // "nan" and every text that is not read
     }
     return r;
+}
+
+PyResult make_mpf(const PyValue& v) {
+    const std::uint64_t wp = script_thread_state.working_precision;
+    if (wp <= 53) {
+        auto f = to_float(v);
+        if (!f) return std::unexpected(f.error());
+        return PyValue::from_float(*f);
+    }
+    if (v.is(Tag::Str)) {
+        Mpfr r = parse_mpf(trim_white_space(v.as_str()), clamp_precision(wp));
+        if (mpfr_nan_p(r.get())) return fail(ErrorKind::Value, "cannot create mpf from " + repr_value(v));
+        return mpf_to_value(std::move(r));
+    }
+    auto m = value_to_mpf(v);
+    if (!m) return fail(ErrorKind::Type, "cannot create mpf from this value");
+    return mpf_to_value(std::move(*m));
 }
 
 std::optional<Mpfr> value_to_mpf(const PyValue& v) {
@@ -131,14 +193,14 @@ std::optional<Mpfr> value_to_mpf(const PyValue& v) {
         return r;
     }
     case Tag::BigInt: {
-        // The same rounding as reading its decimal text: once, to nearest even.
+        // The same value as reading its decimal text: rounded once, to nearest even.
         Mpfr r(f);
         mpfr_set_z(r.get(), v.as_bigint().get_mpz_t(), MPFR_RNDN);
         return r;
     }
     case Tag::Float: {
         Mpfr r(f);
-        mpfr_set_d(r.get(), v.as_float(), MPFR_RNDN);
+        mpfr_set_d(r.get(), v.as_float(), MPFR_RNDN);  // exact: f is at least 64
         return r;
     }
     case Tag::Fraction: {
@@ -149,11 +211,7 @@ std::optional<Mpfr> value_to_mpf(const PyValue& v) {
         mpfr_div(n.get(), n.get(), d.get(), MPFR_RNDN);
         return n;
     }
-    case Tag::Mpf: {
-        Mpfr r(mpfr_get_prec(v.as_mpf()));
-        mpfr_set(r.get(), v.as_mpf(), MPFR_RNDN);
-        return r;
-    }
+    case Tag::Mpf: return copy_mpf(v.as_mpf());
     default: return std::nullopt;
     }
 }
@@ -165,10 +223,16 @@ Mpfr round_to_precision(const Mpfr& x, std::uint64_t bits) {
     return r;
 }
 
+Mpfr round_to_precision(Mpfr&& x, std::uint64_t bits) {
+    if (mpfr_regular_p(x.get()) && bits != 0 && static_cast<std::uint64_t>(x.precision()) > bits)
+        mpfr_prec_round(x.get(), clamp_precision(bits), MPFR_RNDN);  // a carry past emax gives an infinity
+    return std::move(x);
+}
+
 PyValue mpf_to_value(Mpfr x) {
     const std::uint64_t wp = script_thread_state.working_precision;
     if (wp < 54) return PyValue::from_float(mpf_to_float(x.get()));
-    Mpfr rounded = round_to_precision(x, wp);
+    Mpfr rounded = round_to_precision(std::move(x), wp);
     auto* object = new MpfObject(rounded.precision());
     mpfr_swap(object->value, rounded.get());
     return new_mpf(object);
@@ -178,21 +242,21 @@ double mpf_to_float(mpfr_srcptr x) {
     if (mpfr_nan_p(x)) return std::nan("");
     if (mpfr_inf_p(x)) return mpfr_signbit(x) ? -HUGE_VAL : HUGE_VAL;
     if (mpfr_zero_p(x)) return 0.0;  // a zero mantissa gives +0.0 whatever its sign
-    // Round to 53 bits first, then let scalbn scale into the double range: a subnormal
-    // result is rounded a second time, and the value is the one computations expect.
-    mpf_thread_setup();
-    mpfr_t t;
-    mpfr_init2(t, 53);
-    mpfr_set(t, x, MPFR_RNDN);
-    if (mpfr_inf_p(t)) {  // rounding carried past the largest exponent
-        mpfr_clear(t);
-        return mpfr_signbit(x) ? -HUGE_VAL : HUGE_VAL;
-    }
-    mpz_class m;
-    mpfr_exp_t e = mpfr_get_z_2exp(m.get_mpz_t(), t);
-    mpfr_clear(t);
-    double candidate = std::fabs(mpz_get_d(m.get_mpz_t()));  // at most 53 bits: exact
-    double r = std::scalbn(candidate, static_cast<int>(std::clamp<mpfr_exp_t>(e, INT_MIN / 2, INT_MAX / 2)));
+    // Read straight from the mantissa words (most significant last, top bit set, unused
+    // low bits zero): round the top word to 53 bits, half to even with the lower words as
+    // sticky bits, then let scalbn scale into the double range, so a subnormal result is
+    // rounded a second time: the value computations expect, and no allocation.
+    static_assert(GMP_NUMB_BITS == 64);
+    const auto* words = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(x));
+    const std::size_t n = static_cast<std::size_t>((mpfr_get_prec(x) + 63) / 64);
+    const std::uint64_t top = words[n - 1];
+    std::uint64_t candidate = top >> 11;
+    const std::uint64_t low = top & 0x7ff;
+    bool lower_nonzero = false;
+    for (std::size_t i = 0; i + 1 < n && !lower_nonzero; ++i) lower_nonzero = words[i] != 0;
+    if (low > 1024 || (low == 1024 && (lower_nonzero || (candidate & 1) != 0))) ++candidate;  // may reach 2^53: exact
+    const long e = std::clamp<long>(mpfr_get_exp(x), -100000, 100000);  // beyond, scalbn saturates anyway
+    const double r = std::scalbn(static_cast<double>(candidate), static_cast<int>(e - 53));
     return mpfr_signbit(x) ? -r : r;
 }
 
@@ -202,34 +266,53 @@ namespace vel {
 
 namespace {
 
-// Whether a finite mpf holds a whole number (zero included).
+// Whether a finite mpf holds a whole number (zero included). MPFR answers from the
+// mantissa bits below the binary point, as the integer test of the power needs.
 bool mpf_is_integer(mpfr_srcptr x) { return mpfr_zero_p(x) || (mpfr_number_p(x) && mpfr_integer_p(x)); }
+
+// An operand of mpf_arith: an mpf payload is used in place, anything else converted.
+struct Operand {
+    std::optional<Mpfr> converted;
+    mpfr_srcptr value = nullptr;
+};
+
+bool take_operand(const PyValue& v, Operand& out) {
+    if (v.is(Tag::Mpf)) {
+        out.value = v.as_mpf();
+        return true;
+    }
+    out.converted = value_to_mpf(v);
+    if (!out.converted) return false;
+    out.value = out.converted->get();
+    return true;
+}
 
 }  // namespace
 
 std::optional<PyResult> mpf_arith(const PyValue& a, const PyValue& b, std::string_view op) {
     if (!(a.is(Tag::Mpf) || b.is(Tag::Mpf)) || a.is(Tag::Complex) || b.is(Tag::Complex)) return std::nullopt;
-    auto x = value_to_mpf(a);
-    auto y = value_to_mpf(b);
-    if (!x || !y) return fail(ErrorKind::Type, "unsupported operand type(s) for " + std::string(op));
+    Operand x, y;
+    if (!take_operand(a, x) || !take_operand(b, y))
+        return fail(ErrorKind::Type, "unsupported operand type(s) for " + std::string(op));
 
     const std::uint64_t wp = script_thread_state.working_precision;
-    const auto p = static_cast<mpfr_prec_t>(wp < 54 ? 117 : std::min<std::uint64_t>(wp + 64, std::uint64_t{1} << 24));
+    const auto p = clamp_precision(wp < 54 ? 117 : precision_plus(wp, 64));
     Mpfr r(p);
     if (op == "+") {
-        mpfr_add(r.get(), x->get(), y->get(), MPFR_RNDN);
+        mpfr_add(r.get(), x.value, y.value, MPFR_RNDN);
     } else if (op == "-") {
-        mpfr_sub(r.get(), x->get(), y->get(), MPFR_RNDN);
+        mpfr_sub(r.get(), x.value, y.value, MPFR_RNDN);
     } else if (op == "*") {
-        mpfr_mul(r.get(), x->get(), y->get(), MPFR_RNDN);
+        mpfr_mul(r.get(), x.value, y.value, MPFR_RNDN);
     } else if (op == "/") {
-        if (mpfr_zero_p(y->get())) return fail(ErrorKind::ZeroDivision);
-        mpfr_div(r.get(), x->get(), y->get(), MPFR_RNDN);
+        if (mpfr_zero_p(y.value)) return fail(ErrorKind::ZeroDivision);
+        mpfr_div(r.get(), x.value, y.value, MPFR_RNDN);
     } else {
-        mpfr_srcptr base = x->get();
-        mpfr_srcptr exponent = y->get();
-        const double k = mpf_is_integer(exponent) ? mpf_to_float(exponent) : NAN;
-        if (mpf_is_integer(exponent) && std::fabs(k) < 1e9) {
+        mpfr_srcptr base = x.value;
+        mpfr_srcptr exponent = y.value;
+        const bool integral = mpf_is_integer(exponent);
+        const double k = integral ? mpf_to_float(exponent) : NAN;
+        if (integral && std::fabs(k) < 1e9) {
             const auto n = static_cast<long>(k);
             if (mpfr_zero_p(base) && n < 0) return fail(ErrorKind::ZeroDivision);
             if (n >= 0) {
@@ -242,10 +325,11 @@ std::optional<PyResult> mpf_arith(const PyValue& a, const PyValue& b, std::strin
         } else if (mpfr_signbit(base) && !mpfr_nan_p(base)) {
             return fail(ErrorKind::Unsupported, "a complex power (mpc) of a negative mpf");
         } else if (mpfr_zero_p(base)) {
-            if (mpfr_inf_p(exponent) ? mpfr_signbit(exponent) : (mpfr_number_p(exponent) && mpfr_signbit(exponent)))
-                return fail(ErrorKind::ZeroDivision);
+            // +0 ** b: -inf and finite negative b divide by zero; NaN, +inf and positive b give 0.
+            if (mpfr_signbit(exponent) && !mpfr_nan_p(exponent)) return fail(ErrorKind::ZeroDivision);
             mpfr_set_ui(r.get(), 0, MPFR_RNDN);
         } else {
+            MpConstsBorrow consts;
             mpfr_pow(r.get(), base, exponent, MPFR_RNDN);
         }
     }
