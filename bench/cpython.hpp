@@ -16,7 +16,14 @@ namespace vel::bench {
 // for a module that only the system's Python has.
 inline std::optional<double> cpython_ns(const std::string& setup, const std::string& statement,
                                         const std::string& interpreter = "python3") {
-    std::string command = interpreter + " -m timeit -s \"" + setup + "\" \"" + statement + "\" 2>/dev/null";
+    // Single quotes pass everything to the shell literally; a quote inside is closed,
+    // escaped and reopened.
+    auto quoted = [](const std::string& text) {
+        std::string out = "'";
+        for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    };
+    std::string command = interpreter + " -m timeit -s " + quoted(setup) + " " + quoted(statement) + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
     char line[512] = {};

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cpython.hpp"
 #include "lib/lib.hpp"
 
 namespace {
@@ -110,29 +111,10 @@ void register_format_value() {
 
 // ---- the comparison with CPython --------------------------------------------------------
 
-// Nanoseconds per timeit loop, or none when the interpreter cannot be run.
+// Nanoseconds per timeit loop in CPython (VEL_PYTHON names another interpreter).
 std::optional<double> python_timeit(const std::string& setup, const std::string& stmt) {
     const char* python = std::getenv("VEL_PYTHON");
-    // The setup holds only digits, letters and punctuation of number lists: single
-    // quotes are safe for the shell.
-    const std::string command = std::string(python ? python : "python3") + " -m timeit -s '" + setup + "' '" + stmt +
-                                "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    if (pclose(pipe) != 0) return std::nullopt;
-    // "200000 loops, best of 5: 1.24 usec per loop"
-    const auto colon = out.find(": ");
-    if (colon == std::string::npos) return std::nullopt;
-    char unit[16] = {};
-    double value = 0;
-    if (std::sscanf(out.c_str() + colon + 2, "%lf %15s", &value, unit) != 2) return std::nullopt;
-    static const std::map<std::string, double> scale = {{"nsec", 1.0}, {"usec", 1e3}, {"msec", 1e6}, {"sec", 1e9}};
-    auto it = scale.find(unit);
-    if (it == scale.end()) return std::nullopt;
-    return value * it->second;
+    return vel::bench::cpython_ns(setup, stmt, python ? python : "python3");
 }
 
 // Prints the usual table and remembers each benchmark's time per item.
