@@ -131,6 +131,11 @@ TEST(Errors, DiagnosticText) {
     EXPECT_EQ((PyError{ErrorKind::Value, "math domain error"}.diagnostic()), "Value(\"math domain error\")");
     EXPECT_EQ((PyError{ErrorKind::ZeroDivision, ""}.diagnostic()), "ZeroDivision");
     EXPECT_EQ((PyError{ErrorKind::Type, "a \"q\"\n"}.diagnostic()), "Type(\"a \\\"q\\\"\\n\")");
+    // Letters of any script and the single quote stand as they are; controls, combining
+    // marks and separators other than the blank are written as code points.
+    const std::string message = std::string("it's \u00e9\u03b2 ") + "\x01\x7f" + "\u0085e\u0301\u00a0";
+    EXPECT_EQ((PyError{ErrorKind::Value, message}.diagnostic()),
+              "Value(\"it's \u00e9\u03b2 \\u{1}\\u{7f}\\u{85}e\\u{301}\\u{a0}\")");
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "runtime/value.hpp"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace vel {
 
@@ -14,30 +20,56 @@ SeqObject::~SeqObject() = default;
 DictObject::DictObject(std::vector<std::pair<PyValue, PyValue>> e) : entries(std::move(e)) {}
 DictObject::~DictObject() = default;
 
+namespace {
+
+// Characters a debug text writes as \u{..}: the ones that do not print (controls, format
+// and private-use characters, separators other than the blank, unassigned code points)
+// and the combining marks, which would otherwise attach to the quote before them.
+bool needs_code_point_escape(UChar32 c) {
+    if (c == ' ') return false;
+    switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return true;
+    default: return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+    }
+}
+
+}  // namespace
+
 std::string PyError::diagnostic() const {
     static constexpr const char* names[] = {"Value", "ZeroDivision", "Overflow", "Type",
                                             "Key",   "Index",        "Unsupported", "Other"};
     std::string out = names[static_cast<int>(kind)];
     if (kind == ErrorKind::ZeroDivision || kind == ErrorKind::Overflow || kind == ErrorKind::Index) return out;
     out += "(\"";
-    static constexpr char hex[] = "0123456789abcdef";
-    for (char ch : message) {
-        auto c = static_cast<unsigned char>(ch);
+    const char* p = message.data();
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(message.size(), INT32_MAX));
+    for (int32_t i = 0; i < n;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
         case '\0': out += "\\0"; break;
         default:
-            if (c < 0x20 || c == 0x7f) {
-                out += "\\u{";
-                if (c >= 0x10) out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-                out += "}";
+            if (c < 0) {
+                out += "\\u{fffd}";  // a malformed byte stands for the replacement character
+            } else if (needs_code_point_escape(c)) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
+                out += hex;
             } else {
-                out.push_back(ch);
+                out.append(p + start, static_cast<std::size_t>(i - start));
             }
         }
     }
