@@ -3,10 +3,13 @@
 #include "probe.hpp"
 
 #include "engine/engine.hpp"
+#include "astronomy.hpp"
 #include "lib/lib.hpp"
+#include "lib/mpmath.hpp"
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -45,16 +48,19 @@ Json request_error(const std::string& why) {
 // text which is not JSON can be sent), anything else is written compactly.
 std::string document_text(const Json& member) { return member.is_string() ? member.as_string() : write_json(member); }
 
-// {"op":"compute","request":{...}} with an optional "pack" that replaces the built-in
-// model; the pack runs without native procedures.
+// {"op":"compute","request":{...}} against the built-in astronomy model, or against the
+// optional "pack" instead, which then runs without native procedures.
 Json compute_op(const Json& request) {
     const Json* compute_request = request.find("request");
     if (!compute_request) return request_error("compute needs a request");
-    const Json* pack = request.find("pack");
-    if (!pack) return request_error("no built-in model yet");
-    auto model = load_distribution(document_text(*pack));
-    if (!model) return request_error("pack: " + model.error());
-    auto reply = parse_json(compute_json(*model, document_text(*compute_request)));
+    std::optional<Model> own_model;
+    if (const Json* pack = request.find("pack")) {
+        auto loaded = load_distribution(document_text(*pack));
+        if (!loaded) return request_error("pack: " + loaded.error());
+        own_model = std::move(*loaded);
+    }
+    const Model& model = own_model ? *own_model : astro::astronomy_model();
+    auto reply = parse_json(compute_json(model, document_text(*compute_request)));
     if (!reply) return request_error("reply is not JSON: " + reply.error().message());
     return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
 }
@@ -78,6 +84,7 @@ constexpr Operation operations[] = {
     {"make_fraction", 1, [](Args a, const Json&) { return from_result(make_fraction(a)); }},
     {"math_call", 1, [](Args a, const Json& r) { return from_result(math_call(name_of(r), a[0])); }},
     {"min_max", 3, [](Args a, const Json&) { return from_result(min_max(a[0], a[1], truthy(a[2]))); }},
+    {"mpmath_call", 0, [](Args a, const Json& r) { return from_result(mpmath_call(name_of(r), a)); }},
     {"op_add", 2, [](Args a, const Json&) { return from_result(op_add(a[0], a[1])); }},
     {"op_floordiv", 2, [](Args a, const Json&) { return from_result(op_floordiv(a[0], a[1])); }},
     {"op_in", 2, [](Args a, const Json&) { return from_result(op_in(a[0], a[1])); }},

@@ -42,14 +42,10 @@ bool needs_code_point_escape(UChar32 c) {
 
 }  // namespace
 
-std::string PyError::diagnostic() const {
-    static constexpr const char* names[] = {"Value", "ZeroDivision", "Overflow", "Type",
-                                            "Key",   "Index",        "Unsupported", "Other"};
-    std::string out = names[static_cast<int>(kind)];
-    if (kind == ErrorKind::ZeroDivision || kind == ErrorKind::Overflow || kind == ErrorKind::Index) return out;
-    out += "(\"";
-    const char* p = message.data();
-    const auto n = static_cast<int32_t>(std::min<std::size_t>(message.size(), INT32_MAX));
+std::string debug_quoted(std::string_view text) {
+    std::string out = "\"";
+    const char* p = text.data();
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
     for (int32_t i = 0; i < n;) {
         const int32_t start = i;
         UChar32 c;
@@ -73,8 +69,16 @@ std::string PyError::diagnostic() const {
             }
         }
     }
-    out += "\")";
+    out += "\"";
     return out;
+}
+
+std::string PyError::diagnostic() const {
+    static constexpr const char* names[] = {"Value", "ZeroDivision", "Overflow", "Type",
+                                            "Key",   "Index",        "Unsupported", "Other"};
+    std::string out = names[static_cast<int>(kind)];
+    if (kind == ErrorKind::ZeroDivision || kind == ErrorKind::Overflow || kind == ErrorKind::Index) return out;
+    return out + "(" + debug_quoted(message) + ")";
 }
 
 PyValue new_str(std::string text) { return PyValue::adopt(Tag::Str, new StrObject(std::move(text))); }

@@ -61,6 +61,10 @@ struct PatternObject;
 struct MatchObject;
 using PyResult = std::expected<PyValue, PyError>;
 
+// A text in double quotes as debug lines write it: backslash, quote, tab, CR, LF and NUL
+// escaped, other non-printing characters and combining marks as \u{hex}.
+std::string debug_quoted(std::string_view text);
+
 inline std::unexpected<PyError> fail(ErrorKind kind, std::string message = {}) {
     return std::unexpected(PyError{kind, std::move(message)});
 }
@@ -68,11 +72,11 @@ inline std::unexpected<PyError> fail(ErrorKind kind, std::string message = {}) {
 // The one exception of the engine: a defect that stops the computation (a container read
 // while it is written, for example). The worker that runs the computation catches it.
 struct AbnormalStop : std::exception {
-    explicit AbnormalStop(const char* what) : what_(what) {}
-    const char* what() const noexcept override { return what_; }
+    explicit AbnormalStop(std::string what) : what_(std::move(what)) {}
+    const char* what() const noexcept override { return what_.c_str(); }
 
 private:
-    const char* what_;
+    std::string what_;
 };
 
 // ---- heap payloads -------------------------------------------------------------------

@@ -1,0 +1,151 @@
+// The Distances and magnitudes procedures: parallax, flux and distance-modulus
+// distances, unit conversion, and the magnitude scale's ratios and sums.
+//
+// As everywhere in the model, the script operations run in the order and grouping
+// written, with literals as script ints or floats, since that fixes every rounding.
+#include "procedures/procedures.hpp"
+
+#include "procedures/helpers.hpp"
+
+namespace vel::astro {
+
+namespace {
+
+PyResult extinction_check(const PyValue& A) {
+    VEL_LET(negative, op_lt(A, int_v(0)));
+    if (is_true(negative)) return refuse("the extinction A must not be negative");
+    return PyValue();
+}
+
+// (d_pc * PC) / LY
+PyResult parsecs_to_light_years(const PyValue& d_pc) {
+    VEL_LET(pc, get_pc());
+    VEL_LET(metres, op_mul(d_pc, pc));
+    VEL_LET(ly, get_ly());
+    return op_truediv(metres, ly);
+}
+
+// 10 ** ((-0.4) * x) with the int base.
+PyResult flux_factor(const PyValue& x) {
+    VEL_LET(minus_04, op_neg(float_v(0.4)));
+    VEL_LET(exponent, op_mul(minus_04, x));
+    return op_pow(int_v(10), exponent);
+}
+
+}  // namespace
+
+PyResult parallax_distance(const PyValue& p) {
+    VEL_CHECK(require_positive("the parallax", {p}));
+    VEL_LET(arcsec, get_arcsec());
+    VEL_LET(d_pc, op_truediv(arcsec, p));
+    VEL_LET(pc, get_pc());
+    VEL_LET(d, op_mul(d_pc, pc));
+    VEL_LET(d_ly, parsecs_to_light_years(d_pc));
+    VEL_LET(arcsec_again, get_arcsec());
+    VEL_LET(p_arcsec, op_truediv(p, arcsec_again));
+    return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"p_arcsec", p_arcsec}}));
+}
+
+PyResult magnitude_difference_from_flux_ratio(const PyValue& ratio) {
+    VEL_CHECK(require_positive("the flux ratio", {ratio}));
+    VEL_LET(minus_25, op_neg(float_v(2.5)));
+    VEL_LET(log, math1("log10", ratio));
+    VEL_LET(dm, op_mul(minus_25, log));
+    return round_outputs(output_dict({{"dm", dm}}));
+}
+
+PyResult flux_ratio_from_magnitudes(const PyValue& m1, const PyValue& m2) {
+    VEL_LET(dm, op_sub(m1, m2));
+    VEL_LET(size, builtin_abs(dm));
+    VEL_LET(too_far, op_lt(int_v(100), size));
+    if (is_true(too_far)) return refuse("the magnitude difference must be at most 100");
+    VEL_LET(ratio, flux_factor(dm));
+    return round_outputs(output_dict({{"ratio", ratio}, {"dm", dm}}));
+}
+
+PyResult distance_unit_conversion(const PyValue& d) {
+    VEL_CHECK(require_positive("the distance", {d}));
+    VEL_LET(d_km, op_truediv(d, float_v(1000.0)));
+    VEL_LET(au, get_au());
+    VEL_LET(d_au, op_truediv(d, au));
+    VEL_LET(ly, get_ly());
+    VEL_LET(d_ly, op_truediv(d, ly));
+    VEL_LET(pc, get_pc());
+    VEL_LET(d_pc, op_truediv(d, pc));
+    return round_outputs(output_dict({{"d_m", d}, {"d_km", d_km}, {"d_au", d_au}, {"d_ly", d_ly}, {"d_pc", d_pc}}));
+}
+
+PyResult distance_from_flux(const PyValue& L, const PyValue& F) {
+    VEL_CHECK(require_positive("the luminosity and the flux", {L, F}));
+    // sqrt(L / ((4 * pi) * F))
+    VEL_LET(four_pi, op_mul(int_v(4), float_v(pi_value)));
+    VEL_LET(area_flux, op_mul(four_pi, F));
+    VEL_LET(square, op_truediv(L, area_flux));
+    VEL_LET(d, math1("sqrt", square));
+    VEL_LET(pc, get_pc());
+    VEL_LET(d_pc, op_truediv(d, pc));
+    VEL_LET(ly, get_ly());
+    VEL_LET(d_ly, op_truediv(d, ly));
+    return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}}));
+}
+
+PyResult distance_from_distance_modulus(const PyValue& m, const PyValue& M, const PyValue& A) {
+    VEL_CHECK(extinction_check(A));
+    VEL_LET(difference, op_sub(m, M));
+    VEL_LET(mu, op_sub(difference, A));
+    VEL_LET(minus_ten, op_neg(int_v(10)));
+    VEL_LET(above, op_lt(minus_ten, mu));
+    bool in_range = is_true(above);
+    if (in_range) {
+        VEL_LET(below, op_lt(mu, int_v(60)));
+        in_range = is_true(below);
+    }
+    if (!in_range) return refuse("the distance modulus must lie between -10 and 60 magnitudes");
+    // d_pc = 10 ** (mu / 5 + 1)
+    VEL_LET(fifth, op_truediv(mu, int_v(5)));
+    VEL_LET(exponent, op_add(fifth, int_v(1)));
+    VEL_LET(d_pc, op_pow(int_v(10), exponent));
+    VEL_LET(pc, get_pc());
+    VEL_LET(d, op_mul(d_pc, pc));
+    VEL_LET(d_ly, parsecs_to_light_years(d_pc));
+    return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"mu", mu}}));
+}
+
+PyResult combined_magnitude(const PyValue& m1, const PyValue& m2) {
+    VEL_LET(difference, op_sub(m1, m2));
+    VEL_LET(size, builtin_abs(difference));
+    VEL_LET(too_far, op_lt(int_v(100), size));
+    if (is_true(too_far)) return refuse("the two magnitudes must differ by at most 100");
+    VEL_LET(bright, min_max(m1, m2, false));
+    // bright - 2.5 * log10(1 + 10 ** ((-0.4) * abs(m1 - m2))), relative to the brighter
+    // star so that neither magnitude's own flux is ever formed.
+    VEL_LET(minus_04, op_neg(float_v(0.4)));
+    VEL_LET(difference_again, op_sub(m1, m2));
+    VEL_LET(size_again, builtin_abs(difference_again));
+    VEL_LET(exponent, op_mul(minus_04, size_again));
+    VEL_LET(fainter, op_pow(int_v(10), exponent));
+    VEL_LET(sum, op_add(int_v(1), fainter));
+    VEL_LET(log, math1("log10", sum));
+    VEL_LET(term, op_mul(float_v(2.5), log));
+    VEL_LET(m, op_sub(bright, term));
+    VEL_LET(brightening, op_sub(bright, m));
+    return round_outputs(output_dict({{"m", m}, {"brightening", brightening}}));
+}
+
+PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A) {
+    VEL_CHECK(require_positive("the distance", {d}));
+    VEL_CHECK(extinction_check(A));
+    // mu = 5 * log10(d / PC) - 5
+    VEL_LET(pc, get_pc());
+    VEL_LET(d_pc_first, op_truediv(d, pc));
+    VEL_LET(log, math1("log10", d_pc_first));
+    VEL_LET(five_log, op_mul(int_v(5), log));
+    VEL_LET(mu, op_sub(five_log, int_v(5)));
+    VEL_LET(apparent_less_mu, op_sub(m, mu));
+    VEL_LET(M, op_sub(apparent_less_mu, A));
+    VEL_LET(pc_again, get_pc());
+    VEL_LET(d_pc, op_truediv(d, pc_again));
+    return round_outputs(output_dict({{"M", M}, {"mu", mu}, {"d_pc", d_pc}}));
+}
+
+}  // namespace vel::astro

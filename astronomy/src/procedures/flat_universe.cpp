@@ -1,0 +1,94 @@
+// The flat universe of matter and a cosmological constant that every cosmology procedure
+// works in: the parameter check with H0 in SI units, the integrands handed to the
+// quadrature as function values, the comoving-distance integral and the Doppler speed.
+#include "procedures/helpers.hpp"
+
+#include "lib/mpmath.hpp"
+
+namespace vel::astro {
+
+PyResult cosmology_params(const PyValue& H0, const PyValue& Om, const PyValue& z) {
+    // Each range is a chained comparison: the upper bound is compared only when the
+    // lower one holds, and a NaN fails both.
+    VEL_LET(h_low, op_le(int_v(1), H0));
+    bool h_ok = is_true(h_low);
+    if (h_ok) {
+        VEL_LET(h_high, op_le(H0, int_v(1000)));
+        h_ok = is_true(h_high);
+    }
+    if (!h_ok) return refuse("H0 must lie between 1 and 1000 km/s/Mpc");
+
+    VEL_LET(om_low, op_le(float_v(0.01), Om));
+    bool om_ok = is_true(om_low);
+    if (om_ok) {
+        VEL_LET(om_high, op_le(Om, int_v(1)));
+        om_ok = is_true(om_high);
+    }
+    if (!om_ok) return refuse("Omega_m must lie between 0.01 and 1 (flat universe: Omega_Lambda = 1 - Omega_m)");
+
+    if (!op_is(z, PyValue())) {
+        VEL_LET(z_low, op_le(int_v(0), z));
+        bool z_ok = is_true(z_low);
+        if (z_ok) {
+            VEL_LET(z_high, op_le(z, int_v(1100)));
+            z_ok = is_true(z_high);
+        }
+        if (!z_ok) return refuse("the redshift must lie between 0 and 1100");
+    }
+
+    VEL_LET(scaled, op_mul(H0, float_v(1000.0)));
+    VEL_LET(mpc, get_mpc());
+    return op_truediv(scaled, mpc);
+}
+
+namespace {
+
+// 1 / sqrt(Om (1 + x)^3 + (1 - Om)); an empty argument list leaves x None, which the
+// first addition refuses.
+PyResult inv_e(const PyValue& Om, std::span<const PyValue> args) {
+    const PyValue x = args.empty() ? PyValue() : args[0];
+    VEL_LET(a, op_add(int_v(1), x));
+    VEL_LET(b, op_pow(a, int_v(3)));
+    VEL_LET(c, op_mul(Om, b));
+    VEL_LET(d, op_sub(int_v(1), Om));
+    VEL_LET(e, op_add(c, d));
+    VEL_LET(r, mp_sqrt(e));
+    return op_truediv(int_v(1), r);
+}
+
+PyResult lookback(const PyValue& f, std::span<const PyValue> args) {
+    const PyValue x = args.empty() ? PyValue() : args[0];
+    const PyValue call_args[] = {x};
+    VEL_LET(y, call_value(f, call_args));
+    VEL_LET(a, op_add(int_v(1), x));
+    return op_truediv(y, a);
+}
+
+}  // namespace
+
+PyValue make_inv_e_integrand(PyValue Om) {
+    return make_function([Om = std::move(Om)](std::span<const PyValue> args) { return inv_e(Om, args); });
+}
+
+PyValue make_lookback_integrand(PyValue f) {
+    return make_function([f = std::move(f)](std::span<const PyValue> args) { return lookback(f, args); });
+}
+
+PyResult comoving_distance(const PyValue& z, const PyValue& Om) {
+    VEL_LET(ahead, op_lt(int_v(0), z));
+    if (!is_true(ahead)) return float_v(0.0);
+    PyValue f = make_inv_e_integrand(Om);
+    const PyValue quad_args[] = {f, new_list({int_v(0), z})};
+    VEL_LET(r, mpmath_call("quad", quad_args));
+    return builtin_float(r);
+}
+
+PyResult doppler_beta(const PyValue& z) {
+    VEL_LET(a, op_add(int_v(1), z));
+    VEL_LET(x, op_pow(a, int_v(2)));
+    VEL_LET(n, op_sub(x, int_v(1)));
+    VEL_LET(d, op_add(x, int_v(1)));
+    return op_truediv(n, d);
+}
+
+}  // namespace vel::astro

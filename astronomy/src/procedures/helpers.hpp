@@ -1,0 +1,172 @@
+// What the procedures share: the input check and the output rounding, the per-thread
+// constant slots with every physical constant and constant table, and the numerical
+// helpers of the orbit, calendar, particle, sky and cosmology procedures.
+//
+// Everything here computes on script values with the runtime's own operations, so a
+// procedure's result, its errors and the steps it counts are those the script runtime
+// gives for the same sequence of operations.
+#pragma once
+
+#include "runtime/runtime.hpp"
+
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vel::astro {
+
+// ---- writing procedures --------------------------------------------------------------------
+
+// Binds the value of a script operation to a new name, or leaves the enclosing function
+// with its error. Procedures are straight sequences of such steps, so the order of the
+// operations (and with it every rounding and every counted step) is the order written.
+#define VEL_LET(name, ...)                                                         \
+    auto name##_result_ = (__VA_ARGS__);                                           \
+    if (!name##_result_) return std::unexpected(std::move(name##_result_.error())); \
+    PyValue name = std::move(*name##_result_)
+
+// Runs a script operation for its check only, leaving with its error.
+#define VEL_CHECK(...)                                                                  \
+    do {                                                                                \
+        if (auto check_result_ = (__VA_ARGS__); !check_result_)                         \
+            return std::unexpected(std::move(check_result_.error()));                   \
+    } while (false)
+
+// Script literals: procedures write the int 1 and the float 1.0 differently on purpose.
+inline PyValue int_v(std::int64_t i) { return PyValue::from_int(i); }
+inline PyValue float_v(double x) { return PyValue::from_float(x); }
+inline constexpr double pi_value = 3.141592653589793;
+
+// A refusal of the procedure's inputs, shown to the user as the capability's message.
+inline std::unexpected<PyError> refuse(std::string message) { return fail(ErrorKind::Value, std::move(message)); }
+
+// The result dict of a procedure, in output order, before rounding.
+PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> outputs);
+
+// The one-argument math module function and the mpmath square root, by name.
+PyResult math1(std::string_view name, const PyValue& x);
+PyResult mp_sqrt(const PyValue& x);
+// The truth of a comparison's result (a bool value).
+inline bool is_true(const PyValue& v) { return truthy(v); }
+
+// ---- input check and output rounding -----------------------------------------------------------
+
+// None when every value is finite and greater than 0, else the Value error
+// "{label} must be a positive number" for the first that is not.
+PyResult require_positive(PyValue label, PyValue values);
+// The usual call: a fixed label and the values to check.
+PyResult require_positive(const char* label, std::initializer_list<PyValue> values);
+// A new dict with every computed float rounded to 12 significant digits.
+PyResult round_outputs(PyValue d);
+
+// ---- per-thread constants ----------------------------------------------------------------------
+
+// One lazily built constant of one thread. The slot itself is trivially destructible, so
+// it stays readable through the whole of the thread's exit; its value is released by
+// the clean-up that the first build registers, which marks the slot destroyed.
+struct ConstantSlot {
+    enum State : std::uint8_t { fresh = 0, alive = 1, destroyed = 2 };
+    alignas(PyResult) unsigned char storage[sizeof(PyResult)];
+    std::uint8_t state = fresh;
+
+    PyResult& stored() { return *std::launder(reinterpret_cast<PyResult*>(storage)); }
+};
+
+// The thread-exit clean-up of a built slot.
+void drop_constant_slot(ConstantSlot& slot);
+// Builds a fresh slot with the value make() gives; null once the slot is destroyed.
+ConstantSlot* init_constant_slot(ConstantSlot& slot, PyValue (*make)());
+// A copy of the slot's result, building it with init first when it is not alive.
+PyResult read_constant_slot(ConstantSlot& slot, ConstantSlot* (*init)(ConstantSlot&));
+
+// init_<name> builds the calling thread's slot (null when destroyed) and get_<name> reads
+// a copy of its value, for every constant and constant table.
+#define VEL_ASTRO_CONSTANT(name)                    \
+    ConstantSlot* init_##name(ConstantSlot& slot); \
+    PyResult get_##name();
+
+VEL_ASTRO_CONSTANT(pc)
+VEL_ASTRO_CONSTANT(mpc)
+VEL_ASTRO_CONSTANT(gyr)
+VEL_ASTRO_CONSTANT(au)
+VEL_ASTRO_CONSTANT(ly)
+VEL_ASTRO_CONSTANT(year)
+VEL_ASTRO_CONSTANT(deg)
+VEL_ASTRO_CONSTANT(arcsec)
+VEL_ASTRO_CONSTANT(c_light)
+VEL_ASTRO_CONSTANT(g_newton)
+VEL_ASTRO_CONSTANT(h_planck)
+VEL_ASTRO_CONSTANT(k_b)
+VEL_ASTRO_CONSTANT(e_charge)
+VEL_ASTRO_CONSTANT(m_e)
+VEL_ASTRO_CONSTANT(m_p)
+VEL_ASTRO_CONSTANT(eps0)
+VEL_ASTRO_CONSTANT(mu0)
+VEL_ASTRO_CONSTANT(r_gas)
+VEL_ASTRO_CONSTANT(sigma_sb)
+VEL_ASTRO_CONSTANT(m_sun)
+VEL_ASTRO_CONSTANT(l_sun)
+VEL_ASTRO_CONSTANT(r_sun)
+VEL_ASTRO_CONSTANT(l0)
+VEL_ASTRO_CONSTANT(f0)
+VEL_ASTRO_CONSTANT(chi_h)
+VEL_ASTRO_CONSTANT(j11)
+// The tables: MONTH_DAYS (a list of 12 ints), PARTICLES and SPEED_CONVENTIONS (dicts
+// from name to float), shared by reference once built.
+VEL_ASTRO_CONSTANT(month_days)
+VEL_ASTRO_CONSTANT(particles)
+VEL_ASTRO_CONSTANT(speed_conventions)
+
+#undef VEL_ASTRO_CONSTANT
+
+// Defines init_<name> and get_<name> over this thread's slot, built by make().
+#define VEL_ASTRO_DEFINE_CONSTANT(name, make)                                                 \
+    namespace {                                                                               \
+    constinit thread_local ConstantSlot name##_slot{};                                        \
+    }                                                                                         \
+    ConstantSlot* init_##name(ConstantSlot& slot) { return init_constant_slot(slot, make); } \
+    PyResult get_##name() { return read_constant_slot(name##_slot, init_##name); }
+
+// ---- orbits and transits ------------------------------------------------------------------------
+
+// The eccentric anomaly E with M = E - e sin E, by Newton's method kept in [0, 2 pi].
+PyResult solve_kepler_equation(const PyValue& M, const PyValue& e);
+// The area of the stellar disk (radius 1) that a planet of radius k covers at distance b.
+PyResult disk_overlap_area(const PyValue& k, const PyValue& b);
+// The mean anomaly in [0, 2 pi) of the true anomaly nu for the eccentricity e.
+PyResult true_to_mean_anomaly(const PyValue& e, const PyValue& nu);
+// true_to_mean_anomaly as a function value capturing e, called with [nu].
+PyValue make_true_to_mean_anomaly(PyValue e);
+
+// ---- calendar ----------------------------------------------------------------------------------
+
+// The exact Julian date (a Fraction) of a Gregorian date and time, or a Value error.
+PyResult calendar_to_julian_date(const PyValue& year, const PyValue& month, const PyValue& day, const PyValue& hour,
+                                 const PyValue& minute, const PyValue& second);
+PyResult is_leap_year(const PyValue& year);
+
+// ---- particles, conventions, sky coordinates -----------------------------------------------------
+
+// The mass of "electron" or "proton" in kg.
+PyResult particle_mass(const PyValue& name);
+// None when both angles lie within +-pi/2 (declination checked first).
+PyResult check_dec_lat(const PyValue& dec, const PyValue& lat);
+
+// ---- flat universe ------------------------------------------------------------------------------
+
+// The checked parameters: H0 in s^-1. A None z skips the redshift check.
+PyResult cosmology_params(const PyValue& H0, const PyValue& Om, const PyValue& z);
+// The function value x -> 1/E(x) for the matter density Om.
+PyValue make_inv_e_integrand(PyValue Om);
+// The function value x -> f(x) / (1 + x) over an inv_e integrand f.
+PyValue make_lookback_integrand(PyValue f);
+// The integral of 1/E from 0 to z, in units of the Hubble distance.
+PyResult comoving_distance(const PyValue& z, const PyValue& Om);
+// v/c of a radial relativistic Doppler shift of redshift z.
+PyResult doppler_beta(const PyValue& z);
+
+}  // namespace vel::astro

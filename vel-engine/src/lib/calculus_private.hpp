@@ -1,0 +1,80 @@
+// The pieces of numerical integration and of the two polynomial root finders that their
+// tests reach directly. The module's own entry points (quad_float, polyroots_float,
+// polyroots_mpf) are in mpmath.hpp.
+#pragma once
+
+#include "runtime/runtime.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vel {
+
+// ---- integration (quad.cpp) -----------------------------------------------------------------
+
+using QuadValue = std::expected<ComplexParts, PyError>;
+
+// A borrowed callable double -> QuadValue, cheap to pass by value: the adaptive rule
+// calls it for every node, so no std::function allocation or copy on the way.
+class IntegrandRef {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, IntegrandRef>)
+    IntegrandRef(F& f)
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, double x) { return (*static_cast<F*>(o))(x); }) {}
+    QuadValue operator()(double x) const { return call_(object_, x); }
+
+private:
+    void* object_;
+    QuadValue (*call_)(void*, double);
+};
+
+// The last tanh-sinh level at p bits of working precision, floor(4 + max(0, log2(p / 30)))
+// + 2, never more than quad_max_level (reached from 120 bits on).
+inline constexpr std::uint64_t quad_max_level = 8;
+std::uint64_t quad_last_level(std::uint64_t p);
+
+// sqrt(x^2 + y^2) without overflow or underflow in the intermediate squares.
+double quad_hypot(double x, double y);
+// f(x) as a complex pair; a result that is not complex goes through to_float.
+QuadValue call_at(const PyValue& f, double x);
+// f at a node of the interval between a and b: a node that rounded onto or past an end
+// still calls f, but a failure or a non-finite value there counts as zero.
+QuadValue call_at_node(const PyValue& f, double x, double a, double b);
+// The integral over [a, b] with an infinite (or NaN) end.
+QuadValue quad_infinite(const PyValue& f, double a, double b);
+// Adaptive bisection with the 7-point Gauss / 15-point Kronrod pair.
+QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b);
+struct Gk15Result {
+    ComplexParts value;
+    double error;
+};
+std::expected<Gk15Result, PyError> gk15_rule(IntegrandRef integrand, double a, double b);
+
+// ---- polynomial roots at multi-precision (polyroots_mpf.cpp) ---------------------------------
+
+struct MpComplex {
+    Mpfr re, im;
+};
+struct MpCoefficient {
+    MpComplex value;
+    bool from_complex;
+};
+
+// Durand-Kerner at q bits on coefficients highest degree first (at least two), roots
+// rounded to p bits.
+PyResult polyroots_mp(std::uint64_t p, std::vector<MpCoefficient>& coefficients, std::uint64_t q,
+                      unsigned step_limit);
+// a / b at s bits; ZeroDivision for a zero divisor.
+std::expected<MpComplex, PyError> mp_complex_div(const MpComplex& a, const MpComplex& b, std::uint64_t s);
+Mpfr mp_complex_abs(const MpComplex& z, std::uint64_t s);
+// The first element unless a later one compares greater (so NaNs after the first are passed over).
+const Mpfr& mp_greatest(std::span<const Mpfr> values);
+bool mpc_root_less(const MpComplex& a, const MpComplex& b);
+
+}  // namespace vel

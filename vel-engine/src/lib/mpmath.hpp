@@ -1,0 +1,60 @@
+// The mpmath-like module: one dispatcher by name over the multi-precision functions, the
+// special functions, numerical integration and polynomial roots.
+//
+// The working precision decides the kind of result: below 54 bits every would-be mpf is a
+// plain float, from 54 bits on an mpf rounded to the working precision. One-argument
+// elementary functions get their multi-precision answer first; everything else (and
+// anything the multi-precision path cannot read) computes in doubles or goes to cmath.
+#pragma once
+
+#include "runtime/runtime.hpp"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace vel {
+
+// ---- the module (mpmath.cpp) --------------------------------------------------------------
+
+// mpmath.<name>(*args). A name the module lacks is Unsupported "mpmath.<name>"; arguments
+// beyond those a function reads are ignored.
+PyResult mpmath_call(std::string_view name, std::span<const PyValue> args);
+
+// The items of an fsum at 54 bits and more: summed at p + 64 bits, rounded once to p.
+PyResult fsum_mpf(std::span<const PyValue> items);
+
+// ---- special functions (mpmath_special.cpp) ------------------------------------------------
+
+// Riemann zeta for real s > 1 (Euler-Maclaurin with twelve terms), in doubles.
+PyResult zeta_f64(double s);
+// The upper incomplete gamma function Gamma(z, a) in doubles; z must be positive.
+PyResult gammainc_f64(double z, double a);
+// The regularised incomplete gamma functions (P, Q) of order s at x, P + Q = 1.
+std::pair<double, double> gammainc_pq(double s, double x);
+// The exponential integral E1 of a real x >= 0: a float up to 53 bits of working
+// precision, an mpf above (refused above 300 bits).
+PyResult e1_mpf(const PyValue& x);
+// The beta function from log-gamma, the sign from the three gamma values.
+PyResult beta_f64(double a, double b);
+// E1 of a double x > 0 as e1_mpf delivers it at 53 bits (E1(x) rounded to 64 bits, then to
+// a double), in double-double arithmetic; none outside [2^-960, 700] and when the value lies
+// too close to a 64-bit rounding boundary to tell (then the multi-precision path decides).
+std::optional<double> e1_double_double(double x);
+
+// ---- defined with numerical calculus and the root finders (quad.cpp, polyroots*.cpp) -------
+
+// The integral of the function value f over consecutive intervals between the points (an
+// iterable of numbers), in doubles: a float, or a complex when the imaginary part is not
+// zero.
+PyResult quad_float(const PyValue& f, const PyValue& points);
+// Every root of the polynomial whose coefficients (highest degree first) are the items, as a
+// list of floats and complexes.
+PyResult polyroots_float(std::span<const PyValue> items);
+// The roots at the working precision (54 to 1000 bits): real roots as mpf values, complex
+// roots as complexes of doubles; none when it declines (a coefficient it cannot read, a
+// precision above 1000 bits), and then polyroots_float answers.
+std::optional<PyResult> polyroots_mpf(std::span<const PyValue> items);
+
+}  // namespace vel

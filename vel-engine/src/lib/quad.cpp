@@ -1,0 +1,367 @@
+// Numerical integration of a function value over consecutive intervals, in doubles.
+//
+// Finite intervals use tanh-sinh quadrature: levels of halved step size, each reusing the
+// sum of the one before, with the extrapolated error estimate that mpmath uses, so our
+// results follow mpmath's quad closely. An interval with an infinite end is mapped onto
+// [0, 1] and integrated by adaptive Gauss-Kronrod, whose bisection copes with whatever
+// the substitution leaves near t = 0.
+//
+// Integrand values are complex pairs throughout; the result is a complex only when the
+// summed imaginary part is not zero.
+#include "lib/calculus_private.hpp"
+#include "lib/mpmath.hpp"
+#include "num/num.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace vel {
+
+namespace {
+
+constexpr double half_pi = 1.5707963267948966;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Python's max and min: the first argument unless a later one is strictly greater
+// (smaller), so a NaN in first place survives and a NaN later is passed over. The error
+// estimate relies on this order.
+double py_max(double a, double b) { return b > a ? b : a; }
+double py_min(double a, double b) { return b < a ? b : a; }
+
+// Exact square of a double as hi + lo, by Dekker's split (no fused multiply-add).
+void exact_square(double x, double& hi, double& lo) {
+    const double t = 134217729.0 * x;
+    const double xh = t - (t - x);
+    const double xl = x - xh;
+    hi = x * x;
+    lo = ((xh * xh - hi) + 2.0 * xh * xl) + xl * xl;
+}
+
+// Compensated sum of one component (Knuth's two-sum): the level sums add hundreds of
+// weighted values whose sizes span many orders of magnitude.
+struct CompensatedSum {
+    double sum = 0.0;
+    double carry = 0.0;
+    void add(double x) {
+        const double t = sum + x;
+        const double bp = t - sum;
+        carry += (sum - (t - bp)) + (x - bp);
+        sum = t;
+    }
+    double value() const { return sum + carry; }
+};
+
+ComplexParts scaled(ComplexParts z, double s) { return {z.re * s, z.im * s}; }
+
+double modulus(ComplexParts z) { return quad_hypot(z.re, z.im); }
+
+// The tanh-sinh integral over the finite interval [a, b] (a > b allowed: the formula
+// gives the negated value directly).
+QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level) {
+    const double half = (b - a) / 2.0;
+    const double mid = (a + b) / 2.0;
+    const double c = half * half_pi;
+    // Beyond the double range both underflow to zero, which only makes the node loop run
+    // until w itself underflows; the level cap keeps that bounded.
+    const int pe = static_cast<int>(std::min<std::uint64_t>(p, 4000));
+    const double eps = std::ldexp(1.0, -2 - pe);
+    const double wmin = std::ldexp(1.0, -10 - pe);
+    const double precision_exponent = -static_cast<double>(p);
+
+    std::vector<ComplexParts> levels;
+    levels.reserve(last_level);
+    double abs_previous = 0.0;
+    for (std::uint64_t k = 1; k <= last_level; ++k) {
+        const double h = std::ldexp(1.0, -static_cast<int>(k));
+        CompensatedSum sum_re, sum_im;
+        double abs_sum = 0.0;
+        std::uint64_t first = 1, stride = 2;
+        if (k == 1) {
+            const QuadValue centre = call_at(f, mid);
+            if (!centre) return centre;
+            sum_re.sum = c * centre->re;
+            sum_im.sum = c * centre->im;
+            abs_sum = modulus(*centre) * std::fabs(c);
+            stride = 1;
+        }
+        const std::uint64_t max_nodes = 20 * (std::uint64_t{1} << k) + 1;
+        for (std::uint64_t j = 0; j < max_nodes; ++j) {
+            const double t = h * static_cast<double>(first + j * stride);
+            const double u = half_pi * sinh_f64(t);
+            const double w = 2.0 / (exp_f64(2.0 * u) + 1.0);
+            if (w <= wmin) break;
+            const double d = w * half;
+            const double cosh_u = cosh_f64(u);
+            const double weight = c * cosh_f64(t) / (cosh_u * cosh_u);
+            const QuadValue y1 = call_at_node(f, b - d, a, b);
+            if (!y1) return y1;
+            const QuadValue y2 = call_at_node(f, a + d, a, b);
+            if (!y2) return y2;
+            sum_re.add(weight * (y1->re + y2->re));
+            sum_im.add(weight * (y1->im + y2->im));
+            abs_sum += std::fabs(weight) * (modulus(*y1) + modulus(*y2));
+        }
+
+        ComplexParts level = scaled({sum_re.value(), sum_im.value()}, h);
+        double abs_level = h * abs_sum;
+        if (k > 1) {
+            level.re += levels.back().re / 2.0;
+            level.im += levels.back().im / 2.0;
+            abs_level += abs_previous / 2.0;
+        }
+        levels.push_back(level);
+        abs_previous = abs_level;
+        if (k == 1) continue;
+
+        const ComplexParts& s1 = levels[k - 1];
+        const ComplexParts& s2 = levels[k - 2];
+        const double d1 = quad_hypot(s1.re - s2.re, s1.im - s2.im);
+        double err;
+        if (k == 2) {
+            err = d1;
+        } else {
+            const ComplexParts& s3 = levels[k - 3];
+            if (s1.re == s2.re && s2.re == s3.re && s1.im == s2.im && s2.im == s3.im) {
+                err = 0.0;
+            } else {
+                const double d2 = quad_hypot(s1.re - s3.re, s1.im - s3.im);
+                const double l1 = d1 == 0.0 ? -inf : log10_f64(d1);
+                const double l2 = d2 == 0.0 ? -inf : log10_f64(d2);
+                // Each level roughly doubles the correct digits: extrapolate the next
+                // difference from the last two (Borwein, Bailey and Girgensohn).
+                double e = py_max(l1 * l1 / l2, 2.0 * l1);
+                e = py_max(e, precision_exponent);
+                e = py_min(e, 0.0);
+                int n = 0;
+                if (!std::isnan(e)) {
+                    const double tr = std::trunc(e);
+                    n = tr <= static_cast<double>(INT32_MIN) ? INT32_MIN : static_cast<int>(tr);
+                }
+                err = pow_f64(10.0, static_cast<double>(n));
+                const double size = py_max(py_max(modulus(s1), abs_level), 2.2250738585072014e-308);
+                if (d1 <= 1e-14 * size && d2 <= 1e-13 * size) err = py_min(err, eps);
+            }
+        }
+        if (err <= eps) break;
+    }
+    return levels.back();
+}
+
+}  // namespace
+
+double quad_hypot(double x, double y) {
+    x = std::fabs(x);
+    y = std::fabs(y);
+    if (std::isinf(x) || std::isinf(y)) return inf;
+    if (std::isnan(x) || std::isnan(y)) return std::numeric_limits<double>::quiet_NaN();
+    double big = std::max(x, y), small = std::min(x, y);
+    if (small == 0.0) return big;
+    int eb = 0, es = 0;
+    std::frexp(big, &eb);
+    std::frexp(small, &es);
+    // The smaller one cannot change the rounded result.
+    if (eb - es > 64) return big + small;
+    double scale = 1.0;
+    if (big > 0x1p300) {
+        big *= 0x1p-700;
+        small *= 0x1p-700;
+        scale = 0x1p700;
+    } else if (big < 0x1p-300) {
+        big *= 0x1p700;
+        small *= 0x1p700;
+        scale = 0x1p-700;
+    }
+    double bh, bl, sh, sl;
+    exact_square(big, bh, bl);
+    exact_square(small, sh, sl);
+    // bh dominates: adding the small parts first keeps the sum within one rounding.
+    return std::sqrt(bh + (sh + (bl + sl))) * scale;
+}
+
+std::uint64_t quad_last_level(std::uint64_t p) {
+    // Every node is a double, so levels past a step of 1/256 cannot add digits; without a
+    // cap a precision of a million bits would ask for 21 levels and some 25 million calls.
+    // With it no finite interval costs more than about 3100 calls at any precision (about
+    // 6.1 * 2^8 nodes, where the weights underflow).
+    const double extra = std::max(0.0, log2_f64(static_cast<double>(p) / 30.0));
+    const double m = std::floor(4.0 + extra);
+    if (!(m < static_cast<double>(quad_max_level - 2))) return quad_max_level;
+    return static_cast<std::uint64_t>(m) + 2;
+}
+
+QuadValue call_at(const PyValue& f, double x) {
+    if (!f.is(Tag::Function)) return std::unexpected(PyError{ErrorKind::Type, "object is not callable"});
+    const PyValue arg = PyValue::from_float(x);
+    PyResult r = f.as_function().call(std::span<const PyValue>(&arg, 1));
+    if (!r) return std::unexpected(std::move(r.error()));
+    if (r->is(Tag::Float)) return ComplexParts{r->as_float(), 0.0};
+    if (r->is(Tag::Complex)) return r->as_complex();
+    auto v = to_float(*r);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return ComplexParts{*v, 0.0};
+}
+
+QuadValue call_at_node(const PyValue& f, double x, double a, double b) {
+    if (std::min(a, b) < x && x < std::max(a, b)) return call_at(f, x);
+    // A node this close to the end stands for a vanishing weight; an integrand with a
+    // singularity or a domain edge exactly there must not spoil the integral.
+    const QuadValue y = call_at(f, x);
+    if (!y || !std::isfinite(y->re) || !std::isfinite(y->im)) return ComplexParts{0.0, 0.0};
+    return y;
+}
+
+std::expected<Gk15Result, PyError> gk15_rule(IntegrandRef integrand, double a, double b) {
+    static constexpr double xk[7] = {0.9914553711208126, 0.9491079123427585, 0.8648644233597691, 0.7415311855993945,
+                                     0.5860872354676911, 0.4058451513773972, 0.20778495500789848};
+    static constexpr double wk[7] = {0.022935322010529224, 0.06309209262997856, 0.10479001032225019,
+                                     0.14065325971552592,  0.1690047266392679,  0.19035057806478542,
+                                     0.20443294007529889};
+    // Gauss weights of the 2nd, 4th and 6th abscissae.
+    static constexpr double wg[3] = {0.1294849661688697, 0.27970539148927664, 0.3818300505051189};
+    constexpr double wk_centre = 0.20948214108472782;
+    constexpr double wg_centre = 0.4179591836734694;
+
+    const double c = (a + b) / 2.0;
+    const double h = (b - a) / 2.0;
+    const QuadValue fc = integrand(c);
+    if (!fc) return std::unexpected(fc.error());
+    ComplexParts k{wk_centre * fc->re, wk_centre * fc->im};
+    ComplexParts g{wg_centre * fc->re, wg_centre * fc->im};
+    for (int i = 0; i < 7; ++i) {
+        const QuadValue lo = integrand(c - h * xk[i]);
+        if (!lo) return std::unexpected(lo.error());
+        const QuadValue hi = integrand(c + h * xk[i]);
+        if (!hi) return std::unexpected(hi.error());
+        const ComplexParts pair{lo->re + hi->re, lo->im + hi->im};
+        k.re += wk[i] * pair.re;
+        k.im += wk[i] * pair.im;
+        if (i % 2 == 1) {
+            g.re += wg[i / 2] * pair.re;
+            g.im += wg[i / 2] * pair.im;
+        }
+    }
+    const double error = std::fabs(h * (k.re - g.re)) + std::fabs(h * (k.im - g.im));
+    return Gk15Result{{h * k.re, h * k.im}, error};
+}
+
+QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b) {
+    struct Piece {
+        double a, b;
+        ComplexParts value;
+        double error;
+    };
+    std::vector<Piece> pieces;
+    auto first = gk15_rule(integrand, a, b);
+    if (!first) return std::unexpected(std::move(first.error()));
+    pieces.push_back({a, b, first->value, first->error});
+
+    auto total = [&] {
+        ComplexParts sum{0.0, 0.0};
+        for (const Piece& piece : pieces) {
+            sum.re += piece.value.re;
+            sum.im += piece.value.im;
+        }
+        return sum;
+    };
+
+    constexpr int max_bisections = 4000;
+    int bisections = 0;
+    for (;;) {
+        const ComplexParts sum = total();
+        double error = 0.0;
+        for (const Piece& piece : pieces) error += piece.error;
+        if (error <= std::max(1e-14 * modulus(sum), 1e-300)) return sum;
+
+        std::size_t worst = 0;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            if (pieces[i].error >= pieces[worst].error) worst = i;
+        const Piece piece = pieces[worst];
+        pieces[worst] = pieces.back();
+        pieces.pop_back();
+
+        const double mid = (piece.a + piece.b) / 2.0;
+        if (piece.a < mid && mid < piece.b) {
+            auto left = gk15_rule(integrand, piece.a, mid);
+            if (!left) return std::unexpected(std::move(left.error()));
+            auto right = gk15_rule(integrand, mid, piece.b);
+            if (!right) return std::unexpected(std::move(right.error()));
+            pieces.push_back({piece.a, mid, left->value, left->error});
+            pieces.push_back({mid, piece.b, right->value, right->error});
+            if (++bisections >= max_bisections) return total();
+        } else {
+            // Adjacent doubles (or a NaN end): nothing finer to try.
+            auto again = gk15_rule(integrand, piece.a, piece.b);
+            if (!again) return std::unexpected(std::move(again.error()));
+            pieces.push_back({piece.a, piece.b, again->value, again->error});
+            return total();
+        }
+    }
+}
+
+QuadValue quad_infinite(const PyValue& f, double a, double b) {
+    if (a == b) return ComplexParts{0.0, 0.0};
+    if (a > b) {
+        QuadValue r = quad_infinite(f, b, a);
+        if (r) *r = {-r->re, -r->im};
+        return r;
+    }
+    if (a == -inf && b == inf) {
+        // Split at 0 so that each half keeps the substitution's resolution near the origin.
+        QuadValue left = quad_infinite(f, -inf, 0.0);
+        if (!left) return left;
+        QuadValue right = quad_infinite(f, 0.0, inf);
+        if (!right) return right;
+        return ComplexParts{left->re + right->re, left->im + right->im};
+    }
+    if (a == -inf && std::isfinite(b)) {
+        auto integrand = [&](double t) -> QuadValue {
+            QuadValue y = call_at(f, b - (1.0 - t) / t);
+            if (y) *y = {y->re / (t * t), y->im / (t * t)};
+            return y;
+        };
+        return adaptive_gk15(integrand, 0.0, 1.0);
+    }
+    if (std::isfinite(a) && b == inf) {
+        auto integrand = [&](double t) -> QuadValue {
+            QuadValue y = call_at(f, a + (1.0 - t) / t);
+            if (y) *y = {y->re / (t * t), y->im / (t * t)};
+            return y;
+        };
+        return adaptive_gk15(integrand, 0.0, 1.0);
+    }
+    auto integrand = [&](double x) { return call_at(f, x); };
+    return adaptive_gk15(integrand, a, b);
+}
+
+PyResult quad_float(const PyValue& f, const PyValue& points) {
+    auto items = iter_items(points);
+    if (!items) return std::unexpected(std::move(items.error()));
+    std::vector<double> xs;
+    xs.reserve(items->size());
+    for (const PyValue& item : *items) {
+        auto x = to_float(item);
+        if (!x) return std::unexpected(std::move(x.error()));
+        xs.push_back(*x);
+    }
+    if (xs.size() < 2) return fail(ErrorKind::Type, "quad needs at least two points");
+
+    const std::uint64_t p = script_thread_state.working_precision;
+    const std::uint64_t last_level = quad_last_level(p);
+    ComplexParts total{0.0, 0.0};
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const double a = xs[i], b = xs[i + 1];
+        if (a == b) continue;
+        QuadValue part = std::isfinite(a) && std::isfinite(b) ? tanh_sinh(f, a, b, p, last_level)
+                                                             : quad_infinite(f, a, b);
+        if (!part) return std::unexpected(std::move(part.error()));
+        total.re += part->re;
+        total.im += part->im;
+    }
+    if (total.im != 0.0) return PyValue::from_complex(total.re, total.im);
+    return PyValue::from_float(total.re);
+}
+
+}  // namespace vel

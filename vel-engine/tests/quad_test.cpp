@@ -1,0 +1,383 @@
+// Numerical integration of function values: tanh-sinh on finite intervals, adaptive
+// Gauss-Kronrod on infinite ones, and the way failures of the integrand are treated.
+#include "lib/calculus_private.hpp"
+#include "lib/lib.hpp"
+#include "lib/mpmath.hpp"
+#include "runtime_values.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace vel {
+namespace {
+
+using namespace vel::test;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double pi = 3.141592653589793;
+
+// A function value of one float argument computed by a C++ lambda on doubles.
+template <class G>
+PyValue fn(G g) {
+    return make_function([g](std::span<const PyValue> args) -> PyResult { return g(args[0].as_float()); });
+}
+
+// Like fn, but counts its calls.
+template <class G>
+PyValue counted(int& calls, G g) {
+    return make_function([g, &calls](std::span<const PyValue> args) -> PyResult {
+        ++calls;
+        return g(args[0].as_float());
+    });
+}
+
+PyResult value(double x) { return F(x); }
+
+double as_float(const PyResult& r) {
+    EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().diagnostic());
+    if (!r) return std::nan("");
+    EXPECT_TRUE(r->is(Tag::Float)) << type_name(*r);
+    return r->as_float();
+}
+
+// Sets the working precision for one test and puts 53 bits back.
+struct Precision {
+    explicit Precision(std::uint64_t bits) { script_thread_state.working_precision = bits; }
+    ~Precision() { script_thread_state.working_precision = 53; }
+};
+
+// ---- finite intervals --------------------------------------------------------------------
+
+TEST(QuadFinite, PolynomialsAndSmoothFunctionsToDoublePrecision) {
+    // x**2 through the runtime's own operators, as a procedure would write it.
+    const PyValue square = make_function([](std::span<const PyValue> args) { return op_mul(args[0], args[0]); });
+    EXPECT_NEAR(as_float(quad_float(square, L({I(0), I(1)}))), 1.0 / 3.0, 1e-16);
+
+    const PyValue sine = make_function([](std::span<const PyValue> args) { return math_call("sin", args[0]); });
+    EXPECT_NEAR(as_float(quad_float(sine, L({I(0), F(pi)}))), 2.0, 1e-15);
+
+    const PyValue gauss = fn([](double x) { return value(std::exp(-x * x)); });
+    EXPECT_NEAR(as_float(quad_float(gauss, T({F(-3), F(3)}))), 1.7724146965190428, 1e-15);
+}
+
+TEST(QuadFinite, EndpointSingularitiesAreIntegrable) {
+    // log(1 - x) fails with a domain error at x = 1: only nodes that rounded onto the end
+    // reach it, and they count as zero.
+    const PyValue log_one_minus =
+        make_function([](std::span<const PyValue> args) -> PyResult {
+            auto d = op_sub(I(1), args[0]);
+            if (!d) return d;
+            return math_call("log", *d);
+        });
+    EXPECT_NEAR(as_float(quad_float(log_one_minus, L({I(0), I(1)}))), -1.0, 1e-12);
+
+    // 1/sqrt(x) on [0, 1]: nodes come close to 0 but never onto it.
+    const PyValue inv_sqrt = fn([](double x) { return value(1.0 / std::sqrt(x)); });
+    EXPECT_NEAR(as_float(quad_float(inv_sqrt, L({I(0), I(1)}))), 2.0, 1e-9);
+}
+
+TEST(QuadFinite, ConsecutiveIntervalsAndReversedOrder) {
+    const PyValue cube = fn([](double x) { return value(x * x * x - x + 0.25); });
+    const double a = as_float(quad_float(cube, L({I(0), I(1)})));
+    const double b = as_float(quad_float(cube, L({I(1), I(2)})));
+    EXPECT_EQ(as_float(quad_float(cube, L({I(0), I(1), I(2)}))), a + b);
+    // The formula with a > b meets the same nodes with a negated weight.
+    EXPECT_EQ(as_float(quad_float(cube, L({I(1), I(0)}))), -a);
+    EXPECT_NEAR(a, 0.0, 1e-16);  // 1/4 - 1/2 + 1/4
+    EXPECT_NEAR(b, 3.75 - 1.5 + 0.25, 1e-15);
+}
+
+TEST(QuadFinite, EqualPointsNeverCallTheFunction) {
+    int calls = 0;
+    const PyValue f = counted(calls, [](double x) { return value(x); });
+    const PyResult r = quad_float(f, L({I(1), F(1.0)}));
+    EXPECT_TRUE(same_double(as_float(r), 0.0));
+    EXPECT_EQ(calls, 0);
+    // Not even whether it can be called is looked at.
+    EXPECT_TRUE(same_double(as_float(quad_float(None(), L({I(1), I(1)}))), 0.0));
+    // An empty interval between two others adds nothing and costs nothing.
+    const double whole = as_float(quad_float(f, L({I(0), I(1)})));
+    const int per_interval = calls;
+    EXPECT_EQ(as_float(quad_float(f, L({I(0), I(1), I(1)}))), whole);
+    EXPECT_EQ(calls, 2 * per_interval);
+}
+
+TEST(QuadFinite, ComplexValues) {
+    const PyValue f = fn([](double x) -> PyResult { return C(x, 2.0 * x); });
+    const PyResult r = quad_float(f, L({I(0), I(1)}));
+    ASSERT_TRUE(r && r->is(Tag::Complex));
+    EXPECT_NEAR(r->as_complex().re, 0.5, 1e-16);
+    EXPECT_NEAR(r->as_complex().im, 1.0, 1e-16);
+
+    // The imaginary parts over [-1, 0] and [0, 1] are exact negatives: the sum is a float.
+    const PyValue g = fn([](double x) -> PyResult { return C(1.0, x); });
+    EXPECT_NEAR(as_float(quad_float(g, L({I(-1), I(0), I(1)}))), 2.0, 1e-15);
+}
+
+TEST(QuadFinite, ResultsThatAreNotFloatsGoThroughToFloat) {
+    const PyValue ints = make_function([](std::span<const PyValue>) -> PyResult { return I(3); });
+    EXPECT_NEAR(as_float(quad_float(ints, L({I(0), I(2)}))), 6.0, 1e-15);
+    const PyValue text = make_function([](std::span<const PyValue>) -> PyResult { return S("x"); });
+    EXPECT_EQ(quad_float(text, L({I(0), I(2)})).error(), to_float(S("x")).error());
+}
+
+// ---- failures ------------------------------------------------------------------------------
+
+TEST(QuadErrors, PointsAreReadBeforeTheFunction) {
+    const PyValue f = fn([](double x) { return value(x); });
+    EXPECT_TRUE(is_error(quad_float(f, L({I(0)})), ErrorKind::Type, "quad needs at least two points"));
+    EXPECT_TRUE(is_error(quad_float(None(), L({})), ErrorKind::Type, "quad needs at least two points"));
+    // A point that is not a number fails with its conversion error, even when it is the only one.
+    EXPECT_EQ(quad_float(f, L({I(0), S("a")})).error(), to_float(S("a")).error());
+    EXPECT_EQ(quad_float(f, L({S("a")})).error(), to_float(S("a")).error());
+    EXPECT_EQ(quad_float(f, I(3)).error(), iter_items(I(3)).error());
+}
+
+TEST(QuadErrors, ANonFunctionFailsAtItsFirstEvaluation) {
+    EXPECT_TRUE(is_error(quad_float(I(2), L({I(0), I(1)})), ErrorKind::Type, "object is not callable"));
+    EXPECT_TRUE(is_error(quad_float(I(2), L({I(0), F(inf)})), ErrorKind::Type, "object is not callable"));
+}
+
+TEST(QuadErrors, FailuresInsideTheIntervalAreReturned) {
+    const PyError boom{ErrorKind::Value, "boom"};
+    // At the centre.
+    const PyValue at_centre = fn([&](double x) -> PyResult {
+        if (x == 0.5) return std::unexpected(boom);
+        return F(x);
+    });
+    EXPECT_EQ(quad_float(at_centre, L({I(0), I(1)})).error(), boom);
+    // At a node strictly inside, met on a later level.
+    const PyValue near_end = fn([&](double x) -> PyResult {
+        if (x > 0.999) return std::unexpected(boom);
+        return F(x);
+    });
+    EXPECT_EQ(quad_float(near_end, L({I(0), I(1)})).error(), boom);
+    // Anywhere in the adaptive rule.
+    const PyValue far_out = fn([&](double x) -> PyResult {
+        if (x > 100.0) return std::unexpected(boom);
+        return F(std::exp(-x));
+    });
+    EXPECT_EQ(quad_float(far_out, L({I(0), F(inf)})).error(), boom);
+}
+
+TEST(QuadErrors, NodesOnAnEndCountAsZero) {
+    const PyError boom{ErrorKind::Value, "boom"};
+    const PyValue f = fn([&](double x) -> PyResult {
+        if (x == 1.0) return std::unexpected(boom);
+        if (x == 0.0) return F(inf);
+        return C(x, -x);
+    });
+    // A failure on the end and a non-finite value on the other end count as zero; a
+    // finite value on or past an end is kept.
+    const QuadValue at_one = call_at_node(f, 1.0, 0.0, 1.0);
+    ASSERT_TRUE(at_one.has_value());
+    EXPECT_EQ(at_one->re, 0.0);
+    EXPECT_EQ(at_one->im, 0.0);
+    const QuadValue past = call_at_node(f, 1.5, 0.0, 1.0);
+    ASSERT_TRUE(past.has_value());
+    EXPECT_EQ(past->re, 1.5);
+    const QuadValue at_zero = call_at_node(f, 0.0, 1.0, 0.0);
+    ASSERT_TRUE(at_zero.has_value());
+    EXPECT_EQ(at_zero->re, 0.0);
+    // Inside, the value is kept; the same failure there is returned.
+    const QuadValue inside = call_at_node(f, 0.25, 1.0, 0.0);
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_EQ(inside->re, 0.25);
+    EXPECT_EQ(inside->im, -0.25);
+    EXPECT_EQ(call_at_node(f, 1.0, 0.0, 2.0).error(), boom);
+}
+
+// ---- infinite intervals --------------------------------------------------------------------
+
+TEST(QuadInfinite, StandardIntegrals) {
+    const PyValue decay = make_function([](std::span<const PyValue> args) -> PyResult {
+        auto minus = op_neg(args[0]);
+        if (!minus) return minus;
+        return math_call("exp", *minus);
+    });
+    const double one = as_float(quad_float(decay, L({I(0), F(inf)})));
+    EXPECT_NEAR(one, 1.0, 1e-14);
+    // Reversed ends negate.
+    EXPECT_EQ(as_float(quad_float(decay, L({F(inf), I(0)}))), -one);
+
+    const PyValue gauss = fn([](double x) { return value(std::exp(-x * x)); });
+    EXPECT_NEAR(as_float(quad_float(gauss, L({F(-inf), F(inf)}))), std::sqrt(pi), 1e-14);
+
+    const PyValue lorentz = fn([](double x) { return value(1.0 / (1.0 + x * x)); });
+    EXPECT_NEAR(as_float(quad_float(lorentz, L({F(-inf), I(0)}))), pi / 2, 1e-14);
+    EXPECT_NEAR(as_float(quad_float(lorentz, L({F(-inf), I(-1), I(1), F(inf)}))), pi, 1e-14);
+    EXPECT_TRUE(same_double(as_float(quad_float(lorentz, L({F(inf), F(inf)}))), 0.0));
+}
+
+TEST(QuadInfinite, ComplexValuesAndANanEnd) {
+    const PyValue f = fn([](double x) -> PyResult { return C(std::exp(-x), -2.0 * std::exp(-2.0 * x)); });
+    const PyResult r = quad_float(f, L({I(0), F(inf)}));
+    ASSERT_TRUE(r && r->is(Tag::Complex));
+    EXPECT_NEAR(r->as_complex().re, 1.0, 1e-14);
+    EXPECT_NEAR(r->as_complex().im, -1.0, 1e-14);
+
+    // A NaN end has nothing to bisect: the adaptive rule stops after its first look.
+    int calls = 0;
+    const PyValue g = counted(calls, [](double x) { return value(x); });
+    EXPECT_TRUE(quad_float(g, L({I(0), F(std::nan(""))})).has_value());
+    EXPECT_EQ(calls, 30);
+}
+
+TEST(QuadInfinite, AdaptiveRuleStopsAtItsBisectionLimit) {
+    // 1/x on [1, inf] diverges; the rule must give up instead of looping.
+    int calls = 0;
+    const PyValue f = counted(calls, [](double x) { return value(1.0 / x); });
+    const PyResult r = quad_float(f, L({I(1), F(inf)}));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_LE(calls, 15 * (1 + 2 * 4000));
+}
+
+// ---- precision ---------------------------------------------------------------------------
+
+TEST(QuadPrecision, LevelsFollowThePrecisionUpToTheCap) {
+    EXPECT_EQ(quad_last_level(1), 6u);
+    EXPECT_EQ(quad_last_level(53), 6u);
+    EXPECT_EQ(quad_last_level(64), 7u);
+    EXPECT_EQ(quad_last_level(119), 7u);
+    EXPECT_EQ(quad_last_level(120), 8u);
+    EXPECT_EQ(quad_last_level(1000000), quad_max_level);
+    EXPECT_EQ(quad_last_level(UINT64_MAX), quad_max_level);
+}
+
+TEST(QuadPrecision, HighPrecisionStaysCheapAndStillGivesFloats) {
+    for (std::uint64_t bits : {64u, 1000u, 1000000u}) {
+        Precision precision(bits);
+        int calls = 0;
+        const PyValue f = counted(calls, [](double x) { return value(x * x); });
+        EXPECT_NEAR(as_float(quad_float(f, L({I(0), I(1)}))), 1.0 / 3.0, 1e-16) << bits;
+        EXPECT_LT(calls, 4000) << bits;
+    }
+}
+
+TEST(QuadHypot, NoOverflowOrUnderflow) {
+    EXPECT_EQ(quad_hypot(3.0, -4.0), 5.0);
+    EXPECT_EQ(quad_hypot(3e300, 4e300), 5e300);
+    EXPECT_NEAR(quad_hypot(3e-300, 4e-300), 5e-300, 1e-315);
+    EXPECT_EQ(quad_hypot(0x1p-1074, 0.0), 0x1p-1074);
+    EXPECT_EQ(quad_hypot(1e300, 1.0), 1e300);
+    EXPECT_EQ(quad_hypot(-inf, std::nan("")), inf);
+    EXPECT_TRUE(std::isnan(quad_hypot(1.0, std::nan(""))));
+}
+
+// ---- the cosmological integrals -------------------------------------------------------------
+// The integrands of the flat-universe procedures, computed through the runtime's operators:
+// 1/E(x) with E(x) = sqrt(Om (1 + x)^3 + 1 - Om), and 1/((1 + x) E(x)). Expected values are
+// mpmath's quad at 53 bits on the same integrands.
+
+PyValue inv_e_integrand(double om) {
+    return make_function([om](std::span<const PyValue> args) -> PyResult {
+        const PyValue Om = F(om);
+        auto a = op_add(I(1), args[0]);
+        if (!a) return a;
+        auto b = op_pow(*a, I(3));
+        if (!b) return b;
+        auto c = op_mul(Om, *b);
+        if (!c) return c;
+        auto d = op_sub(I(1), Om);
+        if (!d) return d;
+        auto e = op_add(*c, *d);
+        if (!e) return e;
+        auto r = math_call("sqrt", *e);
+        if (!r) return r;
+        return op_truediv(I(1), *r);
+    });
+}
+
+PyValue lookback_integrand(PyValue inv_e) {
+    return make_function([inv_e](std::span<const PyValue> args) -> PyResult {
+        auto y = call_value(inv_e, args.first(1));
+        if (!y) return y;
+        auto a = op_add(I(1), args[0]);
+        if (!a) return a;
+        return op_truediv(*y, *a);
+    });
+}
+
+enum Integrand { Lookback, InverseE };
+
+struct CosmologyCase {
+    Integrand integrand;
+    bool to_infinity;  // over [z, inf] rather than [0, z]
+    double om, z, expected;
+};
+
+const CosmologyCase cosmology_cases[] = {
+    {Lookback, false, 0.3, 0.1, 0.09315969897117503},
+    {Lookback, true, 0.3, 0.1, 0.8709396826682939},
+    {InverseE, false, 0.3, 0.1, 0.09770697478299978},
+    {Lookback, false, 0.3, 1, 0.5523398307715977},
+    {Lookback, true, 0.3, 1, 0.41175955086787136},
+    {InverseE, false, 0.3, 1, 0.7714270664278111},
+    {Lookback, false, 0.3, 3, 0.8128638736413654},
+    {Lookback, true, 0.3, 3, 0.15123550799810365},
+    {InverseE, false, 0.3, 3, 1.4840199233458453},
+    {Lookback, false, 0.3, 10, 0.9307465834194689},
+    {Lookback, true, 0.3, 10, 0.03335279822000006},
+    {InverseE, false, 0.3, 10, 2.204249827552421},
+    {Lookback, false, 0.3, 1000, 0.96406094928448},
+    {Lookback, true, 0.3, 1000, 3.8432354988836274e-05},
+    {InverseE, false, 0.3, 1000, 3.189663466397554},
+    {Lookback, false, 0.27, 0.1, 0.09336595525015198},
+    {Lookback, true, 0.27, 0.1, 0.8993209188722848},
+    {InverseE, false, 0.27, 0.1, 0.0979268278150507},
+    {Lookback, false, 0.27, 1, 0.5613797924391554},
+    {Lookback, true, 0.27, 1, 0.4313070816832815},
+    {InverseE, false, 0.27, 1, 0.7856632262931419},
+    {Lookback, false, 0.27, 3, 0.8334200418998519},
+    {Lookback, true, 0.27, 3, 0.15926683222258498},
+    {InverseE, false, 0.27, 3, 1.5303786084203934},
+    {Lookback, false, 0.27, 10, 0.9575315660766744},
+    {Lookback, true, 0.27, 10, 0.035155308045762446},
+    {InverseE, false, 0.27, 10, 2.288819568184757},
+    {Lookback, false, 0.27, 1000, 0.9926463628632363},
+    {Lookback, true, 0.27, 1000, 4.051125920045936e-05},
+    {InverseE, false, 0.27, 1000, 3.327513715587519},
+    {Lookback, false, 1.0, 0.1, 0.0888105519723683},
+    {Lookback, true, 1.0, 0.1, 0.5778561146942983},
+    {InverseE, false, 1.0, 0.1, 0.09307482150881538},
+    {Lookback, false, 1.0, 1, 0.43096440627115085},
+    {Lookback, true, 1.0, 1, 0.23570226039551584},
+    {InverseE, false, 1.0, 1, 0.585786437626905},
+    {Lookback, false, 1.0, 3, 0.5833333333333334},
+    {Lookback, true, 1.0, 3, 0.08333333333333333},
+    {InverseE, false, 1.0, 3, 1.0},
+    {Lookback, false, 1.0, 10, 0.648393251843772},
+    {Lookback, true, 1.0, 10, 0.018273414822894764},
+    {InverseE, false, 1.0, 10, 1.3969773108444727},
+    {Lookback, false, 1.0, 1000, 0.666645616398893},
+    {Lookback, true, 1.0, 1000, 2.1050267773593538e-05},
+    {InverseE, false, 1.0, 1000, 1.9367860458758985},
+};
+
+TEST(QuadCosmology, AgreesWithMpmath) {
+    for (const CosmologyCase& c : cosmology_cases) {
+        const PyValue inv_e = inv_e_integrand(c.om);
+        const PyValue f = c.integrand == Lookback ? lookback_integrand(inv_e) : inv_e;
+        const PyValue points = c.to_infinity ? L({F(c.z), F(inf)}) : L({I(0), F(c.z)});
+        const double got = as_float(quad_float(f, points));
+        EXPECT_LE(std::fabs(got - c.expected), 1e-13 * std::fabs(c.expected))
+            << (c.integrand == Lookback ? "lookback" : "1/E") << " Om=" << c.om << " z=" << c.z
+            << (c.to_infinity ? " to inf" : "") << ": " << format_float(got) << " vs " << format_float(c.expected);
+    }
+}
+
+TEST(QuadCosmology, ClosedFormsOfTheMatterOnlyUniverse) {
+    // With Om = 1: the integral of (1 + x)^(-3/2) over [0, 3] is 1, that of (1 + x)^(-5/2)
+    // over [0, 3] is 7/12 and over [3, inf] 1/12.
+    const PyValue inv_e = inv_e_integrand(1.0);
+    const PyValue lookback = lookback_integrand(inv_e);
+    EXPECT_NEAR(as_float(quad_float(inv_e, L({I(0), I(3)}))), 1.0, 1e-15);
+    EXPECT_NEAR(as_float(quad_float(lookback, L({I(0), I(3)}))), 7.0 / 12.0, 1e-15);
+    EXPECT_NEAR(as_float(quad_float(lookback, L({I(3), F(inf)}))), 1.0 / 12.0, 1e-15);
+    // The integrand's errors come back unchanged.
+    const PyValue broken = lookback_integrand(I(0));
+    EXPECT_TRUE(is_error(quad_float(broken, L({I(0), I(3)})), ErrorKind::Type, "object is not callable"));
+}
+
+}  // namespace
+}  // namespace vel
