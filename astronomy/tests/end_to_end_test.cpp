@@ -160,6 +160,9 @@ std::vector<Worked> worked_requests() {
         {"distance_from_distance_modulus", R"("m":"10","M":"0")", 1000.0, "d", "m"},
         {"combined_magnitude", R"("m1":"5","m2":"5")", 5 - 2.5 * std::log10(2.0), "brightening", ""},
         {"absolute_magnitude", R"("m":"8","d":"100 pc","A":"1")", 2.0, "mu", ""},
+        // orbits, exoplanets, planets, compact objects, gravitational lensing
+        // plasma physics, stars
+        // positional astronomy, time, observing, telescopes
     };
 }
 

@@ -86,6 +86,12 @@ PyResult distance_from_distance_modulus(const PyValue& m, const PyValue& M, cons
 PyResult combined_magnitude(const PyValue& m1, const PyValue& m2);
 PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A);
 
+// Orbits, exoplanets, planets, compact objects, gravitational lensing
+
+// Plasma physics, stars
+
+// Positional astronomy, time, observing, telescopes
+
 // ---- from a compute function to a table entry ------------------------------------------------
 
 namespace detail {
