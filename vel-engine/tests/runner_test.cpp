@@ -376,10 +376,10 @@ TEST(Solve, KeysCompareExactly) {
 
 TEST(Solve, RelationKeysGoToTheRelationPath) {
     const Model& m = fixture();
-    // The relation path is not there yet and answers as an internal error.
+    // The relation path answers; here it refuses a target that is also an input.
     Answer a = solve(m, "ohm_law", inputs(R"({"x": "1 m"})"), std::string("x"));
-    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
-    EXPECT_EQ(a.message, internal_error_answer().message);
+    EXPECT_EQ(a.outcome, "INVALID_INPUT");
+    EXPECT_EQ(a.message, "x is given as an input and asked for as the target.");
     // A key that names both is the procedure.
     next_outcome = outputs({{"y", Json::number(1.0)}});
     native_calls = 0;
