@@ -101,18 +101,21 @@ TEST(AbsoluteMagnitude, ZeroDistanceIsRefusedInTheCapabilitysWords) {
     EXPECT_EQ(text_of(reply, "solved_for"), "M");
 }
 
-TEST(BuiltinModel, CapabilityWithoutABuiltProcedureIsUnknown) {
-    const Capability* pending = nullptr;
-    for (const Capability& row : capability_table())
-        if (!row.compute) {
-            pending = &row;
-            break;
-        }
-    if (!pending) GTEST_SKIP() << "every capability is built";
-    const std::string key(pending->key);
-    const Json reply = ask(request_text(key, ""));
-    EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(text_of(reply, "message"), "unknown capability '" + key + "'");
+TEST(BuiltinModel, EveryRowOfTheDispatcherIsACapabilityOfThePack) {
+    const Model& model = astronomy_model();
+    EXPECT_EQ(capability_table().size(), model.procedures.size());
+    for (const Capability& row : capability_table()) {
+        ASSERT_NE(row.compute, nullptr) << row.key;
+        EXPECT_NE(find_capability(model.procedures, row.key), nullptr) << row.key;
+    }
+}
+
+TEST(BuiltinModel, AKeyTheModelDoesNotHaveIsUnknown) {
+    for (std::string key : {"absolute_magnitudes", "Absolute_magnitude", "no_such_capability"}) {
+        const Json reply = ask(request_text(key, ""));
+        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << key;
+        EXPECT_EQ(text_of(reply, "message"), "unknown capability '" + key + "'") << key;
+    }
 }
 
 // ---- every capability, with values the formulas give in closed form ---------------------
@@ -161,8 +164,77 @@ std::vector<Worked> worked_requests() {
         {"combined_magnitude", R"("m1":"5","m2":"5")", 5 - 2.5 * std::log10(2.0), "brightening", ""},
         {"absolute_magnitude", R"("m":"8","d":"100 pc","A":"1")", 2.0, "mu", ""},
         // orbits, exoplanets, planets, compact objects, gravitational lensing
+        // (G times 14982844642.8839 kg is exactly 1, which makes most of them closed forms)
+        {"time_of_flight",
+         R"("M":"14982844642.8839 kg","a":"1 m","e":"0","nu1":"0 rad","nu2":")" + exact(pi) + R"( rad")", pi, "P", "s"},
+        {"kepler_position_at_time", R"("M":"14982844642.8839 kg","a":"1 m","e":"0","t":")" + exact(pi / 2) + R"( s")",
+         90.0, "r", "m"},
+        {"orbit_from_state", R"("M":"14982844642.8839 kg","r":"1 m","v":"1 m/s")", 1.0, "energy", "J/kg"},
+        {"hohmann_transfer", R"("r1":"1 m","r2":"3 m","M":"14982844642.8839 kg")",
+         std::sqrt(1.5) - 1 + std::sqrt(1.0 / 3) - std::sqrt(1.0 / 6), "t_transfer", "s"},
+        {"plane_change_delta_v", R"("v1":"3000 m/s","v2":"4000 m/s","di":"90 deg")", 5000.0, "dv", "m/s"},
+        {"escape_delta_v", R"("M":"14982844642.8839 kg","r":"1 m")", std::sqrt(2.0) - 1, "v_circ", "m/s"},
+        {"apsis_speeds", R"("rp":"1 m","ra":"3 m","M":"14982844642.8839 kg")", std::sqrt(1.5), "a", "m"},
+        {"binary_star_masses", R"("P":")" + exact(2 * pi) + R"( s","a1":"0.25 m","a2":"0.75 m")",
+         1 / (g_newton * 1.988409870698051e30), "M_total", "kg"},
+        {"transit_duration", R"("P":")" + exact(2 * pi) + R"( s","a":"2 m","Rs":"0.9 m","Rp":"0.1 m","i":"90 deg")",
+         pi / 3, "T23", "s"},
+        {"transit_depth", R"("Rp":"1 m","Rs":"10 m")", 0.01, "k", ""},
+        {"radial_velocity_semi_amplitude",
+         R"("M_star":"14967861798.241016 kg","m_p":"14982844.6428839 kg","P":")" + exact(2 * pi) + R"( s")", 0.001, "a",
+         "m"},
+        {"planet_equilibrium_temperature", R"("T_star":"1000 K","R_star":"2 m","a":"4 m")", 500.0, "S", "W/m^2"},
+        {"atmospheric_scale_height", R"("T":"300 K","mu":"0.25452436586183386 kg/mol","g":"9.8 m/s^2")", 1000.0, "H_km",
+         ""},
+        {"schwarzschild_radius", R"("M":"1 Msun")", 2 * g_newton * 1.988409870698051e30 / (c_light * c_light), "rs",
+         "m"},
+        {"einstein_radius", R"("M":"3.3664773037502725e+26 kg","D_l":"1 m","D_s":"2 m")", std::sqrt(0.5) / arcsec,
+         "theta_E", "rad"},
         // plasma physics, stars
+        {"plasma_frequency", R"("n":"0.0003142077833705378 1/m^3")", 1 / (2 * pi), "omega_p", "rad/s"},
+        {"gyrofrequency", R"("B":"5.685630111305193e-12 T","particle":"electron")", 1 / (2 * pi), "T_c", "s"},
+        {"upper_hybrid_frequency", R"("B":"1.7056890333915583e-11 T","n":"0.005027324533928605")", 5 / (2 * pi),
+         "omega_uh", "rad/s"},
+        {"lower_hybrid_frequency", R"("B":"1 T","n":"9.719853830824368e+18 1/m^3")",
+         std::sqrt(1.602176634e-19 / 1.67262192595e-27 * (1.602176634e-19 / 9.1093837139e-31) / 2) / (2 * pi), "f_lh",
+         "Hz"},
+        {"thermal_speed", R"("T":"6.597899765907193e-08 K","convention":"rms")", std::sqrt(3.0), "v_th", "m/s"},
+        {"alfven_speed", R"("B":"4.5858733307403914e-17 T","n":"1")", 1.0, "v_A", "m/s"},
+        {"gyroradius", R"("B":"1.0439684928958963e-08 T","v_perp":"3 m/s","particle":"proton")", 3.0, "r_L", "m"},
+        {"inertial_length", R"("n":"28239587250368.695")", 1.0, "d", "m"},
+        {"debye_length", R"("T":"0.00020998524273112756 K","n":"1")", 1.0, "lambda_D", "m"},
+        {"debye_number", R"("T":"0.00020998524273112756 K","n":"1")", 4.0 / 3 * pi, "lambda_D", "m"},
+        {"magnetic_pressure", R"("B":"0.0015853309189377467 T")", 1.0, "energy_density", "Pa"},
+        {"plasma_beta", R"("T":"7.24297051603992e+22 K","n":"1","B":"0.0015853309189377467 T")", 1.0, "p_thermal",
+         "Pa"},
+        {"stellar_luminosity", R"("R":"1 m","T":"100 K")", 71.25602647365321, "L", "W"},
+        {"stellar_radius", R"("L":"71.25602647365321 W","T":"100 K")", 1.0, "R", "m"},
+        {"effective_temperature", R"("L":"71.25602647365321 W","R":"1 m")", 100.0, "T", "K"},
+        {"luminosity_from_bolometric_magnitude", R"("M_bol":"0")", 3.0128e28 / 3.828e26, "L", "W"},
+        {"bolometric_magnitude_from_luminosity", R"("L":"1 Lsun")", -2.5 * std::log10(3.828e26 / 3.0128e28), "M_bol",
+         ""},
+        {"apparent_bolometric_magnitude", R"("L":"3.0128e28 W","d":"100 pc")", 5.0, "F", "W/m^2"},
+        {"saha_hydrogen_ionization", R"("T":"10000 K","n":"6.769876143152214e+20")", 0.5, "n_e", "1/m^3"},
+        {"free_fall_time", R"("rho":"4412811999.3713665 kg/m^3")", 1.0, "t_ff", "s"},
         // positional astronomy, time, observing, telescopes
+        {"rise_set_hour_angle", R"("dec":"0 deg","lat":"45 deg")", 6.0, "az_set_deg", ""},
+        {"culmination_altitude", R"("dec":"20 deg","lat":"50 deg")", 60.0, "circumpolar", ""},
+        {"altaz_from_hadec", R"("H":"0 deg","dec":"0 deg","lat":"45 deg")", 45.0, "az_deg", ""},
+        {"angular_separation", R"("ra1":"0 deg","dec1":"0 deg","ra2":"90 deg","dec2":"0 deg")", 90.0, "sep_arcsec",
+         ""},
+        {"position_angle", R"("ra1":"10 deg","dec1":"0 deg","ra2":"11 deg","dec2":"0 deg")", 90.0, "pa_deg", ""},
+        {"julian_date", R"("year":"2000","month":"1","day":"1","hour":"12","minute":"0","second":"0")", 2451545.0,
+         "MJD", ""},
+        {"calendar_date_from_julian_date", R"("jd":"2460000.25")", 24.0, "hours", ""},
+        {"sidereal_time", R"("jd":"2446895.5","lon":"0 deg")", 13.1795463409, "lmst_h", ""},
+        {"angular_size", R"("D":"2 m","d":"1 m")", pi / 2 / arcsec, "theta", "rad"},
+        {"linear_size_from_angle", R"("theta":"1 arcsec","d":"1 pc")", 149597870700.0, "D", "m"},
+        {"airmass_extinction", R"("zen":"60 deg","k":"0.2","m":"10.4")", 2.0, "m0", ""},
+        {"telescope_magnification", R"("f_obj":"1200 mm","f_eye":"25 mm","D":"200 mm","afov":"52 deg")", 48.0,
+         "exit_pupil", "m"},
+        {"rayleigh_resolution", R"("lam":"550 nm","D":"2.4 m")", 0.0576525981642, "theta", "rad"},
+        {"light_gathering_power", R"("D1":"200 mm","D2":"2 mm")", 10000.0, "mag_gain", ""},
+        {"camera_pixel_scale", R"("f":"0.5 m","p":"1 m","N":"1")", pi / 2 / arcsec, "fov_deg", ""},
     };
 }
 

@@ -4,8 +4,7 @@
 //
 // The table is the one description of a capability's inputs: the dispatcher binds them
 // from the request in this order, and the self-check binds them again by name from the
-// same row. A capability whose procedure is not built yet keeps its row, bindings
-// included, and is answered with NoAnswer until its compute function is entered here.
+// same row.
 #include "procedures/procedures.hpp"
 
 #include <algorithm>
@@ -15,18 +14,11 @@ namespace vel::astro {
 
 namespace {
 
-// A row whose procedure exists; the binding count must match the function's parameters.
+// A row of the table; the binding count must match the compute function's parameters.
 template <auto Fn, std::size_t N>
 consteval Capability built(std::string_view key, const InputBinding (&inputs)[N]) {
     static_assert(compute_arity<Fn> == N, "the bindings and the compute function disagree");
     return Capability{key, inputs, &call_compute<Fn>};
-}
-
-// A row whose procedure is still to come. When it arrives, the row becomes
-// built<key>(...) and the compute function is declared with the others.
-template <std::size_t N>
-consteval Capability pending(std::string_view key, const InputBinding (&inputs)[N]) {
-    return Capability{key, inputs, nullptr};
 }
 
 // Inputs in call order; an optional input names what it becomes when left out.
@@ -109,73 +101,75 @@ constexpr InputBinding upper_hybrid_frequency_inputs[] = {{"B"}, {"n"}};
 constexpr Capability capabilities[] = {
     built<absolute_magnitude>("absolute_magnitude", absolute_magnitude_inputs),
     built<age_at_redshift>("age_at_redshift", age_at_redshift_inputs),
-    pending("airmass_extinction", airmass_extinction_inputs),
-    pending("alfven_speed", alfven_speed_inputs),
-    pending("altaz_from_hadec", altaz_from_hadec_inputs),
-    pending("angular_separation", angular_separation_inputs),
-    pending("angular_size", angular_size_inputs),
+    built<airmass_extinction>("airmass_extinction", airmass_extinction_inputs),
+    built<alfven_speed>("alfven_speed", alfven_speed_inputs),
+    built<altaz_from_hadec>("altaz_from_hadec", altaz_from_hadec_inputs),
+    built<angular_separation>("angular_separation", angular_separation_inputs),
+    built<angular_size>("angular_size", angular_size_inputs),
     built<angular_size_at_redshift>("angular_size_at_redshift", angular_size_at_redshift_inputs),
-    pending("apparent_bolometric_magnitude", apparent_bolometric_magnitude_inputs),
-    pending("apsis_speeds", apsis_speeds_inputs),
-    pending("atmospheric_scale_height", atmospheric_scale_height_inputs),
-    pending("binary_star_masses", binary_star_masses_inputs),
-    pending("bolometric_magnitude_from_luminosity", bolometric_magnitude_from_luminosity_inputs),
-    pending("calendar_date_from_julian_date", calendar_date_from_julian_date_inputs),
-    pending("camera_pixel_scale", camera_pixel_scale_inputs),
+    built<apparent_bolometric_magnitude>("apparent_bolometric_magnitude", apparent_bolometric_magnitude_inputs),
+    built<apsis_speeds>("apsis_speeds", apsis_speeds_inputs),
+    built<atmospheric_scale_height>("atmospheric_scale_height", atmospheric_scale_height_inputs),
+    built<binary_star_masses>("binary_star_masses", binary_star_masses_inputs),
+    built<bolometric_magnitude_from_luminosity>(
+        "bolometric_magnitude_from_luminosity", bolometric_magnitude_from_luminosity_inputs),
+    built<calendar_date_from_julian_date>("calendar_date_from_julian_date", calendar_date_from_julian_date_inputs),
+    built<camera_pixel_scale>("camera_pixel_scale", camera_pixel_scale_inputs),
     built<combined_magnitude>("combined_magnitude", combined_magnitude_inputs),
     built<comoving_volume>("comoving_volume", comoving_volume_inputs),
     built<cosmological_distances>("cosmological_distances", cosmological_distances_inputs),
     built<critical_density>("critical_density", critical_density_inputs),
-    pending("culmination_altitude", culmination_altitude_inputs),
-    pending("debye_length", debye_length_inputs),
-    pending("debye_number", debye_number_inputs),
+    built<culmination_altitude>("culmination_altitude", culmination_altitude_inputs),
+    built<debye_length>("debye_length", debye_length_inputs),
+    built<debye_number>("debye_number", debye_number_inputs),
     built<distance_from_distance_modulus>("distance_from_distance_modulus", distance_from_distance_modulus_inputs),
     built<distance_from_flux>("distance_from_flux", distance_from_flux_inputs),
     built<distance_unit_conversion>("distance_unit_conversion", distance_unit_conversion_inputs),
-    pending("effective_temperature", effective_temperature_inputs),
-    pending("einstein_radius", einstein_radius_inputs),
-    pending("escape_delta_v", escape_delta_v_inputs),
+    built<effective_temperature>("effective_temperature", effective_temperature_inputs),
+    built<einstein_radius>("einstein_radius", einstein_radius_inputs),
+    built<escape_delta_v>("escape_delta_v", escape_delta_v_inputs),
     built<flux_ratio_from_magnitudes>("flux_ratio_from_magnitudes", flux_ratio_from_magnitudes_inputs),
-    pending("free_fall_time", free_fall_time_inputs),
-    pending("gyrofrequency", gyrofrequency_inputs),
-    pending("gyroradius", gyroradius_inputs),
-    pending("hohmann_transfer", hohmann_transfer_inputs),
-    pending("inertial_length", inertial_length_inputs),
-    pending("julian_date", julian_date_inputs),
-    pending("kepler_position_at_time", kepler_position_at_time_inputs),
-    pending("light_gathering_power", light_gathering_power_inputs),
-    pending("linear_size_from_angle", linear_size_from_angle_inputs),
+    built<free_fall_time>("free_fall_time", free_fall_time_inputs),
+    built<gyrofrequency>("gyrofrequency", gyrofrequency_inputs),
+    built<gyroradius>("gyroradius", gyroradius_inputs),
+    built<hohmann_transfer>("hohmann_transfer", hohmann_transfer_inputs),
+    built<inertial_length>("inertial_length", inertial_length_inputs),
+    built<julian_date>("julian_date", julian_date_inputs),
+    built<kepler_position_at_time>("kepler_position_at_time", kepler_position_at_time_inputs),
+    built<light_gathering_power>("light_gathering_power", light_gathering_power_inputs),
+    built<linear_size_from_angle>("linear_size_from_angle", linear_size_from_angle_inputs),
     built<lookback_time>("lookback_time", lookback_time_inputs),
-    pending("lower_hybrid_frequency", lower_hybrid_frequency_inputs),
-    pending("luminosity_from_bolometric_magnitude", luminosity_from_bolometric_magnitude_inputs),
-    pending("magnetic_pressure", magnetic_pressure_inputs),
+    built<lower_hybrid_frequency>("lower_hybrid_frequency", lower_hybrid_frequency_inputs),
+    built<luminosity_from_bolometric_magnitude>(
+        "luminosity_from_bolometric_magnitude", luminosity_from_bolometric_magnitude_inputs),
+    built<magnetic_pressure>("magnetic_pressure", magnetic_pressure_inputs),
     built<magnitude_difference_from_flux_ratio>(
         "magnitude_difference_from_flux_ratio", magnitude_difference_from_flux_ratio_inputs),
-    pending("orbit_from_state", orbit_from_state_inputs),
+    built<orbit_from_state>("orbit_from_state", orbit_from_state_inputs),
     built<parallax_distance>("parallax_distance", parallax_distance_inputs),
-    pending("plane_change_delta_v", plane_change_delta_v_inputs),
-    pending("planet_equilibrium_temperature", planet_equilibrium_temperature_inputs),
-    pending("plasma_beta", plasma_beta_inputs),
-    pending("plasma_frequency", plasma_frequency_inputs),
-    pending("position_angle", position_angle_inputs),
-    pending("radial_velocity_semi_amplitude", radial_velocity_semi_amplitude_inputs),
-    pending("rayleigh_resolution", rayleigh_resolution_inputs),
+    built<plane_change_delta_v>("plane_change_delta_v", plane_change_delta_v_inputs),
+    built<planet_equilibrium_temperature>("planet_equilibrium_temperature", planet_equilibrium_temperature_inputs),
+    built<plasma_beta>("plasma_beta", plasma_beta_inputs),
+    built<plasma_frequency>("plasma_frequency", plasma_frequency_inputs),
+    built<position_angle>("position_angle", position_angle_inputs),
+    built<radial_velocity_semi_amplitude>("radial_velocity_semi_amplitude", radial_velocity_semi_amplitude_inputs),
+    built<rayleigh_resolution>("rayleigh_resolution", rayleigh_resolution_inputs),
     built<recession_velocity_from_redshift>(
         "recession_velocity_from_redshift", recession_velocity_from_redshift_inputs),
     built<redshift_at_lookback_time>("redshift_at_lookback_time", redshift_at_lookback_time_inputs),
     built<redshift_from_wavelengths>("redshift_from_wavelengths", redshift_from_wavelengths_inputs),
-    pending("rise_set_hour_angle", rise_set_hour_angle_inputs),
-    pending("saha_hydrogen_ionization", saha_hydrogen_ionization_inputs),
-    pending("schwarzschild_radius", schwarzschild_radius_inputs),
-    pending("sidereal_time", sidereal_time_inputs),
-    pending("stellar_luminosity", stellar_luminosity_inputs),
-    pending("stellar_radius", stellar_radius_inputs),
-    pending("telescope_magnification", telescope_magnification_inputs),
-    pending("thermal_speed", thermal_speed_inputs),
-    pending("time_of_flight", time_of_flight_inputs),
-    pending("transit_depth", transit_depth_inputs),
-    pending("transit_duration", transit_duration_inputs),
-    pending("upper_hybrid_frequency", upper_hybrid_frequency_inputs),
+    built<rise_set_hour_angle>("rise_set_hour_angle", rise_set_hour_angle_inputs),
+    built<saha_hydrogen_ionization>("saha_hydrogen_ionization", saha_hydrogen_ionization_inputs),
+    built<schwarzschild_radius>("schwarzschild_radius", schwarzschild_radius_inputs),
+    built<sidereal_time>("sidereal_time", sidereal_time_inputs),
+    built<stellar_luminosity>("stellar_luminosity", stellar_luminosity_inputs),
+    built<stellar_radius>("stellar_radius", stellar_radius_inputs),
+    built<telescope_magnification>("telescope_magnification", telescope_magnification_inputs),
+    built<thermal_speed>("thermal_speed", thermal_speed_inputs),
+    built<time_of_flight>("time_of_flight", time_of_flight_inputs),
+    built<transit_depth>("transit_depth", transit_depth_inputs),
+    built<transit_duration>("transit_duration", transit_duration_inputs),
+    built<upper_hybrid_frequency>("upper_hybrid_frequency", upper_hybrid_frequency_inputs),
 };
 
 static_assert(std::size(capabilities) == 67);

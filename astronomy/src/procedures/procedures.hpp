@@ -87,10 +87,63 @@ PyResult combined_magnitude(const PyValue& m1, const PyValue& m2);
 PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A);
 
 // Orbits, exoplanets, planets, compact objects, gravitational lensing
+PyResult time_of_flight(const PyValue& M, const PyValue& a, const PyValue& e, const PyValue& nu1, const PyValue& nu2);
+PyResult kepler_position_at_time(const PyValue& M, const PyValue& a, const PyValue& e, const PyValue& t);
+PyResult orbit_from_state(const PyValue& M, const PyValue& r, const PyValue& v, const PyValue& gamma);
+PyResult hohmann_transfer(const PyValue& r1, const PyValue& r2, const PyValue& M);
+PyResult plane_change_delta_v(const PyValue& v1, const PyValue& v2, const PyValue& di);
+PyResult escape_delta_v(const PyValue& M, const PyValue& r, const PyValue& v_inf);
+PyResult apsis_speeds(const PyValue& rp, const PyValue& ra, const PyValue& M);
+PyResult binary_star_masses(const PyValue& P, const PyValue& a1, const PyValue& a2);
+PyResult transit_duration(const PyValue& P, const PyValue& a, const PyValue& Rs, const PyValue& Rp, const PyValue& i);
+PyResult transit_depth(const PyValue& Rp, const PyValue& Rs, const PyValue& b);
+PyResult radial_velocity_semi_amplitude(const PyValue& M_star, const PyValue& m_p, const PyValue& P, const PyValue& e,
+                                        const PyValue& i);
+PyResult planet_equilibrium_temperature(const PyValue& T_star, const PyValue& R_star, const PyValue& a,
+                                        const PyValue& A);
+PyResult atmospheric_scale_height(const PyValue& T, const PyValue& mu, const PyValue& g);
+PyResult schwarzschild_radius(const PyValue& M);
+PyResult einstein_radius(const PyValue& M, const PyValue& D_l, const PyValue& D_s);
 
 // Plasma physics, stars
+PyResult plasma_frequency(const PyValue& n, const PyValue& particle);
+PyResult gyrofrequency(const PyValue& B, const PyValue& particle);
+PyResult upper_hybrid_frequency(const PyValue& B, const PyValue& n);
+PyResult lower_hybrid_frequency(const PyValue& B, const PyValue& n);
+PyResult thermal_speed(const PyValue& T, const PyValue& convention, const PyValue& particle);
+PyResult alfven_speed(const PyValue& B, const PyValue& n);
+PyResult gyroradius(const PyValue& B, const PyValue& v_perp, const PyValue& particle);
+PyResult inertial_length(const PyValue& n, const PyValue& particle);
+PyResult debye_length(const PyValue& T, const PyValue& n);
+PyResult debye_number(const PyValue& T, const PyValue& n);
+PyResult magnetic_pressure(const PyValue& B);
+PyResult plasma_beta(const PyValue& T, const PyValue& n, const PyValue& B);
+PyResult stellar_luminosity(const PyValue& R, const PyValue& T);
+PyResult stellar_radius(const PyValue& L, const PyValue& T);
+PyResult effective_temperature(const PyValue& L, const PyValue& R);
+PyResult luminosity_from_bolometric_magnitude(const PyValue& M_bol);
+PyResult bolometric_magnitude_from_luminosity(const PyValue& L);
+PyResult apparent_bolometric_magnitude(const PyValue& L, const PyValue& d);
+PyResult saha_hydrogen_ionization(const PyValue& T, const PyValue& n);
+PyResult free_fall_time(const PyValue& rho);
 
 // Positional astronomy, time, observing, telescopes
+PyResult rise_set_hour_angle(const PyValue& dec, const PyValue& lat);
+PyResult culmination_altitude(const PyValue& dec, const PyValue& lat);
+PyResult altaz_from_hadec(const PyValue& H, const PyValue& dec, const PyValue& lat);
+PyResult angular_separation(const PyValue& ra1, const PyValue& dec1, const PyValue& ra2, const PyValue& dec2);
+PyResult position_angle(const PyValue& ra1, const PyValue& dec1, const PyValue& ra2, const PyValue& dec2);
+PyResult julian_date(const PyValue& year, const PyValue& month, const PyValue& day, const PyValue& hour,
+                     const PyValue& minute, const PyValue& second);
+PyResult calendar_date_from_julian_date(const PyValue& jd);
+PyResult sidereal_time(const PyValue& jd, const PyValue& lon);
+PyResult angular_size(const PyValue& D, const PyValue& d);
+PyResult linear_size_from_angle(const PyValue& theta, const PyValue& d);
+PyResult airmass_extinction(const PyValue& zen, const PyValue& k, const PyValue& m);
+PyResult telescope_magnification(const PyValue& f_obj, const PyValue& f_eye, const PyValue& D, const PyValue& afov);
+PyResult rayleigh_resolution(const PyValue& lam, const PyValue& D);
+PyResult light_gathering_power(const PyValue& D1, const PyValue& D2);
+PyResult camera_pixel_scale(const PyValue& f, const PyValue& p, const PyValue& N);
 
 // ---- from a compute function to a table entry ------------------------------------------------
 

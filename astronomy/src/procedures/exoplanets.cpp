@@ -1,0 +1,161 @@
+// The Exoplanets procedures: the durations and the depth of a transit across a uniformly
+// bright stellar disk, and the radial-velocity wobble a planet gives its star.
+//
+// As everywhere in the model, the script operations run in the order and grouping
+// written, with literals as script ints or floats, since that fixes every rounding.
+#include "procedures/procedures.hpp"
+
+#include "procedures/helpers.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace vel::astro {
+
+namespace {
+
+// (P / pi) * asin(sqrt((Rs +- Rp) ** 2 - (b * Rs) ** 2) / (a * sin(i))): the time the
+// planet's centre takes over the chord between the outer contacts (the sum of the radii)
+// or the inner ones (their difference), on a circular orbit.
+PyResult contact_time(const PyValue& P, const PyValue& a, const PyValue& Rs, const PyValue& Rp, const PyValue& i,
+                      const PyValue& b, bool inner) {
+    VEL_LET(p, op_truediv(P, float_v(pi_value)));
+    VEL_LET(reach, inner ? op_sub(Rs, Rp) : op_add(Rs, Rp));
+    VEL_LET(reach2, op_pow(reach, int_v(2)));
+    VEL_LET(offset, op_mul(b, Rs));
+    VEL_LET(offset2, op_pow(offset, int_v(2)));
+    VEL_LET(half_chord2, op_sub(reach2, offset2));
+    VEL_LET(half_chord, math1("sqrt", half_chord2));
+    VEL_LET(s, math1("sin", i));
+    VEL_LET(w, op_mul(a, s));
+    VEL_LET(ratio, op_truediv(half_chord, w));
+    VEL_LET(angle, math1("asin", ratio));
+    return op_mul(p, angle);
+}
+
+}  // namespace
+
+// ---- transits ----------------------------------------------------------------------------------
+
+PyResult transit_duration(const PyValue& P, const PyValue& a, const PyValue& Rs, const PyValue& Rp, const PyValue& i) {
+    VEL_CHECK(require_positive("the period, the orbit radius and the two radii", {P, a, Rs, Rp}));
+    VEL_LET(planet_too_big, op_le(Rs, Rp));
+    if (is_true(planet_too_big)) return refuse("the planet must be smaller than the star");
+    VEL_LET(radii, op_add(Rs, Rp));
+    VEL_LET(too_close, op_le(a, radii));
+    if (is_true(too_close)) return refuse("the orbit radius must exceed the sum of the two radii");
+    // 0 < i <= pi / 2, the half turn formed only once the lower end holds.
+    VEL_LET(above_zero, op_lt(int_v(0), i));
+    bool in_range = is_true(above_zero);
+    if (in_range) {
+        VEL_LET(right_angle, op_truediv(float_v(pi_value), int_v(2)));
+        VEL_LET(at_most, op_le(i, right_angle));
+        in_range = is_true(at_most);
+    }
+    if (!in_range) return refuse("the inclination must lie between 0 (excluded) and 90 degrees");
+    VEL_LET(c, math1("cos", i));
+    VEL_LET(projected, op_mul(a, c));
+    VEL_LET(b_raw, op_truediv(projected, Rs));
+    PyValue b = std::move(b_raw);
+    // The float cosine of pi / 2 is not 0: an edge-on orbit would otherwise keep an
+    // impact parameter of rounding size.
+    VEL_LET(tiny, op_lt(b, float_v(1e-12)));
+    if (is_true(tiny)) b = float_v(0.0);
+    VEL_LET(k, op_truediv(Rp, Rs));
+    VEL_LET(outer, op_add(int_v(1), k));
+    VEL_LET(misses, op_le(outer, b));
+    if (is_true(misses)) return refuse("the planet does not transit (impact parameter b >= 1 + Rp/Rs)");
+
+    VEL_LET(T14, contact_time(P, a, Rs, Rp, i, b, false));
+    std::vector<std::pair<PyValue, PyValue>> out;
+    out.emplace_back(new_str("T14"), T14);
+    // A grazing transit has no second and third contact, and then no T23 at all.
+    VEL_LET(inner, op_sub(int_v(1), k));
+    VEL_LET(full, op_lt(b, inner));
+    if (is_true(full)) {
+        VEL_LET(T23, contact_time(P, a, Rs, Rp, i, b, true));
+        out.emplace_back(new_str("T23"), T23);
+    }
+    VEL_LET(T14_h, op_truediv(out.front().second, int_v(3600)));
+    out.emplace_back(new_str("T14_h"), T14_h);
+    out.emplace_back(new_str("b"), b);
+    return round_outputs(new_dict(std::move(out)));
+}
+
+PyResult transit_depth(const PyValue& Rp, const PyValue& Rs, const PyValue& b) {
+    VEL_CHECK(require_positive("the two radii", {Rp, Rs}));
+    VEL_LET(k, op_truediv(Rp, Rs));
+    VEL_LET(planet_too_big, op_le(int_v(1), k));
+    if (is_true(planet_too_big)) return refuse("the planet must be smaller than the star");
+    // 0 <= b < 1 + k, the outer contact formed only once the lower end holds.
+    VEL_LET(at_least_zero, op_le(int_v(0), b));
+    bool in_range = is_true(at_least_zero);
+    if (in_range) {
+        VEL_LET(outer, op_add(int_v(1), k));
+        VEL_LET(below, op_lt(b, outer));
+        in_range = is_true(below);
+    }
+    if (!in_range) return refuse("no transit: the impact parameter must satisfy 0 <= b < 1 + Rp/Rs");
+    VEL_LET(area, disk_overlap_area(k, b));
+    VEL_LET(depth, op_truediv(area, float_v(pi_value)));
+    VEL_LET(depth_ppm, op_mul(depth, float_v(1000000.0)));
+    // Touching the limb from inside is still a full transit, as in the overlap's cases.
+    VEL_LET(inner, op_sub(int_v(1), k));
+    VEL_LET(grazing, op_lt(inner, b));
+    return round_outputs(output_dict({{"depth", depth}, {"depth_ppm", depth_ppm}, {"k", k}, {"grazing", grazing}}));
+}
+
+// ---- radial velocity ---------------------------------------------------------------------------
+
+PyResult radial_velocity_semi_amplitude(const PyValue& M_star, const PyValue& m_p, const PyValue& P, const PyValue& e,
+                                        const PyValue& i) {
+    VEL_CHECK(require_positive("the masses and the period", {M_star, m_p, P}));
+    VEL_LET(at_least_zero, op_le(int_v(0), e));
+    bool bound = is_true(at_least_zero);
+    if (bound) {
+        VEL_LET(below, op_lt(e, float_v(0.99)));
+        bound = is_true(below);
+    }
+    if (!bound) return refuse("the eccentricity must satisfy 0 <= e < 0.99");
+    // Retrograde orbits (i above 90 degrees) are accepted: they act through sin i.
+    VEL_LET(above_zero, op_lt(int_v(0), i));
+    bool in_range = is_true(above_zero);
+    if (in_range) {
+        VEL_LET(at_most, op_le(i, float_v(pi_value)));
+        in_range = is_true(at_most);
+    }
+    if (!in_range) return refuse("the inclination must lie between 0 (excluded) and 180 degrees");
+    // K = (2 pi G / P)^(1/3) m sin i / ((M + m)^(2/3) sqrt(1 - e^2))
+    VEL_LET(M, op_add(M_star, m_p));
+    VEL_LET(two_pi, op_mul(int_v(2), float_v(pi_value)));
+    VEL_LET(G, get_g_newton());
+    VEL_LET(two_pi_g, op_mul(two_pi, G));
+    VEL_LET(rate, op_truediv(two_pi_g, P));
+    VEL_LET(third, op_truediv(int_v(1), int_v(3)));
+    VEL_LET(rate_root, op_pow(rate, third));
+    VEL_LET(scaled, op_mul(rate_root, m_p));
+    VEL_LET(sin_i, math1("sin", i));
+    VEL_LET(num, op_mul(scaled, sin_i));
+    VEL_LET(two_thirds, op_truediv(int_v(2), int_v(3)));
+    VEL_LET(d1, op_pow(M, two_thirds));
+    VEL_LET(ee, op_mul(e, e));
+    VEL_LET(one_less, op_sub(int_v(1), ee));
+    VEL_LET(d2, math1("sqrt", one_less));
+    VEL_LET(den, op_mul(d1, d2));
+    VEL_LET(K, op_truediv(num, den));
+    // The relative orbit's semi-major axis: (G (M + m) P^2 / (4 pi^2))^(1/3).
+    VEL_LET(G_again, get_g_newton());
+    VEL_LET(gm, op_mul(G_again, M));
+    VEL_LET(gmp, op_mul(gm, P));
+    VEL_LET(gmpp, op_mul(gmp, P));
+    VEL_LET(pi2, op_pow(float_v(pi_value), int_v(2)));
+    VEL_LET(c, op_mul(int_v(4), pi2));
+    VEL_LET(q, op_truediv(gmpp, c));
+    VEL_LET(third_again, op_truediv(int_v(1), int_v(3)));
+    VEL_LET(a, op_pow(q, third_again));
+    VEL_LET(au, get_au());
+    VEL_LET(a_au, op_truediv(a, au));
+    return round_outputs(output_dict({{"K", K}, {"a", a}, {"a_au", a_au}}));
+}
+
+}  // namespace vel::astro

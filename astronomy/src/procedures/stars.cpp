@@ -1,0 +1,194 @@
+// The Stars procedures: the Stefan-Boltzmann law solved for the luminosity, the radius
+// and the effective temperature; luminosities and bolometric magnitudes; the Saha
+// ionisation of pure hydrogen; and the free-fall time of a uniform cloud.
+//
+// Every operation is a script operation in the order and grouping written, with its
+// literals as script ints or floats, because the rounding of each result and the steps
+// counted against the work limit follow from exactly that sequence. Where a power is
+// written (T ** 4, q ** 0.25) it is one power, not repeated products or square roots.
+#include "procedures/procedures.hpp"
+
+#include "procedures/helpers.hpp"
+
+namespace vel::astro {
+
+namespace {
+
+// 4 * pi, the int on the left.
+PyResult four_pi() { return op_mul(int_v(4), float_v(pi_value)); }
+
+// (-2.5) * log10(x / zero_point): a magnitude on the scale whose zero is zero_point.
+PyResult magnitude_of(const PyValue& x, const PyValue& zero_point) {
+    VEL_LET(minus_25, op_neg(float_v(2.5)));
+    VEL_LET(ratio, op_truediv(x, zero_point));
+    VEL_LET(log, math1("log10", ratio));
+    return op_mul(minus_25, log);
+}
+
+// lower < x < upper (or <= where inclusive), the upper comparison made only when the
+// lower one holds, so a NaN fails at once.
+std::expected<bool, PyError> within(const PyValue& lower, const PyValue& x, const PyValue& upper, bool inclusive) {
+    auto above = inclusive ? op_le(lower, x) : op_lt(lower, x);
+    if (!above) return std::unexpected(std::move(above.error()));
+    if (!is_true(*above)) return false;
+    auto below = inclusive ? op_le(x, upper) : op_lt(x, upper);
+    if (!below) return std::unexpected(std::move(below.error()));
+    return is_true(*below);
+}
+
+}  // namespace
+
+// ---- Stefan-Boltzmann ---------------------------------------------------------------------------
+
+PyResult stellar_luminosity(const PyValue& R, const PyValue& T) {
+    VEL_CHECK(require_positive("the radius and the temperature", {R, T}));
+    // ((4 pi * R) * R) * sigma, then times T ** 4
+    VEL_LET(a0, four_pi());
+    VEL_LET(a1, op_mul(a0, R));
+    VEL_LET(a2, op_mul(a1, R));
+    VEL_LET(sigma, get_sigma_sb());
+    VEL_LET(a, op_mul(a2, sigma));
+    VEL_LET(p, op_pow(T, int_v(4)));
+    VEL_LET(L, op_mul(a, p));
+    VEL_LET(l_sun, get_l_sun());
+    VEL_LET(L_Lsun, op_truediv(L, l_sun));
+    return round_outputs(output_dict({{"L", L}, {"L_Lsun", L_Lsun}}));
+}
+
+PyResult stellar_radius(const PyValue& L, const PyValue& T) {
+    VEL_CHECK(require_positive("the luminosity and the temperature", {L, T}));
+    // sqrt(L / (4 pi sigma)) / (T * T): the root first, so that L T^-4 is never formed
+    VEL_LET(a, four_pi());
+    VEL_LET(sigma, get_sigma_sb());
+    VEL_LET(s, op_mul(a, sigma));
+    VEL_LET(q, op_truediv(L, s));
+    VEL_LET(r, math1("sqrt", q));
+    VEL_LET(t2, op_mul(T, T));
+    VEL_LET(R, op_truediv(r, t2));
+    VEL_LET(r_sun, get_r_sun());
+    VEL_LET(R_Rsun, op_truediv(R, r_sun));
+    return round_outputs(output_dict({{"R", R}, {"R_Rsun", R_Rsun}}));
+}
+
+PyResult effective_temperature(const PyValue& L, const PyValue& R) {
+    VEL_CHECK(require_positive("the luminosity and the radius", {L, R}));
+    // (L / (((4 pi * sigma) * R) * R)) ** 0.25; sigma goes in before the radius here
+    VEL_LET(a, four_pi());
+    VEL_LET(sigma, get_sigma_sb());
+    VEL_LET(d0, op_mul(a, sigma));
+    VEL_LET(d1, op_mul(d0, R));
+    VEL_LET(D, op_mul(d1, R));
+    VEL_LET(q, op_truediv(L, D));
+    VEL_LET(T, op_pow(q, float_v(0.25)));
+    return round_outputs(output_dict({{"T", T}}));
+}
+
+// ---- bolometric magnitudes ----------------------------------------------------------------------
+
+PyResult luminosity_from_bolometric_magnitude(const PyValue& M_bol) {
+    // The range keeps 10 ** (-0.4 M_bol) well inside the doubles, so no result overflows.
+    VEL_LET(minus_30, op_neg(int_v(30)));
+    auto inside = within(minus_30, M_bol, int_v(40), false);
+    if (!inside) return std::unexpected(std::move(inside.error()));
+    if (!*inside) return refuse("the absolute bolometric magnitude must lie between -30 and 40");
+    VEL_LET(minus_04, op_neg(float_v(0.4)));
+    VEL_LET(e, op_mul(minus_04, M_bol));
+    VEL_LET(p, op_pow(int_v(10), e));
+    VEL_LET(l0, get_l0());
+    VEL_LET(L, op_mul(l0, p));
+    VEL_LET(l_sun, get_l_sun());
+    VEL_LET(L_Lsun, op_truediv(L, l_sun));
+    return round_outputs(output_dict({{"L", L}, {"L_Lsun", L_Lsun}}));
+}
+
+PyResult bolometric_magnitude_from_luminosity(const PyValue& L) {
+    VEL_CHECK(require_positive("the luminosity", {L}));
+    VEL_LET(l0, get_l0());
+    VEL_LET(M_bol, magnitude_of(L, l0));
+    VEL_LET(l_sun, get_l_sun());
+    VEL_LET(L_Lsun, op_truediv(L, l_sun));
+    return round_outputs(output_dict({{"M_bol", M_bol}, {"L_Lsun", L_Lsun}}));
+}
+
+PyResult apparent_bolometric_magnitude(const PyValue& L, const PyValue& d) {
+    VEL_CHECK(require_positive("the luminosity and the distance", {L, d}));
+    VEL_LET(a, four_pi());
+    VEL_LET(ad, op_mul(a, d));
+    VEL_LET(area, op_mul(ad, d));
+    VEL_LET(F, op_truediv(L, area));
+    // Each magnitude from its own zero point: the absolute one is not the apparent one
+    // less a distance modulus, so neither inherits the other's rounding.
+    VEL_LET(f0, get_f0());
+    VEL_LET(m_bol, magnitude_of(F, f0));
+    VEL_LET(l0, get_l0());
+    VEL_LET(M_bol, magnitude_of(L, l0));
+    return round_outputs(output_dict({{"m_bol", m_bol}, {"F", F}, {"M_bol", M_bol}}));
+}
+
+// ---- Saha ionisation -----------------------------------------------------------------------------
+
+PyResult saha_hydrogen_ionization(const PyValue& T, const PyValue& n) {
+    VEL_CHECK(require_positive("the temperature and the density", {T, n}));
+    auto in_range = within(int_v(1000), T, float_v(1e6), true);
+    if (!in_range) return std::unexpected(std::move(in_range.error()));
+    if (!*in_range) return refuse("the temperature must lie between 1000 K and 1e6 K");
+    // S = (2 pi m_e k T / h^2) ** 1.5 * exp(-chi / (k T)) / n, so that x^2 / (1 - x) = S;
+    // the statistical weights 2 g_II / g_I are 1 for hydrogen.
+    VEL_LET(two_pi, op_mul(int_v(2), float_v(pi_value)));
+    VEL_LET(m_e, get_m_e());
+    VEL_LET(a1, op_mul(two_pi, m_e));
+    VEL_LET(k, get_k_b());
+    VEL_LET(a2, op_mul(a1, k));
+    VEL_LET(a, op_mul(a2, T));
+    VEL_LET(h, get_h_planck());
+    VEL_LET(h2, op_pow(h, int_v(2)));
+    VEL_LET(b, op_truediv(a, h2));
+    VEL_LET(c, op_pow(b, float_v(1.5)));
+    VEL_LET(chi, get_chi_h());
+    VEL_LET(minus_chi, op_neg(chi));
+    VEL_LET(k_again, get_k_b());
+    VEL_LET(kT, op_mul(k_again, T));
+    VEL_LET(exponent, op_truediv(minus_chi, kT));
+    VEL_LET(d, math1("exp", exponent));
+    VEL_LET(cd, op_mul(c, d));
+    VEL_LET(S, op_truediv(cd, n));
+    // Beyond these bounds one of the two fractions is no longer representable.
+    auto resolvable = within(float_v(1e-200), S, float_v(1e14), false);
+    if (!resolvable) return std::unexpected(std::move(resolvable.error()));
+    if (!*resolvable)
+        return refuse(
+            "the hydrogen is completely neutral or completely ionized at these conditions (fraction not resolvable)");
+    // The positive root of x^2 + S x - S = 0 as 2 S / (S + sqrt(S^2 + 4 S)), which
+    // subtracts nothing and so keeps a tiny x to full precision.
+    VEL_LET(two_S, op_mul(int_v(2), S));
+    VEL_LET(S2, op_mul(S, S));
+    VEL_LET(four_S, op_mul(int_v(4), S));
+    VEL_LET(disc, op_add(S2, four_S));
+    VEL_LET(root, math1("sqrt", disc));
+    VEL_LET(denominator, op_add(S, root));
+    VEL_LET(x, op_truediv(two_S, denominator));
+    // The neutral fraction from the equation itself, x^2 / S, rather than 1 - x, so that
+    // an almost fully ionised gas keeps its small neutral fraction.
+    VEL_LET(x2, op_mul(x, x));
+    VEL_LET(neutral, op_truediv(x2, S));
+    VEL_LET(n_e, op_mul(x, n));
+    return round_outputs(output_dict({{"x", x}, {"neutral", neutral}, {"n_e", n_e}}));
+}
+
+// ---- free fall ------------------------------------------------------------------------------------
+
+PyResult free_fall_time(const PyValue& rho) {
+    VEL_CHECK(require_positive("the density", {rho}));
+    // sqrt(3 pi / (32 G rho)), one root of one quotient, 3 pi / 32 not folded beforehand
+    VEL_LET(a, op_mul(int_v(3), float_v(pi_value)));
+    VEL_LET(g, get_g_newton());
+    VEL_LET(g32, op_mul(int_v(32), g));
+    VEL_LET(b, op_mul(g32, rho));
+    VEL_LET(q, op_truediv(a, b));
+    VEL_LET(t_ff, math1("sqrt", q));
+    VEL_LET(year, get_year());
+    VEL_LET(t_ff_yr, op_truediv(t_ff, year));
+    return round_outputs(output_dict({{"t_ff", t_ff}, {"t_ff_yr", t_ff_yr}}));
+}
+
+}  // namespace vel::astro
