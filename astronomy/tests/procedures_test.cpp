@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -259,6 +260,80 @@ TEST(KeplerEquation, SolvesWithinTheBracket) {
     const double e0 = as_double(solve_kepler_equation(f(0.0), f(0.5)));
     EXPECT_GT(e0, 0.0);
     EXPECT_LT(e0, 1e-23);
+}
+
+// The iteration as script operations, one runtime call per operation: the reference the
+// double-precision solver must match in its result and in the steps it counts.
+PyResult kepler_by_script_operations(const PyValue& M, const PyValue& e) {
+    PyValue lo = f(0.0);
+    VEL_LET(hi, op_mul(PyValue::from_int(2), f(pi)));
+    PyValue E;
+    VEL_LET(mild, op_lt(e, f(0.8)));
+    if (truthy(mild)) {
+        VEL_LET(sin_m, math_call("sin", M));
+        VEL_LET(lift, op_mul(e, sin_m));
+        VEL_LET(start, op_add(M, lift));
+        E = start;
+    } else {
+        E = f(pi);
+    }
+    for (int step = 0; step < 200; ++step) {
+        VEL_LET(sin_e, math_call("sin", E));
+        VEL_LET(e_sin, op_mul(e, sin_e));
+        VEL_LET(mean, op_sub(E, e_sin));
+        VEL_LET(fx, op_sub(mean, M));
+        VEL_LET(above, op_lt(PyValue::from_int(0), fx));
+        (truthy(above) ? hi : lo) = E;
+        VEL_LET(cos_e, math_call("cos", E));
+        VEL_LET(e_cos, op_mul(e, cos_e));
+        VEL_LET(slope, op_sub(PyValue::from_int(1), e_cos));
+        VEL_LET(delta, op_truediv(fx, slope));
+        VEL_LET(next, op_sub(E, delta));
+        VEL_LET(past_lo, op_lt(lo, next));
+        bool inside = truthy(past_lo);
+        if (inside) {
+            VEL_LET(before_hi, op_lt(next, hi));
+            inside = truthy(before_hi);
+        }
+        if (!inside) {
+            VEL_LET(sum, op_add(lo, hi));
+            VEL_LET(mid, op_truediv(sum, PyValue::from_int(2)));
+            next = mid;
+        }
+        VEL_LET(change, op_sub(next, E));
+        VEL_LET(size, builtin_abs(change));
+        VEL_LET(magnitude, builtin_abs(E));
+        VEL_LET(scale, min_max(f(1.0), magnitude, true));
+        VEL_LET(tolerance, op_mul(f(4e-16), scale));
+        VEL_LET(converged, op_le(size, tolerance));
+        if (truthy(converged)) return next;
+        E = next;
+    }
+    return E;
+}
+
+TEST(KeplerEquation, MatchesTheScriptOperationsInResultAndSteps) {
+    for (double e : {0.0, 0.0167, 0.3, 0.5, 0.79999, 0.8, 0.9, 0.967, 0.98999}) {
+        for (double M : {0.0, 1e-12, 0.1, 1.0, 2.0, pi - 1e-9, pi, 3.5, 5.0, 2 * pi - 1e-12}) {
+            auto& st = script_thread_state;
+            const std::uint64_t before = st.step_count;
+            auto fast = solve_kepler_equation(f(M), f(e));
+            const std::uint64_t fast_steps = st.step_count - before;
+            auto slow = kepler_by_script_operations(f(M), f(e));
+            const std::uint64_t slow_steps = st.step_count - before - fast_steps;
+            ASSERT_TRUE(fast && slow) << M << " " << e;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast->as_float()), std::bit_cast<std::uint64_t>(slow->as_float()))
+                << M << " " << e;
+            EXPECT_EQ(fast_steps, slow_steps) << M << " " << e;
+        }
+    }
+    // The work limit stops both at the same step.
+    auto& st = script_thread_state;
+    st.step_limit = st.step_count + 37;
+    EXPECT_FALSE(solve_kepler_equation(f(1.0), f(0.5)));
+    EXPECT_TRUE(st.limit_hit);
+    st.step_limit = UINT64_MAX;
+    st.limit_hit = false;
 }
 
 TEST(DiskOverlap, CoversFullPartialAndNoTransits) {

@@ -4,63 +4,105 @@
 
 #include "lib/lib.hpp"
 
+#include <cmath>
+
 namespace vel::astro {
 
-PyResult solve_kepler_equation(const PyValue& M, const PyValue& e) {
-    // Newton's method inside a bracket that every evaluation narrows: a step that
-    // leaves the bracket is replaced by its midpoint, so convergence never depends on
-    // the starting value.
-    PyValue lo = float_v(0.0);
-    VEL_LET(hi_start, op_mul(int_v(2), float_v(pi_value)));
-    PyValue hi = std::move(hi_start);
-    PyValue E;
-    VEL_LET(mild, op_lt(e, float_v(0.8)));
-    if (is_true(mild)) {
-        VEL_LET(sin_m, math1("sin", M));
-        VEL_LET(lift, op_mul(e, sin_m));
-        VEL_LET(start, op_add(M, lift));
-        E = std::move(start);
+namespace {
+
+// The sine or cosine of a float as math_call gives it: an infinite argument is refused,
+// a NaN passes through.
+std::expected<double, PyError> math_float(double (*fn)(double), double x) {
+    if (std::isinf(x)) return std::unexpected(PyError{ErrorKind::Value, "math domain error"});
+    return fn(x);
+}
+
+}  // namespace
+
+PyResult solve_kepler_equation(const PyValue& M_value, const PyValue& e_value) {
+    // Newton's method inside a bracket that every evaluation narrows: a step that leaves
+    // the bracket is replaced by its midpoint, so convergence never depends on the
+    // starting value. The iteration runs on plain doubles (it can take dozens of steps,
+    // twice per request with the self-check), with every operation in the order the
+    // script form would make it and every + - * / < <= counted against the work limit as
+    // the runtime's operators count it, so results and step counts are the same.
+#define VEL_STEP()                                                   \
+    do {                                                             \
+        if (auto limit = count_step()) return std::unexpected(*limit); \
+    } while (false)
+    auto M_float = to_float(M_value);
+    if (!M_float) return std::unexpected(M_float.error());
+    auto e_float = to_float(e_value);
+    if (!e_float) return std::unexpected(e_float.error());
+    const double M = *M_float, e = *e_float;
+
+    double lo = 0.0;
+    VEL_STEP();
+    double hi = 2 * pi_value;
+    double E;
+    VEL_STEP();
+    if (e < 0.8) {
+        auto sin_m = math_float(std::sin, M);
+        if (!sin_m) return std::unexpected(sin_m.error());
+        VEL_STEP();
+        const double lift = e * *sin_m;
+        VEL_STEP();
+        E = M + lift;
     } else {
-        E = float_v(pi_value);
+        E = pi_value;
     }
     for (int step = 0; step < 200; ++step) {
-        VEL_LET(sin_e, math1("sin", E));
-        VEL_LET(e_sin, op_mul(e, sin_e));
-        VEL_LET(mean, op_sub(E, e_sin));
-        VEL_LET(f, op_sub(mean, M));
-        VEL_LET(above, op_lt(int_v(0), f));
-        if (is_true(above))
+        auto sin_e = math_float(std::sin, E);
+        if (!sin_e) return std::unexpected(sin_e.error());
+        VEL_STEP();
+        const double e_sin = e * *sin_e;
+        VEL_STEP();
+        const double mean = E - e_sin;
+        VEL_STEP();
+        const double f = mean - M;
+        VEL_STEP();
+        if (0 < f)
             hi = E;
         else
             lo = E;
-        VEL_LET(cos_e, math1("cos", E));
-        VEL_LET(e_cos, op_mul(e, cos_e));
-        VEL_LET(slope, op_sub(int_v(1), e_cos));
-        VEL_LET(delta, op_truediv(f, slope));
-        VEL_LET(next, op_sub(E, delta));
-        VEL_LET(past_lo, op_lt(lo, next));
-        bool inside = is_true(past_lo);
+        auto cos_e = math_float(std::cos, E);
+        if (!cos_e) return std::unexpected(cos_e.error());
+        VEL_STEP();
+        const double e_cos = e * *cos_e;
+        VEL_STEP();
+        const double slope = 1 - e_cos;
+        VEL_STEP();
+        if (slope == 0.0) return fail(ErrorKind::ZeroDivision);
+        const double delta = f / slope;
+        VEL_STEP();
+        double next = E - delta;
+        VEL_STEP();
+        bool inside = lo < next;
         if (inside) {
-            VEL_LET(before_hi, op_lt(next, hi));
-            inside = is_true(before_hi);
+            VEL_STEP();
+            inside = next < hi;
         }
         if (!inside) {
-            VEL_LET(sum, op_add(lo, hi));
-            VEL_LET(mid, op_truediv(sum, int_v(2)));
-            next = std::move(mid);
+            VEL_STEP();
+            const double sum = lo + hi;
+            VEL_STEP();
+            next = sum / 2;
         }
         // abs(next - E) <= 4e-16 * max(1.0, abs(E))
-        VEL_LET(change, op_sub(next, E));
-        VEL_LET(size, builtin_abs(change));
-        VEL_LET(magnitude, builtin_abs(E));
-        VEL_LET(scale, min_max(float_v(1.0), magnitude, true));
-        VEL_LET(tolerance, op_mul(float_v(4e-16), scale));
-        VEL_LET(converged, op_le(size, tolerance));
-        if (is_true(converged)) return next;
-        E = std::move(next);
+        VEL_STEP();
+        const double size = std::fabs(next - E);
+        const double magnitude = std::fabs(E);
+        VEL_STEP();
+        const double scale = 1.0 < magnitude ? magnitude : 1.0;
+        VEL_STEP();
+        const double tolerance = 4e-16 * scale;
+        VEL_STEP();
+        if (size <= tolerance) return float_v(next);
+        E = next;
     }
+#undef VEL_STEP
     // No message for non-convergence: the last iterate is as good as the bracket allows.
-    return E;
+    return float_v(E);
 }
 
 PyResult disk_overlap_area(const PyValue& k, const PyValue& b) {
