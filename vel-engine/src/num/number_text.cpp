@@ -1,50 +1,13 @@
 #include "num/num.hpp"
 
-#include "json/json.hpp"
+#include "num/text.hpp"
 
 #include <climits>
-#include <limits>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace vel {
-
-namespace {
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_lower(std::string_view s, std::string_view lower) {
-    if (s.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-// digits [. digits] [(e|E) [+|-] digits], with at least one digit in the mantissa.
-bool is_decimal_literal(std::string_view s) {
-    std::size_t i = 0, n = s.size();
-    std::size_t mantissa_digits = 0;
-    while (i < n && is_ascii_digit(s[i])) ++i, ++mantissa_digits;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && is_ascii_digit(s[i])) ++i, ++mantissa_digits;
-    }
-    if (mantissa_digits == 0) return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exp_digits = 0;
-        while (i < n && is_ascii_digit(s[i])) ++i, ++exp_digits;
-        if (exp_digits == 0) return false;
-    }
-    return i == n;
-}
-
-}  // namespace
 
 std::string_view trim_white_space(std::string_view s) {
     const char* p = s.data();
@@ -73,32 +36,19 @@ std::string_view trim_white_space(std::string_view s) {
 std::optional<double> parse_number_text(std::string_view text) {
     std::string_view s = trim_white_space(text);
     if (s.empty()) return std::nullopt;
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (equals_lower(s, "inf") || equals_lower(s, "infinity"))
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (equals_lower(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
-
-    // Underscores only as single separators between two digits.
-    std::string plain;
+    const std::size_t sign = s.front() == '+' || s.front() == '-' ? 1 : 0;
+    // Underscores only as single separators between two digits; then the float notation.
+    std::string plain(s.substr(0, sign));
     plain.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    auto digit = [&](std::size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+    for (std::size_t i = sign; i < s.size(); ++i) {
         if (s[i] == '_') {
-            if (i == 0 || i + 1 == s.size() || !is_ascii_digit(s[i - 1]) || !is_ascii_digit(s[i + 1]))
-                return std::nullopt;
+            if (i == sign || i + 1 == s.size() || !digit(i - 1) || !digit(i + 1)) return std::nullopt;
             continue;
         }
         plain.push_back(s[i]);
     }
-    if (!is_decimal_literal(plain)) return std::nullopt;
-
-    auto value = decimal_to_f64(plain);
-    if (!value) return std::nullopt;
-    return negative ? -*value : *value;
+    return read_float_notation(plain);
 }
 
 }  // namespace vel
-

@@ -2,6 +2,8 @@
 #include "num/num.hpp"
 #include "runtime/runtime.hpp"
 
+#include "num/text.hpp"
+
 #include <climits>
 #include <cmath>
 
@@ -12,37 +14,6 @@ namespace {
 mpfr_prec_t clamp_precision(std::uint64_t bits) {
     if (bits < MPFR_PREC_MIN) return MPFR_PREC_MIN;
     return static_cast<mpfr_prec_t>(std::min(bits, max_mpf_precision));
-}
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_case(std::string_view s, std::string_view lower) {
-    if (s.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-// digits [. digits] [(e|E) [+|-] digits], at least one mantissa digit.
-bool is_decimal(std::string_view s) {
-    std::size_t i = 0, digits = 0;
-    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exp_digits = 0;
-        while (i < s.size() && is_ascii_digit(s[i])) ++i, ++exp_digits;
-        if (exp_digits == 0) return false;
-    }
-    return i == s.size();
 }
 
 // ---- the constants cache cell ----
@@ -148,9 +119,9 @@ Mpfr parse_mpf(std::string_view text, mpfr_prec_t p) {
         negative = s[0] == '-';
         s.remove_prefix(1);
     }
-    if (equals_ignoring_case(s, "inf")) {
+    if (equals_ascii_lower(s, "inf")) {
         mpfr_set_inf(r.get(), negative ? -1 : 1);
-    } else if (is_decimal(s)) {
+    } else if (is_decimal_literal(s)) {
         // MPFR's reader is correctly rounded: its intermediate steps are exact and the
         // result is rounded once, to nearest even (the sign is applied exactly after).
         std::string digits(s);

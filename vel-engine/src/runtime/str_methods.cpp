@@ -21,6 +21,8 @@
 //   padding widths          beyond 16 Mi characters the call fails with Overflow
 #include "runtime/method_handlers.hpp"
 
+#include "num/text.hpp"
+
 #include "num/num.hpp"
 
 #include <unicode/locid.h>
@@ -34,39 +36,13 @@ namespace vel {
 
 namespace {
 
+bool is_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+
 // A padded result is built in memory, so its width is bounded first: 16 Mi characters,
 // the same bound as repetition, and far beyond any text a computation here builds.
 constexpr std::int64_t max_padded_chars = std::int64_t{1} << 24;
 
-bool is_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-std::size_t char_count(std::string_view s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), is_lead));
-}
-
-// The code point that starts at byte i, moving i past it. A malformed sequence reads as
-// U+FFFD and moves one byte, so a walk never stalls.
-char32_t next_char(std::string_view s, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = len == 1 ? lead : lead & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    i += len;
-    return c;
-}
-
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 // ICU indexes text with 32 bits; no text of this program comes near 2 GiB, but one that
 // did is refused rather than cut short. Callers of unicode_of have checked the size.
@@ -126,7 +102,7 @@ std::string title_word(std::string_view word) {
 
 // The start and the found byte offset of a search, as a character position of the text.
 std::int64_t char_position(std::string_view text, const SearchStart& start, std::size_t found) {
-    return static_cast<std::int64_t>(start.chars + char_count(text.substr(start.bytes, found - start.bytes)));
+    return static_cast<std::int64_t>(start.chars + count_chars(text.substr(start.bytes, found - start.bytes)));
 }
 
 // The character position of the first occurrence of argument 0 at or after the start;
@@ -147,7 +123,7 @@ std::expected<std::optional<std::int64_t>, PyError> search(const PyValue& s, Met
 std::expected<std::optional<std::size_t>, PyError> pad_count(const PyValue& width_arg, std::string_view text) {
     auto width = to_i64(width_arg);
     if (!width) return std::unexpected(width.error());
-    const auto n = static_cast<std::int64_t>(char_count(text));
+    const auto n = static_cast<std::int64_t>(count_chars(text));
     if (*width <= n) return std::optional<std::size_t>();
     if (*width > max_padded_chars) return fail(ErrorKind::Overflow);
     return std::optional<std::size_t>(static_cast<std::size_t>(*width - n));
@@ -298,7 +274,7 @@ PyResult str_count(const PyValue& s, MethodArgs args) {
     if (!*start) return PyValue::from_int(0);
     const std::string_view tail = text.substr((*start)->bytes);
     // The empty text occurs at every boundary of the tail: one more than its characters.
-    if (sub->empty()) return PyValue::from_int(static_cast<std::int64_t>(char_count(tail)) + 1);
+    if (sub->empty()) return PyValue::from_int(static_cast<std::int64_t>(count_chars(tail)) + 1);
     std::int64_t n = 0;
     for (std::size_t at = tail.find(*sub); at != std::string_view::npos; at = tail.find(*sub, at + sub->size())) ++n;
     return PyValue::from_int(n);

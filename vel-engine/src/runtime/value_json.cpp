@@ -4,6 +4,8 @@
 // integers past the digit limit) becomes null, so neither direction can fail.
 #include "runtime/runtime.hpp"
 
+#include "runtime/cycle_guard.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,26 +16,8 @@
 namespace vel {
 namespace {
 
-// Containers being converted on this thread. A list that holds itself would recurse
-// until the stack runs out; its inner occurrence becomes null instead.
-thread_local std::vector<const HeapObject*> containers_in_progress;
-
-class InProgress {
-public:
-    explicit InProgress(const HeapObject* object) : fresh_(std::ranges::find(containers_in_progress, object) ==
-                                                            containers_in_progress.end()) {
-        if (fresh_) containers_in_progress.push_back(object);
-    }
-    ~InProgress() {
-        if (fresh_) containers_in_progress.pop_back();
-    }
-    InProgress(const InProgress&) = delete;
-    InProgress& operator=(const InProgress&) = delete;
-    bool fresh() const { return fresh_; }
-
-private:
-    bool fresh_;
-};
+struct JsonWalk;
+using InProgress = CycleGuard<JsonWalk>;
 
 // A finite double as a number; a signed zero tells a reader of the answer nothing, so
 // -0.0 is written as 0.0. NaN and the infinities become null.

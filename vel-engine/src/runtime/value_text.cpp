@@ -3,6 +3,8 @@
 // the quoted text of a string.
 #include "runtime/runtime.hpp"
 
+#include "runtime/cycle_guard.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,28 +16,8 @@
 namespace vel {
 namespace {
 
-// Containers whose text is being written on this thread. A list that holds itself
-// (appended to itself through a second holder) would otherwise recurse until the stack
-// runs out; Python prints such an inner occurrence as [...] or {...}, and so do we.
-thread_local std::vector<const HeapObject*> containers_in_progress;
-
-class InProgress {
-public:
-    explicit InProgress(const HeapObject* object) : fresh_(std::ranges::find(containers_in_progress, object) ==
-                                                            containers_in_progress.end()) {
-        if (fresh_) containers_in_progress.push_back(object);
-    }
-    ~InProgress() {
-        if (fresh_) containers_in_progress.pop_back();
-    }
-    InProgress(const InProgress&) = delete;
-    InProgress& operator=(const InProgress&) = delete;
-    // False when the container is already being written further up.
-    bool fresh() const { return fresh_; }
-
-private:
-    bool fresh_;
-};
+struct TextWalk;
+using InProgress = CycleGuard<TextWalk>;
 
 void join_reprs(std::string& out, const std::vector<PyValue>& items) {
     bool first = true;

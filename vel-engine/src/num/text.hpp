@@ -1,0 +1,29 @@
+// Text helpers shared by the layers above: walking UTF-8 by code point, and the float
+// notation that the model data, typed numbers and multi-precision text share.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+// The next Unicode scalar value of UTF-8 text at byte `i`, advancing `i`; an invalid
+// sequence yields U+FFFD and advances by one byte, so that a walk always ends.
+char32_t next_char(std::string_view s, std::size_t& i);
+void append_utf8(std::string& out, char32_t c);
+// Code points in the text (each malformed byte counts as one).
+std::size_t count_chars(std::string_view s);
+// The Unicode White_Space property.
+bool is_white_space(char32_t c);
+
+// True when s, with ASCII letters lowered, equals `lower`.
+bool equals_ascii_lower(std::string_view s, std::string_view lower);
+// digits [. digits] [(e|E) [+|-] digits], with at least one digit before the exponent.
+bool is_decimal_literal(std::string_view s);
+// An optional sign, then "inf", "infinity" or "nan" in any case, or a decimal literal.
+// Correctly rounded; a text beyond the double range reads as an infinity or a zero.
+std::optional<double> read_float_notation(std::string_view s);
+
+}  // namespace vel
