@@ -1,3 +1,4 @@
+#include "engine_fixtures.hpp"
 #include "engine/engine.hpp"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,7 @@
 namespace vel {
 namespace {
 
-Model fixture() {
-    std::ifstream in(VEL_TEST_DATA_DIR "/engine_pack.json", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    auto model = load_distribution(s.str());
-    EXPECT_TRUE(model.has_value());
-    return model ? std::move(*model) : Model{};
-}
+Model fixture() { return test::load_fixture_model("engine_pack.json"); }
 
 Json json(const char* text) { return *parse_json(text); }
 

@@ -1,3 +1,4 @@
+#include "engine_fixtures.hpp"
 #include "engine/engine.hpp"
 
 #include "runtime/runtime.hpp"
@@ -24,16 +25,7 @@ void fake_native(NativeOutcome& result, std::string_view, const ArgMap& args) {
 }
 
 const Model& fixture() {
-    static const Model model = [] {
-        std::ifstream in(VEL_TEST_DATA_DIR "/engine_pack.json", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        auto loaded = load_distribution(s.str());
-        if (!loaded) ADD_FAILURE() << loaded.error();
-        Model m = loaded ? std::move(*loaded) : Model{};
-        m.native = fake_native;
-        return m;
-    }();
+    static const Model model = test::load_fixture_model("engine_pack.json", fake_native);
     return model;
 }
 

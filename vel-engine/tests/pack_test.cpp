@@ -1,3 +1,4 @@
+#include "engine_fixtures.hpp"
 #include "engine/engine.hpp"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 namespace vel {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 Model load(const std::string& text) {
     auto model = load_distribution(text);
@@ -252,7 +247,7 @@ TEST(LoadDistribution, LabelsTermsFormsAndTopLevelTexts) {
 }
 
 TEST(LoadDistribution, FixturePackLoads) {
-    Model m = load(read_file(VEL_TEST_DATA_DIR "/engine_pack.json"));
+    Model m = load(test::read_test_data("engine_pack.json"));
     EXPECT_EQ(m.model, "fixture");
     EXPECT_EQ(m.kinds.size(), 7u);
     EXPECT_EQ(m.relations.size(), 2u);

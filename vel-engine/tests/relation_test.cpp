@@ -1,6 +1,7 @@
 // Relations: the solver's choice of roots and reasons for refusing, the sentences of its
 // refusals, and the relation path of solve from request inputs to the answer. The pack
 // is tests/data/relation_pack.json; each relation there exists to show one behaviour.
+#include "engine_fixtures.hpp"
 #include "engine/engine.hpp"
 
 #include "json/json.hpp"
@@ -17,14 +18,7 @@ namespace {
 std::expected<Model, std::string> load_text(const std::string& text) { return load_distribution(text); }
 
 const Model& pack() {
-    static const Model model = [] {
-        std::ifstream in(VEL_TEST_DATA_DIR "/relation_pack.json", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        auto loaded = load_text(s.str());
-        if (!loaded) ADD_FAILURE() << loaded.error();
-        return loaded ? std::move(*loaded) : Model{};
-    }();
+    static const Model model = test::load_fixture_model("relation_pack.json");
     return model;
 }
 
