@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,5 +65,45 @@ public:
 private:
     std::map<std::string, double> ns_;
 };
+
+// One row of a comparison: our benchmark, and the Python statement that does the same
+// work `per` times (a loop over a list of arguments, say).
+struct Comparison {
+    std::string benchmark;
+    std::string setup;
+    std::string statement;
+    double per = 1;
+};
+
+// Runs the registered benchmarks, then prints for each row our time, the reference's
+// and the reference's over ours (above 1: we are faster).
+inline int run_and_compare(int argc, char** argv, const std::vector<Comparison>& rows, const std::string& reference,
+                           const std::string& interpreter, const char* goal) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-24s %12s %12s %8s  (ns per operation; goal: %s)\n", "operation", "ns here",
+                ("ns " + reference).c_str(), "ratio", goal);
+    for (const Comparison& c : rows) {
+        auto ours = reporter.ns(c.benchmark);
+        if (!ours) continue;  // filtered out
+        auto theirs = cpython_ns(c.setup, c.statement, interpreter);
+        if (!theirs) {
+            std::printf("%-24s %12.2f %12s\n", c.benchmark.c_str(), *ours, "n/a");
+            continue;
+        }
+        const double reference_ns = *theirs / c.per;
+        std::printf("%-24s %12.2f %12.2f %8.2f\n", c.benchmark.c_str(), *ours, reference_ns, reference_ns / *ours);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The interpreter named by an environment variable, or a default.
+inline std::string interpreter_from(const char* variable, const char* fallback) {
+    const char* named = std::getenv(variable);
+    return named ? named : fallback;
+}
 
 }  // namespace vel::bench

@@ -90,11 +90,7 @@ void bm_parse(benchmark::State& state, std::uint64_t bits) {
     state.counters["items"] = kArgs;
 }
 
-struct Row {
-    std::string benchmark;
-    std::string setup;
-    std::string statement;
-};
+using Row = vel::bench::Comparison;
 
 std::vector<Row>& rows() {
     static std::vector<Row> all;
@@ -116,11 +112,11 @@ void register_all() {
             benchmark::RegisterBenchmark(name.c_str(), bm_function, f.fn, bits);
             const std::string values = f.fn == Fn::Log ? "xs = [abs(mpmath.mpf(t)) for t in " + texts + "]"
                                                        : "xs = [mpmath.mpf(t) for t in " + texts + "]";
-            rows().push_back({name, "import mpmath; " + prec + values, std::string("for x in xs: mpmath.") + f.mpmath + "(x)"});
+            rows().push_back({name, "import mpmath; " + prec + values, std::string("for x in xs: mpmath.") + f.mpmath + "(x)", kArgs});
         }
         const std::string name = "make_mpf_text" + b;
         benchmark::RegisterBenchmark(name.c_str(), bm_parse, bits);
-        rows().push_back({name, "import mpmath; " + prec + "ts = " + texts, "for t in ts: mpmath.mpf(t)"});
+        rows().push_back({name, "import mpmath; " + prec + "ts = " + texts, "for t in ts: mpmath.mpf(t)", kArgs});
     }
 }
 
@@ -128,25 +124,7 @@ void register_all() {
 
 int main(int argc, char** argv) {
     register_all();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    vel::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* python = std::getenv("VEL_MPMATH_PYTHON");
-    const std::string interpreter = python ? python : "/usr/bin/python3";
-    std::printf("\n%-20s %10s %10s %8s  (ns per operation; goal: mpmath at least 10x slower)\n", "operation", "ns here",
-                "ns mpmath", "ratio");
-    for (const Row& r : rows()) {
-        auto ours = reporter.ns(r.benchmark);
-        if (!ours) continue;  // filtered out
-        auto theirs = vel::bench::cpython_ns(r.setup, r.statement, interpreter);
-        if (!theirs) {
-            std::printf("%-20s %10.1f %10s\n", r.benchmark.c_str(), *ours, "n/a");
-            continue;
-        }
-        const double mpmath = *theirs / kArgs;
-        std::printf("%-20s %10.1f %10.1f %8.2f\n", r.benchmark.c_str(), *ours, mpmath, mpmath / *ours);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vel::bench::run_and_compare(argc, argv, rows(), "mpmath",
+                                       vel::bench::interpreter_from("VEL_MPMATH_PYTHON", "/usr/bin/python3"),
+                                       "mpmath at least 10x slower");
 }

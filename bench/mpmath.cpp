@@ -112,11 +112,11 @@ PyValue lookback_integrand() {
 
 enum class Integral { Lookback, Comoving, Age };
 
-void bm_quad(benchmark::State& state, Integral which) {
+void bm_quad(benchmark::State& state, Integral which, double z) {
     const PyValue f = which == Integral::Comoving ? comoving_integrand() : lookback_integrand();
     const PyValue points = which == Integral::Age
-                               ? new_list({PyValue::from_float(kZ), PyValue::from_float(HUGE_VAL)})
-                               : new_list({PyValue::from_int(0), PyValue::from_float(kZ)});
+                               ? new_list({PyValue::from_float(z), PyValue::from_float(HUGE_VAL)})
+                               : new_list({PyValue::from_int(0), PyValue::from_float(z)});
     const PyValue args[] = {f, points};
     for (auto _ : state) {
         PyResult r = mpmath_call("quad", args);
@@ -128,12 +128,7 @@ void bm_quad(benchmark::State& state, Integral which) {
     }
 }
 
-struct Row {
-    std::string benchmark;
-    std::string setup;
-    std::string statement;
-    int items;
-};
+using Row = vel::bench::Comparison;
 
 std::vector<Row>& rows() {
     static std::vector<Row> all;
@@ -161,7 +156,7 @@ void register_all() {
         {"quad_age", Integral::Age, "lambda z: 1/E(z)/(1+z)", "[1.0, mpmath.inf]"},
     };
     for (const auto& q : integrals) {
-        benchmark::RegisterBenchmark(q.name, bm_quad, q.which);
+        benchmark::RegisterBenchmark(q.name, bm_quad, q.which, kZ);
         rows().push_back({q.name, prefix + integrand + "f = " + q.f, std::string("mpmath.quad(f, ") + q.points + ")", 1});
     }
 }
@@ -173,22 +168,6 @@ void register_all() {
 // double-precision finder) and at 100 bits (the multi-precision one).
 
 constexpr double kFarZ = 1000.0;
-
-void bm_quad_far(benchmark::State& state, Integral which) {
-    const PyValue f = which == Integral::Comoving ? comoving_integrand() : lookback_integrand();
-    const PyValue points = which == Integral::Age
-                               ? new_list({PyValue::from_float(kFarZ), PyValue::from_float(HUGE_VAL)})
-                               : new_list({PyValue::from_int(0), PyValue::from_float(kFarZ)});
-    const PyValue args[] = {f, points};
-    for (auto _ : state) {
-        PyResult r = mpmath_call("quad", args);
-        if (!r) {
-            state.SkipWithError(r.error().diagnostic().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(r);
-    }
-}
 
 struct RootsCase {
     const char* name;
@@ -237,7 +216,7 @@ void register_quad_and_polyroots() {
         {"age/1000", Integral::Age, "lambda z: 1/E(z)/(1+z)", "[1000.0, mpmath.inf]"},
     };
     for (const auto& q : integrals) {
-        benchmark::RegisterBenchmark(q.name, bm_quad_far, q.which);
+        benchmark::RegisterBenchmark(q.name, bm_quad, q.which, kFarZ);
         rows().push_back({q.name, prefix + integrand + "f = " + q.f, std::string("mpmath.quad(f, ") + q.points + ")", 1});
     }
     for (const RootsCase& c : roots_cases()) {
@@ -254,25 +233,7 @@ void register_quad_and_polyroots() {
 int main(int argc, char** argv) {
     register_all();
     register_quad_and_polyroots();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    vel::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* python = std::getenv("VEL_MPMATH_PYTHON");
-    const std::string interpreter = python ? python : "/usr/bin/python3";
-    std::printf("\n%-16s %12s %12s %8s  (ns per operation; goal: mpmath at least 20x slower)\n", "operation", "ns here",
-                "ns mpmath", "ratio");
-    for (const Row& r : rows()) {
-        auto ours = reporter.ns(r.benchmark);
-        if (!ours) continue;  // filtered out
-        auto theirs = vel::bench::cpython_ns(r.setup, r.statement, interpreter);
-        if (!theirs) {
-            std::printf("%-16s %12.1f %12s\n", r.benchmark.c_str(), *ours, "n/a");
-            continue;
-        }
-        const double mpmath = *theirs / r.items;
-        std::printf("%-16s %12.1f %12.1f %8.1f\n", r.benchmark.c_str(), *ours, mpmath, mpmath / *ours);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vel::bench::run_and_compare(argc, argv, rows(), "mpmath",
+                                       vel::bench::interpreter_from("VEL_MPMATH_PYTHON", "/usr/bin/python3"),
+                                       "mpmath at least 20x slower");
 }

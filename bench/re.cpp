@@ -56,40 +56,16 @@ BENCHMARK(BM_split_list);
 BENCHMARK(BM_search);
 BENCHMARK(BM_edge_groups);
 
-struct Comparison {
-    const char* benchmark;
-    const char* setup;
-    const char* statement;
-};
-
-// Shell double quotes surround these: '$' is written "\\$".
-constexpr Comparison comparisons[] = {
+const std::vector<vel::bench::Comparison> comparisons = {
     {"BM_compile_cached", "import re", "re.compile(r'[;,]\\s*')"},
     {"BM_split_list", "import re; s = '1, 2; 3.5, 4'", "re.compile(r'[;,]\\s*').split(s)"},
     {"BM_search", "import re; p = re.compile(r'[;,]\\s*'); s = '1, 2; 3.5, 4'", "p.search(s)"},
     {"BM_edge_groups", "import re; s = 'A -> B: 2.5'",
-     "re.compile(r'^\\s*([^\\s\\-:>]+)\\s*-+>?\\s*([^\\s:]+)\\s*(?::\\s*(\\S+))?\\s*\\$').fullmatch(s).groups()"},
+     "re.compile(r'^\\s*([^\\s\\-:>]+)\\s*-+>?\\s*([^\\s:]+)\\s*(?::\\s*(\\S+))?\\s*$').fullmatch(s).groups()"},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    vel::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-20s %10s %10s %8s  (goal: faster than CPython, ratio above 1)\n", "operation", "ns here",
-                "ns CPython", "ratio");
-    for (const Comparison& c : comparisons) {
-        auto ours = reporter.ns(c.benchmark);
-        if (!ours) continue;
-        auto theirs = vel::bench::cpython_ns(c.setup, c.statement);
-        if (!theirs) {
-            std::printf("%-20s %10.2f %10s\n", c.benchmark, *ours, "n/a");
-            continue;
-        }
-        std::printf("%-20s %10.2f %10.2f %8.2f\n", c.benchmark, *ours, *theirs, *theirs / *ours);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vel::bench::run_and_compare(argc, argv, comparisons, "CPython", "python3", "faster than CPython, ratio above 1");
 }

@@ -51,14 +51,7 @@ BENCHMARK(BM_int_lt);
 BENCHMARK(BM_dict_get);
 BENCHMARK(BM_list_iteration);
 
-struct Comparison {
-    const char* benchmark;
-    const char* setup;
-    const char* statement;
-    double per;  // CPython executions of the statement per reported operation
-};
-
-constexpr Comparison comparisons[] = {
+const std::vector<vel::bench::Comparison> comparisons = {
     {"BM_float_add", "x = 1.5; y = 2.25", "x + y", 1},
     {"BM_int_add", "x = 123456; y = 654321", "x + y", 1},
     {"BM_float_lt", "x = 1.5; y = 2.25", "x < y", 1},
@@ -73,23 +66,5 @@ constexpr Comparison comparisons[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    vel::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-20s %10s %10s %8s  (goal: CPython at least 3x slower)\n", "operation", "ns here", "ns CPython",
-                "ratio");
-    for (const Comparison& c : comparisons) {
-        auto ours = reporter.ns(c.benchmark);
-        auto theirs = vel::bench::cpython_ns(c.setup, c.statement);
-        if (!ours) continue;
-        if (!theirs) {
-            std::printf("%-20s %10.2f %10s\n", c.benchmark, *ours, "n/a");
-            continue;
-        }
-        const double cpython = *theirs / c.per;
-        std::printf("%-20s %10.2f %10.2f %8.2f\n", c.benchmark, *ours, cpython, cpython / *ours);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vel::bench::run_and_compare(argc, argv, comparisons, "CPython", "python3", "CPython at least 3x slower");
 }
