@@ -43,15 +43,4 @@ private:
     std::unique_ptr<const Model> model_;
 };
 
-// The desktop's entry for a model built into the program.
-struct BuiltinModel {
-    std::string_view id;
-    const Model& (*model)();
-    std::string_view document;  // the display document (compact JSON)
-};
-
-// The one built-in model. Its display document is desktop data that is not generated
-// yet, so `document` is the empty text until it is.
-inline constexpr BuiltinModel astronomy_builtin{"astronomy", &astronomy_model, ""};
-
 }  // namespace vel::astro

@@ -31,7 +31,6 @@ TEST(AstronomyPack, LoadsWithItsIdentityAndNoRelations) {
     EXPECT_EQ(p.kinds.size(), 53u);
     EXPECT_EQ(p.labels.size(), 317u);
     EXPECT_TRUE(p.relations.empty());
-    EXPECT_TRUE(p.forms.empty());
     for (const Procedure& proc : p.procedures) {
         EXPECT_TRUE(proc.native) << proc.key;
         EXPECT_TRUE(proc.conditions.empty() && proc.equations.empty() && proc.keywords.empty()) << proc.key;

@@ -88,9 +88,10 @@ TEST(AbsoluteMagnitude, ParsecsAreConvertedBeforeTheProcedureRuns) {
 TEST(AbsoluteMagnitude, MissingDistanceAsksForItByMeaning) {
     const Json reply = ask(R"({"key":"absolute_magnitude","inputs":{"m":"12"},"target":null})");
     EXPECT_EQ(text_of(reply, "outcome"), "NEEDS_INPUT");
-    // The optional extinction is not asked for. The example call is still empty in the
-    // pack, so the sentence ends in an empty example.
-    EXPECT_EQ(text_of(reply, "message"), "absolute_magnitude needs d (distance (pc, ly, m ...)). Example: .");
+    // The optional extinction is not asked for; the example call is the pack's.
+    EXPECT_EQ(text_of(reply, "message"),
+              "absolute_magnitude needs d (distance (pc, ly, m ...)). Example: solve('absolute_magnitude', m=12, "
+              "d='3.08568e+19 m').");
     EXPECT_TRUE(reply.find("value")->is_null());
 }
 

@@ -26,14 +26,6 @@ TEST(AstronomyModel, IsOneModelWithTheDispatcherAttached) {
     EXPECT_FALSE(model.procedures.empty());
 }
 
-TEST(AstronomyModel, BuiltinEntryReachesTheSameModel) {
-    EXPECT_EQ(astronomy_builtin.id, "astronomy");
-    EXPECT_EQ(&astronomy_builtin.model(), &astronomy_model());
-    EXPECT_EQ(astronomy_builtin.model().native, &dispatch_native);
-    // The display document is desktop data that is not generated yet.
-    EXPECT_TRUE(astronomy_builtin.document.empty());
-}
-
 TEST(AstronomyModel, ThreadsAskingTogetherGetOneModel) {
     constexpr int threads = 8;
     std::barrier start(threads);

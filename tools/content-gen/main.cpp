@@ -1,15 +1,12 @@
-// content-gen CONTENT_DIR PACK_OUT [--compare COMMITTED]
+// content-gen CONTENT_DIR PACK DISPLAY CATALOGUE [--compare PACK DISPLAY CATALOGUE]
 //
-// Writes the model pack document built from CONTENT_DIR to PACK_OUT (left untouched when
-// its bytes would not change, so a rebuild does not re-embed an unchanged pack). With
-// --compare, also fails when COMMITTED differs from what was written: the test that keeps
-// the committed pack in step with its sources.
+// Writes the model pack, the display document and the catalogue built from CONTENT_DIR
+// (each left untouched when its bytes would not change, so a rebuild does not re-embed an
+// unchanged document). With --compare, also fails when the committed documents differ
+// from what was written: the test that keeps them in step with their sources.
 #include "content.hpp"
 
-#include "engine/engine.hpp"
-
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -53,33 +50,33 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<fs::path> committed;
-    if (args.size() == 4 && args[2] == "--compare") {
-        committed = args[3];
-        args.resize(2);
+    std::vector<fs::path> committed;
+    if (args.size() == 8 && args[4] == "--compare") {
+        committed.assign(args.begin() + 5, args.end());
+        args.resize(4);
     }
-    if (args.size() != 2) return fail("usage: content-gen CONTENT_DIR PACK_OUT [--compare COMMITTED]");
+    if (args.size() != 4)
+        return fail("usage: content-gen CONTENT_DIR PACK DISPLAY CATALOGUE [--compare PACK DISPLAY CATALOGUE]");
 
-    auto document = vel::content::build_pack(args[0]);
-    if (!document) return fail(document.error());
-    auto text = vel::content::write_pack_layout(*document);
-    if (!text) return fail(text.error());
+    auto documents = vel::content::generate(args[0]);
+    if (!documents) return fail(documents.error());
+    const std::string* texts[] = {&documents->pack, &documents->display, &documents->catalogue};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!write_file_if_changed(args[i + 1], *texts[i])) return fail("cannot write " + args[i + 1]);
+        std::cout << "content-gen: " << args[i + 1] << ": " << texts[i]->size() << " bytes\n";
+    }
+    // Authors fill their capabilities one by one; until they are done, say who is missing what.
+    if (!documents->incomplete.empty()) {
+        std::cout << "content-gen: content still missing in " << documents->incomplete.size() << " of the capabilities:\n";
+        for (const std::string& line : documents->incomplete) std::cout << "  " << line << '\n';
+    }
 
-    // The program stops when its embedded pack does not load, so a pack that the engine
-    // cannot read must never get as far as the repository.
-    auto model = vel::load_distribution(*text);
-    if (!model) return fail("the generated pack does not load: " + model.error());
-
-    if (!write_file_if_changed(args[1], *text)) return fail("cannot write " + args[1]);
-    std::cout << "content-gen: " << args[1] << ": " << text->size() << " bytes, " << model->kinds.size()
-              << " kinds, " << model->procedures.size() << " procedures, " << model->labels.size() << " labels\n";
-
-    if (committed) {
-        auto shipped = read_file(*committed);
-        if (!shipped) return fail("cannot read " + committed->string());
-        if (*shipped != *text)
-            return fail(committed->string() + " is not what its sources give; regenerate it with the build " +
-                        "target \"content\"; " + first_difference(*text, *shipped));
+    for (std::size_t i = 0; i < committed.size(); ++i) {
+        auto shipped = read_file(committed[i]);
+        if (!shipped) return fail("cannot read " + committed[i].string());
+        if (*shipped != *texts[i])
+            return fail(committed[i].string() + " is not what its sources give; regenerate it with the build " +
+                        "target \"content\"; " + first_difference(*texts[i], *shipped));
     }
     return 0;
 }
