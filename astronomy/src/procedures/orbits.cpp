@@ -31,6 +31,19 @@ PyResult elliptical_eccentricity_check(const PyValue& e) {
     return PyValue();
 }
 
+// The speed at one end of an ellipse whose apsides are `here` and `there`, from vis-viva:
+// sqrt(2 mu there / (here (first + second))), where first + second is the apsis sum in
+// the order the procedure writes it.
+PyResult apsis_speed(const PyValue& mu, const PyValue& here, const PyValue& there, const PyValue& first,
+                     const PyValue& second) {
+    VEL_LET(two_mu, op_mul(int_v(2), mu));
+    VEL_LET(numerator, op_mul(two_mu, there));
+    VEL_LET(sum, op_add(first, second));
+    VEL_LET(denominator, op_mul(here, sum));
+    VEL_LET(ratio, op_truediv(numerator, denominator));
+    return math1("sqrt", ratio);
+}
+
 // sqrt(mu / a ** 3), the mean motion.
 PyResult mean_motion(const PyValue& mu, const PyValue& a) {
     VEL_LET(cube, op_pow(a, int_v(3)));
@@ -196,18 +209,8 @@ PyResult hohmann_transfer(const PyValue& r1, const PyValue& r2, const PyValue& M
     VEL_LET(q2, op_truediv(mu, r2));
     VEL_LET(v2, math1("sqrt", q2));
     // The transfer ellipse's speeds at its two ends, from vis-viva.
-    VEL_LET(two_mu_p, op_mul(int_v(2), mu));
-    VEL_LET(np, op_mul(two_mu_p, r2));
-    VEL_LET(sum_p, op_add(r1, r2));
-    VEL_LET(dp, op_mul(r1, sum_p));
-    VEL_LET(qp, op_truediv(np, dp));
-    VEL_LET(vp, math1("sqrt", qp));
-    VEL_LET(two_mu_a, op_mul(int_v(2), mu));
-    VEL_LET(na, op_mul(two_mu_a, r1));
-    VEL_LET(sum_a, op_add(r1, r2));
-    VEL_LET(da, op_mul(r2, sum_a));
-    VEL_LET(qa, op_truediv(na, da));
-    VEL_LET(va, math1("sqrt", qa));
+    VEL_LET(vp, apsis_speed(mu, r1, r2, r1, r2));
+    VEL_LET(va, apsis_speed(mu, r2, r1, r1, r2));
     VEL_LET(sum, op_add(r1, r2));
     VEL_LET(a, op_truediv(sum, int_v(2)));
     VEL_LET(cube, op_pow(a, int_v(3)));
@@ -282,18 +285,8 @@ PyResult apsis_speeds(const PyValue& rp, const PyValue& ra, const PyValue& M) {
     VEL_LET(e, op_truediv(spread, sum_e));
     // Each speed from its own vis-viva form rather than one from the other through the
     // conserved angular momentum, so neither inherits the other's rounding.
-    VEL_LET(two_mu_p, op_mul(int_v(2), mu));
-    VEL_LET(np, op_mul(two_mu_p, ra));
-    VEL_LET(sum_p, op_add(rp, ra));
-    VEL_LET(dp, op_mul(rp, sum_p));
-    VEL_LET(qp, op_truediv(np, dp));
-    VEL_LET(vp, math1("sqrt", qp));
-    VEL_LET(two_mu_a, op_mul(int_v(2), mu));
-    VEL_LET(na, op_mul(two_mu_a, rp));
-    VEL_LET(sum_a, op_add(rp, ra));
-    VEL_LET(da, op_mul(ra, sum_a));
-    VEL_LET(qa, op_truediv(na, da));
-    VEL_LET(va, math1("sqrt", qa));
+    VEL_LET(vp, apsis_speed(mu, rp, ra, rp, ra));
+    VEL_LET(va, apsis_speed(mu, ra, rp, rp, ra));
     VEL_LET(turn, full_turn());
     VEL_LET(cube, op_pow(a, int_v(3)));
     VEL_LET(ratio, op_truediv(cube, mu));
