@@ -1,7 +1,7 @@
 // The Compact objects and Gravitational lensing procedures through the compute entry, as
 // the desktop asks for them: the Schwarzschild radius and the Einstein ring of a point
 // lens.
-#include "desktop_request.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,12 @@
 namespace vel::astro {
 namespace {
 
-using testing::ask;
-using testing::Inputs;
-using testing::refusal;
-using testing::residual_of;
-using testing::rounds_to;
+using namespace request_support;
 
 constexpr double G = 6.6743e-11;
 constexpr double C_LIGHT = 299792458.0;
 constexpr double M_SUN = 1.988409870698051e30;
 constexpr double AU = 149597870700.0;
-constexpr double ARCSEC = 4.84813681109536e-06;
 
 TEST(SchwarzschildRadius, OfTheSunAndOfTheEarth) {
     const Inputs sun = {{"M", "1.988409870698051e+30 kg"}};
@@ -32,7 +27,7 @@ TEST(SchwarzschildRadius, OfTheSunAndOfTheEarth) {
     EXPECT_TRUE(rounds_to(r["rs"], 2 * G * M_SUN / (C_LIGHT * C_LIGHT)));
     EXPECT_TRUE(rounds_to(r["rs_km"], 2 * G * M_SUN / (C_LIGHT * C_LIGHT) / 1000));
     EXPECT_EQ(r["M_Msun"], 1.0);
-    EXPECT_EQ(residual_of("schwarzschild_radius", sun), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
     const auto earth = ask("schwarzschild_radius", {{"M", "5.972e24 kg"}});
     EXPECT_NEAR(earth["rs"], 0.0089, 0.0001);
     EXPECT_TRUE(rounds_to(earth["M_Msun"], 5.972e24 / M_SUN));
@@ -52,7 +47,7 @@ TEST(EinsteinRadius, RingOfAPointLens) {
     EXPECT_TRUE(rounds_to(r["R_E"], theta));
     EXPECT_TRUE(rounds_to(r["R_E_au"], theta / AU));
     EXPECT_EQ(r.units.at("theta_E"), "rad");
-    EXPECT_EQ(residual_of("einstein_radius", worked), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 }
 
 TEST(EinsteinRadius, RefusalsInTheirOrder) {
@@ -69,7 +64,7 @@ TEST(EinsteinRadius, RefusalsInTheirOrder) {
 // units (G, c, M_sun, M_earth, au, kpc, Mpc).
 TEST(CompactObjectsAndLensing, AgreeWithIndependentImplementations) {
     // clang-format off
-    const std::vector<testing::Reference> rows = {
+    const std::vector<Reference> rows = {
         {"schwarzschild_radius", {{"M", "1 Msun"}}, {{"rs", 2953.2500761002498}, {"rs_km", 2.9532500761002494}, {"M_Msun", 1.0}}},
         {"schwarzschild_radius", {{"M", "4.297e6 Msun"}}, {{"rs", 12690115577.002771}, {"rs_km", 12690115.577002773}, {"M_Msun", 4297000.0}}},
         {"schwarzschild_radius", {{"M", "1 Mearth"}}, {{"rs", 0.008870055148059894}, {"rs_km", 8.870055148059894e-06}, {"M_Msun", 3.0034893488507934e-06}}},
@@ -78,7 +73,7 @@ TEST(CompactObjectsAndLensing, AgreeWithIndependentImplementations) {
         {"einstein_radius", {{"M", "1e12 Msun"}, {"D_l", "1000 Mpc"}, {"D_s", "2000 Mpc"}}, {{"theta_E", 9.783062753133952e-06}, {"theta_E_arcsec", 2.0179015432783594}, {"R_E", 3.018737741566865e+20}, {"R_E_au", 2017901543.2783594}}},
     };
     // clang-format on
-    testing::expect_agreement(rows, 1e-10);
+    expect_agreement(rows, {.tolerance = 1e-10});
 }
 
 TEST(CompactObjectsAndLensing, FamiliarFiguresAgreeToOnePartInAThousand) {

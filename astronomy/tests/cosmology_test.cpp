@@ -4,46 +4,27 @@
 #include "procedures/procedures.hpp"
 
 #include "procedures/helpers.hpp"
-#include "runtime/runtime.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace vel::astro {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double pi = 3.141592653589793;
+using namespace request_support;
+
 constexpr double c = 299792458.0;
 constexpr double PC = 3.085677581491367e16;
 constexpr double MPC = 3.085677581491367e22;
 constexpr double GYR = 3.15576e16;
-constexpr double ARCSEC = 4.84813681109536e-06;
 
 // H0 in s^-1, formed as the procedures form it.
 double hubble(double H0) { return (H0 * 1000.0) / MPC; }
-
-PyValue f(double x) { return PyValue::from_float(x); }
-PyValue i(std::int64_t x) { return PyValue::from_int(x); }
-
-double as_double(const PyResult& r) {
-    EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().diagnostic());
-    if (!r) return nan;
-    auto x = to_float(*r);
-    return x ? *x : nan;
-}
-
-std::string error_text(const PyResult& r) { return r ? std::string("no error") : r.error().diagnostic(); }
-std::string value_error(const char* message) { return PyError{ErrorKind::Value, message}.diagnostic(); }
 
 const char* const h0_message = "H0 must lie between 1 and 1000 km/s/Mpc";
 const char* const om_message = "Omega_m must lie between 0.01 and 1 (flat universe: Omega_Lambda = 1 - Omega_m)";
@@ -112,78 +93,42 @@ TEST(ComovingDistance, IntegratesOneOverE) {
 
 // ---- the procedures, through the dispatcher ----------------------------------------------------------
 
-struct Outcome {
-    std::optional<std::string> error;
-    std::map<std::string, double> out;
-    std::vector<std::string> order;
-    double residual = nan;
-    bool answered = false;
-};
-
-using Inputs = std::vector<std::pair<const char*, double>>;
-
-Outcome run(std::string_view key, const Inputs& inputs) {
-    ArgMap args;
-    for (const auto& [symbol, value] : inputs) args.emplace(symbol, Arg::number(value));
-    NativeOutcome outcome;
-    dispatch_native(outcome, key, args);
-    Outcome r;
-    if (const auto* e = std::get_if<NativeOutcome::Error>(&outcome.value)) r.error = e->message;
-    if (const auto* o = std::get_if<NativeOutcome::Outputs>(&outcome.value)) {
-        r.answered = true;
-        r.residual = o->residual;
-        for (const NativeOutput& x : o->outputs) {
-            r.order.push_back(x.symbol);
-            r.out[x.symbol] = x.value.is_number() ? std::strtod(x.value.number_text().c_str(), nullptr) : nan;
-        }
-    }
-    return r;
-}
-
-double relative(double actual, double expected) { return std::abs(actual - expected) / std::abs(expected); }
-
-// Agreement to the 12 significant digits the outputs are rounded to.
-::testing::AssertionResult rounds_to(double actual, double expected) {
-    if (actual == expected || relative(actual, expected) <= 1e-11) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " is not " << expected << " to 12 digits";
-}
-
 TEST(RedshiftFromWavelengths, RedshiftsAndBlueshifts) {
     Outcome r = run("redshift_from_wavelengths", {{"lam_obs", 2e-07}, {"lam_rest", 1e-07}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"z", "v", "beta", "d_lambda"}));
-    EXPECT_EQ(r.out["z"], 1.0);
-    EXPECT_EQ(r.out["beta"], 0.6);
-    EXPECT_TRUE(rounds_to(r.out["v"], 0.6 * c));
-    EXPECT_EQ(r.out["d_lambda"], 1e-07);
+    EXPECT_EQ(r["z"], 1.0);
+    EXPECT_EQ(r["beta"], 0.6);
+    EXPECT_TRUE(rounds_to(r["v"], 0.6 * c));
+    EXPECT_EQ(r["d_lambda"], 1e-07);
     EXPECT_EQ(r.residual, 0.0);
 
     Outcome same = run("redshift_from_wavelengths", {{"lam_obs", 5e-07}, {"lam_rest", 5e-07}});
-    for (const char* key : {"z", "v", "beta", "d_lambda"}) EXPECT_EQ(same.out[key], 0.0) << key;
+    for (const char* key : {"z", "v", "beta", "d_lambda"}) EXPECT_EQ(same[key], 0.0) << key;
 
     Outcome blue = run("redshift_from_wavelengths", {{"lam_obs", 4e-07}, {"lam_rest", 5e-07}});
-    EXPECT_EQ(blue.out["z"], -0.2);
-    EXPECT_TRUE(rounds_to(blue.out["beta"], -9.0 / 41.0));
-    EXPECT_TRUE(rounds_to(blue.out["v"], -9.0 / 41.0 * c));
-    EXPECT_EQ(blue.out["d_lambda"], -1e-07);
+    EXPECT_EQ(blue["z"], -0.2);
+    EXPECT_TRUE(rounds_to(blue["beta"], -9.0 / 41.0));
+    EXPECT_TRUE(rounds_to(blue["v"], -9.0 / 41.0 * c));
+    EXPECT_EQ(blue["d_lambda"], -1e-07);
 
-    EXPECT_EQ(run("redshift_from_wavelengths", {{"lam_obs", 0}, {"lam_rest", 5e-07}}).error,
+    EXPECT_EQ(run("redshift_from_wavelengths", {{"lam_obs", 0.0}, {"lam_rest", 5e-07}}).error,
               "the two wavelengths must be a positive number");
-    EXPECT_EQ(run("redshift_from_wavelengths", {{"lam_obs", 5e-07}, {"lam_rest", -1}}).error,
+    EXPECT_EQ(run("redshift_from_wavelengths", {{"lam_obs", 5e-07}, {"lam_rest", -1.0}}).error,
               "the two wavelengths must be a positive number");
 }
 
 TEST(RecessionVelocity, DopplerSpeedOfARedshift) {
-    Outcome r = run("recession_velocity_from_redshift", {{"z", 1}});
+    Outcome r = run("recession_velocity_from_redshift", {{"z", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"v", "beta", "v_cz"}));
-    EXPECT_EQ(r.out["beta"], 0.6);
-    EXPECT_TRUE(rounds_to(r.out["v"], 0.6 * c));
-    EXPECT_EQ(r.out["v_cz"], c);
+    EXPECT_EQ(r["beta"], 0.6);
+    EXPECT_TRUE(rounds_to(r["v"], 0.6 * c));
+    EXPECT_EQ(r["v_cz"], c);
     Outcome approaching = run("recession_velocity_from_redshift", {{"z", -0.5}});
-    EXPECT_EQ(approaching.out["beta"], -0.6);
-    EXPECT_EQ(approaching.out["v_cz"], -0.5 * c);
-    Outcome far = run("recession_velocity_from_redshift", {{"z", 10000}});
+    EXPECT_EQ(approaching["beta"], -0.6);
+    EXPECT_EQ(approaching["v_cz"], -0.5 * c);
+    Outcome far = run("recession_velocity_from_redshift", {{"z", 10000.0}});
     ASSERT_TRUE(far.answered);
-    EXPECT_LT(far.out["v"], c);
+    EXPECT_LT(far["v"], c);
     for (double z : {-1.0, -1.5, 10000.001, nan})
         EXPECT_EQ(run("recession_velocity_from_redshift", {{"z", z}}).error,
                   "the redshift must lie between -1 (excluded) and 10000")
@@ -192,106 +137,106 @@ TEST(RecessionVelocity, DopplerSpeedOfARedshift) {
 
 TEST(CriticalDensity, TodayAndAtARedshift) {
     const double H = hubble(70);
-    Outcome today = run("critical_density", {{"H0", 70}, {"Om", 0.3}});
+    Outcome today = run("critical_density", {{"H0", 70.0}, {"Om", 0.3}});
     EXPECT_EQ(today.order, (std::vector<std::string>{"H_z", "rho_c", "n_H"}));
-    EXPECT_EQ(today.out["H_z"], 70.0);
+    EXPECT_EQ(today["H_z"], 70.0);
     const double rho = 3 * H * H / (8 * pi * 6.6743e-11);
-    EXPECT_TRUE(rounds_to(today.out["rho_c"], rho));
-    EXPECT_TRUE(rounds_to(today.out["n_H"], rho / 1.67262192595e-27));
-    EXPECT_EQ(run("critical_density", {{"H0", 70}, {"Om", 1}, {"z", 3}}).out["H_z"], 560.0);
-    EXPECT_EQ(run("critical_density", {{"H0", 1000}, {"Om", 0.01}}).out["H_z"], 1000.0);
-    EXPECT_EQ(run("critical_density", {{"H0", 70}, {"Om", 0.3}, {"z", -2}}).error, z_range_message);
+    EXPECT_TRUE(rounds_to(today["rho_c"], rho));
+    EXPECT_TRUE(rounds_to(today["n_H"], rho / 1.67262192595e-27));
+    EXPECT_EQ(run("critical_density", {{"H0", 70.0}, {"Om", 1.0}, {"z", 3.0}})["H_z"], 560.0);
+    EXPECT_EQ(run("critical_density", {{"H0", 1000.0}, {"Om", 0.01}})["H_z"], 1000.0);
+    EXPECT_EQ(run("critical_density", {{"H0", 70.0}, {"Om", 0.3}, {"z", -2.0}}).error, z_range_message);
 }
 
 TEST(RedshiftAtLookbackTime, InvertsTheAgeInClosedForm) {
     const double age = 2 / (3 * hubble(70));
-    Outcome r = run("redshift_at_lookback_time", {{"t", age * 7 / 8}, {"H0", 70}, {"Om", 1}});
+    Outcome r = run("redshift_at_lookback_time", {{"t", age * 7 / 8}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"z", "age_now_Gyr"}));
-    EXPECT_TRUE(rounds_to(r.out["z"], 3.0));
-    EXPECT_TRUE(rounds_to(r.out["age_now_Gyr"], age / GYR));
+    EXPECT_TRUE(rounds_to(r["z"], 3.0));
+    EXPECT_TRUE(rounds_to(r["age_now_Gyr"], age / GYR));
     EXPECT_EQ(r.residual, 0.0);
 
     const char* too_long = "the lookback time must be shorter than the age of the universe";
-    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 30 * GYR}, {"H0", 70}, {"Om", 0.3}}).error, too_long);
-    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", age}, {"H0", 70}, {"Om", 1}}).error, too_long);
-    EXPECT_TRUE(run("redshift_at_lookback_time", {{"t", age * (1 - 1e-15)}, {"H0", 70}, {"Om", 1}}).answered);
-    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 0}, {"H0", 70}, {"Om", 0.3}}).error,
+    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 30 * GYR}, {"H0", 70.0}, {"Om", 0.3}}).error, too_long);
+    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", age}, {"H0", 70.0}, {"Om", 1.0}}).error, too_long);
+    EXPECT_TRUE(run("redshift_at_lookback_time", {{"t", age * (1 - 1e-15)}, {"H0", 70.0}, {"Om", 1.0}}).answered);
+    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error,
               "the lookback time must be a positive number");
-    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", -1}, {"H0", 0.5}, {"Om", 0.3}}).error, h0_message);
-    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", -1}, {"H0", 70}, {"Om", 0}}).error, om_message);
+    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", -1.0}, {"H0", 0.5}, {"Om", 0.3}}).error, h0_message);
+    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", -1.0}, {"H0", 70.0}, {"Om", 0.0}}).error, om_message);
 }
 
 TEST(LookbackTime, MatterOnlyClosedForm) {
     const double age = 2 / (3 * hubble(70));
-    Outcome r = run("lookback_time", {{"z", 3}, {"H0", 70}, {"Om", 1}});
+    Outcome r = run("lookback_time", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"t_L", "t_L_Gyr"}));
-    EXPECT_TRUE(rounds_to(r.out["t_L"], age * 7 / 8));
-    EXPECT_TRUE(rounds_to(r.out["t_L_Gyr"], age * 7 / 8 / GYR));
+    EXPECT_TRUE(rounds_to(r["t_L"], age * 7 / 8));
+    EXPECT_TRUE(rounds_to(r["t_L_Gyr"], age * 7 / 8 / GYR));
     EXPECT_EQ(r.residual, 0.0);
     for (double z : {0.1, 1.0, 50.0})
-        EXPECT_TRUE(rounds_to(run("lookback_time", {{"z", z}, {"H0", 70}, {"Om", 1}}).out["t_L"],
+        EXPECT_TRUE(rounds_to(run("lookback_time", {{"z", z}, {"H0", 70.0}, {"Om", 1.0}})["t_L"],
                               age * (1 - std::pow(1 + z, -1.5))))
             << z;
-    EXPECT_EQ(run("lookback_time", {{"z", 0}, {"H0", 70}, {"Om", 0.3}}).error, z_positive_message);
-    EXPECT_EQ(run("lookback_time", {{"z", -1}, {"H0", 70}, {"Om", 0.3}}).error, z_range_message);
-    EXPECT_EQ(run("lookback_time", {{"z", -1}, {"H0", 0}, {"Om", 0.3}}).error, h0_message);
+    EXPECT_EQ(run("lookback_time", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_positive_message);
+    EXPECT_EQ(run("lookback_time", {{"z", -1.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_range_message);
+    EXPECT_EQ(run("lookback_time", {{"z", -1.0}, {"H0", 0.0}, {"Om", 0.3}}).error, h0_message);
 }
 
 TEST(AgeAtRedshift, MatterOnlyClosedForm) {
     const double age = 2 / (3 * hubble(70));
-    Outcome r = run("age_at_redshift", {{"z", 3}, {"H0", 70}, {"Om", 1}});
+    Outcome r = run("age_at_redshift", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"age", "age_Gyr", "age_now_Gyr"}));
-    EXPECT_TRUE(rounds_to(r.out["age"], age / 8));
-    EXPECT_TRUE(rounds_to(r.out["age_Gyr"], age / 8 / GYR));
-    EXPECT_TRUE(rounds_to(r.out["age_now_Gyr"], age / GYR));
+    EXPECT_TRUE(rounds_to(r["age"], age / 8));
+    EXPECT_TRUE(rounds_to(r["age_Gyr"], age / 8 / GYR));
+    EXPECT_TRUE(rounds_to(r["age_now_Gyr"], age / GYR));
     EXPECT_EQ(r.residual, 0.0);
-    Outcome now = run("age_at_redshift", {{"z", 0}, {"H0", 70}, {"Om", 0.3}});
+    Outcome now = run("age_at_redshift", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}});
     ASSERT_TRUE(now.answered);
-    EXPECT_EQ(now.out["age_Gyr"], now.out["age_now_Gyr"]);
-    EXPECT_EQ(run("age_at_redshift", {{"z", 1}, {"H0", 70}, {"Om", 0}}).error, om_message);
+    EXPECT_EQ(now["age_Gyr"], now["age_now_Gyr"]);
+    EXPECT_EQ(run("age_at_redshift", {{"z", 1.0}, {"H0", 70.0}, {"Om", 0.0}}).error, om_message);
 }
 
 TEST(CosmologicalDistances, MatterOnlyClosedForm) {
     const double dh = c / hubble(70);
-    Outcome r = run("cosmological_distances", {{"z", 3}, {"H0", 70}, {"Om", 1}});
+    Outcome r = run("cosmological_distances", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"D_C", "D_C_Mpc", "D_L_Mpc", "D_A_Mpc", "mu", "D_L"}));
-    EXPECT_TRUE(rounds_to(r.out["D_C"], dh));
-    EXPECT_TRUE(rounds_to(r.out["D_C_Mpc"], dh / MPC));
-    EXPECT_TRUE(rounds_to(r.out["D_L"], 4 * dh));
-    EXPECT_TRUE(rounds_to(r.out["D_L_Mpc"], 4 * dh / MPC));
-    EXPECT_TRUE(rounds_to(r.out["D_A_Mpc"], dh / 4 / MPC));
-    EXPECT_TRUE(rounds_to(r.out["mu"], 5 * std::log10(4 * dh / (10 * PC))));
+    EXPECT_TRUE(rounds_to(r["D_C"], dh));
+    EXPECT_TRUE(rounds_to(r["D_C_Mpc"], dh / MPC));
+    EXPECT_TRUE(rounds_to(r["D_L"], 4 * dh));
+    EXPECT_TRUE(rounds_to(r["D_L_Mpc"], 4 * dh / MPC));
+    EXPECT_TRUE(rounds_to(r["D_A_Mpc"], dh / 4 / MPC));
+    EXPECT_TRUE(rounds_to(r["mu"], 5 * std::log10(4 * dh / (10 * PC))));
     EXPECT_EQ(r.residual, 0.0);
-    EXPECT_EQ(run("cosmological_distances", {{"z", 3}, {"H0", 70}, {"Om", 1.5}}).error, om_message);
-    EXPECT_EQ(run("cosmological_distances", {{"z", 0}, {"H0", 70}, {"Om", 0.3}}).error, z_positive_message);
-    EXPECT_EQ(run("cosmological_distances", {{"z", 1101}, {"H0", 70}, {"Om", 0.3}}).error, z_range_message);
+    EXPECT_EQ(run("cosmological_distances", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.5}}).error, om_message);
+    EXPECT_EQ(run("cosmological_distances", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_positive_message);
+    EXPECT_EQ(run("cosmological_distances", {{"z", 1101.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_range_message);
 }
 
 TEST(ComovingVolume, MatterOnlyClosedForm) {
     const double dh = c / hubble(70);
-    Outcome r = run("comoving_volume", {{"z", 3}, {"H0", 70}, {"Om", 1}});
+    Outcome r = run("comoving_volume", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"V", "V_Gpc3"}));
-    EXPECT_TRUE(rounds_to(r.out["V"], 4.0 / 3.0 * pi * dh * dh * dh));
-    EXPECT_TRUE(rounds_to(r.out["V_Gpc3"], 4.0 / 3.0 * pi * std::pow(dh / (1e9 * PC), 3)));
-    EXPECT_EQ(run("comoving_volume", {{"z", 0}, {"H0", 70}, {"Om", 0.3}}).error, z_positive_message);
+    EXPECT_TRUE(rounds_to(r["V"], 4.0 / 3.0 * pi * dh * dh * dh));
+    EXPECT_TRUE(rounds_to(r["V_Gpc3"], 4.0 / 3.0 * pi * std::pow(dh / (1e9 * PC), 3)));
+    EXPECT_EQ(run("comoving_volume", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_positive_message);
     // The largest volume the ranges allow stays finite.
-    Outcome largest = run("comoving_volume", {{"z", 1100}, {"H0", 1}, {"Om", 0.01}});
+    Outcome largest = run("comoving_volume", {{"z", 1100.0}, {"H0", 1.0}, {"Om", 0.01}});
     ASSERT_TRUE(largest.answered);
-    EXPECT_TRUE(std::isfinite(largest.out["V"]));
-    EXPECT_NEAR(largest.out["V"], 5e87, 1e87);
+    EXPECT_TRUE(std::isfinite(largest["V"]));
+    EXPECT_NEAR(largest["V"], 5e87, 1e87);
 }
 
 TEST(AngularSizeAtRedshift, MatterOnlyClosedForm) {
     const double da = c / (4 * hubble(70));
-    Outcome r = run("angular_size_at_redshift", {{"z", 3}, {"H0", 70}, {"Om", 1}, {"D", da * ARCSEC}});
+    Outcome r = run("angular_size_at_redshift", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}, {"D", da * ARCSEC}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"theta_arcsec", "scale_kpc_per_arcsec", "D_A_Mpc"}));
-    EXPECT_TRUE(rounds_to(r.out["theta_arcsec"], 1.0));
-    EXPECT_TRUE(rounds_to(r.out["scale_kpc_per_arcsec"], da * ARCSEC / (1000.0 * PC)));
-    EXPECT_TRUE(rounds_to(r.out["D_A_Mpc"], da / MPC));
+    EXPECT_TRUE(rounds_to(r["theta_arcsec"], 1.0));
+    EXPECT_TRUE(rounds_to(r["scale_kpc_per_arcsec"], da * ARCSEC / (1000.0 * PC)));
+    EXPECT_TRUE(rounds_to(r["D_A_Mpc"], da / MPC));
     EXPECT_EQ(r.residual, 0.0);
-    EXPECT_EQ(run("angular_size_at_redshift", {{"z", 1}, {"H0", 70}, {"Om", 0.3}, {"D", -5 * 1000.0 * PC}}).error,
+    EXPECT_EQ(run("angular_size_at_redshift", {{"z", 1.0}, {"H0", 70.0}, {"Om", 0.3}, {"D", -5 * 1000.0 * PC}}).error,
               "the size must be a positive number");
-    EXPECT_EQ(run("angular_size_at_redshift", {{"z", 0}, {"H0", 70}, {"Om", 0.3}, {"D", -5}}).error,
+    EXPECT_EQ(run("angular_size_at_redshift", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}, {"D", -5.0}}).error,
               z_positive_message);
 }
 
@@ -300,10 +245,10 @@ TEST(Cosmology, LookbackTimeAndRedshiftAtLookbackTimeAreInverses) {
         for (double z : {0.05, 0.5, 1.0, 2.0, 7.0, 30.0}) {
             Outcome t = run("lookback_time", {{"z", z}, {"H0", H0}, {"Om", Om}});
             ASSERT_TRUE(t.answered);
-            Outcome back = run("redshift_at_lookback_time", {{"t", t.out["t_L"]}, {"H0", H0}, {"Om", Om}});
+            Outcome back = run("redshift_at_lookback_time", {{"t", t["t_L"]}, {"H0", H0}, {"Om", Om}});
             ASSERT_TRUE(back.answered) << H0 << " " << Om << " " << z;
             // The 12-digit lookback time limits how closely the redshift comes back.
-            EXPECT_LT(relative(back.out["z"], z), 1e-9) << H0 << " " << Om << " " << z;
+            EXPECT_LT(relative(back["z"], z), 1e-9) << H0 << " " << Om << " " << z;
         }
     }
 }
@@ -393,26 +338,26 @@ TEST(Cosmology, AgreesWithAstropyToOnePartInABillion) {
         }
     };
     for (const AstropyRow& row : astropy_rows) {
-        const Inputs params = {{"z", row.z}, {"H0", row.H0}, {"Om", row.Om}};
+        const std::vector<In> params = {{"z", row.z}, {"H0", row.H0}, {"Om", row.Om}};
         Outcome lookback = run("lookback_time", params);
-        agree(lookback.out["t_L"], row.lookback_s, row, "t_L");
-        agree(lookback.out["t_L_Gyr"], row.lookback_s / GYR, row, "t_L_Gyr");
+        agree(lookback["t_L"], row.lookback_s, row, "t_L");
+        agree(lookback["t_L_Gyr"], row.lookback_s / GYR, row, "t_L_Gyr");
         Outcome age = run("age_at_redshift", params);
-        agree(age.out["age"], row.age_s, row, "age");
-        agree(age.out["age_now_Gyr"], row.age_now_Gyr, row, "age_now_Gyr");
+        agree(age["age"], row.age_s, row, "age");
+        agree(age["age_now_Gyr"], row.age_now_Gyr, row, "age_now_Gyr");
         Outcome distances = run("cosmological_distances", params);
-        agree(distances.out["D_C"], row.D_C_m, row, "D_C");
-        agree(distances.out["D_L_Mpc"], row.D_L_Mpc, row, "D_L_Mpc");
-        agree(distances.out["D_A_Mpc"], row.D_A_Mpc, row, "D_A_Mpc");
-        agree(distances.out["mu"], row.distmod, row, "mu");
+        agree(distances["D_C"], row.D_C_m, row, "D_C");
+        agree(distances["D_L_Mpc"], row.D_L_Mpc, row, "D_L_Mpc");
+        agree(distances["D_A_Mpc"], row.D_A_Mpc, row, "D_A_Mpc");
+        agree(distances["mu"], row.distmod, row, "mu");
         Outcome volume = run("comoving_volume", params);
-        agree(volume.out["V"], row.V_m3, row, "V");
+        agree(volume["V"], row.V_m3, row, "V");
         Outcome density = run("critical_density", {{"H0", row.H0}, {"Om", row.Om}, {"z", row.z}});
-        agree(density.out["rho_c"], row.rho_c, row, "rho_c");
-        agree(density.out["H_z"], row.H_z, row, "H_z");
+        agree(density["rho_c"], row.rho_c, row, "rho_c");
+        agree(density["H_z"], row.H_z, row, "H_z");
         Outcome inverse = run("redshift_at_lookback_time", {{"t", row.lookback_s}, {"H0", row.H0}, {"Om", row.Om}});
-        agree(inverse.out["age_now_Gyr"], row.age_now_Gyr, row, "age_now_Gyr (inverse)");
-        agree(inverse.out["z"], row.z, row, "z (inverse)");
+        agree(inverse["age_now_Gyr"], row.age_now_Gyr, row, "age_now_Gyr (inverse)");
+        agree(inverse["z"], row.z, row, "z (inverse)");
         for (const Outcome* o : {&lookback, &age, &distances, &volume, &density, &inverse})
             EXPECT_EQ(o->residual, 0.0) << "H0=" << row.H0 << " Om=" << row.Om << " z=" << row.z;
     }

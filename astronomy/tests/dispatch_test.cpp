@@ -2,17 +2,18 @@
 // procedure in which order, and what an input the request left out becomes.
 #include "procedures/procedures.hpp"
 
-#include "runtime/runtime.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 
 namespace vel::astro {
 namespace {
+
+using namespace request_support;
 
 std::string binding_text(const InputBinding& b) {
     std::string out(b.symbol);
@@ -138,30 +139,13 @@ TEST(CapabilityTable, TheCosmologyAndDistanceProceduresAreBuilt) {
 
 // ---- dispatching -----------------------------------------------------------------------------
 
-NativeOutcome dispatch(std::string_view key, const ArgMap& args) {
-    NativeOutcome out;
-    out.value = NativeOutcome::Error{"not filled"};
-    dispatch_native(out, key, args);
-    return out;
-}
-
-bool no_answer(const NativeOutcome& o) { return std::holds_alternative<NativeOutcome::NoAnswer>(o.value); }
-
-std::map<std::string, double> outputs_of(const NativeOutcome& o) {
-    std::map<std::string, double> values;
-    if (const auto* out = std::get_if<NativeOutcome::Outputs>(&o.value))
-        for (const NativeOutput& x : out->outputs)
-            values[x.symbol] = x.value.is_number() ? std::strtod(x.value.number_text().c_str(), nullptr) : NAN;
-    return values;
-}
-
 const ArgMap parallax_args = {{"p", Arg::number(4.84813681109536e-07)}};
 
 TEST(Dispatch, NearMissKeysHaveNoAnswer) {
-    ASSERT_FALSE(no_answer(dispatch("parallax_distance", parallax_args)));
+    ASSERT_FALSE(run("parallax_distance", parallax_args).no_answer);
     for (const char* key : {"Parallax_distance", "parallax_Distance", " parallax_distance", "parallax_distance ",
                             "parallax_distanc", "parallax_distancee", "", "parallax", "parallax-distance"})
-        EXPECT_TRUE(no_answer(dispatch(key, parallax_args))) << '"' << key << '"';
+        EXPECT_TRUE(run(key, parallax_args).no_answer) << '"' << key << '"';
 }
 
 TEST(Dispatch, CapabilitiesWithoutAProcedureHaveNoAnswer) {
@@ -169,43 +153,42 @@ TEST(Dispatch, CapabilitiesWithoutAProcedureHaveNoAnswer) {
         if (c.compute != nullptr) continue;
         ArgMap args;
         for (const InputBinding& b : c.inputs) args.emplace(std::string(b.symbol), Arg::number(1.0));
-        EXPECT_TRUE(no_answer(dispatch(c.key, args))) << c.key;
+        EXPECT_TRUE(run(c.key, args).no_answer) << c.key;
     }
 }
 
 TEST(Dispatch, AMissingRequiredInputHasNoAnswerAndRunsNothing) {
     const ArgMap args = {{"z", Arg::number(1.0)}, {"H0", Arg::number(70.0)}};
     const std::uint64_t steps = script_thread_state.step_count;
-    EXPECT_TRUE(no_answer(dispatch("lookback_time", args)));
+    EXPECT_TRUE(run("lookback_time", args).no_answer);
     // Not one counted operation: the procedure was never called.
     EXPECT_EQ(script_thread_state.step_count, steps);
-    EXPECT_TRUE(no_answer(dispatch("parallax_distance", {})));
+    EXPECT_TRUE(run("parallax_distance", ArgMap{}).no_answer);
 }
 
 TEST(Dispatch, InputsReachTheProcedureByExactSymbol) {
     // "P" is not "p": the parallax is missing.
-    EXPECT_TRUE(no_answer(dispatch("parallax_distance", {{"P", Arg::number(1e-6)}})));
+    EXPECT_TRUE(run("parallax_distance", {{"P", Arg::number(1e-6)}}).no_answer);
     // Inputs the capability does not use are ignored.
     ArgMap extra = parallax_args;
     extra.emplace("q", Arg::text("ignored"));
-    EXPECT_EQ(outputs_of(dispatch("parallax_distance", extra)).at("d_pc"), 10.0);
+    EXPECT_EQ(run("parallax_distance", extra)["d_pc"], 10.0);
 }
 
 TEST(Dispatch, OptionalInputsLeftOutTakeTheirDefaults) {
     // A = 0.0: the distance modulus is m - M.
-    auto d = outputs_of(dispatch("distance_from_distance_modulus", {{"m", Arg::number(10.0)}, {"M", Arg::number(0.0)}}));
-    EXPECT_EQ(d.at("mu"), 10.0);
-    EXPECT_EQ(d.at("d_pc"), 1000.0);
+    const Outcome d = run("distance_from_distance_modulus", {{"m", Arg::number(10.0)}, {"M", Arg::number(0.0)}});
+    EXPECT_EQ(d["mu"], 10.0);
+    EXPECT_EQ(d["d_pc"], 1000.0);
     // z = 0.0: the Hubble parameter today.
-    auto c = outputs_of(dispatch("critical_density", {{"H0", Arg::number(70.0)}, {"Om", Arg::number(0.3)}}));
-    EXPECT_EQ(c.at("H_z"), 70.0);
+    EXPECT_EQ(run("critical_density", {{"H0", Arg::number(70.0)}, {"Om", Arg::number(0.3)}})["H_z"], 70.0);
 }
 
 TEST(Dispatch, AnOptionalInputThatIsGivenIsPassedAsGiven) {
-    auto d = outputs_of(dispatch("absolute_magnitude", {{"m", Arg::number(8.0)},
-                                                        {"d", Arg::number(100 * 3.085677581491367e16)},
-                                                        {"A", Arg::number(1.0)}}));
-    EXPECT_EQ(d.at("M"), 2.0);
+    const Outcome d = run("absolute_magnitude", {{"m", Arg::number(8.0)},
+                                                 {"d", Arg::number(100 * 3.085677581491367e16)},
+                                                 {"A", Arg::number(1.0)}});
+    EXPECT_EQ(d["M"], 2.0);
 }
 
 TEST(Dispatch, DefaultsAreTheValuesTheProceduresExpect) {
@@ -239,20 +222,14 @@ TEST(Dispatch, LookupArgMatchesOnlyTheExactSymbol) {
 }
 
 TEST(Dispatch, ARefusalBecomesTheProceduresMessage) {
-    NativeOutcome o = dispatch("parallax_distance", {{"p", Arg::number(0.0)}});
-    const auto* error = std::get_if<NativeOutcome::Error>(&o.value);
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->message, "the parallax must be a positive number");
+    EXPECT_EQ(run("parallax_distance", {{"p", Arg::number(0.0)}}).error, "the parallax must be a positive number");
 }
 
 TEST(Dispatch, OutputsComeInTheProceduresOrderWithTheirResidual) {
-    NativeOutcome o = dispatch("parallax_distance", parallax_args);
-    const auto* out = std::get_if<NativeOutcome::Outputs>(&o.value);
-    ASSERT_NE(out, nullptr);
-    std::vector<std::string> symbols;
-    for (const NativeOutput& x : out->outputs) symbols.push_back(x.symbol);
-    EXPECT_EQ(symbols, (std::vector<std::string>{"d", "d_pc", "d_ly", "p_arcsec"}));
-    EXPECT_EQ(out->residual, 0.0);
+    const Outcome o = run("parallax_distance", parallax_args);
+    ASSERT_TRUE(o.answered);
+    EXPECT_EQ(o.order, (std::vector<std::string>{"d", "d_pc", "d_ly", "p_arcsec"}));
+    EXPECT_EQ(o.residual, 0.0);
 }
 
 }  // namespace

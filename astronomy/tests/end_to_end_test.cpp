@@ -1,105 +1,65 @@
 // The built-in model answering requests end to end: the request text as the desktop
 // writes it (every input a JSON string, "value unit" or "value"), through compute_json
 // and the model's pack, dispatcher and procedures, to the reply text.
-#include "astronomy.hpp"
-#include "procedures/procedures.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace vel::astro {
 namespace {
 
-Json ask(std::string_view request) {
-    auto reply = parse_json(compute_json(astronomy_model(), request));
-    if (!reply) throw std::runtime_error("the reply is not JSON: " + reply.error().message());
-    return std::move(*reply);
-}
-
-std::string text_of(const Json& reply, std::string_view member) {
-    const Json* m = reply.find(member);
-    return m && m->is_string() ? m->as_string() : "(" + std::string(member) + " missing)";
-}
-
-double number_of(const Json& v) { return *json_number_f64(v.number_text()); }
-
-// [[symbol, number], ...] as written in "si".
-std::vector<std::pair<std::string, double>> si_of(const Json& reply) {
-    std::vector<std::pair<std::string, double>> out;
-    if (const Json* si = reply.find("si"))
-        for (const Json& pair : si->items()) out.emplace_back(pair.items()[0].as_string(), number_of(pair.items()[1]));
-    return out;
-}
-
-// The [symbol, value, unit] row of one output.
-const JsonArray* value_row(const Json& reply, std::string_view symbol) {
-    if (const Json* values = reply.find("values"))
-        for (const Json& row : values->items())
-            if (row.items()[0].as_string() == symbol) return &row.items();
-    return nullptr;
-}
-
-// A double in a request text without losing a bit.
-std::string exact(double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", x);
-    return buf;
-}
-
-std::string request_text(const std::string& key, const std::string& inputs) {
-    return R"({"key":")" + key + R"(","inputs":{)" + inputs + R"(},"target":null})";
-}
+using namespace request_support;
 
 // ---- absolute magnitude, the capability the desktop opens first -----------------------
 
 TEST(AbsoluteMagnitude, WorkedExampleSolvesWithEveryOutputAndTheInputsInSi) {
-    const Json reply =
-        ask(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"3.085677581491367e+19 m"},"target":null})");
-    EXPECT_EQ(text_of(reply, "outcome"), "SOLVED");
-    EXPECT_EQ(text_of(reply, "message"), "");
-    EXPECT_EQ(number_of(*reply.find("value")), 2.0);
-    EXPECT_EQ(text_of(reply, "unit"), "");
-    EXPECT_EQ(text_of(reply, "solved_for"), "M");
-    EXPECT_EQ(text_of(reply, "name"), "Absolute magnitude");
-    EXPECT_EQ(text_of(reply, "phrase"), "absolute magnitude");
-    EXPECT_EQ(write_json(*reply.find("values")), R"([["M",2.0,""],["mu",10.0,""],["d_pc",1000.0,""]])");
-    EXPECT_EQ(si_of(reply), (std::vector<std::pair<std::string, double>>{{"m", 12.0}, {"d", 3.085677581491367e19}}));
+    const Reply reply =
+        answer_to(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"3.085677581491367e+19 m"},"target":null})");
+    EXPECT_EQ(reply.member("outcome"), "SOLVED");
+    EXPECT_EQ(reply.member("message"), "");
+    EXPECT_EQ(reply.value(), 2.0);
+    EXPECT_EQ(reply.member("unit"), "");
+    EXPECT_EQ(reply.member("solved_for"), "M");
+    EXPECT_EQ(reply.member("name"), "Absolute magnitude");
+    EXPECT_EQ(reply.member("phrase"), "absolute magnitude");
+    EXPECT_EQ(write_json(*reply.json.find("values")), R"([["M",2.0,""],["mu",10.0,""],["d_pc",1000.0,""]])");
+    EXPECT_EQ(reply.si, (std::vector<std::pair<std::string, double>>{{"m", 12.0}, {"d", 3.085677581491367e19}}));
 }
 
 TEST(AbsoluteMagnitude, SiListFollowsTheRequestOrder) {
-    const Json reply = ask(R"({"key":"absolute_magnitude","inputs":{"d":"10 pc","m":"6.5"},"target":null})");
-    EXPECT_EQ(text_of(reply, "outcome"), "SOLVED");
-    EXPECT_EQ(si_of(reply), (std::vector<std::pair<std::string, double>>{{"d", 3.085677581491367e17}, {"m", 6.5}}));
-    EXPECT_EQ(number_of(*reply.find("value")), 6.5);
+    const Reply reply = answer_to(R"({"key":"absolute_magnitude","inputs":{"d":"10 pc","m":"6.5"},"target":null})");
+    EXPECT_EQ(reply.member("outcome"), "SOLVED");
+    EXPECT_EQ(reply.si, (std::vector<std::pair<std::string, double>>{{"d", 3.085677581491367e17}, {"m", 6.5}}));
+    EXPECT_EQ(reply.value(), 6.5);
 }
 
 TEST(AbsoluteMagnitude, ParsecsAreConvertedBeforeTheProcedureRuns) {
-    const Json reply = ask(R"({"key":"absolute_magnitude","inputs":{"m":"0.03","d":"7.68 pc"},"target":null})");
-    EXPECT_EQ(text_of(reply, "outcome"), "SOLVED");
-    EXPECT_EQ(number_of(*reply.find("value")), 0.603193899842);
-    EXPECT_EQ(si_of(reply)[1].second, 7.68 * 3.085677581491367e16);
+    const Reply reply = answer_to(R"({"key":"absolute_magnitude","inputs":{"m":"0.03","d":"7.68 pc"},"target":null})");
+    EXPECT_EQ(reply.member("outcome"), "SOLVED");
+    EXPECT_EQ(reply.value(), 0.603193899842);
+    EXPECT_EQ(reply.si[1].second, 7.68 * 3.085677581491367e16);
 }
 
 TEST(AbsoluteMagnitude, MissingDistanceAsksForItByMeaning) {
-    const Json reply = ask(R"({"key":"absolute_magnitude","inputs":{"m":"12"},"target":null})");
-    EXPECT_EQ(text_of(reply, "outcome"), "NEEDS_INPUT");
+    const Reply reply = answer_to(R"({"key":"absolute_magnitude","inputs":{"m":"12"},"target":null})");
+    EXPECT_EQ(reply.member("outcome"), "NEEDS_INPUT");
     // The optional extinction is not asked for; the example call is the pack's.
-    EXPECT_EQ(text_of(reply, "message"),
+    EXPECT_EQ(reply.member("message"),
               "absolute_magnitude needs d (distance (pc, ly, m ...)). Example: solve('absolute_magnitude', m=12, "
               "d='3.08568e+19 m').");
-    EXPECT_TRUE(reply.find("value")->is_null());
+    EXPECT_TRUE(reply.json.find("value")->is_null());
 }
 
 TEST(AbsoluteMagnitude, ZeroDistanceIsRefusedInTheCapabilitysWords) {
-    const Json reply = ask(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"0 m"},"target":null})");
-    EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(text_of(reply, "message"), "Absolute magnitude: the distance must be a positive number.");
-    EXPECT_EQ(text_of(reply, "solved_for"), "M");
+    const Reply reply = answer_to(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"0 m"},"target":null})");
+    EXPECT_EQ(reply.member("outcome"), "INVALID_INPUT");
+    EXPECT_EQ(reply.member("message"), "Absolute magnitude: the distance must be a positive number.");
+    EXPECT_EQ(reply.member("solved_for"), "M");
 }
 
 TEST(BuiltinModel, EveryRowOfTheDispatcherIsACapabilityOfThePack) {
@@ -113,9 +73,9 @@ TEST(BuiltinModel, EveryRowOfTheDispatcherIsACapabilityOfThePack) {
 
 TEST(BuiltinModel, AKeyTheModelDoesNotHaveIsUnknown) {
     for (std::string key : {"absolute_magnitudes", "Absolute_magnitude", "no_such_capability"}) {
-        const Json reply = ask(request_text(key, ""));
-        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << key;
-        EXPECT_EQ(text_of(reply, "message"), "unknown capability '" + key + "'") << key;
+        const Reply reply = answer_to(request_text(key, ""));
+        EXPECT_EQ(reply.member("outcome"), "INVALID_INPUT") << key;
+        EXPECT_EQ(reply.member("message"), "unknown capability '" + key + "'") << key;
     }
 }
 
@@ -127,7 +87,6 @@ constexpr double mpc = 3.085677581491367e22;
 constexpr double gyr = 3.15576e16;
 constexpr double arcsec = 4.84813681109536e-06;
 constexpr double g_newton = 6.6743e-11;
-constexpr double pi = std::numbers::pi;
 // H0 = 70 km/s/Mpc in s^-1; with Omega_m = 1 the age is 2 / (3 H) and the comoving
 // distance to z = 3 is c / H, which fixes every cosmology case below without a quadrature.
 const double hubble = 70 * 1000.0 / mpc;
@@ -244,18 +203,17 @@ TEST(BuiltinModel, EveryCapabilityAnswersItsWorkedRequest) {
     EXPECT_EQ(requests.size(), astronomy_model().procedures.size()) << "a capability of the pack has no case here";
     for (const Worked& w : requests) {
         SCOPED_TRACE(w.key);
-        const Json reply = ask(request_text(w.key, w.inputs));
-        ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << text_of(reply, "message");
+        const Reply reply = answer_to(request_text(w.key, w.inputs));
+        ASSERT_EQ(reply.member("outcome"), "SOLVED") << reply.member("message");
         const Procedure* proc = find_capability(astronomy_model().procedures, w.key);
         ASSERT_NE(proc, nullptr);
-        EXPECT_EQ(text_of(reply, "solved_for"), proc->primary);
-        EXPECT_EQ(text_of(reply, "name"), proc->name);
+        EXPECT_EQ(reply.member("solved_for"), proc->primary);
+        EXPECT_EQ(reply.member("name"), proc->name);
         // Outputs are rounded to twelve significant digits.
-        EXPECT_NEAR(number_of(*reply.find("value")), w.primary, 1e-11 * std::abs(w.primary));
-        EXPECT_EQ(reply.find("values")->items().size(), proc->outputs.size());
-        const JsonArray* row = value_row(reply, w.unit_symbol);
-        ASSERT_NE(row, nullptr) << w.unit_symbol;
-        EXPECT_EQ((*row)[2].as_string(), w.unit) << w.unit_symbol;
+        EXPECT_NEAR(reply.value(), w.primary, 1e-11 * std::abs(w.primary));
+        EXPECT_EQ(reply.order.size(), proc->outputs.size());
+        ASSERT_TRUE(reply.units.contains(w.unit_symbol)) << w.unit_symbol;
+        EXPECT_EQ(reply.units.at(w.unit_symbol), w.unit) << w.unit_symbol;
     }
 }
 

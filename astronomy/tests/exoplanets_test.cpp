@@ -2,26 +2,19 @@
 // transit durations (grazing transits without a full phase), transit depths over the
 // whole range of impact parameters, and the radial-velocity semi-amplitude with its
 // optional eccentricity and inclination.
-#include "desktop_request.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 namespace vel::astro {
 namespace {
 
-using testing::ask;
-using testing::exact;
-using testing::Inputs;
-using testing::refusal;
-using testing::residual_of;
-using testing::rounds_to;
+using namespace request_support;
 
-constexpr double pi = std::numbers::pi;
 constexpr double AU = 149597870700.0;
 
 std::string rad(double x) { return exact(x, "rad"); }
@@ -45,7 +38,7 @@ TEST(TransitDuration, WorkedExampleIsEdgeOnWithBothPhases) {
     // cos(pi / 2) is not 0 in floats; the impact parameter is snapped to it.
     EXPECT_EQ(r["b"], 0.0);
     EXPECT_EQ(r.units.at("T23"), "s");
-    EXPECT_EQ(residual_of("transit_duration", inputs), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 }
 
 TEST(TransitDuration, GrazingTransitHasNoFullPhase) {
@@ -59,7 +52,7 @@ TEST(TransitDuration, GrazingTransitHasNoFullPhase) {
     EXPECT_TRUE(rounds_to(r["T14"], T14));
     EXPECT_TRUE(rounds_to(r["T14_h"], T14 / 3600));
     EXPECT_TRUE(rounds_to(r["b"], b));
-    EXPECT_EQ(residual_of("transit_duration", small_system(rad(i))), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 }
 
 TEST(TransitDuration, FullPhaseShrinksToNothingAtTheInnerContact) {
@@ -97,8 +90,8 @@ TEST(TransitDuration, RefusalsInTheirOrder) {
     };
     for (const auto& [inputs, message] : cases) {
         const auto r = ask("transit_duration", inputs);
-        EXPECT_EQ(r.outcome, "INVALID_INPUT") << testing::request_text("transit_duration", inputs);
-        EXPECT_EQ(r.message, refusal("transit_duration", message)) << testing::request_text("transit_duration", inputs);
+        EXPECT_EQ(r.outcome, "INVALID_INPUT") << request_text("transit_duration", inputs);
+        EXPECT_EQ(r.message, refusal("transit_duration", message)) << request_text("transit_duration", inputs);
     }
     const auto missing =
         ask("transit_duration", {{"P", "365.25 d"}, {"a", "1 au"}, {"Rs", "1 Rsun"}, {"Rp", "1 Rearth"}});
@@ -117,7 +110,7 @@ TEST(TransitDepth, FullTransitsDoNotDependOnTheImpactParameter) {
     const Inputs worked = {{"Rp", "1 m"}, {"Rs", "10 m"}};
     for (const Inputs& inputs : {worked, disk(""), disk("0.3"), disk("0.9")}) {
         const auto r = ask("transit_depth", inputs);
-        ASSERT_EQ(r.outcome, "SOLVED") << testing::request_text("transit_depth", inputs) << r.message;
+        ASSERT_EQ(r.outcome, "SOLVED") << request_text("transit_depth", inputs) << r.message;
         EXPECT_EQ(r.order, (std::vector<std::string>{"depth", "depth_ppm", "k", "grazing"}));
         EXPECT_EQ(r["depth"], 0.01);
         EXPECT_EQ(r["depth_ppm"], 10000.0);
@@ -126,7 +119,7 @@ TEST(TransitDepth, FullTransitsDoNotDependOnTheImpactParameter) {
         ASSERT_TRUE(r.outputs.at("grazing").is_bool());
         EXPECT_FALSE(r.outputs.at("grazing").as_bool());
     }
-    EXPECT_EQ(residual_of("transit_depth", worked), 0.0);
+    EXPECT_EQ(ask("transit_depth", worked).residual, 0.0);
 }
 
 TEST(TransitDepth, GrazingTransitsCoverLess) {
@@ -140,7 +133,7 @@ TEST(TransitDepth, GrazingTransitsCoverLess) {
     EXPECT_LT(half["depth"], 0.005);
     EXPECT_GT(half["depth"], 0.0048);
     EXPECT_TRUE(half.outputs.at("grazing").as_bool());
-    EXPECT_EQ(residual_of("transit_depth", disk("1.0")), 0.0);
+    EXPECT_EQ(half.residual, 0.0);
 }
 
 TEST(TransitDepth, RefusalsInTheirOrder) {
@@ -174,7 +167,7 @@ TEST(RadialVelocitySemiAmplitude, DefaultsAreCircularAndEdgeOn) {
     EXPECT_TRUE(rounds_to(r["K"], 0.001));
     EXPECT_TRUE(rounds_to(r["a"], 1.0));
     EXPECT_TRUE(rounds_to(r["a_au"], 1 / AU));
-    EXPECT_EQ(residual_of("radial_velocity_semi_amplitude", wobble()), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
     const auto stated = ask("radial_velocity_semi_amplitude", wobble("0", rad(pi / 2)));
     for (const char* symbol : {"K", "a", "a_au"}) EXPECT_EQ(stated[symbol], r[symbol]) << symbol;
 }
@@ -211,7 +204,7 @@ TEST(RadialVelocitySemiAmplitude, RefusalsInTheirOrder) {
         {wobble("", "", "0 kg"), positive},
     };
     for (const auto& [inputs, message] : cases)
-        EXPECT_EQ(ask(key, inputs).message, refusal(key, message)) << testing::request_text(key, inputs);
+        EXPECT_EQ(ask(key, inputs).message, refusal(key, message)) << request_text(key, inputs);
     EXPECT_EQ(ask(key, wobble("0")).outcome, "SOLVED");
     EXPECT_EQ(ask(key, {{"M_star", "1 Msun"}, {"m_p", "1 Mjup"}}).outcome, "NEEDS_INPUT");
 }
@@ -224,7 +217,7 @@ TEST(RadialVelocitySemiAmplitude, RefusalsInTheirOrder) {
 // own orbit about the centre of mass, 2 pi a_star sin i / (P sqrt(1 - e^2)).
 TEST(Exoplanets, AgreeWithIndependentImplementations) {
     // clang-format off
-    const std::vector<testing::Reference> rows = {
+    const std::vector<Reference> rows = {
         {"transit_duration", {{"P", "3.52474859 d"}, {"a", "0.04707 au"}, {"Rs", "1.155 Rsun"}, {"Rp", "1.359 Rjup"}, {"i", "86.71 deg"}}, {{"T14", 11123.935637115525}, {"T14_h", 3.089982121420979}, {"b", 0.5029214998811814}, {"T23", 7997.982760635786}}},
         {"transit_duration", {{"P", "365.25 d"}, {"a", "1 au"}, {"Rs", "1 Rsun"}, {"Rp", "1 Rearth"}, {"i", "89.99 deg"}}, {{"T14", 47110.224744333646}, {"T14_h", 13.086173540092679}, {"b", 0.0375301909505999}, {"T23", 46253.06691750942}}},
         {"transit_duration", {{"P", "3 d"}, {"a", "0.04 au"}, {"Rs", "1 Rsun"}, {"Rp", "1 Rjup"}, {"i", "82.8 deg"}}, {{"T14", 2245.8575225010454}, {"T14_h", 0.6238493118058459}, {"b", 1.078027015619703}}},
@@ -240,7 +233,7 @@ TEST(Exoplanets, AgreeWithIndependentImplementations) {
         {"radial_velocity_semi_amplitude", {{"M_star", "1.1 Msun"}, {"m_p", "0.5 Mjup"}, {"P", "4.23 d"}, {"e", "0"}, {"i", "130 deg"}}, {{"K", 45.15798103584577}, {"a", 7905822659.105225}, {"a_au", 0.05284716033799286}}},
     };
     // clang-format on
-    testing::expect_agreement(rows, 1e-10);
+    expect_agreement(rows, {.tolerance = 1e-10});
 }
 
 TEST(Exoplanets, FamiliarFiguresAgreeToOnePartInAThousand) {

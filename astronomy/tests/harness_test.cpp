@@ -2,22 +2,20 @@
 // compared, and what it writes to standard error with VEL_DEBUG set.
 #include "procedures/procedures.hpp"
 
-#include "runtime/runtime.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <string>
 
 namespace vel::astro {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using namespace request_support;
 
 // ---- a capability whose re-run the test scripts ---------------------------------------------
 
@@ -32,14 +30,6 @@ PyResult scripted(Args args) {
 constexpr InputBinding scripted_inputs[] = {{"x"}, {"b", InputDefault::Float0}, {"i", InputDefault::HalfPi}};
 const Capability scripted_capability{"scripted_capability", scripted_inputs, scripted};
 
-PyValue dict_of(std::vector<std::pair<std::string, PyValue>> items) {
-    std::vector<std::pair<PyValue, PyValue>> pairs;
-    for (auto& [k, v] : items) pairs.emplace_back(new_str(k), std::move(v));
-    return new_dict(std::move(pairs));
-}
-
-PyValue f(double x) { return PyValue::from_float(x); }
-PyValue i(std::int64_t x) { return PyValue::from_int(x); }
 PyValue b(bool x) { return PyValue::from_bool(x); }
 PyValue s(const char* x) { return new_str(x); }
 PyValue huge() { return new_bigint(mpz_class(1) << 2000); }

@@ -2,7 +2,7 @@
 // extinction, magnification, the diffraction limit, light grasp and pixel scale. The
 // outputs that only some inputs bring, the open and closed ends of every range, the
 // overflows that reach the runtime's own errors, and closed forms of the optics.
-#include "sky_support.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace vel::astro {
 namespace {
 
-using namespace sky_test;
+using namespace request_support;
 
 constexpr double AU = 149597870700.0;
 constexpr double PC = 3.085677581491367e16;
@@ -38,17 +38,17 @@ TEST(AngularSize, TheExactAngleNotTheSmallAngleOne) {
     // A diameter twice the distance subtends a right angle, not 2 rad.
     Outcome right = angular(2.0, 1.0);
     EXPECT_EQ(right.order, (std::vector<std::string>{"theta", "theta_arcsec", "theta_deg"}));
-    EXPECT_EQ(right.num("theta"), r12(pi / 2));
-    EXPECT_EQ(right.num("theta_arcsec"), r12((pi / 2) / ARCSEC));
+    EXPECT_EQ(right["theta"], round12(pi / 2));
+    EXPECT_EQ(right["theta_arcsec"], round12((pi / 2) / ARCSEC));
     EXPECT_EQ(right.text("theta_deg"), "90.0");
     EXPECT_EQ(right.residual, 0.0);
     // The Sun from one astronomical unit, and a metre seen from a thousand kilometres.
     EXPECT_EQ(angular(2 * 695700000.0, AU).text("theta_arcsec"), "1918.44162721");
-    EXPECT_TRUE(agrees(angular(1.0, 1e6).num("theta"), 1e-6));
+    EXPECT_TRUE(rounds_to(angular(1.0, 1e6)["theta"], 1e-6));
     // When D / 2d overflows the angle is a half turn, not a failure.
     Outcome huge = angular(1e308, 1e-10);
     EXPECT_EQ(huge.text("theta_deg"), "180.0");
-    EXPECT_EQ(huge.num("theta"), r12(pi));
+    EXPECT_EQ(huge["theta"], round12(pi));
 }
 
 TEST(AngularSize, SizeAndDistanceMustBePositive) {
@@ -66,7 +66,7 @@ TEST(LinearSize, OneArcsecondAtOneParsecIsOneAstronomicalUnit) {
     Outcome right = linear(pi / 2, 1.0);
     EXPECT_EQ(right.text("D"), "2.0");
     EXPECT_EQ(right.text("D_km"), "0.002");
-    EXPECT_EQ(right.num("D_au"), r12(2.0 / AU));
+    EXPECT_EQ(right["D_au"], round12(2.0 / AU));
     EXPECT_EQ(right.residual, 0.0);
 }
 
@@ -76,8 +76,8 @@ TEST(LinearSize, AnglesUpToButNotIncludingAHalfTurn) {
     EXPECT_EQ(linear(200 * DEG, 1.0).error, "the angular size must be smaller than 180 degrees");
     Outcome nearly = linear(std::nextafter(pi, 0.0), 1.0);
     ASSERT_TRUE(nearly.answered);
-    EXPECT_TRUE(std::isfinite(nearly.num("D")));
-    EXPECT_GT(nearly.num("D"), 1e15);
+    EXPECT_TRUE(std::isfinite(nearly["D"]));
+    EXPECT_GT(nearly["D"], 1e15);
     // The positivity check comes first.
     EXPECT_EQ(linear(0.0, 1.0).error, positive);
     EXPECT_EQ(linear(-200 * DEG, 1.0).error, positive);
@@ -90,8 +90,8 @@ TEST(LinearSize, InvertsAngularSize) {
             // Beyond D = d the angle nears a half turn, where tan(theta / 2) magnifies the
             // twelve-digit rounding of theta without bound.
             if (D > d) continue;
-            const double theta = angular(D, d).num("theta");
-            EXPECT_NEAR(linear(theta, d).num("D"), D, 2e-11 * D) << D << " " << d;
+            const double theta = angular(D, d)["theta"];
+            EXPECT_NEAR(linear(theta, d)["D"], D, 2e-11 * D) << D << " " << d;
         }
 }
 
@@ -109,7 +109,7 @@ TEST(Airmass, SecantOfTheZenithAngle) {
     EXPECT_EQ(sixty.residual, 0.0);
     Outcome low = airmass({{"zen", 85 * DEG}});
     EXPECT_EQ(low.text("alt_deg"), "5.0");
-    EXPECT_EQ(low.num("X"), r12(1 / std::cos(85 * DEG)));
+    EXPECT_EQ(low["X"], round12(1 / std::cos(85 * DEG)));
 }
 
 TEST(Airmass, ExtinctionAndTheMagnitudeAboveTheAtmosphere) {
@@ -149,9 +149,9 @@ TEST(TelescopeMagnification, MagnificationExitPupilAndTrueField) {
     EXPECT_EQ(r.order, (std::vector<std::string>{"M", "exit_pupil", "exit_pupil_mm", "tfov_deg"}));
     // 1.2 / 0.025 lies one unit in the last place below 48; the rounding brings it back.
     EXPECT_EQ(r.text("M"), "48.0");
-    EXPECT_EQ(r.num("exit_pupil"), r12(0.2 / 48));
-    EXPECT_EQ(r.num("exit_pupil_mm"), r12(200.0 / 48));
-    EXPECT_EQ(r.num("tfov_deg"), r12(52.0 / 48));
+    EXPECT_EQ(r["exit_pupil"], round12(0.2 / 48));
+    EXPECT_EQ(r["exit_pupil_mm"], round12(200.0 / 48));
+    EXPECT_EQ(r["tfov_deg"], round12(52.0 / 48));
     EXPECT_EQ(r.residual, 0.0);
     Outcome plain = run("telescope_magnification", {{"f_obj", 1.2}, {"f_eye", 0.025}, {"D", 0.2}});
     EXPECT_EQ(plain.order, (std::vector<std::string>{"M", "exit_pupil", "exit_pupil_mm"}));
@@ -187,8 +187,8 @@ TEST(RayleighResolution, TheFirstDarkRingOfTheAiryPattern) {
     EXPECT_EQ(hubble.residual, 0.0);
     // A wavelength for which the sine is 0.25.
     Outcome quarter = rayleigh(0.20497349470552245, 1.0);
-    EXPECT_EQ(quarter.num("theta"), r12(std::asin(0.25)));
-    EXPECT_EQ(quarter.num("theta_arcsec"), r12(std::asin(0.25) / ARCSEC));
+    EXPECT_EQ(quarter["theta"], round12(std::asin(0.25)));
+    EXPECT_EQ(quarter["theta_arcsec"], round12(std::asin(0.25) / ARCSEC));
     EXPECT_EQ(quarter.residual, 0.0);
 }
 
@@ -240,7 +240,7 @@ TEST(CameraPixelScale, ThePixelsAngleAndTheFieldOfARow) {
     EXPECT_EQ(row.residual, 0.0);
     // One pixel: the field is the pixel's own angle.
     Outcome single = run("camera_pixel_scale", {{"f", 2.5}, {"p", 9e-6}, {"N", 1}});
-    EXPECT_TRUE(agrees(single.num("fov_deg") * 3600, single.num("pixel_scale_arcsec")));
+    EXPECT_TRUE(rounds_to(single["fov_deg"] * 3600, single["pixel_scale_arcsec"]));
     // A pixel as wide as twice the focal length subtends a right angle.
     Outcome wide = run("camera_pixel_scale", {{"f", 0.5}, {"p", 1.0}, {"N", 1}});
     EXPECT_EQ(wide.text("pixel_scale_arcsec"), "324000.0");
@@ -261,39 +261,39 @@ TEST(CameraPixelScale, Refusals) {
 // ---- through the compute entry, as the desktop asks -----------------------------------------------
 
 TEST(ObservingRequests, WorkedExamplesSolveInTheUnitsPeopleType) {
-    const Json moon = ask("angular_size", {{"D", "3474.8 km"}, {"d", "384400 km"}});
-    EXPECT_EQ(member_text(moon, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(moon).at("theta_deg"), "0.517924086803");
-    const Json air = ask("airmass_extinction", {{"zen", "60 deg"}, {"k", "0.2"}, {"m", "10.4"}});
-    EXPECT_EQ(member_text(air, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(air), (std::map<std::string, std::string>{
+    const Reply moon = ask("angular_size", {{"D", "3474.8 km"}, {"d", "384400 km"}});
+    EXPECT_EQ(moon.outcome, "SOLVED");
+    EXPECT_EQ(moon.text("theta_deg"), "0.517924086803");
+    const Reply air = ask("airmass_extinction", {{"zen", "60 deg"}, {"k", "0.2"}, {"m", "10.4"}});
+    EXPECT_EQ(air.outcome, "SOLVED");
+    EXPECT_EQ(air.texts(), (std::map<std::string, std::string>{
                                      {"X", "2.0"}, {"alt_deg", "30.0"}, {"extinction", "0.4"}, {"m0", "10.0"}}));
-    const Json scope = ask("telescope_magnification", {{"f_obj", "1200 mm"}, {"f_eye", "25 mm"}, {"D", "200 mm"}});
-    EXPECT_EQ(member_text(scope, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(scope).at("M"), "48.0");
-    EXPECT_EQ(reply_values(scope).at("exit_pupil_mm"), "4.16666666667");
-    const Json hubble = ask("rayleigh_resolution", {{"lam", "550 nm"}, {"D", "2.4 m"}});
-    EXPECT_EQ(member_text(hubble, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(hubble).at("theta_arcsec"), "0.0576525981642");
-    const Json camera = ask("camera_pixel_scale", {{"f", "1 m"}, {"p", "3.76 um"}, {"N", "6248"}});
-    EXPECT_EQ(member_text(camera, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(camera).at("fov_arcmin"), "80.7574832459");
+    const Reply scope = ask("telescope_magnification", {{"f_obj", "1200 mm"}, {"f_eye", "25 mm"}, {"D", "200 mm"}});
+    EXPECT_EQ(scope.outcome, "SOLVED");
+    EXPECT_EQ(scope.text("M"), "48.0");
+    EXPECT_EQ(scope.text("exit_pupil_mm"), "4.16666666667");
+    const Reply hubble = ask("rayleigh_resolution", {{"lam", "550 nm"}, {"D", "2.4 m"}});
+    EXPECT_EQ(hubble.outcome, "SOLVED");
+    EXPECT_EQ(hubble.text("theta_arcsec"), "0.0576525981642");
+    const Reply camera = ask("camera_pixel_scale", {{"f", "1 m"}, {"p", "3.76 um"}, {"N", "6248"}});
+    EXPECT_EQ(camera.outcome, "SOLVED");
+    EXPECT_EQ(camera.text("fov_arcmin"), "80.7574832459");
 }
 
 TEST(ObservingRequests, RefusalsAndTheEnginesPixelBound) {
-    const Json far = ask("airmass_extinction", {{"zen", "89 deg"}});
-    EXPECT_EQ(member_text(far, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(member_text(far, "message"),
+    const Reply far = ask("airmass_extinction", {{"zen", "89 deg"}});
+    EXPECT_EQ(far.outcome, "INVALID_INPUT");
+    EXPECT_EQ(far.message,
               std::string("Airmass and atmospheric extinction: ") + zenith_angle_message + ".");
-    const Json wide = ask("linear_size_from_angle", {{"theta", "200 deg"}, {"d", "1 m"}});
-    EXPECT_EQ(member_text(wide, "message"),
+    const Reply wide = ask("linear_size_from_angle", {{"theta", "200 deg"}, {"d", "1 m"}});
+    EXPECT_EQ(wide.message,
               "Linear size from angular size: the angular size must be smaller than 180 degrees.");
-    const Json behind = ask("angular_size", {{"D", "2 m"}, {"d", "-1 m"}});
-    EXPECT_EQ(member_text(behind, "message"), "Angular size: the size and the distance must be a positive number.");
+    const Reply behind = ask("angular_size", {{"D", "2 m"}, {"d", "-1 m"}});
+    EXPECT_EQ(behind.message, "Angular size: the size and the distance must be a positive number.");
     // The pixel count's lower bound is the engine's before it is the procedure's.
-    const Json none = ask("camera_pixel_scale", {{"f", "1 m"}, {"p", "3.76 um"}, {"N", "0"}});
-    EXPECT_EQ(member_text(none, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(member_text(none, "message"), "N: must be at least 1, got 0.");
+    const Reply none = ask("camera_pixel_scale", {{"f", "1 m"}, {"p", "3.76 um"}, {"N", "0"}});
+    EXPECT_EQ(none.outcome, "INVALID_INPUT");
+    EXPECT_EQ(none.message, "N: must be at least 1, got 0.");
 }
 
 }  // namespace

@@ -2,26 +2,19 @@
 // Kepler's-equation pair, the orbit from one state, the manoeuvres, the apsis speeds and
 // the binary-star masses. Most cases use a central mass for which G M is exactly 1 in
 // double arithmetic, so that the expected values are closed forms in metres and seconds.
+#include "request_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
-
-#include "desktop_request.hpp"
 
 namespace vel::astro {
 namespace {
 
-using testing::ask;
-using testing::exact;
-using testing::Inputs;
-using testing::refusal;
-using testing::residual_of;
-using testing::rounds_to;
+using namespace request_support;
 
-constexpr double pi = std::numbers::pi;
 constexpr double G = 6.6743e-11;
 constexpr double M_SUN = 1.988409870698051e30;
 constexpr double AU = 149597870700.0;
@@ -48,7 +41,7 @@ TEST(TimeOfFlight, WorkedExampleIsHalfACircularOrbit) {
     EXPECT_EQ(r["P"], 6.28318530718);
     EXPECT_EQ(r.units.at("dt"), "s");
     EXPECT_EQ(r.units.at("dt_days"), "");
-    EXPECT_EQ(residual_of("time_of_flight", inputs), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 }
 
 TEST(TimeOfFlight, AlwaysRunsForwardThroughPeriapsis) {
@@ -89,7 +82,7 @@ TEST(KeplerPositionAtTime, WorkedExampleIsAQuarterOfACircle) {
     EXPECT_EQ(r["r"], 1.0);
     EXPECT_EQ(r["v"], 1.0);
     EXPECT_EQ(r["P"], 6.28318530718);
-    EXPECT_EQ(residual_of("kepler_position_at_time", inputs), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 }
 
 TEST(KeplerPositionAtTime, HalfAPeriodIsApoapsis) {
@@ -157,8 +150,8 @@ TEST(KeplersEquation, RefusalsInTheirOrder) {
     };
     for (const Case& c : cases) {
         const auto r = ask(c.key, c.inputs);
-        EXPECT_EQ(r.outcome, "INVALID_INPUT") << testing::request_text(c.key, c.inputs);
-        EXPECT_EQ(r.message, refusal(c.key, c.message)) << testing::request_text(c.key, c.inputs);
+        EXPECT_EQ(r.outcome, "INVALID_INPUT") << request_text(c.key, c.inputs);
+        EXPECT_EQ(r.message, refusal(c.key, c.message)) << request_text(c.key, c.inputs);
     }
     // The boundary values that are accepted.
     EXPECT_EQ(ask("time_of_flight", flight(0, "0 rad", "1 rad")).outcome, "SOLVED");
@@ -210,7 +203,7 @@ TEST(OrbitFromState, CircularStateReportsExactlyCircular) {
     EXPECT_EQ(r["e"], 0.0);
     EXPECT_EQ(r["rp"], r["a"]);
     EXPECT_EQ(r["ra"], r["a"]);
-    EXPECT_EQ(residual_of("orbit_from_state", state("1 m/s")), 0.0);
+    EXPECT_EQ(ask("orbit_from_state", state("1 m/s")).residual, 0.0);
 }
 
 TEST(OrbitFromState, RefusalsInTheirOrder) {
@@ -228,7 +221,7 @@ TEST(OrbitFromState, RefusalsInTheirOrder) {
     };
     for (const auto& [inputs, message] : cases) {
         const auto r = ask("orbit_from_state", inputs);
-        EXPECT_EQ(r.message, refusal("orbit_from_state", message)) << testing::request_text("orbit_from_state", inputs);
+        EXPECT_EQ(r.message, refusal("orbit_from_state", message)) << request_text("orbit_from_state", inputs);
     }
     EXPECT_EQ(ask("orbit_from_state", state("1.41421356 m/s")).outcome, "SOLVED");
 }
@@ -256,7 +249,7 @@ TEST(HohmannTransfer, OutwardAndInwardTransfersHaveTheSameBurns) {
     EXPECT_TRUE(rounds_to(in["dv1"], second));
     EXPECT_TRUE(rounds_to(in["dv2"], first));
     for (const char* same : {"dv", "t_transfer", "t_days", "a_transfer"}) EXPECT_EQ(in[same], out[same]) << same;
-    EXPECT_EQ(residual_of("hohmann_transfer", transfer("1 m", "3 m")), 0.0);
+    EXPECT_EQ(out.residual, 0.0);
 }
 
 TEST(HohmannTransfer, RadiiWithinOnePartInABillionAreTheSameOrbit) {
@@ -286,8 +279,8 @@ TEST(PlaneChangeDeltaV, LawOfCosinesInHalfAngleForm) {
     for (const Case& c : cases) {
         const Inputs inputs = {{"v1", c.v1}, {"v2", c.v2}, {"di", c.di}};
         const auto r = ask("plane_change_delta_v", inputs);
-        ASSERT_EQ(r.outcome, "SOLVED") << testing::request_text("plane_change_delta_v", inputs) << r.message;
-        EXPECT_EQ(r["dv"], c.dv) << testing::request_text("plane_change_delta_v", inputs);
+        ASSERT_EQ(r.outcome, "SOLVED") << request_text("plane_change_delta_v", inputs) << r.message;
+        EXPECT_EQ(r["dv"], c.dv) << request_text("plane_change_delta_v", inputs);
     }
     const char* angle = "the angle between the velocities must lie between 0 and 180 degrees";
     for (const std::string& di : std::vector<std::string>{"200 deg", "-1e-9 rad", rad(std::nextafter(pi, 4.0))})
@@ -308,7 +301,7 @@ TEST(EscapeDeltaV, FromACircularOrbitToEscapeOrBeyond) {
         EXPECT_EQ(r["v_circ"], 1.0);
         EXPECT_TRUE(rounds_to(r["v_depart"], std::sqrt(2.0)));
     }
-    EXPECT_EQ(residual_of("escape_delta_v", bare), 0.0);
+    EXPECT_EQ(ask("escape_delta_v", bare).residual, 0.0);
     const auto fast = ask("escape_delta_v", {{"M", unit_mu}, {"r", "1 m"}, {"v_inf", "1 m/s"}});
     EXPECT_TRUE(rounds_to(fast["v_depart"], std::sqrt(3.0)));
     EXPECT_EQ(ask("escape_delta_v", {{"M", unit_mu}, {"r", "1 m"}, {"v_inf", "-1 m/s"}}).message,
@@ -329,7 +322,7 @@ TEST(ApsisSpeeds, EllipticalAndCircularOrbits) {
     EXPECT_EQ(r["a"], 2.0);
     EXPECT_EQ(r["e"], 0.5);
     EXPECT_TRUE(rounds_to(r["P"], 2 * pi * std::sqrt(8.0)));
-    EXPECT_EQ(residual_of("apsis_speeds", ellipse), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 
     const auto circle = ask("apsis_speeds", {{"rp", "2 m"}, {"ra", "2 m"}, {"M", unit_mu}});
     ASSERT_EQ(circle.outcome, "SOLVED") << circle.message;
@@ -361,7 +354,7 @@ TEST(BinaryStarMasses, KeplersThirdLawAndTheCentreOfMass) {
     EXPECT_TRUE(rounds_to(r["M1_Msun"], 0.75 / (G * M_SUN)));
     EXPECT_TRUE(rounds_to(r["M2_Msun"], 0.25 / (G * M_SUN)));
     EXPECT_TRUE(rounds_to(r["a_au"], 1 / AU));
-    EXPECT_EQ(residual_of("binary_star_masses", worked), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
 
     const auto year = ask("binary_star_masses", {{"P", "1 yr"}, {"a1", "0.25 au"}, {"a2", "0.75 au"}});
     const double total = 4 * pi * pi * AU * AU * AU / (G * 31557600.0 * 31557600.0 * M_SUN);
@@ -405,7 +398,7 @@ TEST(BinaryStarMasses, RefusalsAndMissingInputs) {
 // from one state through its angular momentum and eccentricity vectors.
 TEST(Orbits, AgreeWithIndependentImplementations) {
     // clang-format off
-    const std::vector<testing::Reference> rows = {
+    const std::vector<Reference> rows = {
         {"hohmann_transfer", {{"r1", "1 au"}, {"r2", "1.523679 au"}, {"M", "1 Msun"}}, {{"dv1", 2944.689255924669}, {"dv2", 2648.895228806359}, {"dv", 5593.584484731027}, {"t_transfer", 22366001.5720155}, {"t_days", 258.86575893536457}, {"a_transfer", 188768502365.15265}}},
         {"hohmann_transfer", {{"r1", "6678 km"}, {"r2", "42164 km"}, {"M", "1 Mearth"}}, {{"dv1", 2425.7689011153943}, {"dv2", 1466.8386383730226}, {"dv", 3892.607539488417}, {"t_transfer", 18990.052834195474}, {"t_days", 0.21979227817355873}, {"a_transfer", 24421000.0}}},
         {"hohmann_transfer", {{"r1", "5.2 au"}, {"r2", "1 au"}, {"M", "1 Msun"}}, {{"dv1", 5643.045509637772}, {"dv2", 8791.01885690409}, {"dv", 14434.064366541861}, {"t_transfer", 86124103.56135419}, {"t_days", 996.8067541823401}, {"a_transfer", 463753399170.0}}},
@@ -433,7 +426,7 @@ TEST(Orbits, AgreeWithIndependentImplementations) {
         {"orbit_from_state", {{"M", "1 Mearth"}, {"r", "42164 km"}, {"v", "2 km/s"}}, {{"a", 26738885.224410415}, {"e", 0.5768795013753122}, {"rp", 11313770.448820833}, {"ra", 42164000.0}, {"P", 43513.693550134005}, {"energy", -7453571.767384498}}},
     };
     // clang-format on
-    testing::expect_agreement(rows, 1e-10);
+    expect_agreement(rows, {.tolerance = 1e-10});
 }
 
 TEST(Orbits, FamiliarFiguresAgreeToOnePartInAThousand) {

@@ -1,7 +1,7 @@
 // The Planets procedures through the compute entry, as the desktop asks for them: the
 // equilibrium temperature with its optional albedo, and the scale height of an
 // isothermal atmosphere with the molar mass typed in g/mol.
-#include "desktop_request.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,7 @@
 namespace vel::astro {
 namespace {
 
-using testing::ask;
-using testing::Inputs;
-using testing::refusal;
-using testing::residual_of;
-using testing::rounds_to;
+using namespace request_support;
 
 constexpr double SIGMA_SB = 5.6703744191844314e-08;
 constexpr double R_GAS = 8.31446261815324;
@@ -36,7 +32,7 @@ TEST(PlanetEquilibriumTemperature, TemperatureAndFlux) {
     EXPECT_TRUE(rounds_to(r["S"], SIGMA_SB * 1e12 * 0.25));
     EXPECT_EQ(r.units.at("T_eq"), "K");
     EXPECT_EQ(r.units.at("S"), "W/m^2");
-    EXPECT_EQ(residual_of("planet_equilibrium_temperature", star("4 m")), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
     // The albedo cools the planet but leaves the flux it receives alone.
     const auto reflecting = ask("planet_equilibrium_temperature", star("4 m", "0.3"));
     EXPECT_TRUE(rounds_to(reflecting["T_eq"], 500.0 * std::pow(0.7, 0.25)));
@@ -59,7 +55,7 @@ TEST(PlanetEquilibriumTemperature, RefusalsInTheirOrder) {
         {star("4 m", "2", "0 K"), positive},
     };
     for (const auto& [inputs, message] : cases)
-        EXPECT_EQ(ask(key, inputs).message, refusal(key, message)) << testing::request_text(key, inputs);
+        EXPECT_EQ(ask(key, inputs).message, refusal(key, message)) << request_text(key, inputs);
 }
 
 TEST(AtmosphericScaleHeight, MolarMassInGramsPerMole) {
@@ -69,7 +65,7 @@ TEST(AtmosphericScaleHeight, MolarMassInGramsPerMole) {
     EXPECT_EQ(r.order, (std::vector<std::string>{"H", "H_km"}));
     EXPECT_EQ(r["H"], 1000.0);
     EXPECT_EQ(r["H_km"], 1.0);
-    EXPECT_EQ(residual_of("atmospheric_scale_height", worked), 0.0);
+    EXPECT_EQ(r.residual, 0.0);
     const auto air = ask("atmospheric_scale_height", {{"T", "288 K"}, {"mu", "28.97 g/mol"}, {"g", "9.81 m/s^2"}});
     EXPECT_TRUE(rounds_to(air["H"], R_GAS * 288 / (0.02897 * 9.81)));
     EXPECT_TRUE(rounds_to(air["H_km"], R_GAS * 288 / (0.02897 * 9.81) / 1000));
@@ -85,7 +81,7 @@ TEST(AtmosphericScaleHeight, MolarMassInGramsPerMole) {
 // star's luminosity 4 pi R^2 sigma T^4, and the scale height per molecule, k T / (m g).
 TEST(Planets, AgreeWithIndependentImplementations) {
     // clang-format off
-    const std::vector<testing::Reference> rows = {
+    const std::vector<Reference> rows = {
         {"planet_equilibrium_temperature", {{"T_star", "5772 K"}, {"R_star", "1 Rsun"}, {"a", "1 au"}}, {{"T_eq", 278.3297440615529}, {"S", 1361.1632307810523}}},
         {"planet_equilibrium_temperature", {{"T_star", "5772 K"}, {"R_star", "1 Rsun"}, {"a", "1 au"}, {"A", "0.306"}}, {{"T_eq", 254.03846965717145}, {"S", 1361.1632307810523}}},
         {"planet_equilibrium_temperature", {{"T_star", "6065 K"}, {"R_star", "1.155 Rsun"}, {"a", "0.04707 au"}, {"A", "0.1"}}, {{"T_eq", 1411.0539647282064}, {"S", 999087.929154603}}},
@@ -95,7 +91,7 @@ TEST(Planets, AgreeWithIndependentImplementations) {
         {"atmospheric_scale_height", {{"T", "165 K"}, {"mu", "2.22 g/mol"}, {"g", "24.79 m/s^2"}}, {{"H", 24928.06842331957}, {"H_km", 24.928068423319573}}},
     };
     // clang-format on
-    testing::expect_agreement(rows, 1e-10);
+    expect_agreement(rows, {.tolerance = 1e-10});
 }
 
 TEST(Planets, FamiliarFiguresAgreeToOnePartInAThousand) {

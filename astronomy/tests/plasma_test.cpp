@@ -1,7 +1,7 @@
 // The Plasma physics procedures through the compute entry, as the desktop asks: their
 // worked examples, the species and conventions, every refusal in its words and its
 // order, the extremes where a float runs out, and agreement with astropy.
-#include "plasma_stars_support.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +12,20 @@
 namespace vel::astro {
 namespace {
 
-using namespace vel::astro::testing;
+using namespace request_support;
 
 constexpr double m_e = 9.1093837139e-31;
 constexpr double m_p = 1.67262192595e-27;
 constexpr double e_charge = 1.602176634e-19;
 constexpr double c_light = 299792458.0;
 
-struct Case {
-    const char* key;
-    Inputs inputs;
-    std::vector<std::pair<const char*, double>> outputs;  // every output, in the reply's order
-};
-
-void expect_exactly(const Case& c) {
-    SCOPED_TRACE(c.key);
-    const Reply r = ask(c.key, c.inputs);
-    ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-    std::vector<std::string> order;
-    for (const auto& [symbol, value] : c.outputs) {
-        order.emplace_back(symbol);
-        EXPECT_EQ(r[symbol], value) << symbol;
-    }
-    EXPECT_EQ(r.order, order);
-    EXPECT_EQ(r.residual, 0.0);
-}
-
 // ---- worked examples ------------------------------------------------------------------------------
 
 // The display document's examples are chosen so that the angular quantities come out whole.
 TEST(PlasmaWorkedExamples, GiveTheirClosedFormsExactlyAndReproduce) {
     const double per_turn = round12(1 / (2 * pi));
-    const Case cases[] = {
+    // Every output, in the reply's order.
+    const Reference cases[] = {
         {"plasma_frequency", {{"n", "0.0003142077833705378 1/m^3"}}, {{"omega_p", 1.0}, {"f_p", per_turn}}},
         {"gyrofrequency", {{"B", "5.685630111305193e-12 T"}},
          {{"omega_c", 1.0}, {"f_c", per_turn}, {"T_c", round12(2 * pi)}}},
@@ -62,7 +44,7 @@ TEST(PlasmaWorkedExamples, GiveTheirClosedFormsExactlyAndReproduce) {
         {"plasma_beta", {{"T", "7.24297051603992e+22 K"}, {"n", "1"}, {"B", "0.0015853309189377467 T"}},
          {{"beta", 1.0}, {"p_thermal", 1.0}, {"p_magnetic", 1.0}}},
     };
-    for (const Case& c : cases) expect_exactly(c);
+    for (const Reference& c : cases) expect_exactly(c);
 }
 
 TEST(PlasmaWorkedExamples, LowerHybridTermsAreEqualAtTheExampleDensity) {
@@ -105,7 +87,7 @@ TEST(PlasmaSpecies, ProtonQuantitiesScaleByTheMassRatio) {
         EXPECT_TRUE(rounds_to(p[s.symbol] / e[s.symbol], s.proton_over_electron)) << s.symbol;
         // Left out, the species is the electron, on the first run and on the re-run alike.
         const Reply absent = ask(s.key, s.inputs);
-        EXPECT_EQ(absent.out, e.out);
+        EXPECT_EQ(absent.texts(), e.texts());
         EXPECT_EQ(absent.residual, 0.0);
     }
 }
@@ -123,21 +105,6 @@ TEST(PlasmaSpecies, ThermalSpeedCoefficientOfEachConvention) {
 }
 
 // ---- refusals -------------------------------------------------------------------------------------
-
-struct Refusal {
-    const char* key;
-    Inputs inputs;
-    const char* message;
-};
-
-void expect_refusals(const std::vector<Refusal>& cases) {
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(request_text(c.key, c.inputs));
-        const Reply r = ask(c.key, c.inputs);
-        EXPECT_EQ(r.outcome, "INVALID_INPUT");
-        EXPECT_EQ(r.message, c.message);
-    }
-}
 
 TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
     const char* density = "Plasma frequency: the density must be a positive number.";
@@ -240,7 +207,7 @@ TEST(PlasmaRefusals, TheProceduresOwnChecksAtTheDispatcher) {
          "the temperature, the density and the field must be a positive number"},
     };
     for (const Direct& c : cases) {
-        const Native r = dispatch(c.key, c.args);
+        const Outcome r = run(c.key, c.args);
         EXPECT_EQ(r.error, c.message) << c.key;
     }
 }
@@ -283,17 +250,17 @@ TEST(PlasmaExtremes, ZerosAndInfinitiesAreAnswered) {
         SCOPED_TRACE(request_text(c.key, c.inputs));
         const Reply r = ask(c.key, c.inputs);
         ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-        for (const auto& [symbol, value] : r.out) {
+        for (const auto& [symbol, value] : r.outputs) {
             if (c.infinite)
-                EXPECT_FALSE(value.has_value()) << symbol;  // infinity is written as null
+                EXPECT_TRUE(value.is_null()) << symbol;  // infinity is written as null
             else
                 EXPECT_TRUE(r.positive_zero(symbol)) << symbol;
         }
     }
     const Reply beta = ask("plasma_beta", {{"T", "1e300 K"}, {"n", "1e300"}, {"B", "1 T"}});
     ASSERT_EQ(beta.outcome, "SOLVED") << beta.message;
-    EXPECT_FALSE(beta.out.at("beta").has_value());
-    EXPECT_FALSE(beta.out.at("p_thermal").has_value());
+    EXPECT_TRUE(beta.outputs.at("beta").is_null());
+    EXPECT_TRUE(beta.outputs.at("p_thermal").is_null());
 }
 
 // ---- rounding ---------------------------------------------------------------------------------------
@@ -344,95 +311,52 @@ TEST(PlasmaReferences, PublishedValues) {
 // 2022 values, which this astropy predates. Each formula is written in its textbook form
 // (powers, one expression), so only the physics and the units are shared with the program.
 const std::vector<Reference> astropy_rows = {
-    {"plasma_frequency", R"("n":"1e6 m^-3","particle":"electron")", "omega_p", 56414.60225429499},
-    {"plasma_frequency", R"("n":"1e6 m^-3","particle":"electron")", "f_p", 8978.662811334229},
-    {"inertial_length", R"("n":"1e6 m^-3","particle":"electron")", "d", 5314.093266999433},
-    {"inertial_length", R"("n":"1e6 m^-3","particle":"electron")", "d_km", 5.314093266999433},
-    {"plasma_frequency", R"("n":"1e18 m^-3","particle":"electron")", "omega_p", 56414602254.29499},
-    {"plasma_frequency", R"("n":"1e18 m^-3","particle":"electron")", "f_p", 8978662811.33423},
-    {"inertial_length", R"("n":"1e18 m^-3","particle":"electron")", "d", 0.005314093266999432},
-    {"inertial_length", R"("n":"1e18 m^-3","particle":"electron")", "d_km", 5.314093266999432e-06},
-    {"plasma_frequency", R"("n":"5 cm^-3","particle":"proton")", "omega_p", 2943.8937940877854},
-    {"plasma_frequency", R"("n":"5 cm^-3","particle":"proton")", "f_p", 468.5352492666253},
-    {"inertial_length", R"("n":"5 cm^-3","particle":"proton")", "d", 101835.35105854445},
-    {"inertial_length", R"("n":"5 cm^-3","particle":"proton")", "d_km", 101.83535105854445},
-    {"plasma_frequency", R"("n":"1e12 cm^-3","particle":"proton")", "omega_p", 1316549328.4240115},
-    {"plasma_frequency", R"("n":"1e12 cm^-3","particle":"proton")", "f_p", 209535333.44299656},
-    {"inertial_length", R"("n":"1e12 cm^-3","particle":"proton")", "d", 0.22771076747946054},
-    {"inertial_length", R"("n":"1e12 cm^-3","particle":"proton")", "d_km", 0.00022771076747946054},
-    {"gyrofrequency", R"("B":"1 T","particle":"electron")", "omega_c", 175882000837.79984},
-    {"gyrofrequency", R"("B":"1 T","particle":"electron")", "f_c", 27992489834.22872},
-    {"gyrofrequency", R"("B":"1 T","particle":"electron")", "T_c", 3.5723867577410625e-11},
-    {"gyrofrequency", R"("B":"5 nT","particle":"electron")", "omega_c", 879.4100041889992},
-    {"gyrofrequency", R"("B":"5 nT","particle":"electron")", "f_c", 139.96244917114362},
-    {"gyrofrequency", R"("B":"5 nT","particle":"electron")", "T_c", 0.007144773515482125},
-    {"gyrofrequency", R"("B":"0.3 gauss","particle":"proton")", "omega_c", 2873.6499429002956},
-    {"gyrofrequency", R"("B":"0.3 gauss","particle":"proton")", "f_c", 457.35559312832487},
-    {"gyrofrequency", R"("B":"0.3 gauss","particle":"proton")", "T_c", 0.0021864824985739707},
-    {"gyrofrequency", R"("B":"3 T","particle":"proton")", "omega_c", 287364994.2900295},
-    {"gyrofrequency", R"("B":"3 T","particle":"proton")", "f_c", 45735559.31283248},
-    {"gyrofrequency", R"("B":"3 T","particle":"proton")", "T_c", 2.186482498573971e-08},
-    {"upper_hybrid_frequency", R"("B":"5 nT","n":"5 cm^-3")", "omega_uh", 126149.9508501965},
-    {"upper_hybrid_frequency", R"("B":"5 nT","n":"5 cm^-3")", "f_uh", 20077.38824860842},
-    {"lower_hybrid_frequency", R"("B":"5 nT","n":"5 cm^-3")", "omega_lh", 20.522319956073737},
-    {"lower_hybrid_frequency", R"("B":"5 nT","n":"5 cm^-3")", "f_lh", 3.2662286647225836},
-    {"alfven_speed", R"("B":"5 nT","n":"5 cm^-3")", "v_A", 48759.9158596641},
-    {"alfven_speed", R"("B":"5 nT","n":"5 cm^-3")", "v_A_km_s", 48.7599158596641},
-    {"upper_hybrid_frequency", R"("B":"1 T","n":"1e19 m^-3")", "omega_uh", 250520561419.23935},
-    {"upper_hybrid_frequency", R"("B":"1 T","n":"1e19 m^-3")", "f_uh", 39871585696.02871},
-    {"lower_hybrid_frequency", R"("B":"1 T","n":"1e19 m^-3")", "omega_lh", 2922908075.1988387},
-    {"lower_hybrid_frequency", R"("B":"1 T","n":"1e19 m^-3")", "f_lh", 465195268.3711125},
-    {"alfven_speed", R"("B":"1 T","n":"1e19 m^-3")", "v_A", 6895693.430890792},
-    {"alfven_speed", R"("B":"1 T","n":"1e19 m^-3")", "v_A_km_s", 6895.693430890792},
-    {"upper_hybrid_frequency", R"("B":"0.1 gauss","n":"1e12 cm^-3")", "omega_uh", 56414602281.712074},
-    {"upper_hybrid_frequency", R"("B":"0.1 gauss","n":"1e12 cm^-3")", "f_uh", 8978662815.697794},
-    {"lower_hybrid_frequency", R"("B":"0.1 gauss","n":"1e12 cm^-3")", "omega_lh", 41045.637249833235},
-    {"lower_hybrid_frequency", R"("B":"0.1 gauss","n":"1e12 cm^-3")", "f_lh", 6532.616060667788},
-    {"alfven_speed", R"("B":"0.1 gauss","n":"1e12 cm^-3")", "v_A", 218.060972878758},
-    {"alfven_speed", R"("B":"0.1 gauss","n":"1e12 cm^-3")", "v_A_km_s", 0.218060972878758},
-    {"thermal_speed", R"("T":"1e4 K","convention":"most_probable","particle":"electron")", "v_th", 550569.489897909},
-    {"thermal_speed", R"("T":"1e6 K","convention":"rms","particle":"proton")", "v_th", 157363.2715620653},
-    {"thermal_speed", R"("T":"5772 K","convention":"mean","particle":"electron")", "v_th", 471987.352796682},
-    {"thermal_speed", R"("T":"300 K","convention":"mean","particle":"proton")", "v_th", 2511.15449633601},
-    {"gyroradius", R"("B":"1 T","v_perp":"1e6 m/s","particle":"electron")", "r_L", 5.6856301113051935e-06},
-    {"gyroradius", R"("B":"1 T","v_perp":"1e6 m/s","particle":"electron")", "r_L_km", 5.685630111305193e-09},
-    {"gyroradius", R"("B":"1 T","v_perp":"1e6 m/s","particle":"electron")", "r_L_nm", 5685.630111305193},
-    {"gyroradius", R"("B":"5 nT","v_perp":"400 km/s","particle":"proton")", "r_L", 835174.7943167168},
-    {"gyroradius", R"("B":"5 nT","v_perp":"400 km/s","particle":"proton")", "r_L_km", 835.1747943167169},
-    {"gyroradius", R"("B":"5 nT","v_perp":"400 km/s","particle":"proton")", "r_L_nm", 835174794316716.8},
-    {"gyroradius", R"("B":"0.5 gauss","v_perp":"100 km/s","particle":"proton")", "r_L", 20.879369857917926},
-    {"gyroradius", R"("B":"0.5 gauss","v_perp":"100 km/s","particle":"proton")", "r_L_km", 0.020879369857917926},
-    {"gyroradius", R"("B":"0.5 gauss","v_perp":"100 km/s","particle":"proton")", "r_L_nm", 20879369857.917923},
-    {"debye_length", R"("T":"1e4 K","n":"1e6 m^-3")", "lambda_D", 6.90089807008416},
-    {"debye_length", R"("T":"1e4 K","n":"1e6 m^-3")", "lambda_D_nm", 6900898070.084159},
-    {"debye_number", R"("T":"1e4 K","n":"1e6 m^-3")", "N_D", 1376592653.0947037},
-    {"debye_number", R"("T":"1e4 K","n":"1e6 m^-3")", "lambda_D", 6.90089807008416},
-    {"debye_length", R"("T":"1e7 K","n":"1e20 m^-3")", "lambda_D", 2.1822555802126225e-05},
-    {"debye_length", R"("T":"1e7 K","n":"1e20 m^-3")", "lambda_D_nm", 21822.555802126222},
-    {"debye_number", R"("T":"1e7 K","n":"1e20 m^-3")", "N_D", 4353168.194033305},
-    {"debye_number", R"("T":"1e7 K","n":"1e20 m^-3")", "lambda_D", 2.1822555802126225e-05},
-    {"debye_length", R"("T":"2e6 K","n":"5 cm^-3")", "lambda_D", 43.645111604252456},
-    {"debye_length", R"("T":"2e6 K","n":"5 cm^-3")", "lambda_D_nm", 43645111604.25245},
-    {"debye_number", R"("T":"2e6 K","n":"5 cm^-3")", "N_D", 1741267277613.3223},
-    {"debye_number", R"("T":"2e6 K","n":"5 cm^-3")", "lambda_D", 43.645111604252456},
-    {"magnetic_pressure", R"("B":"1 T")", "p_B", 397887.3577822725},
-    {"magnetic_pressure", R"("B":"1 T")", "energy_density", 397887.3577822725},
-    {"magnetic_pressure", R"("B":"1 T")", "p_B_nPa", 397887357782272.44},
-    {"magnetic_pressure", R"("B":"5 nT")", "p_B", 9.947183944556812e-12},
-    {"magnetic_pressure", R"("B":"5 nT")", "energy_density", 9.947183944556812e-12},
-    {"magnetic_pressure", R"("B":"5 nT")", "p_B_nPa", 0.009947183944556811},
-    {"magnetic_pressure", R"("B":"0.5 gauss")", "p_B", 0.0009947183944556813},
-    {"magnetic_pressure", R"("B":"0.5 gauss")", "energy_density", 0.0009947183944556813},
-    {"magnetic_pressure", R"("B":"0.5 gauss")", "p_B_nPa", 994718.3944556812},
-    {"plasma_beta", R"("T":"1e5 K","n":"5 cm^-3","B":"5 nT")", "beta", 0.6939898808021457},
-    {"plasma_beta", R"("T":"1e5 K","n":"5 cm^-3","B":"5 nT")", "p_thermal", 6.903245e-12},
-    {"plasma_beta", R"("T":"1e5 K","n":"5 cm^-3","B":"5 nT")", "p_magnetic", 9.947183944556812e-12},
-    {"plasma_beta", R"("T":"1e7 K","n":"1e20 m^-3","B":"1 T")", "beta", 0.03469949404010728},
-    {"plasma_beta", R"("T":"1e7 K","n":"1e20 m^-3","B":"1 T")", "p_thermal", 13806.49},
-    {"plasma_beta", R"("T":"1e7 K","n":"1e20 m^-3","B":"1 T")", "p_magnetic", 397887.3577822725},
+    // clang-format off
+    {"plasma_frequency", {{"n", "1e6 m^-3"}, {"particle", "electron"}}, {{"omega_p", 56414.60225429499}, {"f_p", 8978.662811334229}}},
+    {"inertial_length", {{"n", "1e6 m^-3"}, {"particle", "electron"}}, {{"d", 5314.093266999433}, {"d_km", 5.314093266999433}}},
+    {"plasma_frequency", {{"n", "1e18 m^-3"}, {"particle", "electron"}}, {{"omega_p", 56414602254.29499}, {"f_p", 8978662811.33423}}},
+    {"inertial_length", {{"n", "1e18 m^-3"}, {"particle", "electron"}}, {{"d", 0.005314093266999432}, {"d_km", 5.314093266999432e-06}}},
+    {"plasma_frequency", {{"n", "5 cm^-3"}, {"particle", "proton"}}, {{"omega_p", 2943.8937940877854}, {"f_p", 468.5352492666253}}},
+    {"inertial_length", {{"n", "5 cm^-3"}, {"particle", "proton"}}, {{"d", 101835.35105854445}, {"d_km", 101.83535105854445}}},
+    {"plasma_frequency", {{"n", "1e12 cm^-3"}, {"particle", "proton"}}, {{"omega_p", 1316549328.4240115}, {"f_p", 209535333.44299656}}},
+    {"inertial_length", {{"n", "1e12 cm^-3"}, {"particle", "proton"}}, {{"d", 0.22771076747946054}, {"d_km", 0.00022771076747946054}}},
+    {"gyrofrequency", {{"B", "1 T"}, {"particle", "electron"}}, {{"omega_c", 175882000837.79984}, {"f_c", 27992489834.22872}, {"T_c", 3.5723867577410625e-11}}},
+    {"gyrofrequency", {{"B", "5 nT"}, {"particle", "electron"}}, {{"omega_c", 879.4100041889992}, {"f_c", 139.96244917114362}, {"T_c", 0.007144773515482125}}},
+    {"gyrofrequency", {{"B", "0.3 gauss"}, {"particle", "proton"}}, {{"omega_c", 2873.6499429002956}, {"f_c", 457.35559312832487}, {"T_c", 0.0021864824985739707}}},
+    {"gyrofrequency", {{"B", "3 T"}, {"particle", "proton"}}, {{"omega_c", 287364994.2900295}, {"f_c", 45735559.31283248}, {"T_c", 2.186482498573971e-08}}},
+    {"upper_hybrid_frequency", {{"B", "5 nT"}, {"n", "5 cm^-3"}}, {{"omega_uh", 126149.9508501965}, {"f_uh", 20077.38824860842}}},
+    {"lower_hybrid_frequency", {{"B", "5 nT"}, {"n", "5 cm^-3"}}, {{"omega_lh", 20.522319956073737}, {"f_lh", 3.2662286647225836}}},
+    {"alfven_speed", {{"B", "5 nT"}, {"n", "5 cm^-3"}}, {{"v_A", 48759.9158596641}, {"v_A_km_s", 48.7599158596641}}},
+    {"upper_hybrid_frequency", {{"B", "1 T"}, {"n", "1e19 m^-3"}}, {{"omega_uh", 250520561419.23935}, {"f_uh", 39871585696.02871}}},
+    {"lower_hybrid_frequency", {{"B", "1 T"}, {"n", "1e19 m^-3"}}, {{"omega_lh", 2922908075.1988387}, {"f_lh", 465195268.3711125}}},
+    {"alfven_speed", {{"B", "1 T"}, {"n", "1e19 m^-3"}}, {{"v_A", 6895693.430890792}, {"v_A_km_s", 6895.693430890792}}},
+    {"upper_hybrid_frequency", {{"B", "0.1 gauss"}, {"n", "1e12 cm^-3"}}, {{"omega_uh", 56414602281.712074}, {"f_uh", 8978662815.697794}}},
+    {"lower_hybrid_frequency", {{"B", "0.1 gauss"}, {"n", "1e12 cm^-3"}}, {{"omega_lh", 41045.637249833235}, {"f_lh", 6532.616060667788}}},
+    {"alfven_speed", {{"B", "0.1 gauss"}, {"n", "1e12 cm^-3"}}, {{"v_A", 218.060972878758}, {"v_A_km_s", 0.218060972878758}}},
+    {"thermal_speed", {{"T", "1e4 K"}, {"convention", "most_probable"}, {"particle", "electron"}}, {{"v_th", 550569.489897909}}},
+    {"thermal_speed", {{"T", "1e6 K"}, {"convention", "rms"}, {"particle", "proton"}}, {{"v_th", 157363.2715620653}}},
+    {"thermal_speed", {{"T", "5772 K"}, {"convention", "mean"}, {"particle", "electron"}}, {{"v_th", 471987.352796682}}},
+    {"thermal_speed", {{"T", "300 K"}, {"convention", "mean"}, {"particle", "proton"}}, {{"v_th", 2511.15449633601}}},
+    {"gyroradius", {{"B", "1 T"}, {"v_perp", "1e6 m/s"}, {"particle", "electron"}}, {{"r_L", 5.6856301113051935e-06}, {"r_L_km", 5.685630111305193e-09}, {"r_L_nm", 5685.630111305193}}},
+    {"gyroradius", {{"B", "5 nT"}, {"v_perp", "400 km/s"}, {"particle", "proton"}}, {{"r_L", 835174.7943167168}, {"r_L_km", 835.1747943167169}, {"r_L_nm", 835174794316716.8}}},
+    {"gyroradius", {{"B", "0.5 gauss"}, {"v_perp", "100 km/s"}, {"particle", "proton"}}, {{"r_L", 20.879369857917926}, {"r_L_km", 0.020879369857917926}, {"r_L_nm", 20879369857.917923}}},
+    {"debye_length", {{"T", "1e4 K"}, {"n", "1e6 m^-3"}}, {{"lambda_D", 6.90089807008416}, {"lambda_D_nm", 6900898070.084159}}},
+    {"debye_number", {{"T", "1e4 K"}, {"n", "1e6 m^-3"}}, {{"N_D", 1376592653.0947037}, {"lambda_D", 6.90089807008416}}},
+    {"debye_length", {{"T", "1e7 K"}, {"n", "1e20 m^-3"}}, {{"lambda_D", 2.1822555802126225e-05}, {"lambda_D_nm", 21822.555802126222}}},
+    {"debye_number", {{"T", "1e7 K"}, {"n", "1e20 m^-3"}}, {{"N_D", 4353168.194033305}, {"lambda_D", 2.1822555802126225e-05}}},
+    {"debye_length", {{"T", "2e6 K"}, {"n", "5 cm^-3"}}, {{"lambda_D", 43.645111604252456}, {"lambda_D_nm", 43645111604.25245}}},
+    {"debye_number", {{"T", "2e6 K"}, {"n", "5 cm^-3"}}, {{"N_D", 1741267277613.3223}, {"lambda_D", 43.645111604252456}}},
+    {"magnetic_pressure", {{"B", "1 T"}}, {{"p_B", 397887.3577822725}, {"energy_density", 397887.3577822725}, {"p_B_nPa", 397887357782272.44}}},
+    {"magnetic_pressure", {{"B", "5 nT"}}, {{"p_B", 9.947183944556812e-12}, {"energy_density", 9.947183944556812e-12}, {"p_B_nPa", 0.009947183944556811}}},
+    {"magnetic_pressure", {{"B", "0.5 gauss"}}, {{"p_B", 0.0009947183944556813}, {"energy_density", 0.0009947183944556813}, {"p_B_nPa", 994718.3944556812}}},
+    {"plasma_beta", {{"T", "1e5 K"}, {"n", "5 cm^-3"}, {"B", "5 nT"}}, {{"beta", 0.6939898808021457}, {"p_thermal", 6.903245e-12}, {"p_magnetic", 9.947183944556812e-12}}},
+    {"plasma_beta", {{"T", "1e7 K"}, {"n", "1e20 m^-3"}, {"B", "1 T"}}, {{"beta", 0.03469949404010728}, {"p_thermal", 13806.49}, {"p_magnetic", 397887.3577822725}}},
+    // clang-format on
 };
 
-TEST(PlasmaReferences, AgreeWithAstropyToTwelveDigits) { check_references(astropy_rows); }
+TEST(PlasmaReferences, AgreeWithAstropyToTwelveDigits) {
+    expect_agreement(astropy_rows, {.tolerance = twelve_digits, .reproduced = true});
+}
 
 }  // namespace
 }  // namespace vel::astro

@@ -2,7 +2,7 @@
 // azimuth, separation and position angle. Every refusal word for word, the horizon, pole
 // and zenith edges where a rounding decides the answer, and agreement with ERFA and
 // astropy on general positions.
-#include "sky_support.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace vel::astro {
 namespace {
 
-using namespace sky_test;
+using namespace request_support;
 
 const char* const dec_message = "the declination must lie between -90 and 90 degrees";
 const char* const lat_message = "the latitude must lie between -90 and 90 degrees";
@@ -121,10 +121,10 @@ TEST(RiseSetHourAngle, RisesAndSetsWhereErfaPutsTheStarOnTheHorizon) {
     for (const RiseSetRow& row : erfa_rise_set) {
         SCOPED_TRACE(testing::Message() << "dec " << row.dec << " lat " << row.lat);
         Outcome r = rise_set(row.dec, row.lat);
-        EXPECT_TRUE(agrees(r.num("H_set_h"), row.H_set_h));
-        EXPECT_TRUE(agrees(r.num("time_up_sidereal_h"), 2 * row.H_set_h));
-        EXPECT_TRUE(agrees(r.num("az_rise_deg"), row.az_rise_deg));
-        EXPECT_TRUE(agrees(r.num("az_set_deg"), row.az_set_deg));
+        EXPECT_TRUE(rounds_to(r["H_set_h"], row.H_set_h));
+        EXPECT_TRUE(rounds_to(r["time_up_sidereal_h"], 2 * row.H_set_h));
+        EXPECT_TRUE(rounds_to(r["az_rise_deg"], row.az_rise_deg));
+        EXPECT_TRUE(rounds_to(r["az_set_deg"], row.az_set_deg));
         EXPECT_EQ(r.residual, 0.0);
     }
 }
@@ -141,16 +141,16 @@ TEST(CulminationAltitude, UpperAndLowerTransits) {
     EXPECT_EQ(r.residual, 0.0);
 
     Outcome south = culmination(-60 * DEG, 50 * DEG);
-    EXPECT_TRUE(agrees(south.num("alt_upper_deg"), -20.0));
-    EXPECT_TRUE(agrees(south.num("alt_lower_deg"), -80.0));
+    EXPECT_TRUE(rounds_to(south["alt_upper_deg"], -20.0));
+    EXPECT_TRUE(rounds_to(south["alt_lower_deg"], -80.0));
     EXPECT_FALSE(south.flag("circumpolar"));
     EXPECT_TRUE(south.flag("never_rises"));
 }
 
 TEST(CulminationAltitude, TheSouthernSkyNeedsNoChangeOfSign) {
     Outcome r = culmination(-80 * DEG, -50 * DEG);
-    EXPECT_TRUE(agrees(r.num("alt_upper_deg"), 60.0));
-    EXPECT_TRUE(agrees(r.num("alt_lower_deg"), 40.0));
+    EXPECT_TRUE(rounds_to(r["alt_upper_deg"], 60.0));
+    EXPECT_TRUE(rounds_to(r["alt_lower_deg"], 40.0));
     EXPECT_TRUE(r.flag("circumpolar"));
     EXPECT_FALSE(r.flag("never_rises"));
 }
@@ -221,8 +221,8 @@ TEST(AltazFromHadec, TheZenithMarginAppliesToTheAltitudeNotToItsSine) {
     // sine of that lies about 1.5e-8 rad below the zenith, outside the margin.
     Outcome r = altaz(0.0, 0.037, 0.037);
     ASSERT_TRUE(r.answered) << r.error.value_or("");
-    EXPECT_LT(r.num("alt_deg"), 90.0);
-    EXPECT_GT(r.num("alt_deg"), 90.0 - 1e-6);
+    EXPECT_LT(r["alt_deg"], 90.0);
+    EXPECT_GT(r["alt_deg"], 90.0 - 1e-6);
     // Where the sum is exactly 1 the same geometry is refused.
     EXPECT_EQ(altaz(0.0, 0.074, 0.074).error, zenith_message);
 }
@@ -269,8 +269,8 @@ TEST(AltazFromHadec, AgreesWithErfa) {
     for (const AltazRow& row : erfa_altaz) {
         SCOPED_TRACE(testing::Message() << row.H << " " << row.dec << " " << row.lat);
         Outcome r = altaz(row.H, row.dec, row.lat);
-        EXPECT_TRUE(agrees(r.num("alt_deg"), row.alt_deg));
-        EXPECT_TRUE(agrees(r.num("az_deg"), row.az_deg));
+        EXPECT_TRUE(rounds_to(r["alt_deg"], row.alt_deg));
+        EXPECT_TRUE(rounds_to(r["az_deg"], row.az_deg));
         EXPECT_EQ(r.residual, 0.0);
     }
 }
@@ -281,7 +281,7 @@ TEST(AngularSeparation, AQuarterCircleIsNinetyDegrees) {
     Outcome r = separation(0.0, 0.0, half_pi, 0.0);
     EXPECT_EQ(r.order, (std::vector<std::string>{"sep_deg", "sep_arcsec"}));
     EXPECT_EQ(r.text("sep_deg"), "90.0");
-    EXPECT_EQ(r.num("sep_arcsec"), r12(half_pi / ARCSEC));
+    EXPECT_EQ(r["sep_arcsec"], round12(half_pi / ARCSEC));
     EXPECT_EQ(r.residual, 0.0);
 }
 
@@ -292,10 +292,10 @@ TEST(AngularSeparation, StaysExactAtBothEnds) {
     // Antipodal, where the arc cosine form would have lost every digit.
     Outcome opposite = separation(0.0, 0.5, pi, -0.5);
     EXPECT_EQ(opposite.text("sep_deg"), "180.0");
-    EXPECT_EQ(opposite.num("sep_arcsec"), r12(pi / ARCSEC));
+    EXPECT_EQ(opposite["sep_arcsec"], round12(pi / ARCSEC));
     // One milliarcsecond apart on the equator.
     Outcome close = separation(0.0, 0.0, 1e-3 * ARCSEC, 0.0);
-    EXPECT_TRUE(agrees(close.num("sep_arcsec"), 1e-3));
+    EXPECT_TRUE(rounds_to(close["sep_arcsec"], 1e-3));
 }
 
 TEST(AngularSeparation, DeclinationsUpToThePolesAreAccepted) {
@@ -392,10 +392,10 @@ TEST(SkyPairs, SeparationAndPositionAngleAgreeWithAstropy) {
     for (const PairRow& row : astropy_pairs) {
         SCOPED_TRACE(testing::Message() << row.ra1 << " " << row.dec1 << " " << row.ra2 << " " << row.dec2);
         Outcome sep = separation(row.ra1, row.dec1, row.ra2, row.dec2);
-        EXPECT_TRUE(agrees(sep.num("sep_deg"), row.sep_deg));
-        EXPECT_TRUE(agrees(sep.num("sep_arcsec"), row.sep_deg * 3600));
+        EXPECT_TRUE(rounds_to(sep["sep_deg"], row.sep_deg));
+        EXPECT_TRUE(rounds_to(sep["sep_arcsec"], row.sep_deg * 3600));
         Outcome pa = position(row.ra1, row.dec1, row.ra2, row.dec2);
-        EXPECT_TRUE(agrees(pa.num("pa_deg"), row.pa_deg, 1e-12));
+        EXPECT_TRUE(rounds_to(pa["pa_deg"], row.pa_deg, 1e-12));
         EXPECT_EQ(sep.residual, 0.0);
         EXPECT_EQ(pa.residual, 0.0);
     }
@@ -404,45 +404,46 @@ TEST(SkyPairs, SeparationAndPositionAngleAgreeWithAstropy) {
 // ---- through the compute entry, as the desktop asks -----------------------------------------------
 
 TEST(PositionalRequests, WorkedExamplesSolveWithEveryOutput) {
-    const Json rise = ask("rise_set_hour_angle", {{"dec", "0 deg"}, {"lat", "45 deg"}});
-    EXPECT_EQ(member_text(rise, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(rise), (std::map<std::string, std::string>{{"H_set_h", "6.0"},
+    const Reply rise = ask("rise_set_hour_angle", {{"dec", "0 deg"}, {"lat", "45 deg"}});
+    EXPECT_EQ(rise.outcome, "SOLVED");
+    EXPECT_EQ(rise.texts(), (std::map<std::string, std::string>{{"H_set_h", "6.0"},
                                                                        {"time_up_sidereal_h", "12.0"},
                                                                        {"az_rise_deg", "90.0"},
                                                                        {"az_set_deg", "270.0"}}));
-    const Json culm = ask("culmination_altitude", {{"dec", "0.3490658503988659"}, {"lat", "0.8726646259971648"}});
-    EXPECT_EQ(member_text(culm, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(culm), (std::map<std::string, std::string>{{"alt_upper_deg", "60.0"},
+    const Reply culm = ask("culmination_altitude", {{"dec", "0.3490658503988659"}, {"lat", "0.8726646259971648"}});
+    EXPECT_EQ(culm.outcome, "SOLVED");
+    EXPECT_EQ(culm.texts(), (std::map<std::string, std::string>{{"alt_upper_deg", "60.0"},
                                                                        {"alt_lower_deg", "-20.0"},
                                                                        {"circumpolar", "false"},
                                                                        {"never_rises", "false"}}));
     // Six hours west, declination 30, latitude 45: in the north-west, where ERFA puts it.
-    const Json west = ask("altaz_from_hadec", {{"H", "90 deg"}, {"dec", "30 deg"}, {"lat", "45 deg"}});
-    EXPECT_EQ(member_text(west, "outcome"), "SOLVED");
-    const auto values = reply_values(west);
+    const Reply west = ask("altaz_from_hadec", {{"H", "90 deg"}, {"dec", "30 deg"}, {"lat", "45 deg"}});
+    EXPECT_EQ(west.outcome, "SOLVED");
+    const auto values = west.texts();
     EXPECT_EQ(values.at("alt_deg"), "20.7048110546");
     EXPECT_EQ(values.at("az_deg"), "292.207654299");
-    const Json sep =
+    const Reply sep =
         ask("angular_separation", {{"ra1", "0"}, {"dec1", "0"}, {"ra2", "1.5707963267948966"}, {"dec2", "0"}});
-    EXPECT_EQ(member_text(sep, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(sep).at("sep_deg"), "90.0");
-    const Json pa = ask("position_angle", {{"ra1", "0"}, {"dec1", "0"}, {"ra2", "0"}, {"dec2", "0.1"}});
-    EXPECT_EQ(member_text(pa, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(pa).at("pa_deg"), "0.0");
+    EXPECT_EQ(sep.outcome, "SOLVED");
+    EXPECT_EQ(sep.text("sep_deg"), "90.0");
+    const Reply pa = ask("position_angle", {{"ra1", "0"}, {"dec1", "0"}, {"ra2", "0"}, {"dec2", "0.1"}});
+    EXPECT_EQ(pa.outcome, "SOLVED");
+    EXPECT_EQ(pa.text("pa_deg"), "0.0");
 }
 
 TEST(PositionalRequests, RefusalsQuoteTheCapabilitysName) {
-    const Json far =
+    const Reply far =
         ask("angular_separation", {{"ra1", "0 deg"}, {"dec1", "95 deg"}, {"ra2", "90 deg"}, {"dec2", "0 deg"}});
-    EXPECT_EQ(member_text(far, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(member_text(far, "message"),
+    EXPECT_EQ(far.outcome, "INVALID_INPUT");
+    EXPECT_EQ(far.message,
               "Angular separation of two sky positions: declinations must lie between -90 and 90 degrees.");
-    const Json same = ask("position_angle", {{"ra1", "0 deg"}, {"dec1", "0 deg"}, {"ra2", "0 deg"}, {"dec2", "0 deg"}});
-    EXPECT_EQ(member_text(same, "message"),
+    const Reply same =
+        ask("position_angle", {{"ra1", "0 deg"}, {"dec1", "0 deg"}, {"ra2", "0 deg"}, {"dec2", "0 deg"}});
+    EXPECT_EQ(same.message,
               "Position angle between two sky positions: the two positions coincide (or are antipodal): no position "
               "angle.");
-    const Json zenith = ask("altaz_from_hadec", {{"H", "0 deg"}, {"dec", "45 deg"}, {"lat", "45 deg"}});
-    EXPECT_EQ(member_text(zenith, "message"),
+    const Reply zenith = ask("altaz_from_hadec", {{"H", "0 deg"}, {"dec", "45 deg"}, {"lat", "45 deg"}});
+    EXPECT_EQ(zenith.message,
               "Altitude and azimuth from hour angle and declination: at the zenith or nadir the azimuth is undefined.");
 }
 

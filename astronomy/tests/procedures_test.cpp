@@ -5,43 +5,25 @@
 
 #include "lib/lib.hpp"
 #include "procedures/helpers.hpp"
-#include "runtime/runtime.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
-#include <limits>
-#include <map>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vel::astro {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double pi = 3.141592653589793;
+using namespace request_support;
+
 constexpr double PC = 3.085677581491367e16;
 constexpr double LY = 9460730472580800.0;
 constexpr double AU = 149597870700.0;
-
-PyValue f(double x) { return PyValue::from_float(x); }
-PyValue i(std::int64_t x) { return PyValue::from_int(x); }
-
-double as_double(const PyResult& r) {
-    EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().diagnostic());
-    if (!r) return nan;
-    auto x = to_float(*r);
-    return x ? *x : nan;
-}
-
-std::string error_text(const PyResult& r) { return r ? std::string("no error") : r.error().diagnostic(); }
-
-std::string value_error(const char* message) { return PyError{ErrorKind::Value, message}.diagnostic(); }
 
 // ---- require_positive --------------------------------------------------------------------------
 
@@ -99,12 +81,6 @@ TEST(RequirePositive, WalksAnyIterableAndFormatsAnyLabel) {
 }
 
 // ---- round_outputs ---------------------------------------------------------------------------------
-
-PyValue dict_of(std::vector<std::pair<std::string, PyValue>> items) {
-    std::vector<std::pair<PyValue, PyValue>> pairs;
-    for (auto& [k, v] : items) pairs.emplace_back(new_str(k), std::move(v));
-    return new_dict(std::move(pairs));
-}
 
 TEST(RoundOutputs, RoundsComputedFloatsAndPassesEverythingElse) {
     const PyValue text = new_str("pc");
@@ -464,155 +440,119 @@ TEST(SkyCoordinates, DeclinationAndLatitudeWithinAQuarterTurn) {
 
 // ---- Distances and magnitudes, through the dispatcher ---------------------------------------------------
 
-struct Outcome {
-    std::optional<std::string> error;  // the refusal, when refused
-    std::map<std::string, double> out;
-    std::vector<std::string> order;
-    double residual = nan;
-    bool answered = false;
-};
-
-using Inputs = std::vector<std::pair<const char*, double>>;
-
-Outcome run(std::string_view key, const Inputs& inputs) {
-    ArgMap args;
-    for (const auto& [symbol, value] : inputs) args.emplace(symbol, Arg::number(value));
-    NativeOutcome outcome;
-    dispatch_native(outcome, key, args);
-    Outcome r;
-    if (const auto* e = std::get_if<NativeOutcome::Error>(&outcome.value)) r.error = e->message;
-    if (const auto* o = std::get_if<NativeOutcome::Outputs>(&outcome.value)) {
-        r.answered = true;
-        r.residual = o->residual;
-        for (const NativeOutput& x : o->outputs) {
-            r.order.push_back(x.symbol);
-            r.out[x.symbol] = x.value.is_number() ? std::strtod(x.value.number_text().c_str(), nullptr) : nan;
-        }
-    }
-    return r;
-}
-
-// The value a procedure gives for a quantity computed here in doubles: the same to
-// within the 12 significant digits it is rounded to.
-::testing::AssertionResult rounds_to(double actual, double expected) {
-    if (actual == expected || std::abs(actual - expected) <= 1e-11 * std::abs(expected))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " is not " << expected << " to 12 digits";
-}
-
 TEST(ParallaxDistance, TenthOfAnArcsecond) {
     Outcome r = run("parallax_distance", {{"p", 4.84813681109536e-07}});
     ASSERT_TRUE(r.answered);
     EXPECT_EQ(r.order, (std::vector<std::string>{"d", "d_pc", "d_ly", "p_arcsec"}));
-    EXPECT_EQ(r.out["d"], 3.08567758149e17);
-    EXPECT_EQ(r.out["d_pc"], 10.0);
-    EXPECT_TRUE(rounds_to(r.out["d_ly"], 10 * PC / LY));
-    EXPECT_EQ(r.out["p_arcsec"], 0.1);
+    EXPECT_EQ(r["d"], 3.08567758149e17);
+    EXPECT_EQ(r["d_pc"], 10.0);
+    EXPECT_TRUE(rounds_to(r["d_ly"], 10 * PC / LY));
+    EXPECT_EQ(r["p_arcsec"], 0.1);
     EXPECT_EQ(r.residual, 0.0);
     EXPECT_EQ(run("parallax_distance", {{"p", 0.0}}).error, "the parallax must be a positive number");
 }
 
 TEST(MagnitudeScale, RatiosAndDifferences) {
-    EXPECT_EQ(run("magnitude_difference_from_flux_ratio", {{"ratio", 100}}).out["dm"], -5.0);
-    EXPECT_TRUE(rounds_to(run("magnitude_difference_from_flux_ratio", {{"ratio", 0.5}}).out["dm"],
+    EXPECT_EQ(run("magnitude_difference_from_flux_ratio", {{"ratio", 100.0}})["dm"], -5.0);
+    EXPECT_TRUE(rounds_to(run("magnitude_difference_from_flux_ratio", {{"ratio", 0.5}})["dm"],
                           2.5 * std::log10(2.0)));
-    EXPECT_EQ(run("magnitude_difference_from_flux_ratio", {{"ratio", -2}}).error,
+    EXPECT_EQ(run("magnitude_difference_from_flux_ratio", {{"ratio", -2.0}}).error,
               "the flux ratio must be a positive number");
 
-    Outcome r = run("flux_ratio_from_magnitudes", {{"m1", 1}, {"m2", 6}});
+    Outcome r = run("flux_ratio_from_magnitudes", {{"m1", 1.0}, {"m2", 6.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"ratio", "dm"}));
-    EXPECT_EQ(r.out["ratio"], 100.0);
-    EXPECT_EQ(r.out["dm"], -5.0);
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0}, {"m2", 100}}).out["ratio"], 1e40);
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 100}, {"m2", 0}}).out["ratio"], 1e-40);
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0}, {"m2", 500}}).error,
+    EXPECT_EQ(r["ratio"], 100.0);
+    EXPECT_EQ(r["dm"], -5.0);
+    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0.0}, {"m2", 100.0}})["ratio"], 1e40);
+    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 100.0}, {"m2", 0.0}})["ratio"], 1e-40);
+    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0.0}, {"m2", 500.0}}).error,
               "the magnitude difference must be at most 100");
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0}, {"m2", -100.001}}).error,
+    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0.0}, {"m2", -100.001}}).error,
               "the magnitude difference must be at most 100");
 }
 
 TEST(DistanceUnitConversion, OneParsec) {
     Outcome r = run("distance_unit_conversion", {{"d", PC}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"d_m", "d_km", "d_au", "d_ly", "d_pc"}));
-    EXPECT_EQ(r.out["d_m"], 3.08567758149e16);
-    EXPECT_TRUE(rounds_to(r.out["d_km"], PC / 1000.0));
-    EXPECT_TRUE(rounds_to(r.out["d_au"], 648000 / pi));
-    EXPECT_TRUE(rounds_to(r.out["d_ly"], PC / LY));
-    EXPECT_EQ(r.out["d_pc"], 1.0);
-    EXPECT_EQ(run("distance_unit_conversion", {{"d", -1}}).error, "the distance must be a positive number");
+    EXPECT_EQ(r["d_m"], 3.08567758149e16);
+    EXPECT_TRUE(rounds_to(r["d_km"], PC / 1000.0));
+    EXPECT_TRUE(rounds_to(r["d_au"], 648000 / pi));
+    EXPECT_TRUE(rounds_to(r["d_ly"], PC / LY));
+    EXPECT_EQ(r["d_pc"], 1.0);
+    EXPECT_EQ(run("distance_unit_conversion", {{"d", -1.0}}).error, "the distance must be a positive number");
 }
 
 TEST(DistanceFromFlux, TheSunAtOneAstronomicalUnit) {
-    Outcome r = run("distance_from_flux", {{"L", 3.828e26}, {"F", 1361}});
+    Outcome r = run("distance_from_flux", {{"L", 3.828e26}, {"F", 1361.0}});
     const double d = std::sqrt(3.828e26 / (4 * pi * 1361));
-    EXPECT_TRUE(rounds_to(r.out["d"], d));
-    EXPECT_NEAR(r.out["d"] / AU, 1.0, 0.01);
-    EXPECT_TRUE(rounds_to(r.out["d_pc"], d / PC));
-    EXPECT_TRUE(rounds_to(r.out["d_ly"], d / LY));
-    EXPECT_EQ(run("distance_from_flux", {{"L", 3.828e26}, {"F", 0}}).error,
+    EXPECT_TRUE(rounds_to(r["d"], d));
+    EXPECT_NEAR(r["d"] / AU, 1.0, 0.01);
+    EXPECT_TRUE(rounds_to(r["d_pc"], d / PC));
+    EXPECT_TRUE(rounds_to(r["d_ly"], d / LY));
+    EXPECT_EQ(run("distance_from_flux", {{"L", 3.828e26}, {"F", 0.0}}).error,
               "the luminosity and the flux must be a positive number");
 }
 
 TEST(DistanceFromDistanceModulus, ModulusExtinctionAndRange) {
-    Outcome r = run("distance_from_distance_modulus", {{"m", 10}, {"M", 0}});
+    Outcome r = run("distance_from_distance_modulus", {{"m", 10.0}, {"M", 0.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"d", "d_pc", "d_ly", "mu"}));
-    EXPECT_EQ(r.out["d_pc"], 1000.0);
-    EXPECT_EQ(r.out["d"], 3.08567758149e19);
-    EXPECT_TRUE(rounds_to(r.out["d_ly"], 1000 * PC / LY));
-    EXPECT_EQ(r.out["mu"], 10.0);
+    EXPECT_EQ(r["d_pc"], 1000.0);
+    EXPECT_EQ(r["d"], 3.08567758149e19);
+    EXPECT_TRUE(rounds_to(r["d_ly"], 1000 * PC / LY));
+    EXPECT_EQ(r["mu"], 10.0);
 
-    Outcome dimmed = run("distance_from_distance_modulus", {{"m", 15}, {"M", 4.8}, {"A", 1.2}});
-    EXPECT_EQ(dimmed.out["mu"], 9.0);
-    EXPECT_TRUE(rounds_to(dimmed.out["d_pc"], std::pow(10.0, 2.8)));
+    Outcome dimmed = run("distance_from_distance_modulus", {{"m", 15.0}, {"M", 4.8}, {"A", 1.2}});
+    EXPECT_EQ(dimmed["mu"], 9.0);
+    EXPECT_TRUE(rounds_to(dimmed["d_pc"], std::pow(10.0, 2.8)));
 
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 10}, {"M", 0}, {"A", 0}}).out["mu"], 10.0);
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 10}, {"M", 0}, {"A", -1}}).error,
+    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 10.0}, {"M", 0.0}, {"A", 0.0}})["mu"], 10.0);
+    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 10.0}, {"M", 0.0}, {"A", -1.0}}).error,
               "the extinction A must not be negative");
     const char* range = "the distance modulus must lie between -10 and 60 magnitudes";
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 61}, {"M", 0}, {"A", 1}}).error, range);
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 0}, {"M", 10}}).error, range);
-    EXPECT_TRUE(run("distance_from_distance_modulus", {{"m", 59.99}, {"M", 0}}).answered);
+    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 61.0}, {"M", 0.0}, {"A", 1.0}}).error, range);
+    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 0.0}, {"M", 10.0}}).error, range);
+    EXPECT_TRUE(run("distance_from_distance_modulus", {{"m", 59.99}, {"M", 0.0}}).answered);
     // The extinction is checked before the modulus.
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 100}, {"M", 0}, {"A", -1}}).error,
+    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 100.0}, {"M", 0.0}, {"A", -1.0}}).error,
               "the extinction A must not be negative");
 }
 
 TEST(CombinedMagnitude, SumsTheFluxesOfTwoStars) {
-    Outcome equal = run("combined_magnitude", {{"m1", 5}, {"m2", 5}});
+    Outcome equal = run("combined_magnitude", {{"m1", 5.0}, {"m2", 5.0}});
     EXPECT_EQ(equal.order, (std::vector<std::string>{"m", "brightening"}));
-    EXPECT_TRUE(rounds_to(equal.out["m"], 5 - 2.5 * std::log10(2.0)));
-    EXPECT_TRUE(rounds_to(equal.out["brightening"], 2.5 * std::log10(2.0)));
+    EXPECT_TRUE(rounds_to(equal["m"], 5 - 2.5 * std::log10(2.0)));
+    EXPECT_TRUE(rounds_to(equal["brightening"], 2.5 * std::log10(2.0)));
     for (auto [m1, m2] : {std::pair{1.0, 6.0}, {6.0, 1.0}}) {
         Outcome r = run("combined_magnitude", {{"m1", m1}, {"m2", m2}});
-        EXPECT_TRUE(rounds_to(r.out["m"], 1 - 2.5 * std::log10(1.01)));
-        EXPECT_TRUE(rounds_to(r.out["brightening"], 2.5 * std::log10(1.01)));
+        EXPECT_TRUE(rounds_to(r["m"], 1 - 2.5 * std::log10(1.01)));
+        EXPECT_TRUE(rounds_to(r["brightening"], 2.5 * std::log10(1.01)));
     }
-    Outcome faint = run("combined_magnitude", {{"m1", 0}, {"m2", 100}});
-    EXPECT_EQ(faint.out["m"], 0.0);
-    EXPECT_EQ(faint.out["brightening"], 0.0);
-    EXPECT_EQ(run("combined_magnitude", {{"m1", 1}, {"m2", 600}}).error,
+    Outcome faint = run("combined_magnitude", {{"m1", 0.0}, {"m2", 100.0}});
+    EXPECT_EQ(faint["m"], 0.0);
+    EXPECT_EQ(faint["brightening"], 0.0);
+    EXPECT_EQ(run("combined_magnitude", {{"m1", 1.0}, {"m2", 600.0}}).error,
               "the two magnitudes must differ by at most 100");
 }
 
 TEST(AbsoluteMagnitude, FromDistanceAndExtinction) {
     Outcome near = run("absolute_magnitude", {{"m", 6.5}, {"d", 10 * PC}});
     EXPECT_EQ(near.order, (std::vector<std::string>{"M", "mu", "d_pc"}));
-    EXPECT_EQ(near.out["M"], 6.5);
-    EXPECT_EQ(near.out["mu"], 0.0);
-    EXPECT_EQ(near.out["d_pc"], 10.0);
-    Outcome far = run("absolute_magnitude", {{"m", 8}, {"d", 100 * PC}, {"A", 1}});
-    EXPECT_EQ(far.out["M"], 2.0);
-    EXPECT_EQ(far.out["mu"], 5.0);
-    EXPECT_EQ(far.out["d_pc"], 100.0);
-    EXPECT_EQ(run("absolute_magnitude", {{"m", 8}, {"d", 10 * PC}, {"A", -0.1}}).error,
+    EXPECT_EQ(near["M"], 6.5);
+    EXPECT_EQ(near["mu"], 0.0);
+    EXPECT_EQ(near["d_pc"], 10.0);
+    Outcome far = run("absolute_magnitude", {{"m", 8.0}, {"d", 100 * PC}, {"A", 1.0}});
+    EXPECT_EQ(far["M"], 2.0);
+    EXPECT_EQ(far["mu"], 5.0);
+    EXPECT_EQ(far["d_pc"], 100.0);
+    EXPECT_EQ(run("absolute_magnitude", {{"m", 8.0}, {"d", 10 * PC}, {"A", -0.1}}).error,
               "the extinction A must not be negative");
     // The distance is checked before the extinction.
-    EXPECT_EQ(run("absolute_magnitude", {{"m", 8}, {"d", 0}, {"A", -1}}).error,
+    EXPECT_EQ(run("absolute_magnitude", {{"m", 8.0}, {"d", 0.0}, {"A", -1.0}}).error,
               "the distance must be a positive number");
 }
 
 TEST(DistanceProcedures, ReproduceThemselvesExactly) {
-    const std::pair<const char*, Inputs> cases[] = {
+    const std::pair<const char*, std::vector<In>> cases[] = {
         {"parallax_distance", {{"p", 3.7e-9}}},
         {"magnitude_difference_from_flux_ratio", {{"ratio", 3.3}}},
         {"flux_ratio_from_magnitudes", {{"m1", 2.37}, {"m2", -1.46}}},

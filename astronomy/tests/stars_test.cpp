@@ -2,7 +2,7 @@
 // Stefan-Boltzmann law three ways, bolometric magnitudes, the Saha ionisation of
 // hydrogen and the free-fall time; their worked examples, refusals, extremes, and
 // agreement with astropy's magnitudes and quantities.
-#include "plasma_stars_support.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace vel::astro {
 namespace {
 
-using namespace vel::astro::testing;
+using namespace request_support;
 
 constexpr double L_SUN = 3.828e26;
 constexpr double R_SUN = 695700000.0;
@@ -21,47 +21,14 @@ constexpr double L0 = 3.0128e28;
 constexpr double F0 = 2.5180210026334008e-08;
 constexpr double YEAR = 31557600.0;
 
-struct Case {
-    const char* key;
-    Inputs inputs;
-    std::vector<std::pair<const char*, double>> outputs;  // every output, in the reply's order
-};
-
-void expect_exactly(const Case& c) {
-    SCOPED_TRACE(c.key);
-    const Reply r = ask(c.key, c.inputs);
-    ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-    std::vector<std::string> order;
-    for (const auto& [symbol, value] : c.outputs) {
-        order.emplace_back(symbol);
-        EXPECT_EQ(r[symbol], value) << symbol;
-    }
-    EXPECT_EQ(r.order, order);
-    EXPECT_EQ(r.residual, 0.0);
-}
-
-struct Refusal {
-    const char* key;
-    Inputs inputs;
-    const char* message;
-};
-
-void expect_refusals(const std::vector<Refusal>& cases) {
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(request_text(c.key, c.inputs));
-        const Reply r = ask(c.key, c.inputs);
-        EXPECT_EQ(r.outcome, "INVALID_INPUT");
-        EXPECT_EQ(r.message, c.message);
-    }
-}
-
 // ---- worked examples ------------------------------------------------------------------------------
 
 TEST(StarsWorkedExamples, GiveTheirClosedFormsExactlyAndReproduce) {
     // 4 pi (1 m)^2 sigma (100 K)^4, unrounded, is 71.25602647365321 W: the three
     // Stefan-Boltzmann examples are one star seen three ways.
     const double L = 71.25602647365321;
-    const Case cases[] = {
+    // Every output, in the reply's order.
+    const Reference cases[] = {
         {"stellar_luminosity", {{"R", "1 m"}, {"T", "100 K"}}, {{"L", round12(L)}, {"L_Lsun", round12(L / L_SUN)}}},
         {"stellar_radius", {{"L", "71.25602647365321 W"}, {"T", "100 K"}}, {{"R", 1.0}, {"R_Rsun", round12(1 / R_SUN)}}},
         {"effective_temperature", {{"L", "71.25602647365321 W"}, {"R", "1 m"}}, {{"T", 100.0}}},
@@ -76,7 +43,7 @@ TEST(StarsWorkedExamples, GiveTheirClosedFormsExactlyAndReproduce) {
          {{"x", 0.5}, {"neutral", 0.5}, {"n_e", round12(6.769876143152214e+20 / 2)}}},
         {"free_fall_time", {{"rho", "4412811999.3713665 kg/m^3"}}, {{"t_ff", 1.0}, {"t_ff_yr", round12(1 / YEAR)}}},
     };
-    for (const Case& c : cases) expect_exactly(c);
+    for (const Reference& c : cases) expect_exactly(c);
 }
 
 // -2.5 * log10(1) is -0.0; the reply must not show the sign.
@@ -117,7 +84,7 @@ TEST(StefanBoltzmann, RefusesWhatIsNotAPositiveNumber) {
         {"effective_temperature", {{"L", "1 Lsun"}, {"R", "0 m"}}, temperature},
         {"effective_temperature", {{"L", "0 W"}, {"R", "1 Rsun"}}, temperature},
     });
-    EXPECT_EQ(dispatch("stellar_luminosity", {{"R", Arg::number(nan)}, {"T", Arg::number(5772)}}).error,
+    EXPECT_EQ(run("stellar_luminosity", {{"R", Arg::number(nan)}, {"T", Arg::number(5772)}}).error,
               "the radius and the temperature must be a positive number");
 }
 
@@ -128,7 +95,7 @@ TEST(StefanBoltzmann, ExtremesOfTheFloatRange) {
     EXPECT_TRUE(tiny.positive_zero("L"));
     const Reply huge = ask("stellar_luminosity", {{"R", "1e160 m"}, {"T", "5772 K"}});
     ASSERT_EQ(huge.outcome, "SOLVED") << huge.message;
-    EXPECT_FALSE(huge.out.at("L").has_value());  // infinite
+    EXPECT_TRUE(huge.outputs.at("L").is_null());  // infinite
     // T ** 4 beyond the doubles is the power's overflow; T * T or the area underflowing
     // to 0 is a division by zero: neither has an answer.
     EXPECT_EQ(ask("stellar_luminosity", {{"R", "1 m"}, {"T", "1e80 K"}}).outcome, internal_error);
@@ -152,7 +119,7 @@ TEST(BolometricMagnitudes, TheMagnitudeRangeExcludesBothEnds) {
         ASSERT_EQ(r.outcome, "SOLVED") << inside << ": " << r.message;
         EXPECT_TRUE(rounds_to(r["L"], L0 * std::pow(10.0, -0.4 * std::stod(inside)))) << inside;
     }
-    EXPECT_EQ(dispatch("luminosity_from_bolometric_magnitude", {{"M_bol", Arg::number(nan)}}).error,
+    EXPECT_EQ(run("luminosity_from_bolometric_magnitude", {{"M_bol", Arg::number(nan)}}).error,
               "the absolute bolometric magnitude must lie between -30 and 40");
 }
 
@@ -175,8 +142,8 @@ TEST(BolometricMagnitudes, RefusalsAndVanishingFluxes) {
     // A flux beyond the doubles is infinite, and so is its magnitude.
     const Reply bright = ask("apparent_bolometric_magnitude", {{"L", "1e308 W"}, {"d", "1e-160 m"}});
     ASSERT_EQ(bright.outcome, "SOLVED") << bright.message;
-    EXPECT_FALSE(bright.out.at("m_bol").has_value());
-    EXPECT_FALSE(bright.out.at("F").has_value());
+    EXPECT_TRUE(bright.outputs.at("m_bol").is_null());
+    EXPECT_TRUE(bright.outputs.at("F").is_null());
 }
 
 TEST(BolometricMagnitudes, ApparentAndAbsoluteMagnitudesHaveTheirOwnZeroPoints) {
@@ -213,7 +180,7 @@ TEST(SahaIonisation, TemperatureRangeIncludesBothEnds) {
         {"saha_hydrogen_ionization", {{"T", "500 K"}, {"n", "0"}}, positive},  // positivity is tested first
         {"saha_hydrogen_ionization", {{"T", "1e4 K"}, {"n", "-1e20"}}, positive},
     });
-    EXPECT_EQ(dispatch("saha_hydrogen_ionization", {{"T", Arg::number(nan)}, {"n", Arg::number(1e20)}}).error,
+    EXPECT_EQ(run("saha_hydrogen_ionization", {{"T", Arg::number(nan)}, {"n", Arg::number(1e20)}}).error,
               "the temperature and the density must be a positive number");
 }
 
@@ -261,12 +228,12 @@ TEST(FreeFall, RefusalsAndExtremes) {
         {"free_fall_time", {{"rho", "-1 g/cm^3"}}, density},
         {"free_fall_time", {{"rho", "1e999 kg/m^3"}}, density},
     });
-    EXPECT_EQ(dispatch("free_fall_time", {{"rho", Arg::number(nan)}}).error, "the density must be a positive number");
+    EXPECT_EQ(run("free_fall_time", {{"rho", Arg::number(nan)}}).error, "the density must be a positive number");
     // 32 G rho underflowing to 0 leaves nothing to divide by; just above, the time is infinite.
     EXPECT_EQ(ask("free_fall_time", {{"rho", "1e-320 kg/m^3"}}).outcome, internal_error);
     const Reply forever = ask("free_fall_time", {{"rho", "1e-310 kg/m^3"}});
     ASSERT_EQ(forever.outcome, "SOLVED") << forever.message;
-    EXPECT_FALSE(forever.out.at("t_ff").has_value());
+    EXPECT_TRUE(forever.outputs.at("t_ff").is_null());
 }
 
 // ---- independent references -------------------------------------------------------------------------
@@ -276,73 +243,42 @@ TEST(FreeFall, RefusalsAndExtremes) {
 // 2015 B2 zero points); the Saha fractions with mpmath at 60 digits from the textbook root
 // (-S + sqrt(S^2 + 4 S)) / 2 and 1 - x, which at that precision lose nothing.
 const std::vector<Reference> astropy_rows = {
-    {"stellar_luminosity", R"("R":"1 Rsun","T":"5772 K")", "L", 3.8279909032770985e+26},
-    {"stellar_luminosity", R"("R":"1 Rsun","T":"5772 K")", "L_Lsun", 0.9999976236356056},
-    {"stellar_luminosity", R"("R":"10 Rsun","T":"3500 K")", "L", 5.175326870573268e+27},
-    {"stellar_luminosity", R"("R":"10 Rsun","T":"3500 K")", "L_Lsun", 13.519662671299027},
-    {"stellar_luminosity", R"("R":"6000 km","T":"30000 K")", "L", 2.077825731971727e+25},
-    {"stellar_luminosity", R"("R":"6000 km","T":"30000 K")", "L_Lsun", 0.05427966906927186},
-    {"stellar_radius", R"("L":"1 Lsun","T":"5772 K")", "R", 695700826.6198277},
-    {"stellar_radius", R"("L":"1 Lsun","T":"5772 K")", "R_Rsun", 1.0000011881843147},
-    {"stellar_radius", R"("L":"1e5 Lsun","T":"40000 K")", "R", 4580946097.096282},
-    {"stellar_radius", R"("L":"1e5 Lsun","T":"40000 K")", "R_Rsun", 6.584657319385197},
-    {"stellar_radius", R"("L":"3e24 W","T":"3000 K")", "R", 227985547.8094807},
-    {"stellar_radius", R"("L":"3e24 W","T":"3000 K")", "R_Rsun", 0.32770669514083756},
-    {"effective_temperature", R"("L":"1 Lsun","R":"1 Rsun")", "T", 5772.003429098914},
-    {"effective_temperature", R"("L":"1e5 Lsun","R":"10 Rsun")", "T", 32458.36057322723},
-    {"effective_temperature", R"("L":"3e24 W","R":"6000 km")", "T", 18492.655885897544},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"4.74")", "L", 3.8279856641722925e+26},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"4.74")", "L_Lsun", 0.9999962550084358},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"-10")", "L", 3.0127999999999996e+32},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"-10")", "L_Lsun", 787042.842215256},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"15.5")", "L", 1.9009482874499254e+22},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"15.5")", "L_Lsun", 4.9659046171628146e-05},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"0")", "L", 3.0128e+28},
-    {"luminosity_from_bolometric_magnitude", R"("M_bol":"0")", "L_Lsun", 78.7042842215256},
-    {"bolometric_magnitude_from_luminosity", R"("L":"3.828e26 W")", "M_bol", 4.7399959339194595},
-    {"bolometric_magnitude_from_luminosity", R"("L":"3.828e26 W")", "L_Lsun", 1.0},
-    {"bolometric_magnitude_from_luminosity", R"("L":"1 Lsun")", "M_bol", 4.7399959339194595},
-    {"bolometric_magnitude_from_luminosity", R"("L":"1 Lsun")", "L_Lsun", 1.0},
-    {"bolometric_magnitude_from_luminosity", R"("L":"2.5e31 W")", "M_bol", -7.29742426499862},
-    {"bolometric_magnitude_from_luminosity", R"("L":"2.5e31 W")", "L_Lsun", 65308.25496342738},
-    {"bolometric_magnitude_from_luminosity", R"("L":"1e-3 Lsun")", "M_bol", 12.23999593391946},
-    {"bolometric_magnitude_from_luminosity", R"("L":"1e-3 Lsun")", "L_Lsun", 0.001},
-    {"apparent_bolometric_magnitude", R"("L":"1 Lsun","d":"10 pc")", "m_bol", 4.7399959339194595},
-    {"apparent_bolometric_magnitude", R"("L":"1 Lsun","d":"10 pc")", "F", 3.199344263834525e-10},
-    {"apparent_bolometric_magnitude", R"("L":"1 Lsun","d":"10 pc")", "M_bol", 4.7399959339194595},
-    {"apparent_bolometric_magnitude", R"("L":"1 Lsun","d":"4.85e-6 pc")", "m_bol", -26.83129537306922},
-    {"apparent_bolometric_magnitude", R"("L":"1 Lsun","d":"4.85e-6 pc")", "F", 1360.1208476286638},
-    {"apparent_bolometric_magnitude", R"("L":"1 Lsun","d":"4.85e-6 pc")", "M_bol", 4.7399959339194595},
-    {"apparent_bolometric_magnitude", R"("L":"1e5 Lsun","d":"2.5 ly")", "m_bol", -13.337433398765269},
-    {"apparent_bolometric_magnitude", R"("L":"1e5 Lsun","d":"2.5 ly")", "F", 0.005445436621287984},
-    {"apparent_bolometric_magnitude", R"("L":"1e5 Lsun","d":"2.5 ly")", "M_bol", -7.760004066080541},
-    {"apparent_bolometric_magnitude", R"("L":"3e24 W","d":"1 pc")", "m_bol", 5.004622619882318},
-    {"apparent_bolometric_magnitude", R"("L":"3e24 W","d":"1 pc")", "F", 2.507323090779408e-10},
-    {"apparent_bolometric_magnitude", R"("L":"3e24 W","d":"1 pc")", "M_bol", 10.004622619882317},
-    {"saha_hydrogen_ionization", R"("T":"1e4 K","n":"1e20 m^-3")", "x", 0.8074088629656938},
-    {"saha_hydrogen_ionization", R"("T":"1e4 K","n":"1e20 m^-3")", "neutral", 0.19259113703430625},
-    {"saha_hydrogen_ionization", R"("T":"1e4 K","n":"1e20 m^-3")", "n_e", 8.074088629656938e+19},
-    {"saha_hydrogen_ionization", R"("T":"1000 K","n":"1e20 m^-3")", "x", 4.730238528329819e-32},
-    {"saha_hydrogen_ionization", R"("T":"1000 K","n":"1e20 m^-3")", "neutral", 1.0},
-    {"saha_hydrogen_ionization", R"("T":"1000 K","n":"1e20 m^-3")", "n_e", 4.730238528329819e-12},
-    {"saha_hydrogen_ionization", R"("T":"6000 K","n":"1e23 m^-3")", "x", 0.00020601915052519584},
-    {"saha_hydrogen_ionization", R"("T":"6000 K","n":"1e23 m^-3")", "neutral", 0.9997939808494748},
-    {"saha_hydrogen_ionization", R"("T":"6000 K","n":"1e23 m^-3")", "n_e", 2.0601915052519584e+19},
-    {"saha_hydrogen_ionization", R"("T":"1e6 K","n":"1e18 m^-3")", "x", 0.999999999999515},
-    {"saha_hydrogen_ionization", R"("T":"1e6 K","n":"1e18 m^-3")", "neutral", 4.849231989603817e-13},
-    {"saha_hydrogen_ionization", R"("T":"1e6 K","n":"1e18 m^-3")", "n_e", 9.999999999995151e+17},
-    {"saha_hydrogen_ionization", R"("T":"20000 K","n":"1e10 cm^-3")", "x", 0.9999999960893444},
-    {"saha_hydrogen_ionization", R"("T":"20000 K","n":"1e10 cm^-3")", "neutral", 3.910655622070335e-09},
-    {"saha_hydrogen_ionization", R"("T":"20000 K","n":"1e10 cm^-3")", "n_e", 9999999960893442.0},
-    {"free_fall_time", R"("rho":"1e-17 kg/m^3")", "t_ff", 21006694169648.316},
-    {"free_fall_time", R"("rho":"1e-17 kg/m^3")", "t_ff_yr", 665661.9695302658},
-    {"free_fall_time", R"("rho":"1.41 g/cm^3")", "t_ff", 1769.0827850226176},
-    {"free_fall_time", R"("rho":"1.41 g/cm^3")", "t_ff_yr", 5.60588506420836e-05},
-    {"free_fall_time", R"("rho":"1e-20 g/cm^3")", "t_ff", 21006694169648.32},
-    {"free_fall_time", R"("rho":"1e-20 g/cm^3")", "t_ff_yr", 665661.9695302659},
+    // clang-format off
+    {"stellar_luminosity", {{"R", "1 Rsun"}, {"T", "5772 K"}}, {{"L", 3.8279909032770985e+26}, {"L_Lsun", 0.9999976236356056}}},
+    {"stellar_luminosity", {{"R", "10 Rsun"}, {"T", "3500 K"}}, {{"L", 5.175326870573268e+27}, {"L_Lsun", 13.519662671299027}}},
+    {"stellar_luminosity", {{"R", "6000 km"}, {"T", "30000 K"}}, {{"L", 2.077825731971727e+25}, {"L_Lsun", 0.05427966906927186}}},
+    {"stellar_radius", {{"L", "1 Lsun"}, {"T", "5772 K"}}, {{"R", 695700826.6198277}, {"R_Rsun", 1.0000011881843147}}},
+    {"stellar_radius", {{"L", "1e5 Lsun"}, {"T", "40000 K"}}, {{"R", 4580946097.096282}, {"R_Rsun", 6.584657319385197}}},
+    {"stellar_radius", {{"L", "3e24 W"}, {"T", "3000 K"}}, {{"R", 227985547.8094807}, {"R_Rsun", 0.32770669514083756}}},
+    {"effective_temperature", {{"L", "1 Lsun"}, {"R", "1 Rsun"}}, {{"T", 5772.003429098914}}},
+    {"effective_temperature", {{"L", "1e5 Lsun"}, {"R", "10 Rsun"}}, {{"T", 32458.36057322723}}},
+    {"effective_temperature", {{"L", "3e24 W"}, {"R", "6000 km"}}, {{"T", 18492.655885897544}}},
+    {"luminosity_from_bolometric_magnitude", {{"M_bol", "4.74"}}, {{"L", 3.8279856641722925e+26}, {"L_Lsun", 0.9999962550084358}}},
+    {"luminosity_from_bolometric_magnitude", {{"M_bol", "-10"}}, {{"L", 3.0127999999999996e+32}, {"L_Lsun", 787042.842215256}}},
+    {"luminosity_from_bolometric_magnitude", {{"M_bol", "15.5"}}, {{"L", 1.9009482874499254e+22}, {"L_Lsun", 4.9659046171628146e-05}}},
+    {"luminosity_from_bolometric_magnitude", {{"M_bol", "0"}}, {{"L", 3.0128e+28}, {"L_Lsun", 78.7042842215256}}},
+    {"bolometric_magnitude_from_luminosity", {{"L", "3.828e26 W"}}, {{"M_bol", 4.7399959339194595}, {"L_Lsun", 1.0}}},
+    {"bolometric_magnitude_from_luminosity", {{"L", "1 Lsun"}}, {{"M_bol", 4.7399959339194595}, {"L_Lsun", 1.0}}},
+    {"bolometric_magnitude_from_luminosity", {{"L", "2.5e31 W"}}, {{"M_bol", -7.29742426499862}, {"L_Lsun", 65308.25496342738}}},
+    {"bolometric_magnitude_from_luminosity", {{"L", "1e-3 Lsun"}}, {{"M_bol", 12.23999593391946}, {"L_Lsun", 0.001}}},
+    {"apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "10 pc"}}, {{"m_bol", 4.7399959339194595}, {"F", 3.199344263834525e-10}, {"M_bol", 4.7399959339194595}}},
+    {"apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "4.85e-6 pc"}}, {{"m_bol", -26.83129537306922}, {"F", 1360.1208476286638}, {"M_bol", 4.7399959339194595}}},
+    {"apparent_bolometric_magnitude", {{"L", "1e5 Lsun"}, {"d", "2.5 ly"}}, {{"m_bol", -13.337433398765269}, {"F", 0.005445436621287984}, {"M_bol", -7.760004066080541}}},
+    {"apparent_bolometric_magnitude", {{"L", "3e24 W"}, {"d", "1 pc"}}, {{"m_bol", 5.004622619882318}, {"F", 2.507323090779408e-10}, {"M_bol", 10.004622619882317}}},
+    {"saha_hydrogen_ionization", {{"T", "1e4 K"}, {"n", "1e20 m^-3"}}, {{"x", 0.8074088629656938}, {"neutral", 0.19259113703430625}, {"n_e", 8.074088629656938e+19}}},
+    {"saha_hydrogen_ionization", {{"T", "1000 K"}, {"n", "1e20 m^-3"}}, {{"x", 4.730238528329819e-32}, {"neutral", 1.0}, {"n_e", 4.730238528329819e-12}}},
+    {"saha_hydrogen_ionization", {{"T", "6000 K"}, {"n", "1e23 m^-3"}}, {{"x", 0.00020601915052519584}, {"neutral", 0.9997939808494748}, {"n_e", 2.0601915052519584e+19}}},
+    {"saha_hydrogen_ionization", {{"T", "1e6 K"}, {"n", "1e18 m^-3"}}, {{"x", 0.999999999999515}, {"neutral", 4.849231989603817e-13}, {"n_e", 9.999999999995151e+17}}},
+    {"saha_hydrogen_ionization", {{"T", "20000 K"}, {"n", "1e10 cm^-3"}}, {{"x", 0.9999999960893444}, {"neutral", 3.910655622070335e-09}, {"n_e", 9999999960893442.0}}},
+    {"free_fall_time", {{"rho", "1e-17 kg/m^3"}}, {{"t_ff", 21006694169648.316}, {"t_ff_yr", 665661.9695302658}}},
+    {"free_fall_time", {{"rho", "1.41 g/cm^3"}}, {{"t_ff", 1769.0827850226176}, {"t_ff_yr", 5.60588506420836e-05}}},
+    {"free_fall_time", {{"rho", "1e-20 g/cm^3"}}, {{"t_ff", 21006694169648.32}, {"t_ff_yr", 665661.9695302659}}},
+    // clang-format on
 };
 
-TEST(StarsReferences, AgreeWithAstropyToTwelveDigits) { check_references(astropy_rows); }
+TEST(StarsReferences, AgreeWithAstropyToTwelveDigits) {
+    expect_agreement(astropy_rows, {.tolerance = twelve_digits, .reproduced = true});
+}
 
 }  // namespace
 }  // namespace vel::astro

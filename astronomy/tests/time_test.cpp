@@ -2,7 +2,7 @@
 // The order of the calendar refusals, the inclusive and exclusive ends of every range,
 // the exactness of the rational arithmetic (a float input taken at the value it holds),
 // the bounds the engine checks before the procedure ever runs, and agreement with ERFA.
-#include "sky_support.hpp"
+#include "request_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace vel::astro {
 namespace {
 
-using namespace sky_test;
+using namespace request_support;
 
 const char* const gregorian_message = "the date must be in the Gregorian calendar (on or after 1582-10-15)";
 const char* const year_message = "the year must be at most 9999";
@@ -153,8 +153,8 @@ TEST(JulianDate, AgreesWithErfa) {
     for (const JulianRow& row : erfa_julian_dates) {
         SCOPED_TRACE(testing::Message() << row.year << "-" << row.month << "-" << row.day);
         Outcome r = jd_of(row.year, row.month, row.day, row.hour, row.minute, row.second);
-        EXPECT_EQ(r.num("JD"), row.JD);
-        EXPECT_EQ(r.num("MJD"), row.MJD);
+        EXPECT_EQ(r["JD"], row.JD);
+        EXPECT_EQ(r["MJD"], row.MJD);
         EXPECT_EQ(r.residual, 0.0);
     }
 }
@@ -231,7 +231,7 @@ TEST(CalendarDate, AgreesWithErfa) {
         EXPECT_EQ(r.text("year"), std::to_string(row.year));
         EXPECT_EQ(r.text("month"), std::to_string(row.month));
         EXPECT_EQ(r.text("day"), std::to_string(row.day));
-        EXPECT_TRUE(agrees(r.num("hours"), row.hours, 1e-11));
+        EXPECT_TRUE(rounds_to(r["hours"], row.hours, 1e-11));
         EXPECT_EQ(r.residual, 0.0);
     }
 }
@@ -240,11 +240,11 @@ TEST(CalendarDate, InvertsJulianDate) {
     for (const JulianRow& row : erfa_julian_dates) {
         // Whole hours are exact in a Julian date, so they come back exactly.
         if (row.minute != 0 || row.second != 0.0) continue;
-        Outcome back = date_of(jd_of(row.year, row.month, row.day, row.hour, 0, 0.0).num("JD"));
+        Outcome back = date_of(jd_of(row.year, row.month, row.day, row.hour, 0, 0.0)["JD"]);
         EXPECT_EQ(back.text("year"), std::to_string(row.year));
         EXPECT_EQ(back.text("month"), std::to_string(row.month));
         EXPECT_EQ(back.text("day"), std::to_string(row.day));
-        EXPECT_EQ(back.num("hours"), row.hour);
+        EXPECT_EQ(back["hours"], row.hour);
     }
 }
 
@@ -265,19 +265,19 @@ TEST(SiderealTime, TheEpochAndThePrecedingMidnight) {
     EXPECT_EQ(noon.text("lmst_h"), noon.text("gmst_h"));
     Outcome midnight = run("sidereal_time", {{"jd", 2451544.5}});
     // Half a solar day is 12.03285 sidereal hours.
-    const double advance = std::fmod(noon.num("gmst_h") - midnight.num("gmst_h") + 24.0, 24.0);
+    const double advance = std::fmod(noon["gmst_h"] - midnight["gmst_h"] + 24.0, 24.0);
     EXPECT_NEAR(advance, 12 * 1.00273790935, 1e-9);
 }
 
 TEST(SiderealTime, LocalTimeFollowsTheEastLongitude) {
     const double jd = 2451545.0;
-    const double gmst = sidereal(jd, 0.0).num("gmst_h");
+    const double gmst = sidereal(jd, 0.0)["gmst_h"];
     // gmst is the rounded output, so the local times agree with it to 1e-10 h.
-    EXPECT_NEAR(sidereal(jd, -75 * DEG).num("lmst_h"), gmst - 5, 1e-9);
-    EXPECT_NEAR(sidereal(jd, 90 * DEG).num("lmst_h"), gmst + 6 - 24, 1e-9);
+    EXPECT_NEAR(sidereal(jd, -75 * DEG)["lmst_h"], gmst - 5, 1e-9);
+    EXPECT_NEAR(sidereal(jd, 90 * DEG)["lmst_h"], gmst + 6 - 24, 1e-9);
     // Both ends of the range are taken: -180 and 360 degrees.
-    EXPECT_NEAR(sidereal(jd, -pi).num("lmst_h"), gmst - 12, 1e-9);
-    EXPECT_NEAR(sidereal(jd, 2 * pi).num("lmst_h"), gmst, 1e-9);
+    EXPECT_NEAR(sidereal(jd, -pi)["lmst_h"], gmst - 12, 1e-9);
+    EXPECT_NEAR(sidereal(jd, 2 * pi)["lmst_h"], gmst, 1e-9);
     EXPECT_EQ(sidereal(jd, std::nextafter(-pi, -4.0)).error, longitude_message);
     EXPECT_EQ(sidereal(jd, std::nextafter(2 * pi, 7.0)).error, longitude_message);
     EXPECT_EQ(sidereal(jd, nan).error, longitude_message);
@@ -309,7 +309,7 @@ TEST(SiderealTime, AgreesWithErfa) {
         SCOPED_TRACE(exact(row.jd));
         Outcome r = sidereal(row.jd, 0.0);
         // Ten decimals of an hour are what twelve significant digits keep.
-        EXPECT_NEAR(r.num("gmst_h"), row.gmst_h, 1e-10);
+        EXPECT_NEAR(r["gmst_h"], row.gmst_h, 1e-10);
         EXPECT_EQ(r.residual, 0.0);
     }
 }
@@ -317,23 +317,23 @@ TEST(SiderealTime, AgreesWithErfa) {
 // ---- through the compute entry, as the desktop asks -----------------------------------------------
 
 TEST(TimeRequests, WorkedExamplesSolve) {
-    const Json jd = ask("julian_date", {{"year", "2000"}, {"month", "1"}, {"day", "1"}, {"hour", "12"}});
-    EXPECT_EQ(member_text(jd, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(jd), (std::map<std::string, std::string>{{"JD", "2451545.0"}, {"MJD", "51544.5"}}));
-    const Json date = ask("calendar_date_from_julian_date", {{"jd", "2451545"}});
-    EXPECT_EQ(member_text(date, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(date), (std::map<std::string, std::string>{
+    const Reply jd = ask("julian_date", {{"year", "2000"}, {"month", "1"}, {"day", "1"}, {"hour", "12"}});
+    EXPECT_EQ(jd.outcome, "SOLVED");
+    EXPECT_EQ(jd.texts(), (std::map<std::string, std::string>{{"JD", "2451545.0"}, {"MJD", "51544.5"}}));
+    const Reply date = ask("calendar_date_from_julian_date", {{"jd", "2451545"}});
+    EXPECT_EQ(date.outcome, "SOLVED");
+    EXPECT_EQ(date.texts(), (std::map<std::string, std::string>{
                                       {"year", "2000"}, {"month", "1"}, {"day", "1"}, {"hours", "12.0"}}));
-    const Json gmst = ask("sidereal_time", {{"jd", "2451545"}});
-    EXPECT_EQ(member_text(gmst, "outcome"), "SOLVED");
-    EXPECT_EQ(reply_values(gmst).at("gmst_h"), "18.6973745583");
-    const Json local = ask("sidereal_time", {{"jd", "2451545"}, {"lon", "-75 deg"}});
-    EXPECT_EQ(reply_values(local).at("lmst_h"), "13.6973745583");
+    const Reply gmst = ask("sidereal_time", {{"jd", "2451545"}});
+    EXPECT_EQ(gmst.outcome, "SOLVED");
+    EXPECT_EQ(gmst.text("gmst_h"), "18.6973745583");
+    const Reply local = ask("sidereal_time", {{"jd", "2451545"}, {"lon", "-75 deg"}});
+    EXPECT_EQ(local.text("lmst_h"), "13.6973745583");
 }
 
 TEST(TimeRequests, TheEnginesBoundsRefuseBeforeTheProcedure) {
     struct Case {
-        std::vector<std::pair<std::string, std::string>> inputs;
+        Inputs inputs;
         const char* message;
     };
     const Case cases[] = {
@@ -352,15 +352,15 @@ TEST(TimeRequests, TheEnginesBoundsRefuseBeforeTheProcedure) {
          "Julian date of a calendar date: the year must be at most 9999."},
     };
     for (const Case& c : cases) {
-        const Json reply = ask("julian_date", c.inputs);
-        EXPECT_EQ(member_text(reply, "outcome"), "INVALID_INPUT") << c.message;
-        EXPECT_EQ(member_text(reply, "message"), c.message);
+        const Reply reply = ask("julian_date", c.inputs);
+        EXPECT_EQ(reply.outcome, "INVALID_INPUT") << c.message;
+        EXPECT_EQ(reply.message, c.message);
     }
-    const Json early = ask("sidereal_time", {{"jd", "100"}});
-    EXPECT_EQ(member_text(early, "message"),
+    const Reply early = ask("sidereal_time", {{"jd", "100"}});
+    EXPECT_EQ(early.message,
               "Greenwich and local mean sidereal time: the Julian date must lie between 2299160.5 and 5373484.5.");
-    const Json julian = ask("calendar_date_from_julian_date", {{"jd", "1000000"}});
-    EXPECT_EQ(member_text(julian, "message"),
+    const Reply julian = ask("calendar_date_from_julian_date", {{"jd", "1000000"}});
+    EXPECT_EQ(julian.message,
               "Calendar date from a Julian date: the Julian date must lie in the Gregorian era (JD 2299160.5 to "
               "5373484.5).");
 }
