@@ -70,7 +70,11 @@ TEST(CatalogueReader, EachFaultIsNamedWithItsPlace) {
         {R"({})", "invalid type: map, expected a sequence at line 1 column 1"},
         {R"([{"id": null}])", "invalid type: null, expected a string"},
         {"[]\n x", "trailing characters at line 2 column 2"},
-        {"[", "EOF while parsing a value"},
+        {"[", "EOF while parsing a list at line 1 column 1"},
+        {R"([["m", "M", "F", "S", "1", []])", "EOF while parsing a list at line 1 column 30"},
+        {R"([{"id": "m")", "EOF while parsing an object at line 1 column 11"},
+        {R"([{"id": "m",)", "EOF while parsing a value at line 1 column 12"},
+        {R"([{"id")", "EOF while parsing an object at line 1 column 6"},
         {R"([{"id": "m",}])", "trailing comma"},
     };
     for (const Case& c : cases) {
@@ -78,6 +82,23 @@ TEST(CatalogueReader, EachFaultIsNamedWithItsPlace) {
         ASSERT_FALSE(models) << c.text;
         EXPECT_TRUE(models.error().starts_with(c.fault)) << c.text << "\n  gives: " << models.error();
         EXPECT_NE(models.error().find(" at line "), std::string::npos) << models.error();
+    }
+}
+
+// Strings, numbers and words inside a record are read by the same steps as any JSON
+// text, so a fault in them has the JSON reader's description and place.
+TEST(CatalogueReader, LexicalFaultsMatchTheJsonReader) {
+    const char* const values[] = {
+        R"("a\qb")", R"("\udc00")", R"("\ud800\u0041")", R"("\ud800x")", R"("\u12")", "\"a\nb\"", "\"\xff\"",
+        "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "01", "1.", "1.x", "1e+", "1ex", "-", "-x", "nul", "trux", "fals",
+    };
+    for (const char* value : values) {
+        const std::string text = std::string(R"([{"id": "m", "extra": )") + value + "}]";
+        auto json = parse_json(text);
+        ASSERT_FALSE(json) << text;
+        auto models = read_catalogue(text);
+        ASSERT_FALSE(models) << text;
+        EXPECT_EQ(models.error(), json.error().message()) << text;
     }
 }
 

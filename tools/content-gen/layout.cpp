@@ -3,10 +3,11 @@
 // function of the content: sorted keys, fixed separators, ASCII escapes for the rest.
 #include "content.hpp"
 
+#include "json/utf8.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <vector>
 
 namespace vel::content {
@@ -18,44 +19,13 @@ void append_u_escape(std::uint32_t unit, std::string& out) {
     out += buf;
 }
 
-// Decodes one UTF-8 sequence starting at `i`; none for a malformed one.
-std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    int extra = 0;
-    std::uint32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if (lead >= 0xc2 && lead < 0xe0) {
-        extra = 1, cp = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead < 0xf0) {
-        extra = 2, cp = lead & 0x0f;
-    } else if (lead >= 0xf0 && lead < 0xf5) {
-        extra = 3, cp = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + extra >= s.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xc0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (b & 0x3f);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    static constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return std::nullopt;
-    i += extra + 1;
-    return cp;
-}
-
 // Quotation mark, backslash and the usual control letters by name; every other
 // character outside printable ASCII as \uXXXX (a UTF-16 pair above the BMP), so the
 // document stays ASCII whatever the sources hold.
 bool write_string(std::string_view s, std::string& out) {
     out += '"';
     for (std::size_t i = 0; i < s.size();) {
-        auto cp = next_code_point(s, i);
+        auto cp = decode_utf8(s, i);
         if (!cp) return false;
         switch (*cp) {
             case '"': out += "\\\""; continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "json/json.hpp"
+#include "json/lexer.hpp"
 
 #include <cstddef>
 #include <expected>
@@ -12,12 +13,8 @@
 
 namespace vel::desk::detail {
 
-struct ReadFault {
-    std::string description;  // "missing field `version`", "invalid type: map, expected a string", ...
-    std::size_t line = 0;     // 1-based
-    std::size_t column = 0;   // characters before the fault on its line, the fault included
-    std::string message() const;  // "{description} at line {line} column {column}"
-};
+// A fault: its description and the line and column where it was met.
+using ReadFault = JsonError;
 
 template <class T>
 using Read = std::expected<T, ReadFault>;
@@ -62,8 +59,9 @@ public:
     bool next_is_null() { return peek() == 'n'; }
 
 private:
-    void skip_blanks();
-    Step expect(char c, std::string_view description);
+    std::unexpected<ReadFault> lex_fault(const json_lex::LexFault& f) const;
+    // The character `c`, or a fault: `eof` at the end of the text, `description` elsewhere.
+    Step expect(char c, std::string_view description, const char* eof);
     Read<std::string> string_body();
     Read<std::string> number_text();
     Step literal(std::string_view word);
@@ -88,20 +86,22 @@ Step DocReader::read_object(std::string_view expected, Member member) {
     ++at_;
     bool first = true;
     while (true) {
+        if (peek() == '\0') return fault(json_lex::eof_object);
         if (peek() == '}') {
             ++at_;
             break;
         }
         if (!first) {
-            if (auto ok = expect(',', "expected `,` or `}`"); !ok) return ok;
+            if (auto ok = expect(',', "expected `,` or `}`", json_lex::eof_object); !ok) return ok;
             if (peek() == '}') return fault("trailing comma");
+            if (peek() == '\0') return fault(json_lex::eof_value);
         }
         first = false;
         if (peek() != '"') return fault("key must be a string");
         const std::size_t key_at = at_;
         auto key = read_string();
         if (!key) return std::unexpected(key.error());
-        if (auto ok = expect(':', "expected `:`"); !ok) return ok;
+        if (auto ok = expect(':', "expected `:`", json_lex::eof_object); !ok) return ok;
         if (auto ok = member(*key, key_at); !ok) return ok;
     }
     --depth_;
@@ -115,12 +115,13 @@ Step DocReader::read_array(std::string_view expected, Item item) {
     ++at_;
     std::size_t index = 0;
     while (true) {
+        if (peek() == '\0') return fault(json_lex::eof_list);
         if (peek() == ']') {
             ++at_;
             break;
         }
         if (index > 0) {
-            if (auto ok = expect(',', "expected `,` or `]`"); !ok) return ok;
+            if (auto ok = expect(',', "expected `,` or `]`", json_lex::eof_list); !ok) return ok;
             if (peek() == ']') return fault("trailing comma");
         }
         if (auto ok = item(index); !ok) return ok;

@@ -4,7 +4,7 @@
 // of JSON tools know: "EOF while parsing a list at line 1 column 2".
 #include "json/json.hpp"
 
-#include <cstring>
+#include "json/lexer.hpp"
 
 namespace vel {
 
@@ -14,10 +14,7 @@ std::string JsonError::message() const {
 
 namespace {
 
-constexpr const char* eof_value = "EOF while parsing a value";
-constexpr const char* eof_list = "EOF while parsing a list";
-constexpr const char* eof_object = "EOF while parsing an object";
-constexpr const char* eof_string = "EOF while parsing a string";
+using namespace json_lex;
 
 // A fault is recorded in `fault_` with its position, and every step returns false up to run().
 class Reader {
@@ -35,232 +32,36 @@ private:
     std::string_view s_;
     std::size_t pos_ = 0;
     std::vector<Frame> stack_;
-    const char* fault_ = nullptr;
-    std::size_t fault_at_ = 0;
+    LexFault fault_{nullptr, 0};
 
     bool at_end() const { return pos_ >= s_.size(); }
     char peek() const { return s_[pos_]; }
+    void skip_blanks() { pos_ = json_lex::skip_blanks(s_, pos_); }
 
-    void skip_blanks() {
-        while (pos_ < s_.size()) {
-            char c = s_[pos_];
-            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
-            ++pos_;
-        }
-    }
-
-    // A fault found by consuming the offending character: reported at the current index.
-    bool fail(const char* what) {
-        fault_ = what;
-        fault_at_ = pos_;
+    bool fail(const LexFault& fault) {
+        fault_ = fault;
         return false;
     }
     // A fault found by looking at the next character: reported with that character counted.
-    bool fail_peek(const char* what) {
-        fault_ = what;
-        fault_at_ = std::min(s_.size(), pos_ + 1);
-        return false;
+    bool fail_peek(const char* what) { return fail({what, std::min(s_.size(), pos_ + 1)}); }
+    // Takes a lexed value, or records its fault.
+    template <class T>
+    bool take(Lexed<T> lexed, T& out) {
+        if (!lexed) return fail(lexed.error());
+        out = std::move(*lexed);
+        return true;
     }
-
-    JsonError error() const;
+    JsonError error() const { return locate(s_, fault_); }
 
     bool read_value(Json& out, bool& opened);
-    bool read_ident(const char* rest, Json value, Json& out);
-    bool read_number(Json& out);
-    bool read_string(std::string& out);
-    bool read_escape(std::string& out);
-    bool read_hex4(unsigned& out);
+    bool read_word(std::string_view word, Json value, Json& out);
     bool open_container(bool is_object);
     bool next_in_array(bool first, bool& closed);
     bool next_in_object(bool first, bool& closed);
 };
 
-JsonError Reader::error() const {
-    JsonError e;
-    e.description = fault_;
-    std::size_t line_start = 0;
-    e.line = 1;
-    for (std::size_t i = 0; i < fault_at_; ++i) {
-        if (s_[i] == '\n') {
-            ++e.line;
-            line_start = i + 1;
-        }
-    }
-    // Columns count characters, not bytes: continuation bytes of UTF-8 are skipped.
-    for (std::size_t i = line_start; i < fault_at_; ++i)
-        if ((static_cast<unsigned char>(s_[i]) & 0xC0) != 0x80) ++e.column;
-    return e;
-}
-
-void append_utf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is malformed
-// (overlong forms, surrogates and values above U+10FFFF are malformed).
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned c = b(i);
-    std::size_t n;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else return 0;
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
-bool Reader::read_hex4(unsigned& out) {
-    if (s_.size() - pos_ < 4) {
-        pos_ = s_.size();
-        return fail(eof_string);
-    }
-    out = 0;
-    for (int k = 0; k < 4; ++k) {
-        char c = s_[pos_++];
-        unsigned d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return fail("invalid escape");
-        out = out * 16 + d;
-    }
-    return true;
-}
-
-bool Reader::read_escape(std::string& out) {
-    // pos_ is just past the backslash.
-    if (at_end()) return fail(eof_string);
-    char c = s_[pos_++];
-    switch (c) {
-    case '"': out.push_back('"'); return true;
-    case '\\': out.push_back('\\'); return true;
-    case '/': out.push_back('/'); return true;
-    case 'b': out.push_back('\b'); return true;
-    case 'f': out.push_back('\f'); return true;
-    case 'n': out.push_back('\n'); return true;
-    case 'r': out.push_back('\r'); return true;
-    case 't': out.push_back('\t'); return true;
-    case 'u': break;
-    default: return fail("invalid escape");
-    }
-    unsigned n = 0;
-    if (!read_hex4(n)) return false;
-    if (n >= 0xDC00 && n <= 0xDFFF) return fail("lone leading surrogate in hex escape");
-    if (n < 0xD800 || n > 0xDBFF) {
-        append_utf8(out, n);
-        return true;
-    }
-    // A leading surrogate must be followed by an escaped trailing one.
-    for (char expected : {'\\', 'u'}) {
-        if (at_end()) return fail(eof_string);
-        if (s_[pos_++] != expected) return fail("unexpected end of hex escape");
-    }
-    unsigned n2 = 0;
-    if (!read_hex4(n2)) return false;
-    if (n2 < 0xDC00 || n2 > 0xDFFF) return fail("lone leading surrogate in hex escape");
-    append_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
-    return true;
-}
-
-bool Reader::read_string(std::string& out) {
-    // pos_ is just past the opening quotation mark.
-    for (;;) {
-        std::size_t start = pos_;
-        while (pos_ < s_.size()) {
-            auto c = static_cast<unsigned char>(s_[pos_]);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++pos_;
-        }
-        out.append(s_.substr(start, pos_ - start));
-        if (at_end()) return fail(eof_string);
-        auto c = static_cast<unsigned char>(s_[pos_]);
-        if (c == '"') {
-            ++pos_;
-            return true;
-        }
-        if (c == '\\') {
-            ++pos_;
-            if (!read_escape(out)) return false;
-            continue;
-        }
-        if (c < 0x20) {
-            ++pos_;
-            return fail("control character (\\u0000-\\u001F) found while parsing a string");
-        }
-        std::size_t n = utf8_sequence_length(s_, pos_);
-        if (n == 0) {
-            ++pos_;
-            return fail("invalid unicode code point");
-        }
-        out.append(s_.substr(pos_, n));
-        pos_ += n;
-    }
-}
-
-bool Reader::read_number(Json& out) {
-    std::size_t start = pos_;
-    auto digit_at = [&](std::size_t i) { return i < s_.size() && s_[i] >= '0' && s_[i] <= '9'; };
-    if (peek() == '-') ++pos_;
-    // Integer part: one zero, or a digit run without a leading zero.
-    if (at_end()) return fail(eof_value);
-    char c = s_[pos_++];
-    if (c == '0') {
-        if (digit_at(pos_)) return fail_peek("invalid number");
-    } else if (c >= '1' && c <= '9') {
-        while (digit_at(pos_)) ++pos_;
-    } else {
-        return fail("invalid number");
-    }
-    if (!at_end() && peek() == '.') {
-        ++pos_;
-        if (!digit_at(pos_)) return fail_peek(at_end() ? eof_value : "invalid number");
-        while (digit_at(pos_)) ++pos_;
-    }
-    if (!at_end() && (peek() == 'e' || peek() == 'E')) {
-        ++pos_;
-        if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
-        if (at_end()) return fail(eof_value);
-        if (!digit_at(pos_)) {
-            ++pos_;
-            return fail("invalid number");
-        }
-        while (digit_at(pos_)) ++pos_;
-    }
-    out = Json::number_text(std::string(s_.substr(start, pos_ - start)));
-    return true;
-}
-
-bool Reader::read_ident(const char* rest, Json value, Json& out) {
-    ++pos_;  // the first letter, already recognised
-    for (const char* p = rest; *p; ++p) {
-        if (at_end()) return fail(eof_value);
-        if (s_[pos_++] != *p) return fail("expected ident");
-    }
+bool Reader::read_word(std::string_view word, Json value, Json& out) {
+    if (auto ok = json_lex::read_word(s_, pos_, word); !ok) return fail(ok.error());
     out = std::move(value);
     return true;
 }
@@ -279,13 +80,13 @@ bool Reader::read_value(Json& out, bool& opened) {
     skip_blanks();
     if (at_end()) return fail_peek(eof_value);
     switch (peek()) {
-    case 'n': return read_ident("ull", Json(), out);
-    case 't': return read_ident("rue", Json::boolean(true), out);
-    case 'f': return read_ident("alse", Json::boolean(false), out);
+    case 'n': return read_word("null", Json(), out);
+    case 't': return read_word("true", Json::boolean(true), out);
+    case 'f': return read_word("false", Json::boolean(false), out);
     case '"': {
         ++pos_;
         std::string s;
-        if (!read_string(s)) return false;
+        if (!take(read_string_body(s_, pos_), s)) return false;
         out = Json::string(std::move(s));
         return true;
     }
@@ -294,7 +95,12 @@ bool Reader::read_value(Json& out, bool& opened) {
         opened = true;
         return open_container(peek() == '{');
     default:
-        if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return read_number(out);
+        if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
+            std::string text;
+            if (!take(read_number_text(s_, pos_), text)) return false;
+            out = Json::number_text(std::move(text));
+            return true;
+        }
         return fail_peek("expected value");
     }
 }
@@ -338,7 +144,7 @@ bool Reader::next_in_object(bool first, bool& closed) {
     if (peek() != '"') return fail_peek("key must be a string");
     ++pos_;
     std::string key;
-    if (!read_string(key)) return false;
+    if (!take(read_string_body(s_, pos_), key)) return false;
     skip_blanks();
     if (at_end()) return fail_peek(eof_object);
     if (peek() != ':') return fail_peek("expected `:`");

@@ -2,6 +2,8 @@
 // notation that the model data, typed numbers and multi-precision text share.
 #pragma once
 
+#include "json/utf8.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,7 +14,6 @@ namespace vel {
 // The next Unicode scalar value of UTF-8 text at byte `i`, advancing `i`; an invalid
 // sequence yields U+FFFD and advances by one byte, so that a walk always ends.
 char32_t next_char(std::string_view s, std::size_t& i);
-void append_utf8(std::string& out, char32_t c);
 // Code points in the text (each malformed byte counts as one).
 std::size_t count_chars(std::string_view s);
 // The Unicode White_Space property.
