@@ -29,22 +29,6 @@ using namespace test;
 
 PyResult cm(const char* name, const PyValue& x) { return cmath_call(name, x); }
 
-testing::AssertionResult is_complex(const PyResult& r, double re, double im) {
-    if (!r) return testing::AssertionFailure() << "failed: " << r.error().diagnostic();
-    if (!r->is(Tag::Complex)) return testing::AssertionFailure() << "not a complex: " << repr_value(*r);
-    const ComplexParts z = r->as_complex();
-    if (!same_double(z.re, re) || !same_double(z.im, im))
-        return testing::AssertionFailure() << "got (" << format_float(z.re) << ", " << format_float(z.im) << ")";
-    return testing::AssertionSuccess();
-}
-
-testing::AssertionResult is_float(const PyResult& r, double x) {
-    if (!r) return testing::AssertionFailure() << "failed: " << r.error().diagnostic();
-    if (!r->is(Tag::Float) || !same_double(r->as_float(), x))
-        return testing::AssertionFailure() << "got " << repr_value(*r);
-    return testing::AssertionSuccess();
-}
-
 testing::AssertionResult is_pair(const PyResult& r, double a, double b) {
     if (!r) return testing::AssertionFailure() << "failed: " << r.error().diagnostic();
     if (!r->is(Tag::Tuple) || r->as_seq().items.size() != 2) return testing::AssertionFailure() << repr_value(*r);

@@ -9,12 +9,6 @@ namespace {
 
 using namespace test;
 
-std::string outcome(const PyResult& r) { return r ? repr_value(*r) : r.error().diagnostic(); }
-
-std::string call(const PyValue& receiver, std::string_view name, std::vector<PyValue> args = {}) {
-    return outcome(call_method(receiver, name, args));
-}
-
 // A call on a fresh receiver: its result and the receiver afterwards, both as repr.
 struct Case {
     PyValue receiver;
@@ -26,10 +20,8 @@ struct Case {
 
 void check_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        std::string label = repr_value(c.receiver) + "." + c.name + "(";
-        for (std::size_t i = 0; i < c.args.size(); ++i) label += (i ? ", " : "") + repr_value(c.args[i]);
-        label += ")";
-        EXPECT_EQ(call(c.receiver, c.name, c.args), c.want) << label;
+        const std::string label = method_label(c.receiver, c.name, c.args);
+        EXPECT_EQ(method_outcome(c.receiver, c.name, c.args), c.want) << label;
         EXPECT_EQ(repr_value(c.receiver), c.after) << label << " changed its receiver";
     }
 }
@@ -157,12 +149,12 @@ TEST(ListMethods, AddCopyClear) {
 TEST(ListMethods, ChangesAreSeenByEveryHolder) {
     PyValue xs = L({I(1), I(2), I(3)});
     PyValue alias = xs;
-    EXPECT_EQ(call(alias, "pop", {I(0)}), "1");
+    EXPECT_EQ(method_outcome(alias, "pop", {I(0)}), "1");
     EXPECT_EQ(repr_value(xs), "[2, 3]");
-    EXPECT_EQ(call(xs, "add", {I(4)}), "None");
+    EXPECT_EQ(method_outcome(xs, "add", {I(4)}), "None");
     EXPECT_EQ(repr_value(alias), "[2, 3, 4]");
     PyValue copy = *call_method(xs, "copy", {});
-    EXPECT_EQ(call(xs, "clear"), "None");
+    EXPECT_EQ(method_outcome(xs, "clear"), "None");
     EXPECT_EQ(repr_value(alias), "[]");
     EXPECT_EQ(repr_value(copy), "[2, 3, 4]");
 }
@@ -172,13 +164,13 @@ TEST(ListMethods, ContainerAsItsOwnArgument) {
     // read borrow still held at the write would stop the computation.
     PyValue inner = L({I(1)});
     PyValue xs = L({inner});
-    EXPECT_EQ(call(xs, "index", {xs}), R"(Value("[[1]] is not in list"))");
-    EXPECT_EQ(call(xs, "count", {xs}), "0");
-    EXPECT_EQ(call(xs, "add", {L({I(1)})}), "None");  // equal to the element there
+    EXPECT_EQ(method_outcome(xs, "index", {xs}), R"(Value("[[1]] is not in list"))");
+    EXPECT_EQ(method_outcome(xs, "count", {xs}), "0");
+    EXPECT_EQ(method_outcome(xs, "add", {L({I(1)})}), "None");  // equal to the element there
     EXPECT_EQ(repr_value(xs), "[[1]]");
     PyValue d = D({{S("a"), I(1)}});
-    EXPECT_EQ(call(d, "pop", {d, S("none")}), "'none'");
-    EXPECT_EQ(call(d, "get", {d}), "None");
+    EXPECT_EQ(method_outcome(d, "pop", {d, S("none")}), "'none'");
+    EXPECT_EQ(method_outcome(d, "get", {d}), "None");
 }
 
 // ---- set ---------------------------------------------------------------------------------
@@ -254,14 +246,14 @@ TEST(SetMethods, Relations) {
 
 TEST(SetMethods, SetAsItsOwnArgument) {
     PyValue s = Set({I(1), I(2)});
-    EXPECT_EQ(call(s, "update", {s, L({I(3)})}), "None");
+    EXPECT_EQ(method_outcome(s, "update", {s, L({I(3)})}), "None");
     EXPECT_EQ(repr_value(s), "{1, 2, 3}");
-    EXPECT_EQ(call(s, "symmetric_difference", {s}), "set()");
-    EXPECT_EQ(call(s, "issubset", {s}), "True");
-    EXPECT_EQ(call(s, "difference_update", {s}), "None");
+    EXPECT_EQ(method_outcome(s, "symmetric_difference", {s}), "set()");
+    EXPECT_EQ(method_outcome(s, "issubset", {s}), "True");
+    EXPECT_EQ(method_outcome(s, "difference_update", {s}), "None");
     EXPECT_EQ(repr_value(s), "set()");
     PyValue alias = s;
-    EXPECT_EQ(call(alias, "add", {I(7)}), "None");
+    EXPECT_EQ(method_outcome(alias, "add", {I(7)}), "None");
     EXPECT_EQ(repr_value(s), "{7}");
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/engine.hpp"
+#include "json/json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,16 @@ inline Model load_fixture_model(const std::string& name, NativeFn native = nullp
     Model m = loaded ? std::move(*loaded) : Model{};
     m.native = native;
     return m;
+}
+
+// Inputs from a JSON object text, in member order.
+inline InputList inputs(const std::string& json_object) {
+    InputList out;
+    auto j = parse_json(json_object);
+    EXPECT_TRUE(j && j->is_object()) << json_object;
+    if (j && j->is_object())
+        for (const auto& [symbol, value] : j->members()) out.emplace_back(symbol, json_to_input(value));
+    return out;
 }
 
 }  // namespace vel::test

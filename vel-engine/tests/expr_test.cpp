@@ -1,5 +1,7 @@
 #include "runtime/expr.hpp"
 
+#include "expr_builders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,12 +11,7 @@
 namespace vel {
 namespace {
 
-Expr num(long n, long d = 1) { return Expr::number(make_rational(n, d)); }
-Expr sym(const char* name) { return Expr::symbol(name); }
-Expr add(ExprList terms) { return Expr::add_node(std::move(terms)); }
-Expr mul(ExprList factors) { return Expr::mul_node(std::move(factors)); }
-Expr pw(Expr b, Expr e) { return Expr::pow_node(std::move(b), std::move(e)); }
-Expr fn(ExprFunction k, Expr a) { return Expr::function_node(k, std::move(a)); }
+using namespace test;
 
 int sign(std::strong_ordering o) { return o < 0 ? -1 : o > 0 ? 1 : 0; }
 

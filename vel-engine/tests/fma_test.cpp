@@ -15,24 +15,14 @@
 
 #include "num/fma.hpp"
 
+#include "kernel_support.hpp"
+
 namespace {
 
 using vel::soft_fma;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMinSub = 0x1p-1074;
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+using namespace vel::test;
 
 bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits(a) == bits(b); }
-
-std::string show(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", x);
-    return buf;
-}
 
 // Checks one triple; returns false (after one readable failure) on a mismatch.
 bool check(double a, double b, double c) {

@@ -45,29 +45,11 @@
 namespace vel {
 namespace {
 
-using test::B;
-using test::C;
-using test::F;
-using test::I;
-using test::is_error;
-using test::N;
-using test::None;
-using test::Q;
-using test::S;
+using namespace test;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 const std::string too_many_digits = "Too many decimal digits in format string";
-const std::string digit_limit =
-    "Exceeds the limit (4300 digits) for integer string conversion; use sys.set_int_max_str_digits() to increase "
-    "the limit";
-
-mpz_class ten_to(unsigned long k) {
-    mpz_class v;
-    mpz_ui_pow_ui(v.get_mpz_t(), 10, k);
-    return v;
-}
-
 // The text, or the error in words, so a failure reads as a wrong text.
 std::string formatted(const PyValue& value, std::string_view spec) {
     auto r = format_value(value, spec);
@@ -674,32 +656,32 @@ TEST(FormatValue, IntegerErrors) {
 
 // Base 10 has the 4300-digit limit, through every door; the other bases do not.
 TEST(FormatValue, BigIntegersAndTheDigitLimit) {
-    const PyValue at_limit = int_from_bigint(ten_to(4299));       // 4300 digits
-    const PyValue past_limit = int_from_bigint(ten_to(4300));     // 4301 digits, 14285 bits
-    const PyValue far_past = int_from_bigint(-ten_to(20000));
+    const PyValue at_limit = int_from_bigint(mpz_pow(10, 4299));    // 4300 digits
+    const PyValue past_limit = int_from_bigint(mpz_pow(10, 4300));  // 4301 digits, 14285 bits
+    const PyValue far_past = int_from_bigint(-mpz_pow(10, 20000));
     for (const char* spec : {"", "d", ",", ",d", "n", "_", ">5000", "+d"}) {
         auto ok = format_value(at_limit, spec);
         ASSERT_TRUE(ok) << spec << ": " << ok.error().diagnostic();
         std::string digits = *ok;
         std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
         EXPECT_EQ(digits, "1" + std::string(4299, '0')) << spec;
-        EXPECT_TRUE(is_error(format_value(past_limit, spec), ErrorKind::Value, digit_limit)) << spec;
-        EXPECT_TRUE(is_error(format_value(far_past, spec), ErrorKind::Value, digit_limit)) << spec;
+        EXPECT_TRUE(is_error(format_value(past_limit, spec), ErrorKind::Value, int_digits_limit)) << spec;
+        EXPECT_TRUE(is_error(format_value(far_past, spec), ErrorKind::Value, int_digits_limit)) << spec;
     }
     EXPECT_EQ(formatted(at_limit, ",").size(), 4300u + 1433u);
 
     auto hex = format_value(past_limit, "x");
     ASSERT_TRUE(hex);
-    EXPECT_EQ(*hex, ten_to(4300).get_str(16));
+    EXPECT_EQ(*hex, mpz_pow(10, 4300).get_str(16));
     auto octal = format_value(far_past, "#o");
     ASSERT_TRUE(octal);
-    EXPECT_EQ(*octal, "-0o" + mpz_class(ten_to(20000)).get_str(8));
+    EXPECT_EQ(*octal, "-0o" + mpz_class(mpz_pow(10, 20000)).get_str(8));
 
     // A float presentation converts to the nearest float, which may be infinite.
-    EXPECT_TRUE(is_error(format_value(int_from_bigint(ten_to(400)), "e"), ErrorKind::Overflow));
-    EXPECT_TRUE(is_error(format_value(int_from_bigint(-ten_to(400)), ".2f"), ErrorKind::Overflow));
-    EXPECT_EQ(formatted(int_from_bigint(ten_to(300)), ".3e"), "1.000e+300");
-    EXPECT_EQ(formatted(int_from_bigint(ten_to(30) + 1), "%"), "100000000000000005366162204393472.000000%");
+    EXPECT_TRUE(is_error(format_value(int_from_bigint(mpz_pow(10, 400)), "e"), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(format_value(int_from_bigint(-mpz_pow(10, 400)), ".2f"), ErrorKind::Overflow));
+    EXPECT_EQ(formatted(int_from_bigint(mpz_pow(10, 300)), ".3e"), "1.000e+300");
+    EXPECT_EQ(formatted(int_from_bigint(mpz_pow(10, 30) + 1), "%"), "100000000000000005366162204393472.000000%");
 }
 
 // ---- fractions --------------------------------------------------------------------------------
@@ -741,9 +723,9 @@ TEST(FormatValue, FractionsPrintExactlyUnderPointDigitsF) {
     expect_texts(cases);
 
     // Exact where a float could not be: past 2**53 and past the float range.
-    const PyValue big = new_fraction(new_ratio(ten_to(30) + 1, mpz_class(10)));
+    const PyValue big = new_fraction(new_ratio(mpz_pow(10, 30) + 1, mpz_class(10)));
     EXPECT_EQ(formatted(big, ".1f"), "100000000000000000000000000000.1");
-    const PyValue huge = new_fraction(new_ratio(ten_to(400), mpz_class(3)));
+    const PyValue huge = new_fraction(new_ratio(mpz_pow(10, 400), mpz_class(3)));
     EXPECT_EQ(formatted(huge, ".2f"), std::string(400, '3') + ".33");
     EXPECT_EQ(formatted(huge, ".2e"), "inf");  // through the float, which overflows
 }

@@ -21,24 +21,13 @@
 namespace vel {
 namespace {
 
-using test::B;
-using test::C;
-using test::F;
-using test::I;
-using test::is_error;
-using test::N;
-using test::None;
-using test::Q;
-using test::S;
+using namespace test;
 
 const std::string beyond_exponent = "a decimal exponent beyond 100000";
 
 Rational ratio(const char* num, const char* den) { return new_ratio(mpz_class(num), mpz_class(den)); }
 
 std::string invalid(const std::string& repr) { return "Invalid literal for Fraction: " + repr; }
-
-// A fraction value's numerator and denominator, for messages that show what went wrong.
-std::string text_of(const PyResult& r) { return r ? repr_value(*r) : r.error().diagnostic(); }
 
 // ---- parse_fraction: accepted texts ---------------------------------------------------------
 
@@ -116,20 +105,15 @@ TEST(ParseFraction, ZeroDenominatorIsZeroDivision) {
 // The effective power of ten (exponent minus fraction digits) is bounded at 100000 both
 // ways, whatever the digits' value, and the bound is checked before any power is made.
 TEST(ParseFraction, DecimalExponentIsBoundedAt100000) {
-    auto ten_to = [](unsigned long k) {
-        mpz_class v;
-        mpz_ui_pow_ui(v.get_mpz_t(), 10, k);
-        return v;
-    };
     auto q = parse_fraction("1e100000");
     ASSERT_TRUE(q);
-    EXPECT_EQ(*q, Rational(ten_to(100000)));
+    EXPECT_EQ(*q, Rational(mpz_pow(10, 100000)));
     q = parse_fraction("1.5e-99999");  // p = -100000
     ASSERT_TRUE(q);
-    EXPECT_EQ(*q, new_ratio(15, ten_to(100000)));
+    EXPECT_EQ(*q, new_ratio(15, mpz_pow(10, 100000)));
     q = parse_fraction("0.00001e100005");  // p = 100000 through the fraction digits
     ASSERT_TRUE(q);
-    EXPECT_EQ(*q, Rational(ten_to(100000)));
+    EXPECT_EQ(*q, Rational(mpz_pow(10, 100000)));
 
     const std::string zeros(100001, '0');
     const std::string refused[] = {
@@ -237,7 +221,7 @@ TEST(MakeFraction, Errors) {
     };
     for (const Case& c : cases) {
         auto r = make_fraction(c.args);
-        EXPECT_TRUE(is_error(r, c.kind, c.message)) << repr_value(c.args[0]) << " -> " << text_of(r);
+        EXPECT_TRUE(is_error(r, c.kind, c.message)) << repr_value(c.args[0]) << " -> " << outcome(r);
     }
 }
 

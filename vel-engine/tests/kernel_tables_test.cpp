@@ -11,18 +11,12 @@
 
 #include "num/kernel_tables.hpp"
 
+#include "kernel_support.hpp"
+
 namespace {
 
 using namespace vel::kernel_tables;
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
-
-std::string show(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", x);
-    return buf;
-}
+using namespace vel::test;
 
 // A 200-bit MPFR number that cleans up after itself.
 struct Big {

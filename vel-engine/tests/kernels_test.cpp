@@ -20,22 +20,13 @@
 #include "num/kernels_impl.hpp"
 #include "num/num.hpp"
 
+#include "kernel_support.hpp"
+
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMinSub = 0x0.0000000000001p-1022;
+using namespace vel::test;
 
 using Rng = std::mt19937_64;
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
-
-std::string show(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", x);
-    return buf;
-}
 
 // Distance in units in the last place, counting every double (and the infinities)
 // once along the number line. NaN agrees with NaN only; zeros of opposite sign,

@@ -20,14 +20,6 @@ namespace {
 
 using namespace test;
 
-testing::AssertionResult is_float(const PyResult& r, double expected) {
-    if (!r) return testing::AssertionFailure() << "failed: " << r.error().diagnostic();
-    if (!r->is(Tag::Float)) return testing::AssertionFailure() << "not a float: " << repr_value(*r);
-    if (!same_double(r->as_float(), expected))
-        return testing::AssertionFailure() << "got " << repr_value(*r) << ", expected " << format_float(expected);
-    return testing::AssertionSuccess();
-}
-
 // An int when the value fits in 64 bits, a big int otherwise, with the given value.
 testing::AssertionResult is_integer(const PyResult& r, const char* decimal) {
     if (!r) return testing::AssertionFailure() << "failed: " << r.error().diagnostic();
@@ -57,11 +49,7 @@ std::uint64_t ulps_apart(double a, double b) {
                  : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
 }
 
-PyValue ten_to(unsigned long k, int sign = 1) {
-    mpz_class v;
-    mpz_ui_pow_ui(v.get_mpz_t(), 10, k);
-    return int_from_bigint(sign * v);
-}
+PyValue ten_to(unsigned long k, int sign = 1) { return int_from_bigint(sign * mpz_pow(10, k)); }
 
 const std::string domain = "math domain error";
 
@@ -144,8 +132,8 @@ TEST(MathRounding, GiveIntegers) {
         {"trunc", Q(7, 2), "3"},
         {"ceil", Q(6, 3), "2"},
         // The exact path: (2**70 + 1)/2 would be rounded on the way to a double.
-        {"floor", new_fraction(new_ratio(mpz_pow2(70) + 1, mpz_class(2))), "590295810358705651712"},
-        {"ceil", new_fraction(new_ratio(mpz_pow2(70) + 1, mpz_class(2))), "590295810358705651713"},
+        {"floor", new_fraction(new_ratio(mpz_pow(2, 70) + 1, mpz_class(2))), "590295810358705651712"},
+        {"ceil", new_fraction(new_ratio(mpz_pow(2, 70) + 1, mpz_class(2))), "590295810358705651713"},
         {"floor", F(1e300),
          "10000000000000000525047602552044202487044685811081591549158541155118024579889081957863713750804478640437044438"
          "32883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119"

@@ -2,6 +2,7 @@
 // at, and the failure codes.
 #include "lib/mpf_lib.hpp"
 
+#include "expr_builders.hpp"
 #include "runtime_values.hpp"
 
 #include <cmath>
@@ -11,29 +12,11 @@ namespace {
 
 using namespace test;
 
-Expr num(long n, long d = 1) { return Expr::number(make_rational(mpz_class(n), mpz_class(d))); }
 Expr big(const char* n) { return Expr::number(Rational(mpz_class(n))); }
-Expr sym(const char* name) { return Expr::symbol(name); }
-Expr pow(Expr b, Expr e) { return Expr::pow_node(std::move(b), std::move(e)); }
-Expr add(ExprList terms) { return Expr::add_node(std::move(terms)); }
-Expr mul(ExprList factors) { return Expr::mul_node(std::move(factors)); }
-Expr fn(ExprFunction f, Expr x) { return Expr::function_node(f, std::move(x)); }
-
-Mpfr decimal(const char* text, std::uint64_t p) { return parse_mpf(text, static_cast<mpfr_prec_t>(p)); }
-
-Mpfr binary(const char* man, long exp, std::uint64_t p) {
-    Mpfr r(static_cast<mpfr_prec_t>(p));
-    mpz_class m(man + 2, 16);
-    mpfr_set_z_2exp(r.get(), m.get_mpz_t(), exp, MPFR_RNDN);
-    return r;
-}
 
 // Evaluates at a working precision with x (and y, when given) bound to decimal values.
 class MpfEval : public testing::Test {
 protected:
-    void SetUp() override { script_thread_state.working_precision = 100; }
-    void TearDown() override { script_thread_state.working_precision = 53; }
-
     MpfOutcome eval(const Expr& e, std::vector<std::pair<std::string, const char*>> bindings, std::uint64_t q = 100) {
         names_.clear();
         values_.clear();
@@ -44,6 +27,7 @@ protected:
         return eval_expr_mpf(e, names_, values_, q);
     }
 
+    AtPrecision at_{100};
     std::vector<std::string> names_;
     std::vector<Mpfr> values_;
 };
@@ -56,15 +40,15 @@ TEST_F(MpfEval, FailureCodes) {
         MpfFailure code;
     };
     const Case cases[] = {
-        {"x**-1 at 0", pow(sym("x"), num(-1)), {{"x", "0"}}, MpfFailure::ZeroDivision},
-        {"x**(1/2) at -4", pow(sym("x"), num(1, 2)), {{"x", "-4"}}, MpfFailure::NotReal},
-        {"x**(1/2) at -inf", pow(sym("x"), num(1, 2)), {{"x", "-inf"}}, MpfFailure::NotReal},
-        {"x**(1/3) at -8", pow(sym("x"), num(1, 3)), {{"x", "-8"}}, MpfFailure::NotReal},
-        {"x**y at x=0, y=-1", pow(sym("x"), sym("y")), {{"x", "0"}, {"y", "-1"}}, MpfFailure::ZeroDivision},
-        {"x**y at x=0, y=-inf", pow(sym("x"), sym("y")), {{"x", "0"}, {"y", "-inf"}}, MpfFailure::ZeroDivision},
-        {"x**y at x=-2, y=0.5", pow(sym("x"), sym("y")), {{"x", "-2"}, {"y", "0.5"}}, MpfFailure::NotReal},
-        {"x**y at x=-2, y=inf", pow(sym("x"), sym("y")), {{"x", "-2"}, {"y", "inf"}}, MpfFailure::NotReal},
-        {"x**(2**70)", pow(sym("x"), big("1180591620717411303424")), {{"x", "2"}}, MpfFailure::Overflow},
+        {"x**-1 at 0", pw(sym("x"), num(-1)), {{"x", "0"}}, MpfFailure::ZeroDivision},
+        {"x**(1/2) at -4", pw(sym("x"), num(1, 2)), {{"x", "-4"}}, MpfFailure::NotReal},
+        {"x**(1/2) at -inf", pw(sym("x"), num(1, 2)), {{"x", "-inf"}}, MpfFailure::NotReal},
+        {"x**(1/3) at -8", pw(sym("x"), num(1, 3)), {{"x", "-8"}}, MpfFailure::NotReal},
+        {"x**y at x=0, y=-1", pw(sym("x"), sym("y")), {{"x", "0"}, {"y", "-1"}}, MpfFailure::ZeroDivision},
+        {"x**y at x=0, y=-inf", pw(sym("x"), sym("y")), {{"x", "0"}, {"y", "-inf"}}, MpfFailure::ZeroDivision},
+        {"x**y at x=-2, y=0.5", pw(sym("x"), sym("y")), {{"x", "-2"}, {"y", "0.5"}}, MpfFailure::NotReal},
+        {"x**y at x=-2, y=inf", pw(sym("x"), sym("y")), {{"x", "-2"}, {"y", "inf"}}, MpfFailure::NotReal},
+        {"x**(2**70)", pw(sym("x"), big("1180591620717411303424")), {{"x", "2"}}, MpfFailure::Overflow},
         {"unbound symbol", add({sym("x"), sym("z")}), {{"x", "1"}}, MpfFailure::Value},
         {"zoo", Expr::complex_infinity(), {}, MpfFailure::Value},
         {"nan", Expr::nan(), {}, MpfFailure::Value},
@@ -74,9 +58,9 @@ TEST_F(MpfEval, FailureCodes) {
          MpfFailure::NotReal},
         // The first failure in evaluation order wins: the base before the exponent,
         // the terms in order.
-        {"log(-1) + 1/0", add({fn(ExprFunction::Log, num(-1)), pow(num(0), num(-1))}), {}, MpfFailure::NotReal},
-        {"1/0 + log(-1)", add({pow(num(0), num(-1)), fn(ExprFunction::Log, num(-1))}), {}, MpfFailure::ZeroDivision},
-        {"z ** log(-1)", pow(sym("z"), fn(ExprFunction::Log, num(-1))), {}, MpfFailure::Value},
+        {"log(-1) + 1/0", add({fn(ExprFunction::Log, num(-1)), pw(num(0), num(-1))}), {}, MpfFailure::NotReal},
+        {"1/0 + log(-1)", add({pw(num(0), num(-1)), fn(ExprFunction::Log, num(-1))}), {}, MpfFailure::ZeroDivision},
+        {"z ** log(-1)", pw(sym("z"), fn(ExprFunction::Log, num(-1))), {}, MpfFailure::Value},
     };
     for (const Case& c : cases) {
         auto r = eval(c.e, c.bindings);
@@ -104,16 +88,16 @@ TEST_F(MpfEval, Values) {
         const char* value;  // exact
     };
     const Case cases[] = {
-        {"x**2 at 3", pow(sym("x"), num(2)), {{"x", "3"}}, "9"},
-        {"x**-2 at 4", pow(sym("x"), num(-2)), {{"x", "4"}}, "0.0625"},
-        {"x**(1/2) at 2.25", pow(sym("x"), num(1, 2)), {{"x", "2.25"}}, "1.5"},
-        {"x**y at -2, 3", pow(sym("x"), sym("y")), {{"x", "-2"}, {"y", "3"}}, "-8"},
-        {"x**y at -2, -3", pow(sym("x"), sym("y")), {{"x", "-2"}, {"y", "-3"}}, "-0.125"},
-        {"x**y at 0, 0", pow(sym("x"), sym("y")), {{"x", "0"}, {"y", "0"}}, "1"},
-        {"x**y at 0, 2", pow(sym("x"), sym("y")), {{"x", "0"}, {"y", "2"}}, "0"},
-        {"x**y at 0, inf", pow(sym("x"), sym("y")), {{"x", "0"}, {"y", "inf"}}, "0"},
-        {"x**y at 4, 0.5", pow(sym("x"), sym("y")), {{"x", "4"}, {"y", "0.5"}}, "2"},
-        {"x**0 at 0", pow(sym("x"), num(0)), {{"x", "0"}}, "1"},
+        {"x**2 at 3", pw(sym("x"), num(2)), {{"x", "3"}}, "9"},
+        {"x**-2 at 4", pw(sym("x"), num(-2)), {{"x", "4"}}, "0.0625"},
+        {"x**(1/2) at 2.25", pw(sym("x"), num(1, 2)), {{"x", "2.25"}}, "1.5"},
+        {"x**y at -2, 3", pw(sym("x"), sym("y")), {{"x", "-2"}, {"y", "3"}}, "-8"},
+        {"x**y at -2, -3", pw(sym("x"), sym("y")), {{"x", "-2"}, {"y", "-3"}}, "-0.125"},
+        {"x**y at 0, 0", pw(sym("x"), sym("y")), {{"x", "0"}, {"y", "0"}}, "1"},
+        {"x**y at 0, 2", pw(sym("x"), sym("y")), {{"x", "0"}, {"y", "2"}}, "0"},
+        {"x**y at 0, inf", pw(sym("x"), sym("y")), {{"x", "0"}, {"y", "inf"}}, "0"},
+        {"x**y at 4, 0.5", pw(sym("x"), sym("y")), {{"x", "4"}, {"y", "0.5"}}, "2"},
+        {"x**0 at 0", pw(sym("x"), num(0)), {{"x", "0"}}, "1"},
         {"3*x + 1/4 at 0.5", add({mul({num(3), sym("x")}), num(1, 4)}), {{"x", "0.5"}}, "1.75"},
         {"abs(x) at -inf", fn(ExprFunction::Abs, sym("x")), {{"x", "-inf"}}, "inf"},
         {"log(x) at 0", fn(ExprFunction::Log, sym("x")), {{"x", "0"}}, "-inf"},
@@ -124,10 +108,10 @@ TEST_F(MpfEval, Values) {
         ASSERT_TRUE(r) << c.label;
         EXPECT_TRUE(mpfr_equal_p(r->get(), decimal(c.value, 200).get())) << c.label;
     }
-    auto nan_power = eval(pow(sym("x"), sym("y")), {{"x", "0"}, {"y", "nan"}});
+    auto nan_power = eval(pw(sym("x"), sym("y")), {{"x", "0"}, {"y", "nan"}});
     ASSERT_TRUE(nan_power);
     EXPECT_TRUE(mpfr_zero_p(nan_power->get()));
-    auto nan_base = eval(pow(sym("x"), num(1, 3)), {{"x", "nan"}});
+    auto nan_base = eval(pw(sym("x"), num(1, 3)), {{"x", "nan"}});
     ASSERT_TRUE(nan_base);
     EXPECT_TRUE(mpfr_nan_p(nan_base->get()));
 }
@@ -150,7 +134,7 @@ TEST_F(MpfEval, PrecisionOfEachPart) {
 
     // sin(x)*exp(x) + x**(1/2) - 3*x at 0.7, against mpmath at 100 bits: each operation
     // rounds, so a few ulps apart at most.
-    Expr e = add({mul({fn(ExprFunction::Sin, sym("x")), fn(ExprFunction::Exp, sym("x"))}), pow(sym("x"), num(1, 2)),
+    Expr e = add({mul({fn(ExprFunction::Sin, sym("x")), fn(ExprFunction::Exp, sym("x"))}), pw(sym("x"), num(1, 2)),
                   mul({num(-3), sym("x")})});
     auto v = eval(e, {{"x", "0.7"}});
     ASSERT_TRUE(v);

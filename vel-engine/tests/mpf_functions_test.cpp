@@ -14,18 +14,6 @@ namespace {
 
 using namespace test;
 
-// A value man * 2^exp (man in hexadecimal, with an optional "-") at precision p.
-Mpfr binary(const char* man, long exp, std::uint64_t p) {
-    const bool negative = man[0] == '-';
-    mpz_class m(negative ? man + 3 : man + 2, 16);
-    if (negative) m = -m;
-    Mpfr r(static_cast<mpfr_prec_t>(p));
-    EXPECT_EQ(mpfr_set_z_2exp(r.get(), m.get_mpz_t(), exp, MPFR_RNDN), 0) << man;
-    return r;
-}
-
-Mpfr decimal(const char* text, std::uint64_t p) { return parse_mpf(text, static_cast<mpfr_prec_t>(p)); }
-
 // Whether `got` lies within `ulps` steps of the reference at the reference's precision.
 testing::AssertionResult within_ulps(mpfr_srcptr got, mpfr_srcptr want, int ulps) {
     if (mpfr_equal_p(got, want)) return testing::AssertionSuccess();

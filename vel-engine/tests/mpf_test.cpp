@@ -7,16 +7,10 @@ namespace {
 
 using namespace test;
 
-// Runs the test body at a working precision and puts the default back.
-struct Precision {
-    explicit Precision(std::uint64_t bits) { script_thread_state.working_precision = bits; }
-    ~Precision() { script_thread_state.working_precision = 53; }
-};
-
 PyValue mpf_of(const PyValue& v) { return mpf_to_value(*value_to_mpf(v)); }
 
 TEST(WorkingPrecision, SetAndReturnPrevious) {
-    Precision p(53);
+    AtPrecision p(53);
     EXPECT_EQ(*set_working_precision(F(100.9)), 53u);
     EXPECT_EQ(script_thread_state.working_precision, 100u);
     EXPECT_EQ(*set_working_precision(I(-5)), 100u);
@@ -30,7 +24,7 @@ TEST(WorkingPrecision, SetAndReturnPrevious) {
 // A precision no computation needs is refused before MPFR could be asked to allocate it;
 // the bound itself is allowed, and every precision derived from it saturates.
 TEST(WorkingPrecision, BoundedAtAMillionBits) {
-    Precision p(53);
+    AtPrecision p(53);
     EXPECT_EQ(*set_working_precision(F(1000000.9)), 53u);
     EXPECT_EQ(script_thread_state.working_precision, 1000000u);
     for (const PyValue& v : {I(1000001), F(1e30), F(INFINITY), N("100000000000000000000000")}) {
@@ -49,11 +43,11 @@ TEST(WorkingPrecision, BoundedAtAMillionBits) {
 
 TEST(MakeMpf, AtFiftyThreeBitsAndBelowResultsAreFloats) {
     const PyValue one_and_half = [] {  // an mpf made while the precision was higher
-        Precision p(100);
+        AtPrecision p(100);
         return *make_mpf(F(1.5));
     }();
     for (std::uint64_t bits : {1u, 53u}) {
-        Precision p(bits);
+        AtPrecision p(bits);
         PyResult two = make_mpf(I(2));
         ASSERT_TRUE(two && two->is(Tag::Float));
         EXPECT_EQ(two->as_float(), 2.0);
@@ -64,12 +58,12 @@ TEST(MakeMpf, AtFiftyThreeBitsAndBelowResultsAreFloats) {
         ASSERT_TRUE(cube && *cube && (*cube)->is(Tag::Float));
         EXPECT_EQ((*cube)->as_float(), 3.375);
     }
-    Precision p(53);
+    AtPrecision p(53);
     EXPECT_EQ(op_truediv(*make_mpf(I(1)), I(3))->as_float(), 1.0 / 3.0);
 }
 
 TEST(MakeMpf, TextAndValuesAtHundredBits) {
-    Precision p(100);
+    AtPrecision p(100);
     // mpmath 1.2.1: mpf('0.1') at 100 bits is 0xccccccccccccccccccccccccd * 2^-103.
     PyResult tenth = make_mpf(S("0.1"));
     ASSERT_TRUE(tenth && tenth->is(Tag::Mpf));
@@ -95,7 +89,7 @@ TEST(MakeMpf, TextAndValuesAtHundredBits) {
 }
 
 TEST(MpfArith, OperatorsAtHundredBits) {
-    Precision p(100);
+    AtPrecision p(100);
     const PyValue m8 = *make_mpf(I(-8)), zero = *make_mpf(I(0)), two = *make_mpf(I(2));
     PyResult cube = op_pow(m8, I(3));
     ASSERT_TRUE(cube && cube->is(Tag::Mpf));
@@ -129,7 +123,7 @@ TEST(MpfArith, OperatorsAtHundredBits) {
 }
 
 TEST(MpfValues, BelowFiftyFourBitsResultsAreFloats) {
-    Precision p(53);
+    AtPrecision p(53);
     PyValue v = mpf_of(I(2));
     ASSERT_TRUE(v.is(Tag::Float));
     EXPECT_EQ(v.as_float(), 2.0);
@@ -138,7 +132,7 @@ TEST(MpfValues, BelowFiftyFourBitsResultsAreFloats) {
 }
 
 TEST(MpfValues, ConversionsAtHundredBits) {
-    Precision p(100);
+    AtPrecision p(100);
     PyValue tenth = mpf_to_value(parse_mpf("0.1", 100));
     ASSERT_TRUE(tenth.is(Tag::Mpf));
     EXPECT_EQ(mpfr_get_prec(tenth.as_mpf()), 100);
@@ -226,7 +220,7 @@ TEST(MpfValues, MpfToFloatTieUsesLowerWords) {
 }
 
 TEST(MpfValues, ComparisonsAtFullPrecision) {
-    Precision p(100);
+    AtPrecision p(100);
     PyValue third = mpf_of(Q(1, 3));
     PyValue third_f = F(1.0 / 3.0);
     // < compares an mpf at full precision; <= compares mpf and float as doubles.

@@ -23,21 +23,6 @@ namespace {
 
 using namespace test;
 
-// Sets the working precision for one test and puts the default back.
-struct AtPrecision {
-    explicit AtPrecision(std::uint64_t bits) { script_thread_state.working_precision = bits; }
-    ~AtPrecision() { script_thread_state.working_precision = 53; }
-};
-
-testing::AssertionResult near_float(const PyResult& r, double want, double relative) {
-    if (!r) return testing::AssertionFailure() << r.error().diagnostic();
-    if (!r->is(Tag::Float)) return testing::AssertionFailure() << "not a float: " << repr_value(*r);
-    const double got = r->as_float();
-    if (got == want || std::fabs(got - want) <= relative * std::fabs(want)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << repr_value(*r) << ", want " << want << " (relative error "
-                                       << std::fabs(got - want) / std::fabs(want) << ")";
-}
-
 double value_of(const PyResult& r) { return r && r->is(Tag::Float) ? r->as_float() : std::nan(""); }
 
 // ---- zeta ----
@@ -151,22 +136,6 @@ TEST(E1, AtFiftyThreeBitsAgreesWithMpmath) {
     for (const ZetaCase& c : cases) EXPECT_TRUE(near_float(e1_mpf(F(c.s)), c.want, 1e-15)) << "e1(" << c.s << ")";
     EXPECT_TRUE(near_float(e1_mpf(I(1)), 0.21938393439552027, 1e-15));
     EXPECT_TRUE(near_float(e1_mpf(Q(1, 2)), 0.5597735947761608, 1e-15));
-}
-
-// Whether an mpf result lies within `ulps` steps of the decimal reference at its precision.
-testing::AssertionResult mpf_near(const PyResult& r, const char* want, std::uint64_t p, int ulps) {
-    if (!r) return testing::AssertionFailure() << r.error().diagnostic();
-    if (!r->is(Tag::Mpf)) return testing::AssertionFailure() << "not an mpf: " << repr_value(*r);
-    if (static_cast<std::uint64_t>(mpfr_get_prec(r->as_mpf())) != p)
-        return testing::AssertionFailure() << "precision " << mpfr_get_prec(r->as_mpf());
-    Mpfr lo = parse_mpf(want, static_cast<mpfr_prec_t>(p));
-    Mpfr hi = copy_mpf(lo.get());
-    for (int i = 0; i < ulps; ++i) {
-        mpfr_nextbelow(lo.get());
-        mpfr_nextabove(hi.get());
-    }
-    if (mpfr_cmp(r->as_mpf(), lo.get()) >= 0 && mpfr_cmp(r->as_mpf(), hi.get()) <= 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << repr_value(*r) << ", want " << want;
 }
 
 TEST(E1, AboveFiftyThreeBitsAgreesWithMpmathToTheLastBits) {

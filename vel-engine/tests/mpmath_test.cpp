@@ -27,31 +27,13 @@ namespace {
 
 using namespace test;
 
-struct AtPrecision {
-    explicit AtPrecision(std::uint64_t bits) { script_thread_state.working_precision = bits; }
-    ~AtPrecision() { script_thread_state.working_precision = 53; }
-};
-
 PyResult call(std::string_view name, std::initializer_list<PyValue> args) {
     const std::vector<PyValue> v(args);
     return mpmath_call(name, v);
 }
 
-testing::AssertionResult is_float(const PyResult& r, double want) {
-    if (!r) return testing::AssertionFailure() << r.error().diagnostic();
-    if (!r->is(Tag::Float) || !same_double(r->as_float(), want))
-        return testing::AssertionFailure() << "got " << repr_value(*r) << ", want float " << want;
-    return testing::AssertionSuccess();
-}
-
-testing::AssertionResult near_float(const PyResult& r, double want, double relative) {
-    if (!r) return testing::AssertionFailure() << r.error().diagnostic();
-    if (!r->is(Tag::Float)) return testing::AssertionFailure() << "not a float: " << repr_value(*r);
-    if (std::fabs(r->as_float() - want) <= relative * std::fabs(want)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << repr_value(*r) << ", want " << want;
-}
-
-testing::AssertionResult is_complex(const PyResult& r, double re, double im) {
+// A complex within 1e-15 of (re, im) in each part, relative to the part or to 1.
+testing::AssertionResult near_complex(const PyResult& r, double re, double im) {
     if (!r) return testing::AssertionFailure() << r.error().diagnostic();
     if (!r->is(Tag::Complex)) return testing::AssertionFailure() << "not a complex: " << repr_value(*r);
     const ComplexParts z = r->as_complex();
@@ -60,41 +42,25 @@ testing::AssertionResult is_complex(const PyResult& r, double re, double im) {
     return testing::AssertionSuccess();
 }
 
-// An mpf at precision p within `ulps` steps of the decimal reference read at p.
-testing::AssertionResult mpf_near(const PyResult& r, const char* want, std::uint64_t p, int ulps = 1) {
-    if (!r) return testing::AssertionFailure() << r.error().diagnostic();
-    if (!r->is(Tag::Mpf)) return testing::AssertionFailure() << "not an mpf: " << repr_value(*r);
-    if (static_cast<std::uint64_t>(mpfr_get_prec(r->as_mpf())) != p)
-        return testing::AssertionFailure() << "precision " << mpfr_get_prec(r->as_mpf());
-    Mpfr lo = parse_mpf(want, static_cast<mpfr_prec_t>(p));
-    Mpfr hi = copy_mpf(lo.get());
-    for (int i = 0; i < ulps; ++i) {
-        mpfr_nextbelow(lo.get());
-        mpfr_nextabove(hi.get());
-    }
-    if (mpfr_cmp(r->as_mpf(), lo.get()) >= 0 && mpfr_cmp(r->as_mpf(), hi.get()) <= 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << repr_value(*r) << ", want " << want;
-}
-
 PyValue mpf_text(const char* text) { return *make_mpf(S(text)); }
 
 // ---- the two stages ------------------------------------------------------------------------
 
 TEST(MpmathStages, SqrtOfANegativeIsComplexAtFiftyThreeBitsAndRefusedAbove) {
-    EXPECT_TRUE(is_complex(call("sqrt", {I(-4)}), 0.0, 2.0));
+    EXPECT_TRUE(near_complex(call("sqrt", {I(-4)}), 0.0, 2.0));
     AtPrecision at(64);
     EXPECT_TRUE(is_error(call("sqrt", {I(-4)}), ErrorKind::Unsupported, "mpc"));
     EXPECT_TRUE(mpf_near(call("sqrt", {I(4)}), "2", 64, 0));
     // The extended stage takes exactly one argument; a complex goes on to cmath.
-    EXPECT_TRUE(is_complex(call("sqrt", {I(-4), I(0)}), 0.0, 2.0));
-    EXPECT_TRUE(is_complex(call("sqrt", {C(-4, 0)}), 0.0, 2.0));
+    EXPECT_TRUE(near_complex(call("sqrt", {I(-4), I(0)}), 0.0, 2.0));
+    EXPECT_TRUE(near_complex(call("sqrt", {C(-4, 0)}), 0.0, 2.0));
 }
 
 TEST(MpmathStages, DomainEdgesAtBothPrecisions) {
     EXPECT_TRUE(is_float(call("log", {I(0)}), -HUGE_VAL));
-    EXPECT_TRUE(is_complex(call("log", {I(-1)}), 0.0, M_PI));
-    EXPECT_TRUE(is_complex(call("asin", {I(2)}), 1.5707963267948966, 1.3169578969248166));
-    EXPECT_TRUE(is_complex(call("acos", {F(-2.0)}), M_PI, -1.3169578969248166));
+    EXPECT_TRUE(near_complex(call("log", {I(-1)}), 0.0, M_PI));
+    EXPECT_TRUE(near_complex(call("asin", {I(2)}), 1.5707963267948966, 1.3169578969248166));
+    EXPECT_TRUE(near_complex(call("acos", {F(-2.0)}), M_PI, -1.3169578969248166));
     AtPrecision at(100);
     const PyResult log0 = call("ln", {I(0)});
     ASSERT_TRUE(log0 && log0->is(Tag::Mpf));
@@ -202,7 +168,7 @@ TEST(MpmathGeneral, CommonUnaryPathMatchesMathAndCmath) {
         ASSERT_TRUE(r && m) << name;
         EXPECT_TRUE(is_float(r, m->as_float())) << name;
     }
-    EXPECT_TRUE(is_complex(call("exp", {C(0, M_PI)}), -1.0, 1.2246467991473532e-16));
+    EXPECT_TRUE(near_complex(call("exp", {C(0, M_PI)}), -1.0, 1.2246467991473532e-16));
     EXPECT_TRUE(is_error(call("exp", {F(1000.0)}), ErrorKind::Overflow));
     EXPECT_TRUE(is_error(call("exp", {S("1")}), ErrorKind::Type, "a number is required"));
     // log10 has no extended stage: a float even at 100 bits.
@@ -242,14 +208,14 @@ TEST(MpmathGeneral, GammaFactorialErfAndTheSpecialFunctions) {
 }
 
 TEST(MpmathGeneral, MpcBuildsAComplexOfDoubles) {
-    EXPECT_TRUE(is_complex(call("mpc", {I(1), I(2)}), 1.0, 2.0));
-    EXPECT_TRUE(is_complex(call("mpc", {C(0, 1), C(0, 1)}), -1.0, 1.0));
-    EXPECT_TRUE(is_complex(call("mpc", {Q(1, 2)}), 0.5, 0.0));
-    EXPECT_TRUE(is_complex(call("mpc", {I(1), I(2), I(3)}), 1.0, 0.0));  // not two arguments: the first alone
+    EXPECT_TRUE(near_complex(call("mpc", {I(1), I(2)}), 1.0, 2.0));
+    EXPECT_TRUE(near_complex(call("mpc", {C(0, 1), C(0, 1)}), -1.0, 1.0));
+    EXPECT_TRUE(near_complex(call("mpc", {Q(1, 2)}), 0.5, 0.0));
+    EXPECT_TRUE(near_complex(call("mpc", {I(1), I(2), I(3)}), 1.0, 0.0));  // not two arguments: the first alone
     EXPECT_TRUE(is_error(call("mpc", {S("1")}), ErrorKind::Type, "unsupported operand for complex"));
     EXPECT_TRUE(is_error(call("mpc", {I(1), None()}), ErrorKind::Type, "unsupported operand for complex"));
     AtPrecision at(100);
-    EXPECT_TRUE(is_complex(call("mpc", {mpf_text("0.25"), I(3)}), 0.25, 3.0));
+    EXPECT_TRUE(near_complex(call("mpc", {mpf_text("0.25"), I(3)}), 0.25, 3.0));
 }
 
 TEST(MpmathGeneral, MpfReReadsAndImParts) {
@@ -283,7 +249,7 @@ TEST(MpmathGeneral, LogWithABaseAndTheTwoArgumentFunctions) {
     EXPECT_TRUE(is_float(call("legendre", {I(2), F(0.5)}), -0.125));
     EXPECT_TRUE(is_float(call("legendre", {I(0), F(0.5)}), 1.0));
     EXPECT_TRUE(is_float(call("polyval", {L({I(1), I(-3), I(2)}), I(3)}), 2.0));
-    EXPECT_TRUE(is_complex(call("polyval", {L({I(1), I(0), I(1)}), C(0, 2)}), -3.0, 0.0));
+    EXPECT_TRUE(near_complex(call("polyval", {L({I(1), I(0), I(1)}), C(0, 2)}), -3.0, 0.0));
     EXPECT_TRUE(near_float(call("besselj", {I(0), I(1)}), 0.7651976865579666, 1e-14));
     EXPECT_TRUE(near_float(call("besselj", {I(1), I(-1)}), -0.44005058574493355, 1e-14));
     EXPECT_TRUE(is_error(call("besselj", {F(0.5), I(-1)}), ErrorKind::Unsupported,

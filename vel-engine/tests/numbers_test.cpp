@@ -10,11 +10,11 @@ using namespace test;
 
 TEST(IntNormalisation, FitsIn64BitsIsAnInt) {
     EXPECT_TRUE(Pow2(63, 0).is(Tag::BigInt));
-    EXPECT_TRUE(int_from_bigint(-mpz_pow2(63)).is(Tag::Int));
-    EXPECT_EQ(int_from_bigint(-mpz_pow2(63)).as_int(), INT64_MIN);
+    EXPECT_TRUE(int_from_bigint(-mpz_pow(2, 63)).is(Tag::Int));
+    EXPECT_EQ(int_from_bigint(-mpz_pow(2, 63)).as_int(), INT64_MIN);
     EXPECT_TRUE(Pow2(63, -1).is(Tag::Int));
     EXPECT_TRUE(int_from_bigint(mpz_class(0)).is(Tag::Int));
-    EXPECT_TRUE(int_from_bigint(-mpz_pow2(63) - 1).is(Tag::BigInt));
+    EXPECT_TRUE(int_from_bigint(-mpz_pow(2, 63) - 1).is(Tag::BigInt));
 }
 
 TEST(IntNormalisation, BoundedBigint) {
@@ -32,7 +32,7 @@ TEST(ToFloat, ByKind) {
     EXPECT_EQ(*to_float(Pow2(1023)), std::ldexp(1.0, 1023));
     EXPECT_EQ(*to_float(Q(1, 3)), 1.0 / 3.0);
     EXPECT_TRUE(is_error(to_float(Pow2(1024)), ErrorKind::Overflow));
-    mpz_class almost = mpz_pow2(1024) - mpz_pow2(970);
+    mpz_class almost = mpz_pow(2, 1024) - mpz_pow(2, 970);
     EXPECT_TRUE(is_error(to_float(new_bigint(almost)), ErrorKind::Overflow));  // rounds up to 2**1024
     EXPECT_EQ(*to_float(new_bigint(almost - 1)), std::numeric_limits<double>::max());
     EXPECT_TRUE(is_error(to_float(C(1, 2)), ErrorKind::Type, "a number is required"));
@@ -43,11 +43,11 @@ TEST(ToFloat, ByKind) {
 
 TEST(ToFloat, BigIntRoundsToNearestEven) {
     // 2**53 + 1 is a tie between 2**53 and 2**53 + 2: even wins; 2**53 + 3 rounds up.
-    EXPECT_EQ(*to_float(new_bigint(mpz_pow2(60) * 1024 + 1)), std::ldexp(1.0, 70));
+    EXPECT_EQ(*to_float(new_bigint(mpz_pow(2, 60) * 1024 + 1)), std::ldexp(1.0, 70));
     EXPECT_EQ(*to_float(Pow2(53, 1)), 9007199254740992.0);
     EXPECT_EQ(*to_float(Pow2(53, 3)), 9007199254740996.0);
     // A big int just above a tie rounds up: GMP's own conversion would truncate.
-    mpz_class tie_plus = (mpz_pow2(100) + mpz_pow2(47)) + 1;
+    mpz_class tie_plus = (mpz_pow(2, 100) + mpz_pow(2, 47)) + 1;
     EXPECT_EQ(*to_float(new_bigint(tie_plus)), std::ldexp(1.0, 100) + std::ldexp(1.0, 48));
 }
 
@@ -94,7 +94,7 @@ TEST(Conversions, FloatToRatio) {
     mpz_class d1074;
     mpz_ui_pow_ui(d1074.get_mpz_t(), 2, 1074);
     EXPECT_EQ(*float_to_ratio(5e-324), new_ratio(mpz_class(1), d1074));
-    EXPECT_EQ(*float_to_ratio(std::ldexp(3.0, 1000)), Rational(mpz_pow2(1000) * 3));
+    EXPECT_EQ(*float_to_ratio(std::ldexp(3.0, 1000)), Rational(mpz_pow(2, 1000) * 3));
     EXPECT_TRUE(is_error(float_to_ratio(NAN), ErrorKind::Value, "cannot convert NaN to integer ratio"));
     EXPECT_TRUE(is_error(float_to_ratio(-INFINITY), ErrorKind::Overflow));
 }

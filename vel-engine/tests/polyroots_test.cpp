@@ -18,11 +18,6 @@ using namespace vel::test;
 constexpr double inf = std::numeric_limits<double>::infinity();
 const char zero_polynomial[] = "Input to polyroots must not be the zero polynomial";
 
-struct Precision {
-    explicit Precision(std::uint64_t bits) { script_thread_state.working_precision = bits; }
-    ~Precision() { script_thread_state.working_precision = 53; }
-};
-
 std::vector<PyValue> items(std::initializer_list<PyValue> v) { return std::vector<PyValue>(v); }
 
 std::vector<PyValue> roots_of(const PyResult& r) {
@@ -311,7 +306,7 @@ TEST(PolyrootsFloat, SweepLimitIsNotAnError) {
 // ---- multi-precision ------------------------------------------------------------------------
 
 TEST(PolyrootsMpf, AgreesWithMpmathAt100Bits) {
-    Precision precision(100);
+    AtPrecision precision(100);
     for (const RootCase& c : root_cases()) {
         const std::vector<PyValue> coefficients = coefficient_values(c);
         const std::optional<PyResult> r = polyroots_mpf(coefficients);
@@ -331,7 +326,7 @@ TEST(PolyrootsMpf, AgreesWithMpmathAt100Bits) {
 }
 
 TEST(PolyrootsMpf, SmallCases) {
-    Precision precision(100);
+    AtPrecision precision(100);
     const std::vector<PyValue> two = roots_of(mp_roots({I(1), I(-3), I(2)}));
     ASSERT_EQ(two.size(), 2u);
     ASSERT_TRUE(two[0].is(Tag::Mpf) && two[1].is(Tag::Mpf));
@@ -368,7 +363,7 @@ TEST(PolyrootsMpf, SmallCases) {
 }
 
 TEST(PolyrootsMpf, DegenerateInputsAndErrors) {
-    Precision precision(100);
+    AtPrecision precision(100);
     EXPECT_TRUE(is_error(mp_roots({}), ErrorKind::Value, zero_polynomial));
     EXPECT_TRUE(is_error(mp_roots({I(0)}), ErrorKind::Value, zero_polynomial));
     EXPECT_TRUE(is_error(mp_roots({C(0.0, -0.0)}), ErrorKind::Value, zero_polynomial));
@@ -384,19 +379,19 @@ TEST(PolyrootsMpf, DegenerateInputsAndErrors) {
 }
 
 TEST(PolyrootsMpf, MultipleRootsDoNotConverge) {
-    Precision precision(100);
+    AtPrecision precision(100);
     EXPECT_TRUE(is_error(mp_roots({I(1), I(-4), I(6), I(-4), I(1)}), ErrorKind::Other, "NoConvergence"));
     EXPECT_TRUE(is_error(mp_roots({I(1), I(0), I(0)}), ErrorKind::Other, "NoConvergence"));
 }
 
 TEST(PolyrootsMpf, DeclinesWhatItCannotRead) {
     {
-        Precision precision(100);
+        AtPrecision precision(100);
         EXPECT_FALSE(polyroots_mpf(items({I(1), S("a")})).has_value());
         EXPECT_FALSE(polyroots_mpf(items({None(), I(1)})).has_value());
     }
     {
-        Precision precision(1001);
+        AtPrecision precision(1001);
         EXPECT_FALSE(polyroots_mpf(items({I(1), I(-3), I(2)})).has_value());
         // The checks on the number of coefficients come before the precision's.
         EXPECT_TRUE(is_error(mp_roots({}), ErrorKind::Value, zero_polynomial));
@@ -404,7 +399,7 @@ TEST(PolyrootsMpf, DeclinesWhatItCannotRead) {
         ASSERT_TRUE(constant && constant->as_seq().items.empty());
     }
     {
-        Precision precision(1000);
+        AtPrecision precision(1000);
         const std::vector<PyValue> got = roots_of(mp_roots({I(1), I(0), I(-2)}));
         ASSERT_EQ(got.size(), 2u);
         ASSERT_TRUE(got[1].is(Tag::Mpf));

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace vel {
 namespace {
+
+using test::inputs;
 
 std::expected<Model, std::string> load_text(const std::string& text) { return load_distribution(text); }
 
@@ -36,16 +36,6 @@ Model inline_pack(const std::string& relation_json) {
                        "]}");
     EXPECT_TRUE(m.has_value()) << (m ? "" : m.error());
     return m ? std::move(*m) : Model{};
-}
-
-// Inputs from a JSON object text, in member order.
-InputList inputs(const std::string& json_object) {
-    InputList out;
-    auto j = parse_json(json_object);
-    EXPECT_TRUE(j && j->is_object()) << json_object;
-    if (j && j->is_object())
-        for (const auto& [symbol, value] : j->members()) out.emplace_back(symbol, json_to_input(value));
-    return out;
 }
 
 Answer solve_in(std::string_view key, const std::string& given, std::optional<std::string> target = std::nullopt) {

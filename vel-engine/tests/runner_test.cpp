@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace vel {
 namespace {
+
+using test::inputs;
 
 // The fake native entry answers with whatever the test put here and records its call.
 thread_local NativeOutcome next_outcome;
@@ -32,16 +32,6 @@ NativeOutcome outputs(std::vector<NativeOutput> list, double residual = 0.0) {
 const Model& fixture() {
     static const Model model = test::load_fixture_model("engine_pack.json", fake_native);
     return model;
-}
-
-// Inputs from a JSON object text, in member order.
-InputList inputs(const std::string& json_object) {
-    InputList out;
-    auto j = parse_json(json_object);
-    EXPECT_TRUE(j && j->is_object()) << json_object;
-    if (j && j->is_object())
-        for (const auto& [symbol, value] : j->members()) out.emplace_back(symbol, json_to_input(value));
-    return out;
 }
 
 class Runner : public testing::Test {

@@ -11,14 +11,6 @@ namespace {
 
 using namespace test;
 
-// The outcome of a call as one text: the repr of the value, or the error's diagnostic,
-// so that a table row can state either.
-std::string outcome(const PyResult& r) { return r ? repr_value(*r) : r.error().diagnostic(); }
-
-std::string call(const PyValue& receiver, std::string_view name, std::vector<PyValue> args = {}) {
-    return outcome(call_method(receiver, name, args));
-}
-
 struct Case {
     PyValue receiver;
     std::string name;
@@ -27,11 +19,8 @@ struct Case {
 };
 
 void check_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        std::string label = repr_value(c.receiver) + "." + c.name + "(";
-        for (std::size_t i = 0; i < c.args.size(); ++i) label += (i ? ", " : "") + repr_value(c.args[i]);
-        EXPECT_EQ(call(c.receiver, c.name, c.args), c.want) << label << ")";
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(method_outcome(c.receiver, c.name, c.args), c.want) << method_label(c.receiver, c.name, c.args);
 }
 
 PyValue poly_value(bool irrational) {
@@ -77,7 +66,7 @@ TEST(MethodDispatch, IrrationalPolynomialRefusesEveryNameFirst) {
     const PyValue p = poly_value(true);
     for (const std::string name : {"monic", "diff", "eval", "roots"}) {
         const std::string message = "method ." + name + " of a polynomial with irrational coefficients";
-        EXPECT_EQ(call(p, name, {I(2)}), "Unsupported(\"" + message + "\")");
+        EXPECT_EQ(method_outcome(p, name, {I(2)}), "Unsupported(\"" + message + "\")");
     }
 }
 
@@ -85,18 +74,18 @@ TEST(MethodDispatch, PatternAndMatchReceiversReachTheRegexModule) {
     const PyValue pattern = *compile_pattern("a+");
     const PyResult m = call_method(pattern, "match", std::vector<PyValue>{S("aab")});
     ASSERT_TRUE(m && m->is(Tag::Match)) << outcome(m);
-    EXPECT_EQ(call(*m, "group"), "'aa'");
-    EXPECT_EQ(call(pattern, "split", {S("baab")}), "['b', 'b']");
-    EXPECT_EQ(call(pattern, "sub", {S("-"), S("baab")}), "'b-b'");
-    EXPECT_EQ(call(pattern, "sub", {S("-")}), R"x(Type("sub()"))x");
-    EXPECT_EQ(call(pattern, "match", {I(5)}), R"(Type("a str is required"))");
+    EXPECT_EQ(method_outcome(*m, "group"), "'aa'");
+    EXPECT_EQ(method_outcome(pattern, "split", {S("baab")}), "['b', 'b']");
+    EXPECT_EQ(method_outcome(pattern, "sub", {S("-"), S("baab")}), "'b-b'");
+    EXPECT_EQ(method_outcome(pattern, "sub", {S("-")}), R"x(Type("sub()"))x");
+    EXPECT_EQ(method_outcome(pattern, "match", {I(5)}), R"(Type("a str is required"))");
 }
 
 TEST(MethodDispatch, NoArgumentCheckPrecedesTheName) {
     // Extra arguments are never an error, and a receiver is never converted to find a name.
-    EXPECT_EQ(call(S("ab"), "upper", {I(1), I(2), L({})}), "'AB'");
-    EXPECT_EQ(call(S("1"), "pop", {}), R"(Unsupported("str.pop"))");
-    EXPECT_EQ(call(L({S("a")}), "upper", {}), R"(Unsupported("method .upper"))");
+    EXPECT_EQ(method_outcome(S("ab"), "upper", {I(1), I(2), L({})}), "'AB'");
+    EXPECT_EQ(method_outcome(S("1"), "pop", {}), R"(Unsupported("str.pop"))");
+    EXPECT_EQ(method_outcome(L({S("a")}), "upper", {}), R"(Unsupported("method .upper"))");
 }
 
 // ---- shared argument routines ---------------------------------------------------------
@@ -301,7 +290,7 @@ TEST(StrPad, ZfillLjustRjust) {
 
 TEST(StrPad, WidthIsBoundedBeforeAllocating) {
     const std::int64_t bound = std::int64_t{1} << 24;
-    EXPECT_EQ(call(S(""), "zfill", {I(bound)}).size(), static_cast<std::size_t>(bound) + 2);  // at the bound: built
+    EXPECT_EQ(method_outcome(S(""), "zfill", {I(bound)}).size(), static_cast<std::size_t>(bound) + 2);  // at the bound: built
     check_cases({
         {S(""), "zfill", {I(bound + 1)}, "Overflow"},
         {S("ab"), "ljust", {I(INT64_MAX)}, "Overflow"},

@@ -5,6 +5,8 @@
 #include "runtime/expr.hpp"
 #include "sym/sym.hpp"
 
+#include "expr_builders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +18,8 @@
 namespace vel {
 namespace {
 
-Expr num(long n, long d = 1) { return Expr::number(make_rational(n, d)); }
-Expr sym(const char* name) { return Expr::symbol(name); }
-Expr pw(Expr b, Expr e) { return Expr::pow_node(std::move(b), std::move(e)); }
-Expr fn(ExprFunction k, Expr a) { return Expr::function_node(k, std::move(a)); }
+using namespace test;
+
 Expr sqrt_of(Expr b) { return pw(std::move(b), num(1, 2)); }
 
 ExprList in_order(ExprList members) {

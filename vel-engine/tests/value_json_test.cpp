@@ -1,5 +1,7 @@
 #include "runtime/runtime.hpp"
 
+#include "runtime_values.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,26 +12,12 @@
 namespace vel {
 namespace {
 
+using test::mpf_from;
+using test::mpz_pow;
+using test::Q;
+
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-mpz_class ten_to(unsigned long k) {
-    mpz_class r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, k);
-    return r;
-}
-
-PyValue fraction(long n, long d) {
-    Rational q(n, d);
-    q.canonicalize();
-    return new_fraction(q);
-}
-
-PyValue mpf_from(double x, mpfr_prec_t bits) {
-    auto* object = new MpfObject(bits);
-    mpfr_set_d(object->value, x, MPFR_RNDN);
-    return new_mpf(object);
-}
 
 PyValue mpf_nan() {
     auto* object = new MpfObject(100);
@@ -59,9 +47,9 @@ TEST(ValueToJson, Scalars) {
         {PyValue::from_complex(1, inf), R"({"re":1.0,"im":null})"},
         {PyValue::from_complex(-0.0, -2.5), R"({"re":0.0,"im":-2.5})"},
         {PyValue::from_complex(nan, 0), R"({"re":null,"im":0.0})"},
-        {fraction(1, 3), "0.3333333333333333"},
-        {fraction(-7, 2), "-3.5"},
-        {fraction(0, 1), "0.0"},
+        {Q(1, 3), "0.3333333333333333"},
+        {Q(-7, 2), "-3.5"},
+        {Q(0, 1), "0.0"},
         {new_str("a \"q\"\n"), R"("a \"q\"\n")"},
         {mpf_from(0.1, 200), "0.1"},
         {mpf_from(-0.0, 100), "0.0"},
@@ -75,8 +63,8 @@ TEST(ValueToJson, Scalars) {
 
 TEST(ValueToJson, ANumberIsTheShortestTextOfTheSameDouble) {
     // A Fraction far beyond the double range and one that needs every digit.
-    EXPECT_EQ(json_text(new_fraction(Rational(ten_to(400)))), "null");
-    const Json third = value_to_json(fraction(1, 3));
+    EXPECT_EQ(json_text(new_fraction(Rational(mpz_pow(10, 400)))), "null");
+    const Json third = value_to_json(Q(1, 3));
     ASSERT_TRUE(third.is_number());
     EXPECT_EQ(json_number_f64(third.number_text()), 1.0 / 3.0);
     EXPECT_EQ(json_text(PyValue::from_float(5e-324)), json_number_text(5e-324));
@@ -87,11 +75,11 @@ TEST(ValueToJson, BigIntsKeepEveryDigitUpToTheLimit) {
     ASSERT_TRUE(two_100.is_number());
     EXPECT_EQ(two_100.number_text(), "1267650600228229401496703205376");
 
-    const Json nines = value_to_json(new_bigint(-(ten_to(4300) - 1)));
+    const Json nines = value_to_json(new_bigint(-(mpz_pow(10, 4300) - 1)));
     ASSERT_TRUE(nines.is_number());
     EXPECT_EQ(nines.number_text(), "-" + std::string(4300, '9'));
 
-    EXPECT_TRUE(value_to_json(new_bigint(ten_to(4300))).is_null());
+    EXPECT_TRUE(value_to_json(new_bigint(mpz_pow(10, 4300))).is_null());
     EXPECT_TRUE(value_to_json(new_bigint(-(mpz_class(1) << 20000))).is_null());
 }
 
@@ -119,10 +107,10 @@ TEST(ValueToJson, DictKeysAreDisplayTextsAndTheLaterValueWins) {
         // Keys as Python's str shows them: a str without quotes, a Fraction as n/d, a float and a
         // tuple by repr; the Fraction 1/1 and the int 1 meet in one member.
         {new_dict({{new_str("it's"), one},
-                   {fraction(3, 4), one},
+                   {Q(3, 4), one},
                    {PyValue::from_float(1.0), one},
                    {new_tuple({one, new_str("a")}), one},
-                   {fraction(1, 1), new_str("f")},
+                   {Q(1, 1), new_str("f")},
                    {PyValue(), one},
                    {one, new_str("i")}}),
          R"j({"it's":1,"3/4":1,"1.0":1,"(1, 'a')":1,"1":"i","None":1})j"},

@@ -1,5 +1,7 @@
 #include "runtime/runtime.hpp"
 
+#include "runtime_values.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,36 +16,13 @@
 namespace vel {
 namespace {
 
+using test::int_digits_limit;
+using test::mpf_from;
+using test::mpz_pow;
+using test::Q;
+
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-const std::string limit_message =
-    "Exceeds the limit (4300 digits) for integer string conversion; use sys.set_int_max_str_digits() to increase "
-    "the limit";
-
-mpz_class ten_to(unsigned long k) {
-    mpz_class r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, k);
-    return r;
-}
-
-mpz_class two_to(unsigned long k) {
-    mpz_class r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 2, k);
-    return r;
-}
-
-PyValue fraction(long n, long d) {
-    Rational q(n, d);
-    q.canonicalize();
-    return new_fraction(q);
-}
-
-PyValue mpf_from(double x, mpfr_prec_t bits) {
-    auto* object = new MpfObject(bits);
-    mpfr_set_d(object->value, x, MPFR_RNDN);
-    return new_mpf(object);
-}
-
 // ---- format_float ---------------------------------------------------------------------
 
 TEST(FormatFloat, LayoutAtTheSwitchPoints) {
@@ -196,20 +175,20 @@ TEST(ReprNumbers, ScalarsFractionsAndMpf) {
     EXPECT_EQ(repr_value(PyValue::from_bool(false)), "False");
     EXPECT_EQ(repr_value(PyValue::from_int(INT64_MIN)), "-9223372036854775808");
     EXPECT_EQ(repr_value(PyValue::from_float(1e16)), "1e+16");
-    EXPECT_EQ(repr_value(new_bigint(-two_to(100))), "-1267650600228229401496703205376");
+    EXPECT_EQ(repr_value(new_bigint(-mpz_pow(2, 100))), "-1267650600228229401496703205376");
 
-    EXPECT_EQ(repr_value(fraction(3, 4)), "Fraction(3, 4)");
-    EXPECT_EQ(display_value(fraction(3, 4)), "3/4");
-    EXPECT_EQ(repr_value(fraction(-3, 4)), "Fraction(-3, 4)");
-    EXPECT_EQ(display_value(fraction(-3, 4)), "-3/4");
-    EXPECT_EQ(repr_value(fraction(4, 1)), "Fraction(4, 1)");
-    EXPECT_EQ(display_value(fraction(4, 1)), "4");
+    EXPECT_EQ(repr_value(Q(3, 4)), "Fraction(3, 4)");
+    EXPECT_EQ(display_value(Q(3, 4)), "3/4");
+    EXPECT_EQ(repr_value(Q(-3, 4)), "Fraction(-3, 4)");
+    EXPECT_EQ(display_value(Q(-3, 4)), "-3/4");
+    EXPECT_EQ(repr_value(Q(4, 1)), "Fraction(4, 1)");
+    EXPECT_EQ(display_value(Q(4, 1)), "4");
     // Fractions have no digit limit, in either text.
-    const PyValue huge = new_fraction(Rational(ten_to(5000), 3));
+    const PyValue huge = new_fraction(Rational(mpz_pow(10, 5000), 3));
     EXPECT_EQ(display_value(huge).size(), 5001u + 2u);
     EXPECT_TRUE(repr_value(huge).ends_with("0, 3)"));
     // Inside a container a Fraction shows its repr, as Python's str of a list does.
-    EXPECT_EQ(display_value(new_list({fraction(1, 2)})), "[Fraction(1, 2)]");
+    EXPECT_EQ(display_value(new_list({Q(1, 2)})), "[Fraction(1, 2)]");
 
     EXPECT_EQ(repr_value(mpf_from(0.1, 200)), "mpf('0.1')");
     EXPECT_EQ(repr_value(mpf_from(-2.5e-7, 100)), "mpf('-2.5e-07')");
@@ -223,16 +202,16 @@ TEST(IntToDecimal, DigitLimitAtEveryBitLength) {
         std::size_t length;  // of the text, sign included
     };
     const Case cases[] = {
-        {ten_to(4299), true, 4300},               // 4300 digits, 14281 bits
-        {-ten_to(4299), true, 4301},              // the sign is not a digit
-        {two_to(14284) - 1, true, 4300},          // the largest integer that skips the count
-        {ten_to(4300) - 1, true, 4300},           // 14285 bits yet only 4300 digits
-        {-(ten_to(4300) - 1), true, 4301},
-        {ten_to(4300), false, 0},                 // 4301 digits, 14285 bits
-        {-ten_to(4300), false, 0},
-        {two_to(14287), false, 0},                // 14288 bits
-        {two_to(14288), false, 0},                // 14289 bits: refused before conversion
-        {two_to(20000), false, 0},
+        {mpz_pow(10, 4299), true, 4300},      // 4300 digits, 14281 bits
+        {-mpz_pow(10, 4299), true, 4301},     // the sign is not a digit
+        {mpz_pow(2, 14284) - 1, true, 4300},  // the largest integer that skips the count
+        {mpz_pow(10, 4300) - 1, true, 4300},  // 14285 bits yet only 4300 digits
+        {-(mpz_pow(10, 4300) - 1), true, 4301},
+        {mpz_pow(10, 4300), false, 0},        // 4301 digits, 14285 bits
+        {-mpz_pow(10, 4300), false, 0},
+        {mpz_pow(2, 14287), false, 0},        // 14288 bits
+        {mpz_pow(2, 14288), false, 0},        // 14289 bits: refused before conversion
+        {mpz_pow(2, 20000), false, 0},
         {mpz_class(0), true, 1},
         {mpz_class(-7), true, 2},
     };
@@ -244,16 +223,16 @@ TEST(IntToDecimal, DigitLimitAtEveryBitLength) {
             EXPECT_EQ(text->size(), c.length) << bits << " bits";
             EXPECT_EQ(*text, c.n.get_str());
         } else {
-            EXPECT_EQ(text.error(), (PyError{ErrorKind::Value, limit_message})) << bits << " bits";
+            EXPECT_EQ(text.error(), (PyError{ErrorKind::Value, int_digits_limit})) << bits << " bits";
         }
     }
 }
 
 TEST(IntToDecimal, ReprOfAnIntBeyondTheLimitNamesItsBits) {
-    EXPECT_EQ(repr_value(new_bigint(ten_to(4300))), "<int of 14285 bits>");
-    EXPECT_EQ(repr_value(new_bigint(-two_to(20000))), "<int of 20001 bits>");
-    EXPECT_EQ(display_value(new_list({new_bigint(ten_to(4300))})), "[<int of 14285 bits>]");
-    EXPECT_EQ(repr_value(new_bigint(ten_to(4300) - 1)), std::string(4300, '9'));
+    EXPECT_EQ(repr_value(new_bigint(mpz_pow(10, 4300))), "<int of 14285 bits>");
+    EXPECT_EQ(repr_value(new_bigint(-mpz_pow(2, 20000))), "<int of 20001 bits>");
+    EXPECT_EQ(display_value(new_list({new_bigint(mpz_pow(10, 4300))})), "[<int of 14285 bits>]");
+    EXPECT_EQ(repr_value(new_bigint(mpz_pow(10, 4300) - 1)), std::string(4300, '9'));
 }
 
 // ---- containers ----------------------------------------------------------------------------
@@ -277,7 +256,7 @@ TEST(ReprContainers, PythonLayouts) {
         {new_dict({}), "{}"},
         {new_dict({{a, one}, {one, new_list({PyValue::from_float(2.0)})}}), "{'a': 1, 1: [2.0]}"},
         {new_dict({{new_tuple({one, one}), new_set({})}}), "{(1, 1): set()}"},
-        {new_list({PyValue::from_complex(0, 1), fraction(1, 3)}), "[1j, Fraction(1, 3)]"},
+        {new_list({PyValue::from_complex(0, 1), Q(1, 3)}), "[1j, Fraction(1, 3)]"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(repr_value(c.v), c.text);
