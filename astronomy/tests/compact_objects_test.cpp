@@ -14,11 +14,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double G = 6.6743e-11;
-constexpr double C_LIGHT = 299792458.0;
-constexpr double M_SUN = 1.988409870698051e30;
-constexpr double AU = 149597870700.0;
-
 TEST(SchwarzschildRadius, OfTheSunAndOfTheEarth) {
     const Inputs sun = {{"M", "1.988409870698051e+30 kg"}};
     const auto r = ask("schwarzschild_radius", sun);

@@ -18,11 +18,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double c = 299792458.0;
-constexpr double PC = 3.085677581491367e16;
-constexpr double MPC = 3.085677581491367e22;
-constexpr double GYR = 3.15576e16;
-
 // H0 in s^-1, formed as the procedures form it.
 double hubble(double H0) { return (H0 * 1000.0) / MPC; }
 
@@ -98,7 +93,7 @@ TEST(RedshiftFromWavelengths, RedshiftsAndBlueshifts) {
     EXPECT_EQ(r.order, (std::vector<std::string>{"z", "v", "beta", "d_lambda"}));
     EXPECT_EQ(r["z"], 1.0);
     EXPECT_EQ(r["beta"], 0.6);
-    EXPECT_TRUE(rounds_to(r["v"], 0.6 * c));
+    EXPECT_TRUE(rounds_to(r["v"], 0.6 * C_LIGHT));
     EXPECT_EQ(r["d_lambda"], 1e-07);
     EXPECT_EQ(r.residual, 0.0);
 
@@ -108,7 +103,7 @@ TEST(RedshiftFromWavelengths, RedshiftsAndBlueshifts) {
     Outcome blue = run("redshift_from_wavelengths", {{"lam_obs", 4e-07}, {"lam_rest", 5e-07}});
     EXPECT_EQ(blue["z"], -0.2);
     EXPECT_TRUE(rounds_to(blue["beta"], -9.0 / 41.0));
-    EXPECT_TRUE(rounds_to(blue["v"], -9.0 / 41.0 * c));
+    EXPECT_TRUE(rounds_to(blue["v"], -9.0 / 41.0 * C_LIGHT));
     EXPECT_EQ(blue["d_lambda"], -1e-07);
 
     EXPECT_EQ(run("redshift_from_wavelengths", {{"lam_obs", 0.0}, {"lam_rest", 5e-07}}).error,
@@ -121,14 +116,14 @@ TEST(RecessionVelocity, DopplerSpeedOfARedshift) {
     Outcome r = run("recession_velocity_from_redshift", {{"z", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"v", "beta", "v_cz"}));
     EXPECT_EQ(r["beta"], 0.6);
-    EXPECT_TRUE(rounds_to(r["v"], 0.6 * c));
-    EXPECT_EQ(r["v_cz"], c);
+    EXPECT_TRUE(rounds_to(r["v"], 0.6 * C_LIGHT));
+    EXPECT_EQ(r["v_cz"], C_LIGHT);
     Outcome approaching = run("recession_velocity_from_redshift", {{"z", -0.5}});
     EXPECT_EQ(approaching["beta"], -0.6);
-    EXPECT_EQ(approaching["v_cz"], -0.5 * c);
+    EXPECT_EQ(approaching["v_cz"], -0.5 * C_LIGHT);
     Outcome far = run("recession_velocity_from_redshift", {{"z", 10000.0}});
     ASSERT_TRUE(far.answered);
-    EXPECT_LT(far["v"], c);
+    EXPECT_LT(far["v"], C_LIGHT);
     for (double z : {-1.0, -1.5, 10000.001, nan})
         EXPECT_EQ(run("recession_velocity_from_redshift", {{"z", z}}).error,
                   "the redshift must lie between -1 (excluded) and 10000")
@@ -197,7 +192,7 @@ TEST(AgeAtRedshift, MatterOnlyClosedForm) {
 }
 
 TEST(CosmologicalDistances, MatterOnlyClosedForm) {
-    const double dh = c / hubble(70);
+    const double dh = C_LIGHT / hubble(70);
     Outcome r = run("cosmological_distances", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"D_C", "D_C_Mpc", "D_L_Mpc", "D_A_Mpc", "mu", "D_L"}));
     EXPECT_TRUE(rounds_to(r["D_C"], dh));
@@ -213,7 +208,7 @@ TEST(CosmologicalDistances, MatterOnlyClosedForm) {
 }
 
 TEST(ComovingVolume, MatterOnlyClosedForm) {
-    const double dh = c / hubble(70);
+    const double dh = C_LIGHT / hubble(70);
     Outcome r = run("comoving_volume", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"V", "V_Gpc3"}));
     EXPECT_TRUE(rounds_to(r["V"], 4.0 / 3.0 * pi * dh * dh * dh));
@@ -227,7 +222,7 @@ TEST(ComovingVolume, MatterOnlyClosedForm) {
 }
 
 TEST(AngularSizeAtRedshift, MatterOnlyClosedForm) {
-    const double da = c / (4 * hubble(70));
+    const double da = C_LIGHT / (4 * hubble(70));
     Outcome r = run("angular_size_at_redshift", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}, {"D", da * ARCSEC}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"theta_arcsec", "scale_kpc_per_arcsec", "D_A_Mpc"}));
     EXPECT_TRUE(rounds_to(r["theta_arcsec"], 1.0));

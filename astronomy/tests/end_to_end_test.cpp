@@ -81,15 +81,9 @@ TEST(BuiltinModel, AKeyTheModelDoesNotHaveIsUnknown) {
 
 // ---- every capability, with values the formulas give in closed form ---------------------
 
-constexpr double c_light = 299792458.0;
-constexpr double pc = 3.085677581491367e16;
-constexpr double mpc = 3.085677581491367e22;
-constexpr double gyr = 3.15576e16;
-constexpr double arcsec = 4.84813681109536e-06;
-constexpr double g_newton = 6.6743e-11;
 // H0 = 70 km/s/Mpc in s^-1; with Omega_m = 1 the age is 2 / (3 H) and the comoving
 // distance to z = 3 is c / H, which fixes every cosmology case below without a quadrature.
-const double hubble = 70 * 1000.0 / mpc;
+const double hubble = 70 * 1000.0 / MPC;
 const double age_now = 2 / (3 * hubble);
 
 struct Worked {
@@ -104,21 +98,21 @@ std::vector<Worked> worked_requests() {
     const std::string flat = R"("H0":"70","Om":"1")";
     return {
         {"redshift_from_wavelengths", R"("lam_obs":"200 nm","lam_rest":"100 nm")", 1.0, "v", "m/s"},
-        {"recession_velocity_from_redshift", R"("z":"1")", 0.6 * c_light, "v_cz", "m/s"},
-        {"critical_density", R"("H0":"70","Om":"0.3")", 3 * hubble * hubble / (8 * pi * g_newton), "n_H", "1/m^3"},
+        {"recession_velocity_from_redshift", R"("z":"1")", 0.6 * C_LIGHT, "v_cz", "m/s"},
+        {"critical_density", R"("H0":"70","Om":"0.3")", 3 * hubble * hubble / (8 * pi * G), "n_H", "1/m^3"},
         {"redshift_at_lookback_time", R"("t":")" + exact(age_now * 7 / 8) + R"( s",)" + flat, 3.0, "z", ""},
-        {"lookback_time", R"("z":"3",)" + flat, age_now * 7 / 8 / gyr, "t_L", "s"},
-        {"age_at_redshift", R"("z":"3",)" + flat, age_now / 8 / gyr, "age", "s"},
-        {"cosmological_distances", R"("z":"3",)" + flat, 4 * c_light / hubble / mpc, "D_L", "m"},
-        {"comoving_volume", R"("z":"3",)" + flat, 4.0 / 3 * pi * std::pow(c_light / hubble / (1e9 * pc), 3), "V",
+        {"lookback_time", R"("z":"3",)" + flat, age_now * 7 / 8 / GYR, "t_L", "s"},
+        {"age_at_redshift", R"("z":"3",)" + flat, age_now / 8 / GYR, "age", "s"},
+        {"cosmological_distances", R"("z":"3",)" + flat, 4 * C_LIGHT / hubble / MPC, "D_L", "m"},
+        {"comoving_volume", R"("z":"3",)" + flat, 4.0 / 3 * pi * std::pow(C_LIGHT / hubble / (1e9 * PC), 3), "V",
          "m^3"},
         {"angular_size_at_redshift", R"("z":"3",)" + flat + R"(,"D":"5 kpc")",
-         5000 * pc / (c_light / hubble / 4) / arcsec, "D_A_Mpc", ""},
+         5000 * PC / (C_LIGHT / hubble / 4) / ARCSEC, "D_A_Mpc", ""},
         {"parallax_distance", R"("p":"0.1 arcsec")", 10.0, "d", "m"},
         {"magnitude_difference_from_flux_ratio", R"("ratio":"100")", -5.0, "dm", ""},
         {"flux_ratio_from_magnitudes", R"("m1":"1","m2":"6")", 100.0, "dm", ""},
         {"distance_unit_conversion", R"("d":"1 pc")", 1.0, "d_m", "m"},
-        {"distance_from_flux", R"("L":"3.828e26 W","F":"1361 W/m^2")", std::sqrt(3.828e26 / (4 * pi * 1361)) / pc, "d",
+        {"distance_from_flux", R"("L":"3.828e26 W","F":"1361 W/m^2")", std::sqrt(3.828e26 / (4 * pi * 1361)) / PC, "d",
          "m"},
         {"distance_from_distance_modulus", R"("m":"10","M":"0")", 1000.0, "d", "m"},
         {"combined_magnitude", R"("m1":"5","m2":"5")", 5 - 2.5 * std::log10(2.0), "brightening", ""},
@@ -136,7 +130,7 @@ std::vector<Worked> worked_requests() {
         {"escape_delta_v", R"("M":"14982844642.8839 kg","r":"1 m")", std::sqrt(2.0) - 1, "v_circ", "m/s"},
         {"apsis_speeds", R"("rp":"1 m","ra":"3 m","M":"14982844642.8839 kg")", std::sqrt(1.5), "a", "m"},
         {"binary_star_masses", R"("P":")" + exact(2 * pi) + R"( s","a1":"0.25 m","a2":"0.75 m")",
-         1 / (g_newton * 1.988409870698051e30), "M_total", "kg"},
+         1 / (G * 1.988409870698051e30), "M_total", "kg"},
         {"transit_duration", R"("P":")" + exact(2 * pi) + R"( s","a":"2 m","Rs":"0.9 m","Rp":"0.1 m","i":"90 deg")",
          pi / 3, "T23", "s"},
         {"transit_depth", R"("Rp":"1 m","Rs":"10 m")", 0.01, "k", ""},
@@ -146,9 +140,9 @@ std::vector<Worked> worked_requests() {
         {"planet_equilibrium_temperature", R"("T_star":"1000 K","R_star":"2 m","a":"4 m")", 500.0, "S", "W/m^2"},
         {"atmospheric_scale_height", R"("T":"300 K","mu":"0.25452436586183386 kg/mol","g":"9.8 m/s^2")", 1000.0, "H_km",
          ""},
-        {"schwarzschild_radius", R"("M":"1 Msun")", 2 * g_newton * 1.988409870698051e30 / (c_light * c_light), "rs",
+        {"schwarzschild_radius", R"("M":"1 Msun")", 2 * G * 1.988409870698051e30 / (C_LIGHT * C_LIGHT), "rs",
          "m"},
-        {"einstein_radius", R"("M":"3.3664773037502725e+26 kg","D_l":"1 m","D_s":"2 m")", std::sqrt(0.5) / arcsec,
+        {"einstein_radius", R"("M":"3.3664773037502725e+26 kg","D_l":"1 m","D_s":"2 m")", std::sqrt(0.5) / ARCSEC,
          "theta_E", "rad"},
         // plasma physics, stars
         {"plasma_frequency", R"("n":"0.0003142077833705378 1/m^3")", 1 / (2 * pi), "omega_p", "rad/s"},
@@ -187,14 +181,14 @@ std::vector<Worked> worked_requests() {
          "MJD", ""},
         {"calendar_date_from_julian_date", R"("jd":"2460000.25")", 24.0, "hours", ""},
         {"sidereal_time", R"("jd":"2446895.5","lon":"0 deg")", 13.1795463409, "lmst_h", ""},
-        {"angular_size", R"("D":"2 m","d":"1 m")", pi / 2 / arcsec, "theta", "rad"},
+        {"angular_size", R"("D":"2 m","d":"1 m")", pi / 2 / ARCSEC, "theta", "rad"},
         {"linear_size_from_angle", R"("theta":"1 arcsec","d":"1 pc")", 149597870700.0, "D", "m"},
         {"airmass_extinction", R"("zen":"60 deg","k":"0.2","m":"10.4")", 2.0, "m0", ""},
         {"telescope_magnification", R"("f_obj":"1200 mm","f_eye":"25 mm","D":"200 mm","afov":"52 deg")", 48.0,
          "exit_pupil", "m"},
         {"rayleigh_resolution", R"("lam":"550 nm","D":"2.4 m")", 0.0576525981642, "theta", "rad"},
         {"light_gathering_power", R"("D1":"200 mm","D2":"2 mm")", 10000.0, "mag_gain", ""},
-        {"camera_pixel_scale", R"("f":"0.5 m","p":"1 m","N":"1")", pi / 2 / arcsec, "fov_deg", ""},
+        {"camera_pixel_scale", R"("f":"0.5 m","p":"1 m","N":"1")", pi / 2 / ARCSEC, "fov_deg", ""},
     };
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double AU = 149597870700.0;
 
 std::string rad(double x) { return exact(x, "rad"); }
 
@@ -75,7 +74,7 @@ TEST(TransitDuration, RefusalsInTheirOrder) {
     const char* orbit = "the orbit radius must exceed the sum of the two radii";
     const char* inclination = "the inclination must lie between 0 (excluded) and 90 degrees";
     const char* no_transit = "the planet does not transit (impact parameter b >= 1 + Rp/Rs)";
-    const std::pair<Inputs, const char*> cases[] = {
+    expect_refusals("transit_duration", {
         {small_system("1 rad"), no_transit},
         {{{"P", "365.25 d"}, {"a", "1 au"}, {"Rs", "1 Rsun"}, {"Rp", "1 Rearth"}, {"i", "80 deg"}}, no_transit},
         {small_system("1.5707963267948968 rad"), inclination},  // the next float above pi / 2
@@ -87,12 +86,7 @@ TEST(TransitDuration, RefusalsInTheirOrder) {
         {small_system("0 rad", "0.5 m", "1 m"), planet},
         {small_system("0 rad", "0 m", "1 m"), positive},
         {{{"P", "0 s"}, {"a", "2 m"}, {"Rs", "0.9 m"}, {"Rp", "0.1 m"}, {"i", "0 rad"}}, positive},
-    };
-    for (const auto& [inputs, message] : cases) {
-        const auto r = ask("transit_duration", inputs);
-        EXPECT_EQ(r.outcome, "INVALID_INPUT") << request_text("transit_duration", inputs);
-        EXPECT_EQ(r.message, refusal("transit_duration", message)) << request_text("transit_duration", inputs);
-    }
+    });
     const auto missing =
         ask("transit_duration", {{"P", "365.25 d"}, {"a", "1 au"}, {"Rs", "1 Rsun"}, {"Rp", "1 Rearth"}});
     EXPECT_EQ(missing.outcome, "NEEDS_INPUT");
@@ -193,7 +187,7 @@ TEST(RadialVelocitySemiAmplitude, RefusalsInTheirOrder) {
     const char* eccentricity = "the eccentricity must satisfy 0 <= e < 0.99";
     const char* inclination = "the inclination must lie between 0 (excluded) and 180 degrees";
     const char* positive = "the masses and the period must be a positive number";
-    const std::pair<Inputs, const char*> cases[] = {
+    expect_refusals(key, {
         {wobble("1.5"), eccentricity},
         {wobble("0.99"), eccentricity},
         {wobble("-0.1"), eccentricity},
@@ -202,9 +196,7 @@ TEST(RadialVelocitySemiAmplitude, RefusalsInTheirOrder) {
         {wobble("2", "4 rad"), eccentricity},
         {wobble("2", "", "0 kg"), positive},
         {wobble("", "", "0 kg"), positive},
-    };
-    for (const auto& [inputs, message] : cases)
-        EXPECT_EQ(ask(key, inputs).message, refusal(key, message)) << request_text(key, inputs);
+    });
     EXPECT_EQ(ask(key, wobble("0")).outcome, "SOLVED");
     EXPECT_EQ(ask(key, {{"M_star", "1 Msun"}, {"m_p", "1 Mjup"}}).outcome, "NEEDS_INPUT");
 }

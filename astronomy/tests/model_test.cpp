@@ -18,6 +18,22 @@
 namespace vel::astro {
 namespace {
 
+// The model each of `threads` threads gets from get(), all let go at once.
+template <class Get>
+std::vector<const Model*> asked_together(int threads, Get get) {
+    std::barrier start(threads);
+    std::vector<const Model*> seen(threads);
+    {
+        std::vector<std::jthread> askers;
+        for (int i = 0; i < threads; ++i)
+            askers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                seen[i] = &get();
+            });
+    }
+    return seen;
+}
+
 TEST(AstronomyModel, IsOneModelWithTheDispatcherAttached) {
     const Model& model = astronomy_model();
     EXPECT_EQ(&astronomy_model(), &model);
@@ -27,16 +43,7 @@ TEST(AstronomyModel, IsOneModelWithTheDispatcherAttached) {
 }
 
 TEST(AstronomyModel, ThreadsAskingTogetherGetOneModel) {
-    constexpr int threads = 8;
-    std::barrier start(threads);
-    std::vector<const Model*> seen(threads);
-    std::vector<std::jthread> askers;
-    for (int i = 0; i < threads; ++i)
-        askers.emplace_back([&, i] {
-            start.arrive_and_wait();
-            seen[i] = &astronomy_model();
-        });
-    askers.clear();
+    const std::vector<const Model*> seen = asked_together(8, []() -> const Model& { return astronomy_model(); });
     for (const Model* m : seen) EXPECT_EQ(m, seen[0]);
 }
 
@@ -61,16 +68,8 @@ Model slow_counting_init() {
 TEST(ModelCell, BuildsOnceWhileOthersWait) {
     ModelCell cell;
     slow_builds = 0;
-    constexpr int threads = 6;
-    std::barrier start(threads);
-    std::vector<const Model*> seen(threads);
-    std::vector<std::jthread> askers;
-    for (int i = 0; i < threads; ++i)
-        askers.emplace_back([&, i] {
-            start.arrive_and_wait();
-            seen[i] = &cell.get(&slow_counting_init);
-        });
-    askers.clear();
+    const std::vector<const Model*> seen =
+        asked_together(6, [&]() -> const Model& { return cell.get(&slow_counting_init); });
     EXPECT_EQ(slow_builds.load(), 1);
     for (const Model* m : seen) EXPECT_EQ(m, seen[0]);
     EXPECT_EQ(seen[0]->native, &dispatch_native);

@@ -15,8 +15,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double AU = 149597870700.0;
-constexpr double PC = 3.085677581491367e16;
 constexpr double J11 = 3.8317059702075125;
 
 const char* const zenith_angle_message =

@@ -15,9 +15,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double G = 6.6743e-11;
-constexpr double M_SUN = 1.988409870698051e30;
-constexpr double AU = 149597870700.0;
 // G times this mass is 1.0 exactly.
 const std::string unit_mu = "14982844642.8839 kg";
 
@@ -131,28 +128,20 @@ TEST(KeplerPositionAtTime, VeryEccentricOrbitConvergesNearPeriapsis) {
 TEST(KeplersEquation, RefusalsInTheirOrder) {
     const char* positive = "the central mass and the semi-major axis must be a positive number";
     const char* eccentricity = "the eccentricity must satisfy 0 <= e < 0.99 (an elliptical orbit)";
-    struct Case {
-        const char* key;
-        Inputs inputs;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"time_of_flight", flight(0, "0 rad", rad(2 * pi)), "the two true anomalies must differ"},
-        {"time_of_flight", flight(0.3, "30 deg", "30 deg"), "the two true anomalies must differ"},
-        {"time_of_flight", flight(0.99, "0 rad", "1 rad"), eccentricity},
-        {"time_of_flight", flight(-0.01, "0 rad", "1 rad"), eccentricity},
-        {"time_of_flight", {{"M", "0 kg"}, {"a", "1 m"}, {"e", "2"}, {"nu1", "0 rad"}, {"nu2", "0 rad"}}, positive},
-        {"time_of_flight", {{"M", unit_mu}, {"a", "-1 m"}, {"e", "0.5"}, {"nu1", "0 rad"}, {"nu2", "1 rad"}}, positive},
-        {"kepler_position_at_time", position(1.2, "1 s"), eccentricity},
-        {"kepler_position_at_time", position(0.5, "-1 s"), "the time since periapsis must not be negative"},
-        {"kepler_position_at_time", position(1.2, "-1 s"), eccentricity},
-        {"kepler_position_at_time", {{"M", "-1 kg"}, {"a", "1 m"}, {"e", "1.2"}, {"t", "-1 s"}}, positive},
-    };
-    for (const Case& c : cases) {
-        const auto r = ask(c.key, c.inputs);
-        EXPECT_EQ(r.outcome, "INVALID_INPUT") << request_text(c.key, c.inputs);
-        EXPECT_EQ(r.message, refusal(c.key, c.message)) << request_text(c.key, c.inputs);
-    }
+    expect_refusals("time_of_flight", {
+        {flight(0, "0 rad", rad(2 * pi)), "the two true anomalies must differ"},
+        {flight(0.3, "30 deg", "30 deg"), "the two true anomalies must differ"},
+        {flight(0.99, "0 rad", "1 rad"), eccentricity},
+        {flight(-0.01, "0 rad", "1 rad"), eccentricity},
+        {{{"M", "0 kg"}, {"a", "1 m"}, {"e", "2"}, {"nu1", "0 rad"}, {"nu2", "0 rad"}}, positive},
+        {{{"M", unit_mu}, {"a", "-1 m"}, {"e", "0.5"}, {"nu1", "0 rad"}, {"nu2", "1 rad"}}, positive},
+    });
+    expect_refusals("kepler_position_at_time", {
+        {position(1.2, "1 s"), eccentricity},
+        {position(0.5, "-1 s"), "the time since periapsis must not be negative"},
+        {position(1.2, "-1 s"), eccentricity},
+        {{{"M", "-1 kg"}, {"a", "1 m"}, {"e", "1.2"}, {"t", "-1 s"}}, positive},
+    });
     // The boundary values that are accepted.
     EXPECT_EQ(ask("time_of_flight", flight(0, "0 rad", "1 rad")).outcome, "SOLVED");
     EXPECT_EQ(ask("time_of_flight", flight(-0.0, "0 rad", "1 rad")).outcome, "SOLVED");
@@ -209,7 +198,7 @@ TEST(OrbitFromState, CircularStateReportsExactlyCircular) {
 TEST(OrbitFromState, RefusalsInTheirOrder) {
     const char* unbound = "the orbit is not bound (the speed is at or above the escape speed)";
     const char* angle = "the flight-path angle must lie strictly between -90 and 90 degrees";
-    const std::pair<Inputs, const char*> cases[] = {
+    expect_refusals("orbit_from_state", {
         {state(exact(std::sqrt(2.0), "m/s")), unbound},
         {{{"M", "1 Mearth"}, {"r", "7000 km"}, {"v", "20 km/s"}}, unbound},
         {state("1 m/s", "90 deg"), angle},
@@ -218,11 +207,7 @@ TEST(OrbitFromState, RefusalsInTheirOrder) {
         {state("0 m/s", "90 deg"), "the central mass, the distance and the speed must be a positive number"},
         {{{"M", unit_mu}, {"r", "-1 m"}, {"v", "1 m/s"}},
          "the central mass, the distance and the speed must be a positive number"},
-    };
-    for (const auto& [inputs, message] : cases) {
-        const auto r = ask("orbit_from_state", inputs);
-        EXPECT_EQ(r.message, refusal("orbit_from_state", message)) << request_text("orbit_from_state", inputs);
-    }
+    });
     EXPECT_EQ(ask("orbit_from_state", state("1.41421356 m/s")).outcome, "SOLVED");
 }
 

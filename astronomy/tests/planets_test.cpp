@@ -48,14 +48,12 @@ TEST(PlanetEquilibriumTemperature, RefusalsInTheirOrder) {
     const char* inside = "the orbital distance must exceed the stellar radius";
     const char* positive =
         "the stellar temperature, the stellar radius and the orbital distance must be a positive number";
-    const std::pair<Inputs, const char*> cases[] = {
+    expect_refusals(key, {
         {star("4 m", "1.5"), albedo},        {star("4 m", "1"), albedo},
         {star("4 m", "-0.1"), albedo},       {star("2 m"), inside},
         {star("1 m", "2"), albedo},          {star("4 m", "", "1000 K", "0 m"), positive},
         {star("4 m", "2", "0 K"), positive},
-    };
-    for (const auto& [inputs, message] : cases)
-        EXPECT_EQ(ask(key, inputs).message, refusal(key, message)) << request_text(key, inputs);
+    });
 }
 
 TEST(AtmosphericScaleHeight, MolarMassInGramsPerMole) {

@@ -17,7 +17,6 @@ using namespace request_support;
 constexpr double m_e = 9.1093837139e-31;
 constexpr double m_p = 1.67262192595e-27;
 constexpr double e_charge = 1.602176634e-19;
-constexpr double c_light = 299792458.0;
 
 // ---- worked examples ------------------------------------------------------------------------------
 
@@ -121,7 +120,7 @@ TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
     const char* number = "Number of particles in a Debye sphere: the temperature and the density must be a positive number.";
     const char* pressure = "Magnetic pressure: the field must be a positive number.";
     const char* beta = "Plasma beta: the temperature, the density and the field must be a positive number.";
-    const std::string limit = exact(0.1 * c_light);  // the limit as the procedure forms it
+    const std::string limit = exact(0.1 * C_LIGHT);  // the limit as the procedure forms it
     expect_refusals({
         {"plasma_frequency", {{"n", "0"}}, density},
         {"plasma_frequency", {{"n", "-1e6 m^-3"}, {"particle", "proton"}}, density},
@@ -158,7 +157,7 @@ TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
 }
 
 TEST(PlasmaRefusals, SpeedJustBelowTheRelativisticLimitIsAccepted) {
-    const double limit = 0.1 * c_light;
+    const double limit = 0.1 * C_LIGHT;
     const Reply r = ask("gyroradius", {{"B", "1 T"}, {"v_perp", exact(std::nextafter(limit, 0.0)) + " m/s"}});
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
     EXPECT_TRUE(rounds_to(r["r_L"], m_e * std::nextafter(limit, 0.0) / e_charge));

@@ -21,9 +21,7 @@ namespace {
 
 using namespace request_support;
 
-constexpr double PC = 3.085677581491367e16;
 constexpr double LY = 9460730472580800.0;
-constexpr double AU = 149597870700.0;
 
 // ---- require_positive --------------------------------------------------------------------------
 
@@ -70,6 +68,66 @@ TEST(RequirePositive, StopsAtTheFirstFailingValue) {
     EXPECT_EQ(error_text(r), value_error("the two radii must be a positive number"));
     // One counted comparison per finite value looked at.
     EXPECT_EQ(script_thread_state.step_count - before, 2u);
+}
+
+// ---- chained comparisons -----------------------------------------------------------------------
+
+TEST(ChainedComparison, TheSecondLinkRunsOnlyWhenTheFirstHolds) {
+    struct Case {
+        const char* what;
+        Compare first;
+        PyValue x;
+        Compare second;
+        bool holds;
+        std::uint64_t steps;  // counted comparisons
+    };
+    const Case cases[] = {
+        {"0 <= 0.5 < 1", op_le, f(0.5), op_lt, true, 2},
+        {"0 <= 1 <= 1", op_le, f(1.0), op_le, true, 2},
+        {"0 <= 1 < 1", op_le, f(1.0), op_lt, false, 2},
+        {"0 <= -1 < 1", op_le, f(-1.0), op_lt, false, 1},
+        {"0 < 0 < 1", op_lt, i(0), op_lt, false, 1},
+        {"0 <= nan < 1", op_le, f(nan), op_lt, false, 1},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = script_thread_state.step_count;
+        PyResult r = chained(i(0), c.first, c.x, c.second, i(1));
+        ASSERT_TRUE(r && r->is(Tag::Bool)) << c.what << ": " << error_text(r);
+        EXPECT_EQ(r->as_bool(), c.holds) << c.what;
+        EXPECT_EQ(script_thread_state.step_count - before, c.steps) << c.what;
+    }
+}
+
+TEST(ChainedComparison, AFormedBoundIsFormedOnlyWhenTheFirstLinkHolds) {
+    int formed = 0;
+    auto half_turn = [&] {
+        ++formed;
+        return op_truediv(f(pi), i(2));
+    };
+    EXPECT_FALSE(chained(i(0), op_lt, f(-1.0), op_le, half_turn)->as_bool());
+    EXPECT_EQ(formed, 0);
+    EXPECT_TRUE(chained(i(0), op_lt, f(1.0), op_le, half_turn)->as_bool());
+    EXPECT_EQ(formed, 1);
+    EXPECT_FALSE(chained(i(0), op_lt, f(2.0), op_le, half_turn)->as_bool());
+    EXPECT_EQ(formed, 2);
+}
+
+TEST(ChainedComparison, ErrorsOfEitherLinkOrOfTheBoundComeThrough) {
+    int formed = 0;
+    auto bound = [&] {
+        ++formed;
+        return PyResult(f(1.0));
+    };
+    PyResult first_fails = chained(i(0), op_le, new_str("x"), op_lt, bound);
+    ASSERT_FALSE(first_fails);
+    EXPECT_EQ(first_fails.error().kind, ErrorKind::Type);
+    EXPECT_EQ(formed, 0);
+    PyResult second_fails = chained(i(0), op_le, f(0.5), op_lt, new_str("x"));
+    ASSERT_FALSE(second_fails);
+    EXPECT_EQ(second_fails.error().kind, ErrorKind::Type);
+    PyResult bound_fails = chained(i(0), op_le, f(0.5), op_lt, [] { return op_truediv(i(1), i(0)); });
+    ASSERT_FALSE(bound_fails);
+    EXPECT_EQ(bound_fails.error(), op_truediv(i(1), i(0)).error());
 }
 
 TEST(RequirePositive, WalksAnyIterableAndFormatsAnyLabel) {

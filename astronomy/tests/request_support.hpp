@@ -35,6 +35,14 @@ inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr double pi = 3.141592653589793;
 inline constexpr double DEG = 0.017453292519943295;
 inline constexpr double ARCSEC = 4.84813681109536e-06;
+// The constants the procedures hold, in SI units, for the expected values.
+inline constexpr double G = 6.6743e-11;
+inline constexpr double C_LIGHT = 299792458.0;
+inline constexpr double M_SUN = 1.988409870698051e30;
+inline constexpr double AU = 149597870700.0;
+inline constexpr double PC = 3.085677581491367e16;
+inline constexpr double MPC = 3.085677581491367e22;
+inline constexpr double GYR = 3.15576e16;
 
 // ---- numbers as the outputs write them ------------------------------------------------------
 
@@ -314,6 +322,14 @@ inline void expect_refusals(const std::vector<Refusal>& cases) {
         EXPECT_EQ(r.outcome, "INVALID_INPUT");
         EXPECT_EQ(r.message, c.message);
     }
+}
+
+// Requests one capability refuses, each with the message in the procedure's words; the
+// reply puts the capability's name before it.
+inline void expect_refusals(const std::string& key, const std::vector<std::pair<Inputs, std::string>>& cases) {
+    std::vector<Refusal> refusals;
+    for (const auto& [inputs, message] : cases) refusals.push_back({key, inputs, refusal(key, message)});
+    expect_refusals(refusals);
 }
 
 // ---- values for the procedures' helpers, called directly ------------------------------------

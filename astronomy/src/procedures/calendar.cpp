@@ -14,16 +14,6 @@ PyValue make_month_days() {
     return new_list(std::move(days));
 }
 
-// low <= x (<= high), the upper comparison only when the lower one holds.
-std::expected<bool, PyError> within(const PyValue& low, const PyValue& x, const PyValue& high) {
-    auto lower = op_le(low, x);
-    if (!lower) return std::unexpected(std::move(lower.error()));
-    if (!truthy(*lower)) return false;
-    auto upper = op_le(x, high);
-    if (!upper) return std::unexpected(std::move(upper.error()));
-    return truthy(*upper);
-}
-
 PyResult fraction_of(std::initializer_list<PyValue> args) { return make_fraction(std::vector<PyValue>(args)); }
 
 }  // namespace
@@ -61,9 +51,8 @@ PyResult calendar_to_julian_date(const PyValue& year, const PyValue& month, cons
     VEL_LET(too_late, op_lt(int_v(9999), year));
     if (is_true(too_late)) return refuse("the year must be at most 9999");
 
-    auto month_ok = within(int_v(1), month, int_v(12));
-    if (!month_ok) return std::unexpected(std::move(month_ok.error()));
-    if (!*month_ok) return refuse("the month must be 1 to 12");
+    VEL_LET(month_ok, chained(int_v(1), op_le, month, op_le, int_v(12)));
+    if (!is_true(month_ok)) return refuse("the month must be 1 to 12");
 
     PyValue days;
     bool leap_february = false;
@@ -79,28 +68,23 @@ PyResult calendar_to_julian_date(const PyValue& year, const PyValue& month, cons
         VEL_LET(count, subscript(table, index));
         days = std::move(count);
     }
-    auto day_ok = within(int_v(1), day, days);
-    if (!day_ok) return std::unexpected(std::move(day_ok.error()));
-    if (!*day_ok) {
+    VEL_LET(day_ok, chained(int_v(1), op_le, day, op_le, days));
+    if (!is_true(day_ok)) {
         auto count = format_value(days, "");
         if (!count) return std::unexpected(std::move(count.error()));
         return refuse("day must be 1 to " + *count + " in that month");
     }
 
     // 0 <= hour <= 23 and 0 <= minute <= 59 and 0 <= second < 60, left to right.
-    bool time_ok = false;
-    auto hour_ok = within(int_v(0), hour, int_v(23));
-    if (!hour_ok) return std::unexpected(std::move(hour_ok.error()));
-    if (*hour_ok) {
-        auto minute_ok = within(int_v(0), minute, int_v(59));
-        if (!minute_ok) return std::unexpected(std::move(minute_ok.error()));
-        if (*minute_ok) {
-            VEL_LET(second_low, op_le(int_v(0), second));
-            if (is_true(second_low)) {
-                VEL_LET(second_high, op_lt(second, int_v(60)));
-                time_ok = is_true(second_high);
-            }
-        }
+    VEL_LET(hour_ok, chained(int_v(0), op_le, hour, op_le, int_v(23)));
+    bool time_ok = is_true(hour_ok);
+    if (time_ok) {
+        VEL_LET(minute_ok, chained(int_v(0), op_le, minute, op_le, int_v(59)));
+        time_ok = is_true(minute_ok);
+    }
+    if (time_ok) {
+        VEL_LET(second_ok, chained(int_v(0), op_le, second, op_lt, int_v(60)));
+        time_ok = is_true(second_ok);
     }
     if (!time_ok) return refuse("the time must be 0-23 h, 0-59 min, 0 <= s < 60");
 

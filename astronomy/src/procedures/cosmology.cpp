@@ -55,13 +55,8 @@ PyResult redshift_from_wavelengths(const PyValue& lam_obs, const PyValue& lam_re
 
 PyResult recession_velocity_from_redshift(const PyValue& z) {
     VEL_LET(minus_one, op_neg(int_v(1)));
-    VEL_LET(above, op_lt(minus_one, z));
-    bool in_range = is_true(above);
-    if (in_range) {
-        VEL_LET(below, op_le(z, float_v(10000.0)));
-        in_range = is_true(below);
-    }
-    if (!in_range) return refuse("the redshift must lie between -1 (excluded) and 10000");
+    VEL_LET(in_range, chained(minus_one, op_lt, z, op_le, float_v(10000.0)));
+    if (!is_true(in_range)) return refuse("the redshift must lie between -1 (excluded) and 10000");
     VEL_LET(beta, doppler_beta(z));
     VEL_LET(c, get_c_light());
     VEL_LET(v, op_mul(beta, c));

@@ -94,13 +94,8 @@ PyResult distance_from_distance_modulus(const PyValue& m, const PyValue& M, cons
     VEL_LET(difference, op_sub(m, M));
     VEL_LET(mu, op_sub(difference, A));
     VEL_LET(minus_ten, op_neg(int_v(10)));
-    VEL_LET(above, op_lt(minus_ten, mu));
-    bool in_range = is_true(above);
-    if (in_range) {
-        VEL_LET(below, op_lt(mu, int_v(60)));
-        in_range = is_true(below);
-    }
-    if (!in_range) return refuse("the distance modulus must lie between -10 and 60 magnitudes");
+    VEL_LET(in_range, chained(minus_ten, op_lt, mu, op_lt, int_v(60)));
+    if (!is_true(in_range)) return refuse("the distance modulus must lie between -10 and 60 magnitudes");
     // d_pc = 10 ** (mu / 5 + 1)
     VEL_LET(fifth, op_truediv(mu, int_v(5)));
     VEL_LET(exponent, op_add(fifth, int_v(1)));

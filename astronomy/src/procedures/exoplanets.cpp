@@ -45,14 +45,9 @@ PyResult transit_duration(const PyValue& P, const PyValue& a, const PyValue& Rs,
     VEL_LET(too_close, op_le(a, radii));
     if (is_true(too_close)) return refuse("the orbit radius must exceed the sum of the two radii");
     // 0 < i <= pi / 2, the half turn formed only once the lower end holds.
-    VEL_LET(above_zero, op_lt(int_v(0), i));
-    bool in_range = is_true(above_zero);
-    if (in_range) {
-        VEL_LET(right_angle, op_truediv(float_v(pi_value), int_v(2)));
-        VEL_LET(at_most, op_le(i, right_angle));
-        in_range = is_true(at_most);
-    }
-    if (!in_range) return refuse("the inclination must lie between 0 (excluded) and 90 degrees");
+    VEL_LET(in_range,
+            chained(int_v(0), op_lt, i, op_le, [] { return op_truediv(float_v(pi_value), int_v(2)); }));
+    if (!is_true(in_range)) return refuse("the inclination must lie between 0 (excluded) and 90 degrees");
     VEL_LET(c, math1("cos", i));
     VEL_LET(projected, op_mul(a, c));
     VEL_LET(b_raw, op_truediv(projected, Rs));
@@ -88,14 +83,8 @@ PyResult transit_depth(const PyValue& Rp, const PyValue& Rs, const PyValue& b) {
     VEL_LET(planet_too_big, op_le(int_v(1), k));
     if (is_true(planet_too_big)) return refuse("the planet must be smaller than the star");
     // 0 <= b < 1 + k, the outer contact formed only once the lower end holds.
-    VEL_LET(at_least_zero, op_le(int_v(0), b));
-    bool in_range = is_true(at_least_zero);
-    if (in_range) {
-        VEL_LET(outer, op_add(int_v(1), k));
-        VEL_LET(below, op_lt(b, outer));
-        in_range = is_true(below);
-    }
-    if (!in_range) return refuse("no transit: the impact parameter must satisfy 0 <= b < 1 + Rp/Rs");
+    VEL_LET(in_range, chained(int_v(0), op_le, b, op_lt, [&] { return op_add(int_v(1), k); }));
+    if (!is_true(in_range)) return refuse("no transit: the impact parameter must satisfy 0 <= b < 1 + Rp/Rs");
     VEL_LET(area, disk_overlap_area(k, b));
     VEL_LET(depth, op_truediv(area, float_v(pi_value)));
     VEL_LET(depth_ppm, op_mul(depth, float_v(1000000.0)));
@@ -110,21 +99,11 @@ PyResult transit_depth(const PyValue& Rp, const PyValue& Rs, const PyValue& b) {
 PyResult radial_velocity_semi_amplitude(const PyValue& M_star, const PyValue& m_p, const PyValue& P, const PyValue& e,
                                         const PyValue& i) {
     VEL_CHECK(require_positive("the masses and the period", {M_star, m_p, P}));
-    VEL_LET(at_least_zero, op_le(int_v(0), e));
-    bool bound = is_true(at_least_zero);
-    if (bound) {
-        VEL_LET(below, op_lt(e, float_v(0.99)));
-        bound = is_true(below);
-    }
-    if (!bound) return refuse("the eccentricity must satisfy 0 <= e < 0.99");
+    VEL_LET(bound, chained(int_v(0), op_le, e, op_lt, float_v(0.99)));
+    if (!is_true(bound)) return refuse("the eccentricity must satisfy 0 <= e < 0.99");
     // Retrograde orbits (i above 90 degrees) are accepted: they act through sin i.
-    VEL_LET(above_zero, op_lt(int_v(0), i));
-    bool in_range = is_true(above_zero);
-    if (in_range) {
-        VEL_LET(at_most, op_le(i, float_v(pi_value)));
-        in_range = is_true(at_most);
-    }
-    if (!in_range) return refuse("the inclination must lie between 0 (excluded) and 180 degrees");
+    VEL_LET(in_range, chained(int_v(0), op_lt, i, op_le, float_v(pi_value)));
+    if (!is_true(in_range)) return refuse("the inclination must lie between 0 (excluded) and 180 degrees");
     // K = (2 pi G / P)^(1/3) m sin i / ((M + m)^(2/3) sqrt(1 - e^2))
     VEL_LET(M, op_add(M_star, m_p));
     VEL_LET(two_pi, op_mul(int_v(2), float_v(pi_value)));
@@ -138,9 +117,7 @@ PyResult radial_velocity_semi_amplitude(const PyValue& M_star, const PyValue& m_
     VEL_LET(num, op_mul(scaled, sin_i));
     VEL_LET(two_thirds, op_truediv(int_v(2), int_v(3)));
     VEL_LET(d1, op_pow(M, two_thirds));
-    VEL_LET(ee, op_mul(e, e));
-    VEL_LET(one_less, op_sub(int_v(1), ee));
-    VEL_LET(d2, math1("sqrt", one_less));
+    VEL_LET(d2, axis_ratio(e));
     VEL_LET(den, op_mul(d1, d2));
     VEL_LET(K, op_truediv(num, den));
     // The relative orbit's semi-major axis: (G (M + m) P^2 / (4 pi^2))^(1/3).

@@ -8,32 +8,17 @@
 namespace vel::astro {
 
 PyResult cosmology_params(const PyValue& H0, const PyValue& Om, const PyValue& z) {
-    // Each range is a chained comparison: the upper bound is compared only when the
-    // lower one holds, and a NaN fails both.
-    VEL_LET(h_low, op_le(int_v(1), H0));
-    bool h_ok = is_true(h_low);
-    if (h_ok) {
-        VEL_LET(h_high, op_le(H0, int_v(1000)));
-        h_ok = is_true(h_high);
-    }
-    if (!h_ok) return refuse("H0 must lie between 1 and 1000 km/s/Mpc");
+    // Each range is a chained comparison, so a NaN fails at its lower bound.
+    VEL_LET(h_ok, chained(int_v(1), op_le, H0, op_le, int_v(1000)));
+    if (!is_true(h_ok)) return refuse("H0 must lie between 1 and 1000 km/s/Mpc");
 
-    VEL_LET(om_low, op_le(float_v(0.01), Om));
-    bool om_ok = is_true(om_low);
-    if (om_ok) {
-        VEL_LET(om_high, op_le(Om, int_v(1)));
-        om_ok = is_true(om_high);
-    }
-    if (!om_ok) return refuse("Omega_m must lie between 0.01 and 1 (flat universe: Omega_Lambda = 1 - Omega_m)");
+    VEL_LET(om_ok, chained(float_v(0.01), op_le, Om, op_le, int_v(1)));
+    if (!is_true(om_ok))
+        return refuse("Omega_m must lie between 0.01 and 1 (flat universe: Omega_Lambda = 1 - Omega_m)");
 
     if (!op_is(z, PyValue())) {
-        VEL_LET(z_low, op_le(int_v(0), z));
-        bool z_ok = is_true(z_low);
-        if (z_ok) {
-            VEL_LET(z_high, op_le(z, int_v(1100)));
-            z_ok = is_true(z_high);
-        }
-        if (!z_ok) return refuse("the redshift must lie between 0 and 1100");
+        VEL_LET(z_ok, chained(int_v(0), op_le, z, op_le, int_v(1100)));
+        if (!is_true(z_ok)) return refuse("the redshift must lie between 0 and 1100");
     }
 
     VEL_LET(scaled, op_mul(H0, float_v(1000.0)));

@@ -24,6 +24,10 @@ PyResult mp_sqrt(const PyValue& x) {
     return mpmath_call("sqrt", args);
 }
 
+PyResult chained(const PyValue& lo, Compare first, const PyValue& x, Compare second, const PyValue& hi) {
+    return chained(lo, first, x, second, [&]() -> PyResult { return hi; });
+}
+
 // ---- require_positive ------------------------------------------------------------------------
 
 PyResult require_positive(PyValue label, PyValue values) {

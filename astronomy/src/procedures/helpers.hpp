@@ -9,6 +9,7 @@
 
 #include "runtime/runtime.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <new>
@@ -52,6 +53,23 @@ PyResult math1(std::string_view name, const PyValue& x);
 PyResult mp_sqrt(const PyValue& x);
 // The truth of a comparison's result (a bool value).
 inline bool is_true(const PyValue& v) { return truthy(v); }
+
+// One link of a comparison chain: op_lt or op_le.
+using Compare = PyResult (*)(const PyValue&, const PyValue&);
+
+// The script's chained comparison `lo first x second hi`: the first comparison's value
+// when it is false, else the second's. As in the script, the second comparison is made
+// only once the first holds, so a NaN stops at the first link; a bound that the script
+// forms inside the chain comes as a function, called only at that point.
+template <class High>
+    requires std::invocable<High&>
+PyResult chained(const PyValue& lo, Compare first, const PyValue& x, Compare second, High&& high) {
+    VEL_LET(lower, first(lo, x));
+    if (!is_true(lower)) return lower;
+    VEL_LET(bound, high());
+    return second(x, bound);
+}
+PyResult chained(const PyValue& lo, Compare first, const PyValue& x, Compare second, const PyValue& hi);
 
 // ---- input check and output rounding -----------------------------------------------------------
 
@@ -141,6 +159,8 @@ PyResult disk_overlap_area(const PyValue& k, const PyValue& b);
 PyResult true_to_mean_anomaly(const PyValue& e, const PyValue& nu);
 // true_to_mean_anomaly as a function value capturing e, called with [nu].
 PyValue make_true_to_mean_anomaly(PyValue e);
+// sqrt(1 - e*e), the ratio of an ellipse's minor axis to its major axis.
+PyResult axis_ratio(const PyValue& e);
 
 // ---- calendar ----------------------------------------------------------------------------------
 
@@ -153,6 +173,9 @@ PyResult is_leap_year(const PyValue& year);
 
 // The mass of "electron" or "proton" in kg.
 PyResult particle_mass(const PyValue& name);
+// -pi/2 compare angle compare pi/2 (compare is op_le, or op_lt to leave out the poles),
+// the upper bound formed only once the lower one holds.
+PyResult within_quarter_turn(const PyValue& angle, Compare compare);
 // None when both angles lie within +-pi/2 (declination checked first).
 PyResult check_dec_lat(const PyValue& dec, const PyValue& lat);
 

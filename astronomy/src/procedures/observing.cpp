@@ -41,15 +41,11 @@ PyResult linear_size_from_angle(const PyValue& theta, const PyValue& d) {
 
 PyResult airmass_extinction(const PyValue& zen, const PyValue& k, const PyValue& m) {
     // 0 <= zen <= 85 * DEG, the bound formed only when the lower test holds.
-    VEL_LET(above_zenith, op_le(int_v(0), zen));
-    bool zen_ok = is_true(above_zenith);
-    if (zen_ok) {
+    VEL_LET(zen_ok, chained(int_v(0), op_le, zen, op_le, []() -> PyResult {
         VEL_LET(deg, get_deg());
-        VEL_LET(limit, op_mul(int_v(85), deg));
-        VEL_LET(below_limit, op_le(zen, limit));
-        zen_ok = is_true(below_limit);
-    }
-    if (!zen_ok)
+        return op_mul(int_v(85), deg);
+    }));
+    if (!is_true(zen_ok))
         return refuse(
             "the zenith angle must lie between 0 and 85 degrees (the plane-parallel model fails near the horizon)");
     VEL_LET(cos_zen, math1("cos", zen));

@@ -163,11 +163,15 @@ PyResult disk_overlap_area(const PyValue& k, const PyValue& b) {
     return op_sub(t01, half_root);
 }
 
-PyResult true_to_mean_anomaly(const PyValue& e, const PyValue& nu) {
-    // y = sqrt(1 - e*e) * sin(nu); x = e + cos(nu)
+PyResult axis_ratio(const PyValue& e) {
     VEL_LET(ee, op_mul(e, e));
     VEL_LET(one_less, op_sub(int_v(1), ee));
-    VEL_LET(root, math1("sqrt", one_less));
+    return math1("sqrt", one_less);
+}
+
+PyResult true_to_mean_anomaly(const PyValue& e, const PyValue& nu) {
+    // y = sqrt(1 - e*e) * sin(nu); x = e + cos(nu)
+    VEL_LET(root, axis_ratio(e));
     VEL_LET(sin_nu, math1("sin", nu));
     VEL_LET(y, op_mul(root, sin_nu));
     VEL_LET(cos_nu, math1("cos", nu));

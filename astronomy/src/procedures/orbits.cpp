@@ -21,13 +21,8 @@ PyResult full_turn() { return op_mul(int_v(2), float_v(pi_value)); }
 // not (0 <= e < 0.99): the chain stops at its first false link, so a value that is no
 // number fails at the first comparison it cannot pass.
 PyResult elliptical_eccentricity_check(const PyValue& e) {
-    VEL_LET(at_least_zero, op_le(int_v(0), e));
-    bool ok = is_true(at_least_zero);
-    if (ok) {
-        VEL_LET(below, op_lt(e, float_v(0.99)));
-        ok = is_true(below);
-    }
-    if (!ok) return refuse("the eccentricity must satisfy 0 <= e < 0.99 (an elliptical orbit)");
+    VEL_LET(in_range, chained(int_v(0), op_le, e, op_lt, float_v(0.99)));
+    if (!is_true(in_range)) return refuse("the eccentricity must satisfy 0 <= e < 0.99 (an elliptical orbit)");
     return PyValue();
 }
 
@@ -114,9 +109,7 @@ PyResult kepler_position_at_time(const PyValue& M, const PyValue& a, const PyVal
     VEL_LET(M_mean, math_fmod(angle, turn_again));
     VEL_LET(E, solve_kepler_equation(M_mean, e));
     // nu = atan2(sqrt(1 - e*e) * sin(E), cos(E) - e) % (2 * pi)
-    VEL_LET(ee, op_mul(e, e));
-    VEL_LET(one_less, op_sub(int_v(1), ee));
-    VEL_LET(root, math1("sqrt", one_less));
+    VEL_LET(root, axis_ratio(e));
     VEL_LET(sin_e, math1("sin", E));
     VEL_LET(y, op_mul(root, sin_e));
     VEL_LET(cos_e, math1("cos", E));
@@ -230,13 +223,8 @@ PyResult hohmann_transfer(const PyValue& r1, const PyValue& r2, const PyValue& M
 
 PyResult plane_change_delta_v(const PyValue& v1, const PyValue& v2, const PyValue& di) {
     VEL_CHECK(require_positive("the two speeds", {v1, v2}));
-    VEL_LET(from_zero, op_le(int_v(0), di));
-    bool in_range = is_true(from_zero);
-    if (in_range) {
-        VEL_LET(to_pi, op_le(di, float_v(pi_value)));
-        in_range = is_true(to_pi);
-    }
-    if (!in_range) return refuse("the angle between the velocities must lie between 0 and 180 degrees");
+    VEL_LET(in_range, chained(int_v(0), op_le, di, op_le, float_v(pi_value)));
+    if (!is_true(in_range)) return refuse("the angle between the velocities must lie between 0 and 180 degrees");
     // The law of cosines in its half-angle form, which keeps small turns accurate:
     // sqrt((v1 - v2)**2 + ((4 * v1) * v2) * sin(di / 2)**2)
     VEL_LET(change, op_sub(v1, v2));

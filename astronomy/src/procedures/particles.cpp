@@ -18,22 +18,6 @@ PyValue make_speed_conventions() {
                      {new_str("mean"), float_v(2.5464790894703255)}});
 }
 
-// -pi/2 <= angle <= pi/2, the upper bound formed and compared only when the lower holds.
-std::expected<bool, PyError> within_quarter_turn(const PyValue& angle) {
-    auto minus_pi = op_neg(float_v(pi_value));
-    if (!minus_pi) return std::unexpected(std::move(minus_pi.error()));
-    auto low = op_truediv(*minus_pi, int_v(2));
-    if (!low) return std::unexpected(std::move(low.error()));
-    auto lower = op_le(*low, angle);
-    if (!lower) return std::unexpected(std::move(lower.error()));
-    if (!truthy(*lower)) return false;
-    auto high = op_truediv(float_v(pi_value), int_v(2));
-    if (!high) return std::unexpected(std::move(high.error()));
-    auto upper = op_le(angle, *high);
-    if (!upper) return std::unexpected(std::move(upper.error()));
-    return truthy(*upper);
-}
-
 }  // namespace
 
 VEL_ASTRO_DEFINE_CONSTANT(particles, make_particles)
@@ -46,13 +30,17 @@ PyResult particle_mass(const PyValue& name) {
     return subscript(table, name);
 }
 
+PyResult within_quarter_turn(const PyValue& angle, Compare compare) {
+    VEL_LET(minus_pi, op_neg(float_v(pi_value)));
+    VEL_LET(low, op_truediv(minus_pi, int_v(2)));
+    return chained(low, compare, angle, compare, [] { return op_truediv(float_v(pi_value), int_v(2)); });
+}
+
 PyResult check_dec_lat(const PyValue& dec, const PyValue& lat) {
-    auto dec_ok = within_quarter_turn(dec);
-    if (!dec_ok) return std::unexpected(std::move(dec_ok.error()));
-    if (!*dec_ok) return refuse("the declination must lie between -90 and 90 degrees");
-    auto lat_ok = within_quarter_turn(lat);
-    if (!lat_ok) return std::unexpected(std::move(lat_ok.error()));
-    if (!*lat_ok) return refuse("the latitude must lie between -90 and 90 degrees");
+    VEL_LET(dec_ok, within_quarter_turn(dec, op_le));
+    if (!is_true(dec_ok)) return refuse("the declination must lie between -90 and 90 degrees");
+    VEL_LET(lat_ok, within_quarter_turn(lat, op_le));
+    if (!is_true(lat_ok)) return refuse("the latitude must lie between -90 and 90 degrees");
     return PyValue();
 }
 

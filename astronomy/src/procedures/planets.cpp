@@ -13,13 +13,8 @@ PyResult planet_equilibrium_temperature(const PyValue& T_star, const PyValue& R_
                                         const PyValue& A) {
     VEL_CHECK(
         require_positive("the stellar temperature, the stellar radius and the orbital distance", {T_star, R_star, a}));
-    VEL_LET(at_least_zero, op_le(int_v(0), A));
-    bool in_range = is_true(at_least_zero);
-    if (in_range) {
-        VEL_LET(below_one, op_lt(A, int_v(1)));
-        in_range = is_true(below_one);
-    }
-    if (!in_range) return refuse("the Bond albedo A must satisfy 0 <= A < 1");
+    VEL_LET(in_range, chained(int_v(0), op_le, A, op_lt, int_v(1)));
+    if (!is_true(in_range)) return refuse("the Bond albedo A must satisfy 0 <= A < 1");
     VEL_LET(inside_star, op_le(a, R_star));
     if (is_true(inside_star)) return refuse("the orbital distance must exceed the stellar radius");
     // Absorbed (1 - A) S pi Rp^2 = emitted 4 pi Rp^2 sigma T^4 with S = sigma T*^4 (R*/a)^2:

@@ -31,32 +31,24 @@ PyResult math_product(std::string_view fa, const PyValue& a, std::string_view fb
     return op_mul(x, y);
 }
 
-// -pi/2 <= angle <= pi/2 (or with < when strict), the upper bound formed and compared only
-// when the lower one holds, as a chained comparison does; a NaN fails.
-std::expected<bool, PyError> within_quarter_turn(const PyValue& angle, bool strict) {
-    auto compare = strict ? op_lt : op_le;
-    auto minus_pi = op_neg(float_v(pi_value));
-    if (!minus_pi) return std::unexpected(std::move(minus_pi.error()));
-    auto low = op_truediv(*minus_pi, int_v(2));
-    if (!low) return std::unexpected(std::move(low.error()));
-    auto lower = compare(*low, angle);
-    if (!lower) return std::unexpected(std::move(lower.error()));
-    if (!truthy(*lower)) return false;
-    auto high = op_truediv(float_v(pi_value), int_v(2));
-    if (!high) return std::unexpected(std::move(high.error()));
-    auto upper = compare(angle, *high);
-    if (!upper) return std::unexpected(std::move(upper.error()));
-    return truthy(*upper);
-}
-
 // Both declinations of a pair of positions, the first one first; one message for either.
-PyResult check_declinations(const PyValue& dec1, const PyValue& dec2, bool strict, const char* message) {
+// op_lt leaves out the poles.
+PyResult check_declinations(const PyValue& dec1, const PyValue& dec2, Compare compare, const char* message) {
     for (const PyValue* dec : {&dec1, &dec2}) {
-        auto ok = within_quarter_turn(*dec, strict);
-        if (!ok) return std::unexpected(std::move(ok.error()));
-        if (!*ok) return refuse(message);
+        VEL_LET(ok, within_quarter_turn(*dec, compare));
+        if (!is_true(ok)) return refuse(message);
     }
     return PyValue();
+}
+
+// sin(a) sin(b) + (cos(a) cos(b)) cos(d): the cosine of the arc between two points at
+// latitudes a and b whose longitudes differ by d, shared by the altitude and the separation.
+PyResult cosine_of_arc(const PyValue& a, const PyValue& b, const PyValue& d) {
+    VEL_LET(along, math_product("sin", a, "sin", b));
+    VEL_LET(across, math_product("cos", a, "cos", b));
+    VEL_LET(cos_d, math1("cos", d));
+    VEL_LET(across_d, op_mul(across, cos_d));
+    return op_add(along, across_d);
 }
 
 // cos(dec1) sin(dec2) - (sin(dec1) cos(dec2)) cos(dra): the northward component of the
@@ -95,12 +87,8 @@ PyResult rise_set_hour_angle(const PyValue& dec, const PyValue& lat) {
     bool rises_and_sets = !is_true(at_pole);
     if (rises_and_sets) {
         VEL_LET(minus_one, op_neg(float_v(1.0)));
-        VEL_LET(above, op_lt(minus_one, x));
-        rises_and_sets = is_true(above);
-        if (rises_and_sets) {
-            VEL_LET(below, op_lt(x, float_v(1.0)));
-            rises_and_sets = is_true(below);
-        }
+        VEL_LET(in_range, chained(minus_one, op_lt, x, op_lt, float_v(1.0)));
+        rises_and_sets = is_true(in_range);
     }
     if (!rises_and_sets)
         return refuse("the star does not rise and set at this latitude (it is circumpolar or never rises)");
@@ -152,11 +140,7 @@ PyResult culmination_altitude(const PyValue& dec, const PyValue& lat) {
 PyResult altaz_from_hadec(const PyValue& H, const PyValue& dec, const PyValue& lat) {
     VEL_CHECK(check_dec_lat(dec, lat));
     // sin a = sin(lat) sin(dec) + (cos(lat) cos(dec)) cos H
-    VEL_LET(vertical, math_product("sin", lat, "sin", dec));
-    VEL_LET(tilt, math_product("cos", lat, "cos", dec));
-    VEL_LET(cos_H, math1("cos", H));
-    VEL_LET(tilted, op_mul(tilt, cos_H));
-    VEL_LET(s, op_add(vertical, tilted));
+    VEL_LET(s, cosine_of_arc(lat, dec, H));
     VEL_LET(s_clamped, clamp_unit(s));
     VEL_LET(alt, math1("asin", s_clamped));
 
@@ -195,18 +179,14 @@ PyResult altaz_from_hadec(const PyValue& H, const PyValue& dec, const PyValue& l
 }
 
 PyResult angular_separation(const PyValue& ra1, const PyValue& dec1, const PyValue& ra2, const PyValue& dec2) {
-    VEL_CHECK(check_declinations(dec1, dec2, false, "declinations must lie between -90 and 90 degrees"));
+    VEL_CHECK(check_declinations(dec1, dec2, op_le, "declinations must lie between -90 and 90 degrees"));
     VEL_LET(dra, op_sub(ra2, ra1));
     // Vincenty: atan2 of the chord's two components, accurate from 0 to 180 degrees where
     // the arc cosine form loses everything near either end.
     VEL_LET(east, math_product("cos", dec2, "sin", dra));
     VEL_LET(north, north_component(dec1, dec2, dra));
     VEL_LET(num, math_hypot(east, north));
-    VEL_LET(along, math_product("sin", dec1, "sin", dec2));
-    VEL_LET(across, math_product("cos", dec1, "cos", dec2));
-    VEL_LET(cos_dra, math1("cos", dra));
-    VEL_LET(across_dra, op_mul(across, cos_dra));
-    VEL_LET(den, op_add(along, across_dra));
+    VEL_LET(den, cosine_of_arc(dec1, dec2, dra));
     VEL_LET(sigma, math_atan2(num, den));
     VEL_LET(deg, get_deg());
     VEL_LET(sep_deg, op_truediv(sigma, deg));
@@ -217,7 +197,7 @@ PyResult angular_separation(const PyValue& ra1, const PyValue& dec1, const PyVal
 
 PyResult position_angle(const PyValue& ra1, const PyValue& dec1, const PyValue& ra2, const PyValue& dec2) {
     VEL_CHECK(check_declinations(
-        dec1, dec2, true, "declinations must lie strictly between -90 and 90 degrees (no position angle at a pole)"));
+        dec1, dec2, op_lt, "declinations must lie strictly between -90 and 90 degrees (no position angle at a pole)"));
     VEL_LET(dra, op_sub(ra2, ra1));
     VEL_LET(y, math_product("sin", dra, "cos", dec2));
     VEL_LET(x, north_component(dec1, dec2, dra));

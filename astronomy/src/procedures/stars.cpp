@@ -25,17 +25,6 @@ PyResult magnitude_of(const PyValue& x, const PyValue& zero_point) {
     return op_mul(minus_25, log);
 }
 
-// lower < x < upper (or <= where inclusive), the upper comparison made only when the
-// lower one holds, so a NaN fails at once.
-std::expected<bool, PyError> within(const PyValue& lower, const PyValue& x, const PyValue& upper, bool inclusive) {
-    auto above = inclusive ? op_le(lower, x) : op_lt(lower, x);
-    if (!above) return std::unexpected(std::move(above.error()));
-    if (!is_true(*above)) return false;
-    auto below = inclusive ? op_le(x, upper) : op_lt(x, upper);
-    if (!below) return std::unexpected(std::move(below.error()));
-    return is_true(*below);
-}
-
 }  // namespace
 
 // ---- Stefan-Boltzmann ---------------------------------------------------------------------------
@@ -88,9 +77,8 @@ PyResult effective_temperature(const PyValue& L, const PyValue& R) {
 PyResult luminosity_from_bolometric_magnitude(const PyValue& M_bol) {
     // The range keeps 10 ** (-0.4 M_bol) well inside the doubles, so no result overflows.
     VEL_LET(minus_30, op_neg(int_v(30)));
-    auto inside = within(minus_30, M_bol, int_v(40), false);
-    if (!inside) return std::unexpected(std::move(inside.error()));
-    if (!*inside) return refuse("the absolute bolometric magnitude must lie between -30 and 40");
+    VEL_LET(inside, chained(minus_30, op_lt, M_bol, op_lt, int_v(40)));
+    if (!is_true(inside)) return refuse("the absolute bolometric magnitude must lie between -30 and 40");
     VEL_LET(minus_04, op_neg(float_v(0.4)));
     VEL_LET(e, op_mul(minus_04, M_bol));
     VEL_LET(p, op_pow(int_v(10), e));
@@ -129,9 +117,8 @@ PyResult apparent_bolometric_magnitude(const PyValue& L, const PyValue& d) {
 
 PyResult saha_hydrogen_ionization(const PyValue& T, const PyValue& n) {
     VEL_CHECK(require_positive("the temperature and the density", {T, n}));
-    auto in_range = within(int_v(1000), T, float_v(1e6), true);
-    if (!in_range) return std::unexpected(std::move(in_range.error()));
-    if (!*in_range) return refuse("the temperature must lie between 1000 K and 1e6 K");
+    VEL_LET(in_range, chained(int_v(1000), op_le, T, op_le, float_v(1e6)));
+    if (!is_true(in_range)) return refuse("the temperature must lie between 1000 K and 1e6 K");
     // S = (2 pi m_e k T / h^2) ** 1.5 * exp(-chi / (k T)) / n, so that x^2 / (1 - x) = S;
     // the statistical weights 2 g_II / g_I are 1 for hydrogen.
     VEL_LET(two_pi, op_mul(int_v(2), float_v(pi_value)));
@@ -153,9 +140,8 @@ PyResult saha_hydrogen_ionization(const PyValue& T, const PyValue& n) {
     VEL_LET(cd, op_mul(c, d));
     VEL_LET(S, op_truediv(cd, n));
     // Beyond these bounds one of the two fractions is no longer representable.
-    auto resolvable = within(float_v(1e-200), S, float_v(1e14), false);
-    if (!resolvable) return std::unexpected(std::move(resolvable.error()));
-    if (!*resolvable)
+    VEL_LET(resolvable, chained(float_v(1e-200), op_lt, S, op_lt, float_v(1e14)));
+    if (!is_true(resolvable))
         return refuse(
             "the hydrogen is completely neutral or completely ionized at these conditions (fraction not resolvable)");
     // The positive root of x^2 + S x - S = 0 as 2 S / (S + sqrt(S^2 + 4 S)), which

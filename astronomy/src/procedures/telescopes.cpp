@@ -32,13 +32,8 @@ PyResult telescope_magnification(const PyValue& f_obj, const PyValue& f_eye, con
     PyValue result = output_dict({{"M", M}, {"exit_pupil", exit_pupil}, {"exit_pupil_mm", exit_pupil_mm}});
     if (!op_is(afov, PyValue())) {
         // Strictly between 0 and 180 degrees, the upper test only once the lower one holds.
-        VEL_LET(positive, op_lt(int_v(0), afov));
-        bool afov_ok = is_true(positive);
-        if (afov_ok) {
-            VEL_LET(below_half_turn, op_lt(afov, float_v(pi_value)));
-            afov_ok = is_true(below_half_turn);
-        }
-        if (!afov_ok) return refuse("the apparent field of view must lie between 0 and 180 degrees");
+        VEL_LET(afov_ok, chained(int_v(0), op_lt, afov, op_lt, float_v(pi_value)));
+        if (!is_true(afov_ok)) return refuse("the apparent field of view must lie between 0 and 180 degrees");
         VEL_LET(true_field, op_truediv(afov, M));
         VEL_LET(deg, get_deg());
         VEL_LET(tfov_deg, op_truediv(true_field, deg));

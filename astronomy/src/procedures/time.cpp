@@ -15,15 +15,9 @@ namespace {
 
 PyResult fraction_of(std::initializer_list<PyValue> args) { return make_fraction(std::vector<PyValue>(args)); }
 
-// 2299160.5 <= jd <= 5373484.5: the Gregorian era up to the end of the year 9999, the
-// upper comparison only when the lower one holds; a NaN fails.
-std::expected<bool, PyError> in_gregorian_era(const PyValue& jd) {
-    auto lower = op_le(float_v(2299160.5), jd);
-    if (!lower) return std::unexpected(std::move(lower.error()));
-    if (!truthy(*lower)) return false;
-    auto upper = op_le(jd, float_v(5373484.5));
-    if (!upper) return std::unexpected(std::move(upper.error()));
-    return truthy(*upper);
+// 2299160.5 <= jd <= 5373484.5: the Gregorian era up to the end of the year 9999.
+PyResult in_gregorian_era(const PyValue& jd) {
+    return chained(float_v(2299160.5), op_le, jd, op_le, float_v(5373484.5));
 }
 
 // x - floor(x) of a Fraction, with floor(x) as numerator // denominator.
@@ -53,9 +47,8 @@ PyResult julian_date(const PyValue& year, const PyValue& month, const PyValue& d
 }
 
 PyResult calendar_date_from_julian_date(const PyValue& jd) {
-    auto era = in_gregorian_era(jd);
-    if (!era) return std::unexpected(std::move(era.error()));
-    if (!*era) return refuse("the Julian date must lie in the Gregorian era (JD 2299160.5 to 5373484.5)");
+    VEL_LET(era, in_gregorian_era(jd));
+    if (!is_true(era)) return refuse("the Julian date must lie in the Gregorian era (JD 2299160.5 to 5373484.5)");
     // The civil day starts at midnight, half a Julian day after the Julian day begins.
     VEL_LET(exact, fraction_of({jd}));
     VEL_LET(half, fraction_of({int_v(1), int_v(2)}));
@@ -98,19 +91,12 @@ PyResult calendar_date_from_julian_date(const PyValue& jd) {
 }
 
 PyResult sidereal_time(const PyValue& jd, const PyValue& lon) {
-    auto era = in_gregorian_era(jd);
-    if (!era) return std::unexpected(std::move(era.error()));
-    if (!*era) return refuse("the Julian date must lie between 2299160.5 and 5373484.5");
+    VEL_LET(era, in_gregorian_era(jd));
+    if (!is_true(era)) return refuse("the Julian date must lie between 2299160.5 and 5373484.5");
     // -180 to 360 degrees, so that both signed and 0-360 east longitudes are taken as typed.
     VEL_LET(west_bound, op_neg(float_v(pi_value)));
-    VEL_LET(above_west, op_le(west_bound, lon));
-    bool lon_ok = is_true(above_west);
-    if (lon_ok) {
-        VEL_LET(east_bound, op_mul(int_v(2), float_v(pi_value)));
-        VEL_LET(below_east, op_le(lon, east_bound));
-        lon_ok = is_true(below_east);
-    }
-    if (!lon_ok) return refuse("the longitude must lie between -180 and 360 degrees (east positive)");
+    VEL_LET(lon_ok, chained(west_bound, op_le, lon, op_le, [] { return op_mul(int_v(2), float_v(pi_value)); }));
+    if (!is_true(lon_ok)) return refuse("the longitude must lie between -180 and 360 degrees (east positive)");
 
     VEL_LET(x, fraction_of({jd}));
     VEL_LET(since_epoch, op_sub(x, int_v(2451545)));
