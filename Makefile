@@ -15,7 +15,9 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The benchmarks are built too, so that they keep compiling; they run only under `make bench`.
 test: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build

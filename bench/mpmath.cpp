@@ -135,6 +135,28 @@ std::vector<Row>& rows() {
     return all;
 }
 
+// The three cosmology integrals up to redshift z, each beside mpmath's quad of the same
+// integrand over the same interval.
+void register_integrals(double z) {
+    const std::string prefix = "import mpmath; mpmath.mp.prec = 53; E = lambda z: mpmath.sqrt(0.3*(1+z)**3 + (1-0.3)); ";
+    const std::string at = std::to_string(static_cast<int>(z));
+    const struct {
+        const char* name;
+        Integral which;
+        const char* f;
+        std::string points;
+    } integrals[] = {
+        {"quad_lookback", Integral::Lookback, "lambda z: 1/E(z)/(1+z)", "[0, " + at + "]"},
+        {"quad_comoving", Integral::Comoving, "lambda z: 1/E(z)", "[0, " + at + "]"},
+        {"quad_age", Integral::Age, "lambda z: 1/E(z)/(1+z)", "[" + at + ", mpmath.inf]"},
+    };
+    for (const auto& q : integrals) {
+        const std::string name = std::string(q.name) + "/" + at;
+        benchmark::RegisterBenchmark(name.c_str(), bm_quad, q.which, z);
+        rows().push_back({name, prefix + "f = " + q.f, "mpmath.quad(f, " + q.points + ")", 1});
+    }
+}
+
 void register_all() {
     const std::string prefix = "import mpmath; mpmath.mp.prec = 53; ";
     for (const Special& s : specials()) {
@@ -144,21 +166,7 @@ void register_all() {
         const std::string call = std::string("mpmath.") + s.name + (two ? "(x, " + std::to_string(s.second) + ")" : "(x)");
         rows().push_back({name, prefix + "xs = " + python_list(s.xs), "for x in xs: " + call, kArgs});
     }
-    const std::string integrand = "E = lambda z: mpmath.sqrt(0.3*(1+z)**3 + (1-0.3)); ";
-    const struct {
-        const char* name;
-        Integral which;
-        const char* f;
-        const char* points;
-    } integrals[] = {
-        {"quad_lookback", Integral::Lookback, "lambda z: 1/E(z)/(1+z)", "[0, 1.0]"},
-        {"quad_comoving", Integral::Comoving, "lambda z: 1/E(z)", "[0, 1.0]"},
-        {"quad_age", Integral::Age, "lambda z: 1/E(z)/(1+z)", "[1.0, mpmath.inf]"},
-    };
-    for (const auto& q : integrals) {
-        benchmark::RegisterBenchmark(q.name, bm_quad, q.which, kZ);
-        rows().push_back({q.name, prefix + integrand + "f = " + q.f, std::string("mpmath.quad(f, ") + q.points + ")", 1});
-    }
+    register_integrals(kZ);
 }
 
 
@@ -203,22 +211,7 @@ void bm_polyroots(benchmark::State& state, const RootsCase* c) {
 }
 
 void register_quad_and_polyroots() {
-    const std::string prefix = "import mpmath; mpmath.mp.prec = 53; ";
-    const std::string integrand = "E = lambda z: mpmath.sqrt(0.3*(1+z)**3 + (1-0.3)); ";
-    const struct {
-        const char* name;
-        Integral which;
-        const char* f;
-        const char* points;
-    } integrals[] = {
-        {"lookback/1000", Integral::Lookback, "lambda z: 1/E(z)/(1+z)", "[0, 1000.0]"},
-        {"comoving/1000", Integral::Comoving, "lambda z: 1/E(z)", "[0, 1000.0]"},
-        {"age/1000", Integral::Age, "lambda z: 1/E(z)/(1+z)", "[1000.0, mpmath.inf]"},
-    };
-    for (const auto& q : integrals) {
-        benchmark::RegisterBenchmark(q.name, bm_quad, q.which, kFarZ);
-        rows().push_back({q.name, prefix + integrand + "f = " + q.f, std::string("mpmath.quad(f, ") + q.points + ")", 1});
-    }
+    register_integrals(kFarZ);
     for (const RootsCase& c : roots_cases()) {
         benchmark::RegisterBenchmark(c.name, bm_polyroots, &c);
         std::string list = "[";

@@ -7,17 +7,14 @@ usage: compare_cpython.py path/to/vel-probe
 """
 import json
 import math
-import subprocess
 import sys
+
+from probe_session import hexf, report, run_probe
 
 sys.set_int_max_str_digits(0)  # the probe is sent integers beyond the default limit
 from fractions import Fraction
 
 # ---- values: each case gives the probe's tagged form and the Python value together ----
-
-
-def hexf(x):
-    return {"f": float(x).hex() if math.isfinite(x) else repr(float(x))}
 
 
 class V:
@@ -440,12 +437,9 @@ def main():
         r = {"op": op, "args": [a.probe for a in args]}
         if name:
             r["name"] = name
-        return json.dumps(r)
+        return r
 
-    lines = [request(op, args) for op, args, *_ in cases]
-    out = subprocess.run([probe], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
-    replies = [json.loads(line) for line in out.stdout.splitlines()]
-    assert len(replies) == len(cases), "one reply per request"
+    replies = [json.loads(line) for line in run_probe(probe, [request(op, args) for op, args, *_ in cases])]
 
     failures, differences = [], []
     for (op, args, thunk, differs, expected), reply in zip(cases, replies):
@@ -463,13 +457,7 @@ def main():
             failures.append(f"{label}: runtime {got}, expected {want}")
         if differs:
             differences.append(f"{label}: {differs} (Python: {python})")
-    print(f"{len(cases)} cases compared with CPython {sys.version.split()[0]}")
-    print("deliberate differences:")
-    for d in differences:
-        print("  " + d)
-    for fail in failures:
-        print("MISMATCH " + fail)
-    return 1 if failures else 0
+    return report(len(cases), f"CPython {sys.version.split()[0]}", differences, failures)
 
 
 if __name__ == "__main__":

@@ -11,16 +11,13 @@ usage: compare_mpmath.py path/to/vel-probe
 import json
 import math
 import re
-import subprocess
 import sys
 
 import mpmath
 
+from probe_session import hexf, report, run_probe
+
 # ---- values: each argument gives the probe's tagged form and a maker of the mpmath value --
-
-
-def hexf(x):
-    return {"f": float(x).hex() if math.isfinite(x) else repr(float(x))}
 
 
 class V:
@@ -267,15 +264,14 @@ def matches_expected(reply, expected):
 
 def main():
     probe = sys.argv[1]
-    lines = []
+    requests = []
     for k in cases:
         r = {"op": "mpmath_call", "name": k["name"], "args": [a.probe for a in k["args"]]}
         if k["prec"] != 53:
             r["prec"] = k["prec"]
-        lines.append(json.dumps(r))
-    out = subprocess.run([probe], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
-    replies = [json.loads(line) for line in out.stdout.splitlines()]
-    assert len(replies) == len(cases), "one reply per request"
+        requests.append(r)
+    lines = [json.dumps(r) for r in requests]
+    replies = [json.loads(line) for line in run_probe(probe, requests)]
 
     failures, differences = [], []
     for k, reply, line in zip(cases, replies, lines):
@@ -290,13 +286,7 @@ def main():
             failures.append(f"{label}: {why}")
         if k["differs"]:
             differences.append(f"{label}: {k['differs']}")
-    print(f"{len(cases)} cases compared with mpmath {mpmath.__version__}")
-    print("deliberate differences:")
-    for d in differences:
-        print("  " + d)
-    for fail in failures:
-        print("MISMATCH " + fail)
-    return 1 if failures else 0
+    return report(len(cases), f"mpmath {mpmath.__version__}", differences, failures)
 
 
 if __name__ == "__main__":

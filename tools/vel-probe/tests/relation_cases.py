@@ -10,8 +10,9 @@ bound of 6 rounding units of 1 m.
 usage: relation_cases.py path/to/vel-probe path/to/relation_pack.json
 """
 import json
-import subprocess
 import sys
+
+from probe_session import run_probe
 
 CASES = [
     # key, inputs, target, outcome, what the reply must hold
@@ -75,17 +76,13 @@ def main():
     probe, pack_path = sys.argv[1], sys.argv[2]
     with open(pack_path, encoding="utf-8") as f:
         pack = json.load(f)
-    lines = []
+    requests = []
     for key, inputs, target, _, _ in CASES:
         request = {"key": key, "inputs": inputs}
         if target is not None:
             request["target"] = target
-        lines.append(json.dumps({"op": "compute", "pack": pack, "request": request}))
-    run = subprocess.run([probe], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
-    replies = run.stdout.splitlines()
-    if len(replies) != len(CASES):
-        print(f"expected {len(CASES)} replies, got {len(replies)}")
-        return 1
+        requests.append({"op": "compute", "pack": pack, "request": request})
+    replies = run_probe(probe, requests)
     failures = 0
     for (key, inputs, target, outcome, fields), line in zip(CASES, replies):
         reply = json.loads(line)

@@ -59,6 +59,23 @@ void write_text_list(const std::vector<std::string>& texts, std::string& out) {
     out += ']';
 }
 
+// `,"name":[[...],[...]]` for a non-empty list, the inside of each row written by `row`;
+// nothing for an empty one.
+template <class T, class Row>
+void write_rows(const char* name, const std::vector<T>& rows, std::string& out, Row row) {
+    if (rows.empty()) return;
+    out += ",\"";
+    out += name;
+    out += "\":[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += ',';
+        out += '[';
+        row(rows[i]);
+        out += ']';
+    }
+    out += ']';
+}
+
 }  // namespace
 
 std::string answer_reply_json(const Answer& a) {
@@ -76,32 +93,18 @@ std::string answer_reply_json(const Answer& a) {
         out += R"(,"solved_for":)";
         write_json_string(*a.solved_for, out);
     }
-    if (!a.si.empty()) {
-        out += R"(,"si":[)";
-        for (std::size_t i = 0; i < a.si.size(); ++i) {
-            if (i) out += ',';
-            out += '[';
-            write_json_string(a.si[i].first, out);
-            out += ',';
-            write_number(a.si[i].second, out);
-            out += ']';
-        }
-        out += ']';
-    }
-    if (!a.values.empty()) {
-        out += R"(,"values":[)";
-        for (std::size_t i = 0; i < a.values.size(); ++i) {
-            if (i) out += ',';
-            out += '[';
-            write_json_string(a.values[i].symbol, out);
-            out += ',';
-            write_json(a.values[i].value, out);
-            out += ',';
-            write_json_string(a.values[i].unit, out);
-            out += ']';
-        }
-        out += ']';
-    }
+    write_rows("si", a.si, out, [&](const auto& row) {
+        write_json_string(row.first, out);
+        out += ',';
+        write_number(row.second, out);
+    });
+    write_rows("values", a.values, out, [&](const auto& row) {
+        write_json_string(row.symbol, out);
+        out += ',';
+        write_json(row.value, out);
+        out += ',';
+        write_json_string(row.unit, out);
+    });
     if (a.target) {
         out += R"(,"target":)";
         write_json_string(*a.target, out);

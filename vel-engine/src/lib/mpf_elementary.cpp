@@ -315,41 +315,33 @@ std::optional<Mpfr> mp_sin_cos(mpfr_srcptr x, std::uint64_t P, int which, const 
     return fixed_to_mpf_of(sum.get_mpz_t(), W, 0, P);
 }
 
-Mpfr mp_exp(mpfr_srcptr x, std::uint64_t P, const MpConstsBorrow& consts) {
-    if (auto r = mp_exp_fast(x, P, consts)) return std::move(*r);
-    // NaN stays NaN, -inf gives +0, an exponent beyond the range an infinity.
+namespace {
+
+// The fixed-point value where the fast path gives one, MPFR's own otherwise (NaN stays
+// NaN, exp(-inf) is +0, a result beyond the exponent range an infinity).
+Mpfr or_mpfr(std::optional<Mpfr> fast, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), mpfr_srcptr x, std::uint64_t P) {
+    if (fast) return std::move(*fast);
     Mpfr r(static_cast<mpfr_prec_t>(P));
-    mpfr_exp(r.get(), x, MPFR_RNDN);
+    f(r.get(), x, MPFR_RNDN);
     return r;
 }
 
-Mpfr mp_exp(mpfr_srcptr x, std::uint64_t P) {
-    MpConstsBorrow consts;
-    return mp_exp(x, P, consts);
+}  // namespace
+
+Mpfr mp_exp(mpfr_srcptr x, std::uint64_t P, const MpConstsBorrow& consts) {
+    return or_mpfr(mp_exp_fast(x, P, consts), mpfr_exp, x, P);
 }
 
 Mpfr mp_sin(mpfr_srcptr x, std::uint64_t P, const MpConstsBorrow& consts) {
-    if (auto r = mp_sin_cos(x, P, 0, consts)) return std::move(*r);
-    Mpfr r(static_cast<mpfr_prec_t>(P));
-    mpfr_sin(r.get(), x, MPFR_RNDN);
-    return r;
-}
-
-Mpfr mp_sin(mpfr_srcptr x, std::uint64_t P) {
-    MpConstsBorrow consts;
-    return mp_sin(x, P, consts);
+    return or_mpfr(mp_sin_cos(x, P, 0, consts), mpfr_sin, x, P);
 }
 
 Mpfr mp_cos(mpfr_srcptr x, std::uint64_t P, const MpConstsBorrow& consts) {
-    if (auto r = mp_sin_cos(x, P, 1, consts)) return std::move(*r);
-    Mpfr r(static_cast<mpfr_prec_t>(P));
-    mpfr_cos(r.get(), x, MPFR_RNDN);
-    return r;
+    return or_mpfr(mp_sin_cos(x, P, 1, consts), mpfr_cos, x, P);
 }
 
-Mpfr mp_cos(mpfr_srcptr x, std::uint64_t P) {
-    MpConstsBorrow consts;
-    return mp_cos(x, P, consts);
-}
+Mpfr mp_exp(mpfr_srcptr x, std::uint64_t P) { return mp_exp(x, P, MpConstsBorrow()); }
+Mpfr mp_sin(mpfr_srcptr x, std::uint64_t P) { return mp_sin(x, P, MpConstsBorrow()); }
+Mpfr mp_cos(mpfr_srcptr x, std::uint64_t P) { return mp_cos(x, P, MpConstsBorrow()); }
 
 }  // namespace vel
