@@ -8,6 +8,8 @@
 #include "num/num.hpp"
 #include "runtime/runtime.hpp"
 
+#include <span>
+
 namespace vel {
 
 namespace {
@@ -24,11 +26,16 @@ std::string text_field(const Json& object, std::string_view key) {
     return f && f->is_string() ? f->as_string() : std::string();
 }
 
+// The items of an array member; none when it is absent or not an array.
+std::span<const Json> array_field(const Json& object, std::string_view key) {
+    const Json* f = field(object, key);
+    if (!f || !f->is_array()) return {};
+    return f->items();
+}
+
 std::vector<std::string> text_list_field(const Json& object, std::string_view key) {
     std::vector<std::string> out;
-    const Json* f = field(object, key);
-    if (!f || !f->is_array()) return out;
-    for (const Json& item : f->items())
+    for (const Json& item : array_field(object, key))
         if (item.is_string()) out.push_back(item.as_string());
     return out;
 }
@@ -222,44 +229,37 @@ InputSpec read_input(const Json& item) {
 
 Read<Procedure> read_procedure(const Json& item) {
     Procedure p;
-    if (const Json* inputs = field(item, "inputs"); inputs && inputs->is_array())
-        for (const Json& input : inputs->items()) p.inputs.push_back(read_input(input));
+    for (const Json& input : array_field(item, "inputs")) p.inputs.push_back(read_input(input));
 
-    if (const Json* outputs = field(item, "outputs"); outputs && outputs->is_array()) {
-        for (const Json& output : outputs->items()) {
-            OutputSpec o;
-            if (const Json* expr = field(output, "expr"); expr && !expr->is_null()) {
-                auto node = expr_from_json(*expr);
-                if (!node) return std::unexpected(std::move(node.error()));
-                o.expr = std::move(*node);
-            }
-            o.symbol = text_field(output, "symbol");
-            o.kind = text_field(output, "kind");
-            o.meaning = text_field(output, "meaning");
-            p.outputs.push_back(std::move(o));
+    for (const Json& output : array_field(item, "outputs")) {
+        OutputSpec o;
+        if (const Json* expr = field(output, "expr"); expr && !expr->is_null()) {
+            auto node = expr_from_json(*expr);
+            if (!node) return std::unexpected(std::move(node.error()));
+            o.expr = std::move(*node);
         }
+        o.symbol = text_field(output, "symbol");
+        o.kind = text_field(output, "kind");
+        o.meaning = text_field(output, "meaning");
+        p.outputs.push_back(std::move(o));
     }
 
-    if (const Json* conditions = field(item, "conditions"); conditions && conditions->is_array()) {
-        for (const Json& condition : conditions->items()) {
-            ConditionSpec c;
-            c.text = text_field(condition, "text");
-            auto diff = node_field(condition, "diff");
-            if (!diff) return std::unexpected(std::move(diff.error()));
-            c.diff = std::move(*diff);
-            c.op = text_field(condition, "op");
-            p.conditions.push_back(std::move(c));
-        }
+    for (const Json& condition : array_field(item, "conditions")) {
+        ConditionSpec c;
+        c.text = text_field(condition, "text");
+        auto diff = node_field(condition, "diff");
+        if (!diff) return std::unexpected(std::move(diff.error()));
+        c.diff = std::move(*diff);
+        c.op = text_field(condition, "op");
+        p.conditions.push_back(std::move(c));
     }
 
-    if (const Json* equations = field(item, "equations"); equations && equations->is_array()) {
-        for (const Json& equation : equations->items()) {
-            auto lhs = node_field(equation, "lhs");
-            if (!lhs) return std::unexpected(std::move(lhs.error()));
-            auto rhs = node_field(equation, "rhs");
-            if (!rhs) return std::unexpected(std::move(rhs.error()));
-            p.equations.push_back(EquationSpec{std::move(*lhs), std::move(*rhs)});
-        }
+    for (const Json& equation : array_field(item, "equations")) {
+        auto lhs = node_field(equation, "lhs");
+        if (!lhs) return std::unexpected(std::move(lhs.error()));
+        auto rhs = node_field(equation, "rhs");
+        if (!rhs) return std::unexpected(std::move(rhs.error()));
+        p.equations.push_back(EquationSpec{std::move(*lhs), std::move(*rhs)});
     }
 
     p.key = text_field(item, "key");
@@ -303,13 +303,12 @@ std::expected<Model, std::string> load_distribution(std::string_view text) {
         model.relations.push_back(std::move(*relation));
     }
 
-    if (const Json* procedures = doc.find("procedures"); procedures && procedures->is_array()) {
-        model.procedures.reserve(procedures->items().size());
-        for (const Json& item : procedures->items()) {
-            auto procedure = read_procedure(item);
-            if (!procedure) return std::unexpected(std::move(procedure.error()));
-            model.procedures.push_back(std::move(*procedure));
-        }
+    const auto procedures = array_field(doc, "procedures");
+    model.procedures.reserve(procedures.size());
+    for (const Json& item : procedures) {
+        auto procedure = read_procedure(item);
+        if (!procedure) return std::unexpected(std::move(procedure.error()));
+        model.procedures.push_back(std::move(*procedure));
     }
 
     if (const Json* labels = doc.find("labels"); labels && labels->is_object()) {
