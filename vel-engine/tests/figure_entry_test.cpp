@@ -198,6 +198,56 @@ TEST_F(FigureEntry, ChoiceBarsAndTheCategoryMap) {
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Load above one over x and n"), titles.end()) << r.text;
 }
 
+// An answer of work_load (primary y) with the given outputs: [symbol, value, unit].
+Answer answer_with(const char* outputs_json) {
+    Answer a;
+    a.outcome = "SOLVED";
+    auto outputs = parse_json(outputs_json);
+    for (const Json& o : outputs->items())
+        a.values.push_back(OutputValue{o.items()[0].as_string(), o.items()[1], o.items()[2].as_string()});
+    return a;
+}
+
+std::vector<std::string> shown_names(const FigureContext& fc) {
+    std::vector<std::string> names;
+    for (const ShownOutput& s : fc.shown) names.push_back(shown_output_name(s));
+    return names;
+}
+
+TEST_F(FigureEntry, PlanningReadsShownOutputsCategoryAndHeading) {
+    const InputList none;
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(shown_names(figure_context(model(), "work_load", answer_with(R"([["F", 1.2e27, "W"], ["y", 3.8e26, "W"], ["T", 5800, "K"]])"), none)),
+              (Names{"y", "F"}));
+    EXPECT_EQ(shown_names(figure_context(model(), "work_load", answer_with(R"([["y", 2, "1"], ["b", 3, "1"]])"), none)), (Names{"y"}));
+    EXPECT_EQ(shown_names(figure_context(model(), "work_load",
+                                         answer_with(R"([["y", 2, "m"], ["b", 3, "m"], ["c", 4, "m"], ["d", 5, "m"]])"), none)),
+              (Names{"y", "b", "c"}));
+    EXPECT_EQ(shown_names(figure_context(model(), "work_load", answer_with(R"([["y", [1, 2, 3, 4, 5], "m"]])"), none)),
+              (Names{"y[1]", "y[2]", "y[3]", "y[4]"}));
+    EXPECT_TRUE(figure_context(model(), "work_load", answer_with(R"([["y", [1, 2, 3, 4, 5, 6, 7], "m"]])"), none).shown.empty());
+
+    const FigureContext categories = figure_context(
+        model(), "work_load", answer_with(R"([["y", 1, "m"], ["kind_exact", "a", ""], ["formula", "b", ""], ["state", "ok", ""]])"), none);
+    EXPECT_EQ(categories.category, "state");
+
+    // "y = 1.235e+04 m" is 15 characters; with "z = 2" the heading stays under 55.
+    EXPECT_EQ(figure_context(model(), "work_load", answer_with(R"([["y", 12345.678, "m"], ["z", 2, "m"]])"), none).heading,
+              "y = 1.235e+04 m;  z = 2 m");
+    const std::string long_unit(33, 'u');
+    const std::string long_heading = R"([["y", 1, ")" + long_unit + R"("], ["z", 2, "m"]])";
+    EXPECT_EQ(figure_context(model(), "work_load", answer_with(long_heading.c_str()), none).heading, "y = 1 " + long_unit);
+    // A heading output without a number is joined with the first numeric output's caption.
+    EXPECT_EQ(figure_context(model(), "work_load", answer_with(R"([["y", "bound", ""], ["z", 2, "m"]])"), none).heading,
+              "y = bound;  z = 2 m");
+
+    InputList ten;
+    for (int i = 0; i < 10; ++i) ten.emplace_back("a" + std::to_string(i), InputValue::integer(i));
+    EXPECT_EQ(inputs_sentence(ten), " Your inputs: a0 = 0, a1 = 1, a2 = 2, a3 = 3, a4 = 4, a5 = 5, a6 = 6, a7 = 7.");
+    EXPECT_EQ(inputs_sentence({{"v", InputValue::json(Json::array())}}), " Your inputs: v = (list).");
+    EXPECT_EQ(inputs_sentence({}), "");
+}
+
 TEST_F(FigureEntry, ClockAndStepBudgetsOfSampling) {
     const InputList user = test::inputs(R"({"x": "2 m"})");
     SampleContext ctx = open_sample_context(model(), "work_load", std::nullopt, std::nullopt, std::nullopt, driven_now);
