@@ -69,7 +69,10 @@ std::vector<Case> worked_examples(const Model& model) {
             inputs.members().emplace_back(spec.symbol, Json::string(plain ? value : value + " " + unit));
         }
         Json request = Json::object({{"key", Json::string(p.key)}, {"inputs", std::move(inputs)}, {"target", Json()}});
-        cases.push_back(Case{p.key, write_json(request)});
+        Case c;
+        c.key = p.key;
+        c.request = write_json(request);
+        cases.push_back(std::move(c));
     }
     return cases;
 }
