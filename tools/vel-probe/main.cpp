@@ -3,6 +3,7 @@
 #include "probe.hpp"
 
 #include "engine/engine.hpp"
+#include "figures/figures.hpp"
 #include "astronomy.hpp"
 #include "lib/lib.hpp"
 #include "lib/mpmath.hpp"
@@ -65,6 +66,16 @@ Json compute_op(const Json& request) {
     return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
 }
 
+// {"op":"figures","request":{...}} against the built-in model, on this thread: a figures
+// line right after the compute of the same request reuses its answer.
+Json figures_op(const Json& request) {
+    const Json* figures_request = request.find("request");
+    if (!figures_request) return request_error("figures needs a request");
+    auto reply = parse_json(figures_json(astro::astronomy_model(), document_text(*figures_request)));
+    if (!reply) return request_error("reply is not JSON: " + reply.error().message());
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
+}
+
 // Operations by name, sorted for binary search, with the number of arguments each reads.
 struct Operation {
     std::string_view name;
@@ -80,6 +91,7 @@ constexpr Operation operations[] = {
     {"compare_values", 2, [](Args a, const Json&) { return ordering_reply(compare_values(a[0], a[1])); }},
     {"compute", 0, [](Args, const Json& r) { return compute_op(r); }},
     {"display_value", 1, [](Args a, const Json&) { return reply_value(new_str(display_value(a[0]))); }},
+    {"figures", 0, [](Args, const Json& r) { return figures_op(r); }},
     {"format_value", 2, [](Args a, const Json&) { return from_text(format_value(a[0], text_of(a[1]))); }},
     {"make_fraction", 1, [](Args a, const Json&) { return from_result(make_fraction(a)); }},
     {"math_call", 1, [](Args a, const Json& r) { return from_result(math_call(name_of(r), a[0])); }},

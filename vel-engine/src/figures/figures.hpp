@@ -1,15 +1,23 @@
-// Figures and explanations: the explanation templates that the desktop fills after a
-// computation, and the prose text of any answer value.
+// Figures and explanations: the SVG figures of a solved request, the explanation
+// templates that the desktop fills after a computation, and the prose text of any
+// answer value.
 //
-// Everything here is a pure function of its arguments: no state, no locks, any thread.
+// The figure entry runs on the thread that computed the answer and reads that thread's
+// answer cache; every sample it solves counts against one budget of samples, script
+// steps and wall-clock time. The drawing functions below it are pure.
 #pragma once
 
+#include "engine/engine.hpp"
 #include "json/json.hpp"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel {
 
@@ -37,5 +45,313 @@ std::optional<std::string> fill_template(std::string_view tmpl, const Json& valu
 // significant digits, strings as they are, lists and objects by their elements, complex
 // numbers {"re", "im"} as "a + bi". None for null, or anything that holds a null.
 std::optional<std::string> value_text(const Json& value);
+
+// ---- figure entry ----------------------------------------------------------------------
+
+// The monotonic clock of a figure request. Tests hand in a clock they drive; the entry
+// reads the real one.
+using FigureClock = std::function<std::chrono::nanoseconds()>;
+// The process's steady clock as a FigureClock reading.
+std::chrono::nanoseconds steady_now();
+
+// One finished figure; the members of the reply in this order.
+struct Figure {
+    std::string slug;
+    std::string title;  // plain text
+    std::string svg;
+    std::string caption;  // plain text, the inputs sentence appended
+};
+
+// What a figure kind hands to svg_document: a plain title, an SVG body already escaped
+// where it holds user text ("CLIPID" stands for the figure's clip id), a plain caption.
+struct FigureParts {
+    std::string title;
+    std::string body;
+    std::string caption;
+};
+
+// The figure request is the compute request text with the optional members "budget" (a
+// cap on sample solves) and "ms" (a time hint). Never fails: anything unusable gives
+// "[]". Reuses the answer this thread's compute entry left for the same request.
+std::string figures_json(const Model& model, std::string_view request);
+std::string figures_json(const Model& model, std::string_view request, const FigureClock& clock);
+
+// Up to four figures of one request. `cached` is an answer of this very request with the
+// script steps its solve took.
+std::vector<Figure> build_figures(const Model& model, std::string_view key, const InputList& inputs,
+                                  std::optional<double> ms, const std::optional<std::string>& target,
+                                  std::optional<std::uint64_t> budget,
+                                  std::optional<std::pair<Answer, std::uint64_t>> cached,
+                                  const FigureClock& clock = steady_now);
+
+// ---- records ---------------------------------------------------------------------------
+
+// One output of a solved sample.
+struct SampleOutput {
+    std::string symbol;
+    std::string unit;
+    std::string meaning;
+    Json value;
+};
+using SampleOutputs = std::vector<SampleOutput>;
+
+// An output plotted on a value axis: a whole output, or one entry of a list output.
+struct ShownOutput {
+    std::string symbol;
+    std::optional<std::size_t> entry;
+};
+// The symbol, or "sym[i]" with the 1-based entry index.
+std::string shown_output_name(const ShownOutput& shown);
+// The finite number a ShownOutput reads in a list of outputs; none otherwise.
+std::optional<double> shown_output_value(const SampleOutputs& outputs, const ShownOutput& shown);
+
+struct InputInfo {
+    std::optional<double> lower;
+    std::optional<double> upper;
+    std::optional<InputSpec> decl;  // absent for a relation's symbols
+    std::string symbol;
+    std::string meaning;
+    std::string type;  // "number" when the declaration gives none
+    std::string unit;
+    std::vector<std::string> choices;
+};
+
+struct FigureContext {
+    std::string primary;
+    SampleOutputs outputs;
+    std::vector<ShownOutput> shown;
+    std::string heading;
+    std::vector<InputInfo> inputs_info;
+    std::optional<std::string> category;
+    const InputList* user_inputs = nullptr;
+};
+
+struct CandidateParam {
+    bool entry_form = false;  // an entry of a list input or a cell of a matrix input
+    std::size_t entry_index = 0;
+    std::optional<double> lower;
+    std::optional<double> upper;
+    std::optional<double> step;
+    bool matrix = false;
+    std::size_t columns = 0;
+    std::string symbol;
+    std::string written_unit;
+    std::string label;
+    std::string display_unit;
+    std::vector<double> list_values;
+    std::vector<ShownOutput> shown;
+    std::optional<std::string> text;  // a number written inside this text input
+    std::size_t span_start = 0;
+    std::size_t span_end = 0;
+    std::optional<std::string> category;
+    std::optional<std::vector<double>> explicit_points;
+    double value = 0.0;
+    bool integer = false;
+    bool wide = false;
+    bool log = false;
+    bool walk = false;
+    double effect = 0.0;  // set by probing; orders the list
+};
+
+// What every figure kind reads of a solved answer: its outputs, the outputs plotted on a
+// value axis, the category output, the heading, the declared inputs. Borrows `inputs`.
+FigureContext figure_context(const Model& model, std::string_view key, const Answer& answer, const InputList& inputs);
+// " Your inputs: a = 1, b = 2." over the first 8 inputs; empty without inputs.
+std::string inputs_sentence(const InputList& inputs);
+
+// ---- sampling within a budget ----------------------------------------------------------
+
+// The budget of one figure request: a cap on samples, script steps scaled by the cost of
+// the first sample, and 250 ms of wall clock from `start`.
+struct SampleContext {
+    std::optional<double> ms;
+    bool first_done = false;
+    std::uint64_t first_cost = 0;
+    std::chrono::nanoseconds start{0};
+    const Model* model = nullptr;
+    std::string key;
+    std::optional<std::string> target;
+    std::uint64_t count = 0;
+    std::uint64_t budget_count = 400;
+    std::uint64_t limited_steps = 0;
+    std::uint64_t limited_count = 0;
+    std::uint64_t steps_used = 0;
+    bool last_limit_hit = false;
+    FigureClock clock = steady_now;
+};
+
+// A context for a request: the clock read now, the count cap from the raw "budget".
+SampleContext open_sample_context(const Model& model, std::string_view key, const std::optional<std::string>& target,
+                                  std::optional<double> ms, std::optional<std::uint64_t> budget,
+                                  const FigureClock& clock);
+// Whether eval_sample would refuse a sample now (count cap, step budget, wall clock).
+bool sample_refused(const SampleContext& ctx);
+// The solved answer of one sample, or none (not solved, over budget, stopped at its limit).
+std::optional<Answer> eval_sample(SampleContext& ctx, const InputList& inputs);
+std::uint64_t samples_left(const SampleContext& ctx);
+SampleOutputs sample_outputs(const Model& model, std::string_view key, const Answer& answer);
+InputList sample_inputs(double value, const InputList& user_inputs, const CandidateParam& candidate);
+InputList inputs_with_text(const InputList& user_inputs, std::string_view symbol, std::string_view text);
+
+// ---- SVG document ----------------------------------------------------------------------
+
+// & < > " as entities; characters XML 1.0 forbids as U+FFFD.
+std::string xml_escape(std::string_view text);
+// The style sheet every document embeds.
+std::string_view figure_style_sheet();
+// Class names of series by position modulo 4.
+struct PlotStyle {
+    static std::string_view curve(std::size_t i);
+    static std::string_view dot(std::size_t i);
+    static std::string_view bar(std::size_t i);
+    static std::string_view shade(std::size_t i);
+};
+// A computed coordinate: fixed notation, one decimal, ties to even.
+std::string fixed1(double x);
+// A number in its shortest text without a final ".0" (font sizes).
+std::string short_number(double x);
+// Turns parts into a Figure appended to `figures`, unless four are there already.
+void svg_document(std::string_view inputs_sentence, std::string_view id_base, std::vector<Figure>& figures,
+                  std::optional<FigureParts> parts);
+
+// ---- plot frame ------------------------------------------------------------------------
+
+struct Axis {
+    double min = 0.0;
+    double max = 1.0;
+    double pixel_start = 0.0;
+    double pixel_end = 0.0;
+    bool log = false;
+};
+double axis_coordinate(const Axis& axis, double v);
+// Finite ends, min below max, a finite span (and both ends positive on a log axis).
+bool axis_usable(const Axis& axis);
+struct LegendEntry {
+    std::string label;
+    std::string cls;
+};
+std::vector<double> axis_ticks(const Axis& axis);
+void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
+               std::string_view y_label, std::string_view heading);
+void plot_heading(std::string& body, std::string_view heading);
+void draw_legend(std::string& body, const std::vector<LegendEntry>& entries);
+
+// ---- line plots ------------------------------------------------------------------------
+
+struct PlotPoint {
+    bool present = false;
+    double x = 0.0;
+    double y = 0.0;
+};
+struct PlotSeries {
+    std::string label;
+    std::vector<PlotPoint> points;
+};
+struct ShadeMark {
+    double x = 0.0;
+    std::optional<std::string> label;
+};
+struct PlotMarker {
+    bool present = false;
+    double x = 0.0;
+    double y = 0.0;
+};
+// The body of a line plot; empty when the data give no finite range to draw on.
+std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
+                      std::string_view x_label, double x_min, double x_max, std::string_view y_label,
+                      const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
+                      bool log_x);
+std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const Axis& y);
+
+// ---- bars and cells --------------------------------------------------------------------
+
+struct BarSeries {
+    std::string name;
+    std::vector<std::optional<double>> values;
+};
+std::string bar_chart(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
+                      const std::vector<std::size_t>& highlighted, std::string_view x_label, std::string_view y_label,
+                      std::string_view heading);
+std::string bar_chart_single(const std::vector<std::string>& categories, const BarSeries& series,
+                             std::optional<std::size_t> highlighted, std::string_view x_label, std::string_view y_label,
+                             std::string_view heading);
+std::string cell_grid(const std::vector<std::vector<double>>& rows, const std::vector<std::string>& row_labels,
+                      const std::vector<std::string>& column_labels, std::string_view heading);
+std::string truncate_front(std::string_view text, std::size_t n);
+std::optional<FigureParts> side_by_side_bars(const FigureContext& fc, std::size_t minimum);
+std::optional<FigureParts> object_output_bars(const FigureContext& fc, std::size_t minimum);
+
+// ---- figure texts ----------------------------------------------------------------------
+
+std::optional<std::string> value_caption(const SampleOutput& output);
+std::optional<std::string> short_value_text(const Json& value);
+std::optional<std::vector<double>> finite_number_list(const JsonArray& values);
+std::optional<std::pair<double, double>> complex_parts(const Json& value);
+std::string complex_text(double re, double im);
+std::string shorten_text(std::string_view text, std::size_t n);
+std::optional<std::string> input_value_text(const InputValue& value);
+std::string series_label(const SampleOutputs& outputs, const ShownOutput& shown);
+std::string capitalize_first(std::string_view text);
+std::string lowercase_first(std::string_view text);
+std::string strip_parenthetical(std::string_view text);
+std::string lowercase_leading_word(std::string_view text);
+std::string computed_heading(std::string_view text);
+std::vector<std::string> sample_labels(const std::vector<std::string>& names,
+                                       const std::vector<std::optional<double>>& values);
+// The finite double a JSON number's text reads as.
+std::optional<double> json_finite(const Json& value);
+// Characters (Unicode scalar values) in UTF-8 text.
+std::size_t char_count(std::string_view text);
+
+// ---- readers ---------------------------------------------------------------------------
+
+std::optional<std::pair<double, std::string>> read_number_unit(std::string_view text);
+std::optional<std::vector<std::vector<double>>> read_number_rows(const Json& value);
+
+struct Assignment {
+    std::string name;
+    std::size_t value_start = 0;
+    std::size_t value_end = 0;
+};
+struct VariableOccurrence {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string name;
+};
+struct BooleanFormula {
+    std::vector<std::string> variables;
+    std::vector<VariableOccurrence> occurrences;
+};
+std::optional<std::vector<Assignment>> read_assignments(std::string_view text);
+std::optional<BooleanFormula> read_boolean_formula(std::string_view text);
+bool truth_of(std::string_view value);
+std::string rewrite_assignments(std::string_view text, const std::vector<Assignment>& assignments,
+                                const std::vector<int>& bits);
+int variable_bit(const std::vector<std::string>& variables, const std::vector<int>& bits, std::string_view name);
+std::string instantiate_formula(std::string_view text, const std::vector<VariableOccurrence>& occurrences,
+                                std::string_view true_text, std::string_view false_text,
+                                const std::function<int(std::string_view)>& bit_of);
+
+// ---- candidates, sweeps and the figure kinds -------------------------------------------
+
+bool keep_candidate(const std::vector<std::string>& node_names, const std::vector<InputInfo>& infos,
+                    const CandidateParam& candidate);
+// The candidate parameters of the user's inputs, probed and ordered by effect.
+std::vector<CandidateParam> rank_candidates(SampleContext& ctx, const FigureContext& fc);
+
+std::pair<double, double> sweep_range(const CandidateParam& candidate);
+std::vector<double> sample_grid(const CandidateParam& candidate, std::size_t n);
+std::vector<std::size_t> bisect_order(std::size_t m);
+std::string param_label(const CandidateParam& candidate);
+std::string param_axis_label(const CandidateParam& candidate);
+std::string output_title(const SampleOutputs& outputs, std::string_view symbol);
+std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& fc, const CandidateParam& candidate,
+                                      std::size_t n);
+
+std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureContext& fc);
+std::vector<double> thin_samples(const std::vector<double>& values, std::size_t k);
+std::optional<std::string> user_category_text(const SampleOutputs& outputs, const std::optional<std::string>& symbol);
+std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureContext& fc,
+                                               const CandidateParam& first, const CandidateParam& second);
 
 }  // namespace vel

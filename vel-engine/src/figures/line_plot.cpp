@@ -1,0 +1,214 @@
+// Line plots: series of samples against one x axis, clipped to the plot area, with
+// category bands along x, dots for sparse series, a legend and the user's own point.
+// The ranges come from the data, with margins, a logarithmic y axis for wide positive
+// ranges and a cut of far outliers that never hides the user's point.
+#include "figures/figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vel {
+namespace {
+
+// Pads an empty or unusable range: by 1 around zero, else by a tenth of the value.
+void widen_if_empty(double& lo, double& hi) {
+    if (!(lo < hi) || !std::isfinite(hi - lo)) {
+        const double d = lo == 0 ? 1.0 : std::fabs(lo) * 0.1;
+        lo -= d;
+        hi += d;
+    }
+}
+
+bool drawable(const PlotPoint& p, const Axis& x, const Axis& y) {
+    if (!p.present) return false;
+    if (y.log && !(p.y > 0)) return false;
+    if (x.log && !(p.x > 0)) return false;
+    return std::isfinite(axis_coordinate(x, p.x)) && std::isfinite(axis_coordinate(y, p.y));
+}
+
+}  // namespace
+
+bool axis_usable(const Axis& a) {
+    return std::isfinite(a.min) && std::isfinite(a.max) && a.min < a.max && std::isfinite(a.max - a.min) &&
+           (!a.log || (a.min > 0 && std::isfinite(std::log10(a.max) - std::log10(a.min))));
+}
+
+std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const Axis& y) {
+    std::string d;
+    bool previous_drawn = false;
+    double previous_y = 0, previous_py = 0;
+    for (const PlotPoint& p : points) {
+        if (!drawable(p, x, y)) {
+            previous_drawn = false;
+            continue;
+        }
+        const double px = axis_coordinate(x, p.x);
+        const double py = axis_coordinate(y, p.y);
+        // A jump through zero across most of the plot is a pole, not a steep slope.
+        const bool pole = previous_drawn && previous_y * p.y < 0 && std::fabs(py - previous_py) > 140.4;
+        d += (previous_drawn && !pole) ? 'L' : 'M';
+        d += fixed1(px);
+        d += ',';
+        d += fixed1(py);
+        d += ' ';
+        previous_drawn = true;
+        previous_y = p.y;
+        previous_py = py;
+    }
+    if (!d.empty()) d.pop_back();
+    return d;
+}
+
+std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
+                      std::string_view x_label, double x_min, double x_max, std::string_view y_label,
+                      const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
+                      bool log_x) {
+    std::vector<double> ys;
+    for (const PlotSeries& s : series)
+        for (const PlotPoint& p : s.points)
+            if (p.present) ys.push_back(p.y);
+    if (marker.present) ys.push_back(marker.y);
+    const bool has_y = !ys.empty();
+
+    double lo = x_min, hi = x_max;
+    const bool pad = points || lo == hi;
+    Axis xa{};
+    if (log_x && lo > 0 && hi > lo) {
+        if (pad) {
+            lo /= 1.3;
+            hi *= 1.3;
+        }
+        xa = Axis{lo, hi, 96, 504, true};
+    } else {
+        widen_if_empty(lo, hi);
+        if (pad) {
+            const double e = (hi - lo) * 0.06;
+            lo -= e;
+            hi += e;
+        }
+        xa = Axis{lo, hi, 96, 504, false};
+    }
+
+    std::optional<Axis> ya;
+    if (has_y) {
+        std::vector<double> values;
+        for (double v : ys)
+            if (!std::isnan(v)) values.push_back(v);
+        double ylo = values.empty() ? std::nan("") : *std::min_element(values.begin(), values.end());
+        double yhi = values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
+        if (ylo > 0 && yhi / ylo > 1000) {
+            ya = Axis{ylo / 1.3, yhi * 1.3, 278, 44, true};
+        } else {
+            if (values.size() >= 10) {
+                std::vector<double> sorted = values;
+                std::stable_sort(sorted.begin(), sorted.end());
+                const std::size_t n = sorted.size();
+                const double p10 = sorted[n / 10], p90 = sorted[9 * n / 10];
+                if (p10 < p90 && yhi - ylo > 8 * (p90 - p10)) {
+                    const double s = p90 - p10;
+                    ylo = std::max(ylo, p10 - s);
+                    yhi = std::min(yhi, p90 + s);
+                    if (marker.present && !std::isnan(marker.y)) {
+                        ylo = std::min(ylo, marker.y);
+                        yhi = std::max(yhi, marker.y);
+                    }
+                }
+            }
+            widen_if_empty(ylo, yhi);
+            const double e = (yhi - ylo) * 0.06;
+            ya = Axis{ylo - e, yhi + e, 278, 44, false};
+        }
+    }
+
+    // A range that is still not finite would write "NaN" coordinates: the caller gets no
+    // body and leaves its figure out.
+    if (!axis_usable(xa) || (ya && !axis_usable(*ya))) return {};
+
+    std::string body;
+    body.reserve(4096);
+    if (!shading.empty()) {
+        std::vector<std::string> labels;
+        std::size_t i = 0;
+        while (i < shading.size()) {
+            if (!shading[i].label) {
+                ++i;
+                continue;
+            }
+            const std::string& label = *shading[i].label;
+            std::size_t j = i + 1;
+            while (j < shading.size() && shading[j].label && *shading[j].label == label) ++j;
+            std::size_t k = std::find(labels.begin(), labels.end(), label) - labels.begin();
+            if (k == labels.size()) labels.push_back(label);
+            const double left_value = i > 0 ? (shading[i - 1].x + shading[i].x) / 2 : shading[0].x;
+            const double right_value = j < shading.size() ? (shading[j - 1].x + shading[j].x) / 2 : shading.back().x;
+            const double left = std::max(96.0, axis_coordinate(xa, left_value));
+            const double right = std::min(504.0, axis_coordinate(xa, right_value));
+            if (left < right)
+                body += R"(<rect class=")" + std::string(PlotStyle::shade(k)) + R"(" x=")" + fixed1(left) +
+                        R"(" y="44" width=")" + fixed1(right - left) + R"(" height="234"/>)";
+            i = j;
+        }
+        const std::size_t m = std::min<std::size_t>(labels.size(), 4);
+        double y = 270 - 16 * (static_cast<double>(m) - 1);
+        for (std::size_t k = 0; k < m; ++k) {
+            body += R"(<rect class=")" + std::string(PlotStyle::shade(k)) + R"(" x="104" y=")" + fixed1(y - 9) +
+                    R"(" width="12" height="10"/><text class="velp-lt" x="120" y=")" + fixed1(y) + R"(">)" +
+                    xml_escape(shorten_text(labels[k], 40)) + "</text>";
+            y += 16;
+        }
+    }
+
+    draw_axes(body, xa, ya, x_label, y_label, heading);
+
+    if (ya) {
+        body += R"x(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)">)x";
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            const std::string d = path_data(series[i].points, xa, *ya);
+            if (!d.empty()) body += R"(<path class=")" + std::string(PlotStyle::curve(i)) + R"(" d=")" + d + R"("/>)";
+            std::size_t present = 0;
+            for (const PlotPoint& p : series[i].points) present += p.present ? 1 : 0;
+            if (!points && present > 12) continue;
+            std::size_t taken = 0;
+            for (const PlotPoint& p : series[i].points) {
+                if (!p.present) continue;
+                if (taken++ >= 64) break;
+                if (ya->log && !(p.y > 0)) continue;
+                body += R"(<circle class=")" + std::string(PlotStyle::dot(i)) + R"(" cx=")" +
+                        fixed1(axis_coordinate(xa, p.x)) + R"(" cy=")" + fixed1(axis_coordinate(*ya, p.y)) +
+                        R"(" r="3"/>)";
+            }
+        }
+        body += "</g>";
+        if (series.size() >= 2) {
+            std::vector<LegendEntry> entries;
+            for (std::size_t i = 0; i < series.size(); ++i)
+                entries.push_back({series[i].label, std::string(PlotStyle::bar(i))});
+            draw_legend(body, entries);
+        }
+        if (marker.present && !(ya->log && !(marker.y > 0))) {
+            const double px = axis_coordinate(xa, marker.x);
+            const double py = axis_coordinate(*ya, marker.y);
+            const std::string text = shorten_text(marker_label, 40);
+            const double w = 9.0 * static_cast<double>(char_count(text));
+            double tx;
+            const char* anchor;
+            if (px + 10 + w <= 504) {
+                anchor = "start";
+                tx = px + 10;
+            } else if (px - 10 - w >= 96) {
+                anchor = "end";
+                tx = px - 10;
+            } else {
+                anchor = "middle";
+                tx = std::clamp(300.0, 96 + w / 2, std::max(96 + w / 2, 504 - w / 2));
+            }
+            const double ty = py < 74 ? py + 22 : py - 10;
+            body += R"(<circle class="velp-m" cx=")" + fixed1(px) + R"(" cy=")" + fixed1(py) +
+                    R"(" r="6"/><text class="velp-mt" x=")" + fixed1(tx) + R"(" y=")" + fixed1(ty) +
+                    R"(" text-anchor=")" + anchor + R"(">)" + xml_escape(text) + "</text>";
+        }
+    }
+    return body;
+}
+
+}  // namespace vel

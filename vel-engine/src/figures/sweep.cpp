@@ -1,0 +1,364 @@
+// The sweep plot: one candidate parameter varied around the user's value, every other
+// input as entered, the plotted outputs drawn against it with the user's point marked
+// and the plot shaded by a category output. Values without an answer become gaps,
+// values that would take too long are left out; the caption counts both.
+#include "figures/figures.hpp"
+
+#include "num/num.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace vel {
+namespace {
+
+std::string fg(double x) { return format_general(x, 4); }
+bool unit_shown(std::string_view unit) { return !unit.empty() && unit != "1"; }
+
+std::uint64_t to_count(double x) {
+    if (!(x > 0)) return 0;
+    if (x >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(x);
+}
+
+double tolerance_of(double u) { return std::max(std::fabs(u), 1e-300) * 1e-12; }
+
+struct SweepPoint {
+    std::vector<std::optional<double>> values;
+    double x = 0.0;
+    std::optional<std::string> category;
+    bool valid() const {
+        return category.has_value() || std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); });
+    }
+};
+
+SweepPoint point_from(const SampleOutputs& outputs, const CandidateParam& c, double x) {
+    SweepPoint p;
+    p.x = x;
+    for (const ShownOutput& s : c.shown) p.values.push_back(shown_output_value(outputs, s));
+    if (c.category)
+        for (const SampleOutput& o : outputs)
+            if (o.symbol == *c.category) {
+                p.category = short_value_text(o.value);
+                break;
+            }
+    return p;
+}
+
+void sort_points(std::vector<SweepPoint>& points) {
+    std::stable_sort(points.begin(), points.end(), [](const SweepPoint& a, const SweepPoint& b) { return a.x < b.x; });
+}
+
+}  // namespace
+
+std::pair<double, double> sweep_range(const CandidateParam& c) {
+    const double v = c.value;
+    double lo, hi;
+    if (c.step) {
+        lo = v - 8 * *c.step;
+        hi = v + 8 * *c.step;
+    } else if (c.log && v > 0) {
+        lo = v / 10;
+        hi = 10 * v;
+    } else if (c.wide) {
+        const double d = v == 0 ? 3 : 2 * std::fabs(v);
+        lo = v - d;
+        hi = v + d;
+    } else if (c.integer && v >= 10) {
+        lo = v - 20;
+        hi = v + 20;
+    } else if (c.integer) {
+        const double b = std::max(std::ceil(0.75 * std::fabs(v)), 4.0);
+        lo = v < 0 ? v - b : std::max(v - b, 0.0);
+        hi = v + b;
+    } else if (v != 0) {
+        lo = std::min(0.25 * v, 1.75 * v);
+        hi = std::max(0.25 * v, 1.75 * v);
+    } else {
+        lo = -1;
+        hi = 1;
+    }
+    if (c.lower && !std::isnan(*c.lower)) lo = std::max(lo, *c.lower);
+    if (c.upper && !std::isnan(*c.upper)) hi = std::min(hi, *c.upper);
+    if (lo >= hi) hi = lo + (c.integer ? 4 : 1);
+    return {lo, hi};
+}
+
+std::vector<double> sample_grid(const CandidateParam& c, std::size_t n) {
+    n = std::max<std::size_t>(n, 2);
+    const auto [lo, hi] = sweep_range(c);
+    std::vector<double> grid;
+    if (c.explicit_points) {
+        for (double p : *c.explicit_points)
+            if (std::isfinite(p) && grid.size() < 64) grid.push_back(p);
+    } else if (c.step) {
+        const long h = std::clamp<long>(static_cast<long>(n / 2), 1, 8);
+        for (long k = -h; k <= h; ++k) {
+            const double value = c.value + static_cast<double>(k) * *c.step;
+            if (lo <= value && value <= hi) grid.push_back(value);
+        }
+    } else if (c.integer) {
+        const std::uint64_t m = to_count(std::floor(hi - lo) + 1);
+        const std::uint64_t t = std::max<std::uint64_t>(to_count(std::ceil(static_cast<double>(m) / static_cast<double>(n))), 1);
+        const std::uint64_t count = std::min<std::uint64_t>((m + t - 1) / t, 4096);
+        for (std::uint64_t i = 0; i < count; ++i) grid.push_back(lo + static_cast<double>(i * t));
+    } else if (c.log && lo > 0) {
+        for (std::size_t i = 0; i < n; ++i)
+            grid.push_back(lo * std::pow(hi / lo, static_cast<double>(i) / static_cast<double>(n - 1)));
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            grid.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(n - 1));
+    }
+    const double e = tolerance_of(c.value);
+    if (std::any_of(grid.begin(), grid.end(), [&](double w) { return std::fabs(w - c.value) <= e; })) return grid;
+    grid.push_back(c.value);
+    std::stable_sort(grid.begin(), grid.end(), [](double a, double b) { return a < b; });
+    return grid;
+}
+
+std::vector<std::size_t> bisect_order(std::size_t m) {
+    std::vector<std::size_t> order;
+    if (m == 0) return order;
+    order.push_back(0);
+    if (m > 1) order.push_back(m - 1);
+    std::deque<std::pair<std::size_t, std::size_t>> queue{{0, m - 1}};
+    while (!queue.empty()) {
+        const auto [a, b] = queue.front();
+        queue.pop_front();
+        const std::size_t c = (a + b) / 2;
+        if (c != a && c != b) {
+            order.push_back(c);
+            queue.emplace_back(a, c);
+            queue.emplace_back(c, b);
+        }
+    }
+    return order;
+}
+
+std::string param_label(const CandidateParam& c) {
+    if (c.text) return "the number in " + c.symbol;
+    if (c.entry_form && c.matrix) {
+        const std::size_t columns = std::max<std::size_t>(c.columns, 1);
+        return c.symbol + "[" + std::to_string(c.entry_index / columns + 1) + "," +
+               std::to_string(c.entry_index % columns + 1) + "]";
+    }
+    if (c.entry_form) return c.symbol + "[" + std::to_string(c.entry_index + 1) + "]";
+    return c.symbol;
+}
+
+std::string param_axis_label(const CandidateParam& c) {
+    std::string label = shorten_text(capitalize_first(c.label), 52);
+    if (unit_shown(c.display_unit)) label += " (" + c.display_unit + ")";
+    return label;
+}
+
+std::string output_title(const SampleOutputs& outputs, std::string_view symbol) {
+    for (const SampleOutput& o : outputs)
+        if (o.symbol == symbol) return o.meaning.empty() ? o.symbol : o.meaning;
+    return std::string(symbol);
+}
+
+std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& fc, const CandidateParam& c,
+                                      std::size_t n) {
+    if (c.shown.empty() && !c.category) return std::nullopt;
+    const double u = c.value;
+    const double tol = tolerance_of(u);
+    std::vector<SweepPoint> points;
+    std::vector<double> too_long;
+
+    auto evaluate = [&](double v) {
+        const InputList inputs = sample_inputs(v, *fc.user_inputs, c);
+        if (auto answer = eval_sample(ctx, inputs)) {
+            points.push_back(point_from(sample_outputs(*ctx.model, ctx.key, *answer), c, v));
+        } else if (ctx.last_limit_hit) {
+            too_long.push_back(v);
+        } else {
+            SweepPoint p;
+            p.x = v;
+            p.values.assign(c.shown.size(), std::nullopt);
+            points.push_back(std::move(p));
+        }
+    };
+    auto valid_count = [&] {
+        return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const SweepPoint& p) { return p.valid(); }));
+    };
+
+    std::vector<double> grid;
+    if (c.walk) {
+        points.push_back(point_from(fc.outputs, c, u));
+        std::size_t evaluated = 0;
+        const std::size_t most = 4 * std::max<std::size_t>(n, 24);
+        bool stop = false;
+        for (int k = 1; k <= 400 && !stop; ++k) {
+            for (double v : {u - k, u + k}) {
+                if (valid_count() >= 16 || sample_refused(ctx) || evaluated == most) {
+                    stop = true;
+                    break;
+                }
+                if ((c.lower && v < *c.lower) || (c.upper && v > *c.upper)) continue;
+                evaluate(v);
+                ++evaluated;
+            }
+        }
+        sort_points(points);
+    } else {
+        grid = sample_grid(c, std::max<std::size_t>(n, 3));
+    }
+
+    auto pass = [&](const std::vector<double>& values) {
+        for (std::size_t index : bisect_order(values.size())) {
+            const double v = values[index];
+            if (std::any_of(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == v; })) continue;
+            if (std::find(too_long.begin(), too_long.end(), v) != too_long.end()) continue;
+            if (std::fabs(v - u) <= tol) {
+                if (std::none_of(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == u; }))
+                    points.push_back(point_from(fc.outputs, c, u));
+                continue;
+            }
+            if (sample_refused(ctx)) continue;
+            evaluate(v);
+        }
+        sort_points(points);
+    };
+    if (!grid.empty()) {
+        pass(grid);
+        const std::size_t valid = valid_count();
+        if (!c.step && !c.explicit_points && !c.integer && valid > 0 && 2 * valid < points.size() &&
+            samples_left(ctx) >= 8) {
+            std::size_t f = points.size(), l = 0;
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (points[i].valid()) {
+                    f = std::min(f, i);
+                    l = i;
+                }
+            const double lo = points[f > 0 ? f - 1 : 0].x;
+            const double hi = points[std::min(l + 1, points.size() - 1)].x;
+            const std::uint64_t s = samples_left(ctx);
+            const std::uint64_t r = std::min<std::uint64_t>(std::max<std::uint64_t>(std::min<std::uint64_t>(s, 8), s / 2), 25);
+            std::vector<double> zoom;
+            for (std::uint64_t i = 1; i < r; ++i)
+                zoom.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(r));
+            pass(zoom);
+        }
+    }
+
+    std::vector<const SweepPoint*> valid;
+    for (const SweepPoint& p : points)
+        if (p.valid()) valid.push_back(&p);
+    if (valid.size() < ((c.step || c.integer) ? 2u : 3u)) return std::nullopt;
+
+    std::vector<std::string> categories;
+    for (const SweepPoint* p : valid)
+        if (p->category && std::find(categories.begin(), categories.end(), *p->category) == categories.end())
+            categories.push_back(*p->category);
+    const bool shading = categories.size() >= 2 && categories.size() <= 4;
+
+    double lo_y = std::numeric_limits<double>::infinity(), hi_y = -lo_y;
+    bool any_y = false;
+    for (const SweepPoint* p : valid)
+        for (const auto& v : p->values)
+            if (v && !std::isnan(*v)) {
+                lo_y = std::min(lo_y, *v);
+                hi_y = std::max(hi_y, *v);
+                any_y = true;
+            }
+    const bool flat = !any_y || std::max(std::fabs(lo_y), std::fabs(hi_y)) * 1e-12 >= hi_y - lo_y;
+    if (flat && !shading) return std::nullopt;
+
+    double x_min = valid.front()->x, x_max = valid.front()->x;
+    for (const SweepPoint* p : valid) {
+        x_min = std::min(x_min, p->x);
+        x_max = std::max(x_max, p->x);
+    }
+    double lo = x_min, hi = x_max;
+    if (!std::isnan(u)) {
+        lo = std::min(lo, u);
+        hi = std::max(hi, u);
+    }
+    std::vector<const SweepPoint*> kept;
+    for (const SweepPoint& p : points)
+        if (p.x >= lo && p.x <= hi) kept.push_back(&p);
+
+    std::vector<PlotSeries> series;
+    if (!flat)
+        for (std::size_t k = 0; k < c.shown.size(); ++k) {
+            PlotSeries s{shown_output_name(c.shown[k]), {}};
+            std::size_t present = 0;
+            for (const SweepPoint* p : kept) {
+                const auto& v = k < p->values.size() ? p->values[k] : std::nullopt;
+                s.points.push_back(PlotPoint{v.has_value(), p->x, v.value_or(0.0)});
+                present += v ? 1 : 0;
+            }
+            if (present >= 2) series.push_back(std::move(s));
+        }
+    std::vector<ShadeMark> shades;
+    if (shading)
+        for (const SweepPoint* p : kept) shades.push_back(ShadeMark{p->x, p->category});
+
+    std::optional<double> y_u;
+    if (!c.shown.empty()) y_u = shown_output_value(fc.outputs, c.shown[0]);
+    PlotMarker marker{!flat && y_u.has_value(), u, y_u.value_or(0.0)};
+    const std::string label = param_label(c);
+    const std::string first_name = c.shown.empty() ? std::string() : shown_output_name(c.shown[0]);
+    const std::string marker_label = marker.present ? first_name + " = " + fg(*y_u) + " at " + label + " = " + fg(u)
+                                                    : "your " + label + " = " + fg(u);
+
+    auto base_unit = [&](const std::string& symbol) -> std::string {
+        for (const SampleOutput& o : fc.outputs)
+            if (o.symbol == symbol) return o.unit;
+        return {};
+    };
+    std::string y_label;
+    if (!series.empty()) {
+        if (c.shown.size() == 1 || series.size() == 1) {
+            y_label = series_label(fc.outputs, c.shown[0]);
+            if (char_count(y_label) >= 35) {
+                y_label = first_name;
+                const std::string unit = base_unit(c.shown[0].symbol);
+                if (unit_shown(unit)) y_label += " (" + unit + ")";
+            }
+        } else {
+            const std::string unit = c.shown[0].entry ? std::string() : base_unit(c.shown[0].symbol);
+            y_label = unit_shown(unit) ? "Value (" + unit + ")" : "Value";
+        }
+    }
+
+    std::string body = line_plot(series, shades, param_axis_label(c), lo, hi, y_label, marker, marker_label, fc.heading,
+                                 c.step.has_value() || c.integer, c.log);
+    if (body.empty()) return std::nullopt;
+
+    std::string name;
+    if (!flat && !c.shown.empty())
+        name = series_label(fc.outputs, c.shown[0]);
+    else if (c.category)
+        name = output_title(fc.outputs, *c.category);
+    const std::string title = capitalize_first(shorten_text(strip_parenthetical(name), 60)) + " as " +
+                              lowercase_leading_word(shorten_text(c.label, 50)) + " varies";
+
+    const std::string unit_part = unit_shown(c.display_unit) ? " " + c.display_unit : std::string();
+    std::string caption = capitalize_first(strip_parenthetical(name)) + " as " + label + " runs from " + fg(x_min) +
+                          " to " + fg(x_max) + unit_part + ", every other input as you entered it (" +
+                          std::to_string(valid.size()) + " solutions).";
+    const std::size_t invalid_kept =
+        static_cast<std::size_t>(std::count_if(kept.begin(), kept.end(), [](const SweepPoint* p) { return !p->valid(); }));
+    if (invalid_kept > 0)
+        caption += " Values in this range where the inputs admit no answer (" + std::to_string(invalid_kept) + " of " +
+                   std::to_string(kept.size()) + ") are left out.";
+    const std::size_t long_in_range =
+        static_cast<std::size_t>(std::count_if(too_long.begin(), too_long.end(), [&](double v) { return v >= lo && v <= hi; }));
+    if (long_in_range > 0)
+        caption += " " + std::to_string(long_in_range) + " value" + (long_in_range == 1 ? "" : "s") +
+                   " that would take too long to compute here " + (long_in_range == 1 ? "is" : "are") + " left out.";
+    if (marker.present)
+        caption += " Marked: your " + label + " = " + fg(u) + unit_part + " gives " + first_name + " = " + fg(*y_u) + ".";
+    if (shading) {
+        std::string listed;
+        for (std::size_t k = 0; k < categories.size() && k < 4; ++k) listed += (k ? ", " : "") + categories[k];
+        caption += " Shaded by " + lowercase_leading_word(output_title(fc.outputs, *c.category)) + ": " + listed + ".";
+    }
+    return FigureParts{title, std::move(body), std::move(caption)};
+}
+
+}  // namespace vel
