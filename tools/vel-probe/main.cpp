@@ -2,6 +2,7 @@
 // per line on standard output. See the README for the request and reply forms.
 #include "probe.hpp"
 
+#include "ask/ask.hpp"
 #include "engine/engine.hpp"
 #include "astronomy.hpp"
 #include "lib/lib.hpp"
@@ -103,6 +104,20 @@ Json search_op(const Json& request) {
     return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
 }
 
+// {"op":"ask","question":"..."}: the question reader's reply, against the built-in model
+// or the optional "pack".
+Json ask_op(const Json& request) {
+    const Json* question = request.find("question");
+    if (!question || !question->is_string()) return request_error("ask needs a question");
+    const Model* model = &astro::astronomy_model();
+    if (const Json* pack = request.find("pack")) {
+        auto kept = kept_model(*pack);
+        if (!kept) return request_error(kept.error());
+        model = *kept;
+    }
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", ask_question(*model, question->as_string())}});
+}
+
 // Operations by name, sorted for binary search, with the number of arguments each reads.
 struct Operation {
     std::string_view name;
@@ -110,6 +125,7 @@ struct Operation {
     Op run;
 };
 constexpr Operation operations[] = {
+    {"ask", 0, [](Args, const Json& r) { return ask_op(r); }},
     {"builtin_abs", 1, [](Args a, const Json&) { return from_result(builtin_abs(a[0])); }},
     {"builtin_float", 1, [](Args a, const Json&) { return from_result(builtin_float(a[0])); }},
     {"builtin_int", 1, [](Args a, const Json&) { return from_result(builtin_int(a[0])); }},
