@@ -56,19 +56,19 @@ std::vector<std::string> quantity_words(std::string_view meaning) {
     return out;
 }
 
-// Tied outputs that include the primary and all name the primary's quantity (its value
-// in other units: "Alfven speed" and "Alfven speed in km/s") are one result: the
-// primary answers for them. The pack writes such unit variants with the kind "number",
-// so the quantity is told by the head words of the meaning, not by the kind.
-std::optional<std::string> primary_of_tie(const Procedure& p, const std::vector<const OutputSpec*>& tied) {
-    const OutputSpec* primary = output_named(p, p.primary);
-    if (!primary) return std::nullopt;
-    if (std::find(tied.begin(), tied.end(), primary) == tied.end()) return std::nullopt;
-    const auto words = quantity_words(primary->meaning);
+// Tied outputs that all name one quantity (its value in several units: "Alfven speed"
+// and "Alfven speed in km/s") are one result: the primary when it is among them, else
+// the first of them. The pack writes such unit variants with the kind "number", so the
+// quantity is told by the head words of the meaning, not by the kind. Ties between
+// different quantities still give nothing.
+std::optional<std::string> one_quantity(const Procedure& p, const std::vector<const OutputSpec*>& tied) {
+    const auto words = quantity_words(tied[0]->meaning);
     if (words.empty()) return std::nullopt;
     for (const OutputSpec* o : tied)
-        if (o != primary && quantity_words(o->meaning) != words) return std::nullopt;
-    return primary->symbol;
+        if (quantity_words(o->meaning) != words) return std::nullopt;
+    for (const OutputSpec* o : tied)
+        if (o->symbol == p.primary) return o->symbol;
+    return tied[0]->symbol;
 }
 
 std::optional<std::string> sentence_path(const Procedure& p, Tokens tokens) {
@@ -93,7 +93,7 @@ std::optional<std::string> sentence_path(const Procedure& p, Tokens tokens) {
     }
     if (best == 0) return std::nullopt;
     if (tied.size() == 1) return tied[0]->symbol;
-    return primary_of_tie(p, tied);
+    return one_quantity(p, tied);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens 
     }
     if (best > 0) {
         if (tied.size() == 1) return tied[0]->symbol;
-        return primary_of_tie(procedure, tied);
+        return one_quantity(procedure, tied);
     }
 
     // Name fallback: the question names the capability itself.
