@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -151,6 +152,26 @@ TEST(AskRanking, NothingReadAndNegation) {
     EXPECT_EQ(text(negated, "message").find("ignore"), std::string::npos);
     Json clockwise = rank({reading("counting", 10.0f)}, "turning counter-clockwise");
     EXPECT_NE(text(clockwise, "message").find("'clockwise'"), std::string::npos);
+}
+
+std::size_t debug_lines_with(const char* value) {
+    if (value)
+        setenv("VEL_ASK_DEBUG", value, 1);
+    else
+        unsetenv("VEL_ASK_DEBUG");
+    std::vector<Reading> rs;
+    for (int i = 0; i < 10; ++i) rs.push_back(reading("counting", static_cast<float>(i), false));
+    ::testing::internal::CaptureStderr();
+    rank(rs);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    unsetenv("VEL_ASK_DEBUG");
+    return static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n'));
+}
+
+TEST(AskRanking, DebugLinesOnlyForExactlyOne) {
+    EXPECT_EQ(debug_lines_with("1"), 8u);
+    for (const char* off : {"true", "01", "1 ", ""}) EXPECT_EQ(debug_lines_with(off), 0u) << off;
+    EXPECT_EQ(debug_lines_with(nullptr), 0u);
 }
 
 TEST(AskRanking, DebugLines) {
