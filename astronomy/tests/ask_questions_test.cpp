@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -222,6 +224,62 @@ TEST(AskAstronomy, ReaderSolvesUndocumentedQuestions) {
         }
         EXPECT_TRUE(found) << c.question;
     }
+}
+
+// A reading's value with its unit in another symbol of its kind: pc as ly, au as AU, T as
+// G, Msun as kg, km as m.
+std::string other_unit(const std::string& value) {
+    struct Swap {
+        const char* from;
+        double factor;
+        const char* to;
+    } swaps[] = {{"pc", 3.26156, "ly"}, {"au", 1.0, "AU"}, {"T", 1e4, "G"}, {"Msun", 1.98847e30, "kg"}, {"km", 1000.0, "m"}};
+    const std::size_t space = value.find(' ');
+    if (space == std::string::npos) return value;
+    auto x = decimal_to_f64(value.substr(0, space));
+    if (!x) return value;
+    for (const Swap& w : swaps)
+        if (value.substr(space + 1) == w.from) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.6g %s", *x * w.factor, w.to);
+            return buf;
+        }
+    return value;
+}
+
+// Questions in no pack text: each capability's first template reading in other words,
+// other orders and other units. The reader names the capability asked about for at
+// least 90% of them (97% with its alternatives) and never solves another one.
+TEST(AskAstronomy, QuestionsInOtherWords) {
+    std::size_t total = 0, first = 0, offered = 0, wrong_solved = 0;
+    std::string misses;
+    for (const Json& source : content_sources()) {
+        const std::string key = text(source, "key");
+        const Json& reading = *source.find("templates")->items()[0].find("reading");
+        std::vector<std::string> statements;
+        for (const auto& [symbol, value] : reading.members()) statements.push_back(symbol + " = " + other_unit(value_text(value)));
+        std::string name = text(source, "name");
+        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        std::string given;
+        for (std::size_t i = 0; i < statements.size(); ++i)
+            given += (i == 0 ? "" : i + 1 == statements.size() ? " and " : ", ") + statements[i];
+        for (const std::string& q : {"Please calculate the " + name + " given " + given + ".",
+                                     given + ": what is the " + name + "?"}) {
+            Json r = ask(q);
+            ++total;
+            const std::string cap = text(r, "capability");
+            bool in_alternatives = false;
+            if (const Json* alts = r.find("alternatives"))
+                for (const Json& a : alts->items()) in_alternatives = in_alternatives || text(a, "capability") == key;
+            first += cap == key;
+            offered += cap == key || in_alternatives;
+            wrong_solved += text(r, "outcome") == "SOLVED" && cap != key;
+            if (cap != key) misses += q + " -> " + cap + "\n";
+        }
+    }
+    EXPECT_GE(static_cast<double>(first), 0.90 * static_cast<double>(total)) << misses;
+    EXPECT_GE(static_cast<double>(offered), 0.97 * static_cast<double>(total)) << misses;
+    EXPECT_EQ(wrong_solved, 0u) << misses;
 }
 
 TEST(AskAstronomy, NegationDoubt) {

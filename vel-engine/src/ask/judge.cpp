@@ -99,22 +99,22 @@ struct Judge {
         auto entry = entry_position(index, p.key);
         if (!entry) return;
         const auto& entries = index.entries;
-        for (const QuestionToken& t : s.tokens) {
-            if (!capital_word(t)) continue;
-            std::string w = normalize_word(t.lower);
+        const Tokens t = s.tokens;
+        // The tokens of the unit written after a stated number are no words of the
+        // question: the "/" of km/s is no operator, nor is the "AU" of 5 AU a subject.
+        std::vector<bool> unit_token(t.size(), false);
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (const auto& unit = s.units[i])
+                for (std::size_t k = 1; k <= unit->tokens_used && i + k < t.size(); ++k) unit_token[i + k] = true;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (unit_token[i] || !capital_word(t[i])) continue;
+            std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && !entry_has_word(entries, *entry, w)) {
                 doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
                 return;
             }
         }
-        auto [start, end] = asking_sentence(s.tokens);
-        const Tokens t = s.tokens;
-        // The tokens of the unit written after a stated number are no words of the
-        // question: the "/" of km/s is no operator.
-        std::vector<bool> unit_token(t.size(), false);
-        for (std::size_t i = 0; i < end; ++i)
-            if (const auto& unit = s.units[i])
-                    for (std::size_t k = 1; k <= unit->tokens_used && i + k < t.size(); ++k) unit_token[i + k] = true;
+        auto [start, end] = asking_sentence(t);
         for (std::size_t i = start; i < end; ++i) {
             if (unit_token[i]) continue;
             const QuestionToken& tok = t[i];
