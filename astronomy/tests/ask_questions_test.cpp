@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -288,6 +290,36 @@ TEST(AskAstronomy, NegationDoubt) {
               std::string::npos)
         << write_json(r);
     EXPECT_NE(text(r, "outcome"), "SOLVED");
+}
+
+// Token soup, broken UTF-8, unclosed brackets and very long runs: every text gets a reply
+// with an outcome, never a stop.
+TEST(AskAstronomy, HostileTextAlwaysGetsAReply) {
+    const char* pieces[] = {"what", "is", "the", "mass", "radius", "of", "m", "=", "d", "M", ":", "8", "100", "pc",
+                            "km/s", "-3", "1e400", "[1, 2, 3]", "(1, 2)", "(3, 4)", "[[1,2],[3,4]]", "[1, x]", "%", "^",
+                            "and", ",", "?", "don't", "x-ray", "electron", "T", "nT", "cm^-3", "Msun", "\xc2\xb0C",
+                            "\xe2\x88\x925", "1.2.3", "((1, 2))", "[", "(", "\"", "'", "\xcf\x83", "\xff\xfe", "nan",
+                            "inf", "v_perp", "B", "/", "*", "|", "+", "z", "H0", "Om"};
+    std::mt19937 rng(7);
+    std::vector<std::string> questions;
+    for (int i = 0; i < 300; ++i) {
+        std::string q;
+        const int n = static_cast<int>(rng() % 50);
+        for (int k = 0; k < n; ++k) q += std::string(pieces[rng() % std::size(pieces)]) + " ";
+        questions.push_back(q);
+    }
+    std::string ones;
+    for (int i = 0; i < 399; ++i) ones += "1 ";
+    questions.push_back(ones);
+    questions.push_back(std::string(1999, '['));
+    std::string pairs = "(";
+    for (int i = 0; i < 900; ++i) pairs += "1,";
+    questions.push_back(pairs + "1)");
+    for (const std::string& q : questions) {
+        Json r = ask(q);
+        EXPECT_NE(text(r, "outcome"), "<none>") << q;
+        EXPECT_NE(text(r, "message"), "<none>") << q;
+    }
 }
 
 TEST(AskAstronomy, OutcomeReplyKeyOrder) {
