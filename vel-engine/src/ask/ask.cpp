@@ -317,4 +317,5 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
     }
     return reading_result(model, c0, "reader", {});
 }
+
 }  // namespace vel
