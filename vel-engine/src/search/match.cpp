@@ -83,8 +83,8 @@ std::optional<InputValue> read_slot(const QuestionToken& d, const QuestionToken&
             } else if constexpr (std::is_same_v<R, SlotReading::WithUnit>) {
                 std::string s = u.text;
                 if (r.negated) {
-                    s.erase(0, s.find_first_not_of('+') == std::string::npos ? s.size() : s.find_first_not_of('+'));
-                    s.insert(0, "-");
+                    const std::size_t digits = s.find_first_not_of('+');
+                    s = "-" + (digits == std::string::npos ? std::string() : s.substr(digits));
                 }
                 for (std::size_t at; (at = s.find("--")) != std::string::npos;) s.erase(at, 2);
                 return InputValue::text(r.unit_text.empty() ? s : s + " " + r.unit_text);

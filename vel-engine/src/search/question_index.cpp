@@ -25,13 +25,21 @@ void add_word_set(CapabilityEntry& entry, float weight, const std::vector<std::s
     entry.word_sets.emplace_back(weight, std::move(set));
 }
 
+// The same from texts whose content words are already at hand.
+void add_word_set(CapabilityEntry& entry, float weight, const std::vector<std::vector<std::string>>& words) {
+    WordSet set;
+    for (const auto& list : words) set.insert(list.begin(), list.end());
+    entry.word_sets.emplace_back(weight, std::move(set));
+}
+
+std::vector<std::string> snippet_word_list(std::vector<std::string> words) {
+    sort_strings(words);
+    dedup_strings(words);
+    return words;
+}
+
 void add_snippet_words(CapabilityEntry& entry) {
-    for (const std::string& text : entry.snippet_texts) {
-        std::vector<std::string> words = content_words(text);
-        sort_strings(words);
-        dedup_strings(words);
-        entry.snippet_words.push_back(std::move(words));
-    }
+    for (const std::string& text : entry.snippet_texts) entry.snippet_words.push_back(snippet_word_list(content_words(text)));
 }
 
 CapabilityEntry relation_entry(const Relation& r) {
@@ -65,37 +73,41 @@ CapabilityEntry procedure_entry(const Procedure& p) {
     e.kind = "procedure";
     const std::string key_words = spaced_words(p.key);
     const std::string topic_words = spaced_words(p.topic);
-    std::vector<std::string_view> meanings, examples;
+    std::vector<std::string_view> meanings;
     for (const InputSpec& input : p.inputs) meanings.push_back(input.meaning);
     for (const OutputSpec& output : p.outputs) meanings.push_back(output.meaning);
-    for (const std::string& t : p.templates) examples.push_back(t);
-    for (const std::string& q : p.questions) examples.push_back(q);
+    // The templates, questions and method are both indexed and snippet texts: their
+    // words are read once for both.
+    std::vector<std::vector<std::string>> examples;
+    for (const std::string& t : p.templates) examples.push_back(content_words(t));
+    for (const std::string& q : p.questions) examples.push_back(content_words(q));
+    std::vector<std::vector<std::string>> method{content_words(p.method)};
     add_word_set(e, 4.0f, {p.name});
     add_word_set(e, 3.5f, {key_words});
     add_word_set(e, 3.0f, std::vector<std::string_view>(p.keywords.begin(), p.keywords.end()));
     add_word_set(e, 2.0f, {topic_words});
     add_word_set(e, 1.5f, meanings);
     add_word_set(e, 1.0f, examples);
-    add_word_set(e, 0.7f, {p.method});
+    add_word_set(e, 0.7f, method);
     e.snippet_texts = p.templates;
     e.snippet_texts.insert(e.snippet_texts.end(), p.questions.begin(), p.questions.end());
     e.snippet_texts.push_back(p.method);
     e.default_snippet = p.method;
-    add_snippet_words(e);
+    for (auto& words : examples) e.snippet_words.push_back(snippet_word_list(std::move(words)));
+    e.snippet_words.push_back(snippet_word_list(std::move(method[0])));
     return e;
 }
 
-// FNV-1a over length-prefixed fields, so ("ab","c") and ("a","bc") differ.
+// Every field hashed on its own and mixed in with its length, so ("ab","c") and
+// ("a","bc") differ. It runs on every search, so it hashes whole texts, not bytes.
 struct Fingerprint {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    void bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t k = 0; k < size; ++k) h = (h ^ p[k]) * 0x100000001b3ull;
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    void count(std::uint64_t n) {
+        h ^= n + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     }
-    void count(std::uint64_t n) { bytes(&n, sizeof n); }
     void text(std::string_view s) {
         count(s.size());
-        bytes(s.data(), s.size());
+        count(std::hash<std::string_view>{}(s));
     }
 };
 
@@ -179,6 +191,15 @@ QuestionIndex build_question_index(const Model& model) {
         index.vocabulary.push_back(word);
     }
     sort_strings(index.vocabulary);
+
+    for (std::size_t e = 0; e < index.entries.size(); ++e)
+        for (const auto& [weight, set] : index.entries[e].word_sets)
+            for (const std::string& word : set) {
+                auto& entries = index.postings[word].entries;
+                if (!entries.empty() && entries.back().first == e) entries.back().second = std::max(entries.back().second, weight);
+                else entries.emplace_back(static_cast<std::uint32_t>(e), weight);
+            }
+    for (auto& [word, posting] : index.postings) posting.idf = index.idf.at(word);
 
     for (const Json& form : model.forms)
         if (auto question = index_documented_questions(form, model)) index.documented_questions.push_back(std::move(*question));

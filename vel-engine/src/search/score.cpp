@@ -3,7 +3,10 @@
 #include "search/search.hpp"
 #include "search/search_private.hpp"
 
+#include "num/text.hpp"
+
 #include <algorithm>
+#include <array>
 
 namespace vel {
 namespace {
@@ -12,26 +15,89 @@ using namespace search_detail;
 
 constexpr std::size_t edit_char_limit = 40;
 
-// The Levenshtein distance when it is at most `limit`, else limit + 1; rows stop early
+// The first 40 characters of a word, decoded into a fixed buffer (no allocation: the
+// expansion runs on every keystroke against the whole vocabulary).
+struct Head {
+    std::array<char32_t, edit_char_limit> chars;  // only the first `size` are set
+    std::size_t size = 0;
+    explicit Head(std::string_view word) {
+        for (std::size_t i = 0; i < word.size() && size < edit_char_limit;) {
+            const auto byte = static_cast<unsigned char>(word[i]);
+            chars[size++] = byte < 0x80 ? (++i, char32_t{byte}) : next_char(word, i);
+        }
+    }
+};
+
+// The Levenshtein distance when it is at most `limit`, else limit + 1. Only the band of
+// cells within `limit` of the diagonal can hold such a value, and the rows stop early
 // once every value of a row is beyond the limit.
-std::size_t bounded_distance(std::u32string_view a, std::u32string_view b, std::size_t limit) {
-    std::vector<std::size_t> row(b.size() + 1), next(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        next[0] = i;
-        std::size_t smallest = next[0];
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t substitute = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+std::size_t bounded_distance(const Head& a, const Head& b, std::size_t limit) {
+    constexpr std::size_t far = edit_char_limit * 4;
+    std::array<std::size_t, edit_char_limit + 2> row, next;
+    row.fill(far);
+    for (std::size_t j = 0; j <= b.size && j <= limit; ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size; ++i) {
+        next.fill(far);
+        const std::size_t lo = i > limit ? i - limit : 1;
+        const std::size_t hi = std::min(b.size, i + limit);
+        if (lo == 1) next[0] = i;
+        std::size_t smallest = lo == 1 ? next[0] : far;
+        for (std::size_t j = lo; j <= hi; ++j) {
+            const std::size_t substitute = row[j - 1] + (a.chars[i - 1] == b.chars[j - 1] ? 0 : 1);
             next[j] = std::min({row[j] + 1, next[j - 1] + 1, substitute});
             smallest = std::min(smallest, next[j]);
         }
         if (smallest > limit) return limit + 1;
-        std::swap(row, next);
+        row = next;
     }
-    return std::min(row[b.size()], limit + 1);
+    return std::min(row[b.size], limit + 1);
+}
+
+// The ASCII characters of a word as bits (folded onto 64). Each character of one word
+// absent from the other costs at least one edit, so the missing bits bound the distance
+// from below; a fold only merges bits and so only weakens the bound.
+std::uint64_t ascii_mask(const Head& head) {
+    std::uint64_t mask = 0;
+    for (std::size_t k = 0; k < head.size; ++k)
+        if (head.chars[k] < 0x80) mask |= std::uint64_t{1} << (head.chars[k] & 63);
+    return mask;
+}
+
+// Whether more than `limit` bits are set (limit is 1 or 2: a few steps, no popcount call).
+bool more_bits_than(std::uint64_t bits, std::size_t limit) {
+    for (std::size_t k = 0; k < limit && bits != 0; ++k) bits &= bits - 1;
+    return bits != 0;
 }
 
 bool starts_with_longer(std::string_view v, std::string_view q) { return v.size() > q.size() && v.starts_with(q); }
+
+// The same totals as reading every set of every entry: rounding is monotonic, so the
+// best of fw x vw x idf over an entry's sets is the value at its largest fw (for vw > 0;
+// otherwise no value beats the starting 0 either way).
+std::vector<ScoredEntry> score_by_postings(const QuestionIndex& index,
+                                           const std::vector<std::vector<QueryVariant>>& variant_lists) {
+    const std::size_t count = index.entries.size();
+    std::vector<float> total(count, 0.0f), best(count, 0.0f);
+    for (const auto& list : variant_lists) {
+        std::ranges::fill(best, 0.0f);
+        for (const QueryVariant& v : list) {
+            auto found = index.postings.find(v.word);
+            if (found == index.postings.end()) continue;
+            const float idf = found->second.idf;
+            for (const auto& [e, field_weight] : found->second.entries) {
+                if (e >= count) continue;
+                const float product = field_weight * v.weight;
+                const float value = product * idf;
+                best[e] = std::max(best[e], value);
+            }
+        }
+        for (std::size_t e = 0; e < count; ++e) total[e] = total[e] + best[e];
+    }
+    std::vector<ScoredEntry> candidates;
+    for (std::size_t e = 0; e < count; ++e)
+        if (total[e] > 0.0f) candidates.push_back({e, total[e]});
+    return candidates;
+}
 
 }  // namespace
 
@@ -50,8 +116,8 @@ std::vector<QueryVariant> expand_query_word(const std::vector<std::string>& voca
         }
     } else {
         const std::size_t limit = n <= 6 ? 1 : 2;
-        const std::u32string_view q40 = std::u32string_view(q).substr(0, edit_char_limit);
-        std::u32string v_chars;
+        const Head q40(word);
+        const std::uint64_t q_mask = ascii_mask(q40);
         for (const std::string& v : vocabulary) {
             if (v == word) {
                 out.push_back({v, 1.0f});
@@ -61,14 +127,16 @@ std::vector<QueryVariant> expand_query_word(const std::vector<std::string>& voca
                 out.push_back({v, prefix});
                 continue;
             }
-            // Byte length bounds the character count from above (and from below by a
-            // quarter), which skips most of the vocabulary without decoding it.
-            if (v.size() + limit < q40.size()) continue;
-            if (q40.size() < edit_char_limit && (v.size() + 3) / 4 > q40.size() + limit) continue;
-            v_chars = decode_text(v);
-            const std::u32string_view v40 = std::u32string_view(v_chars).substr(0, edit_char_limit);
-            const std::size_t gap = v40.size() > q40.size() ? v40.size() - q40.size() : q40.size() - v40.size();
+            // Vocabulary words are well-formed UTF-8 (the tokenizer wrote them), so their
+            // characters are the bytes that do not continue a sequence.
+            std::size_t v_chars = 0;
+            for (char c : v) v_chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            v_chars = std::min(v_chars, edit_char_limit);
+            const std::size_t gap = v_chars > q40.size ? v_chars - q40.size : q40.size - v_chars;
             if (gap > limit) continue;
+            const Head v40(v);
+            const std::uint64_t v_mask = ascii_mask(v40);
+            if (more_bits_than(q_mask & ~v_mask, limit) || more_bits_than(v_mask & ~q_mask, limit)) continue;
             const std::size_t d = bounded_distance(q40, v40, limit);
             if (d <= limit) out.push_back({v, d <= 1 ? 0.65f : 0.5f});
         }
@@ -86,34 +154,28 @@ std::vector<ScoredEntry> score_capabilities(const QuestionIndex& index,
     std::vector<ScoredEntry> candidates;
     if (index.entries.empty() || variant_lists.empty()) return candidates;
 
-    // The idf of each variant, looked up once rather than once per entry.
-    std::vector<std::vector<float>> idfs;
-    idfs.reserve(variant_lists.size());
-    for (const auto& list : variant_lists) {
-        std::vector<float>& row = idfs.emplace_back();
-        for (const QueryVariant& v : list) {
-            auto found = index.idf.find(v.word);
-            row.push_back(found == index.idf.end() ? 0.0f : found->second);
-        }
-    }
-
-    for (std::size_t e = 0; e < index.entries.size(); ++e) {
-        const CapabilityEntry& entry = index.entries[e];
-        float total = 0.0f;
-        for (std::size_t j = 0; j < variant_lists.size(); ++j) {
-            float best = 0.0f;
-            for (std::size_t k = 0; k < variant_lists[j].size(); ++k) {
-                const QueryVariant& v = variant_lists[j][k];
-                for (const auto& [field_weight, set] : entry.word_sets) {
-                    if (set.empty() || !set.contains(std::string_view(v.word))) continue;
-                    const float product = field_weight * v.weight;
-                    const float value = product * idfs[j][k];
-                    best = std::max(best, value);
+    if (!index.postings.empty()) {
+        candidates = score_by_postings(index, variant_lists);
+    } else {
+        for (std::size_t e = 0; e < index.entries.size(); ++e) {
+            const CapabilityEntry& entry = index.entries[e];
+            float total = 0.0f;
+            for (const auto& list : variant_lists) {
+                float best = 0.0f;
+                for (const QueryVariant& v : list) {
+                    auto found = index.idf.find(v.word);
+                    const float idf = found == index.idf.end() ? 0.0f : found->second;
+                    for (const auto& [field_weight, set] : entry.word_sets) {
+                        if (set.empty() || !set.contains(std::string_view(v.word))) continue;
+                        const float product = field_weight * v.weight;
+                        const float value = product * idf;
+                        best = std::max(best, value);
+                    }
                 }
+                total = total + best;
             }
-            total = total + best;
+            if (total > 0.0f) candidates.push_back({e, total});
         }
-        if (total > 0.0f) candidates.push_back({e, total});
     }
 
     WordSet exact;

@@ -193,6 +193,13 @@ struct InputSignatureHash {
     std::size_t operator()(const InputSignature& signature) const noexcept;
 };
 
+// Where a word of the vocabulary occurs: its idf and, in entry order, every entry that
+// holds it with the largest weight among that entry's sets holding it.
+struct WordPostings {
+    float idf = 0.0f;
+    std::vector<std::pair<std::uint32_t, float>> entries;
+};
+
 struct QuestionIndex {
     std::vector<CapabilityEntry> entries;  // relations first, then procedures, in pack order
     std::vector<std::string> vocabulary;   // ascending byte order
@@ -201,6 +208,10 @@ struct QuestionIndex {
     TextMap<float> idf;
     WordSet input_symbols;  // lower-cased
     std::unordered_map<InputSignature, std::vector<std::string>, InputSignatureHash> input_signatures;
+    // Derived from `entries` and `idf` by build_question_index, so that scoring looks a
+    // variant up once instead of once per entry and set. An index assembled by hand may
+    // leave it empty; scoring then reads the word sets themselves, with the same result.
+    TextMap<WordPostings> postings;
 };
 
 // The shared index of a model, built on the first call for the model and kept in a

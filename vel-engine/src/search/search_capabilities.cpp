@@ -95,17 +95,21 @@ std::string search_capabilities(const Model& model, std::string_view query, std:
     std::string key_form = lowered;
     std::ranges::replace(key_form, ' ', '_');
     const bool long_query = decode_text(lowered).size() >= 3;
+    // The largest weight each matched word has in any list, for the name coverage.
+    TextMap<float> best_weight;
+    for (const auto& list : lists)
+        for (const QueryVariant& v : list) {
+            auto [it, fresh] = best_weight.emplace(v.word, v.weight);
+            if (!fresh) it->second = std::max(it->second, v.weight);
+        }
     for (ScoredEntry& c : candidates) {
         const CapabilityEntry& entry = index.entries[c.entry];
         const NameWords& name = index.name_words[c.entry];
         if (!name.words.empty()) {
             float sum = 0.0f;
             for (const std::string& u : name.words) {
-                float best = 0.0f;
-                for (const auto& list : lists)
-                    for (const QueryVariant& v : list)
-                        if (v.word == u) best = std::max(best, v.weight);
-                sum = sum + best;
+                auto found = best_weight.find(u);
+                sum = sum + (found == best_weight.end() ? 0.0f : std::max(0.0f, found->second));
             }
             const float coverage = 3.0f * sum;
             c.score = c.score + coverage / static_cast<float>(name.words.size());
@@ -123,24 +127,30 @@ std::string search_capabilities(const Model& model, std::string_view query, std:
     });
 
     WordSet matched;
-    for (const auto& list : lists)
-        for (const QueryVariant& v : list) matched.insert(v.word);
+    for (const auto& [word, weight] : best_weight) matched.insert(word);
 
-    JsonArray hits;
+    // Written straight out: a hit is six members, and the side panel asks for 60 on
+    // every keystroke.
+    std::string out = "[";
     const std::size_t m = std::min(limit, candidates.size());
-    hits.reserve(m);
     for (std::size_t k = 0; k < m; ++k) {
         const CapabilityEntry& entry = index.entries[candidates[k].entry];
-        hits.push_back(Json::object({
-            {"key", Json::string(entry.key)},
-            {"name", Json::string(entry.name)},
-            {"kind", Json::string(entry.kind)},
-            {"topic", Json::string(entry.topic)},
-            {"score", Json::number(rounded_score(candidates[k].score))},
-            {"snippet", Json::string(snippet_of(entry, matched))},
-        }));
+        out += k == 0 ? "{\"key\":" : ",{\"key\":";
+        write_json_string(entry.key, out);
+        out += ",\"name\":";
+        write_json_string(entry.name, out);
+        out += ",\"kind\":";
+        write_json_string(entry.kind, out);
+        out += ",\"topic\":";
+        write_json_string(entry.topic, out);
+        out += ",\"score\":";
+        out += json_number_text(rounded_score(candidates[k].score));
+        out += ",\"snippet\":";
+        write_json_string(snippet_of(entry, matched), out);
+        out += "}";
     }
-    return write_json(Json::array(std::move(hits)));
+    out += "]";
+    return out;
 }
 
 }  // namespace vel

@@ -17,6 +17,8 @@ float log_f32(float x);
 bool is_alphabetic(char32_t c);
 // General category Nd, Nl or No.
 bool is_numeric(char32_t c);
+// The White_Space property, with ASCII answered without a table lookup.
+bool is_space(char32_t c);
 inline bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // The scalar values of UTF-8 text, each malformed byte as U+FFFD.

@@ -31,9 +31,13 @@ std::string lower_case(std::string_view text) {
 
 float log_f32(float x) { return static_cast<float>(log_f64(static_cast<double>(x))); }
 
-bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+bool is_alphabetic(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
 
 bool is_numeric(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
     const auto type = u_charType(static_cast<UChar32>(c));
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
@@ -56,6 +60,11 @@ std::string encode_text(std::u32string_view text) {
     out.reserve(text.size());
     for (char32_t c : text) append_utf8(out, c);
     return out;
+}
+
+bool is_space(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= 9 && c <= 13);
+    return is_white_space(c);
 }
 
 std::size_t prefix_bytes(std::string_view text, std::size_t limit) {

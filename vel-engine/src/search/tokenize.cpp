@@ -5,6 +5,8 @@
 
 #include "num/text.hpp"
 
+#include <algorithm>
+
 namespace vel {
 namespace {
 
@@ -53,8 +55,8 @@ bool is_float_piece(std::u32string_view s) {
 }
 
 std::u32string_view trim_u32(std::u32string_view s) {
-    while (!s.empty() && is_white_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_white_space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -96,7 +98,7 @@ double number_value(std::string_view written) {
         negative = text[0] == '-';
         text.erase(0, 1);
     }
-    if (!text.empty() && text[0] == '.') text.insert(0, "0");
+    if (!text.empty() && text[0] == '.') text = "0" + text;
     const double x = read_float_notation(text).value_or(std::numeric_limits<double>::quiet_NaN());
     return negative ? -x : x;
 }
@@ -104,7 +106,7 @@ double number_value(std::string_view written) {
 bool opens_signed_number(char32_t before) {
     switch (before) {
         case '(': case '[': case '{': case ',': case '=': case ':': case ';': case '<': case '>': return true;
-        default: return is_white_space(before);
+        default: return is_space(before);
     }
 }
 
@@ -117,6 +119,7 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
     auto digit_at = [&](std::size_t k) { return k < n && is_ascii_digit(t[k]); };
 
     std::vector<QuestionToken> tokens;
+    tokens.reserve(std::min<std::size_t>(n / 3 + 4, question_token_limit));
     auto push = [&](std::size_t from, std::size_t to, std::uint8_t kind, std::uint8_t spaced) {
         QuestionToken token;
         token.text = encode_text(std::u32string_view(t.data() + from, to - from));
@@ -131,11 +134,11 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
     while (i < n) {
         if (tokens.size() >= question_token_limit) break;
         const char32_t c = t[i];
-        if (is_white_space(c)) {
+        if (is_space(c)) {
             ++i;
             continue;
         }
-        const std::uint8_t spaced = (i == 0 || is_white_space(t[i - 1])) ? 1 : 0;
+        const std::uint8_t spaced = (i == 0 || is_space(t[i - 1])) ? 1 : 0;
 
         if (c == '(') {
             if (auto list = paren_list(t, i)) {

@@ -45,7 +45,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 bool is_stop_word(std::string_view word) {
     for (std::string_view stop : stop_words)
-        if (stop.size() == word.size() && stop == word) return true;
+        if (stop.size() == word.size() && stop[0] == word[0] && stop == word) return true;
     return false;
 }
 
