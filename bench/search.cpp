@@ -201,9 +201,10 @@ int main(int argc, char** argv) {
                 qs.size());
     std::printf("%-28s %12s %12s %8s  (goal: ratio under 1)\n", "median per query", "ns here", "ns FTS5", "ratio");
     std::printf("%-28s %12.0f %12.0f %8.2f\n", "search, limit 60", ours, theirs, ours / theirs);
+    // Both builds run in milliseconds (their benchmarks report in that unit).
     if (auto build = reporter.ns("BM_index_build"), fts_build = reporter.ns("BM_fts5_build"); build && fts_build) {
-        std::printf("%-28s %12.0f %12.0f %8.2f  (one 60 Hz frame: 16666667 ns)\n", "index build", *build, *fts_build,
-                    *build / *fts_build);
+        std::printf("%-28s %12.0f %12.0f %8.2f  (one 60 Hz frame: 16666667 ns)\n", "index build", *build * 1e6,
+                    *fts_build * 1e6, *build / *fts_build);
     }
     benchmark::Shutdown();
     return 0;

@@ -235,6 +235,29 @@ TEST(SearchModel, SolvedDocumentedQuestionsReadBackTheirInputs) {
     EXPECT_GT(checks_read, 150u);
 }
 
+// Scoring through the per-word postings gives exactly what reading every set of every
+// entry gives: the same candidates, bits and order.
+TEST(SearchModel, PostingsScoreLikeTheWordSets) {
+    auto index = question_index(astronomy_model());
+    QuestionIndex plain = *index;
+    plain.postings.clear();
+    for (const char* query : {"absolute magnitude", "mass of the star", "orbit", "magnitide", "pc", "the",
+                              "temperature density plasma", "x-ray", "delta v", "sidereal time", "frequency"}) {
+        std::vector<std::vector<QueryVariant>> lists;
+        const auto tokens = tokenize_question(query);
+        for (std::size_t k = 0; k < tokens.size(); ++k)
+            lists.push_back(expand_query_word(index->vocabulary, normalize_word(tokens[k].lower), k + 1 == tokens.size()));
+        lists.push_back({{"mass", -1.0f}, {"orbit", 0.0f}, {"unknownword", 1.0f}});
+        const auto fast = score_capabilities(*index, lists);
+        const auto slow = score_capabilities(plain, lists);
+        ASSERT_EQ(fast.size(), slow.size()) << query;
+        for (std::size_t k = 0; k < fast.size(); ++k) {
+            EXPECT_EQ(fast[k].entry, slow[k].entry) << query;
+            EXPECT_EQ(fast[k].score, slow[k].score) << query;
+        }
+    }
+}
+
 TEST(SearchModel, AbsoluteMagnitudeSlotTable) {
     const Model& model = astronomy_model();
     auto question = index_documented_questions(model.forms.at(0), model);

@@ -69,8 +69,6 @@ bool more_bits_than(std::uint64_t bits, std::size_t limit) {
     return bits != 0;
 }
 
-bool starts_with_longer(std::string_view v, std::string_view q) { return v.size() > q.size() && v.starts_with(q); }
-
 // The same totals as reading every set of every entry: rounding is monotonic, so the
 // best of fw x vw x idf over an entry's sets is the value at its largest fw (for vw > 0;
 // otherwise no value beats the starting 0 either way).
@@ -104,40 +102,48 @@ std::vector<ScoredEntry> score_by_postings(const QuestionIndex& index,
 std::vector<QueryVariant> expand_query_word(const std::vector<std::string>& vocabulary, std::string_view word,
                                             bool last_typed) {
     std::vector<QueryVariant> out;
-    if (vocabulary.empty()) return out;
-    const std::u32string q = decode_text(word);
-    const std::size_t n = q.size();
+    if (vocabulary.empty() || word.empty()) return out;
+    const std::size_t n = count_chars(word);
     const float prefix = last_typed ? 0.85f : 0.7f;
 
-    if (n <= 3) {
-        for (const std::string& v : vocabulary) {
-            if (v == word) out.push_back({v, 1.0f});
-            else if (n >= 2 && (n == 3 || last_typed) && starts_with_longer(v, word)) out.push_back({v, prefix});
-        }
-    } else {
+    // The vocabulary is sorted, so the word itself and the longer words that begin with
+    // it form one run starting where the word would stand.
+    auto first = std::lower_bound(vocabulary.begin(), vocabulary.end(), word,
+                                  [](const std::string& v, std::string_view w) { return std::string_view(v) < w; });
+    auto last = first;
+    const bool prefixes = n >= 4 || n == 3 || (n == 2 && last_typed);
+    for (; last != vocabulary.end() && std::string_view(*last).starts_with(word); ++last) {
+        if (*last == word) out.push_back({*last, 1.0f});
+        else if (prefixes) out.push_back({*last, prefix});
+    }
+
+    // Near words: four characters or more, and only while fewer than 40 better matches
+    // are in hand, since near words sort after every exact and prefix match.
+    if (n >= 4 && out.size() < query_variant_limit) {
         const std::size_t limit = n <= 6 ? 1 : 2;
         const Head q40(word);
         const std::uint64_t q_mask = ascii_mask(q40);
-        for (const std::string& v : vocabulary) {
-            if (v == word) {
-                out.push_back({v, 1.0f});
-                continue;
+        for (auto it = vocabulary.begin(); it != vocabulary.end(); ++it) {
+            if (it == first) {
+                it = last;
+                if (it == vocabulary.end()) break;
             }
-            if (starts_with_longer(v, word)) {
-                out.push_back({v, prefix});
-                continue;
-            }
-            // Vocabulary words are well-formed UTF-8 (the tokenizer wrote them), so their
-            // characters are the bytes that do not continue a sequence.
+            const std::string& v = *it;
+            if (v.size() + limit < q40.size) continue;  // fewer characters than bytes
+            // One pass for the character count and the ASCII characters of the first 40
+            // (vocabulary words are well-formed UTF-8: the tokenizer wrote them).
             std::size_t v_chars = 0;
-            for (char c : v) v_chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            std::uint64_t v_mask = 0;
+            for (char c : v) {
+                const auto byte = static_cast<unsigned char>(c);
+                if ((byte & 0xC0) == 0x80) continue;
+                if (++v_chars <= edit_char_limit && byte < 0x80) v_mask |= std::uint64_t{1} << (byte & 63);
+            }
             v_chars = std::min(v_chars, edit_char_limit);
             const std::size_t gap = v_chars > q40.size ? v_chars - q40.size : q40.size - v_chars;
             if (gap > limit) continue;
-            const Head v40(v);
-            const std::uint64_t v_mask = ascii_mask(v40);
             if (more_bits_than(q_mask & ~v_mask, limit) || more_bits_than(v_mask & ~q_mask, limit)) continue;
-            const std::size_t d = bounded_distance(q40, v40, limit);
+            const std::size_t d = bounded_distance(q40, Head(v), limit);
             if (d <= limit) out.push_back({v, d <= 1 ? 0.65f : 0.5f});
         }
     }
