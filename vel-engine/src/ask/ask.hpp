@@ -163,8 +163,6 @@ WordSet distinctive_word_set(std::string_view text);
 void add_distinctive_word(WordSet& set, std::string_view word);
 // The text with every apostrophe removed.
 std::string without_apostrophes(std::string_view w);
-// Unicode scalar values of a UTF-8 text.
-std::size_t char_count(std::string_view s);
 // The pieces of a text split at one byte, empty pieces included.
 std::vector<std::string_view> split_at(std::string_view s, char sep);
 
@@ -180,7 +178,7 @@ struct WeightedWord {
 };
 using WordWeights = TextMap<float>;
 
-struct Assignment {
+struct MarginAssignment {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (row, column) in order taken
     std::vector<std::size_t> open_rows;
     std::vector<std::size_t> open_columns;
@@ -192,7 +190,7 @@ WordSet input_word_set(const InputSpec& input);
 WordSet word_set_of(std::vector<std::string> words);
 std::size_t shared_word_count(const WordSet& first, const WordSet& second);
 bool entry_has_word(const std::vector<CapabilityEntry>& entries, std::size_t position, std::string_view word);
-Assignment assign_by_margin(const std::vector<std::vector<float>>& matrix, float margin);
+MarginAssignment assign_by_margin(const std::vector<std::vector<float>>& matrix, float margin);
 void sort_slot_refs(std::vector<const std::string*>& words);
 
 using PlacedValues = std::vector<std::pair<std::string, InputValue>>;

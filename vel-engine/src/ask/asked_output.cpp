@@ -3,6 +3,7 @@
 // outputs that score alike, with one exception: outputs that are the primary result in
 // other units count as the primary.
 #include "ask/ask.hpp"
+#include "num/text.hpp"
 
 #include "engine/engine_private.hpp"
 
@@ -116,7 +117,7 @@ std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens 
         chosen = asked[0];
     } else {
         for (auto it = asked.rbegin(); it != asked.rend(); ++it)
-            if (char_count(*it) >= 2) {
+            if (count_chars(*it) >= 2) {
                 chosen = *it;
                 break;
             }

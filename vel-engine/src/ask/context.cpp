@@ -107,8 +107,8 @@ bool entry_has_word(const std::vector<CapabilityEntry>& entries, std::size_t pos
     return false;
 }
 
-Assignment assign_by_margin(const std::vector<std::vector<float>>& matrix, float margin) {
-    Assignment out;
+MarginAssignment assign_by_margin(const std::vector<std::vector<float>>& matrix, float margin) {
+    MarginAssignment out;
     const std::size_t rows = matrix.size();
     const std::size_t cols = rows ? matrix[0].size() : 0;
     std::vector<bool> row_closed(rows, false), col_closed(cols, false);

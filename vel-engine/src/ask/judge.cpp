@@ -1,6 +1,7 @@
 // Judging a reading once its values are placed: the asked output, the read score, and a
 // doubt wherever the question's words say something this capability does not cover.
 #include "ask/ask.hpp"
+#include "num/text.hpp"
 
 #include "engine/engine_private.hpp"
 #include "json/utf8.hpp"
@@ -20,7 +21,7 @@ bool specific(const QuestionIndex& index, std::string_view word, float threshold
 }
 
 bool capital_word(const QuestionToken& t) {
-    if (t.kind != 0 || char_count(t.text) < 2) return false;
+    if (t.kind != 0 || count_chars(t.text) < 2) return false;
     std::size_t i = 0;
     while (i < t.text.size()) {
         auto c = decode_utf8(t.text, i);
@@ -129,7 +130,7 @@ struct Judge {
             const bool capital = capital_word(tok);
             for (std::string_view piece : split_at(tok.lower, '-')) {
                 std::string w = normalize_word(without_apostrophes(piece));
-                if (is_stop_word(w) || char_count(w) < 2) continue;
+                if (is_stop_word(w) || count_chars(w) < 2) continue;
                 const bool significant = capital || is_operator_word(w) || specific(index, w, specific_threshold);
                 if (significant && !entry_has_word(entries, *entry, w)) {
                     doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
@@ -209,7 +210,7 @@ struct Judge {
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
             if (is_stop_word(n) || is_data_noun(n)) continue;
-            if (char_count(n) < 3) {
+            if (count_chars(n) < 3) {
                 doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
                 break;
             }
@@ -218,7 +219,7 @@ struct Judge {
                 bool covered = true;
                 for (std::string_view piece : split_at(word, '-')) {
                     std::string pn = normalize_word(piece);
-                    if (char_count(pn) < 3 || is_stop_word(pn) || is_data_noun(pn)) continue;
+                    if (count_chars(pn) < 3 || is_stop_word(pn) || is_data_noun(pn)) continue;
                     if (!w_set.contains(pn)) covered = false;
                 }
                 if (covered) continue;

@@ -133,7 +133,7 @@ void read_lists(ReadState& s) {
                 any = any || matrix[r][c] > 0.0f;
             }
         }
-        Assignment a = assign_by_margin(matrix, 1.25f);
+        MarginAssignment a = assign_by_margin(matrix, 1.25f);
         if (a.open_rows.empty()) {
             for (const auto& [r, c] : a.pairs) s.place(inputs[c]->symbol, InputValue::json(std::move(lists[r].value)));
             return;

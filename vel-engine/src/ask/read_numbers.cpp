@@ -1,6 +1,7 @@
 // Placing the stated numbers that explicit statements and lists left over on the number
 // inputs of a capability, by the words written around each number.
 #include "ask/ask.hpp"
+#include "num/text.hpp"
 
 #include "engine/engine_private.hpp"
 
@@ -46,7 +47,7 @@ WordSet output_word_set(const OutputSpec& output) {
 
 bool generic_meaning(const InputSpec& input) {
     for (const std::string& w : content_words(input.meaning))
-        if (!is_data_noun(w) && char_count(w) >= 2) return false;
+        if (!is_data_noun(w) && count_chars(w) >= 2) return false;
     return true;
 }
 
@@ -81,7 +82,7 @@ void read_numbers(ReadState& s) {
             if (fits(pack, numbers[r], t[numbers[r].token].number, *inputs[c]))
                 matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
 
-    Assignment a = assign_by_margin(matrix, 1.5f);
+    MarginAssignment a = assign_by_margin(matrix, 1.5f);
 
     // A lone number goes to the lone required input when nothing points elsewhere and
     // that input's meaning is generic ("number of values").

@@ -93,7 +93,7 @@ std::optional<Reading> read_relation(const Model& model, const QuestionIndex& in
 
     PlacedValues placed;
     if (!values.empty()) {
-        Assignment a = assign_by_margin(matrix, 1.25f);
+        MarginAssignment a = assign_by_margin(matrix, 1.25f);
         if (!a.open_rows.empty()) return std::nullopt;
         for (const auto& [v, c] : a.pairs) placed.emplace_back(others[c]->name, InputValue::text(values[v].text));
     }

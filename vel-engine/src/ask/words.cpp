@@ -2,6 +2,7 @@
 // question asks for something, the head words of a noun phrase and its qualifier, word
 // pieces, and the words that tell capabilities apart.
 #include "ask/ask.hpp"
+#include "num/text.hpp"
 
 #include "json/utf8.hpp"
 
@@ -79,13 +80,6 @@ std::string without_apostrophes(std::string_view w) {
     for (char c : w)
         if (c != '\'') out += c;
     return out;
-}
-
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 std::vector<std::string_view> split_at(std::string_view s, char sep) {
@@ -189,7 +183,7 @@ std::vector<std::string> hyphen_parts(std::string_view word) {
 
 std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded) {
     for (const std::string& w : words) {
-        if (char_count(w) < 3 || is_stop_word(w) || is_data_noun(w) || excluded.contains(w)) continue;
+        if (count_chars(w) < 3 || is_stop_word(w) || is_data_noun(w) || excluded.contains(w)) continue;
         return w;
     }
     return std::nullopt;
@@ -198,7 +192,7 @@ std::optional<std::string> first_distinctive_word(std::span<const std::string> w
 WordSet distinctive_word_set(std::string_view text) {
     WordSet set;
     for (std::string& w : content_words(text))
-        if (char_count(w) >= 3 && w.find('-') == std::string::npos && !is_data_noun(w)) insert_word(set, std::move(w));
+        if (count_chars(w) >= 3 && w.find('-') == std::string::npos && !is_data_noun(w)) insert_word(set, std::move(w));
     return set;
 }
 
