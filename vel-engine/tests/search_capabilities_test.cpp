@@ -184,3 +184,52 @@ TEST(SearchCapabilities, ScoresPrintWithAtMostThreeDecimals) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// Random texts from an alphabet of the characters every reader here treats specially,
+// with random bytes mixed in: no crash, bounded output, and valid JSON out of the search.
+TEST(SearchHostile, RandomTextsThroughEveryReader) {
+    static const Model model = test::load_fixture_model("search_pack.json");
+    const std::vector<std::string> pieces = {
+        "(", ")", "[", "]", ",", " ", "-", "+", ".", "e", "E", "_", "'", "\u2019", "\u2212", "\u2264", "%", "\u00b0",
+        "^", "*", "/", "1", "2.5", "7.68", "pc", "km", "s", "kinetic", "energy", "orbital", "the", "of", "\u03c3",
+        "\u03a3", "\u00b2", "\u00a0", "\u2029", "\xff", "\xc3", "\xe2\x82", "\xed\xa0\x80", "\0", "\"", "\\",
+    };
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    const auto index = question_index(model);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = next() % 60;
+        for (std::size_t k = 0; k < length; ++k) text += pieces[next() % pieces.size()];
+        const auto tokens = tokenize_question(text);
+        ASSERT_LE(tokens.size(), question_token_limit);
+        for (const auto& t : tokens) {
+            // Well-formed UTF-8 whatever came in: the JSON reader takes it back unchanged.
+            auto back = parse_json(write_json(Json::string(t.text)));
+            ASSERT_TRUE(back && back->as_string() == t.text);
+        }
+        const auto [start, end] = trim_request_words(tokens);
+        ASSERT_LE(start, end);
+        ASSERT_LE(end, tokens.size());
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            auto unit = unit_text_after(tokens, tokens.size(), k);
+            if (unit) ASSERT_LE(unit->tokens_used, 7u);
+        }
+        (void)parse_number_list(text);
+        (void)content_words(text);
+        for (const DocumentedQuestion& q : index->documented_questions)
+            (void)match_documented_question(q, std::span(tokens).subspan(start, end - start));
+        const std::string hits = search_capabilities(model, text, next() % 8);
+        auto parsed = parse_json(hits);
+        ASSERT_TRUE(parsed && parsed->is_array()) << hits;
+    }
+}
+
+}  // namespace
+}  // namespace vel
