@@ -34,6 +34,7 @@ const Model& search_model() {
         m.procedures.push_back(procedure("escape_speed", "Escape speed", "", {"Escape: M = 1 Msun"}, "v = sqrt(2 G M / r)"));
         m.procedures.push_back(procedure("zeta_speed", "Escape speed", "", {}, "zeta"));
         m.procedures.push_back(procedure("\u00e9toile", "\u00c9toile double", "", {"\u00e9toile: \u03c3 = 1"}, "none"));
+        m.procedures.push_back(procedure("ray_tracing", "Ray tracing", "optics", {}, "trace"));
         return m;
     }();
     return model;
@@ -113,6 +114,24 @@ TEST(SearchCapabilities, KeyAndNameBonuses) {
     EXPECT_LT(value(escape) - value(zeta), 7.01);
     // Non-ASCII keys and names compare after full lower-casing.
     EXPECT_EQ(keys(search("\u00c9TOILE", 1)), std::vector<std::string>{"\u00e9toile"});
+}
+
+TEST(SearchCapabilities, HyphenAndUnderscorePiecesScoreAsWords) {
+    // "x-ray" adds the piece "ray" (the one-byte "x" adds nothing) and so finds ray tracing.
+    EXPECT_EQ(keys(search("x-ray")), std::vector<std::string>{"ray_tracing"});
+    EXPECT_EQ(search("x-"), "[]");
+    // "ray_tracing" is the key: the pieces score like the two words, plus the key bonus.
+    const Json underscored = first_hit(search("ray_tracing"));
+    const Json spaced = first_hit(search("ray tracing"));
+    EXPECT_EQ(underscored.find("key")->as_string(), "ray_tracing");
+    EXPECT_EQ(write_json(underscored), write_json(spaced));
+    // A two-character query never takes the name bonus of 3.
+    Model m;
+    m.procedures.push_back(procedure("pc_one", "pc one", "", {}, ""));
+    m.procedures.push_back(procedure("pc_two", "two pc", "", {}, ""));
+    const Json both = *parse_json(search_capabilities(m, "pc", 5));
+    ASSERT_EQ(both.items().size(), 2u);
+    EXPECT_EQ(score_text(write_json(Json::array({both.items()[0]}))), score_text(write_json(Json::array({both.items()[1]}))));
 }
 
 TEST(SearchCapabilities, Snippets) {
