@@ -66,6 +66,16 @@ TEST(SearchModel, IndexCountsComeFromThePack) {
         highest = std::max(highest, idf);
     }
     EXPECT_EQ(highest, static_cast<float>(std::log(68.0)));
+    // Every idf against the C library's logarithm: N and df as floats, the quotient and
+    // the sum rounded to float, the logarithm rounded once.
+    for (const std::string& word : index->vocabulary) {
+        std::size_t df = 0;
+        for (const CapabilityEntry& e : index->entries)
+            df += std::ranges::any_of(e.word_sets, [&](const auto& set) { return set.second.contains(std::string_view(word)); });
+        const float ratio = 67.0f / static_cast<float>(df);
+        const float argument = ratio + 1.0f;
+        EXPECT_EQ(index->idf.at(word), static_cast<float>(std::log(static_cast<double>(argument)))) << word;
+    }
     EXPECT_EQ(index->idf.at("resolution"), highest);
     EXPECT_GE(lowest, static_cast<float>(std::log(2.0)));
     EXPECT_EQ(question_index(model).get(), index.get());

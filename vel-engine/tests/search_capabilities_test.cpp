@@ -34,6 +34,7 @@ const Model& search_model() {
         m.procedures.push_back(procedure("escape_speed", "Escape speed", "", {"Escape: M = 1 Msun"}, "v = sqrt(2 G M / r)"));
         m.procedures.push_back(procedure("zeta_speed", "Escape speed", "", {}, "zeta"));
         m.procedures.push_back(procedure("\u00e9toile", "\u00c9toile double", "", {"\u00e9toile: \u03c3 = 1"}, "none"));
+        m.procedures.push_back(procedure("ray_tracing", "Ray tracing", "optics", {}, "trace"));
         return m;
     }();
     return model;
@@ -115,6 +116,24 @@ TEST(SearchCapabilities, KeyAndNameBonuses) {
     EXPECT_EQ(keys(search("\u00c9TOILE", 1)), std::vector<std::string>{"\u00e9toile"});
 }
 
+TEST(SearchCapabilities, HyphenAndUnderscorePiecesScoreAsWords) {
+    // "x-ray" adds the piece "ray" (the one-byte "x" adds nothing) and so finds ray tracing.
+    EXPECT_EQ(keys(search("x-ray")), std::vector<std::string>{"ray_tracing"});
+    EXPECT_EQ(search("x-"), "[]");
+    // "ray_tracing" is the key: the pieces score like the two words, plus the key bonus.
+    const Json underscored = first_hit(search("ray_tracing"));
+    const Json spaced = first_hit(search("ray tracing"));
+    EXPECT_EQ(underscored.find("key")->as_string(), "ray_tracing");
+    EXPECT_EQ(write_json(underscored), write_json(spaced));
+    // A two-character query never takes the name bonus of 3.
+    Model m;
+    m.procedures.push_back(procedure("pc_one", "pc one", "", {}, ""));
+    m.procedures.push_back(procedure("pc_two", "two pc", "", {}, ""));
+    const Json both = *parse_json(search_capabilities(m, "pc", 5));
+    ASSERT_EQ(both.items().size(), 2u);
+    EXPECT_EQ(score_text(write_json(Json::array({both.items()[0]}))), score_text(write_json(Json::array({both.items()[1]}))));
+}
+
 TEST(SearchCapabilities, Snippets) {
     const Json thermal = first_hit(search("thermal template"));
     const std::string snippet = thermal.find("snippet")->as_string();
@@ -179,6 +198,55 @@ TEST(SearchCapabilities, ScoresPrintWithAtMostThreeDecimals) {
         EXPECT_EQ(std::distance(std::sregex_iterator(hits.begin(), hits.end(), score), std::sregex_iterator()),
                   static_cast<std::ptrdiff_t>(keys(hits).size()))
             << hits;
+    }
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+// Random texts from an alphabet of the characters every reader here treats specially,
+// with random bytes mixed in: no crash, bounded output, and valid JSON out of the search.
+TEST(SearchHostile, RandomTextsThroughEveryReader) {
+    static const Model model = test::load_fixture_model("search_pack.json");
+    const std::vector<std::string> pieces = {
+        "(", ")", "[", "]", ",", " ", "-", "+", ".", "e", "E", "_", "'", "\u2019", "\u2212", "\u2264", "%", "\u00b0",
+        "^", "*", "/", "1", "2.5", "7.68", "pc", "km", "s", "kinetic", "energy", "orbital", "the", "of", "\u03c3",
+        "\u03a3", "\u00b2", "\u00a0", "\u2029", "\xff", "\xc3", "\xe2\x82", "\xed\xa0\x80", "\0", "\"", "\\",
+    };
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    const auto index = question_index(model);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = next() % 60;
+        for (std::size_t k = 0; k < length; ++k) text += pieces[next() % pieces.size()];
+        const auto tokens = tokenize_question(text);
+        ASSERT_LE(tokens.size(), question_token_limit);
+        for (const auto& t : tokens) {
+            // Well-formed UTF-8 whatever came in: the JSON reader takes it back unchanged.
+            auto back = parse_json(write_json(Json::string(t.text)));
+            ASSERT_TRUE(back && back->as_string() == t.text);
+        }
+        const auto [start, end] = trim_request_words(tokens);
+        ASSERT_LE(start, end);
+        ASSERT_LE(end, tokens.size());
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            auto unit = unit_text_after(tokens, tokens.size(), k);
+            if (unit) ASSERT_LE(unit->tokens_used, 7u);
+        }
+        (void)parse_number_list(text);
+        (void)content_words(text);
+        for (const DocumentedQuestion& q : index->documented_questions)
+            (void)match_documented_question(q, std::span(tokens).subspan(start, end - start));
+        const std::string hits = search_capabilities(model, text, next() % 8);
+        auto parsed = parse_json(hits);
+        ASSERT_TRUE(parsed && parsed->is_array()) << hits;
     }
 }
 

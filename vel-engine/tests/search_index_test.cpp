@@ -100,6 +100,21 @@ TEST_F(SearchIndex, VocabularyIdfAndNameWords) {
     EXPECT_EQ(index.documented_questions[2].target, "E");
 }
 
+TEST(SearchIndexWords, AWordInEveryEntryHasIdfLn2) {
+    Model m;
+    for (const char* key : {"mass_one", "mass_two", "mass_three"}) {
+        Procedure p;
+        p.key = key;
+        p.name = "Mass";
+        m.procedures.push_back(p);
+    }
+    const QuestionIndex index = build_question_index(m);
+    EXPECT_EQ(index.idf.at("mass"), static_cast<float>(std::log(2.0)));
+    EXPECT_EQ(index.idf.at("two"), static_cast<float>(std::log(4.0)));
+    EXPECT_EQ(build_question_index(Model{}).entries.size(), 0u);
+    EXPECT_TRUE(build_question_index(Model{}).vocabulary.empty());
+}
+
 TEST_F(SearchIndex, InputSignatures) {
     const QuestionIndex index = build_question_index(model());
     using S = InputSignature;

@@ -74,6 +74,8 @@ TEST(UnitTextAfter, LongestParsedUnitWithinSevenTokens) {
     ASSERT_TRUE(u.has_value());
     EXPECT_EQ(u->unit_text, "km");
     EXPECT_EQ(u->unit.scale, 1000.0);
+    EXPECT_FALSE(unit_text_after(tokens, tokens.size(), 3).has_value());
+    EXPECT_FALSE(unit_text_after(tokens, tokens.size(), static_cast<std::size_t>(-1)).has_value());
 }
 
 TEST(ParseNumberList, AcceptsNumberListsOfAtMostThreeLevels) {

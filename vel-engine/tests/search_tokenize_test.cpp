@@ -80,6 +80,11 @@ TEST(Tokenize, FieldsOfEachToken) {
     for (const auto& token : t)
         if (token.kind != token_number) EXPECT_TRUE(std::isnan(token.number)) << token.text;
 
+    auto earth = tokenize_question("Earth's");
+    ASSERT_EQ(earth.size(), 1u);
+    EXPECT_EQ(earth[0].lower, "earth's");
+    EXPECT_EQ(earth[0].kind, token_word);
+
     auto lists = tokenize_question("[A, B] (1, 2)");
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[0].lower, "[a, b]");

@@ -73,6 +73,7 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
                                         std::size_t position) {
     count = std::min(count, tokens.size());
     std::optional<UnitText> best;
+    if (position >= count) return best;
     std::string buffer;
     for (std::size_t i = 1; i <= 7 && position + i < count; ++i) {
         const QuestionToken& token = tokens[position + i];

@@ -41,7 +41,8 @@ std::vector<std::string_view> word_pieces(std::string_view w) {
     return pieces;
 }
 
-std::string snippet_of(const CapabilityEntry& entry, const WordSet& matched) {
+// `matched` holds every word of every variant (with its best weight, unused here).
+std::string snippet_of(const CapabilityEntry& entry, const TextMap<float>& matched) {
     const std::string* source = &entry.default_snippet;
     if (!matched.empty()) {
         for (std::size_t k = 0; k < entry.snippet_texts.size() && k < entry.snippet_words.size(); ++k) {
@@ -126,13 +127,11 @@ std::string search_capabilities(const Model& model, std::string_view query, std:
         return index.entries[a.entry].key < index.entries[b.entry].key;
     });
 
-    WordSet matched;
-    for (const auto& [word, weight] : best_weight) matched.insert(word);
-
     // Written straight out: a hit is six members, and the side panel asks for 60 on
     // every keystroke.
-    std::string out = "[";
     const std::size_t m = std::min(limit, candidates.size());
+    std::string out = "[";
+    out.reserve(m * 320);
     for (std::size_t k = 0; k < m; ++k) {
         const CapabilityEntry& entry = index.entries[candidates[k].entry];
         out += k == 0 ? "{\"key\":" : ",{\"key\":";
@@ -146,7 +145,7 @@ std::string search_capabilities(const Model& model, std::string_view query, std:
         out += ",\"score\":";
         out += json_number_text(rounded_score(candidates[k].score));
         out += ",\"snippet\":";
-        write_json_string(snippet_of(entry, matched), out);
+        write_json_string(snippet_of(entry, best_weight), out);
         out += "}";
     }
     out += "]";
