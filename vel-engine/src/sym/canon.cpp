@@ -23,6 +23,73 @@ void sort_members(ExprList& members) { std::stable_sort(members.begin(), members
 
 bool is_kind(const Expr& x, ExprKind k) { return x.kind() == k; }
 
+// The rest of a term (the term without its leading number), seen in place: either one
+// expression, or the factors after the coefficient when two or more remain, which stand
+// for the product of them. Like-term collection compares rests without building them.
+struct RestRef {
+    const Expr* single = nullptr;
+    const Expr* factors = nullptr;
+    std::size_t count = 0;
+};
+
+RestRef rest_of(const Expr& t) {
+    if (t.kind() == ExprKind::Mul && t.members().front().is_number()) {
+        const ExprList& f = t.members();
+        if (f.size() == 2) return RestRef{&f[1], nullptr, 0};
+        return RestRef{nullptr, f.data() + 1, f.size() - 1};
+    }
+    return RestRef{&t, nullptr, 0};
+}
+
+const Rational& coefficient_of(const Expr& t) {
+    static const Rational one(1);
+    if (t.kind() == ExprKind::Mul && t.members().front().is_number()) return t.members().front().as_number();
+    return one;
+}
+
+int lexicographic(const Expr* a, std::size_t na, const Expr* b, std::size_t nb) {
+    for (std::size_t i = 0; i < na && i < nb; ++i) {
+        auto c = expr_cmp(a[i], b[i]);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
+// expr_cmp of the two rests as if they were built.
+int rest_cmp(const RestRef& a, const RestRef& b) {
+    if (a.single && b.single) {
+        auto c = expr_cmp(*a.single, *b.single);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (!a.single && !b.single) return lexicographic(a.factors, a.count, b.factors, b.count);
+    // One side is a product of its factors in place.
+    const bool a_product = !a.single;
+    const Expr& other = a_product ? *b.single : *a.single;
+    const RestRef& product = a_product ? a : b;
+    int c;
+    if (other.kind() == ExprKind::Mul) {
+        c = lexicographic(product.factors, product.count, other.members().data(), other.members().size());
+    } else {
+        c = static_cast<int>(ExprKind::Mul) < static_cast<int>(other.kind()) ? -1 : 1;
+    }
+    return a_product ? c : -c;
+}
+
+struct RestLess {
+    bool operator()(const RestRef& a, const RestRef& b) const { return rest_cmp(a, b) < 0; }
+};
+
+Expr materialize(const RestRef& r) {
+    if (r.single) return *r.single;
+    return Expr::mul_node(ExprList(r.factors, r.factors + r.count));
+}
+
+struct Collected {
+    Rational coefficient;
+    std::size_t count;
+    const Expr* only;  // the term itself while it is the only one with its rest
+};
+
 }  // namespace
 
 std::pair<Rational, Expr> split_coefficient(const Expr& t) {
@@ -78,22 +145,29 @@ Expr make_add(ExprList members) {
     if (infinities == 1) return Expr::complex_infinity();
 
     Rational constant(0);
-    std::map<Expr, Rational, ExprLess> terms;
+    std::map<RestRef, Collected, RestLess> terms;
     for (const Expr& t : flat) {
         if (t.is_number()) {
             constant += t.as_number();
             continue;
         }
-        auto [c, r] = split_coefficient(t);
-        auto [at, fresh] = terms.try_emplace(std::move(r), std::move(c));
-        if (!fresh) at->second += c;
+        auto [at, fresh] = terms.try_emplace(rest_of(t), Collected{coefficient_of(t), 1, &t});
+        if (!fresh) {
+            at->second.coefficient += coefficient_of(t);
+            ++at->second.count;
+        }
     }
     ExprList out;
     out.reserve(terms.size() + 1);
     if (sgn(constant) != 0) out.push_back(Expr::number(std::move(constant)));
-    for (auto& [r, c] : terms) {
-        if (sgn(c) == 0) continue;
-        out.push_back(scale_term(c, r));
+    for (auto& [rest, collected] : terms) {
+        // A term that met no like term is already in canonical shape.
+        if (collected.count == 1) {
+            out.push_back(*collected.only);
+            continue;
+        }
+        if (sgn(collected.coefficient) == 0) continue;
+        out.push_back(scale_term(std::move(collected.coefficient), materialize(rest)));
     }
     if (out.empty()) return Expr::integer(0);
     if (out.size() == 1) return std::move(out.front());

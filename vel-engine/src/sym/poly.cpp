@@ -50,15 +50,41 @@ Poly poly_add(const Poly& a, const Poly& b) {
     return poly_from_coefficients(std::move(c), a.generator);
 }
 
+// The coefficients as integers over one common denominator, which the product then needs
+// only once: integer multiply-adds instead of a reduced fraction at every step.
+std::vector<mpz_class> over_common_denominator(const std::vector<Rational>& c, mpz_class& denominator) {
+    denominator = 1;
+    for (const Rational& k : c) mpz_lcm(denominator.get_mpz_t(), denominator.get_mpz_t(), k.get_den_mpz_t());
+    std::vector<mpz_class> out(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (mpz_cmp_ui(c[i].get_den_mpz_t(), 1) == 0) {
+            out[i] = c[i].get_num() * denominator;
+        } else {
+            mpz_divexact(out[i].get_mpz_t(), denominator.get_mpz_t(), c[i].get_den_mpz_t());
+            out[i] *= c[i].get_num();
+        }
+    }
+    return out;
+}
+
 Poly poly_mul(const Poly& a, const Poly& b) {
     if (a.coeffs.empty() || b.coeffs.empty()) return poly_from_coefficients({}, a.generator);
-    std::vector<Rational> c(a.coeffs.size() + b.coeffs.size() - 1);
-    Rational term;
-    for (std::size_t i = 0; i < a.coeffs.size(); ++i) {
-        if (sgn(a.coeffs[i]) == 0) continue;
-        for (std::size_t j = 0; j < b.coeffs.size(); ++j) {
-            mpq_mul(term.get_mpq_t(), a.coeffs[i].get_mpq_t(), b.coeffs[j].get_mpq_t());
-            c[i + j] += term;
+    mpz_class da, db;
+    const std::vector<mpz_class> x = over_common_denominator(a.coeffs, da);
+    const std::vector<mpz_class> y = &a == &b ? x : over_common_denominator(b.coeffs, db);
+    if (&a == &b) db = da;
+    std::vector<mpz_class> z(x.size() + y.size() - 1);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (sgn(x[i]) == 0) continue;
+        for (std::size_t j = 0; j < y.size(); ++j) mpz_addmul(z[i + j].get_mpz_t(), x[i].get_mpz_t(), y[j].get_mpz_t());
+    }
+    const mpz_class denominator = da * db;
+    std::vector<Rational> c(z.size());
+    for (std::size_t k = 0; k < z.size(); ++k) {
+        if (denominator == 1) {
+            c[k] = Rational(z[k]);
+        } else {
+            c[k] = make_rational(std::move(z[k]), denominator);
         }
     }
     return poly_from_coefficients(std::move(c), a.generator);
