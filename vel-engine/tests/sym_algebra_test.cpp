@@ -242,6 +242,15 @@ TEST(Power, ExactSizesAreBounded) {
     EXPECT_EQ(text(pw(n(6), Expr::number(make_rational(1, 4000000000)))), "6**(1/4000000000)");
     EXPECT_EQ(text(pw(n(2), Expr::number(make_rational(1, 4294967296)))), "2**(1/4294967296)");
     EXPECT_TRUE(exact_rational_power(Rational(2), Rational(mpz_class(1) << 64)) == std::nullopt);
+    // Roots of numbers near the bound take their small factors out in one pass each.
+    Expr root = pw(Expr::number(Rational(mpz_class(1) << 4194304)), n(1, 2));
+    ASSERT_TRUE(root.is_number());
+    EXPECT_EQ(root.as_number(), Rational(mpz_class(1) << 2097152));
+    mpz_class three_big;
+    mpz_ui_pow_ui(three_big.get_mpz_t(), 3, 2000001);
+    Expr mixed = pw(Expr::number(Rational(three_big * 99991 * 99991)), n(1, 2));
+    ASSERT_EQ(mixed.kind(), ExprKind::Mul);
+    EXPECT_EQ(text(mixed.members()[1]), "sqrt(3)");
     EXPECT_EQ(text(*exact_rational_power(Rational(-1), Rational(mpz_class(1) << 62))), "1");
     EXPECT_LT(clock::now() - start, std::chrono::seconds(5));
 }

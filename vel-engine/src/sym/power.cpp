@@ -10,6 +10,7 @@
 #include "sym/sym.hpp"
 
 #include <limits>
+#include <vector>
 
 namespace vel {
 
@@ -70,21 +71,57 @@ Expr expr_from_int(std::int64_t n, std::uint64_t d) {
 
 bool is_symbol_free(const Expr& x) { return !has_any_symbol(x); }
 
+namespace {
+
+constexpr unsigned long largest_trial_divisor = 99999;
+
+// The product of the primes up to the largest trial divisor (about 144000 bits), built
+// once: one gcd with it tells which trial divisors can divide a large number at all.
+const mpz_class& trial_primes_product() {
+    static const mpz_class product = [] {
+        std::vector<bool> composite(largest_trial_divisor + 1, false);
+        mpz_class p = 1;
+        for (unsigned long i = 2; i <= largest_trial_divisor; ++i) {
+            if (composite[i]) continue;
+            p *= i;
+            for (unsigned long j = i * i; j <= largest_trial_divisor; j += i) composite[j] = true;
+        }
+        return p;
+    }();
+    return product;
+}
+
+}  // namespace
+
 std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& n, std::uint32_t q) {
     mpz_class outside = 1, x = n;
-    mpz_class tq;
-    for (unsigned long t = 2; t <= 99999; ++t) {
-        mpz_class tt = mpz_class(t) * t;
+    // For a large n the divisibility tests run against the part of it made of small
+    // primes, which a trial divisor divides exactly when it divides n.
+    mpz_class small_part;
+    const bool large = bit_length(x) > 4096;
+    if (large) mpz_gcd(small_part.get_mpz_t(), x.get_mpz_t(), trial_primes_product().get_mpz_t());
+    const mpz_class& tested = large ? small_part : x;
+    mpz_class tt, rest;
+    for (unsigned long t = 2; t <= largest_trial_divisor; ++t) {
+        if (mpz_divisible_ui_p(tested.get_mpz_t(), t) == 0) continue;
+        tt = t;
+        tt *= t;
         if (tt > x) break;
         // t**q is at least 2**(q*(bits(t)-1)); once that passes x, so does every larger t,
         // and t**q is never formed (q may be near 2**32).
         const std::uint64_t low_bits = std::uint64_t(q) * (bit_length(mpz_class(t)) - 1);
         if (low_bits >= bit_length(x)) break;
-        if (mpz_divisible_ui_p(x.get_mpz_t(), t) == 0) continue;
-        mpz_ui_pow_ui(tq.get_mpz_t(), t, q);
-        while (mpz_divisible_p(x.get_mpz_t(), tq.get_mpz_t()) != 0) {
-            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), tq.get_mpz_t());
-            outside *= t;
+        // Every factor t comes out at once; whole q-th powers go outside, the remainder of
+        // the multiplicity goes back in (what dividing by t**q while it divides leaves).
+        const mpz_class tz(t);
+        const unsigned long m = mpz_remove(x.get_mpz_t(), x.get_mpz_t(), tz.get_mpz_t());
+        if (m / q != 0) {
+            mpz_pow_ui(rest.get_mpz_t(), tz.get_mpz_t(), m / q);
+            outside *= rest;
+        }
+        if (m % q != 0) {
+            mpz_pow_ui(rest.get_mpz_t(), tz.get_mpz_t(), m % q);
+            x *= rest;
         }
     }
     mpz_class s;
