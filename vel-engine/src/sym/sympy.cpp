@@ -22,7 +22,9 @@ PyError type_error(std::string message) { return PyError{ErrorKind::Type, std::m
 // the square of their factor counts (the product rule copies the other factors into
 // every term). A count of 10**19 derivatives must neither hang nor fill memory, so the
 // steps share one budget of this work.
-constexpr std::uint64_t diff_budget = std::uint64_t(1) << 24;
+constexpr std::uint64_t diff_budget = std::uint64_t(1) << 22;
+// Every step also costs its fixed overhead, whatever the size.
+constexpr std::uint64_t diff_step_work = 64;
 
 // Adds the work of differentiating x to `used`; stops counting once it passes the budget.
 void add_diff_work(const Expr& x, std::uint64_t& used) {
@@ -54,6 +56,7 @@ std::expected<Expr, PyError> differentiate(Expr x, std::string_view v, std::uint
     constexpr std::size_t remembered = 8;
     std::vector<Expr> recent{x};  // the last few derivatives, oldest first
     for (std::uint64_t done = 0; done < count;) {
+        used += diff_step_work;
         add_diff_work(recent.back(), used);
         if (used > diff_budget) return std::unexpected(PyError{ErrorKind::Unsupported, "diff() result too large"});
         Expr next = expr_diff(recent.back(), v);
