@@ -13,10 +13,6 @@ namespace vel {
 
 namespace {
 
-PyError type_error(std::string message) { return PyError{ErrorKind::Type, std::move(message)}; }
-
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
-
 bool is_zero(const Expr& x) { return x.is_number() && sgn(x.as_number()) == 0; }
 
 // Whether a result holds a number past the exact-number bound where arithmetic puts
@@ -148,14 +144,14 @@ std::optional<PyResult> sym_arith(const PyValue& a, const PyValue& b, std::strin
     if (!a.is(Tag::Expr) && !b.is(Tag::Expr)) return std::nullopt;
     auto x = to_rational(a);
     auto y = x ? to_rational(b) : std::nullopt;
-    if (!x || !y) return std::unexpected(type_error("unsupported operand for " + std::string(op)));
+    if (!x || !y) return fail(ErrorKind::Type, "unsupported operand for " + std::string(op));
     return bounded_expr_value(apply_expr_op(op, std::move(*x), std::move(*y)));
 }
 
 std::expected<Expr, PyError> to_expr(const PyValue& v) {
     if (v.is(Tag::Poly)) return poly_to_expr(v.as_poly());
     if (auto x = to_rational(v)) return std::move(*x);
-    return std::unexpected(type_error("cannot use " + std::string(type_name(v)) + " as an expression"));
+    return fail(ErrorKind::Type, "cannot use " + std::string(type_name(v)) + " as an expression");
 }
 
 std::optional<Poly> value_as_poly(const PyValue& v, const Rc<std::string>& generator) {

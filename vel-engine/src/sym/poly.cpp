@@ -13,8 +13,6 @@ void drop_top_zeros(std::vector<Rational>& c) {
     while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
 }
 
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
-
 std::uint64_t bit_length(std::uint64_t n) {
     std::uint64_t bits = 0;
     for (; n != 0; n >>= 1) ++bits;

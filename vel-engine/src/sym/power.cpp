@@ -16,8 +16,6 @@ namespace vel {
 
 namespace {
 
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
-
 // Whether b**n (or (1/b)**n) could pass the exact-number bound. A number of L bits is at
 // least 2**(L-1), so its n-th power has more than (L-1)*n bits.
 bool power_too_large(const Rational& b, std::uint64_t n) {

@@ -19,6 +19,9 @@
 
 namespace vel {
 
+// The size of |n| in bits; 0 for 0.
+inline std::uint64_t bit_length(const mpz_class& n) { return sgn(n) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
+
 // ---- canonical sums and products ----------------------------------------------------------
 
 // A term t as (coefficient c, rest r) with t = c*r: a number is (itself, 1), a product

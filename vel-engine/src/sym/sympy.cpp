@@ -14,8 +14,6 @@ namespace {
 using Args = std::span<const PyValue>;
 using ModuleFn = PyResult (*)(Args);
 
-PyError type_error(std::string message) { return PyError{ErrorKind::Type, std::move(message)}; }
-
 // ---- repeated differentiation ---------------------------------------------------------------
 
 // The work of one differentiation step grows with the expression and, for products, with
@@ -98,7 +96,7 @@ bool is_count(const PyValue& v) { return v.is(Tag::Int) || v.is(Tag::BigInt) || 
 PyResult sympy_diff(Args args) {
     auto x = to_expr(args[0]);
     if (!x) return std::unexpected(x.error());
-    if (args.size() < 2) return std::unexpected(type_error("diff() needs a variable"));
+    if (args.size() < 2) return fail(ErrorKind::Type, "diff() needs a variable");
     Expr e = std::move(*x);
     std::uint64_t used = 0;
     for (std::size_t i = 1; i < args.size();) {
@@ -138,7 +136,7 @@ PyResult sympy_call(std::string_view name, std::span<const PyValue> args) {
                                [](const ModuleEntry& entry, std::string_view n) { return entry.name < n; });
     if (at == module_functions.end() || at->name != name)
         return fail(ErrorKind::Unsupported, "sympy." + std::string(name));
-    if (args.empty()) return std::unexpected(type_error("sympy." + std::string(name) + "() missing an argument"));
+    if (args.empty()) return fail(ErrorKind::Type, "sympy." + std::string(name) + "() missing an argument");
     return at->run(args);
 }
 
@@ -146,7 +144,7 @@ std::expected<Rc<std::string>, PyError> value_as_variable(const PyValue& v) {
     if (v.is(Tag::Str)) return Rc<std::string>::make(v.as_str());
     if (v.is(Tag::Expr) && v.as_expr().kind() == ExprKind::Symbol)
         return std::get<Expr::SymbolNode>(v.as_expr().node()).name;
-    return std::unexpected(type_error("a variable is expected"));
+    return fail(ErrorKind::Type, "a variable is expected");
 }
 
 std::expected<Substitution, PyError> subs_pairs(const DictObject& dict) {
