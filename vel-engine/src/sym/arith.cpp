@@ -8,6 +8,7 @@
 #include "sym/sym.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vel {
 
@@ -179,16 +180,26 @@ std::expected<Poly, PolyFailure> expr_to_poly(const Expr& x, const Rc<std::strin
     return poly_from_coefficients(rationals_of(*list), generator);
 }
 
-bool has_symbol(const Expr& x, std::string_view name) {
+namespace {
+
+bool symbol_walk(const Expr& x, std::string_view name, std::unordered_set<const void*>& searched) {
+    if (x.kind() == ExprKind::Symbol) return x.symbol_name() == name;
+    const void* id = node_identity(x);
+    if (!id || !searched.insert(id).second) return false;
     switch (x.kind()) {
-    case ExprKind::Symbol: return x.symbol_name() == name;
-    case ExprKind::Add:
-    case ExprKind::Mul:
-        return std::any_of(x.members().begin(), x.members().end(), [&](const Expr& m) { return has_symbol(m, name); });
-    case ExprKind::Pow: return has_symbol(x.base(), name) || has_symbol(x.exponent(), name);
-    case ExprKind::Function: return has_symbol(x.argument(), name);
-    default: return false;
+    case ExprKind::Pow: return symbol_walk(x.base(), name, searched) || symbol_walk(x.exponent(), name, searched);
+    case ExprKind::Function: return symbol_walk(x.argument(), name, searched);
+    default:
+        return std::any_of(x.members().begin(), x.members().end(),
+                           [&](const Expr& m) { return symbol_walk(m, name, searched); });
     }
+}
+
+}  // namespace
+
+bool has_symbol(const Expr& x, std::string_view name) {
+    std::unordered_set<const void*> searched;
+    return symbol_walk(x, name, searched);
 }
 
 std::optional<ExprList> coefficient_list(const Expr& x, std::string_view g) {

@@ -22,6 +22,20 @@ namespace vel {
 // The size of |n| in bits; 0 for 0.
 inline std::uint64_t bit_length(const mpz_class& n) { return sgn(n) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
 
+// The shared payload that every copy of a sum, product, power or function node points
+// to (null for the leaves). Expressions are built by sharing subtrees, so a walk that
+// remembers what it has seen by this identity stays linear in the number of distinct
+// nodes, where a plain walk could take time exponential in it.
+inline const void* node_identity(const Expr& x) {
+    switch (x.kind()) {
+    case ExprKind::Add:
+    case ExprKind::Mul: return &x.members();
+    case ExprKind::Pow: return &x.base();
+    case ExprKind::Function: return &x.argument();
+    default: return nullptr;
+    }
+}
+
 // ---- canonical sums and products ----------------------------------------------------------
 
 // A term t as (coefficient c, rest r) with t = c*r: a number is (itself, 1), a product

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vel {
 
@@ -165,7 +167,16 @@ std::expected<Substitution, PyError> subs_pairs(const DictObject& dict) {
     return pairs;
 }
 
-Expr expr_subs(const Expr& x, const Substitution& pairs) {
+namespace {
+
+using SubsMemo = std::unordered_map<const void*, Expr>;
+
+Expr subs_walk(const Expr& x, const Substitution& pairs, SubsMemo& memo) {
+    const void* id = node_identity(x);
+    if (id) {
+        if (auto at = memo.find(id); at != memo.end()) return at->second;
+    }
+    Expr out;
     switch (x.kind()) {
     case ExprKind::Symbol:
         for (const auto& [name, value] : pairs)
@@ -175,25 +186,43 @@ Expr expr_subs(const Expr& x, const Substitution& pairs) {
     case ExprKind::Mul: {
         ExprList members;
         members.reserve(x.members().size());
-        for (const Expr& m : x.members()) members.push_back(expr_subs(m, pairs));
-        return x.kind() == ExprKind::Add ? make_add(std::move(members)) : make_mul(std::move(members));
+        for (const Expr& m : x.members()) members.push_back(subs_walk(m, pairs, memo));
+        out = x.kind() == ExprKind::Add ? make_add(std::move(members)) : make_mul(std::move(members));
+        break;
     }
-    case ExprKind::Pow: return expr_pow(expr_subs(x.base(), pairs), expr_subs(x.exponent(), pairs));
-    case ExprKind::Function: return simplify_call(x.function(), expr_subs(x.argument(), pairs));
+    case ExprKind::Pow: out = expr_pow(subs_walk(x.base(), pairs, memo), subs_walk(x.exponent(), pairs, memo)); break;
+    case ExprKind::Function: out = simplify_call(x.function(), subs_walk(x.argument(), pairs, memo)); break;
     default: return x;
+    }
+    memo.emplace(id, out);
+    return out;
+}
+
+bool contains_walk(const Expr& x, const Expr& t, std::unordered_set<const void*>& searched) {
+    if (expr_eq(x, t)) return true;
+    const void* id = node_identity(x);
+    if (!id || !searched.insert(id).second) return false;  // a leaf, or searched in vain before
+    switch (x.kind()) {
+    case ExprKind::Pow: return contains_walk(x.base(), t, searched) || contains_walk(x.exponent(), t, searched);
+    case ExprKind::Function: return contains_walk(x.argument(), t, searched);
+    default:
+        return std::any_of(x.members().begin(), x.members().end(),
+                           [&](const Expr& m) { return contains_walk(m, t, searched); });
     }
 }
 
+}  // namespace
+
+// Rebuilds every node, so the result is canonical and simplified again; an inserted
+// expression is not walked again, which makes the substitution simultaneous.
+Expr expr_subs(const Expr& x, const Substitution& pairs) {
+    SubsMemo memo;
+    return subs_walk(x, pairs, memo);
+}
+
 bool expr_contains(const Expr& x, const Expr& t) {
-    if (expr_eq(x, t)) return true;
-    switch (x.kind()) {
-    case ExprKind::Pow: return expr_contains(x.base(), t) || expr_contains(x.exponent(), t);
-    case ExprKind::Function: return expr_contains(x.argument(), t);
-    case ExprKind::Add:
-    case ExprKind::Mul:
-        return std::any_of(x.members().begin(), x.members().end(), [&](const Expr& m) { return expr_contains(m, t); });
-    default: return false;
-    }
+    std::unordered_set<const void*> searched;
+    return contains_walk(x, t, searched);
 }
 
 }  // namespace vel
