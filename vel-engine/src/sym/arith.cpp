@@ -84,13 +84,10 @@ std::optional<ExprList> checked_product(const ExprList& p, const ExprList& q) {
 }
 
 std::optional<ExprList> coefficient_power(const ExprList& b, std::uint32_t n) {
-    // The result has (len - 1)*n + 1 coefficients of about n times the bits.
-    const std::uint64_t count = std::uint64_t(b.size() - 1) * n + 1;
-    const std::uint64_t bits = std::uint64_t(n) * (list_bits(b) + 10) + 1;
-    if (n != 0 && count > max_exact_bits / bits) return std::nullopt;
+    if (poly_power_too_large(b.size(), list_bits(b), n)) return std::nullopt;
     if (all_numbers(b)) {
         Poly p = poly_pow(Poly{rationals_of(b), {}, std::nullopt}, n);
-        return exprs_of(p.coeffs, std::max<std::size_t>(count, 1));
+        return exprs_of(p.coeffs, (b.size() - 1) * std::size_t(n) + 1);
     }
     ExprList acc{Expr::integer(1)};
     for (std::uint32_t k = 0; k < n; ++k) acc = multiply_coefficient_lists(acc, b);
@@ -121,9 +118,8 @@ std::optional<PyResult> polynomial_rules(const PyValue& a, const PyValue& b, std
     } else if (op == "**" && a.is(Tag::Poly) && !a.as_poly().exprs) {
         if (auto n = small_power(b)) {
             const Poly& p = a.as_poly();
-            const std::uint64_t count = p.coeffs.empty() ? 1 : std::uint64_t(p.coeffs.size() - 1) * *n + 1;
-            const std::uint64_t bits = std::uint64_t(*n) * (coefficient_bits(p.coeffs) + 10) + 1;
-            if (count <= max_exact_bits / bits) return value_from_poly(poly_pow(p, *n));
+            if (!poly_power_too_large(p.coeffs.size(), coefficient_bits(p.coeffs), *n))
+                return value_from_poly(poly_pow(p, *n));
         }
     }
     // Everything else is expression arithmetic on the operands' expressions.

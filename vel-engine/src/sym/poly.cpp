@@ -41,6 +41,14 @@ bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::
     return count > max_exact_bits / bits;
 }
 
+bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n) {
+    if (p <= 1 || n == 0) return p == 1 && n != 0 && p_bits > max_exact_bits / n;
+    // (p - 1)*n + 1 coefficients, each a sum of products of n coefficients.
+    const std::uint64_t count = std::uint64_t(p - 1) * n + 1;
+    const std::uint64_t bits = std::uint64_t(n) * (p_bits + bit_length(std::uint64_t(p))) + 1;
+    return count > max_exact_bits / bits;
+}
+
 Poly poly_add(const Poly& a, const Poly& b) {
     std::vector<Rational> c(std::max(a.coeffs.size(), b.coeffs.size()));
     for (std::size_t k = 0; k < a.coeffs.size(); ++k) c[k] = a.coeffs[k];

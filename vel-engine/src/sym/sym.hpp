@@ -92,6 +92,8 @@ double poly_eval_f64(const std::vector<Rational>& coefficients, double x);
 // Whether the product of two polynomials (of p and q coefficients of at most p_bits and
 // q_bits bits) would pass the exact-number bound; such products stay unexpanded.
 bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::uint64_t q_bits);
+// The same for the n-th power of a polynomial of p coefficients.
+bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n);
 // The largest numerator or denominator size in bits among the coefficients.
 std::uint64_t coefficient_bits(const std::vector<Rational>& coefficients);
 
