@@ -1,6 +1,7 @@
 #include "probe.hpp"
 
 #include "lib/re.hpp"
+#include "sym/sym.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,65 @@ std::string hex_text(double x) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%a", x);
     return buf;
+}
+
+// The expression tree of an {"expr": T} argument, built only with the symbolic
+// constructors so that every value is canonical: a number (any numeric form, read
+// exactly), a name ("pi", "E", "zoo", "nan", else a symbol), or [head, operands...].
+std::expected<Expr, std::string> expr_from_tree(const Json& t) {
+    if (t.is_string()) {
+        const std::string& name = t.as_string();
+        if (name == "pi") return Expr::pi();
+        if (name == "E") return Expr::e();
+        if (name == "zoo") return Expr::complex_infinity();
+        if (name == "nan") return Expr::nan();
+        return Expr::symbol(name);
+    }
+    if (!t.is_array()) {
+        auto v = value_from_arg(t);
+        if (!v) return std::unexpected(v.error());
+        auto x = to_rational(*v);
+        if (!x || !x->is_number()) return std::unexpected(std::string("expr needs an exact number, a name or [head, ...]"));
+        return std::move(*x);
+    }
+    if (t.items().empty() || !t.items()[0].is_string()) return std::unexpected(std::string("expr needs [head, ...]"));
+    const std::string& head = t.items()[0].as_string();
+    ExprList operands;
+    for (std::size_t i = 1; i < t.items().size(); ++i) {
+        auto x = expr_from_tree(t.items()[i]);
+        if (!x) return x;
+        operands.push_back(std::move(*x));
+    }
+    const std::size_t n = operands.size();
+    if (head == "+") return make_add(std::move(operands));
+    if (head == "*") return make_mul(std::move(operands));
+    if (head == "-" && n == 1) return expr_neg(operands[0]);
+    if (head == "-" && n == 2) return expr_sub(std::move(operands[0]), std::move(operands[1]));
+    if (head == "/" && n == 2) return expr_div(std::move(operands[0]), std::move(operands[1]));
+    if (head == "**" && n == 2) return expr_pow(std::move(operands[0]), std::move(operands[1]));
+    if (head == "sqrt" && n == 1) return expr_sqrt(std::move(operands[0]));
+    for (int k = 0; k <= static_cast<int>(ExprFunction::Abs); ++k) {
+        auto kind = static_cast<ExprFunction>(k);
+        if (head == expr_function_name(kind) && n == 1) return simplify_call(kind, std::move(operands[0]));
+    }
+    return std::unexpected("expr: unknown head " + head + " with " + std::to_string(n) + " operands");
+}
+
+// {"poly": [T, "g"]}: the polynomial of T in g; irrational coefficients are kept as
+// expressions, lowest degree first.
+std::expected<PyValue, std::string> poly_from_tree(const Json& body) {
+    if (!body.is_array() || body.items().size() != 2 || !body.items()[1].is_string())
+        return std::unexpected(std::string("poly needs [T, \"g\"]"));
+    auto x = expr_from_tree(body.items()[0]);
+    if (!x) return std::unexpected(x.error());
+    auto g = Rc<std::string>::make(body.items()[1].as_string());
+    auto p = expr_to_poly(*x, g);
+    if (p) return value_from_poly(std::move(*p));
+    if (p.error() == PolyFailure::NotPolynomial) return std::unexpected(std::string("poly: not a polynomial"));
+    ExprList coefficients = *coefficient_list(*x, *g);
+    while (!coefficients.empty() && coefficients.back().is_number() && sgn(coefficients.back().as_number()) == 0)
+        coefficients.pop_back();
+    return value_from_poly(Poly{{}, std::move(g), Rc<ExprList>::make(std::move(coefficients))});
 }
 
 }  // namespace
@@ -119,6 +179,12 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
         if (!pattern) return std::unexpected(pattern.error().message);
         return *std::move(pattern);
     }
+    if (tag == "expr") {
+        auto x = expr_from_tree(body);
+        if (!x) return std::unexpected(x.error());
+        return value_from_expr(std::move(*x));
+    }
+    if (tag == "poly") return poly_from_tree(body);
     return std::unexpected("unknown value tag " + tag);
 }
 

@@ -9,6 +9,7 @@
 #include "lib/lib.hpp"
 #include "lib/mpmath.hpp"
 #include "search/search.hpp"
+#include "sym/sym.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -170,6 +171,7 @@ constexpr Operation operations[] = {
     {"repr_value", 1, [](Args a, const Json&) { return reply_value(new_str(repr_value(a[0]))); }},
     {"search", 0, [](Args, const Json& r) { return search_op(r); }},
     {"subscript", 2, [](Args a, const Json&) { return from_result(subscript(a[0], a[1])); }},
+    {"sympy_call", 0, [](Args a, const Json& r) { return from_result(sympy_call(name_of(r), a)); }},
     {"value_to_json", 1, [](Args a, const Json&) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
     {"values_equal", 2, [](Args a, const Json&) { return from_bool(values_equal(a[0], a[1])); }},
 };

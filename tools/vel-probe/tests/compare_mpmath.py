@@ -13,7 +13,10 @@ import math
 import re
 import sys
 
-import mpmath
+try:
+    import mpmath
+except ImportError:
+    raise SystemExit("compare_mpmath.py needs python3-mpmath for /usr/bin/python3 (scripts/setup installs it)")
 
 from probe_session import hexf, report, run_probe
 

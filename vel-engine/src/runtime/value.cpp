@@ -130,7 +130,8 @@ bool truthy(const PyValue& v) {
     case Tag::Pattern:
     case Tag::Match: return true;
     case Tag::Expr: return !(v.as_expr().is_number() && sgn(v.as_expr().as_number()) == 0);
-    case Tag::Poly: return !v.as_poly().coeffs.empty();
+    // A polynomial with irrational coefficients is never the zero polynomial.
+    case Tag::Poly: return !v.as_poly().coeffs.empty() || v.as_poly().exprs.has_value();
     case Tag::Mpf: return !mpfr_zero_p(v.as_mpf());  // NaN and the infinities are true
     }
     return false;

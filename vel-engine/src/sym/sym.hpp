@@ -1,15 +1,124 @@
-// What the files of the symbolic algebra share among themselves.
+// The symbolic algebra: canonical sums and products, powers and exact roots, function
+// simplification, differentiation, polynomials with rational coefficients, the runtime's
+// symbolic operators and methods, and the sympy-like module.
+//
+// Every constructor here returns a canonical, simplified expression and never fails:
+// undefined values are the expressions zoo and nan, not errors. Only the functions that
+// take runtime values (sym_arith, to_expr, sympy_call, ...) report errors.
 #pragma once
 
-#include "runtime/expr.hpp"
+#include "runtime/runtime.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vel {
+
+// The size of |n| in bits; 0 for 0.
+inline std::uint64_t bit_length(const mpz_class& n) { return sgn(n) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
+
+// The shared payload that every copy of a sum, product, power or function node points
+// to (null for the leaves). Expressions are built by sharing subtrees, so a walk that
+// remembers what it has seen by this identity stays linear in the number of distinct
+// nodes, where a plain walk could take time exponential in it.
+inline const void* node_identity(const Expr& x) {
+    switch (x.kind()) {
+    case ExprKind::Add:
+    case ExprKind::Mul: return &x.members();
+    case ExprKind::Pow: return &x.base();
+    case ExprKind::Function: return &x.argument();
+    default: return nullptr;
+    }
+}
+
+// ---- canonical sums and products ----------------------------------------------------------
 
 // A term t as (coefficient c, rest r) with t = c*r: a number is (itself, 1), a product
 // that starts with a number is (that number, the other factors), anything else is
 // (1, t). Like terms of a sum are the ones with equal rests.
 std::pair<Rational, Expr> split_coefficient(const Expr& t);
+
+Expr make_add(ExprList members);
+Expr make_mul(ExprList members);
+// The term c*r in canonical shape (a sum r gets c distributed over its terms).
+Expr scale_term(Rational c, Expr r);
+Expr expr_add(Expr a, Expr b);
+Expr expr_sub(Expr a, Expr b);
+Expr expr_mul(Expr a, Expr b);
+// a * b**-1; a zero divisor gives zoo (nan for 0/0).
+Expr expr_div(Expr a, Expr b);
+
+// ---- powers, exact roots, functions -------------------------------------------------------
+
+Expr expr_pow(Expr base, Expr exponent);
+Expr expr_sqrt(Expr x);
+// n/d in lowest terms; d > 0.
+Expr expr_from_int(std::int64_t n, std::uint64_t d);
+// The exact value of b**e, or none when it stays an unevaluated power (a negative base
+// under a root, a root degree of 2**32 or more, an exponent beyond 64 bits, or a result
+// larger than the exact-number bound).
+std::optional<Expr> exact_rational_power(const Rational& b, const Rational& e);
+// n = outside**q * inside, every q-th power of a factor up to 99999 (and a rest that is a
+// perfect q-th power) moved outside.
+std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& n, std::uint32_t q);
+ExprList pow_each_factor(const ExprList& factors, const Expr& n);
+bool is_symbol_free(const Expr& x);
+Expr simplify_call(ExprFunction kind, Expr x);
+std::optional<Expr> exact_sin_pi(const Rational& c);
+bool looks_negative(const Expr& x);
+std::optional<Expr> negated_if_negative(const Expr& x);
+
+// ---- differentiation ----------------------------------------------------------------------
+
+Expr expr_diff(const Expr& x, std::string_view variable);
+
+// ---- polynomials --------------------------------------------------------------------------
+
+Poly poly_from_coefficients(std::vector<Rational> coefficients, Rc<std::string> generator);
+Poly poly_add(const Poly& a, const Poly& b);
+Poly poly_mul(const Poly& a, const Poly& b);
+Poly poly_pow(const Poly& a, std::uint32_t n);
+Poly poly_monic(const Poly& a);
+Poly poly_diff(const Poly& a);
+Rational poly_eval(const std::vector<Rational>& coefficients, const Rational& x);
+// Horner's rule in doubles, each coefficient correctly rounded (NaN when it has no
+// finite double).
+double poly_eval_f64(const std::vector<Rational>& coefficients, double x);
+// Whether the product of two polynomials (of p and q coefficients of at most p_bits and
+// q_bits bits) would pass the exact-number bound; such products stay unexpanded.
+bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::uint64_t q_bits);
+// The same for the n-th power of a polynomial of p coefficients.
+bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n);
+// The largest numerator or denominator size in bits among the coefficients.
+std::uint64_t coefficient_bits(const std::vector<Rational>& coefficients);
+
+// ---- the runtime's symbolic operators -----------------------------------------------------
+
+// Whether the numerator or the denominator of q passes the exact-number bound.
+bool rational_too_large(const Rational& q);
+std::expected<Expr, PyError> to_expr(const PyValue& v);
+std::optional<Poly> value_as_poly(const PyValue& v, const Rc<std::string>& generator);
+enum class PolyFailure : std::uint8_t { NotPolynomial, IrrationalCoefficient };
+std::expected<Poly, PolyFailure> expr_to_poly(const Expr& x, const Rc<std::string>& generator);
+std::optional<ExprList> coefficient_list(const Expr& x, std::string_view generator);
+ExprList multiply_coefficient_lists(const ExprList& p, const ExprList& q);
+bool has_symbol(const Expr& x, std::string_view name);
+
+// ---- the sympy module and the expression methods ------------------------------------------
+
+using Substitution = std::vector<std::pair<Rc<std::string>, Expr>>;
+
+// The module's functions by name; an unknown name is Unsupported "sympy.{name}".
+PyResult sympy_call(std::string_view name, std::span<const PyValue> args);
+Expr expr_subs(const Expr& x, const Substitution& pairs);
+std::expected<Substitution, PyError> subs_pairs(const DictObject& dict);
+std::expected<Rc<std::string>, PyError> value_as_variable(const PyValue& v);
+// Whether t occurs in x as one of its nodes.
+bool expr_contains(const Expr& x, const Expr& t);
 
 }  // namespace vel

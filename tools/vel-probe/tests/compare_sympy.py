@@ -1,0 +1,283 @@
+#!/usr/bin/python3
+"""Drives vel-probe with a table of symbolic cases and compares every reply with what
+python3-sympy computes from the same operands: our repr, read back by sympy's sympify
+with every symbol real, must equal sympy's own result. Where the symbolic algebra differs
+from sympy on purpose, the case says so, the algebra's own reply is checked, and the
+difference is printed.
+
+Runs with the system's interpreter (Debian's python3-sympy lives there).
+
+usage: compare_sympy.py path/to/vel-probe
+"""
+import sys
+
+try:
+    import sympy
+except ImportError:
+    raise SystemExit("compare_sympy.py needs python3-sympy for /usr/bin/python3 (scripts/setup installs it)")
+
+from probe_session import hexf, report, run_probe
+
+NAMES = ["x", "y", "z"]
+REAL = {n: sympy.Symbol(n, real=True) for n in NAMES}
+FUNCTIONS = ["sin", "cos", "tan", "sec", "csc", "cot", "asin", "acos", "atan", "sinh", "cosh", "tanh", "exp", "log",
+             "Abs"]
+
+
+def to_sympy(t):
+    """The sympy value of an expression tree as the probe's {"expr": T} reads it."""
+    if isinstance(t, bool) or isinstance(t, int):
+        return sympy.Integer(int(t))
+    if isinstance(t, float):
+        return sympy.Rational(t)  # the float's exact binary value
+    if isinstance(t, dict):
+        if "q" in t:
+            return sympy.Rational(t["q"])
+        if "f" in t:
+            return sympy.Rational(float.fromhex(t["f"]))
+        raise ValueError(t)
+    if isinstance(t, str):
+        return {"pi": sympy.pi, "E": sympy.E, "zoo": sympy.zoo, "nan": sympy.nan}.get(t) or REAL.setdefault(
+            t, sympy.Symbol(t, real=True))
+    head, *ops = t
+    v = [to_sympy(o) for o in ops]
+    if head == "+":
+        return sympy.Add(*v)
+    if head == "*":
+        return sympy.Mul(*v)
+    if head == "-":
+        return -v[0] if len(v) == 1 else v[0] - v[1]
+    if head == "/":
+        return v[0] / v[1]
+    if head == "**":
+        return v[0] ** v[1]
+    if head == "sqrt":
+        return sympy.sqrt(v[0])
+    return getattr(sympy, head)(v[0])
+
+
+def E(t):
+    return {"expr": t}
+
+
+def P(t, g="x"):
+    return {"poly": [t, g]}
+
+
+def sympy_arg(a):
+    """The sympy side of one probe argument."""
+    if isinstance(a, dict) and "expr" in a:
+        return to_sympy(a["expr"])
+    if isinstance(a, dict) and "poly" in a:
+        t, g = a["poly"]
+        return sympy.Poly(to_sympy(t), REAL[g], domain="QQ")
+    if isinstance(a, dict) and "d" in a:
+        return {k: sympy_arg(v) for k, v in a["d"]}
+    if isinstance(a, dict) and "q" in a:
+        return sympy.Rational(a["q"])
+    if isinstance(a, dict) and "f" in a:
+        return sympy.Rational(float.fromhex(a["f"]))  # floats enter exactly (see the differences)
+    if isinstance(a, bool):
+        return sympy.Integer(int(a))
+    if isinstance(a, int):
+        return sympy.Integer(a)
+    return a
+
+
+cases = []  # (request, thunk on the sympy arguments)
+differences = []  # (request, expected repr or (kind, message), why)
+
+OPS = {"op_add": lambda a, b: a + b, "op_sub": lambda a, b: a - b, "op_mul": lambda a, b: a * b,
+       "op_truediv": lambda a, b: a / b, "op_pow": lambda a, b: a ** b, "op_neg": lambda a: -a}
+
+
+def op(name, *args):
+    cases.append(({"op": name, "args": list(args)}, OPS[name]))
+
+
+def built(t):
+    """A value made only by the constructors, read back through repr_value."""
+    cases.append(({"op": "repr_value", "args": [E(t)]}, lambda a: a))
+
+
+def method(name, receiver, *args, thunk):
+    cases.append(({"op": "call_method", "name": name, "args": [receiver, *args]}, thunk))
+
+
+def diff(*args):
+    cases.append(({"op": "sympy_call", "name": "diff", "args": list(args)},
+                  lambda e, *rest: sympy.diff(e, *[REAL[r] if isinstance(r, str) else r for r in rest])))
+
+
+def differs(request, expected, why):
+    differences.append((request, expected, why))
+
+
+# ---- construction: sums, products, powers, roots, functions ----
+for t in [["+", 1, "x", 2], ["+", "x", ["-", "x"]], ["*", "x", "y", "x"], ["*", 2, ["+", "x", 1]],
+          ["*", 2, "y", ["+", "x", 1]], ["*", ["+", "x", 1], ["+", "x", 1]], ["*", "E", ["exp", "x"]],
+          ["*", ["exp", "x"], ["exp", ["-", "x"]]], ["+", ["*", 2, "x", "y"], ["*", "x", "y"]],
+          ["-", ["-", "x", "y"]], ["**", {"q": "1/12"}, {"q": "1/2"}], ["**", 12, {"q": "1/2"}],
+          ["**", 8, {"q": "1/3"}], ["**", 4, {"q": "3/2"}], ["**", {"q": "9/4"}, {"q": "1/2"}], ["**", 2, -3],
+          ["**", {"q": "2/3"}, -2], ["**", -2, 3], ["**", 18, {"q": "1/2"}], ["**", 72, {"q": "1/3"}],
+          ["**", 0, 0], ["**", "x", 0], ["**", 1, "x"], ["**", 0, -2], ["**", "zoo", 2],
+          ["**", "zoo", -1], ["**", ["exp", "x"], 3], ["**", ["*", 2, "x"], 3], ["**", ["**", "x", {"q": "1/2"}], 2],
+          ["**", ["Abs", "x"], 2], ["sqrt", ["**", "x", 2]], ["sqrt", ["**", "x", 4]],
+          ["sin", ["/", ["-", "pi"], 6]], ["sin", ["/", "pi", 3]], ["cos", ["/", ["*", 2, "pi"], 3]],
+          ["tan", ["/", "pi", 4]], ["tan", ["/", "pi", 2]], ["cos", "pi"], ["sin", ["-", 1, "x"]],
+          ["sin", ["-", "x"]], ["cos", ["-", "x"]], ["cosh", -2], ["sinh", ["-", "x"]], ["exp", ["log", "x"]],
+          ["log", ["exp", "x"]], ["log", "E"], ["log", 0], ["Abs", {"q": "-3/4"}], ["Abs", ["-", "x"]],
+          ["Abs", ["Abs", "x"]], ["Abs", ["**", "x", 2]], ["asin", 1], ["acos", -1], ["atan", -1], ["sin", "zoo"],
+          ["log", "zoo"], ["+", "zoo", 1], ["+", "zoo", "zoo"], ["*", 0, "zoo"], ["/", 0, 0], ["sin", ["/", "pi", 5]],
+          ["**", 2, 200], ["**", "pi", 1000]]:
+    built(t)
+
+# ---- the runtime's operators ----
+X, Y = E("x"), E("y")
+op("op_add", 1, X)
+op("op_add", X, hexf(0.5))
+op("op_add", X, True)
+op("op_sub", X, X)
+op("op_truediv", X, X)
+op("op_mul", X, X)
+op("op_pow", 2, X)
+op("op_pow", X, 0)
+op("op_pow", E(12), {"q": "1/2"})
+op("op_neg", E(["*", "x", "y"]))
+op("op_truediv", E(["+", "x", 1]), E(["-", "x", 1]))
+op("op_mul", E(["+", "x", 1]), E(["**", ["+", "x", 1], -1]))
+op("op_add", P(["+", ["**", "x", 2], 1]), 1)
+op("op_mul", P(["+", "x", 1]), X)
+op("op_mul", P(["+", "x", 1]), P(["-", "x", 1]))
+op("op_pow", P(["+", "x", 1]), 5)
+op("op_sub", P(["+", "x", 1]), P(["+", "x", 1]))
+op("op_truediv", P(["+", "x", 1]), 2)
+op("op_neg", P(["+", ["**", "x", 3], ["*", 2, "x"]]))
+
+# ---- differentiation ----
+for t in [["**", "x", 2], ["**", "x", -1], ["**", "y", 2], ["**", "x", "x"], ["**", 2, "x"], ["exp", "x"],
+          ["sin", ["*", 3, "x"]], ["log", "x"], ["atan", "x"], ["asin", "x"], ["acos", "x"], ["tan", "x"],
+          ["cot", "x"], ["sec", "x"], ["csc", "x"], ["sinh", "x"], ["cosh", "x"], ["tanh", "x"],
+          ["*", "x", "y", ["sin", "x"]], ["exp", ["**", "x", 2]], ["log", ["+", ["**", "x", 2], 1]],
+          ["sqrt", ["+", "x", 1]], ["/", ["sin", "x"], "x"]]:
+    diff(E(t), "x")
+diff(E(["**", "x", 5]), "x", 3)
+diff(E(["*", ["**", "x", 2], ["**", "y", 3]]), "x", 2, "y")
+diff(E(["*", ["**", "x", 2], ["**", "y", 3]]), "x", "y")
+# sympy would take all 10**19 + 1 steps; the derivatives of sin repeat every four.
+cases.append(({"op": "sympy_call", "name": "diff", "args": [E(["sin", "x"]), "x", 10**19 + 1]},
+              lambda e, v, k: sympy.diff(e, REAL[v], int(k) % 4)))
+diff(E(["**", "x", 3]), "x", 0)
+
+# ---- methods ----
+method("subs", E(["+", "x", 1]), {"d": [["x", 2]]}, thunk=lambda e, d: e.subs({REAL[k]: v for k, v in d.items()}))
+method("subs", E(["+", "x", 1]), "x", 2, thunk=lambda e, k, v: e.subs(REAL[k], v))
+method("subs", E(["-", "x", "y"]), {"d": [["x", Y], ["y", X]]},
+       thunk=lambda e, d: e.subs({REAL[k]: v for k, v in d.items()}, simultaneous=True))
+method("subs", E(["+", "x", "y"]), "y", E(["-", "x"]), thunk=lambda e, k, v: e.subs(REAL[k], v))
+method("subs", E(["sin", "x"]), "x", E("pi"), thunk=lambda e, k, v: e.subs(REAL[k], v))
+method("has", E(["+", "x", "y"]), X, thunk=lambda e, t: e.has(t))
+method("has", E(["sin", ["+", "x", 1]]), E(["+", "x", 1]), thunk=lambda e, t: e.has(t))
+method("eval", P(["+", ["**", "x", 2], 1]), 2, thunk=lambda p, v: p.eval(v))
+method("eval", P(["+", ["**", "x", 2], 1]), {"q": "1/2"}, thunk=lambda p, v: p.eval(v))
+method("monic", P(["+", ["*", 2, "x"], 4]), thunk=lambda p: p.monic())
+method("diff", P(["+", ["**", "x", 3], ["*", 2, "x"]]), thunk=lambda p: p.diff())
+
+# ---- deliberate differences, checked against the algebra's own rules ----
+differs({"op": "sympy_call", "name": "diff", "args": [E(["Abs", "x"]), "x"]}, "x/Abs(x)",
+        "d/dx Abs(x) is x/Abs(x), sympy's sign(x)")
+differs({"op": "repr_value", "args": [E(["**", -8, {"q": "1/3"}])]}, "(-8)**(1/3)",
+        "no imaginary unit: (-8)**(1/3) stays, sympy gives 2*(-1)**(1/3)")
+differs({"op": "repr_value", "args": [E(["log", -1])]}, "log(-1)", "no imaginary unit: log(-1) stays, sympy gives I*pi")
+differs({"op": "repr_value", "args": [E(["sin", ["/", "pi", 12]])]}, "sin(pi/12)",
+        "exact trigonometry only at multiples of pi/6 and pi/4; sympy knows pi/12")
+differs({"op": "repr_value", "args": [E(["*", ["sqrt", 2], ["sqrt", 3]])]}, "sqrt(2)*sqrt(3)",
+        "sqrt(2)*sqrt(3) stays, sympy gives sqrt(6)")
+differs({"op": "repr_value", "args": [E(["sqrt", ["*", 4, "x"]])]}, "sqrt(4*x)", "sqrt(4*x) stays, sympy gives 2*sqrt(x)")
+differs({"op": "repr_value", "args": [E(["sqrt", ["**", "pi", 2]])]}, "sqrt(pi**2)", "sqrt(pi**2) stays, sympy gives pi")
+differs({"op": "repr_value", "args": [E(["exp", ["*", 2, ["log", "x"]]])]}, "exp(2*log(x))",
+        "exp(2*log(x)) stays, sympy gives x**2")
+differs({"op": "repr_value", "args": [E(["Abs", "pi"])]}, "Abs(pi)", "Abs(pi) stays, sympy gives pi")
+differs({"op": "repr_value", "args": [E(["**", ["Abs", "x"], 3])]}, "Abs(x)**3", "odd powers of Abs stay")
+differs({"op": "repr_value", "args": [E(["*", ["exp", "x"], ["exp", "y"]])]}, "exp(x + y)",
+        "exp(x)*exp(y) merges into exp(x + y); sympy keeps the product")
+differs({"op": "repr_value", "args": [E(["+", "x", "zoo"])]}, "zoo", "zoo absorbs: x + zoo is zoo")
+differs({"op": "repr_value", "args": [E(["*", "x", "zoo"])]}, "zoo", "zoo absorbs: x*zoo is zoo")
+differs({"op": "op_truediv", "args": [X, 0]}, "zoo", "x/0 is zoo")
+differs({"op": "op_truediv", "args": [E(0), 0]}, "zoo", "the operator's 0/0 is zoo")
+differs({"op": "repr_value", "args": [E(["**", "zoo", "x"])]}, "nan", "zoo**x is nan")
+differs({"op": "repr_value", "args": [E(["**", "nan", 0])]}, "nan", "nan**0 is nan, sympy gives 1")
+differs({"op": "op_add", "args": [P(["+", "x", 1]), Y]}, "x + y + 1",
+        "a Poly plus another symbol becomes an expression; sympy makes a Poly over QQ[y]")
+differs({"op": "repr_value", "args": [E(["**", 1, "zoo"])]}, "1", "1**zoo is 1, sympy gives nan")
+differs({"op": "repr_value", "args": [E(["Abs", "zoo"])]}, "zoo", "Abs(zoo) is zoo, sympy gives oo")
+differs({"op": "sympy_call", "name": "diff", "args": [E("zoo"), "x"]}, "nan", "d/dx zoo is nan, sympy gives 0")
+differs({"op": "op_add", "args": [X, hexf(0.1)]}, "x + 3602879701896397/36028797018963968",
+        "floats enter exactly: x + 0.1 holds the float's binary value, sympy a Float")
+differs({"op": "call_method", "name": "has", "args": [E(["+", "x", 3]), 3]}, "False",
+        "has() skips arguments that are not expressions; sympy's has(3) is True")
+differs({"op": "op_add", "args": [P(["+", "x", 1]), P("y", "y")]}, "x + y + 1",
+        "a Poly plus a Poly in another generator becomes an expression; sympy unifies the generators")
+differs({"op": "op_mul", "args": [P(["+", "x", 1]), E("y")]}, "y*(x + 1)",
+        "a Poly times another symbol becomes an expression; sympy makes a Poly in x over ZZ[y]")
+differs({"op": "op_pow", "args": [P(["+", "x", 1]), -1]}, "1/(x + 1)", "a Poly to a negative power becomes an expression")
+differs({"op": "op_pow", "args": [P(["+", "x", 1]), 513]}, "(x + 1)**513",
+        "a Poly to a power above 512 stays an unexpanded expression")
+differs({"op": "repr_value", "args": [P(["+", ["**", "x", 2], 1])]}, "Poly(x**2 + 1, x, domain='QQ')",
+        "a Poly always prints domain='QQ'; sympy prints ZZ for integer coefficients")
+
+
+def ours_as_sympy(reply):
+    text = reply.get("text") if reply.get("type") == "str" else reply["repr"]
+    if reply["type"] == "bool":
+        return reply["repr"] == "True"
+    if reply["type"] == "float":
+        return float.fromhex(reply["f"])
+    return sympy.sympify(text, locals=dict(REAL, Poly=sympy.Poly))
+
+
+def same(ours, theirs):
+    if isinstance(theirs, bool) or isinstance(ours, bool):
+        return ours is theirs or ours == theirs
+    if ours == theirs:
+        return True
+    if isinstance(ours, sympy.Poly) or isinstance(theirs, sympy.Poly):
+        try:
+            return ours.as_expr() == theirs.as_expr() and ours.gens == theirs.gens
+        except AttributeError:
+            return False
+    if theirs is sympy.nan or ours is sympy.nan:
+        return False
+    try:
+        return sympy.simplify(ours - theirs) == 0
+    except TypeError:
+        return False
+
+
+def main():
+    import json
+    probe = sys.argv[1]
+    requests = [c[0] for c in cases] + [d[0] for d in differences]
+    replies = [json.loads(r) for r in run_probe(probe, requests)]
+    failures = []
+    for (request, thunk), reply in zip(cases, replies):
+        label = json.dumps(request)
+        if not reply.get("ok"):
+            failures.append(f"{label}: {reply}")
+            continue
+        theirs = thunk(*[sympy_arg(a) for a in request["args"]])
+        ours = ours_as_sympy(reply)
+        if not same(ours, theirs):
+            failures.append(f"{label}: ours {reply.get('text', reply['repr'])} sympy {theirs}")
+    notes = []
+    for (request, expected, why), reply in zip(differences, replies[len(cases):]):
+        label = json.dumps(request)
+        got = reply.get("text") if reply.get("type") == "str" else reply.get("repr")
+        if not reply.get("ok") or got != expected:
+            failures.append(f"{label}: expected {expected}, got {reply}")
+        notes.append(why)
+    return report(len(requests), f"python3-sympy {sympy.__version__}", notes, failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
