@@ -153,6 +153,12 @@ struct CandidateParam {
     double effect = 0.0;  // set by probing; orders the list
 };
 
+// What every figure kind reads of a solved answer: its outputs, the outputs plotted on a
+// value axis, the category output, the heading, the declared inputs. Borrows `inputs`.
+FigureContext figure_context(const Model& model, std::string_view key, const Answer& answer, const InputList& inputs);
+// " Your inputs: a = 1, b = 2." over the first 8 inputs; empty without inputs.
+std::string inputs_sentence(const InputList& inputs);
+
 // ---- sampling within a budget ----------------------------------------------------------
 
 // The budget of one figure request: a cap on samples, script steps scaled by the cost of

@@ -117,6 +117,8 @@ std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {
     return infos;
 }
 
+}  // namespace
+
 std::string inputs_sentence(const InputList& inputs) {
     if (inputs.empty()) return {};
     std::string listed;
@@ -127,6 +129,8 @@ std::string inputs_sentence(const InputList& inputs) {
     }
     return " Your inputs: " + listed + ".";
 }
+
+namespace {
 
 // The figure kinds in their fixed order; each figure that draws goes to svg_document.
 void run_kinds(SampleContext& ctx, const FigureContext& fc, std::vector<CandidateParam> ranked,
@@ -196,6 +200,25 @@ void run_kinds(SampleContext& ctx, const FigureContext& fc, std::vector<Candidat
 
 }  // namespace
 
+FigureContext figure_context(const Model& model, std::string_view key, const Answer& answer, const InputList& inputs) {
+    FigureContext fc;
+    fc.outputs = sample_outputs(model, key, answer);
+    if (const Procedure* p = find_capability(model.procedures, key))
+        fc.primary = p->primary;
+    else
+        fc.primary = answer.solved_for.value_or("");
+    fc.shown = shown_outputs(fc.outputs, fc.primary);
+    for (const SampleOutput& o : fc.outputs)
+        if (short_value_text(o.value) && !o.symbol.ends_with("_exact") && o.symbol.find("form") == std::string::npos) {
+            fc.category = o.symbol;
+            break;
+        }
+    fc.heading = heading_text(fc.outputs, fc.primary, fc.shown);
+    fc.inputs_info = input_infos(model, key);
+    fc.user_inputs = &inputs;
+    return fc;
+}
+
 std::vector<Figure> build_figures(const Model& model, std::string_view key, const InputList& inputs,
                                   std::optional<double> ms, const std::optional<std::string>& target,
                                   std::optional<std::uint64_t> budget,
@@ -211,22 +234,8 @@ std::vector<Figure> build_figures(const Model& model, std::string_view key, cons
     }
     if (!answer) return {};
 
-    FigureContext fc;
-    fc.outputs = sample_outputs(model, key, *answer);
+    FigureContext fc = figure_context(model, key, *answer, inputs);
     if (fc.outputs.empty()) return {};
-    if (const Procedure* p = find_capability(model.procedures, key))
-        fc.primary = p->primary;
-    else
-        fc.primary = answer->solved_for.value_or("");
-    fc.shown = shown_outputs(fc.outputs, fc.primary);
-    for (const SampleOutput& o : fc.outputs)
-        if (short_value_text(o.value) && !o.symbol.ends_with("_exact") && o.symbol.find("form") == std::string::npos) {
-            fc.category = o.symbol;
-            break;
-        }
-    fc.heading = heading_text(fc.outputs, fc.primary, fc.shown);
-    fc.inputs_info = input_infos(model, key);
-    fc.user_inputs = &inputs;
 
     std::string id_base(key);
     for (char& c : id_base)
