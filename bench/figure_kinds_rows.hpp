@@ -2,7 +2,9 @@
 // with a separating line, a list of numbers, a table, a letter shift), against matplotlib
 // drawing the same data into an in-memory SVG in the same run: lines and circles, a
 // scatter with a line, bars, coloured cells with their numbers, bars. Goal: 20 times
-// faster for each kind.
+// faster for each kind. The kinds that sample (truth table, genotypes, prefixes, complex
+// roots) run against a small model of their own; each prints the solves it spent beside
+// the rows or cells it shows.
 #pragma once
 
 #include "figures/kinds.hpp"
@@ -235,6 +237,116 @@ inline std::map<std::string, double> matplotlib_kind_ns() {
     return out;
 }
 
+// ---- the sampling kinds ------------------------------------------------------------------
+
+inline int& native_calls() {
+    static int n = 0;
+    return n;
+}
+
+inline std::string text_arg(const ArgMap& args, const char* symbol) {
+    auto at = args.find(symbol);
+    const auto* s = at == args.end() ? nullptr : std::get_if<std::string>(&at->second.value);
+    return s ? *s : std::string();
+}
+
+// logic_rows: the row number of "name=bit" pairs; genes: capitals of g1 and 10 times those
+// of g2; word_score: the letters' places in the alphabet summed; roots: z = a + (1 - a/2)i.
+inline void sampling_native(NativeOutcome& result, std::string_view key, const ArgMap& args) {
+    ++native_calls();
+    auto one = [&](const char* symbol, Json value) {
+        result = NativeOutcome{NativeOutcome::Outputs{{{symbol, std::move(value)}}, 0.0}};
+    };
+    if (key == "logic_rows") {
+        double y = 0;
+        for (char c : text_arg(args, "s"))
+            if (c == '0' || c == '1') y = y * 2 + (c - '0');
+        return one("y", Json::number(y));
+    }
+    if (key == "genes") {
+        double fit = 0;
+        for (char c : text_arg(args, "g1")) fit += c >= 'A' && c <= 'Z';
+        for (char c : text_arg(args, "g2")) fit += 10 * (c >= 'A' && c <= 'Z');
+        return one("fit", Json::number(fit));
+    }
+    if (key == "word_score") {
+        double score = 0;
+        for (char c : text_arg(args, "word")) score += c >= 'a' && c <= 'z' ? c - 'a' + 1 : 0;
+        return one("score", Json::number(score));
+    }
+    if (key == "roots") {
+        auto at = args.find("a");
+        const double a = at == args.end() ? 0 : std::get<double>(at->second.value);
+        result = NativeOutcome{NativeOutcome::Outputs{
+            {{"z", Json::object({{"re", Json::number(a)}, {"im", Json::number(1 - a / 2)}})},
+             {"modulus", Json::number(std::hypot(a, 1 - a / 2))}},
+            0.0}};
+        return;
+    }
+    result = NativeOutcome{NativeOutcome::NoAnswer{}};
+}
+
+inline const Model& sampling_model() {
+    static const Model model = [] {
+        const char* pack = R"({"model": "kinds", "distribution": "kinds-bench", "version": "0.1",
+          "kinds": {"length": {"dim": ["0", "1"], "unit": "m"}}, "relations": [],
+          "procedures": [
+            {"key": "logic_rows", "name": "Rows", "primary": "y", "native": true,
+             "inputs": [{"symbol": "s", "kind": "number", "meaning": "truth values", "type": "text", "required": true, "choices": []}],
+             "outputs": [{"expr": null, "symbol": "y", "kind": "number", "meaning": "row number"}]},
+            {"key": "genes", "name": "Genes", "primary": "fit", "native": true,
+             "inputs": [{"symbol": "g1", "kind": "number", "meaning": "first genotype", "type": "text", "required": true, "choices": []},
+                        {"symbol": "g2", "kind": "number", "meaning": "second genotype", "type": "text", "required": true, "choices": []}],
+             "outputs": [{"expr": null, "symbol": "fit", "kind": "length", "meaning": "dominance score"}]},
+            {"key": "word_score", "name": "Word score", "primary": "score", "native": true,
+             "inputs": [{"symbol": "word", "kind": "number", "meaning": "a word", "type": "text", "required": true, "choices": []}],
+             "outputs": [{"expr": null, "symbol": "score", "kind": "number", "meaning": "letter score"}]},
+            {"key": "roots", "name": "Roots", "primary": "modulus", "native": true,
+             "inputs": [{"symbol": "a", "kind": "number", "meaning": "shift", "type": "number", "required": true, "choices": [], "min": 0, "max": 4}],
+             "outputs": [{"expr": null, "symbol": "z", "kind": "number", "meaning": "the root"},
+                         {"expr": null, "symbol": "modulus", "kind": "number", "meaning": "modulus"}]}]})";
+        auto loaded = load_distribution(pack);
+        if (!loaded) {
+            std::fprintf(stderr, "the sampling kinds' model does not load: %s\n", loaded.error().c_str());
+            std::exit(1);
+        }
+        Model m = std::move(*loaded);
+        m.native = sampling_native;
+        return m;
+    }();
+    return model;
+}
+
+// Each sampling kind's request, what its figure shows, and the solves that cost.
+inline void print_sampling_rows() {
+    struct Row {
+        const char* kind;
+        const char* request;
+        const char* title;
+        const char* shows;
+    };
+    const Row rows[] = {
+        {"truth table (2 variables)", R"({"key":"logic_rows","inputs":{"s":"p=1, q=0"}})", "Truth table", "4 rows"},
+        {"Karnaugh map (6 variables)", R"({"key":"logic_rows","inputs":{"s":"a=1,b=0,c=1,d=1,e=0,f=1"}})", "Truth table",
+         "64 cells"},
+        {"genotype bars and table", R"({"key":"genes","inputs":{"g1":"AaBb","g2":"AABb"}})", "Dominance score",
+         "6 bars, 9 cells"},
+        {"prefix line (12 letters)", R"({"key":"word_score","inputs":{"word":"abcdefghijkl"}})", "Letter score", "12 points"},
+        {"complex roots with paths", R"({"key":"roots","inputs":{"a":1}})", "The roots", "1 root"},
+    };
+    std::printf("\n%-30s %-18s %8s %12s\n", "sampling kind", "shows", "solves", "us request");
+    for (const Row& r : rows) {
+        native_calls() = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reply = figures_json(sampling_model(), r.request);
+        const auto stop = std::chrono::steady_clock::now();
+        const bool drawn = reply.find(std::string("\"title\":\"") + r.title) != std::string::npos;
+        // The first solve is the answer itself; every other one is a sample.
+        std::printf("%-30s %-18s %8d %12.1f%s\n", r.kind, r.shows, native_calls() - 1,
+                    std::chrono::duration<double, std::micro>(stop - start).count(), drawn ? "" : "  (not drawn)");
+    }
+}
+
 inline void print_kind_rows() {
     const auto theirs = matplotlib_kind_ns();
     std::printf("\n%-38s %12s %14s %10s\n", "kind without samples (median)", "us ours", "us matplotlib", "ratio");
@@ -244,6 +356,7 @@ inline void print_kind_rows() {
         std::printf("%-38s %12.1f %14.1f %10.1f\n", name.c_str(), ours->second / 1e3, ns / 1e3, ns / ours->second);
     }
     std::printf("goal: matplotlib at least 20 times slower for each kind\n");
+    print_sampling_rows();
 }
 
 }  // namespace kinds_rows

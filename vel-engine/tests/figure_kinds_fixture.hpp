@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +263,12 @@ inline void kinds_native(NativeOutcome& result, std::string_view key, const ArgM
         std::vector<NativeOutput> o{{"z", Json::object({{"re", Json::number(1.0)}, {"im", Json::number(-2.0)}})}};
         if (arg_text(args, "circle") == "yes") o.push_back({"radius", Json::number(2.2360679775)});
         return outputs(std::move(o));
+    }
+    if (key == "roots_moving") {
+        const double a = std::get<double>(args.find("a")->second.value);
+        const double im = 1 - a / 2;
+        return outputs({{"z", Json::object({{"re", Json::number(a)}, {"im", Json::number(im)}})},
+                        {"modulus", Json::number(std::hypot(a, im))}});
     }
     if (key == "table") {
         const std::string shape = arg_text(args, "shape");

@@ -241,6 +241,13 @@ TEST(PlaneFigure, PointsAtEqualScaleAndTheSeparatingLine) {
     EXPECT_NE(f->caption.find("second up). Line: where w.x + b = 0."), std::string::npos);
     EXPECT_EQ(f->svg.find(R"(<path class="velp-m")"), std::string::npos);
     EXPECT_NE(f->svg.find(R"(<clipPath id="velr-plane-points-)"), std::string::npos);
+
+    // w of zero length: no line, and the caption does not speak of one.
+    figures = figures_of(request("plane_points", R"({"X":[[0,0],[1,0],[0,1]],"w":[0,0],"b":"1"})"));
+    f = titled(figures, "The points of X in the plane");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->svg.find("stroke-dasharray"), std::string::npos);
+    EXPECT_EQ(f->caption.find("Line"), std::string::npos);
 }
 
 TEST(PlaneFigure, LabelsColourTheDotsWithALegend) {
@@ -300,6 +307,16 @@ TEST(ComplexRootsFigure, OneRootWithoutAParameterAndTheUnitCircle) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->caption, "Your inputs give z = 1 - 2i. Dashed: the unit circle. Your inputs: circle = yes.");
     EXPECT_NE(f->svg.find(R"(<circle class="velp-c4" stroke-dasharray="5 4")"), std::string::npos);
+}
+
+TEST(ComplexRootsFigure, PathsOfTheRootAsTheStrongestParameterRuns) {
+    const auto figures = figures_of(request("roots_moving", R"({"a":1})"));
+    const auto* f = titled(figures, "The roots in the complex plane as ");
+    ASSERT_NE(f, nullptr) << (figures.empty() ? "" : figures[0].title);
+    EXPECT_EQ(occurrences(f->svg, R"(<path class="velp-c" d="M)"), 1);
+    EXPECT_NE(f->caption.find("Your inputs give z = 1 + 0.5i. The lines trace each root as "), std::string::npos);
+    EXPECT_NE(f->caption.find(" (the other inputs as entered)."), std::string::npos);
+    EXPECT_EQ(f->caption.find("Dashed"), std::string::npos);
 }
 
 TEST(OptionalPlaces, OnlyTheFirstTwoFilledPlacesAreKept) {
