@@ -266,6 +266,7 @@ TEST(BarChart, ScaleBaselineAndLabels) {
     EXPECT_EQ(count_of(wide, R"(y="298" text-anchor="middle">cat...</text>)"), 10);
 
     EXPECT_EQ(bar_chart({}, {{"", {}}}, {}, "", "", ""), "");
+    EXPECT_EQ(bar_chart({"a", "b"}, {{"", {1e308, -1e308}}}, {}, "", "", ""), "");  // no finite value axis
     EXPECT_EQ(bar_chart({"a"}, {{"", {std::nullopt}}}, {}, "", "", ""), "");
 }
 

@@ -39,7 +39,8 @@ double number_arg(const ArgMap& args, std::string_view symbol, double otherwise)
 
 // work_load costs 1000 + 1000 n counted steps (50000 more for n = 4), has no answer for x above 3 or between
 // 1.2 and 1.4, and gives
-// y = x factor(mode) + n / 100 + the sum of v, z = 2 y and whether y is above one.
+// y = x factor(mode) + n / 100 + the sum of v + a thousandth of every number in the
+// note, z = 2 y and whether y is above one.
 // plain_pair costs 150 steps and gives p = a, q = 2 a.
 void figures_native(NativeOutcome& result, std::string_view key, const ArgMap& args) {
     fake_now += per_call;
@@ -70,6 +71,18 @@ void figures_native(NativeOutcome& result, std::string_view key, const ArgMap& a
     double shift = 0;
     if (auto it = args.find("v"); it != args.end())
         for (double e : std::get<Arg::Vector>(it->second.value)) shift += e;
+    if (auto it = args.find("note"); it != args.end()) {
+        // Every run of digits in the note adds a thousandth of its value.
+        double run = 0;
+        for (char ch : std::get<std::string>(it->second.value) + " ") {
+            if (ch >= '0' && ch <= '9') {
+                run = run * 10 + (ch - '0');
+            } else {
+                shift += run / 1000;
+                run = 0;
+            }
+        }
+    }
     const double y = x * factor + static_cast<double>(n) / 100 + shift;
     result.value = NativeOutcome::Outputs{
         {{"y", Json::number(y)}, {"z", Json::number(2 * y)}, {"big", Json::boolean(y > 1)}}, 0.0};
@@ -122,6 +135,9 @@ TEST_F(FigureEntry, ReusesTheAnswerOfTheSameRequestOnly) {
     calls.clear();
     const Reply cached = figures_of(R"({"key":"work_load","inputs":{"x":"2 m","mode":"slow"},"target":null,"budget":50,"ms":1e9})");
     EXPECT_FALSE(cached.figures.empty());
+    EXPECT_FALSE(solved_user_inputs_first());
+    calls.clear();
+    figures_of("{ \"key\" : \"work_load\",\n \"inputs\" : { \"x\" : \"2 m\", \"mode\" : \"slow\" },\t\"target\" : null }\r\n");
     EXPECT_FALSE(solved_user_inputs_first());
 
     compute_json(model(), R"({"key":"work_load","inputs":{"x":"-2 m"},"target":null})");  // refused: empties the slot
@@ -360,13 +376,19 @@ TEST_F(FigureEntry, CandidatesFromEveryInputType) {
     const std::vector<CandidateParam> ranked = rank_candidates(ctx, fc);
     std::vector<std::string> labels;
     for (const CandidateParam& c : ranked) labels.push_back(param_label(c));
-    // The numbers inside the note, the matrix cells and the entries of v change nothing
-    // but v; x moves y the most.
+    // x moves y the most; the matrix changes nothing, and its cells are no candidates
+    // while other inputs give some. Of the note only the whole numbers 12 and 345 are
+    // candidates: 7 is followed by a fraction, 5 is one.
     ASSERT_FALSE(ranked.empty());
     EXPECT_EQ(labels[0], "x");
-    EXPECT_NE(std::find(labels.begin(), labels.end(), "n"), labels.end());
-    EXPECT_NE(std::find(labels.begin(), labels.end(), "v[1]"), labels.end());
-    EXPECT_EQ(std::find(labels.begin(), labels.end(), "the number in note"), labels.end());
+    for (const char* expected : {"n", "v[1]", "v[2]"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), expected), labels.end()) << expected;
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "mat[1,1]"), labels.end());
+    std::vector<std::string> note_labels;
+    for (const CandidateParam& c : ranked)
+        if (c.text) note_labels.push_back(c.label);
+    EXPECT_EQ(note_labels, (std::vector<std::string>{"the number 12 in note (AAB 12 and 7.5 and 345)",
+                                                     "the number 345 in note (AAB 12 and 7.5 and 345)"}));
     EXPECT_EQ(ranked[0].display_unit, "m");
     EXPECT_EQ(ranked[0].shown.size(), 2u);
 

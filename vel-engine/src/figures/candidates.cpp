@@ -21,8 +21,7 @@ const InputInfo* info_of(const std::vector<InputInfo>& infos, std::string_view s
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whole numbers of 1 to 6 digits written in a text, not parts of a decimal fraction.
-void text_candidates(const std::string& text, const InputInfo& info, const std::string& symbol,
-                     std::vector<CandidateParam>& out) {
+void text_candidates(const std::string& text, const std::string& symbol, std::vector<CandidateParam>& out) {
     if (text.size() > 400 || read_assignments(text) || read_boolean_formula(text)) return;
     std::size_t found = 0;
     std::size_t i = 0;
@@ -39,14 +38,13 @@ void text_candidates(const std::string& text, const InputInfo& info, const std::
         if (length > 6 || after_point || before_fraction) continue;
         CandidateParam c;
         c.symbol = symbol;
-        c.value = std::stod(text.substr(start, length));
+        for (std::size_t k = start; k < i; ++k) c.value = c.value * 10 + (text[k] - '0');
         c.integer = true;
         c.lower = 0.0;
         c.text = text;
         c.span_start = start;
         c.span_end = i;
         c.label = "the number " + text.substr(start, length) + " in " + symbol + " (" + shorten_text(text, 24) + ")";
-        (void)info;
         out.push_back(std::move(c));
         ++found;
     }
@@ -235,7 +233,7 @@ std::vector<CandidateParam> rank_candidates(SampleContext& ctx, const FigureCont
             }
             a.push_back(std::move(c));
         } else if (type == "text") {
-            if (auto text = input_value_text(value)) text_candidates(*text, *info, symbol, b);
+            if (auto text = input_value_text(value)) text_candidates(*text, symbol, b);
         } else if ((type == "vector" || type == "matrix") && info->decl) {
             auto arg = coerce_input(*info->decl, value);
             if (!arg) continue;
