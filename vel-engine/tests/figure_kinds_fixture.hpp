@@ -192,7 +192,7 @@ inline void kinds_native(NativeOutcome& result, std::string_view key, const ArgM
             ++count;
         }
         if (count == 0) return refuse("no assignment");
-        return outputs({{"y", Json::number(y)}});
+        return outputs({{"y", Json::number(y)}, {"ok", Json::boolean(true)}});
     }
     if (key == "logic_pair" || key == "logic_words") {
         std::vector<std::string> texts;
@@ -269,6 +269,11 @@ inline void kinds_native(NativeOutcome& result, std::string_view key, const ArgM
         const double im = 1 - a / 2;
         return outputs({{"z", Json::object({{"re", Json::number(a)}, {"im", Json::number(im)}})},
                         {"modulus", Json::number(std::hypot(a, im))}});
+    }
+    if (key == "vectors") {
+        const auto& u = std::get<Arg::Vector>(args.find("u")->second.value);
+        if (u.size() != 2) return refuse("u has two entries");
+        return outputs({{"s", numbers_json({u[0] + 1, u[1]})}, {"nil", numbers_json({0, -0.0})}});
     }
     if (key == "table") {
         const std::string shape = arg_text(args, "shape");

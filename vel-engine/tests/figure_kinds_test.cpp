@@ -72,6 +72,20 @@ TEST(TruthTableFigure, TooFewSamplesForEveryRowGiveNoTable) {
     EXPECT_EQ(solved_texts.size(), 1u);
 }
 
+TEST(TruthTableFigure, AnAssignmentListNeverFallsBackToAFormulaBesideIt) {
+    // The formula beside the list would be drawable, but the list is found first.
+    const auto figures = figures_of(
+        request("logic_rows", R"({"s":"a=0, b=1, c=0, d=1, e=1","note":"p and q"})", R"(,"budget":20)"));
+    EXPECT_EQ(titled(figures, "Truth table"), nullptr);
+    // No probe of the formula with constants, no row of the list: only the prefixes of the
+    // words of the note are sampled after the answer.
+    ASSERT_FALSE(solved_texts.empty());
+    for (const std::string& t : solved_texts) {
+        EXPECT_TRUE(t.starts_with("note=p")) << t;
+        EXPECT_TRUE(t.ends_with("; s=a=0, b=1, c=0, d=1, e=1")) << t;
+    }
+}
+
 TEST(TruthTableFigure, ConstantsInWordsWhenTheCapabilityRefusesDigits) {
     const auto figures = figures_of(request("logic_words", R"({"f":"p and not q"})"));
     const auto* f = titled(figures, "Truth table of f over p, q");
@@ -258,6 +272,21 @@ TEST(PlaneFigure, LabelsColourTheDotsWithALegend) {
     EXPECT_EQ(occurrences(f->svg, R"(<circle class="velp-d2" )"), 2);
     EXPECT_NE(f->svg.find(">side down</text>"), std::string::npos);
     EXPECT_NE(f->caption.find("as points (first column across, second up), coloured by side."), std::string::npos);
+}
+
+TEST(PlaneFigure, VectorsFromTheOriginOfOneUnit) {
+    const auto figures = figures_of(request("vectors", R"({"u":[1,2],"v":[3,3]})"));
+    const auto* f = titled(figures, "The vectors in the plane");
+    ASSERT_NE(f, nullptr);
+    // v is in days, not metres: left out. nil is zero: listed, not drawn.
+    EXPECT_EQ(f->caption,
+              "Each vector drawn from the origin: u = (1, 2), s = (2, 2) (answers drawn bold). Zero (not drawn): nil."
+              " Your inputs: u = (list), v = (list).");
+    // The input vector in grey; the answer, second of the kept vectors, in the second colour.
+    EXPECT_NE(f->svg.find(R"(<line class="velp-c4" )"), std::string::npos);
+    EXPECT_NE(f->svg.find(R"(<circle class="velp-d2" )"), std::string::npos);
+    EXPECT_NE(f->svg.find(">s (2, 2)</text>"), std::string::npos);
+    EXPECT_EQ(occurrences(f->svg, "<line class=\"velp-c"), 2);
 }
 
 // ---- sequences ---------------------------------------------------------------------------
