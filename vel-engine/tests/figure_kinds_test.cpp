@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -246,12 +245,11 @@ TEST(PlaneFigure, PointsAtEqualScaleAndTheSeparatingLine) {
     f = titled(figures, "The points of X in the plane");
     ASSERT_NE(f, nullptr);
     // x = 2 from the bottom of the window to its top; w is no star.
-    const std::regex line(R"x(<line class="velp-c4" stroke-dasharray="6 4" x1="([0-9.]+)" y1="278.0" x2="([0-9.]+)" y2="44.0"/>)x");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(f->svg, m, line));
-    EXPECT_EQ(m[1], m[2]);
     const double x_of_2 = 96 + 408 * (2 - (0.5 - 0.58 * 408 / 234)) / (2 * 0.58 * 408 / 234);
-    EXPECT_EQ(m[1].str(), fixed1(x_of_2));
+    const std::string x = fixed1(x_of_2);
+    EXPECT_NE(f->svg.find(R"(<line class="velp-c4" stroke-dasharray="6 4" x1=")" + x + R"(" y1="278.0" x2=")" + x +
+                          R"(" y2="44.0"/>)"),
+              std::string::npos);
     EXPECT_NE(f->caption.find("second up). Line: where w.x + b = 0."), std::string::npos);
     EXPECT_EQ(f->svg.find(R"(<path class="velp-m")"), std::string::npos);
     EXPECT_NE(f->svg.find(R"(<clipPath id="velr-plane-points-)"), std::string::npos);
