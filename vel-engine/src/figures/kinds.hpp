@@ -19,6 +19,11 @@ namespace vel {
 
 // The first InputInfo of a symbol; none when the capability declares no such input.
 const InputInfo* input_info_of(const FigureContext& fc, std::string_view symbol);
+// The input coerced to its declared type; none without a declaration or when it does not
+// coerce (the figures never show why).
+std::optional<Arg> coerced_input(const InputInfo& info, const InputValue& value);
+// The parts with `separator` between them.
+std::string join_texts(const std::vector<std::string>& parts, std::string_view separator);
 
 // ---- truth tables and Karnaugh maps ------------------------------------------------------
 

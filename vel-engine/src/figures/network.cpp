@@ -19,15 +19,6 @@ struct GraphEdge {
     std::optional<double> weight;
 };
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 bool contains(const std::vector<std::string>& list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -61,13 +52,6 @@ std::optional<std::string> whole_number_text(const Json& value) {
 
 std::string entry_text(const Json& entry) { return entry.is_string() ? entry.as_string() : write_json(entry); }
 
-std::optional<Arg> coerced(const InputInfo& info, const InputValue& value) {
-    if (!info.decl) return std::nullopt;
-    auto r = coerce_input(*info.decl, value);
-    if (!r) return std::nullopt;
-    return std::move(*r);
-}
-
 std::vector<std::string> tokens_of(std::string_view text) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -91,7 +75,7 @@ std::optional<FigureParts> network_figure(const FigureContext& fc) {
     for (const auto& [symbol, value] : user) {
         const InputInfo* info = input_info_of(fc, symbol);
         if (!info || info->type != "edges" || !info->decl) continue;
-        auto arg = coerced(*info, value);
+        auto arg = coerced_input(*info, value);
         if (!arg) continue;
         const auto* list = std::get_if<Arg::Edges>(&arg->value);
         if (!list) continue;
@@ -128,7 +112,7 @@ std::optional<FigureParts> network_figure(const FigureContext& fc) {
     for (const auto& [symbol, value] : user) {
         const InputInfo* info = input_info_of(fc, symbol);
         if (!info || info->type != "matrix" || !info->decl) continue;
-        auto arg = coerced(*info, value);
+        auto arg = coerced_input(*info, value);
         if (!arg) continue;
         const auto* m = std::get_if<Arg::Matrix>(&arg->value);
         if (!m || m->empty() || (*m)[0].size() != 2) continue;
@@ -252,8 +236,8 @@ std::optional<FigureParts> network_figure(const FigureContext& fc) {
     // The weights are only mentioned where they are written on the edges.
     parts.caption = "The " + m + " edges as given" + (weights_written ? " (weights written on them)" : "") + ", drawn " +
                     (coordinates ? "at the given coordinates" : "with the nodes on a circle") + ".";
-    if (!filled.empty()) parts.caption += " Filled: nodes named by the answer (" + join(filled, ", ") + ").";
-    if (!ringed.empty()) parts.caption += " Ringed: nodes named in the inputs (" + join(ringed, ", ") + ").";
+    if (!filled.empty()) parts.caption += " Filled: nodes named by the answer (" + join_texts(filled, ", ") + ").";
+    if (!ringed.empty()) parts.caption += " Ringed: nodes named in the inputs (" + join_texts(ringed, ", ") + ").";
     if (node_values) parts.caption += " Under each node: its " + node_values->first + ".";
     return parts;
 }

@@ -14,15 +14,6 @@ namespace {
 
 std::string fg(double x) { return format_general(x, 4); }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 // A side whose ends meet or whose width is not finite is widened by 1, or by a tenth of
 // its lower end's magnitude.
 void widen(double& lo, double& hi) {
@@ -43,13 +34,6 @@ struct PointSet {
     std::string symbol;
     std::vector<std::pair<double, double>> points;
 };
-
-std::optional<Arg> coerced(const InputInfo& info, const InputValue& value) {
-    if (!info.decl) return std::nullopt;
-    auto r = coerce_input(*info.decl, value);
-    if (!r) return std::nullopt;
-    return std::move(*r);
-}
 
 std::string unit_of_output(const SampleOutputs& outputs, std::string_view symbol) {
     for (const SampleOutput& o : outputs)
@@ -105,8 +89,8 @@ std::optional<FigureParts> vectors_form(const FigureContext& fc, std::vector<Pla
         listed.push_back(v.symbol + " = (" + fg(v.x) + ", " + fg(v.y) + ")");
     }
     parts.title = "The vectors in the plane";
-    parts.caption = "Each vector drawn from the origin: " + join(listed, ", ") + " (answers drawn bold).";
-    if (!zeros.empty()) parts.caption += " Zero (not drawn): " + join(zeros, ", ") + ".";
+    parts.caption = "Each vector drawn from the origin: " + join_texts(listed, ", ") + " (answers drawn bold).";
+    if (!zeros.empty()) parts.caption += " Zero (not drawn): " + join_texts(zeros, ", ") + ".";
     return parts;
 }
 
@@ -151,7 +135,7 @@ std::optional<FigureParts> plane_figure(const FigureContext& fc) {
     for (const auto& [symbol, value] : user) {
         const InputInfo* info = input_info_of(fc, symbol);
         if (!info || !info->decl) continue;
-        auto arg = coerced(*info, value);
+        auto arg = coerced_input(*info, value);
         if (!arg) continue;
         if (const auto* v = std::get_if<Arg::Vector>(&arg->value); v && v->size() == 2)
             input_vectors.push_back(PlaneVector{symbol, (*v)[0], (*v)[1], false});
@@ -191,7 +175,7 @@ std::optional<FigureParts> plane_figure(const FigureContext& fc) {
         for (const auto& [symbol, value] : user) {
             const InputInfo* info = input_info_of(fc, symbol);
             if (!info || !info->decl) continue;
-            auto arg = coerced(*info, value);
+            auto arg = coerced_input(*info, value);
             const auto* v = arg ? std::get_if<Arg::Vector>(&arg->value) : nullptr;
             if (!v || v->size() != rows) continue;
             std::vector<std::string> texts;
@@ -212,7 +196,7 @@ std::optional<FigureParts> plane_figure(const FigureContext& fc) {
         if (symbol == matrix->symbol) continue;
         const InputInfo* info = input_info_of(fc, symbol);
         if (!info || !info->decl) continue;
-        auto arg = coerced(*info, value);
+        auto arg = coerced_input(*info, value);
         const auto* m = arg ? std::get_if<Arg::Matrix>(&arg->value) : nullptr;
         if (!m || m->empty() || (*m)[0].size() != 2 || m->size() > 20) continue;
         PointSet set{symbol, {}};

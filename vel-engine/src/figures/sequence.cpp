@@ -17,15 +17,6 @@ struct Sequence {
     std::vector<double> values;
 };
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 bool rises(const std::vector<double>& v) {
     if (v.size() < 4) return false;
     for (std::size_t i = 1; i < v.size(); ++i)
@@ -109,7 +100,7 @@ FigureParts pair_form(const FigureContext& fc, const Sequence& x, const std::vec
     }
     parts.title = shorten_text(strip_parenthetical(y_label), 50) + " against " +
                   lowercase_leading_word(shorten_text(strip_parenthetical(x_label), 50));
-    parts.caption = "The computed " + join(names, " and ") + " plotted against " + x.output->symbol + " (" +
+    parts.caption = "The computed " + join_texts(names, " and ") + " plotted against " + x.output->symbol + " (" +
                     std::to_string(x.values.size()) + " points, from your inputs).";
     return parts;
 }
@@ -162,12 +153,12 @@ FigureParts entry_form(const FigureContext& fc, const std::vector<Sequence>& seq
         parts.body = line_plot(series, {}, "Entry", 1, static_cast<double>(n), y_label, PlotMarker{}, "", fc.heading,
                                true, false);
     }
-    parts.title = group.size() == 1 ? computed_heading(strip_parenthetical(y_label)) : "The computed " + join(names, ", ");
+    parts.title = group.size() == 1 ? computed_heading(strip_parenthetical(y_label)) : "The computed " + join_texts(names, ", ");
     std::vector<std::string> listed;
     for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(format_general(s.values[i], 4));
-    parts.caption = "Every entry of " + join(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
+    parts.caption = "Every entry of " + join_texts(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
                     " entries" + (group.size() > 1 ? ", " + s.output->symbol + " first" : std::string()) + ": " +
-                    join(listed, ", ") + (n >= 9 ? ", ..." : "") + ").";
+                    join_texts(listed, ", ") + (n >= 9 ? ", ..." : "") + ").";
     return parts;
 }
 

@@ -12,15 +12,6 @@ namespace {
 
 std::string value_text(double v) { return xml_escape(format_general(v, 4)); }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 void rect(std::string& body, std::string_view cls, double x, double y, double w, double h) {
     body += "<rect class=\"";
     body += cls;
@@ -109,9 +100,9 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables, const s
     const std::vector<std::string> column_vars(variables.begin() + static_cast<std::ptrdiff_t>(g),
                                                variables.begin() + static_cast<std::ptrdiff_t>(n));
     body += "<text class=\"velp-l\" x=\"" + fixed1(x0 + static_cast<double>(map_columns) * s * 0.5) +
-            "\" y=\"48\" text-anchor=\"middle\">" + xml_escape(join(column_vars, " ")) + "</text>";
+            "\" y=\"48\" text-anchor=\"middle\">" + xml_escape(join_texts(column_vars, " ")) + "</text>";
     body += "<text class=\"velp-l\" x=\"" + fixed1(x0 - 40) + "\" y=\"" + fixed1(68) + "\" text-anchor=\"end\">" +
-            xml_escape(join(row_vars, " ")) + "</text>";
+            xml_escape(join_texts(row_vars, " ")) + "</text>";
     for (std::size_t j = 0; j < map_columns; ++j)
         body += "<text class=\"velp-lt\" x=\"" + fixed1(x0 + (static_cast<double>(j) + 0.5) * s) + "\" y=\"" +
                 fixed1(68) + "\" text-anchor=\"middle\">" + bit_text(j ^ (j >> 1), 0, static_cast<unsigned>(c)) +

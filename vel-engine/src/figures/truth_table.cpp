@@ -13,15 +13,6 @@ namespace {
 
 std::string fg(double x) { return format_general(x, 4); }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 // A boolean reads as 1 or 0, a finite number as itself; anything else has no value.
 std::optional<double> logic_value(const Json& value) {
     if (value.is_bool()) return value.as_bool() ? 1.0 : 0.0;
@@ -97,9 +88,9 @@ std::optional<FigureParts> assignment_path(SampleContext& ctx, const FigureConte
     FigureParts parts;
     parts.body = map ? draw_karnaugh_map(variables, column.rows, user_row, fc.heading)
                      : draw_truth_table(variables, {column}, user_row, fc.heading);
-    parts.title = "Truth table: " + chosen->symbol + " for every value of " + shorten_text(join(variables, ", "), 40);
+    parts.title = "Truth table: " + chosen->symbol + " for every value of " + shorten_text(join_texts(variables, ", "), 40);
     parts.caption = capitalize_first(strip_parenthetical(output_title(fc.outputs, chosen->symbol))) + " for each of the " +
-                    std::to_string(rows) + " assignments of 0 and 1 to " + join(variables, ", ") +
+                    std::to_string(rows) + " assignments of 0 and 1 to " + join_texts(variables, ", ") +
                     (map ? " (cells ordered as a Karnaugh map)" : "") + ", each computed with that assignment as " +
                     input.symbol + " and your other inputs as entered; " + std::to_string(nonzero) + " of " +
                     std::to_string(rows) + " give a nonzero value. " + (map ? "Ringed cell" : "Ringed row") +
@@ -228,11 +219,11 @@ std::optional<FigureParts> formula_path(SampleContext& ctx, const FigureContext&
     FigureParts parts;
     parts.body = map ? draw_karnaugh_map(variables, columns.back().rows, ring_row, fc.heading)
                      : draw_truth_table(variables, columns, ring_row, fc.heading);
-    parts.title = "Truth table of " + shorten_text(join(symbols, " and "), 30) + " over " +
-                  shorten_text(join(variables, ", "), 30);
-    std::string caption = "Every assignment of true (1) and false (0) to " + join(variables, ", ") + " (" +
+    parts.title = "Truth table of " + shorten_text(join_texts(symbols, " and "), 30) + " over " +
+                  shorten_text(join_texts(variables, ", "), 30);
+    std::string caption = "Every assignment of true (1) and false (0) to " + join_texts(variables, ", ") + " (" +
                           std::to_string(rows) + " " + (map ? "cells, ordered as a Karnaugh map" : "rows") +
-                          "), each computed with the variables of " + join(symbols, " and ") +
+                          "), each computed with the variables of " + join_texts(symbols, " and ") +
                           " replaced by those values. ";
     std::vector<std::string> formula_labels;
     for (const TruthColumn& c : columns)
@@ -243,7 +234,7 @@ std::optional<FigureParts> formula_path(SampleContext& ctx, const FigureContext&
                    r_text + " rows make it true.";
     } else {
         if (!map && !formula_labels.empty())
-            caption += "Columns " + join(formula_labels, ", ") + ": each formula's value in that row; ";
+            caption += "Columns " + join_texts(formula_labels, ", ") + ": each formula's value in that row; ";
         caption += "column " + symbol + " (" + lowercase_leading_word(title_text) +
                    "): the answer for that row's values alone; " + std::to_string(k) + " of " + r_text +
                    " rows give true.";
@@ -252,7 +243,7 @@ std::optional<FigureParts> formula_path(SampleContext& ctx, const FigureContext&
         std::vector<std::string> named;
         const std::vector<int> bits = row_bits(n, ring->second);
         for (std::size_t i = 0; i < n; ++i) named.push_back(variables[i] + " = " + (bits[i] ? "1" : "0"));
-        caption += " Ringed: " + ring->first + " (" + join(named, ", ") + ").";
+        caption += " Ringed: " + ring->first + " (" + join_texts(named, ", ") + ").";
     }
     parts.caption = std::move(caption);
     return parts;
@@ -264,6 +255,22 @@ const InputInfo* input_info_of(const FigureContext& fc, std::string_view symbol)
     for (const InputInfo& info : fc.inputs_info)
         if (info.symbol == symbol) return &info;
     return nullptr;
+}
+
+std::optional<Arg> coerced_input(const InputInfo& info, const InputValue& value) {
+    if (!info.decl) return std::nullopt;
+    auto r = coerce_input(*info.decl, value);
+    if (!r) return std::nullopt;
+    return std::move(*r);
+}
+
+std::string join_texts(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += separator;
+        out += parts[i];
+    }
+    return out;
 }
 
 std::vector<TextInput> text_inputs(const FigureContext& fc) {
