@@ -142,6 +142,15 @@ TEST(GenotypeFigures, BarsOverTheLastGenotypeAndTheCrossOfTheFirstGenes) {
     EXPECT_EQ(solved_texts.size(), 1u + 4 + 8);
 }
 
+TEST(GenotypeFigures, TheTableIsTriedWhenTheBarsCannotBeAfforded) {
+    // Eight genes need 16 samples for the bars; 10 are left, enough for the table's 8.
+    const auto figures =
+        figures_of(request("genes", R"({"g1":"AaBbCcDdEeFfGgHh","g2":"AABBCCDDEEFFGGHH"})", R"(,"budget":11)"));
+    EXPECT_EQ(titled(figures, "Dominance score for each"), nullptr);
+    EXPECT_NE(titled(figures, "Dominance score for every genotype of the first gene of g1 and g2"), nullptr);
+    EXPECT_EQ(solved_texts.size(), 1u + 8);
+}
+
 TEST(GenotypeFigures, DifferentGenesOrMalformedGenotypesGiveNone) {
     for (const char* inputs : {R"({"g1":"Aa","g2":"Bb"})", R"({"g1":"AaBbCcDdEeFfGgHhIi","g2":"AABBCCDDEEFFGGHHII"})",
                                R"({"g1":"AaB","g2":"AAB"})", R"({"g1":"Ab","g2":"AB"})"}) {
