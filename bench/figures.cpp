@@ -7,6 +7,7 @@
 // it. Goal: 20 times faster than matplotlib for the median capability end to end, and
 // for the drawing alone on every capability.
 #include "astronomy.hpp"
+#include "figure_kinds_rows.hpp"
 #include "figures/figures.hpp"
 #include "num/num.hpp"
 
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
         if (c.xs.size() >= 2)
             benchmark::RegisterBenchmark(("BM_drawing/" + c.key).c_str(), [&c](benchmark::State& s) { run_drawing(s, c); });
     }
+    kinds_rows::register_kind_rows();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
@@ -312,6 +314,7 @@ int main(int argc, char** argv) {
         std::printf("smallest drawing ratio (matplotlib over line_plot + svg_document): %.1f; goal at least 20\n",
                     worst_drawing);
     }
+    kinds_rows::print_kind_rows();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,14 +1,12 @@
 // Figure planning: the answer (cached or solved), the figure context every kind reads,
 // the ranked candidate parameters, and the fixed order in which the figure kinds are
 // tried until four figures exist.
-#include "figures/figures.hpp"
+#include "figures/kinds.hpp"
 
 #include <cmath>
 
 namespace vel {
 namespace {
-
-std::optional<FigureParts> declined() { return std::nullopt; }
 
 std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::string& primary) {
     std::vector<ShownOutput> shown;
@@ -149,19 +147,18 @@ void run_kinds(SampleContext& ctx, const FigureContext& fc, std::vector<Candidat
         add(std::move(parts));
     }
     if (!fc.shown.empty()) add(choice_bars_figure(ctx, fc));
-    // Truth tables and genotype figures come here; they are not drawn yet.
-    add(declined());
-    add(declined());
+    add(truth_table_figure(ctx, fc));
+    for (FigureParts& parts : genotype_figures(ctx, fc)) add(std::move(parts));
 
     // The optional places, in their order; only the first two filled ones are kept.
     std::optional<FigureParts> places[7] = {
-        declined(),                    // network
-        declined(),                    // points and vectors in the plane
-        declined(),                    // complex roots
-        declined(),                    // sequence plot
-        declined(),                    // matrix cells
-        object_output_bars(fc, 2),     // named numbers of an object output
-        declined(),                    // letter shifts
+        network_figure(fc),
+        plane_figure(fc),
+        complex_roots_figure(ctx, fc, ranked),
+        sequence_plot(fc),
+        matrix_cells_figure(fc),
+        object_output_bars(fc, 2),  // named numbers of an object output
+        letter_shifts_figure(fc),
     };
     int taken = 0;
     for (auto& place : places)
@@ -194,8 +191,7 @@ void run_kinds(SampleContext& ctx, const FigureContext& fc, std::vector<Candidat
         }
     }
     if (figures.size() >= 2) return;
-    // The prefix figure comes here; it is not drawn yet.
-    add(declined());
+    if (!fc.shown.empty() && !fc.shown[0].entry) add(prefix_figure(ctx, fc));
 
     if (figures.size() < 2) add(side_by_side_bars(fc, 2));
     if (figures.empty()) add(object_output_bars(fc, 1));
