@@ -13,6 +13,7 @@ import json
 import os
 import re
 import shutil
+import concurrent.futures
 import subprocess
 import sys
 import tempfile
@@ -106,13 +107,22 @@ def check_figures(key, figures, workdir):
         path = os.path.join(workdir, f"{key}-{n}.svg")
         with open(path, "w", encoding="utf-8") as f:
             f.write(svg)
-        lint = subprocess.run(["xmllint", "--noout", path], capture_output=True, text=True)
-        check(lint.returncode == 0, f"{key} #{n}: xmllint {lint.stderr.strip()}")
-        png = path[:-4] + ".png"
-        render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True, text=True)
-        if check(render.returncode == 0, f"{key} #{n}: rsvg-convert {render.stderr.strip()}"):
-            check(not png_is_blank(png), f"{key} #{n}: blank picture")
+        renders.append(RENDER_POOL.submit(lint_and_render, key, n, path))
     check(len(ids) == len(set(ids)), f"{key}: ids not unique in the reply")
+
+
+def lint_and_render(key, n, path):
+    lint = subprocess.run(["xmllint", "--noout", path], capture_output=True, text=True)
+    check(lint.returncode == 0, f"{key} #{n}: xmllint {lint.stderr.strip()}")
+    png = path[:-4] + ".png"
+    render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True, text=True)
+    if check(render.returncode == 0, f"{key} #{n}: rsvg-convert {render.stderr.strip()}"):
+        check(not png_is_blank(png), f"{key} #{n}: blank picture")
+
+
+# The documents are checked by the two tools while the probe draws the next capability.
+RENDER_POOL = concurrent.futures.ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2))
+renders = []
 
 
 def main():
@@ -145,6 +155,8 @@ def main():
         for key, request in requests.items():
             replies[key] = figures(request)
             check_figures(key, replies[key], workdir)
+        for done in renders:
+            done.result()
 
     # Word for word.
     am = replies["absolute_magnitude"]
