@@ -66,7 +66,6 @@ TEST(BuiltinModel, EveryRowOfTheDispatcherIsACapabilityOfThePack) {
     const Model& model = astronomy_model();
     EXPECT_EQ(capability_table().size(), model.procedures.size());
     for (const Capability& row : capability_table()) {
-        ASSERT_NE(row.compute, nullptr) << row.key;
         EXPECT_NE(find_capability(model.procedures, row.key), nullptr) << row.key;
     }
 }

@@ -291,7 +291,6 @@ inline const PatternObject& PyValue::as_pattern() const noexcept { return *stati
 inline const MatchObject& PyValue::as_match() const noexcept { return *static_cast<MatchObject*>(u_.p); }
 
 inline PyValue clone_value(const PyValue& v) { return v; }
-inline void drop_value(PyValue& v) { v = PyValue(); }
 
 // ---- constructors --------------------------------------------------------------------
 
