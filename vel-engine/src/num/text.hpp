@@ -1,4 +1,4 @@
-// Text helpers shared by the layers above: walking UTF-8 by code point, and the float
+// Text helpers shared by the layers above: white space, and the float
 // notation that the model data, typed numbers and multi-precision text share.
 #pragma once
 
@@ -11,11 +11,7 @@
 
 namespace vel {
 
-// The next Unicode scalar value of UTF-8 text at byte `i`, advancing `i`; an invalid
-// sequence yields U+FFFD and advances by one byte, so that a walk always ends.
-char32_t next_char(std::string_view s, std::size_t& i);
-// Code points in the text (each malformed byte counts as one).
-std::size_t count_chars(std::string_view s);
+// Walking UTF-8 by character (next_char, count_chars) is json/utf8.hpp's, included above.
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 

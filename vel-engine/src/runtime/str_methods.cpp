@@ -36,9 +36,6 @@ namespace vel {
 
 namespace {
 
-bool is_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-
 // A padded result is built in memory, so its width is bounded first: 16 Mi characters,
 // the same bound as repetition, and far beyond any text a computation here builds.
 constexpr std::int64_t max_padded_chars = std::int64_t{1} << 24;
@@ -201,14 +198,10 @@ PyResult str_strip(const PyValue& s, MethodArgs args) {
         if (!stripped(next_char(text, next))) break;
         begin = next;
     }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t at = end - 1;
-        while (at > begin && !is_lead(text[at])) --at;
-        std::size_t probe = at;
-        if (!stripped(next_char(text, probe))) break;
-        end = at;
-    }
+    // The end of the last character that is not stripped.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < text.size();)
+        if (!stripped(next_char(text, i))) end = i;
     return new_str(std::string(text.substr(begin, end - begin)));
 }
 
