@@ -41,13 +41,6 @@ struct MatchResources {
 
 thread_local MatchResources resources;
 
-std::string pcre2_message(int code) {
-    PCRE2_UCHAR buffer[256];
-    const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-    if (n < 0) return "PCRE2 error " + std::to_string(code);
-    return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-}
-
 // One attempt's outcome: `set` pairs of `ovector` are filled in; 0 means no match.
 struct Attempt {
     const PCRE2_SIZE* ovector = nullptr;
