@@ -35,6 +35,10 @@ inline std::unexpected<PyError> fail(ErrorKind kind, std::string message = {}) {
     return std::unexpected(PyError{kind, std::move(message)});
 }
 
+// The refusal of an integer this runtime does not hold or take: an exact result over its
+// bound, or a big int where a 64-bit one is needed.
+inline std::unexpected<PyError> beyond_64_bits() { return fail(ErrorKind::Unsupported, "an integer beyond 64 bits"); }
+
 // The one exception of the engine: a defect that stops the computation (a container read
 // while it is written, for example). The worker that runs the computation catches it.
 struct AbnormalStop : std::exception {

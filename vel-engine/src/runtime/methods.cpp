@@ -173,7 +173,7 @@ std::expected<std::optional<SearchStart>, PyError> apply_start(std::string_view 
     if (args.size() < 2 || args[1].is(Tag::None)) return SearchStart{};
     const PyValue& arg = args[1];
     if (!arg.is(Tag::Bool) && !arg.is(Tag::Int)) {
-        if (arg.is(Tag::BigInt)) return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+        if (arg.is(Tag::BigInt)) return beyond_64_bits();
         return fail(ErrorKind::Type, "an integer is required");
     }
     std::int64_t start = *to_i64(arg);
