@@ -5,19 +5,7 @@
 
 namespace vel {
 
-std::string_view trim_white_space(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        std::size_t next = begin;
-        if (!is_white_space(next_char(s, next))) break;
-        begin = next;
-    }
-    // The end of the last character that is not white space.
-    std::size_t end = begin;
-    for (std::size_t i = begin; i < s.size();)
-        if (!is_white_space(next_char(s, i))) end = i;
-    return s.substr(begin, end - begin);
-}
+std::string_view trim_white_space(std::string_view s) { return trim_chars(s, is_white_space); }
 
 std::optional<double> parse_number_text(std::string_view text) {
     std::string_view s = trim_white_space(text);

@@ -15,6 +15,22 @@ namespace vel {
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 
+// The text without the characters at either end for which `strip(c)` holds.
+template <class Strip>
+std::string_view trim_chars(std::string_view s, Strip strip) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!strip(next_char(s, next))) break;
+        begin = next;
+    }
+    // The end of the last character that is kept.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < s.size();)
+        if (!strip(next_char(s, i))) end = i;
+    return s.substr(begin, end - begin);
+}
+
 // True when s, with ASCII letters lowered, equals `lower`.
 bool equals_ascii_lower(std::string_view s, std::string_view lower);
 // digits [. digits] [(e|E) [+|-] digits], with at least one digit before the exponent.

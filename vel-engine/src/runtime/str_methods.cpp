@@ -191,18 +191,7 @@ PyResult str_strip(const PyValue& s, MethodArgs args) {
     for (std::size_t i = 0; i < chars->size();) set.push_back(next_char(*chars, i));
     std::sort(set.begin(), set.end());
     auto stripped = [&](char32_t c) { return std::binary_search(set.begin(), set.end(), c); };
-
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!stripped(next_char(text, next))) break;
-        begin = next;
-    }
-    // The end of the last character that is not stripped.
-    std::size_t end = begin;
-    for (std::size_t i = begin; i < text.size();)
-        if (!stripped(next_char(text, i))) end = i;
-    return new_str(std::string(text.substr(begin, end - begin)));
+    return new_str(std::string(trim_chars(text, stripped)));
 }
 
 PyResult str_split(const PyValue& s, MethodArgs args) {
