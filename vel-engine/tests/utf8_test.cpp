@@ -4,6 +4,7 @@
 #include "json/utf8.hpp"
 
 #include "engine/units.hpp"
+#include "json/json.hpp"
 #include "lib/lib.hpp"
 #include "lib/re.hpp"
 #include "num/num.hpp"
@@ -83,6 +84,11 @@ TEST(Utf8, EveryReaderCountsTheSameCharacters) {
     // A unit symbol: the malformed part is one character no unit has.
     EXPECT_FALSE(parse_unit("k\xE2\x82m"));
     EXPECT_FALSE(parse_unit("\xFF"));
+    // A JSON fault's column counts characters: the euro sign is one, the stray byte after
+    // it the fourth.
+    auto json = parse_json("[\"\xE2\x82\xAC\xFF\"]");
+    ASSERT_FALSE(json);
+    EXPECT_EQ(json.error().message(), "invalid unicode code point at line 1 column 4");
     // The value's text shows each malformed part as one escaped replacement character.
     EXPECT_EQ(debug_quoted("a\xE2\x82" "b\xFF"), "\"a\\u{fffd}b\\u{fffd}\"");
 }
