@@ -25,14 +25,15 @@ using namespace request_support;
 // CODATA 2022's measured G, m_e, m_p, eps0 and mu0 as published; the hydrogen ionization
 // energy of NIST's atomic spectra database; and the values that follow from them (the
 // parsec, the light-year, sigma, the solar mass GM/G, the irradiance of L0 at 10 pc, the
-// zero of J1) from mpmath at 50 digits, met to the last two bits a double computation may
-// lose on the way.
+// zero of J1) from mpmath at 50 digits: each the double nearest to its published or exact
+// value, but for sigma and f0, whose relations evaluated in doubles (as the procedures form
+// them) land within two units in the last place of it.
 TEST(Constants, AgreeWithTheirPublishedValues) {
     struct Row {
         const char* name;
         PyResult (*get)();
         double published;
-        double tolerance;  // relative; 0 for a value defined exactly
+        double tolerance;  // relative; 0: exactly the double nearest to the published value
     };
     constexpr double derived = 4.5e-16;  // two units in the last place
     const Row rows[] = {
@@ -52,16 +53,16 @@ TEST(Constants, AgreeWithTheirPublishedValues) {
         {"L_sun", get_l_sun, 3.828e26, 0},
         {"R_sun", get_r_sun, 695700000.0, 0},
         {"L0", get_l0, 3.0128e28, 0},
-        {"chi_H = 13.598434599702 eV", get_chi_h, 2.1787094174619688e-18, derived},
-        {"pc", get_pc, 3.0856775814913673e16, derived},
-        {"Mpc", get_mpc, 3.0856775814913673e22, derived},
+        {"chi_H = 13.598434599702 eV", get_chi_h, 2.1787094174619688e-18, 0},
+        {"pc", get_pc, 3.0856775814913673e16, 0},
+        {"Mpc", get_mpc, 3.0856775814913673e22, 0},
         {"light-year", get_ly, 9.4607304725808e15, 0},
-        {"degree", get_deg, 0.017453292519943296, derived},
-        {"arcsecond", get_arcsec, 4.8481368110953599e-6, derived},
+        {"degree", get_deg, 0.017453292519943296, 0},
+        {"arcsecond", get_arcsec, 4.8481368110953599e-6, 0},
         {"sigma", get_sigma_sb, 5.6703744191844295e-8, derived},
-        {"M_sun = 1.3271244e20 / G", get_m_sun, 1.9884098706980509e30, derived},
+        {"M_sun = 1.3271244e20 / G", get_m_sun, 1.9884098706980509e30, 0},
         {"f0 = L0 / (4 pi (10 pc)^2)", get_f0, 2.5180210026334002e-8, derived},
-        {"first zero of J1", get_j11, 3.8317059702075123, derived},
+        {"first zero of J1", get_j11, 3.8317059702075123, 0},
     };
     for (const Row& row : rows) {
         const double ours = as_double(row.get());
