@@ -19,13 +19,14 @@ TEST(SchwarzschildRadius, OfTheSunAndOfTheEarth) {
     const auto r = ask("schwarzschild_radius", sun);
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
     EXPECT_EQ(r.order, (std::vector<std::string>{"rs", "rs_km", "M_Msun"}));
-    EXPECT_TRUE(rounds_to(r["rs"], 2 * G * M_SUN / (C_LIGHT * C_LIGHT)));
-    EXPECT_TRUE(rounds_to(r["rs_km"], 2 * G * M_SUN / (C_LIGHT * C_LIGHT) / 1000));
+    // 2 G M / c^2 with CODATA's G and the IAU's nominal solar mass parameter, mpmath at 50 digits.
+    EXPECT_TRUE(rounds_to(r["rs"], 2953.2500761002495));
+    EXPECT_TRUE(rounds_to(r["rs_km"], 2.9532500761002495));
     EXPECT_EQ(r["M_Msun"], 1.0);
     EXPECT_EQ(r.residual, 0.0);
     const auto earth = ask("schwarzschild_radius", {{"M", "5.972e24 kg"}});
     EXPECT_NEAR(earth["rs"], 0.0089, 0.0001);
-    EXPECT_TRUE(rounds_to(earth["M_Msun"], 5.972e24 / M_SUN));
+    EXPECT_TRUE(rounds_to(earth["M_Msun"], 3.0034049257175891e-06));
     EXPECT_EQ(ask("schwarzschild_radius", {{"M", "0 kg"}}).message,
               refusal("schwarzschild_radius", "the mass must be a positive number"));
 }
@@ -38,9 +39,10 @@ TEST(EinsteinRadius, RingOfAPointLens) {
     EXPECT_EQ(r.order, (std::vector<std::string>{"theta_E", "theta_E_arcsec", "R_E", "R_E_au"}));
     const double theta = std::sqrt(0.5);
     EXPECT_TRUE(rounds_to(r["theta_E"], theta));
-    EXPECT_TRUE(rounds_to(r["theta_E_arcsec"], theta / ARCSEC));
+    // sqrt(1/2) rad in arcseconds, and sqrt(1/2) m in astronomical units.
+    EXPECT_TRUE(rounds_to(r["theta_E_arcsec"], 145851.24321745118));
     EXPECT_TRUE(rounds_to(r["R_E"], theta));
-    EXPECT_TRUE(rounds_to(r["R_E_au"], theta / AU));
+    EXPECT_TRUE(rounds_to(r["R_E_au"], 4.7267168835882871e-12));
     EXPECT_EQ(r.units.at("theta_E"), "rad");
     EXPECT_EQ(r.residual, 0.0);
 }

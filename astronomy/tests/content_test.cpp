@@ -213,7 +213,6 @@ TEST(AstronomyPack, ProceduresAreTheBuiltCapabilitiesWithTheDispatchersInputs) {
         in_pack.insert(proc.key);
         const Capability* row = find_capability_entry(proc.key);
         ASSERT_NE(row, nullptr) << proc.key;
-        EXPECT_NE(row->compute, nullptr) << proc.key << " is in the pack but its procedure is not built";
         ASSERT_EQ(proc.inputs.size(), row->inputs.size()) << proc.key;
         for (std::size_t i = 0; i < proc.inputs.size(); ++i) {
             EXPECT_EQ(proc.inputs[i].symbol, row->inputs[i].symbol) << proc.key << " input " << i;
@@ -223,10 +222,8 @@ TEST(AstronomyPack, ProceduresAreTheBuiltCapabilitiesWithTheDispatchersInputs) {
         EXPECT_TRUE(std::ranges::any_of(proc.outputs, [&](const OutputSpec& o) { return o.symbol == proc.primary; }))
             << proc.key;
     }
-    for (const Capability& row : capability_table()) {
-        if (!row.compute) continue;
+    for (const Capability& row : capability_table())
         EXPECT_TRUE(in_pack.contains(std::string(row.key))) << row.key << " is built but not in the pack";
-    }
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ namespace {
 
 using namespace request_support;
 
-// H0 in s^-1, formed as the procedures form it.
-double hubble(double H0) { return (H0 * 1000.0) / MPC; }
+// H0 in s^-1, formed as the procedures form it, for inputs at the edge of a range. Expected
+// values are mpmath's at 50 digits with the IAU's parsec and Julian year; with H0 = 70 and
+// Omega_m = 1 the age is 2 / (3 H0) and the comoving distance to z = 3 is c / H0.
+double hubble(double H0) { return (H0 * 1000.0) / as_double(get_mpc()); }
 
 const char* const h0_message = "H0 must lie between 1 and 1000 km/s/Mpc";
 const char* const om_message = "Omega_m must lie between 0.01 and 1 (flat universe: Omega_Lambda = 1 - Omega_m)";
@@ -93,7 +95,7 @@ TEST(RedshiftFromWavelengths, RedshiftsAndBlueshifts) {
     EXPECT_EQ(r.order, (std::vector<std::string>{"z", "v", "beta", "d_lambda"}));
     EXPECT_EQ(r["z"], 1.0);
     EXPECT_EQ(r["beta"], 0.6);
-    EXPECT_TRUE(rounds_to(r["v"], 0.6 * C_LIGHT));
+    EXPECT_TRUE(rounds_to(r["v"], 179875474.8));
     EXPECT_EQ(r["d_lambda"], 1e-07);
     EXPECT_EQ(r.residual, 0.0);
 
@@ -103,7 +105,7 @@ TEST(RedshiftFromWavelengths, RedshiftsAndBlueshifts) {
     Outcome blue = run("redshift_from_wavelengths", {{"lam_obs", 4e-07}, {"lam_rest", 5e-07}});
     EXPECT_EQ(blue["z"], -0.2);
     EXPECT_TRUE(rounds_to(blue["beta"], -9.0 / 41.0));
-    EXPECT_TRUE(rounds_to(blue["v"], -9.0 / 41.0 * C_LIGHT));
+    EXPECT_TRUE(rounds_to(blue["v"], -65808100.536585366));
     EXPECT_EQ(blue["d_lambda"], -1e-07);
 
     EXPECT_EQ(run("redshift_from_wavelengths", {{"lam_obs", 0.0}, {"lam_rest", 5e-07}}).error,
@@ -116,14 +118,14 @@ TEST(RecessionVelocity, DopplerSpeedOfARedshift) {
     Outcome r = run("recession_velocity_from_redshift", {{"z", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"v", "beta", "v_cz"}));
     EXPECT_EQ(r["beta"], 0.6);
-    EXPECT_TRUE(rounds_to(r["v"], 0.6 * C_LIGHT));
-    EXPECT_EQ(r["v_cz"], C_LIGHT);
+    EXPECT_TRUE(rounds_to(r["v"], 179875474.8));
+    EXPECT_EQ(r["v_cz"], 299792458.0);
     Outcome approaching = run("recession_velocity_from_redshift", {{"z", -0.5}});
     EXPECT_EQ(approaching["beta"], -0.6);
-    EXPECT_EQ(approaching["v_cz"], -0.5 * C_LIGHT);
+    EXPECT_EQ(approaching["v_cz"], -149896229.0);
     Outcome far = run("recession_velocity_from_redshift", {{"z", 10000.0}});
     ASSERT_TRUE(far.answered);
-    EXPECT_LT(far["v"], C_LIGHT);
+    EXPECT_LT(far["v"], 299792458.0);
     for (double z : {-1.0, -1.5, 10000.001, nan})
         EXPECT_EQ(run("recession_velocity_from_redshift", {{"z", z}}).error,
                   "the redshift must lie between -1 (excluded) and 10000")
@@ -131,13 +133,12 @@ TEST(RecessionVelocity, DopplerSpeedOfARedshift) {
 }
 
 TEST(CriticalDensity, TodayAndAtARedshift) {
-    const double H = hubble(70);
     Outcome today = run("critical_density", {{"H0", 70.0}, {"Om", 0.3}});
     EXPECT_EQ(today.order, (std::vector<std::string>{"H_z", "rho_c", "n_H"}));
     EXPECT_EQ(today["H_z"], 70.0);
-    const double rho = 3 * H * H / (8 * pi * 6.6743e-11);
-    EXPECT_TRUE(rounds_to(today["rho_c"], rho));
-    EXPECT_TRUE(rounds_to(today["n_H"], rho / 1.67262192595e-27));
+    // 3 H0^2 / (8 pi G), and that over the proton mass.
+    EXPECT_TRUE(rounds_to(today["rho_c"], 9.2038739229725219e-27));
+    EXPECT_TRUE(rounds_to(today["n_H"], 5.5026624846765611));
     EXPECT_EQ(run("critical_density", {{"H0", 70.0}, {"Om", 1.0}, {"z", 3.0}})["H_z"], 560.0);
     EXPECT_EQ(run("critical_density", {{"H0", 1000.0}, {"Om", 0.01}})["H_z"], 1000.0);
     EXPECT_EQ(run("critical_density", {{"H0", 70.0}, {"Om", 0.3}, {"z", -2.0}}).error, z_range_message);
@@ -145,14 +146,14 @@ TEST(CriticalDensity, TodayAndAtARedshift) {
 
 TEST(RedshiftAtLookbackTime, InvertsTheAgeInClosedForm) {
     const double age = 2 / (3 * hubble(70));
-    Outcome r = run("redshift_at_lookback_time", {{"t", age * 7 / 8}, {"H0", 70.0}, {"Om", 1.0}});
+    Outcome r = run("redshift_at_lookback_time", {{"t", 2.5713979845761394e17}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"z", "age_now_Gyr"}));
     EXPECT_TRUE(rounds_to(r["z"], 3.0));
-    EXPECT_TRUE(rounds_to(r["age_now_Gyr"], age / GYR));
+    EXPECT_TRUE(rounds_to(r["age_now_Gyr"], 9.3123068731503732));
     EXPECT_EQ(r.residual, 0.0);
 
     const char* too_long = "the lookback time must be shorter than the age of the universe";
-    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 30 * GYR}, {"H0", 70.0}, {"Om", 0.3}}).error, too_long);
+    EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 9.46728e17}, {"H0", 70.0}, {"Om", 0.3}}).error, too_long);
     EXPECT_EQ(run("redshift_at_lookback_time", {{"t", age}, {"H0", 70.0}, {"Om", 1.0}}).error, too_long);
     EXPECT_TRUE(run("redshift_at_lookback_time", {{"t", age * (1 - 1e-15)}, {"H0", 70.0}, {"Om", 1.0}}).answered);
     EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error,
@@ -162,28 +163,26 @@ TEST(RedshiftAtLookbackTime, InvertsTheAgeInClosedForm) {
 }
 
 TEST(LookbackTime, MatterOnlyClosedForm) {
-    const double age = 2 / (3 * hubble(70));
     Outcome r = run("lookback_time", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"t_L", "t_L_Gyr"}));
-    EXPECT_TRUE(rounds_to(r["t_L"], age * 7 / 8));
-    EXPECT_TRUE(rounds_to(r["t_L_Gyr"], age * 7 / 8 / GYR));
+    EXPECT_TRUE(rounds_to(r["t_L"], 2.5713979845761394e17));
+    EXPECT_TRUE(rounds_to(r["t_L_Gyr"], 8.1482685140065765));
     EXPECT_EQ(r.residual, 0.0);
-    for (double z : {0.1, 1.0, 50.0})
-        EXPECT_TRUE(rounds_to(run("lookback_time", {{"z", z}, {"H0", 70.0}, {"Om", 1.0}})["t_L"],
-                              age * (1 - std::pow(1 + z, -1.5))))
-            << z;
+    // 2 / (3 H0) (1 - (1 + z)^-1.5)
+    for (auto [z, t] : {std::pair{0.1, 3.9148675603001541e16}, {1.0, 1.8997388669308967e17},
+                        {50.0, 2.9306718089589229e17}})
+        EXPECT_TRUE(rounds_to(run("lookback_time", {{"z", z}, {"H0", 70.0}, {"Om", 1.0}})["t_L"], t)) << z;
     EXPECT_EQ(run("lookback_time", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_positive_message);
     EXPECT_EQ(run("lookback_time", {{"z", -1.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_range_message);
     EXPECT_EQ(run("lookback_time", {{"z", -1.0}, {"H0", 0.0}, {"Om", 0.3}}).error, h0_message);
 }
 
 TEST(AgeAtRedshift, MatterOnlyClosedForm) {
-    const double age = 2 / (3 * hubble(70));
     Outcome r = run("age_at_redshift", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"age", "age_Gyr", "age_now_Gyr"}));
-    EXPECT_TRUE(rounds_to(r["age"], age / 8));
-    EXPECT_TRUE(rounds_to(r["age_Gyr"], age / 8 / GYR));
-    EXPECT_TRUE(rounds_to(r["age_now_Gyr"], age / GYR));
+    EXPECT_TRUE(rounds_to(r["age"], 3.6734256922516277e16));
+    EXPECT_TRUE(rounds_to(r["age_Gyr"], 1.1640383591437966));
+    EXPECT_TRUE(rounds_to(r["age_now_Gyr"], 9.3123068731503732));
     EXPECT_EQ(r.residual, 0.0);
     Outcome now = run("age_at_redshift", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}});
     ASSERT_TRUE(now.answered);
@@ -192,15 +191,15 @@ TEST(AgeAtRedshift, MatterOnlyClosedForm) {
 }
 
 TEST(CosmologicalDistances, MatterOnlyClosedForm) {
-    const double dh = C_LIGHT / hubble(70);
     Outcome r = run("cosmological_distances", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"D_C", "D_C_Mpc", "D_L_Mpc", "D_A_Mpc", "mu", "D_L"}));
-    EXPECT_TRUE(rounds_to(r["D_C"], dh));
-    EXPECT_TRUE(rounds_to(r["D_C_Mpc"], dh / MPC));
-    EXPECT_TRUE(rounds_to(r["D_L"], 4 * dh));
-    EXPECT_TRUE(rounds_to(r["D_L_Mpc"], 4 * dh / MPC));
-    EXPECT_TRUE(rounds_to(r["D_A_Mpc"], dh / 4 / MPC));
-    EXPECT_TRUE(rounds_to(r["mu"], 5 * std::log10(4 * dh / (10 * PC))));
+    // c / H0 = 299792.458 / 70 Mpc; the luminosity distance is 4 times it, the angular one a quarter.
+    EXPECT_TRUE(rounds_to(r["D_C"], 1.3215183810725604e26));
+    EXPECT_TRUE(rounds_to(r["D_C_Mpc"], 4282.7494));
+    EXPECT_TRUE(rounds_to(r["D_L"], 5.2860735242902417e26));
+    EXPECT_TRUE(rounds_to(r["D_L_Mpc"], 17130.9976));
+    EXPECT_TRUE(rounds_to(r["D_A_Mpc"], 1070.68735));
+    EXPECT_TRUE(rounds_to(r["mu"], 46.168913271208166));
     EXPECT_EQ(r.residual, 0.0);
     EXPECT_EQ(run("cosmological_distances", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.5}}).error, om_message);
     EXPECT_EQ(run("cosmological_distances", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_positive_message);
@@ -208,11 +207,11 @@ TEST(CosmologicalDistances, MatterOnlyClosedForm) {
 }
 
 TEST(ComovingVolume, MatterOnlyClosedForm) {
-    const double dh = C_LIGHT / hubble(70);
     Outcome r = run("comoving_volume", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"V", "V_Gpc3"}));
-    EXPECT_TRUE(rounds_to(r["V"], 4.0 / 3.0 * pi * dh * dh * dh));
-    EXPECT_TRUE(rounds_to(r["V_Gpc3"], 4.0 / 3.0 * pi * std::pow(dh / (1e9 * PC), 3)));
+    // 4/3 pi (c / H0)^3
+    EXPECT_TRUE(rounds_to(r["V"], 9.6673676184663667e78));
+    EXPECT_TRUE(rounds_to(r["V_Gpc3"], 329.0459865995248));
     EXPECT_EQ(run("comoving_volume", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error, z_positive_message);
     // The largest volume the ranges allow stays finite.
     Outcome largest = run("comoving_volume", {{"z", 1100.0}, {"H0", 1.0}, {"Om", 0.01}});
@@ -222,14 +221,14 @@ TEST(ComovingVolume, MatterOnlyClosedForm) {
 }
 
 TEST(AngularSizeAtRedshift, MatterOnlyClosedForm) {
-    const double da = C_LIGHT / (4 * hubble(70));
-    Outcome r = run("angular_size_at_redshift", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}, {"D", da * ARCSEC}});
+    // What one arcsecond spans at D_A = c / (4 H0).
+    Outcome r = run("angular_size_at_redshift", {{"z", 3.0}, {"H0", 70.0}, {"Om", 1.0}, {"D", 1.6017254774542565e20}});
     EXPECT_EQ(r.order, (std::vector<std::string>{"theta_arcsec", "scale_kpc_per_arcsec", "D_A_Mpc"}));
     EXPECT_TRUE(rounds_to(r["theta_arcsec"], 1.0));
-    EXPECT_TRUE(rounds_to(r["scale_kpc_per_arcsec"], da * ARCSEC / (1000.0 * PC)));
-    EXPECT_TRUE(rounds_to(r["D_A_Mpc"], da / MPC));
+    EXPECT_TRUE(rounds_to(r["scale_kpc_per_arcsec"], 5.1908387547091415));
+    EXPECT_TRUE(rounds_to(r["D_A_Mpc"], 1070.68735));
     EXPECT_EQ(r.residual, 0.0);
-    EXPECT_EQ(run("angular_size_at_redshift", {{"z", 1.0}, {"H0", 70.0}, {"Om", 0.3}, {"D", -5 * 1000.0 * PC}}).error,
+    EXPECT_EQ(run("angular_size_at_redshift", {{"z", 1.0}, {"H0", 70.0}, {"Om", 0.3}, {"D", -1.5428387907456837e20}}).error,
               "the size must be a positive number");
     EXPECT_EQ(run("angular_size_at_redshift", {{"z", 0.0}, {"H0", 70.0}, {"Om", 0.3}, {"D", -5.0}}).error,
               z_positive_message);
@@ -336,7 +335,7 @@ TEST(Cosmology, AgreesWithAstropyToOnePartInABillion) {
         const std::vector<In> params = {{"z", row.z}, {"H0", row.H0}, {"Om", row.Om}};
         Outcome lookback = run("lookback_time", params);
         agree(lookback["t_L"], row.lookback_s, row, "t_L");
-        agree(lookback["t_L_Gyr"], row.lookback_s / GYR, row, "t_L_Gyr");
+        agree(lookback["t_L_Gyr"], row.lookback_s / 3.15576e16, row, "t_L_Gyr");
         Outcome age = run("age_at_redshift", params);
         agree(age["age"], row.age_s, row, "age");
         agree(age["age_now_Gyr"], row.age_now_Gyr, row, "age_now_Gyr");

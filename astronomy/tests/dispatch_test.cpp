@@ -7,113 +7,56 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace vel::astro {
 namespace {
 
 using namespace request_support;
 
-std::string binding_text(const InputBinding& b) {
-    std::string out(b.symbol);
-    switch (b.fallback) {
-    case InputDefault::Required: break;
-    case InputDefault::Float0: out += "=0.0"; break;
-    case InputDefault::Int0: out += "=0"; break;
-    case InputDefault::None: out += "=None"; break;
-    case InputDefault::Electron: out += "=\"electron\""; break;
-    case InputDefault::HalfPi: out += "=pi/2"; break;
-    }
-    return out;
-}
-
-std::string row_text(const Capability& c) {
-    std::string out;
-    for (const InputBinding& b : c.inputs) {
-        if (!out.empty()) out += ", ";
-        out += binding_text(b);
-    }
-    return out;
-}
-
-// Every capability of the model with its inputs in call order and the defaults of the
-// optional ones, as the model's documents declare them. Procedures that arrive later
-// rely on these bindings being right already.
-const std::map<std::string, std::string> declared_inputs = {
-    {"absolute_magnitude", "m, d, A=0.0"},
-    {"age_at_redshift", "z, H0, Om"},
-    {"airmass_extinction", "zen, k=None, m=None"},
-    {"alfven_speed", "B, n"},
-    {"altaz_from_hadec", "H, dec, lat"},
-    {"angular_separation", "ra1, dec1, ra2, dec2"},
-    {"angular_size", "D, d"},
-    {"angular_size_at_redshift", "z, H0, Om, D"},
-    {"apparent_bolometric_magnitude", "L, d"},
-    {"apsis_speeds", "rp, ra, M"},
-    {"atmospheric_scale_height", "T, mu, g"},
-    {"binary_star_masses", "P, a1, a2"},
-    {"bolometric_magnitude_from_luminosity", "L"},
-    {"calendar_date_from_julian_date", "jd"},
-    {"camera_pixel_scale", "f, p, N=None"},
-    {"combined_magnitude", "m1, m2"},
-    {"comoving_volume", "z, H0, Om"},
-    {"cosmological_distances", "z, H0, Om"},
-    {"critical_density", "H0, Om, z=0.0"},
-    {"culmination_altitude", "dec, lat"},
-    {"debye_length", "T, n"},
-    {"debye_number", "T, n"},
-    {"distance_from_distance_modulus", "m, M, A=0.0"},
-    {"distance_from_flux", "L, F"},
-    {"distance_unit_conversion", "d"},
-    {"effective_temperature", "L, R"},
-    {"einstein_radius", "M, D_l, D_s"},
-    {"escape_delta_v", "M, r, v_inf=0.0"},
-    {"flux_ratio_from_magnitudes", "m1, m2"},
-    {"free_fall_time", "rho"},
-    {"gyrofrequency", "B, particle=\"electron\""},
-    {"gyroradius", "B, v_perp, particle=\"electron\""},
-    {"hohmann_transfer", "r1, r2, M"},
-    {"inertial_length", "n, particle=\"electron\""},
-    {"julian_date", "year, month, day, hour=0, minute=0, second=0.0"},
-    {"kepler_position_at_time", "M, a, e, t"},
-    {"light_gathering_power", "D1, D2"},
-    {"linear_size_from_angle", "theta, d"},
-    {"lookback_time", "z, H0, Om"},
-    {"lower_hybrid_frequency", "B, n"},
-    {"luminosity_from_bolometric_magnitude", "M_bol"},
-    {"magnetic_pressure", "B"},
-    {"magnitude_difference_from_flux_ratio", "ratio"},
-    {"orbit_from_state", "M, r, v, gamma=0.0"},
-    {"parallax_distance", "p"},
-    {"planet_equilibrium_temperature", "T_star, R_star, a, A=0.0"},
-    {"plane_change_delta_v", "v1, v2, di"},
-    {"plasma_beta", "T, n, B"},
-    {"plasma_frequency", "n, particle=\"electron\""},
-    {"position_angle", "ra1, dec1, ra2, dec2"},
-    {"radial_velocity_semi_amplitude", "M_star, m_p, P, e=0.0, i=pi/2"},
-    {"rayleigh_resolution", "lam, D"},
-    {"recession_velocity_from_redshift", "z"},
-    {"redshift_at_lookback_time", "t, H0, Om"},
-    {"redshift_from_wavelengths", "lam_obs, lam_rest"},
-    {"rise_set_hour_angle", "dec, lat"},
-    {"saha_hydrogen_ionization", "T, n"},
-    {"schwarzschild_radius", "M"},
-    {"sidereal_time", "jd, lon=0.0"},
-    {"stellar_luminosity", "R, T"},
-    {"stellar_radius", "L, T"},
-    {"telescope_magnification", "f_obj, f_eye, D, afov=None"},
-    {"thermal_speed", "T, convention, particle=\"electron\""},
-    {"time_of_flight", "M, a, e, nu1, nu2"},
-    {"transit_depth", "Rp, Rs, b=0.0"},
-    {"transit_duration", "P, a, Rs, Rp, i"},
-    {"upper_hybrid_frequency", "B, n"},
+// What an optional input becomes when the request leaves it out, as the procedures'
+// documents give each default; the symbols, their order and which of them are required
+// are checked against the pack in content_test.cpp.
+struct Optional {
+    const char* key;
+    const char* symbol;
+    InputDefault fallback;
 };
 
-TEST(CapabilityTable, HoldsEveryCapabilityWithItsDeclaredInputs) {
-    std::map<std::string, std::string> table;
-    for (const Capability& c : capability_table()) table.emplace(std::string(c.key), row_text(c));
-    EXPECT_EQ(table, declared_inputs);
+constexpr Optional optional_inputs[] = {
+    {"absolute_magnitude", "A", InputDefault::Float0},
+    {"airmass_extinction", "k", InputDefault::None},
+    {"airmass_extinction", "m", InputDefault::None},
+    {"camera_pixel_scale", "N", InputDefault::None},
+    {"critical_density", "z", InputDefault::Float0},
+    {"distance_from_distance_modulus", "A", InputDefault::Float0},
+    {"escape_delta_v", "v_inf", InputDefault::Float0},
+    {"gyrofrequency", "particle", InputDefault::Electron},
+    {"gyroradius", "particle", InputDefault::Electron},
+    {"inertial_length", "particle", InputDefault::Electron},
+    {"julian_date", "hour", InputDefault::Int0},
+    {"julian_date", "minute", InputDefault::Int0},
+    {"julian_date", "second", InputDefault::Float0},
+    {"orbit_from_state", "gamma", InputDefault::Float0},
+    {"planet_equilibrium_temperature", "A", InputDefault::Float0},
+    {"plasma_frequency", "particle", InputDefault::Electron},
+    {"radial_velocity_semi_amplitude", "e", InputDefault::Float0},
+    {"radial_velocity_semi_amplitude", "i", InputDefault::HalfPi},
+    {"sidereal_time", "lon", InputDefault::Float0},
+    {"telescope_magnification", "afov", InputDefault::None},
+    {"thermal_speed", "particle", InputDefault::Electron},
+    {"transit_depth", "b", InputDefault::Float0},
+};
+
+TEST(CapabilityTable, EveryOptionalInputHasItsDocumentedDefault) {
+    std::vector<std::tuple<std::string, std::string, InputDefault>> table, documented;
+    for (const Capability& c : capability_table())
+        for (const InputBinding& b : c.inputs)
+            if (b.fallback != InputDefault::Required) table.emplace_back(c.key, b.symbol, b.fallback);
+    for (const Optional& o : optional_inputs) documented.emplace_back(o.key, o.symbol, o.fallback);
+    EXPECT_EQ(table, documented);
 }
 
 TEST(CapabilityTable, EveryKeyIsFoundByItsExactBytes) {
@@ -121,19 +64,6 @@ TEST(CapabilityTable, EveryKeyIsFoundByItsExactBytes) {
         const Capability* found = find_capability_entry(std::string(c.key));
         ASSERT_NE(found, nullptr) << c.key;
         EXPECT_EQ(found->key, c.key);
-    }
-}
-
-TEST(CapabilityTable, TheCosmologyAndDistanceProceduresAreBuilt) {
-    for (const char* key :
-         {"age_at_redshift", "angular_size_at_redshift", "comoving_volume", "cosmological_distances",
-          "critical_density", "lookback_time", "recession_velocity_from_redshift", "redshift_at_lookback_time",
-          "redshift_from_wavelengths", "absolute_magnitude", "combined_magnitude", "distance_from_distance_modulus",
-          "distance_from_flux", "distance_unit_conversion", "flux_ratio_from_magnitudes",
-          "magnitude_difference_from_flux_ratio", "parallax_distance"}) {
-        const Capability* c = find_capability_entry(key);
-        ASSERT_NE(c, nullptr) << key;
-        EXPECT_NE(c->compute, nullptr) << key;
     }
 }
 
@@ -146,15 +76,6 @@ TEST(Dispatch, NearMissKeysHaveNoAnswer) {
     for (const char* key : {"Parallax_distance", "parallax_Distance", " parallax_distance", "parallax_distance ",
                             "parallax_distanc", "parallax_distancee", "", "parallax", "parallax-distance"})
         EXPECT_TRUE(run(key, parallax_args).no_answer) << '"' << key << '"';
-}
-
-TEST(Dispatch, CapabilitiesWithoutAProcedureHaveNoAnswer) {
-    for (const Capability& c : capability_table()) {
-        if (c.compute != nullptr) continue;
-        ArgMap args;
-        for (const InputBinding& b : c.inputs) args.emplace(std::string(b.symbol), Arg::number(1.0));
-        EXPECT_TRUE(run(c.key, args).no_answer) << c.key;
-    }
 }
 
 TEST(Dispatch, AMissingRequiredInputHasNoAnswerAndRunsNothing) {

@@ -66,7 +66,6 @@ TEST(BuiltinModel, EveryRowOfTheDispatcherIsACapabilityOfThePack) {
     const Model& model = astronomy_model();
     EXPECT_EQ(capability_table().size(), model.procedures.size());
     for (const Capability& row : capability_table()) {
-        ASSERT_NE(row.compute, nullptr) << row.key;
         EXPECT_NE(find_capability(model.procedures, row.key), nullptr) << row.key;
     }
 }
@@ -81,10 +80,11 @@ TEST(BuiltinModel, AKeyTheModelDoesNotHaveIsUnknown) {
 
 // ---- every capability, with values the formulas give in closed form ---------------------
 
-// H0 = 70 km/s/Mpc in s^-1; with Omega_m = 1 the age is 2 / (3 H) and the comoving
-// distance to z = 3 is c / H, which fixes every cosmology case below without a quadrature.
-const double hubble = 70 * 1000.0 / MPC;
-const double age_now = 2 / (3 * hubble);
+// Each primary value is independent of the procedures: a closed form of pure numbers, or
+// mpmath at 50 digits with the SI's exact constants, CODATA 2022's G, m_e, m_p and eps0, and
+// the IAU's au, parsec, Julian year and nominal solar values. With H0 = 70 km/s/Mpc and
+// Omega_m = 1 the age is 2 / (3 H0) and the comoving distance to z = 3 is c / H0, which
+// fixes every cosmology case without a quadrature.
 
 struct Worked {
     const char* key;
@@ -98,24 +98,22 @@ std::vector<Worked> worked_requests() {
     const std::string flat = R"("H0":"70","Om":"1")";
     return {
         {"redshift_from_wavelengths", R"("lam_obs":"200 nm","lam_rest":"100 nm")", 1.0, "v", "m/s"},
-        {"recession_velocity_from_redshift", R"("z":"1")", 0.6 * C_LIGHT, "v_cz", "m/s"},
-        {"critical_density", R"("H0":"70","Om":"0.3")", 3 * hubble * hubble / (8 * pi * G), "n_H", "1/m^3"},
-        {"redshift_at_lookback_time", R"("t":")" + exact(age_now * 7 / 8) + R"( s",)" + flat, 3.0, "z", ""},
-        {"lookback_time", R"("z":"3",)" + flat, age_now * 7 / 8 / GYR, "t_L", "s"},
-        {"age_at_redshift", R"("z":"3",)" + flat, age_now / 8 / GYR, "age", "s"},
-        {"cosmological_distances", R"("z":"3",)" + flat, 4 * C_LIGHT / hubble / MPC, "D_L", "m"},
-        {"comoving_volume", R"("z":"3",)" + flat, 4.0 / 3 * pi * std::pow(C_LIGHT / hubble / (1e9 * PC), 3), "V",
-         "m^3"},
+        {"recession_velocity_from_redshift", R"("z":"1")", 179875474.8, "v_cz", "m/s"},
+        {"critical_density", R"("H0":"70","Om":"0.3")", 9.2038739229725219e-27, "n_H", "1/m^3"},
+        {"redshift_at_lookback_time", R"("t":"2.5713979845761394e17 s",)" + flat, 3.0, "z", ""},
+        {"lookback_time", R"("z":"3",)" + flat, 8.1482685140065765, "t_L", "s"},
+        {"age_at_redshift", R"("z":"3",)" + flat, 1.1640383591437966, "age", "s"},
+        {"cosmological_distances", R"("z":"3",)" + flat, 17130.9976, "D_L", "m"},
+        {"comoving_volume", R"("z":"3",)" + flat, 329.0459865995248, "V", "m^3"},
         {"angular_size_at_redshift", R"("z":"3",)" + flat + R"(,"D":"5 kpc")",
-         5000 * PC / (C_LIGHT / hubble / 4) / ARCSEC, "D_A_Mpc", ""},
+         0.96323546853848771, "D_A_Mpc", ""},
         {"parallax_distance", R"("p":"0.1 arcsec")", 10.0, "d", "m"},
         {"magnitude_difference_from_flux_ratio", R"("ratio":"100")", -5.0, "dm", ""},
         {"flux_ratio_from_magnitudes", R"("m1":"1","m2":"6")", 100.0, "dm", ""},
         {"distance_unit_conversion", R"("d":"1 pc")", 1.0, "d_m", "m"},
-        {"distance_from_flux", R"("L":"3.828e26 W","F":"1361 W/m^2")", std::sqrt(3.828e26 / (4 * pi * 1361)) / PC, "d",
-         "m"},
+        {"distance_from_flux", R"("L":"3.828e26 W","F":"1361 W/m^2")", 4.8484332925056809e-6, "d", "m"},
         {"distance_from_distance_modulus", R"("m":"10","M":"0")", 1000.0, "d", "m"},
-        {"combined_magnitude", R"("m1":"5","m2":"5")", 5 - 2.5 * std::log10(2.0), "brightening", ""},
+        {"combined_magnitude", R"("m1":"5","m2":"5")", 4.247425010840047, "brightening", ""},
         {"absolute_magnitude", R"("m":"8","d":"100 pc","A":"1")", 2.0, "mu", ""},
         // orbits, exoplanets, planets, compact objects, gravitational lensing
         // (G times 14982844642.8839 kg is exactly 1, which makes most of them closed forms)
@@ -125,12 +123,12 @@ std::vector<Worked> worked_requests() {
          90.0, "r", "m"},
         {"orbit_from_state", R"("M":"14982844642.8839 kg","r":"1 m","v":"1 m/s")", 1.0, "energy", "J/kg"},
         {"hohmann_transfer", R"("r1":"1 m","r2":"3 m","M":"14982844642.8839 kg")",
-         std::sqrt(1.5) - 1 + std::sqrt(1.0 / 3) - std::sqrt(1.0 / 6), "t_transfer", "s"},
+         0.3938468501173518, "t_transfer", "s"},
         {"plane_change_delta_v", R"("v1":"3000 m/s","v2":"4000 m/s","di":"90 deg")", 5000.0, "dv", "m/s"},
-        {"escape_delta_v", R"("M":"14982844642.8839 kg","r":"1 m")", std::sqrt(2.0) - 1, "v_circ", "m/s"},
-        {"apsis_speeds", R"("rp":"1 m","ra":"3 m","M":"14982844642.8839 kg")", std::sqrt(1.5), "a", "m"},
+        {"escape_delta_v", R"("M":"14982844642.8839 kg","r":"1 m")", 0.41421356237309505, "v_circ", "m/s"},
+        {"apsis_speeds", R"("rp":"1 m","ra":"3 m","M":"14982844642.8839 kg")", 1.224744871391589, "a", "m"},
         {"binary_star_masses", R"("P":")" + exact(2 * pi) + R"( s","a1":"0.25 m","a2":"0.75 m")",
-         1 / (G * 1.988409870698051e30), "M_total", "kg"},
+         7.5350886473038999e-21, "M_total", "kg"},
         {"transit_duration", R"("P":")" + exact(2 * pi) + R"( s","a":"2 m","Rs":"0.9 m","Rp":"0.1 m","i":"90 deg")",
          pi / 3, "T23", "s"},
         {"transit_depth", R"("Rp":"1 m","Rs":"10 m")", 0.01, "k", ""},
@@ -140,18 +138,15 @@ std::vector<Worked> worked_requests() {
         {"planet_equilibrium_temperature", R"("T_star":"1000 K","R_star":"2 m","a":"4 m")", 500.0, "S", "W/m^2"},
         {"atmospheric_scale_height", R"("T":"300 K","mu":"0.25452436586183386 kg/mol","g":"9.8 m/s^2")", 1000.0, "H_km",
          ""},
-        {"schwarzschild_radius", R"("M":"1 Msun")", 2 * G * 1.988409870698051e30 / (C_LIGHT * C_LIGHT), "rs",
-         "m"},
-        {"einstein_radius", R"("M":"3.3664773037502725e+26 kg","D_l":"1 m","D_s":"2 m")", std::sqrt(0.5) / ARCSEC,
-         "theta_E", "rad"},
+        {"schwarzschild_radius", R"("M":"1 Msun")", 2953.2500761002495, "rs", "m"},
+        {"einstein_radius", R"("M":"3.3664773037502725e+26 kg","D_l":"1 m","D_s":"2 m")", 145851.24321745118, "theta_E", "rad"},
         // plasma physics, stars
         {"plasma_frequency", R"("n":"0.0003142077833705378 1/m^3")", 1 / (2 * pi), "omega_p", "rad/s"},
         {"gyrofrequency", R"("B":"5.685630111305193e-12 T","particle":"electron")", 1 / (2 * pi), "T_c", "s"},
         {"upper_hybrid_frequency", R"("B":"1.7056890333915583e-11 T","n":"0.005027324533928605")", 5 / (2 * pi),
          "omega_uh", "rad/s"},
         {"lower_hybrid_frequency", R"("B":"1 T","n":"9.719853830824368e+18 1/m^3")",
-         std::sqrt(1.602176634e-19 / 1.67262192595e-27 * (1.602176634e-19 / 9.1093837139e-31) / 2) / (2 * pi), "f_lh",
-         "Hz"},
+         461925711.76312686, "f_lh", "Hz"},
         {"thermal_speed", R"("T":"6.597899765907193e-08 K","convention":"rms")", std::sqrt(3.0), "v_th", "m/s"},
         {"alfven_speed", R"("B":"4.5858733307403914e-17 T","n":"1")", 1.0, "v_A", "m/s"},
         {"gyroradius", R"("B":"1.0439684928958963e-08 T","v_perp":"3 m/s","particle":"proton")", 3.0, "r_L", "m"},
@@ -164,9 +159,8 @@ std::vector<Worked> worked_requests() {
         {"stellar_luminosity", R"("R":"1 m","T":"100 K")", 71.25602647365321, "L", "W"},
         {"stellar_radius", R"("L":"71.25602647365321 W","T":"100 K")", 1.0, "R", "m"},
         {"effective_temperature", R"("L":"71.25602647365321 W","R":"1 m")", 100.0, "T", "K"},
-        {"luminosity_from_bolometric_magnitude", R"("M_bol":"0")", 3.0128e28 / 3.828e26, "L", "W"},
-        {"bolometric_magnitude_from_luminosity", R"("L":"1 Lsun")", -2.5 * std::log10(3.828e26 / 3.0128e28), "M_bol",
-         ""},
+        {"luminosity_from_bolometric_magnitude", R"("M_bol":"0")", 78.704284221525601, "L", "W"},
+        {"bolometric_magnitude_from_luminosity", R"("L":"1 Lsun")", 4.7399959339194591, "M_bol", ""},
         {"apparent_bolometric_magnitude", R"("L":"3.0128e28 W","d":"100 pc")", 5.0, "F", "W/m^2"},
         {"saha_hydrogen_ionization", R"("T":"10000 K","n":"6.769876143152214e+20")", 0.5, "n_e", "1/m^3"},
         {"free_fall_time", R"("rho":"4412811999.3713665 kg/m^3")", 1.0, "t_ff", "s"},
@@ -181,14 +175,14 @@ std::vector<Worked> worked_requests() {
          "MJD", ""},
         {"calendar_date_from_julian_date", R"("jd":"2460000.25")", 24.0, "hours", ""},
         {"sidereal_time", R"("jd":"2446895.5","lon":"0 deg")", 13.1795463409, "lmst_h", ""},
-        {"angular_size", R"("D":"2 m","d":"1 m")", pi / 2 / ARCSEC, "theta", "rad"},
+        {"angular_size", R"("D":"2 m","d":"1 m")", 324000.0, "theta", "rad"},
         {"linear_size_from_angle", R"("theta":"1 arcsec","d":"1 pc")", 149597870700.0, "D", "m"},
         {"airmass_extinction", R"("zen":"60 deg","k":"0.2","m":"10.4")", 2.0, "m0", ""},
         {"telescope_magnification", R"("f_obj":"1200 mm","f_eye":"25 mm","D":"200 mm","afov":"52 deg")", 48.0,
          "exit_pupil", "m"},
         {"rayleigh_resolution", R"("lam":"550 nm","D":"2.4 m")", 0.0576525981642, "theta", "rad"},
         {"light_gathering_power", R"("D1":"200 mm","D2":"2 mm")", 10000.0, "mag_gain", ""},
-        {"camera_pixel_scale", R"("f":"0.5 m","p":"1 m","N":"1")", pi / 2 / ARCSEC, "fov_deg", ""},
+        {"camera_pixel_scale", R"("f":"0.5 m","p":"1 m","N":"1")", 324000.0, "fov_deg", ""},
     };
 }
 

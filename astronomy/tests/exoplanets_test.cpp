@@ -160,7 +160,7 @@ TEST(RadialVelocitySemiAmplitude, DefaultsAreCircularAndEdgeOn) {
     EXPECT_EQ(r.order, (std::vector<std::string>{"K", "a", "a_au"}));
     EXPECT_TRUE(rounds_to(r["K"], 0.001));
     EXPECT_TRUE(rounds_to(r["a"], 1.0));
-    EXPECT_TRUE(rounds_to(r["a_au"], 1 / AU));
+    EXPECT_TRUE(rounds_to(r["a_au"], 6.6845871222684455e-12));
     EXPECT_EQ(r.residual, 0.0);
     const auto stated = ask("radial_velocity_semi_amplitude", wobble("0", rad(pi / 2)));
     for (const char* symbol : {"K", "a", "a_au"}) EXPECT_EQ(stated[symbol], r[symbol]) << symbol;

@@ -2,6 +2,7 @@
 // extinction, magnification, the diffraction limit, light grasp and pixel scale. The
 // outputs that only some inputs bring, the open and closed ends of every range, the
 // overflows that reach the runtime's own errors, and closed forms of the optics.
+#include "procedures/helpers.hpp"
 #include "request_support.hpp"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(AngularSize, TheExactAngleNotTheSmallAngleOne) {
     EXPECT_EQ(right.text("theta_deg"), "90.0");
     EXPECT_EQ(right.residual, 0.0);
     // The Sun from one astronomical unit, and a metre seen from a thousand kilometres.
-    EXPECT_EQ(angular(2 * 695700000.0, AU).text("theta_arcsec"), "1918.44162721");
+    EXPECT_EQ(angular(2 * 695700000.0, 149597870700.0).text("theta_arcsec"), "1918.44162721");
     EXPECT_TRUE(rounds_to(angular(1.0, 1e6)["theta"], 1e-6));
     // When D / 2d overflows the angle is a half turn, not a failure.
     Outcome huge = angular(1e308, 1e-10);
@@ -55,7 +56,7 @@ TEST(AngularSize, SizeAndDistanceMustBePositive) {
 }
 
 TEST(LinearSize, OneArcsecondAtOneParsecIsOneAstronomicalUnit) {
-    Outcome r = linear(ARCSEC, PC);
+    Outcome r = linear(ARCSEC, as_double(get_pc()));
     EXPECT_EQ(r.order, (std::vector<std::string>{"D", "D_km", "D_au"}));
     EXPECT_EQ(r.text("D"), "149597870700.0");
     EXPECT_EQ(r.text("D_km"), "149597870.7");
@@ -64,7 +65,7 @@ TEST(LinearSize, OneArcsecondAtOneParsecIsOneAstronomicalUnit) {
     Outcome right = linear(pi / 2, 1.0);
     EXPECT_EQ(right.text("D"), "2.0");
     EXPECT_EQ(right.text("D_km"), "0.002");
-    EXPECT_EQ(right["D_au"], round12(2.0 / AU));
+    EXPECT_EQ(right["D_au"], round12(1.3369174244536891e-11));
     EXPECT_EQ(right.residual, 0.0);
 }
 
@@ -84,7 +85,7 @@ TEST(LinearSize, AnglesUpToButNotIncludingAHalfTurn) {
 
 TEST(LinearSize, InvertsAngularSize) {
     for (double D : {1e-3, 1.0, 3474800.0, 2 * 695700000.0})
-        for (double d : {0.5, 1e3, 384400000.0, AU, PC}) {
+        for (double d : {0.5, 1e3, 384400000.0, 149597870700.0, 3.0856775814913673e16}) {
             // Beyond D = d the angle nears a half turn, where tan(theta / 2) magnifies the
             // twelve-digit rounding of theta without bound.
             if (D > d) continue;

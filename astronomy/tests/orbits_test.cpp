@@ -2,6 +2,7 @@
 // Kepler's-equation pair, the orbit from one state, the manoeuvres, the apsis speeds and
 // the binary-star masses. Most cases use a central mass for which G M is exactly 1 in
 // double arithmetic, so that the expected values are closed forms in metres and seconds.
+#include "procedures/helpers.hpp"
 #include "request_support.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ const std::string unit_mu = "14982844642.8839 kg";
 
 std::string rad(double x) { return exact(x, "rad"); }
 
-TEST(UnitMass, MakesTheGravitationalParameterExactlyOne) { EXPECT_EQ(G * 14982844642.8839, 1.0); }
+TEST(UnitMass, MakesTheGravitationalParameterExactlyOne) { EXPECT_EQ(as_double(get_g_newton()) * 14982844642.8839, 1.0); }
 
 // ---- time of flight ------------------------------------------------------------------------
 
@@ -334,16 +335,17 @@ TEST(BinaryStarMasses, KeplersThirdLawAndTheCentreOfMass) {
     const auto r = ask("binary_star_masses", worked);
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
     EXPECT_EQ(r.order, (std::vector<std::string>{"M_total", "M_total_Msun", "M1_Msun", "M2_Msun", "a_au"}));
-    EXPECT_TRUE(rounds_to(r["M_total"], 1 / G));
-    EXPECT_TRUE(rounds_to(r["M_total_Msun"], 1 / (G * M_SUN)));
-    EXPECT_TRUE(rounds_to(r["M1_Msun"], 0.75 / (G * M_SUN)));
-    EXPECT_TRUE(rounds_to(r["M2_Msun"], 0.25 / (G * M_SUN)));
-    EXPECT_TRUE(rounds_to(r["a_au"], 1 / AU));
+    // 1 / G kg, in the IAU's nominal solar masses (GM = 1.3271244e20) and au, mpmath at 50 digits.
+    EXPECT_TRUE(rounds_to(r["M_total"], 1.4982844642883899e10));
+    EXPECT_TRUE(rounds_to(r["M_total_Msun"], 7.5350886473038999e-21));
+    EXPECT_TRUE(rounds_to(r["M1_Msun"], 5.6513164854779249e-21));
+    EXPECT_TRUE(rounds_to(r["M2_Msun"], 1.883772161825975e-21));
+    EXPECT_TRUE(rounds_to(r["a_au"], 6.6845871222684455e-12));
     EXPECT_EQ(r.residual, 0.0);
 
     const auto year = ask("binary_star_masses", {{"P", "1 yr"}, {"a1", "0.25 au"}, {"a2", "0.75 au"}});
-    const double total = 4 * pi * pi * AU * AU * AU / (G * 31557600.0 * 31557600.0 * M_SUN);
-    EXPECT_GT(total, 1.0);
+    // 4 pi^2 au^3 / (G M_sun yr^2): a Julian year is a little shorter than the sidereal one.
+    const double total = 1.0000377738490673;
     EXPECT_TRUE(rounds_to(year["M_total_Msun"], total));
     EXPECT_TRUE(rounds_to(year["M1_Msun"], 0.75 * total));
     EXPECT_EQ(year["a_au"], 1.0);

@@ -14,8 +14,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double SIGMA_SB = 5.6703744191844314e-08;
-constexpr double R_GAS = 8.31446261815324;
 
 Inputs star(const std::string& a, const std::string& A = "", const std::string& T = "1000 K",
             const std::string& R = "2 m") {
@@ -29,7 +27,8 @@ TEST(PlanetEquilibriumTemperature, TemperatureAndFlux) {
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
     EXPECT_EQ(r.order, (std::vector<std::string>{"T_eq", "S"}));
     EXPECT_EQ(r["T_eq"], 500.0);
-    EXPECT_TRUE(rounds_to(r["S"], SIGMA_SB * 1e12 * 0.25));
+    // sigma T^4 (R / a)^2 with the SI's exact sigma, mpmath at 50 digits.
+    EXPECT_TRUE(rounds_to(r["S"], 14175.936047961074));
     EXPECT_EQ(r.units.at("T_eq"), "K");
     EXPECT_EQ(r.units.at("S"), "W/m^2");
     EXPECT_EQ(r.residual, 0.0);
@@ -65,8 +64,9 @@ TEST(AtmosphericScaleHeight, MolarMassInGramsPerMole) {
     EXPECT_EQ(r["H_km"], 1.0);
     EXPECT_EQ(r.residual, 0.0);
     const auto air = ask("atmospheric_scale_height", {{"T", "288 K"}, {"mu", "28.97 g/mol"}, {"g", "9.81 m/s^2"}});
-    EXPECT_TRUE(rounds_to(air["H"], R_GAS * 288 / (0.02897 * 9.81)));
-    EXPECT_TRUE(rounds_to(air["H_km"], R_GAS * 288 / (0.02897 * 9.81) / 1000));
+    // R T / (mu g) with the SI's R = N_A k, mpmath at 50 digits.
+    EXPECT_TRUE(rounds_to(air["H"], 8425.7616636287358));
+    EXPECT_TRUE(rounds_to(air["H_km"], 8.4257616636287358));
     EXPECT_EQ(ask("atmospheric_scale_height", {{"T", "288 K"}, {"mu", "0 g/mol"}, {"g", "9.81 m/s^2"}}).message,
               refusal("atmospheric_scale_height",
                       "the temperature, the molar mass and the gravity must be a positive number"));

@@ -1,6 +1,7 @@
 // The Plasma physics procedures through the compute entry, as the desktop asks: their
 // worked examples, the species and conventions, every refusal in its words and its
 // order, the extremes where a float runs out, and agreement with astropy.
+#include "procedures/helpers.hpp"
 #include "request_support.hpp"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,8 @@ namespace {
 
 using namespace request_support;
 
-constexpr double m_e = 9.1093837139e-31;
-constexpr double m_p = 1.67262192595e-27;
-constexpr double e_charge = 1.602176634e-19;
+// CODATA 2022's proton-electron mass ratio, as the quotient of its two masses.
+constexpr double proton_electron_ratio = 1836.1526734215266;
 
 // ---- worked examples ------------------------------------------------------------------------------
 
@@ -50,9 +50,10 @@ TEST(PlasmaWorkedExamples, LowerHybridTermsAreEqualAtTheExampleDensity) {
     // With 1 / (w_ci w_ce) = 1 / w_pi^2 the sum is twice the gyro term.
     const Reply r = ask("lower_hybrid_frequency", {{"B", "1 T"}, {"n", "9.719853830824368e+18 1/m^3"}});
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-    const double w = std::sqrt((e_charge / m_p) * (e_charge / m_e) / 2);
-    EXPECT_TRUE(rounds_to(r["omega_lh"], w));
-    EXPECT_TRUE(rounds_to(r["f_lh"], w / (2 * pi)));
+    // mpmath at 50 digits from 1 / w_lh^2 = 1 / (w_ci w_ce) + 1 / w_pi^2 with CODATA 2022's e,
+    // m_e, m_p and eps0.
+    EXPECT_TRUE(rounds_to(r["omega_lh"], 2902364845.1585514));
+    EXPECT_TRUE(rounds_to(r["f_lh"], 461925711.76312686));
     EXPECT_EQ(r.order, (std::vector<std::string>{"omega_lh", "f_lh"}));
     EXPECT_EQ(r.residual, 0.0);
 }
@@ -67,7 +68,7 @@ TEST(PlasmaSpecies, ProtonQuantitiesScaleByTheMassRatio) {
         const char* symbol;
         double proton_over_electron;
     };
-    const double ratio = m_p / m_e;
+    const double ratio = proton_electron_ratio;
     const Scaling cases[] = {
         {"plasma_frequency", {{"n", "1e18 m^-3"}}, "omega_p", 1 / std::sqrt(ratio)},
         {"gyrofrequency", {{"B", "1 T"}}, "omega_c", 1 / ratio},
@@ -120,7 +121,7 @@ TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
     const char* number = "Number of particles in a Debye sphere: the temperature and the density must be a positive number.";
     const char* pressure = "Magnetic pressure: the field must be a positive number.";
     const char* beta = "Plasma beta: the temperature, the density and the field must be a positive number.";
-    const std::string limit = exact(0.1 * C_LIGHT);  // the limit as the procedure forms it
+    const std::string limit = exact(0.1 * as_double(get_c_light()));  // the limit as the procedure forms it
     expect_refusals({
         {"plasma_frequency", {{"n", "0"}}, density},
         {"plasma_frequency", {{"n", "-1e6 m^-3"}, {"particle", "proton"}}, density},
@@ -157,10 +158,11 @@ TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
 }
 
 TEST(PlasmaRefusals, SpeedJustBelowTheRelativisticLimitIsAccepted) {
-    const double limit = 0.1 * C_LIGHT;
+    const double limit = 0.1 * as_double(get_c_light());
     const Reply r = ask("gyroradius", {{"B", "1 T"}, {"v_perp", exact(std::nextafter(limit, 0.0)) + " m/s"}});
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-    EXPECT_TRUE(rounds_to(r["r_L"], m_e * std::nextafter(limit, 0.0) / e_charge));
+    // m_e v / (e B) at v = c / 10, mpmath at 50 digits.
+    EXPECT_TRUE(rounds_to(r["r_L"], 0.00017045090263469975));
 }
 
 // What the engine never lets through (a NaN, a species or convention outside the declared

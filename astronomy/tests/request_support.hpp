@@ -33,16 +33,11 @@ namespace vel::astro::request_support {
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr double pi = 3.141592653589793;
-inline constexpr double DEG = 0.017453292519943295;
-inline constexpr double ARCSEC = 4.84813681109536e-06;
-// The constants the procedures hold, in SI units, for the expected values.
-inline constexpr double G = 6.6743e-11;
-inline constexpr double C_LIGHT = 299792458.0;
-inline constexpr double M_SUN = 1.988409870698051e30;
-inline constexpr double AU = 149597870700.0;
-inline constexpr double PC = 3.085677581491367e16;
-inline constexpr double MPC = 3.085677581491367e22;
-inline constexpr double GYR = 3.15576e16;
+inline constexpr double DEG = pi / 180;
+inline constexpr double ARCSEC = pi / 648000;
+// The physical constants are the procedures' own (procedures/constants.cpp, checked against
+// their published values in constants_test.cpp); a test that needs one to form an input
+// reads it there, and writes each expected value as an independent reference.
 
 // ---- numbers as the outputs write them ------------------------------------------------------
 

@@ -15,11 +15,6 @@ namespace {
 
 using namespace request_support;
 
-constexpr double L_SUN = 3.828e26;
-constexpr double R_SUN = 695700000.0;
-constexpr double L0 = 3.0128e28;
-constexpr double F0 = 2.5180210026334008e-08;
-constexpr double YEAR = 31557600.0;
 
 // ---- worked examples ------------------------------------------------------------------------------
 
@@ -27,21 +22,23 @@ TEST(StarsWorkedExamples, GiveTheirClosedFormsExactlyAndReproduce) {
     // 4 pi (1 m)^2 sigma (100 K)^4, unrounded, is 71.25602647365321 W: the three
     // Stefan-Boltzmann examples are one star seen three ways.
     const double L = 71.25602647365321;
-    // Every output, in the reply's order.
+    // Every output, in the reply's order; the ratios to the IAU's nominal L_sun (3.828e26 W) and
+    // R_sun (695700 km), its bolometric zero point L0 = 3.0128e28 W and the Julian year are
+    // mpmath's at 50 digits, to the twelve digits an output keeps.
     const Reference cases[] = {
-        {"stellar_luminosity", {{"R", "1 m"}, {"T", "100 K"}}, {{"L", round12(L)}, {"L_Lsun", round12(L / L_SUN)}}},
-        {"stellar_radius", {{"L", "71.25602647365321 W"}, {"T", "100 K"}}, {{"R", 1.0}, {"R_Rsun", round12(1 / R_SUN)}}},
+        {"stellar_luminosity", {{"R", "1 m"}, {"T", "100 K"}}, {{"L", round12(L)}, {"L_Lsun", 1.86144269785e-25}}},
+        {"stellar_radius", {{"L", "71.25602647365321 W"}, {"T", "100 K"}}, {{"R", 1.0}, {"R_Rsun", 1.43740117867e-09}}},
         {"effective_temperature", {{"L", "71.25602647365321 W"}, {"R", "1 m"}}, {{"T", 100.0}}},
-        {"luminosity_from_bolometric_magnitude", {{"M_bol", "0"}}, {{"L", L0}, {"L_Lsun", round12(L0 / L_SUN)}}},
-        {"luminosity_from_bolometric_magnitude", {{"M_bol", "-5"}}, {{"L", 3.0128e30}, {"L_Lsun", round12(100 * L0 / L_SUN)}}},
-        {"bolometric_magnitude_from_luminosity", {{"L", "3.0128e28 W"}}, {{"M_bol", 0.0}, {"L_Lsun", round12(L0 / L_SUN)}}},
-        {"bolometric_magnitude_from_luminosity", {{"L", "3.828e26 W"}}, {{"M_bol", round12(-2.5 * std::log10(L_SUN / L0))}, {"L_Lsun", 1.0}}},
+        {"luminosity_from_bolometric_magnitude", {{"M_bol", "0"}}, {{"L", 3.0128e28}, {"L_Lsun", 78.7042842215}}},
+        {"luminosity_from_bolometric_magnitude", {{"M_bol", "-5"}}, {{"L", 3.0128e30}, {"L_Lsun", 7870.42842215}}},
+        {"bolometric_magnitude_from_luminosity", {{"L", "3.0128e28 W"}}, {{"M_bol", 0.0}, {"L_Lsun", 78.7042842215}}},
+        {"bolometric_magnitude_from_luminosity", {{"L", "3.828e26 W"}}, {{"M_bol", 4.73999593392}, {"L_Lsun", 1.0}}},
         // At 100 pc the unrounded m_bol lies one unit in the last place above 5.
         {"apparent_bolometric_magnitude", {{"L", "3.0128e28 W"}, {"d", "3.0856775814913674e18 m"}},
-         {{"m_bol", 5.0}, {"F", round12(F0 / 100)}, {"M_bol", 0.0}}},
+         {{"m_bol", 5.0}, {"F", 2.51802100263e-10}, {"M_bol", 0.0}}},
         {"saha_hydrogen_ionization", {{"T", "10000 K"}, {"n", "6.769876143152214e+20"}},
          {{"x", 0.5}, {"neutral", 0.5}, {"n_e", round12(6.769876143152214e+20 / 2)}}},
-        {"free_fall_time", {{"rho", "4412811999.3713665 kg/m^3"}}, {{"t_ff", 1.0}, {"t_ff_yr", round12(1 / YEAR)}}},
+        {"free_fall_time", {{"rho", "4412811999.3713665 kg/m^3"}}, {{"t_ff", 1.0}, {"t_ff_yr", 3.1688087814e-08}}},
     };
     for (const Reference& c : cases) expect_exactly(c);
 }
@@ -114,10 +111,11 @@ TEST(BolometricMagnitudes, TheMagnitudeRangeExcludesBothEnds) {
         {"luminosity_from_bolometric_magnitude", {{"M_bol", "99"}}, range},
         {"luminosity_from_bolometric_magnitude", {{"M_bol", "-1e999"}}, range},
     });
-    for (const char* inside : {"-29.9", "39.9"}) {
+    // L0 10^(-0.4 M_bol), mpmath at 50 digits.
+    for (auto [inside, L] : {std::pair{"-29.9", 2.7477062568114849e40}, {"39.9", 3303469509340.1878}}) {
         const Reply r = ask("luminosity_from_bolometric_magnitude", {{"M_bol", inside}});
         ASSERT_EQ(r.outcome, "SOLVED") << inside << ": " << r.message;
-        EXPECT_TRUE(rounds_to(r["L"], L0 * std::pow(10.0, -0.4 * std::stod(inside)))) << inside;
+        EXPECT_TRUE(rounds_to(r["L"], L)) << inside;
     }
     EXPECT_EQ(run("luminosity_from_bolometric_magnitude", {{"M_bol", Arg::number(nan)}}).error,
               "the absolute bolometric magnitude must lie between -30 and 40");

@@ -1,5 +1,5 @@
 // vel-probe: reads one JSON request per line on standard input and writes one JSON reply
-// per line on standard output. See the README for the request and reply forms.
+// per line on standard output. The request and reply forms are in README.md beside this file.
 #include "probe.hpp"
 
 #include "ask/ask.hpp"

@@ -37,6 +37,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -473,9 +474,64 @@ TEST(FormatValue, CPythonFloatFormatVectors) {
     EXPECT_GT(read, 200);  // the file was read, not skipped
 }
 
-// The procedures' output rounding: '.12g' of 100000 doubles against CPython's texts. The
-// doubles come from the same splitmix64 recipe as tests/data/make_format_g12.py (which
-// documents the four kinds); the file holds CPython's texts, one per line.
+// The procedures' output rounding, '.12g', where this runtime's own layout decides: the
+// switch between fixed and exponent form after rounding (a carry to 1e+12, 1e-05 against
+// 0.0001), subnormals, signed zero, exact binary ties (halves go to even), trailing zeros
+// and the special values. Each text is CPython 3.11's format(x, '.12g').
+TEST(FormatValue, TwelveSignificantDigitsWhereTheLayoutDecides) {
+    const Case cases[] = {
+        {F(999999999999.4), ".12g", "999999999999"},
+        {F(999999999999.5), ".12g", "1e+12"},  // rounds up into the exponent form
+        {F(999999999999.75), ".12g", "1e+12"},
+        {F(1e12), ".12g", "1e+12"},
+        {F(9999999999995.0), ".12g", "1e+13"},
+        {F(1e11), ".12g", "100000000000"},
+        {F(123456789012.0), ".12g", "123456789012"},
+        {F(0.99999999999995), ".12g", "1"},
+        {F(99999.9999999999), ".12g", "100000"},
+        {F(0.0001), ".12g", "0.0001"},
+        {F(0.00001), ".12g", "1e-05"},
+        {F(9.9999999999996e-05), ".12g", "0.0001"},  // rounds up out of the exponent form
+        {F(9.99999999999951e-05), ".12g", "0.0001"},
+        {F(9.999999999995e-05), ".12g", "9.99999999999e-05"},  // just below the tie in binary
+        {F(9.9999999999e-05), ".12g", "9.9999999999e-05"},
+        {F(9.999999999999901e-06), ".12g", "1e-05"},
+        {F(0.00099999999999996), ".12g", "0.001"},
+        {F(0.000123456789012345), ".12g", "0.000123456789012"},
+        {F(5e-324), ".12g", "4.94065645841e-324"},
+        {F(2.225073858507201e-308), ".12g", "2.22507385851e-308"},
+        {F(2.2250738585072014e-308), ".12g", "2.22507385851e-308"},
+        {F(1.23456789012346e-310), ".12g", "1.23456789012e-310"},
+        {F(1.7976931348623157e308), ".12g", "1.79769313486e+308"},
+        {F(0.0), ".12g", "0"},
+        {F(-0.0), ".12g", "-0"},
+        {F(1234567890125.0), ".12g", "1.23456789012e+12"},  // exact ties go to the even digit
+        {F(1234567890135.0), ".12g", "1.23456789014e+12"},
+        {F(1234567890115.0), ".12g", "1.23456789012e+12"},
+        {F(-1234567890125.0), ".12g", "-1.23456789012e+12"},
+        {F(12345678901.25), ".12g", "12345678901.2"},
+        {F(12345678901.75), ".12g", "12345678901.8"},
+        {F(0.1 + 0.2), ".12g", "0.3"},
+        {F(100.0), ".12g", "100"},
+        {F(1.5), ".12g", "1.5"},
+        {F(2.5e-05), ".12g", "2.5e-05"},
+        {F(1e16), ".12g", "1e+16"},
+        {F(1e100), ".12g", "1e+100"},
+        {F(-1e-100), ".12g", "-1e-100"},
+        {F(inf), ".12g", "inf"},
+        {F(-inf), ".12g", "-inf"},
+        {F(nan), ".12g", "nan"},
+        {F(-nan), ".12g", "nan"},
+    };
+    expect_texts(cases);
+}
+
+// The same rounding on a seeded sweep of doubles against the C library's "%.12g", which
+// lays a finite double out exactly as CPython's '.12g' does (a NaN's sign aside). Four kinds
+// take turns: any 64-bit pattern (every exponent, subnormals, infinities and NaNs); doubles
+// of either sign between 2^-40 and 2^41, the sizes results have; 13-digit decimals ending
+// in 5 times 10^-20..10^20, halfway between two 12-digit texts in decimal so the exact
+// binary value decides; and 1- to 17-digit decimals times 10^-30..10^30.
 std::uint64_t splitmix64(std::uint64_t& state) {
     state += 0x9E3779B97F4A7C15u;
     std::uint64_t z = state;
@@ -484,25 +540,25 @@ std::uint64_t splitmix64(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t bits_of_decimal(const std::string& text) {
+double from_decimal(const std::string& text) {
     double x = 0;
     std::from_chars(text.data(), text.data() + text.size(), x);
-    return std::bit_cast<std::uint64_t>(x);
+    return x;
 }
 
-std::uint64_t draw_g12_double(std::uint64_t& state, int i) {
+double draw_g12_double(std::uint64_t& state, int i) {
     switch (i % 4) {
-    case 0: return splitmix64(state);
+    case 0: return std::bit_cast<double>(splitmix64(state));
     case 1: {
         const std::uint64_t r = splitmix64(state);
         const std::uint64_t exponent = 1023 - 40 + (r >> 52) % 81;
-        return (r & (1ull << 63)) | (exponent << 52) | (splitmix64(state) & ((1ull << 52) - 1));
+        return std::bit_cast<double>((r & (1ull << 63)) | (exponent << 52) | (splitmix64(state) & ((1ull << 52) - 1)));
     }
     case 2: {
         const std::uint64_t r = splitmix64(state);
         const std::uint64_t digits = 100000000000ull + r % 900000000000ull;
         const std::int64_t e = static_cast<std::int64_t>(splitmix64(state) % 41) - 20;
-        return bits_of_decimal(std::string(r >> 63 ? "-" : "") + std::to_string(digits) + "5e" + std::to_string(e));
+        return from_decimal(std::string(r >> 63 ? "-" : "") + std::to_string(digits) + "5e" + std::to_string(e));
     }
     default: {
         const std::uint64_t r = splitmix64(state);
@@ -511,40 +567,25 @@ std::uint64_t draw_g12_double(std::uint64_t& state, int i) {
         for (int k = 0; k < n; ++k) ten_n *= 10;
         const std::uint64_t digits = splitmix64(state) % ten_n;
         const std::int64_t e = static_cast<std::int64_t>(splitmix64(state) % 61) - 30;
-        return bits_of_decimal(std::to_string(digits) + "e" + std::to_string(e));
+        return from_decimal(std::to_string(digits) + "e" + std::to_string(e));
     }
     }
 }
 
-TEST(FormatValue, TwelveSignificantDigitsMatchCPythonOnSampleDoubles) {
-    std::ifstream in(VEL_TEST_DATA_DIR "/format_g12.txt");
-    ASSERT_TRUE(in) << "missing " VEL_TEST_DATA_DIR "/format_g12.txt";
-    std::string header;
-    ASSERT_TRUE(std::getline(in, header));
-    const std::string prefix = "# count=100000 xor=";
-    ASSERT_TRUE(header.starts_with(prefix)) << header;
-
-    std::uint64_t state = 0x5EEDF0E712ABCDEFull, all = 0;
-    std::vector<std::uint64_t> drawn;
-    for (int i = 0; i < 100000; ++i) {
-        drawn.push_back(draw_g12_double(state, i));
-        all ^= drawn.back();
-    }
-    std::uint64_t expected_xor = 0;
-    std::from_chars(header.data() + prefix.size(), header.data() + header.size(), expected_xor, 16);
-    ASSERT_EQ(all, expected_xor) << "the doubles drawn here are not the ones make_format_g12.py drew";
-
-    std::string line;
-    int read = 0, wrong = 0;
-    while (std::getline(in, line)) {
-        ASSERT_LT(read, 100000);
-        const std::uint64_t bits = drawn[static_cast<std::size_t>(read++)];
-        auto r = format_value(F(std::bit_cast<double>(bits)), ".12g");
+TEST(FormatValue, TwelveSignificantDigitsMatchTheCLibraryOnASeededSweep) {
+    std::uint64_t state = 0x5EEDF0E712ABCDEFull;
+    int wrong = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double x = draw_g12_double(state, i);
+        char reference[40];
+        std::snprintf(reference, sizeof reference, "%.12g", x);
+        const std::string expected = std::isnan(x) ? "nan" : reference;
+        auto r = format_value(F(x), ".12g");
         ASSERT_TRUE(r);
-        if (*r != line && ++wrong <= 10)
-            ADD_FAILURE() << "bits " << std::hex << bits << std::dec << ": got " << *r << ", CPython " << line;
+        if (*r != expected && ++wrong <= 10)
+            ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(x) << std::dec << ": got " << *r
+                          << ", the C library " << expected;
     }
-    EXPECT_EQ(read, 100000);
     EXPECT_EQ(wrong, 0);
 }
 

@@ -44,9 +44,10 @@ PyResult einstein_radius(const PyValue& M, const PyValue& D_l, const PyValue& D_
     VEL_LET(arcsec, get_arcsec());
     VEL_LET(theta_E_arcsec, op_truediv(theta_E, arcsec));
     VEL_LET(R_E, op_mul(theta_E, D_l));
-    VEL_LET(R_E_again, op_mul(theta_E, D_l));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(R_E_for_R_E_au, op_mul(theta_E, D_l));
     VEL_LET(au, get_au());
-    VEL_LET(R_E_au, op_truediv(R_E_again, au));
+    VEL_LET(R_E_au, op_truediv(R_E_for_R_E_au, au));
     return round_outputs(
         output_dict({{"theta_E", theta_E}, {"theta_E_arcsec", theta_E_arcsec}, {"R_E", R_E}, {"R_E_au", R_E_au}}));
 }

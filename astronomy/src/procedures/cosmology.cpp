@@ -60,8 +60,9 @@ PyResult recession_velocity_from_redshift(const PyValue& z) {
     VEL_LET(beta, doppler_beta(z));
     VEL_LET(c, get_c_light());
     VEL_LET(v, op_mul(beta, c));
-    VEL_LET(c_again, get_c_light());
-    VEL_LET(v_cz, op_mul(c_again, z));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(c_for_v_cz, get_c_light());
+    VEL_LET(v_cz, op_mul(c_for_v_cz, z));
     return round_outputs(output_dict({{"v", v}, {"beta", beta}, {"v_cz", v_cz}}));
 }
 
@@ -157,8 +158,9 @@ PyResult age_at_redshift(const PyValue& z, const PyValue& H0, const PyValue& Om)
     VEL_LET(age_now, op_truediv(since_start, H));
     VEL_LET(gyr, get_gyr());
     VEL_LET(age_Gyr, op_truediv(age, gyr));
-    VEL_LET(gyr_again, get_gyr());
-    VEL_LET(age_now_Gyr, op_truediv(age_now, gyr_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(gyr_for_age_now_Gyr, get_gyr());
+    VEL_LET(age_now_Gyr, op_truediv(age_now, gyr_for_age_now_Gyr));
     return round_outputs(output_dict({{"age", age}, {"age_Gyr", age_Gyr}, {"age_now_Gyr", age_now_Gyr}}));
 }
 
@@ -171,8 +173,9 @@ PyResult cosmological_distances(const PyValue& z, const PyValue& H0, const PyVal
     VEL_LET(mpc, get_mpc());
     VEL_LET(D_C_Mpc, op_truediv(D_C, mpc));
     VEL_LET(D_L_Mpc, op_truediv(D_L, mpc));
-    VEL_LET(one_plus_z_again, op_add(int_v(1), z));
-    VEL_LET(D_A, op_truediv(D_C, one_plus_z_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(one_plus_z_for_D_A, op_add(int_v(1), z));
+    VEL_LET(D_A, op_truediv(D_C, one_plus_z_for_D_A));
     VEL_LET(D_A_Mpc, op_truediv(D_A, mpc));
     // mu = 5 * log10(D_L / (10 * PC))
     VEL_LET(pc, get_pc());
@@ -212,8 +215,9 @@ PyResult angular_size_at_redshift(const PyValue& z, const PyValue& H0, const PyV
     VEL_LET(arcsec, get_arcsec());
     VEL_LET(theta_arcsec, op_truediv(theta, arcsec));
     // (D_A * ARCSEC) / (1000.0 * PC)
-    VEL_LET(arcsec_again, get_arcsec());
-    VEL_LET(span, op_mul(D_A, arcsec_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(arcsec_for_span, get_arcsec());
+    VEL_LET(span, op_mul(D_A, arcsec_for_span));
     VEL_LET(pc, get_pc());
     VEL_LET(kpc, op_mul(float_v(1000.0), pc));
     VEL_LET(scale, op_truediv(span, kpc));

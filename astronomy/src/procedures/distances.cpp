@@ -41,8 +41,9 @@ PyResult parallax_distance(const PyValue& p) {
     VEL_LET(pc, get_pc());
     VEL_LET(d, op_mul(d_pc, pc));
     VEL_LET(d_ly, parsecs_to_light_years(d_pc));
-    VEL_LET(arcsec_again, get_arcsec());
-    VEL_LET(p_arcsec, op_truediv(p, arcsec_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(arcsec_for_p_arcsec, get_arcsec());
+    VEL_LET(p_arcsec, op_truediv(p, arcsec_for_p_arcsec));
     return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"p_arcsec", p_arcsec}}));
 }
 
@@ -115,9 +116,11 @@ PyResult combined_magnitude(const PyValue& m1, const PyValue& m2) {
     // bright - 2.5 * log10(1 + 10 ** ((-0.4) * abs(m1 - m2))), relative to the brighter
     // star so that neither magnitude's own flux is ever formed.
     VEL_LET(minus_04, op_neg(float_v(0.4)));
-    VEL_LET(difference_again, op_sub(m1, m2));
-    VEL_LET(size_again, builtin_abs(difference_again));
-    VEL_LET(exponent, op_mul(minus_04, size_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(difference_for_size, op_sub(m1, m2));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(size_for_exponent, builtin_abs(difference_for_size));
+    VEL_LET(exponent, op_mul(minus_04, size_for_exponent));
     VEL_LET(fainter, op_pow(int_v(10), exponent));
     VEL_LET(sum, op_add(int_v(1), fainter));
     VEL_LET(log, math1("log10", sum));
@@ -138,8 +141,9 @@ PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A
     VEL_LET(mu, op_sub(five_log, int_v(5)));
     VEL_LET(apparent_less_mu, op_sub(m, mu));
     VEL_LET(M, op_sub(apparent_less_mu, A));
-    VEL_LET(pc_again, get_pc());
-    VEL_LET(d_pc, op_truediv(d, pc_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(pc_for_d_pc, get_pc());
+    VEL_LET(d_pc, op_truediv(d, pc_for_d_pc));
     return round_outputs(output_dict({{"M", M}, {"mu", mu}, {"d_pc", d_pc}}));
 }
 

@@ -121,15 +121,17 @@ PyResult radial_velocity_semi_amplitude(const PyValue& M_star, const PyValue& m_
     VEL_LET(den, op_mul(d1, d2));
     VEL_LET(K, op_truediv(num, den));
     // The relative orbit's semi-major axis: (G (M + m) P^2 / (4 pi^2))^(1/3).
-    VEL_LET(G_again, get_g_newton());
-    VEL_LET(gm, op_mul(G_again, M));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(G_for_gm, get_g_newton());
+    VEL_LET(gm, op_mul(G_for_gm, M));
     VEL_LET(gmp, op_mul(gm, P));
     VEL_LET(gmpp, op_mul(gmp, P));
     VEL_LET(pi2, op_pow(float_v(pi_value), int_v(2)));
     VEL_LET(c, op_mul(int_v(4), pi2));
     VEL_LET(q, op_truediv(gmpp, c));
-    VEL_LET(third_again, op_truediv(int_v(1), int_v(3)));
-    VEL_LET(a, op_pow(q, third_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(third_for_a, op_truediv(int_v(1), int_v(3)));
+    VEL_LET(a, op_pow(q, third_for_a));
     VEL_LET(au, get_au());
     VEL_LET(a_au, op_truediv(a, au));
     return round_outputs(output_dict({{"K", K}, {"a", a}, {"a_au", a_au}}));

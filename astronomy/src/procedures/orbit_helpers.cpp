@@ -130,7 +130,8 @@ PyResult disk_overlap_area(const PyValue& k, const PyValue& b) {
     VEL_LET(c0, min_max(minus_one, min0, true));
     VEL_LET(a0, math1("acos", c0));
     // c1 = ((b*b + 1) - k*k) / (2*b)
-    VEL_LET(minus_one_again, op_neg(float_v(1.0)));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(minus_one_for_c1, op_neg(float_v(1.0)));
     VEL_LET(bb1, op_mul(b, b));
     VEL_LET(bb_1, op_add(bb1, int_v(1)));
     VEL_LET(kk1, op_mul(k, k));
@@ -138,7 +139,7 @@ PyResult disk_overlap_area(const PyValue& k, const PyValue& b) {
     VEL_LET(d1, op_mul(int_v(2), b));
     VEL_LET(q1, op_truediv(n1, d1));
     VEL_LET(min1, min_max(float_v(1.0), q1, false));
-    VEL_LET(c1, min_max(minus_one_again, min1, true));
+    VEL_LET(c1, min_max(minus_one_for_c1, min1, true));
     VEL_LET(a1, math1("acos", c1));
     // s = max(0.0, ((((-b + k) + 1) * ((b + k) - 1)) * ((b - k) + 1)) * ((b + k) + 1))
     VEL_LET(neg_b, op_neg(b));

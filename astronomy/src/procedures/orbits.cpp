@@ -86,8 +86,9 @@ PyResult time_of_flight(const PyValue& M, const PyValue& a, const PyValue& e, co
         dM = std::move(forward);
     }
     VEL_LET(dt, op_truediv(dM, n));
-    VEL_LET(dt_again, op_truediv(dM, n));
-    VEL_LET(dt_days, op_truediv(dt_again, int_v(86400)));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(dt_for_dt_days, op_truediv(dM, n));
+    VEL_LET(dt_days, op_truediv(dt_for_dt_days, int_v(86400)));
     VEL_LET(turn, full_turn());
     VEL_LET(P, op_truediv(turn, n));
     return round_outputs(output_dict({{"dt", dt}, {"dt_days", dt_days}, {"P", P}}));
@@ -105,8 +106,9 @@ PyResult kepler_position_at_time(const PyValue& M, const PyValue& a, const PyVal
     VEL_LET(P, op_truediv(turn, n));
     // The time is reduced modulo the period before Kepler's equation sees it.
     VEL_LET(angle, op_mul(n, t));
-    VEL_LET(turn_again, full_turn());
-    VEL_LET(M_mean, math_fmod(angle, turn_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(turn_for_M_mean, full_turn());
+    VEL_LET(M_mean, math_fmod(angle, turn_for_M_mean));
     VEL_LET(E, solve_kepler_equation(M_mean, e));
     // nu = atan2(sqrt(1 - e*e) * sin(E), cos(E) - e) % (2 * pi)
     VEL_LET(root, axis_ratio(e));
@@ -160,8 +162,9 @@ PyResult orbit_from_state(const PyValue& M, const PyValue& r, const PyValue& v, 
     VEL_LET(sc, op_mul(s, c));
     VEL_LET(scc, op_mul(sc, c));
     VEL_LET(radial, op_sub(scc, int_v(1)));
-    VEL_LET(sc_again, op_mul(s, c));
-    VEL_LET(transverse, op_mul(sc_again, sg));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(sc_for_transverse, op_mul(s, c));
+    VEL_LET(transverse, op_mul(sc_for_transverse, sg));
     VEL_LET(e_raw, math_hypot(radial, transverse));
     PyValue e = std::move(e_raw);
     // A circular state leaves an eccentricity of rounding size; report it as circular,

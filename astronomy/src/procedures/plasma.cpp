@@ -29,8 +29,9 @@ PyResult cycles_per_second(const PyValue& omega) {
 PyResult charge_squared_density(const PyValue& n) {
     VEL_LET(e, get_e_charge());
     VEL_LET(ne, op_mul(n, e));
-    VEL_LET(e_again, get_e_charge());
-    return op_mul(ne, e_again);
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(e_for_charge_density, get_e_charge());
+    return op_mul(ne, e_for_charge_density);
 }
 
 // ((n * e) * e) / (eps0 * m): the square of the plasma frequency of particles of mass m.
@@ -101,8 +102,9 @@ PyResult upper_hybrid_frequency(const PyValue& B, const PyValue& n) {
     VEL_CHECK(require_positive("the field and the density", {B, n}));
     VEL_LET(m_e, get_m_e());
     VEL_LET(wpe2, plasma_frequency_squared(n, m_e));
-    VEL_LET(m_e_again, get_m_e());
-    VEL_LET(wce, gyro(B, m_e_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(m_e_for_wce, get_m_e());
+    VEL_LET(wce, gyro(B, m_e_for_wce));
     VEL_LET(wce2, op_mul(wce, wce));
     VEL_LET(sum, op_add(wpe2, wce2));
     VEL_LET(omega_uh, math1("sqrt", sum));
@@ -116,8 +118,9 @@ PyResult lower_hybrid_frequency(const PyValue& B, const PyValue& n) {
     VEL_LET(wci, gyro(B, m_p));
     VEL_LET(m_e, get_m_e());
     VEL_LET(wce, gyro(B, m_e));
-    VEL_LET(m_p_again, get_m_p());
-    VEL_LET(wpi2, plasma_frequency_squared(n, m_p_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(m_p_for_wpi2, get_m_p());
+    VEL_LET(wpi2, plasma_frequency_squared(n, m_p_for_wpi2));
     // 1 / omega_lh^2 = 1 / (omega_ci omega_ce) + 1 / omega_pi^2, summed as reciprocals so
     // that neither term's square root is taken.
     VEL_LET(gyro_product, op_mul(wci, wce));
@@ -193,9 +196,11 @@ PyResult inertial_length(const PyValue& n, const PyValue& particle) {
     VEL_LET(c, get_c_light());
     VEL_LET(d, op_truediv(c, omega_p));
     // The kilometres come from the quotient formed again, not from d once more.
-    VEL_LET(c_again, get_c_light());
-    VEL_LET(d_again, op_truediv(c_again, omega_p));
-    VEL_LET(d_km, op_truediv(d_again, float_v(1000.0)));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(c_for_d, get_c_light());
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(d_for_d_km, op_truediv(c_for_d, omega_p));
+    VEL_LET(d_km, op_truediv(d_for_d_km, float_v(1000.0)));
     return round_outputs(output_dict({{"d", d}, {"d_km", d_km}}));
 }
 

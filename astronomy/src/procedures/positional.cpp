@@ -107,10 +107,12 @@ PyResult rise_set_hour_angle(const PyValue& dec, const PyValue& lat) {
     VEL_LET(time_up, op_mul(arc_turns, int_v(12)));
     VEL_LET(deg, get_deg());
     VEL_LET(az_rise, op_truediv(A, deg));
-    VEL_LET(deg_again, get_deg());
-    VEL_LET(az_rise_again, op_truediv(A, deg_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(deg_for_az_rise, get_deg());
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(az_rise_for_az_set, op_truediv(A, deg_for_az_rise));
     // No fold of 360 back to 0: a star rising due north sets at 360 degrees.
-    VEL_LET(az_set, op_sub(int_v(360), az_rise_again));
+    VEL_LET(az_set, op_sub(int_v(360), az_rise_for_az_set));
     return round_outputs(output_dict(
         {{"H_set_h", H_set_h}, {"time_up_sidereal_h", time_up}, {"az_rise_deg", az_rise}, {"az_set_deg", az_set}}));
 }
@@ -119,8 +121,9 @@ PyResult culmination_altitude(const PyValue& dec, const PyValue& lat) {
     VEL_CHECK(check_dec_lat(dec, lat));
     VEL_LET(deg, get_deg());
     VEL_LET(d, op_truediv(dec, deg));
-    VEL_LET(deg_again, get_deg());
-    VEL_LET(phi, op_truediv(lat, deg_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(deg_for_phi, get_deg());
+    VEL_LET(phi, op_truediv(lat, deg_for_phi));
     VEL_LET(distance, op_sub(phi, d));
     VEL_LET(abs_distance, builtin_abs(distance));
     VEL_LET(upper, op_sub(int_v(90), abs_distance));
@@ -151,8 +154,9 @@ PyResult altaz_from_hadec(const PyValue& H, const PyValue& dec, const PyValue& l
     VEL_LET(y, op_mul(minus_cos_dec, sin_H));
     VEL_LET(x_first, math_product("sin", dec, "cos", lat));
     VEL_LET(x_cross, math_product("cos", dec, "sin", lat));
-    VEL_LET(cos_H_again, math1("cos", H));
-    VEL_LET(x_second, op_mul(x_cross, cos_H_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(cos_H_for_x_second, math1("cos", H));
+    VEL_LET(x_second, op_mul(x_cross, cos_H_for_x_second));
     VEL_LET(x, op_sub(x_first, x_second));
     VEL_LET(A_signed, math_atan2(y, x));
     VEL_LET(full_turn, op_mul(int_v(2), float_v(pi_value)));
@@ -168,8 +172,9 @@ PyResult altaz_from_hadec(const PyValue& H, const PyValue& dec, const PyValue& l
 
     VEL_LET(deg, get_deg());
     VEL_LET(az, op_truediv(A, deg));
-    VEL_LET(deg_again, get_deg());
-    VEL_LET(a, op_truediv(alt, deg_again));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(deg_for_a, get_deg());
+    VEL_LET(a, op_truediv(alt, deg_for_a));
     // A star on the horizon comes out a few 1e-15 degrees off it; show it on the horizon.
     VEL_LET(abs_a, builtin_abs(a));
     VEL_LET(on_horizon, op_lt(abs_a, float_v(1e-10)));

@@ -29,13 +29,11 @@ struct InputBinding {
 };
 
 // One capability of the model: its key, its inputs in call order with their defaults,
-// and its compute function. Every one of the model's keys has a row from the start, so
-// its bindings are data before its procedure exists; a row whose procedure is not built
-// yet has no compute function and is answered with NoAnswer.
+// and its compute function.
 struct Capability {
     std::string_view key;
     std::span<const InputBinding> inputs;
-    ComputeFn compute = nullptr;
+    ComputeFn compute;
 };
 
 // All capabilities of the model, sorted by key.

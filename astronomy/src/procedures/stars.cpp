@@ -133,8 +133,9 @@ PyResult saha_hydrogen_ionization(const PyValue& T, const PyValue& n) {
     VEL_LET(c, op_pow(b, float_v(1.5)));
     VEL_LET(chi, get_chi_h());
     VEL_LET(minus_chi, op_neg(chi));
-    VEL_LET(k_again, get_k_b());
-    VEL_LET(kT, op_mul(k_again, T));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(k_for_kT, get_k_b());
+    VEL_LET(kT, op_mul(k_for_kT, T));
     VEL_LET(exponent, op_truediv(minus_chi, kT));
     VEL_LET(d, math1("exp", exponent));
     VEL_LET(cd, op_mul(c, d));

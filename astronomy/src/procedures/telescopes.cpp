@@ -27,8 +27,9 @@ PyResult telescope_magnification(const PyValue& f_obj, const PyValue& f_eye, con
     VEL_CHECK(require_positive("the focal lengths and the aperture", {f_obj, f_eye, D}));
     VEL_LET(M, op_truediv(f_obj, f_eye));
     VEL_LET(exit_pupil, op_truediv(D, M));
-    VEL_LET(exit_pupil_again, op_truediv(D, M));
-    VEL_LET(exit_pupil_mm, op_mul(exit_pupil_again, float_v(1000.0)));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(exit_pupil_for_exit_pupil_mm, op_truediv(D, M));
+    VEL_LET(exit_pupil_mm, op_mul(exit_pupil_for_exit_pupil_mm, float_v(1000.0)));
     PyValue result = output_dict({{"M", M}, {"exit_pupil", exit_pupil}, {"exit_pupil_mm", exit_pupil_mm}});
     if (!op_is(afov, PyValue())) {
         // Strictly between 0 and 180 degrees, the upper test only once the lower one holds.
@@ -84,8 +85,9 @@ PyResult camera_pixel_scale(const PyValue& f, const PyValue& p, const PyValue& N
         VEL_LET(fov_deg, op_truediv(field_angle, deg));
         VEL_CHECK(set_item(result, new_str("fov_deg"), fov_deg));
         // Read back from the dict, still unrounded, as the arcminutes are derived from it.
-        VEL_LET(fov_again, subscript(result, new_str("fov_deg")));
-        VEL_LET(fov_arcmin, op_mul(fov_again, int_v(60)));
+        // Formed again, as the script forms it, so that the steps counted are the same.
+        VEL_LET(fov_for_fov_arcmin, subscript(result, new_str("fov_deg")));
+        VEL_LET(fov_arcmin, op_mul(fov_for_fov_arcmin, int_v(60)));
         VEL_CHECK(set_item(result, new_str("fov_arcmin"), fov_arcmin));
     }
     return round_outputs(result);

@@ -75,10 +75,11 @@ PyResult calendar_date_from_julian_date(const PyValue& jd) {
     VEL_LET(rest, op_sub(B, D));
     VEL_LET(rest10000, op_mul(int_v(10000), rest));
     VEL_LET(E, op_floordiv(rest10000, int_v(306001)));
-    VEL_LET(rest_again, op_sub(B, D));
+    // Formed again, as the script forms it, so that the steps counted are the same.
+    VEL_LET(rest_for_day, op_sub(B, D));
     VEL_LET(e306001, op_mul(int_v(306001), E));
     VEL_LET(month_days, op_floordiv(e306001, int_v(10000)));
-    VEL_LET(day, op_sub(rest_again, month_days));
+    VEL_LET(day, op_sub(rest_for_day, month_days));
 
     // Months 14 and 15 of the rule are January and February of the next year.
     VEL_LET(early_months, op_lt(E, int_v(14)));

@@ -56,7 +56,6 @@ public:
 
     bool next_is_object() { return peek() == '{'; }
     bool next_is_array() { return peek() == '['; }
-    bool next_is_null() { return peek() == 'n'; }
 
 private:
     std::unexpected<ReadFault> lex_fault(const json_lex::LexFault& f) const;

@@ -2,12 +2,12 @@
 
 #include "engine/unit_table.hpp"
 #include "num/num.hpp"
+#include "json/utf8.hpp"
 
 #include <climits>
 #include <utility>
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace vel {
 
@@ -77,37 +77,8 @@ std::optional<std::int64_t> read_i64(std::string_view s) {
 
 // ---- characters -----------------------------------------------------------------------
 
-// The text as code points; a byte that is not valid UTF-8 becomes U+FFFD, which no
-// token accepts, so such a text is simply not a unit.
-std::u32string decode(std::string_view s) {
-    std::u32string out;
-    if (s.size() > static_cast<std::size_t>(INT32_MAX)) return U"\ufffd";
-    const auto n = static_cast<int32_t>(s.size());
-    int32_t i = 0;
-    while (i < n) {
-        UChar32 c;
-        U8_NEXT(s.data(), i, n, c);
-        out.push_back(c < 0 ? U'\ufffd' : static_cast<char32_t>(c));
-    }
-    return out;
-}
-
-void append_utf8(std::u32string_view s, std::string& out) {
-    for (char32_t c : s) {
-        char buf[4];
-        int32_t len = 0;
-        UBool error = false;
-        U8_APPEND(buf, len, 4, static_cast<UChar32>(c), error);
-        if (!error) out.append(buf, static_cast<std::size_t>(len));
-    }
-}
-
-std::string encode(std::u32string_view s) {
-    std::string out;
-    append_utf8(s, out);
-    return out;
-}
-
+// A byte that is not valid UTF-8 reads as U+FFFD (decode_text), which no token accepts,
+// so such a text is simply not a unit.
 bool is_white(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
@@ -178,7 +149,7 @@ std::optional<std::vector<std::string>> tokenize(std::u32string_view s) {
         if (is_white(c)) {
             ++i;
         } else if (c == U'(' || c == U')' || c == U'*' || c == U'/' || c == U'%') {
-            tokens.push_back(encode(s.substr(i, 1)));
+            tokens.push_back(encode_text(s.substr(i, 1)));
             ++i;
         } else if (c == U'1') {
             // '1/s' has a token "1"; '10', '1.5', '1m' and '1_' are not units.
@@ -189,12 +160,12 @@ std::optional<std::vector<std::string>> tokenize(std::u32string_view s) {
         } else if (is_name_char(c)) {
             std::size_t j = i;
             while (j < n && is_name_char(s[j])) ++j;
-            tokens.push_back(encode(s.substr(i, j - i)));
+            tokens.push_back(encode_text(s.substr(i, j - i)));
             i = j;
         } else if (c == U'^') {
             std::size_t len = exponent_token_length(s, i);
             if (len == 0) return std::nullopt;
-            tokens.push_back(encode(s.substr(i, len)));
+            tokens.push_back(encode_text(s.substr(i, len)));
             i += len;
         } else {
             return std::nullopt;
@@ -217,11 +188,11 @@ std::optional<Unit> lookup_name(std::string_view token) {
     if (auto def = unit_symbol(token)) return from_def(*def, def->scale);
     if (auto special = special_unit(token)) return special;
     // One prefix character in front of a table row that takes prefixes.
-    std::u32string chars = decode(token);
+    std::u32string chars = decode_text(token);
     if (chars.size() < 2) return std::nullopt;
     auto factor = prefix_factor(chars.front());
     if (!factor) return std::nullopt;
-    auto def = unit_symbol(encode(std::u32string_view(chars).substr(1)));
+    auto def = unit_symbol(encode_text(std::u32string_view(chars).substr(1)));
     if (!def || !def->prefixes) return std::nullopt;
     return from_def(*def, *factor * def->scale);
 }
@@ -242,14 +213,14 @@ std::u32string_view typographic_rewrite(char32_t c) {
 
 std::string rewrite_unit_char(char32_t c) {
     std::u32string_view r = typographic_rewrite(c);
-    return encode(r.empty() ? std::u32string_view(&c, 1) : r);
+    return encode_text(r.empty() ? std::u32string_view(&c, 1) : r);
 }
 
 std::expected<Unit, std::string> parse_unit(std::string_view text) {
     // Rewrite the typographic characters and read "**" as "^", on code points so that
     // the length limit counts characters, not bytes.
     std::u32string rewritten;
-    for (char32_t c : decode(text)) {
+    for (char32_t c : decode_text(text)) {
         std::u32string_view r = typographic_rewrite(c);
         if (r.empty())
             rewritten.push_back(c);
@@ -363,7 +334,7 @@ std::optional<Exponent> parse_rational(std::string_view text) {
         while (!whole.empty() && (whole.front() == '+' || whole.front() == '-')) whole.remove_prefix(1);
         auto k = read_i64(std::string(whole) + std::string(fraction));
         if (!k) return std::nullopt;
-        const std::size_t f = decode(fraction).size();
+        const std::size_t f = decode_text(fraction).size();
         if (f > 18) return std::nullopt;  // 10^19 leaves the signed 64-bit range
         Wide den = 1;
         for (std::size_t i = 0; i < f; ++i) den *= 10;

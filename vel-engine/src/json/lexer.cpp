@@ -154,9 +154,8 @@ JsonError locate(std::string_view s, std::size_t end, std::string description) {
             line_start = i + 1;
         }
     }
-    // Columns count characters, not bytes: continuation bytes of UTF-8 are skipped.
-    for (std::size_t i = line_start; i < end; ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++e.column;
+    // Columns count characters, not bytes.
+    e.column += count_chars(s.substr(line_start, end - line_start));
     return e;
 }
 

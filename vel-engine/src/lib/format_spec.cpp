@@ -2,7 +2,7 @@
 // and the padding step that every formatter ends with.
 #include "lib/format_private.hpp"
 
-#include <unicode/utf8.h>
+#include "json/utf8.hpp"
 
 namespace vel {
 namespace {
@@ -10,8 +10,8 @@ namespace {
 bool is_align(char32_t c) { return c == U'<' || c == U'=' || c == U'>' || c == U'^'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The character that starts at byte `at` and its length in bytes. A malformed byte counts
-// as one character of its own, so a spec is always read to its end.
+// The character that starts at byte `at` and its length in bytes. A malformed part reads
+// as U+FFFD, as everywhere in the engine, so a spec is always read to its end.
 struct Char {
     char32_t code;
     std::size_t bytes;
@@ -19,15 +19,8 @@ struct Char {
 
 Char char_at(std::string_view s, std::size_t at) {
     std::size_t i = at;
-    UChar32 c;
-    U8_NEXT(s.data(), i, s.size(), c);
-    return {c < 0 ? U'\uFFFD' : static_cast<char32_t>(c), i - at};
-}
-
-std::size_t count_chars(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
+    const char32_t c = next_char(s, i);
+    return {c, i - at};
 }
 
 // Reads the run of ASCII digits at `i` as an unsigned 64-bit number; false when it does
@@ -47,12 +40,9 @@ bool read_digits(std::string_view s, std::size_t& i, std::uint64_t& value) {
 }  // namespace
 
 std::string utf8_of(char32_t c) {
-    char buf[4];
-    std::size_t n = 0;
-    UBool error = false;
-    U8_APPEND(buf, n, 4, static_cast<UChar32>(c), error);
-    if (error) return "\xEF\xBF\xBD";  // U+FFFD; callers pass scalar values, this is a guard
-    return std::string(buf, n);
+    std::string out;
+    append_utf8(out, c);
+    return out;
 }
 
 std::expected<FormatSpec, SpecRejection> read_format_spec(std::string_view s) {

@@ -3,11 +3,10 @@
 // of ten that would not fit in memory.
 #include "lib/lib.hpp"
 
+#include "num/num.hpp"
+
 #include <algorithm>
 #include <climits>
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace vel {
 namespace {
@@ -17,30 +16,6 @@ constexpr std::int64_t max_decimal_exponent = 100000;
 
 bool all_ascii_digits(std::string_view s) {
     return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The text without leading and trailing Unicode white space.
-std::string_view trim_white_space(std::string_view s) {
-    if (s.size() > static_cast<std::size_t>(INT32_MAX)) return s;  // ICU's UTF-8 walkers count in 32 bits
-    const char* p = s.data();
-    const std::int32_t n = static_cast<std::int32_t>(s.size());
-    std::int32_t begin = 0;
-    while (begin < n) {
-        std::int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(p, next, n, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        begin = next;
-    }
-    std::int32_t end = n;
-    while (end > begin) {
-        std::int32_t prev = end;
-        UChar32 c;
-        U8_PREV(p, begin, prev, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = prev;
-    }
-    return s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
 mpz_class digits_value(std::string_view digits) {

@@ -67,6 +67,8 @@ private:
 
 // An Other error "re.error: {message}".
 std::unexpected<PyError> re_error(std::string_view message);
+// PCRE2's own text for one of its error codes.
+std::string pcre2_message(int code);
 
 // ---- compiling ----------------------------------------------------------------------------
 

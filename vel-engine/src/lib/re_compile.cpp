@@ -40,13 +40,6 @@ std::size_t repetition_length(std::string_view p, std::size_t at) {
 // without the multi-line flag.
 constexpr std::string_view end_of_text = "(?:\\z|(?=\\n\\z))";
 
-std::string pcre2_message(int code) {
-    PCRE2_UCHAR buffer[256];
-    const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-    if (n < 0) return "PCRE2 error " + std::to_string(code);
-    return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-}
-
 struct CompileContextDeleter {
     void operator()(pcre2_compile_context* c) const { pcre2_compile_context_free(c); }
 };
@@ -90,6 +83,13 @@ struct TextHash {
 thread_local std::unordered_map<std::string, PyValue, TextHash, std::equal_to<>> pattern_cache;
 
 }  // namespace
+
+std::string pcre2_message(int code) {
+    PCRE2_UCHAR buffer[256];
+    const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
+    if (n < 0) return "PCRE2 error " + std::to_string(code);
+    return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
 
 CompiledPattern::~CompiledPattern() {
     pcre2_code_free(search_form);

@@ -5,6 +5,8 @@
 
 #include "lib/re.hpp"
 
+#include "json/utf8.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -38,13 +40,6 @@ struct MatchResources {
 };
 
 thread_local MatchResources resources;
-
-std::string pcre2_message(int code) {
-    PCRE2_UCHAR buffer[256];
-    const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-    if (n < 0) return "PCRE2 error " + std::to_string(code);
-    return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-}
 
 // One attempt's outcome: `set` pairs of `ovector` are filled in; 0 means no match.
 struct Attempt {
@@ -89,9 +84,9 @@ ByteSpans spans_of(const Attempt& a, std::size_t group_count) {
     return spans;
 }
 
-std::size_t next_char(std::string_view text, std::size_t at) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+// The byte after the character at `at`.
+std::size_t after_char(std::string_view text, std::size_t at) {
+    next_char(text, at);
     return at;
 }
 
@@ -188,15 +183,11 @@ void MatchList::append(const std::size_t* ovector, std::size_t set) {
 }
 
 std::size_t char_count(std::string_view text, std::size_t bytes) {
-    bytes = std::min(bytes, text.size());
-    return static_cast<std::size_t>(std::ranges::count_if(
-        text.substr(0, bytes), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    return count_chars(text.substr(0, std::min(bytes, text.size())));
 }
 
 std::size_t byte_offset(std::string_view text, std::uint64_t pos) {
-    std::size_t at = 0;
-    for (std::uint64_t k = 0; k < pos && at < text.size(); ++k) at = next_char(text, at);
-    return at;
+    return byte_offset_of_char(text, static_cast<std::size_t>(pos));
 }
 
 // ---- match, search, fullmatch -------------------------------------------------------------------
@@ -252,7 +243,7 @@ std::expected<MatchList, PyError> collect_matches(const CompiledPattern& pattern
         checked = PCRE2_NO_UTF_CHECK;
         if (found->set == 0) {
             if (!after_empty || start >= text.size()) break;
-            start = next_char(text, start);
+            start = after_char(text, start);
             after_empty = false;
             continue;
         }
@@ -261,7 +252,7 @@ std::expected<MatchList, PyError> collect_matches(const CompiledPattern& pattern
             // Only \K can make the retry's match look empty again; count it as no match, so
             // that the iteration always moves on.
             if (start >= text.size()) break;
-            start = next_char(text, start);
+            start = after_char(text, start);
             after_empty = false;
             continue;
         }

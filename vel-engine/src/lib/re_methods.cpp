@@ -3,6 +3,7 @@
 #include "lib/re.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace vel {
@@ -77,41 +78,84 @@ PyResult group_values(const PyValue& match, std::span<const PyValue> refs) {
     return new_tuple(std::move(out));
 }
 
+namespace {
+
+using Args = std::span<const PyValue>;
+
+// A method name and what runs it; each table is sorted by name, so that a name is found by
+// binary search and compared in full.
+struct ReMethod {
+    std::string_view name;
+    PyResult (*run)(const PyValue& receiver, Args args);
+};
+
+template <std::size_t N>
+constexpr bool sorted_by_name(const std::array<ReMethod, N>& table) {
+    return std::ranges::is_sorted(table, {}, &ReMethod::name);
+}
+
+template <std::size_t N>
+const ReMethod* find_method(const std::array<ReMethod, N>& table, std::string_view name) {
+    const auto at = std::ranges::lower_bound(table, name, {}, &ReMethod::name);
+    return at != table.end() && at->name == name ? &*at : nullptr;
+}
+
+PyResult match_group(const PyValue& match, Args args) {
+    if (args.empty()) return group_index(match, PyValue::from_int(0));
+    if (args.size() == 1) return group_index(match, args[0]);
+    return group_values(match, args);
+}
+
+constexpr std::array<ReMethod, 5> match_methods{{
+    {"end", [](const PyValue& m, Args a) { return group_position(m.as_match(), a, "end"); }},
+    {"group", match_group},
+    {"groups", match_groups},
+    {"span", [](const PyValue& m, Args a) { return group_position(m.as_match(), a, "span"); }},
+    {"start", [](const PyValue& m, Args a) { return group_position(m.as_match(), a, "start"); }},
+}};
+
+PyResult pattern_match_method(const PyValue& pattern, Args args) {
+    if (args.empty()) return fail(ErrorKind::Type, "match()");
+    auto subject = subject_arg(args, 0);
+    if (!subject) return subject;
+    auto pos = optional_int(args, 1);
+    if (!pos) return std::unexpected(std::move(pos.error()));
+    return pattern_match(compiled(pattern), "match", *subject, *pos);
+}
+
+PyResult pattern_split_method(const PyValue& pattern, Args args) {
+    if (args.empty()) return fail(ErrorKind::Type, "split()");
+    auto subject = subject_arg(args, 0);
+    if (!subject) return subject;
+    auto limit = optional_int(args, 1);
+    if (!limit) return std::unexpected(std::move(limit.error()));
+    return pattern_split(compiled(pattern), subject->as_str(), *limit);
+}
+
+PyResult pattern_sub_method(const PyValue& pattern, Args args) {
+    if (args.size() < 2) return fail(ErrorKind::Type, "sub()");
+    auto subject = subject_arg(args, 1);
+    if (!subject) return subject;
+    return re_sub_template(compiled(pattern), args[0], *subject);
+}
+
+constexpr std::array<ReMethod, 3> pattern_methods{{
+    {"match", pattern_match_method},
+    {"split", pattern_split_method},
+    {"sub", pattern_sub_method},
+}};
+
+static_assert(sorted_by_name(match_methods) && sorted_by_name(pattern_methods));
+
+}  // namespace
+
 PyResult match_method(const PyValue& match, std::string_view name, std::span<const PyValue> args) {
-    if (name == "group") {
-        if (args.empty()) return group_index(match, PyValue::from_int(0));
-        if (args.size() == 1) return group_index(match, args[0]);
-        return group_values(match, args);
-    }
-    if (name == "groups") return match_groups(match, args);
-    if (name == "start" || name == "end" || name == "span") return group_position(match.as_match(), args, name);
+    if (const ReMethod* method = find_method(match_methods, name)) return method->run(match, args);
     return fail(ErrorKind::Unsupported, "Match." + std::string(name));
 }
 
 PyResult pattern_method(const PyValue& pattern, std::string_view name, std::span<const PyValue> args) {
-    const CompiledPattern& p = compiled(pattern);
-    if (name == "match") {
-        if (args.empty()) return fail(ErrorKind::Type, "match()");
-        auto subject = subject_arg(args, 0);
-        if (!subject) return subject;
-        auto pos = optional_int(args, 1);
-        if (!pos) return std::unexpected(std::move(pos.error()));
-        return pattern_match(p, "match", *subject, *pos);
-    }
-    if (name == "split") {
-        if (args.empty()) return fail(ErrorKind::Type, "split()");
-        auto subject = subject_arg(args, 0);
-        if (!subject) return subject;
-        auto limit = optional_int(args, 1);
-        if (!limit) return std::unexpected(std::move(limit.error()));
-        return pattern_split(p, subject->as_str(), *limit);
-    }
-    if (name == "sub") {
-        if (args.size() < 2) return fail(ErrorKind::Type, "sub()");
-        auto subject = subject_arg(args, 1);
-        if (!subject) return subject;
-        return re_sub_template(p, args[0], *subject);
-    }
+    if (const ReMethod* method = find_method(pattern_methods, name)) return method->run(pattern, args);
     return fail(ErrorKind::Unsupported, "re." + std::string(name));
 }
 

@@ -1,4 +1,4 @@
-// Text helpers shared by the layers above: walking UTF-8 by code point, and the float
+// Text helpers shared by the layers above: white space, and the float
 // notation that the model data, typed numbers and multi-precision text share.
 #pragma once
 
@@ -11,13 +11,25 @@
 
 namespace vel {
 
-// The next Unicode scalar value of UTF-8 text at byte `i`, advancing `i`; an invalid
-// sequence yields U+FFFD and advances by one byte, so that a walk always ends.
-char32_t next_char(std::string_view s, std::size_t& i);
-// Code points in the text (each malformed byte counts as one).
-std::size_t count_chars(std::string_view s);
+// Walking UTF-8 by character (next_char, count_chars) is json/utf8.hpp's, included above.
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
+
+// The text without the characters at either end for which `strip(c)` holds.
+template <class Strip>
+std::string_view trim_chars(std::string_view s, Strip strip) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!strip(next_char(s, next))) break;
+        begin = next;
+    }
+    // The end of the last character that is kept.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < s.size();)
+        if (!strip(next_char(s, i))) end = i;
+    return s.substr(begin, end - begin);
+}
 
 // True when s, with ASCII letters lowered, equals `lower`.
 bool equals_ascii_lower(std::string_view s, std::string_view lower);

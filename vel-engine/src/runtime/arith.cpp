@@ -1,7 +1,8 @@
 // The binary arithmetic operators. Each tries a fixed ladder of rules, and the first that
 // applies to the pair answers:
-//   MP multi-precision, SY symbolic, SI small ints, BI big ints, CX complex, FR Fraction,
-//   FF Fraction with float (redone on two floats), FL floats, SEQ sequences.
+//   the multi-precision rule, the symbolic rule, the small-int rule, the big-int rule, the
+//   complex rule, the Fraction rule, the Fraction-with-float rule (redone on two floats),
+//   the float rule and the sequence rule.
 #include "runtime/runtime.hpp"
 
 #include <cmath>
@@ -23,7 +24,7 @@ bool is_float_rule_operand(const PyValue& v) {
 
 PyResult refuse(std::string_view op) { return fail(ErrorKind::Type, "unsupported operand for " + std::string(op)); }
 
-// The MP and SY rules, which every binary operator but // and % tries first.
+// The multi-precision and symbolic rules, which every binary operator but // and % tries first.
 std::optional<PyResult> special_rules(const PyValue& a, const PyValue& b, std::string_view op) {
     if (auto r = mpf_arith(a, b, op)) return r;
     return sym_arith(a, b, op);
@@ -129,13 +130,13 @@ PyResult concatenate(const PyValue& a, const PyValue& b) {
 PyResult bigint_product(const mpz_class& x, const mpz_class& y) {
     if (x != 0 && y != 0 &&
         mpz_sizeinbase(x.get_mpz_t(), 2) + mpz_sizeinbase(y.get_mpz_t(), 2) > max_exact_bits + 1)
-        return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+        return beyond_64_bits();
     return bounded_bigint(x * y);
 }
 
 enum class Op { Add, Sub, Mul };
 
-// The rules SI, BI, CX, FR of + - * and the FF and FL rules that follow them.
+// The small-int, big-int, complex and Fraction rules of + - *, then the Fraction-with-float and float rules.
 std::optional<PyResult> numeric_sum_rules(const PyValue& a, const PyValue& b, Op op) {
     if (auto p = int_pair(a, b)) {
         std::int64_t r;
@@ -292,7 +293,7 @@ std::expected<std::pair<double, double>, PyError> float_divmod(double x, double 
 
 namespace {
 
-// // and % share their ladder: SI, BI, FR, FF, FL.
+// // and % share their ladder: small-int, big-int, Fraction, Fraction-with-float, float.
 PyResult floor_divmod(const PyValue& a, const PyValue& b, bool want_remainder) {
     const char* text = want_remainder ? "%" : "//";
     if (auto p = int_pair(a, b)) {

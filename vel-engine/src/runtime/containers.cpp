@@ -12,7 +12,7 @@ std::expected<std::optional<std::size_t>, PyError> convert_index(const PyValue& 
     std::int64_t i;
     if (index.is(Tag::Bool)) i = index.as_bool() ? 1 : 0;
     else if (index.is(Tag::Int)) i = index.as_int();
-    else if (index.is(Tag::BigInt)) return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+    else if (index.is(Tag::BigInt)) return beyond_64_bits();
     else return fail(ErrorKind::Type, "an integer is required");
     const auto n = static_cast<std::int64_t>(length);
     if (i < 0) i += n;

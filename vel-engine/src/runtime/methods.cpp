@@ -6,6 +6,8 @@
 // quotes the name exactly as it was passed.
 #include "runtime/method_handlers.hpp"
 
+#include "json/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -171,22 +173,20 @@ std::expected<std::optional<SearchStart>, PyError> apply_start(std::string_view 
     if (args.size() < 2 || args[1].is(Tag::None)) return SearchStart{};
     const PyValue& arg = args[1];
     if (!arg.is(Tag::Bool) && !arg.is(Tag::Int)) {
-        if (arg.is(Tag::BigInt)) return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+        if (arg.is(Tag::BigInt)) return beyond_64_bits();
         return fail(ErrorKind::Type, "an integer is required");
     }
     std::int64_t start = *to_i64(arg);
-    auto is_lead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
     if (start < 0) {
         // Counted from the end: only here is the length of the whole text needed.
-        const auto n = static_cast<std::int64_t>(std::count_if(text.begin(), text.end(), is_lead));
+        const auto n = static_cast<std::int64_t>(count_chars(text));
         start = std::max<std::int64_t>(n + start, 0);
     }
     // Walk to the start character; running out of text first means it lies past the end.
     SearchStart at;
     while (at.chars < static_cast<std::uint64_t>(start)) {
         if (at.bytes == text.size()) return std::optional<SearchStart>();
-        ++at.bytes;
-        while (at.bytes < text.size() && !is_lead(text[at.bytes])) ++at.bytes;
+        next_char(text, at.bytes);
         ++at.chars;
     }
     return std::optional<SearchStart>(at);

@@ -59,7 +59,7 @@ PyValue int_from_bigint(const mpz_class& b) {
 }
 
 PyResult bounded_bigint(const mpz_class& b) {
-    if (mpz_sizeinbase(b.get_mpz_t(), 2) > max_exact_bits) return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+    if (mpz_sizeinbase(b.get_mpz_t(), 2) > max_exact_bits) return beyond_64_bits();
     return int_from_bigint(b);
 }
 
@@ -172,13 +172,13 @@ std::optional<std::pair<std::int64_t, std::int64_t>> int_pair(const PyValue& a, 
 
 std::expected<std::int64_t, PyError> to_i64(const PyValue& v) {
     if (is_small_int(v)) return small_int(v);
-    if (v.is(Tag::BigInt)) return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+    if (v.is(Tag::BigInt)) return beyond_64_bits();
     return fail(ErrorKind::Type, "an integer is required");
 }
 
 PyResult float_to_int(double x) {
     if (std::fabs(x) < 9.2e18) return PyValue::from_int(static_cast<std::int64_t>(x));
-    if (!std::isfinite(x)) return fail(ErrorKind::Unsupported, "an integer beyond 64 bits");
+    if (!std::isfinite(x)) return beyond_64_bits();
     mpz_class b;
     mpz_set_d(b.get_mpz_t(), std::trunc(x));  // exact: a double this large is a whole number
     return int_from_bigint(b);

@@ -11,8 +11,6 @@ namespace {
 
 PyResult refuse_pow() { return fail(ErrorKind::Type, "unsupported operand for **"); }
 
-PyResult beyond_64_bits() { return fail(ErrorKind::Unsupported, "an integer beyond 64 bits"); }
-
 ComplexParts complex_mul(ComplexParts x, ComplexParts y) {
     return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
 }
@@ -32,7 +30,7 @@ PyResult float_pow_of(const PyValue& a, const PyValue& b) {
     return float_pow(*x, *y);
 }
 
-// The SI rule: both operands bool or int.
+// The small-int rule: both operands bool or int.
 PyResult small_int_pow(std::int64_t a, std::int64_t b) {
     if (b < 0) {
         if (a == 0) return fail(ErrorKind::ZeroDivision);
@@ -57,7 +55,7 @@ PyResult small_int_pow(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::expected<std::int64_t, PyError> bigint_to_i64(const mpz_class& b) {
-    if (!mpz_fits_slong_p(b.get_mpz_t())) return std::unexpected(PyError{ErrorKind::Unsupported, "an integer beyond 64 bits"});
+    if (!mpz_fits_slong_p(b.get_mpz_t())) return beyond_64_bits();
     return mpz_get_si(b.get_mpz_t());
 }
 

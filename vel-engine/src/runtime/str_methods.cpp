@@ -36,9 +36,6 @@ namespace vel {
 
 namespace {
 
-bool is_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-
 // A padded result is built in memory, so its width is bounded first: 16 Mi characters,
 // the same bound as repetition, and far beyond any text a computation here builds.
 constexpr std::int64_t max_padded_chars = std::int64_t{1} << 24;
@@ -194,22 +191,7 @@ PyResult str_strip(const PyValue& s, MethodArgs args) {
     for (std::size_t i = 0; i < chars->size();) set.push_back(next_char(*chars, i));
     std::sort(set.begin(), set.end());
     auto stripped = [&](char32_t c) { return std::binary_search(set.begin(), set.end(), c); };
-
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!stripped(next_char(text, next))) break;
-        begin = next;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t at = end - 1;
-        while (at > begin && !is_lead(text[at])) --at;
-        std::size_t probe = at;
-        if (!stripped(next_char(text, probe))) break;
-        end = at;
-    }
-    return new_str(std::string(text.substr(begin, end - begin)));
+    return new_str(std::string(trim_chars(text, stripped)));
 }
 
 PyResult str_split(const PyValue& s, MethodArgs args) {

@@ -1,7 +1,8 @@
 #include "runtime/value.hpp"
 
+#include "json/utf8.hpp"
+
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <climits>
@@ -44,12 +45,11 @@ bool needs_code_point_escape(UChar32 c) {
 
 std::string debug_quoted(std::string_view text) {
     std::string out = "\"";
-    const char* p = text.data();
-    const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-    for (int32_t i = 0; i < n;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> well_formed = decode_utf8(text, i);
+        if (!well_formed) next_char(text, i);
+        const char32_t c = well_formed.value_or(0xFFFD);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -58,14 +58,14 @@ std::string debug_quoted(std::string_view text) {
         case '\n': out += "\\n"; break;
         case '\0': out += "\\0"; break;
         default:
-            if (c < 0) {
-                out += "\\u{fffd}";  // a malformed byte stands for the replacement character
-            } else if (needs_code_point_escape(c)) {
+            if (!well_formed) {
+                out += "\\u{fffd}";  // a malformed part stands for the replacement character
+            } else if (needs_code_point_escape(static_cast<UChar32>(c))) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
                 out += hex;
             } else {
-                out.append(p + start, static_cast<std::size_t>(i - start));
+                out.append(text.substr(start, i - start));
             }
         }
     }

@@ -5,6 +5,8 @@
 
 #include "runtime/cycle_guard.hpp"
 
+#include "json/utf8.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -88,13 +90,9 @@ std::string repr_complex(ComplexParts c) {
     return "(" + float_text_short(c.re) + s + "j)";
 }
 
-// The number of UTF-8 characters in the first `bytes` bytes of `text`: every byte that
-// is not a continuation byte starts a character.
+// The number of characters in the first `bytes` bytes of `text`.
 std::size_t chars_before(const std::string& text, std::size_t bytes) {
-    bytes = std::min(bytes, text.size());
-    return static_cast<std::size_t>(std::ranges::count_if(
-        text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bytes),
-        [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    return count_chars(std::string_view(text).substr(0, std::min(bytes, text.size())));
 }
 
 std::string repr_match(const MatchObject& m) {

@@ -194,7 +194,7 @@ const Arg* lookup_arg(const ArgMap& args, std::string_view symbol) {
 
 void dispatch_native(NativeOutcome& out, std::string_view key, const ArgMap& args) {
     const Capability* capability = find_capability_entry(key);
-    if (capability == nullptr || capability->compute == nullptr) {
+    if (capability == nullptr) {
         out.value = NativeOutcome::NoAnswer{};
         return;
     }

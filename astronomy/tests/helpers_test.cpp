@@ -1,6 +1,6 @@
-// The procedures' shared machinery (the input check, the output rounding, the constant
-// slots and constants), the orbit, calendar, particle and sky helpers, and the
-// Distances and magnitudes procedures as the dispatcher runs them.
+// The procedures' shared machinery as the compute functions call it: the input check, the
+// chained comparison and the output rounding; the orbit, calendar, particle and sky
+// helpers.
 #include "procedures/procedures.hpp"
 
 #include "lib/lib.hpp"
@@ -13,15 +13,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vel::astro {
 namespace {
 
 using namespace request_support;
-
-constexpr double LY = 9460730472580800.0;
 
 // ---- require_positive --------------------------------------------------------------------------
 
@@ -193,92 +190,6 @@ TEST(RoundOutputs, CountsOneStepPerRoundedFloat) {
     EXPECT_EQ(script_thread_state.step_count - before, 2u);
 }
 
-// ---- constants -----------------------------------------------------------------------------------
-
-TEST(Constants, HoldTheirExactValues) {
-    const std::pair<PyResult (*)(), double> table[] = {
-        {get_pc, 3.085677581491367e16},      {get_mpc, 3.085677581491367e22},   {get_gyr, 3.15576e16},
-        {get_au, 149597870700.0},            {get_ly, 9460730472580800.0},      {get_year, 31557600.0},
-        {get_deg, 0.017453292519943295},     {get_arcsec, 4.84813681109536e-06}, {get_c_light, 299792458.0},
-        {get_g_newton, 6.6743e-11},          {get_h_planck, 6.62607015e-34},    {get_k_b, 1.380649e-23},
-        {get_e_charge, 1.602176634e-19},     {get_m_e, 9.1093837139e-31},       {get_m_p, 1.67262192595e-27},
-        {get_eps0, 8.8541878188e-12},        {get_mu0, 1.25663706127e-06},      {get_r_gas, 8.31446261815324},
-        {get_sigma_sb, 5.6703744191844314e-08}, {get_m_sun, 1.988409870698051e30}, {get_l_sun, 3.828e26},
-        {get_r_sun, 695700000.0},            {get_l0, 3.0128e28},               {get_f0, 2.5180210026334008e-08},
-        {get_chi_h, 2.1787094174619686e-18}, {get_j11, 3.8317059702075125},
-    };
-    for (const auto& [get, expected] : table) {
-        PyResult r = get();
-        ASSERT_TRUE(r && r->is(Tag::Float));
-        EXPECT_EQ(r->as_float(), expected);
-    }
-}
-
-TEST(Constants, DerivedValuesAreExactlyTheirRelations) {
-    const double c = 299792458.0, k = 1.380649e-23, h = 6.62607015e-34;
-    EXPECT_EQ(as_double(get_pc()), AU * 648000 / pi);
-    EXPECT_EQ(as_double(get_mpc()), as_double(get_pc()) * 1e6);
-    EXPECT_EQ(as_double(get_gyr()), 1e9 * as_double(get_year()));
-    EXPECT_EQ(as_double(get_ly()), c * 365.25 * 86400);
-    EXPECT_EQ(as_double(get_year()), 365.25 * 86400);
-    EXPECT_EQ(as_double(get_deg()), pi / 180);
-    EXPECT_EQ(as_double(get_arcsec()), pi / 648000);
-    EXPECT_EQ(as_double(get_sigma_sb()),
-              2 * std::pow(pi, 5) * std::pow(k, 4) / (15 * std::pow(h, 3) * std::pow(c, 2)));
-    EXPECT_EQ(as_double(get_m_sun()), 1.3271244e20 / 6.6743e-11);
-    EXPECT_EQ(as_double(get_f0()), 3.0128e28 / (4 * pi * std::pow(10 * PC, 2)));
-}
-
-TEST(Constants, TablesHoldTheirEntriesInOrder) {
-    PyResult days = get_month_days();
-    ASSERT_TRUE(days && days->is(Tag::List));
-    std::vector<std::int64_t> counts;
-    for (const PyValue& v : days->as_seq().items) counts.push_back(v.as_int());
-    EXPECT_EQ(counts, (std::vector<std::int64_t>{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}));
-
-    auto entries = [](const PyResult& r) {
-        std::vector<std::pair<std::string, double>> out;
-        for (const auto& [k, v] : r->as_dict().entries) out.emplace_back(k.as_str(), v.as_float());
-        return out;
-    };
-    EXPECT_EQ(entries(get_particles()), (std::vector<std::pair<std::string, double>>{
-                                            {"electron", as_double(get_m_e())}, {"proton", as_double(get_m_p())}}));
-    EXPECT_EQ(entries(get_speed_conventions()), (std::vector<std::pair<std::string, double>>{
-                                                    {"most_probable", 2.0}, {"rms", 3.0}, {"mean", 8 / pi}}));
-    // Every read shares the one table of this thread.
-    EXPECT_EQ(get_particles()->heap(), get_particles()->heap());
-}
-
-TEST(Constants, EachThreadBuildsItsOwnAndReleasesItAtExit) {
-    double pc_there = 0.0;
-    PyValue particles_there;
-    std::thread([&] {
-        pc_there = as_double(get_pc());
-        particles_there = *get_particles();
-    }).join();
-    EXPECT_EQ(pc_there, 3.085677581491367e16);
-    // The thread's slot gave its reference up when the thread ended; ours is the last.
-    EXPECT_EQ(particles_there.heap()->refs, 1u);
-    EXPECT_NE(particles_there.heap(), get_particles()->heap());
-}
-
-TEST(ConstantSlots, GoFromFreshToAliveToDestroyed) {
-    ConstantSlot slot{};
-    auto make = [] { return new_str("value"); };
-    EXPECT_EQ(slot.state, ConstantSlot::fresh);
-    ConstantSlot* built = init_constant_slot(slot, make);
-    ASSERT_EQ(built, &slot);
-    EXPECT_EQ(slot.state, ConstantSlot::alive);
-    EXPECT_EQ(init_constant_slot(slot, +[] { return new_str("other"); }), &slot);  // never rebuilt
-    const PyValue held = *slot.stored();
-    EXPECT_EQ(held.as_str(), "value");
-    EXPECT_EQ(held.heap()->refs, 2u);
-    drop_constant_slot(slot);
-    EXPECT_EQ(slot.state, ConstantSlot::destroyed);
-    EXPECT_EQ(held.heap()->refs, 1u);
-    EXPECT_EQ(init_constant_slot(slot, make), nullptr);
-}
-
 // ---- orbit helpers ---------------------------------------------------------------------------------
 
 TEST(KeplerEquation, SolvesWithinTheBracket) {
@@ -376,18 +287,14 @@ TEST(DiskOverlap, CoversFullPartialAndNoTransits) {
     EXPECT_EQ(as_double(disk_overlap_area(f(0.1), f(0.9))), full);  // internal tangency
     EXPECT_EQ(as_double(disk_overlap_area(f(0.1), f(1.1))), 0.0);   // external tangency
     EXPECT_EQ(as_double(disk_overlap_area(f(0.1), f(2.0))), 0.0);
-    // The lens of two circles of radii 1 and k at distance b.
-    auto lens = [](double k, double b) {
-        const double a0 = std::acos((b * b + k * k - 1) / (2 * b * k));
-        const double a1 = std::acos((b * b + 1 - k * k) / (2 * b));
-        return k * k * a0 + a1 - 0.5 * std::sqrt((-b + k + 1) * (b + k - 1) * (b - k + 1) * (b + k + 1));
-    };
+    // The lens of two circles of radii 1 and k at distance b, k^2 acos((b^2 + k^2 - 1) / 2bk)
+    // + acos((b^2 + 1 - k^2) / 2b) - sqrt((k + 1 - b)(b + k - 1)(b - k + 1)(b + k + 1)) / 2,
+    // from mpmath at 50 digits.
     const double half = as_double(disk_overlap_area(f(0.1), f(1.0)));
-    EXPECT_NEAR(half, lens(0.1, 1.0), 1e-15);
+    EXPECT_NEAR(half, 0.015374546534240401, 1e-15);
     EXPECT_NEAR(half / full, 0.49, 0.01);
     const double big = as_double(disk_overlap_area(f(0.5), f(1.0)));
-    EXPECT_NEAR(big, lens(0.5, 1.0), 1e-14);
-    EXPECT_NEAR(big, 0.35, 0.01);
+    EXPECT_NEAR(big, 0.35076660992143469, 1e-14);
 }
 
 TEST(TrueToMeanAnomaly, MapsIntoOneTurn) {
@@ -494,137 +401,6 @@ TEST(SkyCoordinates, DeclinationAndLatitudeWithinAQuarterTurn) {
     EXPECT_EQ(error_text(check_dec_lat(f(2.0), f(2.0))), dec);
     EXPECT_EQ(error_text(check_dec_lat(f(0.0), f(-2.0))), lat);
     EXPECT_EQ(error_text(check_dec_lat(f(nan), f(0.0))), dec);
-}
-
-// ---- Distances and magnitudes, through the dispatcher ---------------------------------------------------
-
-TEST(ParallaxDistance, TenthOfAnArcsecond) {
-    Outcome r = run("parallax_distance", {{"p", 4.84813681109536e-07}});
-    ASSERT_TRUE(r.answered);
-    EXPECT_EQ(r.order, (std::vector<std::string>{"d", "d_pc", "d_ly", "p_arcsec"}));
-    EXPECT_EQ(r["d"], 3.08567758149e17);
-    EXPECT_EQ(r["d_pc"], 10.0);
-    EXPECT_TRUE(rounds_to(r["d_ly"], 10 * PC / LY));
-    EXPECT_EQ(r["p_arcsec"], 0.1);
-    EXPECT_EQ(r.residual, 0.0);
-    EXPECT_EQ(run("parallax_distance", {{"p", 0.0}}).error, "the parallax must be a positive number");
-}
-
-TEST(MagnitudeScale, RatiosAndDifferences) {
-    EXPECT_EQ(run("magnitude_difference_from_flux_ratio", {{"ratio", 100.0}})["dm"], -5.0);
-    EXPECT_TRUE(rounds_to(run("magnitude_difference_from_flux_ratio", {{"ratio", 0.5}})["dm"],
-                          2.5 * std::log10(2.0)));
-    EXPECT_EQ(run("magnitude_difference_from_flux_ratio", {{"ratio", -2.0}}).error,
-              "the flux ratio must be a positive number");
-
-    Outcome r = run("flux_ratio_from_magnitudes", {{"m1", 1.0}, {"m2", 6.0}});
-    EXPECT_EQ(r.order, (std::vector<std::string>{"ratio", "dm"}));
-    EXPECT_EQ(r["ratio"], 100.0);
-    EXPECT_EQ(r["dm"], -5.0);
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0.0}, {"m2", 100.0}})["ratio"], 1e40);
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 100.0}, {"m2", 0.0}})["ratio"], 1e-40);
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0.0}, {"m2", 500.0}}).error,
-              "the magnitude difference must be at most 100");
-    EXPECT_EQ(run("flux_ratio_from_magnitudes", {{"m1", 0.0}, {"m2", -100.001}}).error,
-              "the magnitude difference must be at most 100");
-}
-
-TEST(DistanceUnitConversion, OneParsec) {
-    Outcome r = run("distance_unit_conversion", {{"d", PC}});
-    EXPECT_EQ(r.order, (std::vector<std::string>{"d_m", "d_km", "d_au", "d_ly", "d_pc"}));
-    EXPECT_EQ(r["d_m"], 3.08567758149e16);
-    EXPECT_TRUE(rounds_to(r["d_km"], PC / 1000.0));
-    EXPECT_TRUE(rounds_to(r["d_au"], 648000 / pi));
-    EXPECT_TRUE(rounds_to(r["d_ly"], PC / LY));
-    EXPECT_EQ(r["d_pc"], 1.0);
-    EXPECT_EQ(run("distance_unit_conversion", {{"d", -1.0}}).error, "the distance must be a positive number");
-}
-
-TEST(DistanceFromFlux, TheSunAtOneAstronomicalUnit) {
-    Outcome r = run("distance_from_flux", {{"L", 3.828e26}, {"F", 1361.0}});
-    const double d = std::sqrt(3.828e26 / (4 * pi * 1361));
-    EXPECT_TRUE(rounds_to(r["d"], d));
-    EXPECT_NEAR(r["d"] / AU, 1.0, 0.01);
-    EXPECT_TRUE(rounds_to(r["d_pc"], d / PC));
-    EXPECT_TRUE(rounds_to(r["d_ly"], d / LY));
-    EXPECT_EQ(run("distance_from_flux", {{"L", 3.828e26}, {"F", 0.0}}).error,
-              "the luminosity and the flux must be a positive number");
-}
-
-TEST(DistanceFromDistanceModulus, ModulusExtinctionAndRange) {
-    Outcome r = run("distance_from_distance_modulus", {{"m", 10.0}, {"M", 0.0}});
-    EXPECT_EQ(r.order, (std::vector<std::string>{"d", "d_pc", "d_ly", "mu"}));
-    EXPECT_EQ(r["d_pc"], 1000.0);
-    EXPECT_EQ(r["d"], 3.08567758149e19);
-    EXPECT_TRUE(rounds_to(r["d_ly"], 1000 * PC / LY));
-    EXPECT_EQ(r["mu"], 10.0);
-
-    Outcome dimmed = run("distance_from_distance_modulus", {{"m", 15.0}, {"M", 4.8}, {"A", 1.2}});
-    EXPECT_EQ(dimmed["mu"], 9.0);
-    EXPECT_TRUE(rounds_to(dimmed["d_pc"], std::pow(10.0, 2.8)));
-
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 10.0}, {"M", 0.0}, {"A", 0.0}})["mu"], 10.0);
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 10.0}, {"M", 0.0}, {"A", -1.0}}).error,
-              "the extinction A must not be negative");
-    const char* range = "the distance modulus must lie between -10 and 60 magnitudes";
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 61.0}, {"M", 0.0}, {"A", 1.0}}).error, range);
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 0.0}, {"M", 10.0}}).error, range);
-    EXPECT_TRUE(run("distance_from_distance_modulus", {{"m", 59.99}, {"M", 0.0}}).answered);
-    // The extinction is checked before the modulus.
-    EXPECT_EQ(run("distance_from_distance_modulus", {{"m", 100.0}, {"M", 0.0}, {"A", -1.0}}).error,
-              "the extinction A must not be negative");
-}
-
-TEST(CombinedMagnitude, SumsTheFluxesOfTwoStars) {
-    Outcome equal = run("combined_magnitude", {{"m1", 5.0}, {"m2", 5.0}});
-    EXPECT_EQ(equal.order, (std::vector<std::string>{"m", "brightening"}));
-    EXPECT_TRUE(rounds_to(equal["m"], 5 - 2.5 * std::log10(2.0)));
-    EXPECT_TRUE(rounds_to(equal["brightening"], 2.5 * std::log10(2.0)));
-    for (auto [m1, m2] : {std::pair{1.0, 6.0}, {6.0, 1.0}}) {
-        Outcome r = run("combined_magnitude", {{"m1", m1}, {"m2", m2}});
-        EXPECT_TRUE(rounds_to(r["m"], 1 - 2.5 * std::log10(1.01)));
-        EXPECT_TRUE(rounds_to(r["brightening"], 2.5 * std::log10(1.01)));
-    }
-    Outcome faint = run("combined_magnitude", {{"m1", 0.0}, {"m2", 100.0}});
-    EXPECT_EQ(faint["m"], 0.0);
-    EXPECT_EQ(faint["brightening"], 0.0);
-    EXPECT_EQ(run("combined_magnitude", {{"m1", 1.0}, {"m2", 600.0}}).error,
-              "the two magnitudes must differ by at most 100");
-}
-
-TEST(AbsoluteMagnitude, FromDistanceAndExtinction) {
-    Outcome near = run("absolute_magnitude", {{"m", 6.5}, {"d", 10 * PC}});
-    EXPECT_EQ(near.order, (std::vector<std::string>{"M", "mu", "d_pc"}));
-    EXPECT_EQ(near["M"], 6.5);
-    EXPECT_EQ(near["mu"], 0.0);
-    EXPECT_EQ(near["d_pc"], 10.0);
-    Outcome far = run("absolute_magnitude", {{"m", 8.0}, {"d", 100 * PC}, {"A", 1.0}});
-    EXPECT_EQ(far["M"], 2.0);
-    EXPECT_EQ(far["mu"], 5.0);
-    EXPECT_EQ(far["d_pc"], 100.0);
-    EXPECT_EQ(run("absolute_magnitude", {{"m", 8.0}, {"d", 10 * PC}, {"A", -0.1}}).error,
-              "the extinction A must not be negative");
-    // The distance is checked before the extinction.
-    EXPECT_EQ(run("absolute_magnitude", {{"m", 8.0}, {"d", 0.0}, {"A", -1.0}}).error,
-              "the distance must be a positive number");
-}
-
-TEST(DistanceProcedures, ReproduceThemselvesExactly) {
-    const std::pair<const char*, std::vector<In>> cases[] = {
-        {"parallax_distance", {{"p", 3.7e-9}}},
-        {"magnitude_difference_from_flux_ratio", {{"ratio", 3.3}}},
-        {"flux_ratio_from_magnitudes", {{"m1", 2.37}, {"m2", -1.46}}},
-        {"distance_unit_conversion", {{"d", 1.234e21}}},
-        {"distance_from_flux", {{"L", 1e30}, {"F", 2.5e-9}}},
-        {"distance_from_distance_modulus", {{"m", 21.3}, {"M", -3.2}, {"A", 0.4}}},
-        {"combined_magnitude", {{"m1", 3.3}, {"m2", 4.1}}},
-        {"absolute_magnitude", {{"m", 12.1}, {"d", 4.2e19}}},
-    };
-    for (const auto& [key, inputs] : cases) {
-        Outcome r = run(key, inputs);
-        EXPECT_TRUE(r.answered) << key;
-        EXPECT_EQ(r.residual, 0.0) << key;
-    }
 }
 
 }  // namespace

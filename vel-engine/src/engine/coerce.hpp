@@ -1,0 +1,49 @@
+// Input coercion: a request's input turned into the argument of its declared type, and
+// the readings of numbers, quantities and lists that it shares with the runner.
+#pragma once
+
+#include "engine/answer.hpp"
+#include "runtime/arg.hpp"
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vel {
+
+// A refused coercion: with a message (one sentence without its final period), or
+// without one when the value does not have the shape of the declared type at all.
+struct CoerceError {
+    std::optional<std::string> message;
+};
+using CoerceResult = std::expected<Arg, CoerceError>;
+
+// Turns an input into the Arg of its declared type: "text", "boolean", "choice",
+// "integer", "vector", "matrix" or "edges".
+CoerceResult coerce_input(const InputSpec& decl, const InputValue& value);
+// A finite number from an input, or the message that says why not.
+std::expected<double, std::string> read_number(const InputValue& value, std::string_view symbol);
+// The input as text: Text itself, Int in decimal, Float by format_float, JSON displayed.
+std::string input_text(const InputValue& value);
+// As input_text, with a Text quoted the way the script runtime writes a str.
+std::string input_shown(const InputValue& value);
+// An optional sign, a digit, then digits, "," and "_" ('12,345', '1_000', '−7').
+bool is_whole_number_text(std::string_view text);
+// A quantity's number and unit text ('5 km', '2.5e3m/s'); the default unit when none is written.
+std::optional<std::pair<double, std::string>> split_value_unit(const InputValue& value, std::string_view default_unit);
+Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& value, std::string_view kind_name,
+                                  std::string_view kind_unit);
+
+// The items of a value used as a list; none when it is not a list (a Text never is).
+std::optional<std::vector<InputValue>> list_view(const InputValue& value);
+// '[1, 2,,3]' -> 1, 2, 3: one pair of brackets removed, split at ",", ";" and white space.
+std::vector<std::string> split_list_text(std::string_view text);
+// The rows of a matrix written '1, 2], [3, 4' (outer brackets already removed).
+std::vector<std::string> split_bracket_rows(std::string_view text);
+// "[" + the items shown by input_shown joined by ", " + "]".
+std::string row_text(const std::vector<InputValue>& row);
+
+}  // namespace vel
