@@ -1,6 +1,8 @@
 // Text helpers shared by the files of the search layer.
 #pragma once
 
+#include "json/utf8.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,9 +23,6 @@ bool is_numeric(char32_t c);
 bool is_space(char32_t c);
 inline bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// The scalar values of UTF-8 text, each malformed byte as U+FFFD.
-std::u32string decode_text(std::string_view text);
-std::string encode_text(std::u32string_view text);
 // The byte length of the first `limit` characters of the text (the whole text when shorter).
 std::size_t prefix_bytes(std::string_view text, std::size_t limit);
 

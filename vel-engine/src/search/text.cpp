@@ -42,26 +42,6 @@ bool is_numeric(char32_t c) {
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-std::u32string decode_text(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = next_char(text, i);
-        // Overlong-free but still ill-formed values (a surrogate, beyond U+10FFFF) would
-        // not encode back to UTF-8; they read as U+FFFD like any malformed byte.
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-        out.push_back(c);
-    }
-    return out;
-}
-
-std::string encode_text(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t c : text) append_utf8(out, c);
-    return out;
-}
-
 bool is_space(char32_t c) {
     if (c < 0x80) return c == ' ' || (c >= 9 && c <= 13);
     return is_white_space(c);
