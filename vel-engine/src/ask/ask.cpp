@@ -1,6 +1,7 @@
 // The question reader's entry: limits, documented questions, the reader's own readings,
 // their ranking and the choice of reply.
 #include "ask/ask.hpp"
+#include "json/utf8.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -189,10 +190,7 @@ const Reading* RivalWalk::next_rival_reading() {
 }
 
 AskReply ask_question(const Model& model, std::string_view question) {
-    std::size_t chars = 0;
-    for (unsigned char c : question)
-        if ((c & 0xC0) != 0x80) ++chars;
-    if (chars > question_length_limit)
+    if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
 
