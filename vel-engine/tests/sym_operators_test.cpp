@@ -316,6 +316,23 @@ TEST_F(Timed, HugeDerivativeCountsAnswerAtOnce) {
                          ErrorKind::Unsupported, "diff() result too large"));
 }
 
+TEST_F(Timed, SharedSubtreesAreWalkedOnce) {
+    // e(k+1) = e(k) + sin(e(k)): forty operations, a tree of about 2**40 nodes, but few
+    // distinct ones.
+    Expr e = x;
+    for (int k = 0; k < 40; ++k) e = expr_add(e, simplify_call(Fn::Sin, e));
+    const PyValue v = E(e);
+    auto swapped = call_method(v, "subs", std::vector<PyValue>{S("x"), Y});
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(method_outcome(*swapped, "has", {X}), "False");
+    EXPECT_EQ(method_outcome(*swapped, "has", {Y}), "True");
+    EXPECT_EQ(method_outcome(v, "has", {E(simplify_call(Fn::Sin, x))}), "True");
+    EXPECT_EQ(method_outcome(v, "has", {E(simplify_call(Fn::Cos, x))}), "False");
+    EXPECT_EQ(type_of(op_add(P(x_plus(1)), v)), std::string("Expr"));
+    EXPECT_TRUE(is_error(call_method(v, "diff", std::vector<PyValue>{S("x")}), ErrorKind::Unsupported,
+                         "diff() result too large"));
+}
+
 TEST(SymbolicValues, TextFloatAndJsonOfConstructedValues) {
     EXPECT_EQ(repr_value(E(expr_div(Expr::pi(), n(2)))), "pi/2");
     EXPECT_EQ(*to_float(E(expr_div(Expr::pi(), n(2)))), 1.5707963267948966);

@@ -8,14 +8,11 @@
 #include "sym/sym.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vel {
 
 namespace {
-
-PyError type_error(std::string message) { return PyError{ErrorKind::Type, std::move(message)}; }
-
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
 
 bool is_zero(const Expr& x) { return x.is_number() && sgn(x.as_number()) == 0; }
 
@@ -87,13 +84,10 @@ std::optional<ExprList> checked_product(const ExprList& p, const ExprList& q) {
 }
 
 std::optional<ExprList> coefficient_power(const ExprList& b, std::uint32_t n) {
-    // The result has (len - 1)*n + 1 coefficients of about n times the bits.
-    const std::uint64_t count = std::uint64_t(b.size() - 1) * n + 1;
-    const std::uint64_t bits = std::uint64_t(n) * (list_bits(b) + 10) + 1;
-    if (n != 0 && count > max_exact_bits / bits) return std::nullopt;
+    if (poly_power_too_large(b.size(), list_bits(b), n)) return std::nullopt;
     if (all_numbers(b)) {
         Poly p = poly_pow(Poly{rationals_of(b), {}, std::nullopt}, n);
-        return exprs_of(p.coeffs, std::max<std::size_t>(count, 1));
+        return exprs_of(p.coeffs, (b.size() - 1) * std::size_t(n) + 1);
     }
     ExprList acc{Expr::integer(1)};
     for (std::uint32_t k = 0; k < n; ++k) acc = multiply_coefficient_lists(acc, b);
@@ -124,9 +118,8 @@ std::optional<PyResult> polynomial_rules(const PyValue& a, const PyValue& b, std
     } else if (op == "**" && a.is(Tag::Poly) && !a.as_poly().exprs) {
         if (auto n = small_power(b)) {
             const Poly& p = a.as_poly();
-            const std::uint64_t count = p.coeffs.empty() ? 1 : std::uint64_t(p.coeffs.size() - 1) * *n + 1;
-            const std::uint64_t bits = std::uint64_t(*n) * (coefficient_bits(p.coeffs) + 10) + 1;
-            if (count <= max_exact_bits / bits) return value_from_poly(poly_pow(p, *n));
+            if (!poly_power_too_large(p.coeffs.size(), coefficient_bits(p.coeffs), *n))
+                return value_from_poly(poly_pow(p, *n));
         }
     }
     // Everything else is expression arithmetic on the operands' expressions.
@@ -148,14 +141,14 @@ std::optional<PyResult> sym_arith(const PyValue& a, const PyValue& b, std::strin
     if (!a.is(Tag::Expr) && !b.is(Tag::Expr)) return std::nullopt;
     auto x = to_rational(a);
     auto y = x ? to_rational(b) : std::nullopt;
-    if (!x || !y) return std::unexpected(type_error("unsupported operand for " + std::string(op)));
+    if (!x || !y) return fail(ErrorKind::Type, "unsupported operand for " + std::string(op));
     return bounded_expr_value(apply_expr_op(op, std::move(*x), std::move(*y)));
 }
 
 std::expected<Expr, PyError> to_expr(const PyValue& v) {
     if (v.is(Tag::Poly)) return poly_to_expr(v.as_poly());
     if (auto x = to_rational(v)) return std::move(*x);
-    return std::unexpected(type_error("cannot use " + std::string(type_name(v)) + " as an expression"));
+    return fail(ErrorKind::Type, "cannot use " + std::string(type_name(v)) + " as an expression");
 }
 
 std::optional<Poly> value_as_poly(const PyValue& v, const Rc<std::string>& generator) {
@@ -183,16 +176,26 @@ std::expected<Poly, PolyFailure> expr_to_poly(const Expr& x, const Rc<std::strin
     return poly_from_coefficients(rationals_of(*list), generator);
 }
 
-bool has_symbol(const Expr& x, std::string_view name) {
+namespace {
+
+bool symbol_walk(const Expr& x, std::string_view name, std::unordered_set<const void*>& searched) {
+    if (x.kind() == ExprKind::Symbol) return x.symbol_name() == name;
+    const void* id = node_identity(x);
+    if (!id || !searched.insert(id).second) return false;
     switch (x.kind()) {
-    case ExprKind::Symbol: return x.symbol_name() == name;
-    case ExprKind::Add:
-    case ExprKind::Mul:
-        return std::any_of(x.members().begin(), x.members().end(), [&](const Expr& m) { return has_symbol(m, name); });
-    case ExprKind::Pow: return has_symbol(x.base(), name) || has_symbol(x.exponent(), name);
-    case ExprKind::Function: return has_symbol(x.argument(), name);
-    default: return false;
+    case ExprKind::Pow: return symbol_walk(x.base(), name, searched) || symbol_walk(x.exponent(), name, searched);
+    case ExprKind::Function: return symbol_walk(x.argument(), name, searched);
+    default:
+        return std::any_of(x.members().begin(), x.members().end(),
+                           [&](const Expr& m) { return symbol_walk(m, name, searched); });
     }
+}
+
+}  // namespace
+
+bool has_symbol(const Expr& x, std::string_view name) {
+    std::unordered_set<const void*> searched;
+    return symbol_walk(x, name, searched);
 }
 
 std::optional<ExprList> coefficient_list(const Expr& x, std::string_view g) {

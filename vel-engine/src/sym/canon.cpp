@@ -162,7 +162,7 @@ Expr make_add(ExprList members) {
     if (sgn(constant) != 0) out.push_back(Expr::number(std::move(constant)));
     for (auto& [rest, collected] : terms) {
         // A term that met no like term is already in canonical shape.
-        if (collected.count == 1) {
+        if (collected.count == 1 && sgn(collected.coefficient) != 0) {
             out.push_back(*collected.only);
             continue;
         }

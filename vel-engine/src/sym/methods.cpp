@@ -14,8 +14,6 @@ namespace {
 
 using Args = std::span<const PyValue>;
 
-PyError type_error(std::string message) { return PyError{ErrorKind::Type, std::move(message)}; }
-
 PyResult expr_has(const Expr& e, Args args) {
     for (const PyValue& a : args)
         if (a.is(Tag::Expr) && expr_contains(e, a.as_expr())) return PyValue::from_bool(true);
@@ -23,10 +21,10 @@ PyResult expr_has(const Expr& e, Args args) {
 }
 
 PyResult expr_subs_method(const Expr& e, Args args) {
-    if (args.empty()) return std::unexpected(type_error(".subs() missing an argument"));
+    if (args.empty()) return fail(ErrorKind::Type, ".subs() missing an argument");
     Substitution pairs;
     if (args.size() == 1) {
-        if (!args[0].is(Tag::Dict)) return std::unexpected(type_error("subs() arguments"));
+        if (!args[0].is(Tag::Dict)) return fail(ErrorKind::Type, "subs() arguments");
         auto built = subs_pairs(args[0].as_dict());
         if (!built) return std::unexpected(built.error());
         pairs = std::move(*built);
@@ -40,10 +38,8 @@ PyResult expr_subs_method(const Expr& e, Args args) {
     return value_from_expr(expr_subs(e, pairs));
 }
 
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
-
 PyResult poly_eval_method(const Poly& p, Args args) {
-    if (args.empty()) return std::unexpected(type_error("eval() needs a point"));
+    if (args.empty()) return fail(ErrorKind::Type, "eval() needs a point");
     const PyValue& point = args[0];
     if (!point.is(Tag::Float)) {
         if (auto x = to_rational(point); x && x->is_number()) {

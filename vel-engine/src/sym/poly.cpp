@@ -13,8 +13,6 @@ void drop_top_zeros(std::vector<Rational>& c) {
     while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
 }
 
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
-
 std::uint64_t bit_length(std::uint64_t n) {
     std::uint64_t bits = 0;
     for (; n != 0; n >>= 1) ++bits;
@@ -40,6 +38,14 @@ bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::
     // of each side.
     const std::uint64_t count = std::uint64_t(p) + q - 1;
     const std::uint64_t bits = p_bits + q_bits + bit_length(std::uint64_t(std::min(p, q))) + 1;
+    return count > max_exact_bits / bits;
+}
+
+bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n) {
+    if (p <= 1 || n == 0) return p == 1 && n != 0 && p_bits > max_exact_bits / n;
+    // (p - 1)*n + 1 coefficients, each a sum of products of n coefficients.
+    const std::uint64_t count = std::uint64_t(p - 1) * n + 1;
+    const std::uint64_t bits = std::uint64_t(n) * (p_bits + bit_length(std::uint64_t(p))) + 1;
     return count > max_exact_bits / bits;
 }
 

@@ -16,8 +16,6 @@ namespace vel {
 
 namespace {
 
-std::uint64_t bit_length(const mpz_class& n) { return mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
-
 // Whether b**n (or (1/b)**n) could pass the exact-number bound. A number of L bits is at
 // least 2**(L-1), so its n-th power has more than (L-1)*n bits.
 bool power_too_large(const Rational& b, std::uint64_t n) {
@@ -101,16 +99,14 @@ std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& n, std::uin
     const bool large = bit_length(x) > 4096;
     if (large) mpz_gcd(small_part.get_mpz_t(), x.get_mpz_t(), trial_primes_product().get_mpz_t());
     const mpz_class& tested = large ? small_part : x;
-    mpz_class tt, rest;
+    mpz_class rest;
     for (unsigned long t = 2; t <= largest_trial_divisor; ++t) {
-        if (mpz_divisible_ui_p(tested.get_mpz_t(), t) == 0) continue;
-        tt = t;
-        tt *= t;
-        if (tt > x) break;
+        if (mpz_cmp_ui(x.get_mpz_t(), t * t) < 0) break;
         // t**q is at least 2**(q*(bits(t)-1)); once that passes x, so does every larger t,
         // and t**q is never formed (q may be near 2**32).
-        const std::uint64_t low_bits = std::uint64_t(q) * (bit_length(mpz_class(t)) - 1);
-        if (low_bits >= bit_length(x)) break;
+        const std::uint64_t t_bits = 64 - static_cast<std::uint64_t>(__builtin_clzl(t));
+        if (std::uint64_t(q) * (t_bits - 1) >= bit_length(x)) break;
+        if (mpz_divisible_ui_p(tested.get_mpz_t(), t) == 0) continue;
         // Every factor t comes out at once; whole q-th powers go outside, the remainder of
         // the multiplicity goes back in (what dividing by t**q while it divides leaves).
         const mpz_class tz(t);

@@ -20,6 +20,23 @@
 
 namespace vel {
 
+// The size of |n| in bits; 0 for 0.
+inline std::uint64_t bit_length(const mpz_class& n) { return sgn(n) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2); }
+
+// The shared payload that every copy of a sum, product, power or function node points
+// to (null for the leaves). Expressions are built by sharing subtrees, so a walk that
+// remembers what it has seen by this identity stays linear in the number of distinct
+// nodes, where a plain walk could take time exponential in it.
+inline const void* node_identity(const Expr& x) {
+    switch (x.kind()) {
+    case ExprKind::Add:
+    case ExprKind::Mul: return &x.members();
+    case ExprKind::Pow: return &x.base();
+    case ExprKind::Function: return &x.argument();
+    default: return nullptr;
+    }
+}
+
 // ---- canonical sums and products ----------------------------------------------------------
 
 // A term t as (coefficient c, rest r) with t = c*r: a number is (itself, 1), a product
@@ -76,6 +93,8 @@ double poly_eval_f64(const std::vector<Rational>& coefficients, double x);
 // Whether the product of two polynomials (of p and q coefficients of at most p_bits and
 // q_bits bits) would pass the exact-number bound; such products stay unexpanded.
 bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::uint64_t q_bits);
+// The same for the n-th power of a polynomial of p coefficients.
+bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n);
 // The largest numerator or denominator size in bits among the coefficients.
 std::uint64_t coefficient_bits(const std::vector<Rational>& coefficients);
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vel {
 
@@ -14,15 +16,15 @@ namespace {
 using Args = std::span<const PyValue>;
 using ModuleFn = PyResult (*)(Args);
 
-PyError type_error(std::string message) { return PyError{ErrorKind::Type, std::move(message)}; }
-
 // ---- repeated differentiation ---------------------------------------------------------------
 
 // The work of one differentiation step grows with the expression and, for products, with
 // the square of their factor counts (the product rule copies the other factors into
 // every term). A count of 10**19 derivatives must neither hang nor fill memory, so the
 // steps share one budget of this work.
-constexpr std::uint64_t diff_budget = std::uint64_t(1) << 24;
+constexpr std::uint64_t diff_budget = std::uint64_t(1) << 22;
+// Every step also costs its fixed overhead, whatever the size.
+constexpr std::uint64_t diff_step_work = 64;
 
 // Adds the work of differentiating x to `used`; stops counting once it passes the budget.
 void add_diff_work(const Expr& x, std::uint64_t& used) {
@@ -54,6 +56,7 @@ std::expected<Expr, PyError> differentiate(Expr x, std::string_view v, std::uint
     constexpr std::size_t remembered = 8;
     std::vector<Expr> recent{x};  // the last few derivatives, oldest first
     for (std::uint64_t done = 0; done < count;) {
+        used += diff_step_work;
         add_diff_work(recent.back(), used);
         if (used > diff_budget) return std::unexpected(PyError{ErrorKind::Unsupported, "diff() result too large"});
         Expr next = expr_diff(recent.back(), v);
@@ -95,7 +98,7 @@ bool is_count(const PyValue& v) { return v.is(Tag::Int) || v.is(Tag::BigInt) || 
 PyResult sympy_diff(Args args) {
     auto x = to_expr(args[0]);
     if (!x) return std::unexpected(x.error());
-    if (args.size() < 2) return std::unexpected(type_error("diff() needs a variable"));
+    if (args.size() < 2) return fail(ErrorKind::Type, "diff() needs a variable");
     Expr e = std::move(*x);
     std::uint64_t used = 0;
     for (std::size_t i = 1; i < args.size();) {
@@ -159,7 +162,7 @@ PyResult sympy_call(std::string_view name, std::span<const PyValue> args) {
                                [](const ModuleEntry& entry, std::string_view n) { return entry.name < n; });
     if (at == module_functions.end() || at->name != name)
         return fail(ErrorKind::Unsupported, "sympy." + std::string(name));
-    if (args.empty()) return std::unexpected(type_error("sympy." + std::string(name) + "() missing an argument"));
+    if (args.empty()) return fail(ErrorKind::Type, "sympy." + std::string(name) + "() missing an argument");
     return at->run(args);
 }
 
@@ -167,7 +170,7 @@ std::expected<Rc<std::string>, PyError> value_as_variable(const PyValue& v) {
     if (v.is(Tag::Str)) return Rc<std::string>::make(v.as_str());
     if (v.is(Tag::Expr) && v.as_expr().kind() == ExprKind::Symbol)
         return std::get<Expr::SymbolNode>(v.as_expr().node()).name;
-    return std::unexpected(type_error("a variable is expected"));
+    return fail(ErrorKind::Type, "a variable is expected");
 }
 
 std::expected<Substitution, PyError> subs_pairs(const DictObject& dict) {
@@ -188,7 +191,16 @@ std::expected<Substitution, PyError> subs_pairs(const DictObject& dict) {
     return pairs;
 }
 
-Expr expr_subs(const Expr& x, const Substitution& pairs) {
+namespace {
+
+using SubsMemo = std::unordered_map<const void*, Expr>;
+
+Expr subs_walk(const Expr& x, const Substitution& pairs, SubsMemo& memo) {
+    const void* id = node_identity(x);
+    if (id) {
+        if (auto at = memo.find(id); at != memo.end()) return at->second;
+    }
+    Expr out;
     switch (x.kind()) {
     case ExprKind::Symbol:
         for (const auto& [name, value] : pairs)
@@ -198,25 +210,43 @@ Expr expr_subs(const Expr& x, const Substitution& pairs) {
     case ExprKind::Mul: {
         ExprList members;
         members.reserve(x.members().size());
-        for (const Expr& m : x.members()) members.push_back(expr_subs(m, pairs));
-        return x.kind() == ExprKind::Add ? make_add(std::move(members)) : make_mul(std::move(members));
+        for (const Expr& m : x.members()) members.push_back(subs_walk(m, pairs, memo));
+        out = x.kind() == ExprKind::Add ? make_add(std::move(members)) : make_mul(std::move(members));
+        break;
     }
-    case ExprKind::Pow: return expr_pow(expr_subs(x.base(), pairs), expr_subs(x.exponent(), pairs));
-    case ExprKind::Function: return simplify_call(x.function(), expr_subs(x.argument(), pairs));
+    case ExprKind::Pow: out = expr_pow(subs_walk(x.base(), pairs, memo), subs_walk(x.exponent(), pairs, memo)); break;
+    case ExprKind::Function: out = simplify_call(x.function(), subs_walk(x.argument(), pairs, memo)); break;
     default: return x;
+    }
+    memo.emplace(id, out);
+    return out;
+}
+
+bool contains_walk(const Expr& x, const Expr& t, std::unordered_set<const void*>& searched) {
+    if (expr_eq(x, t)) return true;
+    const void* id = node_identity(x);
+    if (!id || !searched.insert(id).second) return false;  // a leaf, or searched in vain before
+    switch (x.kind()) {
+    case ExprKind::Pow: return contains_walk(x.base(), t, searched) || contains_walk(x.exponent(), t, searched);
+    case ExprKind::Function: return contains_walk(x.argument(), t, searched);
+    default:
+        return std::any_of(x.members().begin(), x.members().end(),
+                           [&](const Expr& m) { return contains_walk(m, t, searched); });
     }
 }
 
+}  // namespace
+
+// Rebuilds every node, so the result is canonical and simplified again; an inserted
+// expression is not walked again, which makes the substitution simultaneous.
+Expr expr_subs(const Expr& x, const Substitution& pairs) {
+    SubsMemo memo;
+    return subs_walk(x, pairs, memo);
+}
+
 bool expr_contains(const Expr& x, const Expr& t) {
-    if (expr_eq(x, t)) return true;
-    switch (x.kind()) {
-    case ExprKind::Pow: return expr_contains(x.base(), t) || expr_contains(x.exponent(), t);
-    case ExprKind::Function: return expr_contains(x.argument(), t);
-    case ExprKind::Add:
-    case ExprKind::Mul:
-        return std::any_of(x.members().begin(), x.members().end(), [&](const Expr& m) { return expr_contains(m, t); });
-    default: return false;
-    }
+    std::unordered_set<const void*> searched;
+    return contains_walk(x, t, searched);
 }
 
 }  // namespace vel
