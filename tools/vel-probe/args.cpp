@@ -1,6 +1,7 @@
 #include "probe.hpp"
 
 #include "lib/re.hpp"
+#include "runtime/mpf.hpp"
 #include "sym/sym.hpp"
 
 #include <cmath>
@@ -227,6 +228,14 @@ Json reply_value(const PyValue& v) {
     JsonObject out{{"ok", Json::boolean(true)}, {"type", Json::string(type_name(v))}, {"repr", Json::string(repr_value(v))}};
     if (v.is(Tag::Str)) out.emplace_back("text", Json::string(v.as_str()));
     if (v.is(Tag::Float)) out.emplace_back("f", Json::string(hex_text(v.as_float())));
+    if (v.is(Tag::Mpf)) {
+        // The exact value: the repr shows an mpf only to double precision.
+        char* text = nullptr;
+        if (mpfr_asprintf(&text, "%Ra", v.as_mpf()) >= 0) {
+            out.emplace_back("m", Json::string(text));
+            mpfr_free_str(text);
+        }
+    }
     if (v.is(Tag::Complex))
         out.emplace_back("c", Json::array({Json::string(hex_text(v.as_complex().re)), Json::string(hex_text(v.as_complex().im))}));
     return Json::object(std::move(out));
