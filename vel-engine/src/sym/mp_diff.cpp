@@ -150,8 +150,9 @@ PyResult mp_diff_taylor(Args a) {
         if ((*orders)[i] != 0 && active++ == 0) first_active = i;
     }
 
-    if (auto compiled = compiled_expressions(f); compiled && compiled->second.size() == k) {
-        const auto& [x, names] = *compiled;
+    if (const CompiledExpr* compiled = compiled_expressions(f); compiled && compiled->names.size() == k) {
+        const Expr& x = compiled->expr;
+        const std::vector<std::string>& names = compiled->names;
         if (working_bits() < 54 && active == 1) {
             std::vector<double> direction(k, 0.0);
             direction[first_active] = 1.0;
@@ -181,11 +182,12 @@ PyResult mp_diff_taylor(Args a) {
 
 PyResult mp_taylor(Args a) {
     if (a.size() < 3) return fail(ErrorKind::Type, "taylor() missing an argument");
-    auto compiled = compiled_expressions(a[0]);
-    if (!compiled || compiled->second.size() != 1) return fail(ErrorKind::Unsupported, "mpmath.taylor");
+    const CompiledExpr* compiled = compiled_expressions(a[0]);
+    if (!compiled || compiled->names.size() != 1) return fail(ErrorKind::Unsupported, "mpmath.taylor");
     auto n = small_order(a[2]);
     if (!n || a[2].is(Tag::Bool)) return fail(ErrorKind::Unsupported, "mpmath.taylor of this order");
-    const auto& [x, names] = *compiled;
+    const Expr& x = compiled->expr;
+    const std::vector<std::string>& names = compiled->names;
     auto point = to_float(a[1]);
     if (!point) return std::unexpected(point.error());
     std::vector<PyValue> out;

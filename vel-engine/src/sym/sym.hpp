@@ -157,8 +157,9 @@ struct CompiledExpr {
 // A function value that binds its positional arguments to `names` and evaluates the
 // expression; Value "unexpected variable {}" or "cannot evaluate {}" when it cannot.
 PyResult compile_expr(const Expr& x, std::span<const std::string> names);
-// The expression and names of a live callable made by compile_expr on this thread.
-std::optional<std::pair<Expr, std::vector<std::string>>> compiled_expressions(const PyValue& f);
+// The state of a callable made by compile_expr (valid while f lives), or null for any
+// other value.
+const CompiledExpr* compiled_expressions(const PyValue& f);
 // The call of such a callable (also the multi-precision path of the call).
 PyResult compiled_expr_call(const CompiledExpr& c, std::span<const PyValue> args);
 

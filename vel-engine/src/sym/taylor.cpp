@@ -4,6 +4,7 @@
 
 #include "num/num.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,7 +12,31 @@ namespace vel {
 
 namespace {
 
-using Series = std::vector<double>;
+// A series of a few coefficients lives inline: the common first and second derivatives
+// then allocate nothing per node.
+class Series {
+public:
+    Series(std::size_t n, double fill) : n_(n) {
+        if (n_ > inline_size) heap_.assign(n_, fill);
+        else inline_.fill(fill);
+    }
+    std::size_t size() const { return n_; }
+    double& operator[](std::size_t i) { return data()[i]; }
+    double operator[](std::size_t i) const { return data()[i]; }
+    double* begin() { return data(); }
+    double* end() { return data() + n_; }
+    const double* begin() const { return data(); }
+    const double* end() const { return data() + n_; }
+
+private:
+    static constexpr std::size_t inline_size = 6;
+    std::size_t n_;
+    std::array<double, inline_size> inline_;
+    std::vector<double> heap_;
+    double* data() { return n_ > inline_size ? heap_.data() : inline_.data(); }
+    const double* data() const { return n_ > inline_size ? heap_.data() : inline_.data(); }
+};
+
 using SeriesOutcome = std::expected<Series, EvalFailure>;
 
 constexpr double pi_f64 = 3.141592653589793;
@@ -101,10 +126,7 @@ public:
 
     SeriesOutcome walk(const Expr& x) {
         switch (x.kind()) {
-        case ExprKind::Number: {
-            const double v = x.as_number().get_d();
-            return constant(std::isinf(v) ? std::numeric_limits<double>::quiet_NaN() : number_value(x), n_);
-        }
+        case ExprKind::Number: return constant(number_value(x), n_);
         case ExprKind::Pi: return constant(pi_f64, n_);
         case ExprKind::E: return constant(e_f64, n_);
         case ExprKind::Symbol: {
@@ -144,6 +166,9 @@ private:
     std::size_t n_;
 
     static double number_value(const Expr& x) {
+        // Small integers are exact doubles; only other numbers need the rounding below.
+        const Rational& q = x.as_number();
+        if (q.get_den() == 1 && mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53) return q.get_num().get_d();
         auto v = expr_to_f64(x, [](const std::string&) { return std::optional<double>(); });
         return v ? *v : std::numeric_limits<double>::quiet_NaN();
     }
@@ -154,9 +179,8 @@ private:
         const Expr& e = x.exponent();
         if (e.is_number() && rational_is_integer(e.as_number())) {
             const mpz_class& n = e.as_number().get_num();
-            const mpz_class magnitude = abs(n);
-            if (cmp(magnitude, mpz_class(1) << 32) >= 0) return std::unexpected(EvalFailure::Overflow);
-            const Series r = integer_power(*a, magnitude.get_ui());
+            if (mpz_sizeinbase(n.get_mpz_t(), 2) > 32) return std::unexpected(EvalFailure::Overflow);
+            const Series r = integer_power(*a, mpz_get_ui(n.get_mpz_t()));
             if (sgn(n) >= 0) return r;
             return reciprocal(r);
         }
@@ -248,7 +272,9 @@ private:
 }  // namespace
 
 std::expected<std::vector<double>, EvalFailure> taylor_series(const Expr& x, const SeriesLookup& lookup, std::uint32_t order) {
-    return SeriesWalk(lookup, std::size_t(order) + 1).walk(x);
+    auto s = SeriesWalk(lookup, std::size_t(order) + 1).walk(x);
+    if (!s) return std::unexpected(s.error());
+    return std::vector<double>(s->begin(), s->end());
 }
 
 std::expected<double, PyError> directional_derivative(const Expr& x, std::span<const std::string> names,
@@ -259,7 +285,7 @@ std::expected<double, PyError> directional_derivative(const Expr& x, std::span<c
             if (names[j] == name && j < point.size()) return std::pair{point[j], j < direction.size() ? direction[j] : 0.0};
         return std::nullopt;
     };
-    auto series = taylor_series(x, lookup, order);
+    auto series = SeriesWalk(lookup, std::size_t(order) + 1).walk(x);
     if (!series) {
         switch (series.error()) {
         case EvalFailure::ZeroDivision: return std::unexpected(PyError{ErrorKind::ZeroDivision, {}});
