@@ -317,6 +317,16 @@ TEST(MpTaylor, CoefficientsOfCompiledFunctions) {
     const PyValue e = compiled_fn("exp(x)", {"x"});
     EXPECT_EQ(repr_value(*mpmath_call("taylor", std::vector<PyValue>{e, I(0), I(3)})), "[1.0, 1.0, 0.5, 0.16666666666666666]");
     EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{e, I(0)}), ErrorKind::Type, "taylor() missing an argument"));
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{compiled_fn("log(x)", {"x"}), I(0), I(2)}),
+                         ErrorKind::ZeroDivision));
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{compiled_fn("sqrt(x)", {"x"}), I(-1), I(2)}),
+                         ErrorKind::Value, "the expression is not real there"));
+    {
+        Precision at(100);
+        auto high = mpmath_call("taylor", std::vector<PyValue>{e, I(0), I(3)});
+        ASSERT_TRUE(high);
+        EXPECT_EQ(repr_value(*high), "[mpf('1.0'), mpf('1.0'), mpf('0.5'), mpf('0.16666666666666666')]");
+    }
     EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{e, I(0), I(101)}), ErrorKind::Unsupported,
                          "mpmath.taylor of this order"));
     EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{compiled_fn("x*y", {"x", "y"}), I(0), I(2)}),

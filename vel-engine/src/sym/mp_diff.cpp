@@ -198,11 +198,13 @@ PyResult mp_taylor(Args a) {
         };
         auto series = taylor_series(x, lookup, static_cast<std::uint32_t>(*n));
         if (!series) {
-            std::vector<double> direction{1.0};
-            std::vector<double> at{*point};
-            auto reported = directional_derivative(x, names, at, direction, 0);
-            if (!reported) return std::unexpected(reported.error());
-            return fail(ErrorKind::Value, "the expression is not defined there (ValueError)");
+            switch (series.error()) {
+            case EvalFailure::ZeroDivision: return fail(ErrorKind::ZeroDivision);
+            case EvalFailure::NotReal: return fail(ErrorKind::Value, "the expression is not real there");
+            default:
+                return fail(ErrorKind::Value, std::string("the expression is not defined there (") +
+                                                  eval_failure_name(series.error()) + ")");
+            }
         }
         for (double c : *series) out.push_back(PyValue::from_float(c));
         return new_list(std::move(out));
