@@ -163,7 +163,11 @@ TEST(TypedMath, RandomTextsEndInAValueOrAMessage) {
 
 // ---- numeric values ------------------------------------------------------------------------
 
-Expr math(std::string_view text) { return *parse_expr(text); }
+Expr math(std::string_view text) {
+    auto x = parse_expr(text);
+    if (!x) ADD_FAILURE() << text << ": " << x.error();
+    return x ? *x : Expr::nan();
+}
 
 TEST(NumericValue, NAnswersWithFloatsAndNans) {
     auto n = [](std::string_view text) { return sympy_call("N", std::vector<PyValue>{value_from_expr(math(text))}); };
@@ -209,7 +213,12 @@ TEST(NumericValue, SignAndProd) {
 
 // ---- compiled callables ---------------------------------------------------------------------
 
-PyValue compiled_fn(std::string_view text, std::vector<std::string> names) { return *compile_expr(math(text), names); }
+PyValue compiled_of(const Expr& x, std::vector<std::string> names) {
+    auto f = compile_expr(x, names);
+    if (!f) ADD_FAILURE() << f.error().message;
+    return f ? *f : PyValue();
+}
+PyValue compiled_fn(std::string_view text, std::vector<std::string> names) { return compiled_of(math(text), std::move(names)); }
 
 TEST(Compiled, BindsArgumentsByNameOrder) {
     std::vector<std::string> only_x{"x"};
@@ -266,7 +275,7 @@ TEST(MpDiff, CompiledFunctionsAreExactUpToRounding) {
     EXPECT_TRUE(is_error(mp_diff({compiled_fn("log(x)", {"x"}), I(0)}), ErrorKind::ZeroDivision));
     EXPECT_TRUE(is_error(mp_diff({compiled_fn("log(x)", {"x"}), I(-1)}), ErrorKind::Value, "the expression is not real there"));
     EXPECT_TRUE(is_error(mp_diff({compiled_fn("asin(x)", {"x"}), I(1)}), ErrorKind::Value, "the expression is not real there"));
-    EXPECT_TRUE(is_error(mp_diff({compiled_fn("Abs(x)", {"x"}) , I(0)}), ErrorKind::Value,
+    EXPECT_TRUE(is_error(mp_diff({compiled_of(simplify_call(ExprFunction::Abs, Expr::symbol("x")), {"x"}), I(0)}), ErrorKind::Value,
                          "the expression is not defined there (ValueError)"));
     const PyValue xy = compiled_fn("x*y", {"x", "y"});
     EXPECT_TRUE(is_float(mp_diff({xy, L({I(1), I(2)})}), 2.0));

@@ -394,7 +394,7 @@ const CompiledExpr* compiled_expressions(const PyValue& f) {
 }
 
 PyResult CompiledFunction::call(std::span<const PyValue> args) {
-    if (working_bits() > 53 || !compiled.real_mode) return compiled_expr_call(compiled, args);
+    if (working_bits() > 53 || !compiled.real_mode) return compiled_expr_mpf_call(compiled, args);
     constexpr std::size_t inline_args = 8;
     double inline_values[inline_args];
     std::vector<double> heap_values;
@@ -417,7 +417,7 @@ PyResult CompiledFunction::call(std::span<const PyValue> args) {
     return PyValue::from_float(*r);
 }
 
-PyResult compiled_expr_call(const CompiledExpr& c, std::span<const PyValue> args) {
+PyResult compiled_expr_mpf_call(const CompiledExpr& c, std::span<const PyValue> args) {
     if (c.real_mode && working_bits() > 53) {
         std::vector<Mpfr> values;
         values.reserve(args.size());

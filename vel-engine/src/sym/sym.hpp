@@ -161,7 +161,7 @@ PyResult compile_expr(const Expr& x, std::span<const std::string> names);
 // other value.
 const CompiledExpr* compiled_expressions(const PyValue& f);
 // The call of such a callable (also the multi-precision path of the call).
-PyResult compiled_expr_call(const CompiledExpr& c, std::span<const PyValue> args);
+PyResult compiled_expr_mpf_call(const CompiledExpr& c, std::span<const PyValue> args);
 
 // ---- Taylor series and derivatives at a point ---------------------------------------------
 
