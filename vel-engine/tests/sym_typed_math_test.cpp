@@ -118,6 +118,16 @@ TEST(TypedMath, SizeLimitsAnswerAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(TypedMath, FixedPatternRewrites) {
+    EXPECT_EQ(rewrite_fixed_pattern("(\\d)\\s*(?![eE][-+]?\\d)([A-Za-z(])", "\\1*\\2", "2x3y 2e5 1.5E-3 2 (x)"),
+              "2*x3*y 2e5 1.5E-3 2*(x)");
+    // A template that names a missing group fails, and the text passes unchanged.
+    EXPECT_EQ(rewrite_fixed_pattern("(x)", "\\5", "x+1"), "x+1");
+    EXPECT_THROW(rewrite_fixed_pattern("(", "", "x"), AbnormalStop);
+    EXPECT_TRUE(has_undefined(expr_add(Expr::symbol("x"), simplify_call(ExprFunction::Sin, Expr::nan()))));
+    EXPECT_FALSE(has_undefined(expr_add(Expr::symbol("x"), Expr::pi())));
+}
+
 TEST(TypedMath, TokensAndWeights) {
     auto tokens = tokenize("x**-1");
     ASSERT_TRUE(tokens);
