@@ -324,6 +324,10 @@ differs(S("0**-1"), ("Value", "the expression is undefined"), "undefined results
 differs(S("1-x"), "-x + 1", "terms print degree first: -x + 1, sympy prints 1 - x")
 differs(S("E"), ("Value", "unknown name 'E' (this capability uses x, y, z, t)"),
         "E and Abs print but are no names of typed math (e and sqrt(x^2) are)")
+differs({"op": "sympy_call", "name": "N", "args": [{"math": "x +"}]}, ("Value", "cannot read the expression 'x +'"),
+        "typed math that does not read is refused with its reason (sympy raises SyntaxError)")
+differs({"op": "call_value", "args": [{"fn": ["x*y", ["x"]]}, 1]}, ("Value", "unexpected variable y"),
+        "compiling refuses a variable outside the names; lambdify compiles and fails at the call")
 differs({"op": "call_value", "args": [{"fn": ["log(x)", ["x"]]}, 0]}, "-inf",
         "compiled log(0) is -inf; lambdify's math.log raises ValueError")
 
