@@ -152,7 +152,8 @@ TEST(TypedMath, TokensAndWeights) {
 TEST(TypedMath, RandomTextsEndInAValueOrAMessage) {
     const std::vector<std::string> alphabet{"x", "y", "z", "t", "e", "pi", "π", "2", "0", "9", ".", "+", "-", "*",
                                             "/", "^", "**", "(", ")", "[", "]", "{", "}", " ", "sin", "²", "·",
-                                            "sqrt", "log", "exp", "e5", "64", ",", "'", "#", "\n", "θ", "√"};
+                                            "sqrt", "log", "exp", "e5", "64", ",", "'", "#", "\n", "θ", "√",
+                                            "\xff", "\xc3", "\\", "\u00a0"};
     std::mt19937 random(20261212);
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < 400; ++round) {
@@ -161,7 +162,7 @@ TEST(TypedMath, RandomTextsEndInAValueOrAMessage) {
         while (chars < 300) {
             const std::string& piece = alphabet[random() % alphabet.size()];
             text += piece;
-            chars += piece == "π" || piece == "²" || piece == "·" || piece == "θ" || piece == "√" ? 1 : piece.size();
+            chars += piece == "π" || piece == "²" || piece == "·" || piece == "θ" || piece == "√" || piece == "\u00a0" ? 1 : piece.size();
         }
         auto x = parse_expr(text);
         if (!x) {
