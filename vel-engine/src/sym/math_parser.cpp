@@ -34,14 +34,14 @@ public:
 
     Result parse() {
         if (peek().kind == TokenKind::End) return std::nullopt;
-        auto first = element();
+        auto first = parse_element();
         if (!first) return std::nullopt;
         if (is_op(",")) {
             std::uint64_t weight = 2 + node_weight(**first);
             while (is_op(",")) {
                 take();
                 if (peek().kind == TokenKind::End) break;
-                auto next = element();
+                auto next = parse_element();
                 if (!next) return std::nullopt;
                 weight += node_weight(**next);
             }
@@ -64,23 +64,23 @@ private:
     }
     bool is_name(std::string_view name) const { return peek().kind == TokenKind::Name && peek().text == name; }
 
-    Result element() {
+    Result parse_element() {
         if (is_op("*")) {
             take();
-            auto operand = binary(0);
+            auto operand = parse_binary_level(0);
             if (!operand) return std::nullopt;
             return opaque(2 + node_weight(**operand));
         }
-        auto first = test();
+        auto first = parse_test();
         if (!first) return std::nullopt;
         if (!is_op(":=")) return first;
         take();
-        auto second = test();
+        auto second = parse_test();
         if (!second) return std::nullopt;
         return opaque(node_weight(**first) + node_weight(**second) + 1);
     }
 
-    Result test() {
+    Result parse_test() {
         if (is_name("lambda")) {
             take();
             std::uint64_t parameters = 0;
@@ -98,27 +98,27 @@ private:
                     return std::nullopt;
                 }
             }
-            auto body = test();
+            auto body = parse_test();
             if (!body) return std::nullopt;
             return opaque(node_weight(**body) + 2 * parameters + 2);
         }
-        auto value = bool_level(0);
+        auto value = parse_bool_level(0);
         if (!value) return std::nullopt;
         if (!is_name("if")) return value;
         take();
-        auto condition = bool_level(0);
+        auto condition = parse_bool_level(0);
         if (!condition) return std::nullopt;
         if (!is_name("else")) return std::nullopt;
         take();
-        auto other = test();
+        auto other = parse_test();
         if (!other) return std::nullopt;
         return opaque(node_weight(**value) + node_weight(**condition) + node_weight(**other) + 1);
     }
 
     // level 0: "or" over and-tests; level 1: "and" over not-tests.
-    Result bool_level(int level) {
+    Result parse_bool_level(int level) {
         const std::string_view keyword = level == 0 ? "or" : "and";
-        auto next = [&]() { return level == 0 ? bool_level(1) : not_test(); };
+        auto next = [&]() { return level == 0 ? parse_bool_level(1) : parse_not_test(); };
         auto first = next();
         if (!first) return std::nullopt;
         if (!is_name(keyword)) return first;
@@ -132,14 +132,14 @@ private:
         return opaque(weight + 2);
     }
 
-    Result not_test() {
+    Result parse_not_test() {
         if (is_name("not")) {
             take();
-            auto operand = not_test();
+            auto operand = parse_not_test();
             if (!operand) return std::nullopt;
             return opaque(node_weight(**operand) + 2);
         }
-        auto first = binary(0);
+        auto first = parse_binary_level(0);
         if (!first) return std::nullopt;
         std::uint64_t comparisons = 0, weight = node_weight(**first);
         for (;;) {
@@ -158,7 +158,7 @@ private:
             } else {
                 break;
             }
-            auto operand = binary(0);
+            auto operand = parse_binary_level(0);
             if (!operand) return std::nullopt;
             ++comparisons;
             weight += node_weight(**operand);
@@ -168,11 +168,11 @@ private:
     }
 
     // The binary levels from the loosest: | ^ & shifts sums products.
-    Result binary(int level) {
+    Result parse_binary_level(int level) {
         static constexpr std::array<std::array<std::string_view, 5>, 6> levels{{
             {"|"}, {"^"}, {"&"}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "//", "%", "@"},
         }};
-        auto next = [&]() { return level == 5 ? factor() : binary(level + 1); };
+        auto next = [&]() { return level == 5 ? parse_factor() : parse_binary_level(level + 1); };
         auto left = next();
         if (!left) return std::nullopt;
         for (;;) {
@@ -192,31 +192,31 @@ private:
         return left;
     }
 
-    Result factor() {
+    Result parse_factor() {
         if (is_op("+") || is_op("-")) {
             const char op = peek().text[0];
             take();
-            auto operand = factor();
+            auto operand = parse_factor();
             if (!operand) return std::nullopt;
             return node(MathNode::UnaryOp{std::move(*operand), op});
         }
         if (is_op("~")) {
             take();
-            auto operand = factor();
+            auto operand = parse_factor();
             if (!operand) return std::nullopt;
             return opaque(node_weight(**operand) + 2);
         }
         if (is_name("await")) return std::nullopt;
-        auto base = atom();
+        auto base = parse_atom();
         if (!base) return std::nullopt;
         if (!is_op("**")) return base;
         take();
-        auto exponent = factor();
+        auto exponent = parse_factor();
         if (!exponent) return std::nullopt;
         return node(MathNode::BinOp{std::move(*base), std::move(*exponent), '^'});
     }
 
-    Result atom() {
+    Result parse_atom() {
         auto a = atom_alone();
         if (!a) return std::nullopt;
         return trailers(std::move(*a));
@@ -263,10 +263,10 @@ private:
             take();
             return opaque(2);
         }
-        auto first = element();
+        auto first = parse_element();
         if (!first) return std::nullopt;
         if (is_name("for")) {
-            auto comprehension = comprehension_of(**first);
+            auto comprehension = parse_comprehension(**first);
             if (!comprehension || !is_op(")")) return std::nullopt;
             take();
             return comprehension;
@@ -279,7 +279,7 @@ private:
         while (is_op(",")) {
             take();
             if (is_op(")")) break;
-            auto next = element();
+            auto next = parse_element();
             if (!next) return std::nullopt;
             weight += node_weight(**next);
         }
@@ -314,26 +314,26 @@ private:
             if (peek().kind == TokenKind::Name && is_op("=", 1)) {
                 take();
                 take();
-                auto value = test();
+                auto value = parse_test();
                 if (!value) return std::nullopt;
                 keyword_weight += node_weight(**value) + 1;
                 positional_refused = true;
             } else if (is_op("*")) {
                 take();
-                auto value = test();
+                auto value = parse_test();
                 if (!value) return std::nullopt;
                 star_weight += node_weight(**value) + 2;
             } else if (is_op("**")) {
                 take();
-                auto value = test();
+                auto value = parse_test();
                 if (!value) return std::nullopt;
                 star_weight += node_weight(**value) + 1;
                 positional_refused = true;
             } else {
-                auto value = test();
+                auto value = parse_test();
                 if (!value) return std::nullopt;
                 if (is_name("for")) {
-                    auto generator = comprehension_of(**value);
+                    auto generator = parse_comprehension(**value);
                     if (!generator) return std::nullopt;
                     star_weight += node_weight(**generator);
                 } else {
@@ -357,19 +357,19 @@ private:
         return opaque(weight);
     }
 
-    Result comprehension_of(const MathNode& element_node) {
+    Result parse_comprehension(const MathNode& element_node) {
         std::uint64_t weight = node_weight(element_node) + 1;
         while (is_name("for")) {
             take();
-            auto target = binary(0);
+            auto target = parse_binary_level(0);
             if (!target || !is_name("in")) return std::nullopt;
             take();
-            auto iterable = bool_level(0);
+            auto iterable = parse_bool_level(0);
             if (!iterable) return std::nullopt;
             weight += node_weight(**target) + node_weight(**iterable) + 1;
             while (is_name("if")) {
                 take();
-                auto condition = bool_level(0);
+                auto condition = parse_bool_level(0);
                 if (!condition) return std::nullopt;
                 weight += node_weight(**condition);
             }
