@@ -1,6 +1,7 @@
 #include "probe.hpp"
 
 #include "lib/re.hpp"
+#include "runtime/mpf.hpp"
 #include "sym/sym.hpp"
 
 #include <cmath>
@@ -10,6 +11,40 @@
 namespace vel::probe {
 
 namespace {
+
+// The error of the last {"math"}/{"fn"} argument that failed: that error is the reply.
+std::optional<PyError> last_tag_error;
+
+std::unexpected<std::string> tag_failure(PyError e) {
+    std::string why = e.message;
+    last_tag_error = std::move(e);
+    return std::unexpected(std::move(why));
+}
+
+// {"math": "text"} is what S reads; {"fn": ["text", ["x", ...]]} the compiled callable;
+// {"opaque_fn": [...]} the same callable behind a plain function, which carries no
+// expression.
+std::expected<PyValue, std::string> typed_math_value(const std::string& tag, const Json& body) {
+    const Json* text = &body;
+    std::vector<std::string> names;
+    if (tag != "math") {
+        if (!body.is_array() || body.items().size() != 2 || !body.items()[1].is_array())
+            return std::unexpected(tag + " needs [\"text\", [names]]");
+        text = &body.items()[0];
+        for (const Json& n : body.items()[1].items()) {
+            if (!n.is_string()) return std::unexpected(tag + " names are strings");
+            names.push_back(n.as_string());
+        }
+    }
+    if (!text->is_string()) return std::unexpected(tag + " needs the text of the expression");
+    auto x = parse_expr(text->as_string());
+    if (!x) return tag_failure(PyError{ErrorKind::Value, x.error()});
+    if (tag == "math") return value_from_expr(std::move(*x));
+    auto f = compile_expr(*x, names);
+    if (!f) return tag_failure(f.error());
+    if (tag == "fn") return *f;
+    return make_function([g = *f](std::span<const PyValue> args) { return call_value(g, args); });
+}
 
 bool is_integer_literal(const std::string& text) { return text.find_first_of(".eE") == std::string::npos; }
 
@@ -185,6 +220,7 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
         return value_from_expr(std::move(*x));
     }
     if (tag == "poly") return poly_from_tree(body);
+    if (tag == "math" || tag == "fn" || tag == "opaque_fn") return typed_math_value(tag, body);
     return std::unexpected("unknown value tag " + tag);
 }
 
@@ -192,6 +228,14 @@ Json reply_value(const PyValue& v) {
     JsonObject out{{"ok", Json::boolean(true)}, {"type", Json::string(type_name(v))}, {"repr", Json::string(repr_value(v))}};
     if (v.is(Tag::Str)) out.emplace_back("text", Json::string(v.as_str()));
     if (v.is(Tag::Float)) out.emplace_back("f", Json::string(hex_text(v.as_float())));
+    if (v.is(Tag::Mpf)) {
+        // The exact value: the repr shows an mpf only to double precision.
+        char* text = nullptr;
+        if (mpfr_asprintf(&text, "%Ra", v.as_mpf()) >= 0) {
+            out.emplace_back("m", Json::string(text));
+            mpfr_free_str(text);
+        }
+    }
     if (v.is(Tag::Complex))
         out.emplace_back("c", Json::array({Json::string(hex_text(v.as_complex().re)), Json::string(hex_text(v.as_complex().im))}));
     return Json::object(std::move(out));
@@ -204,5 +248,7 @@ Json reply_error(const PyError& e) {
                          {"kind", Json::string(kinds[static_cast<int>(e.kind)])},
                          {"message", Json::string(e.message)}});
 }
+
+std::optional<PyError> take_tag_error() { return std::exchange(last_tag_error, std::nullopt); }
 
 }  // namespace vel::probe

@@ -142,6 +142,7 @@ constexpr Operation operations[] = {
     {"builtin_float", 1, [](Args a, const Json&) { return from_result(builtin_float(a[0])); }},
     {"builtin_int", 1, [](Args a, const Json&) { return from_result(builtin_int(a[0])); }},
     {"call_method", 1, [](Args a, const Json& r) { return from_result(call_method(a[0], name_of(r), a.subspan(1))); }},
+    {"call_value", 1, [](Args a, const Json&) { return from_result(call_value(a[0], a.subspan(1))); }},
     {"cmath_call", 1, [](Args a, const Json& r) { return from_result(cmath_call(name_of(r), a[0])); }},
     {"compare_values", 2, [](Args a, const Json&) { return ordering_reply(compare_values(a[0], a[1])); }},
     {"compute", 0, [](Args, const Json& r) { return compute_op(r); }},
@@ -188,7 +189,10 @@ Json handle(const Json& request) {
     if (const Json* list = request.find("args"); list && list->is_array()) {
         for (const Json& a : list->items()) {
             auto v = value_from_arg(a);
-            if (!v) return request_error(v.error());
+            if (!v) {
+                if (auto tag_error = take_tag_error()) return reply_error(*tag_error);
+                return request_error(v.error());
+            }
             args.push_back(std::move(*v));
         }
     }

@@ -14,6 +14,9 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg);
 
 // The reply for a runtime value: type, repr, and the exact bits of floats.
 Json reply_value(const PyValue& v);
+// The runtime error of the last typed-math or compiled-function argument that failed to
+// build (it is the reply to the request), cleared by the call.
+std::optional<PyError> take_tag_error();
 Json reply_error(const PyError& e);
 
 }  // namespace vel::probe

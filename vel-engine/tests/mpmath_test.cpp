@@ -11,8 +11,8 @@
 //                                              "gamma function pole")
 //   mpf("1.5") at 53 bits, sqrt("2")          strings are not numbers here: float() reads one for
 //                                              mpf, every other function refuses it
-//   diff, taylor with a point                 "mpmath.diff", "mpmath.taylor": they belong to the
-//                                              symbolic algebra
+//   diff of a function without expression    first derivatives only, in one coordinate
+//   taylor                                   only of a function compiled from an expression
 #include "lib/mpmath.hpp"
 
 #include "lib/lib.hpp"
@@ -301,12 +301,15 @@ TEST(MpmathNames, EveryNameWithoutArgumentsIsMissingOne) {
 }
 
 TEST(MpmathNames, UnknownNamesAreRefusedWithTheirName) {
-    for (const char* name : {"cbrt", "diff", "", "sqrtx", "sqr", "polyrootsandmore", "a_name_longer_than_sixteen"})
+    for (const char* name : {"cbrt", "", "sqrtx", "sqr", "polyrootsandmore", "a_name_longer_than_sixteen"})
         EXPECT_TRUE(is_error(call(name, {I(1)}), ErrorKind::Unsupported, "mpmath." + std::string(name))) << name;
     EXPECT_TRUE(is_error(call(std::string_view("sqrt\0", 5), {I(4)}), ErrorKind::Unsupported, std::string("mpmath.sqrt\0", 12)));
     // Further arguments are ignored.
     EXPECT_TRUE(is_float(call("sqrt", {I(4), S("ignored")}), 2.0));
-    EXPECT_TRUE(is_error(call("taylor", {I(1), I(0)}), ErrorKind::Unsupported, "mpmath.taylor"));
+    EXPECT_TRUE(is_error(call("taylor", {I(1), I(0)}), ErrorKind::Type, "taylor() missing an argument"));
+    EXPECT_TRUE(is_error(call("taylor", {I(1), I(0), I(3)}), ErrorKind::Unsupported, "mpmath.taylor"));
+    EXPECT_TRUE(is_error(call("diff", {I(1)}), ErrorKind::Type, "diff() needs a point"));
+    EXPECT_TRUE(is_error(call("diff", {I(1), I(2)}), ErrorKind::Type, "object is not callable"));
 }
 
 // ---- polyroots and quad (defined with the root finders and the quadrature) ----

@@ -5,6 +5,7 @@
 
 #include "runtime_values.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -257,8 +258,10 @@ TEST(ExprMethods, HasSubsAndTheirChecks) {
                          "a variable is expected"));
     EXPECT_TRUE(is_error(call_method(sum, "subs", std::vector<PyValue>{S("x"), S("a")}), ErrorKind::Type,
                          "cannot use str as an expression"));
-    // The module's N comes later; until then evalf says which function it lacks.
-    EXPECT_TRUE(is_error(call_method(sum, "evalf", std::vector<PyValue>{I(30)}), ErrorKind::Unsupported, "sympy.N"));
+    // evalf ignores its arguments and answers as N; a free symbol has no value.
+    auto evalf = call_method(sum, "evalf", std::vector<PyValue>{I(30)});
+    ASSERT_TRUE(evalf && evalf->is(Tag::Float));
+    EXPECT_TRUE(std::isnan(evalf->as_float()));
     EXPECT_TRUE(is_error(call_method(sum, "expand", {}), ErrorKind::Unsupported, "expression method .expand"));
 }
 

@@ -168,8 +168,8 @@ case("polyroots", [lst(i(0), i(1), i(2))], differs="a zero leading coefficient i
      expected={"ok": False, "kind": "Value", "message": "Input to polyroots must not be the zero polynomial"})
 case("cbrt", [i(8)], differs="not a function of the module",
      expected={"ok": False, "kind": "Unsupported", "message": "mpmath.cbrt"})
-case("diff", [i(1), i(2)], differs="diff belongs to the symbolic algebra",
-     expected={"ok": False, "kind": "Unsupported", "message": "mpmath.diff"})
+case("diff", [i(1), i(2)], differs="a value that is not a function is refused by type",
+     expected={"ok": False, "kind": "Type", "message": "object is not callable"})
 for name, x in [("zeta", f(2.0)), ("gamma", f(0.5)), ("erf", f(0.5)), ("gammainc", i(3))]:
     case(name, [x], prec=100, tol=SPECIAL, kind="float", differs="computed in doubles at every precision")
 

@@ -9,16 +9,19 @@ Runs with the system's interpreter (Debian's python3-sympy lives there).
 
 usage: compare_sympy.py path/to/vel-probe
 """
+import math
 import sys
 
 try:
+    import mpmath
     import sympy
 except ImportError:
-    raise SystemExit("compare_sympy.py needs python3-sympy for /usr/bin/python3 (scripts/setup installs it)")
+    raise SystemExit("compare_sympy.py needs python3-sympy and python3-mpmath for /usr/bin/python3 "
+                     "(scripts/setup installs them)")
 
 from probe_session import hexf, report, run_probe
 
-NAMES = ["x", "y", "z"]
+NAMES = ["x", "y", "z", "t"]
 REAL = {n: sympy.Symbol(n, real=True) for n in NAMES}
 FUNCTIONS = ["sin", "cos", "tan", "sec", "csc", "cot", "asin", "acos", "atan", "sinh", "cosh", "tanh", "exp", "log",
              "Abs"]
@@ -64,10 +67,25 @@ def P(t, g="x"):
     return {"poly": [t, g]}
 
 
+MATH_PY = {}  # typed-math text -> the same value in Python notation
+
+
+def M(text, python=None):
+    """{"math": text}: what S reads; `python` is the sympy notation of the same value."""
+    MATH_PY[text] = python or text.replace("^", "**")
+    return {"math": text}
+
+
+def from_python(text):
+    return sympy.sympify(text, locals=dict(REAL, E=sympy.E, Abs=sympy.Abs))
+
+
 def sympy_arg(a):
     """The sympy side of one probe argument."""
     if isinstance(a, dict) and "expr" in a:
         return to_sympy(a["expr"])
+    if isinstance(a, dict) and "math" in a:
+        return from_python(MATH_PY[a["math"]])
     if isinstance(a, dict) and "poly" in a:
         t, g = a["poly"]
         return sympy.Poly(to_sympy(t), REAL[g], domain="QQ")
@@ -183,7 +201,136 @@ method("eval", P(["+", ["**", "x", 2], 1]), {"q": "1/2"}, thunk=lambda p, v: p.e
 method("monic", P(["+", ["*", 2, "x"], 4]), thunk=lambda p: p.monic())
 method("diff", P(["+", ["**", "x", 3], ["*", 2, "x"]]), thunk=lambda p: p.diff())
 
+# ---- typed math: S compared as values with the same math in Python notation ----
+def typed(text, python):
+    cases.append(({"op": "sympy_call", "name": "S", "args": [text]}, lambda _s, p=python: from_python(p)))
+
+
+for text, python in [("2x²+sin²(x)", "2*x**2 + sin(x)**2"), ("[x+1]{2}", "2*(x + 1)"), ("0.1 + 0.2", "Rational(3, 10)"),
+                     ("2e5", "200000"), ("2ex", "2*E*x"), ("3xy", "3*x*y"), ("π·t", "pi*t"), ("x^2+1", "x**2 + 1"),
+                     ("(x+1)(x-1)", "(x + 1)*(x - 1)"), ("sqrt(8)", "sqrt(8)"), ("arctan(1)", "atan(1)"),
+                     ("ln(x) + 2", "log(x) + 2"), ("e^(2x)", "exp(2*x)"), ("2**64", "2**64"), ("x**-2", "x**(-2)"),
+                     ("−x·y×z", "-x*y*z"), ("sin**2(x) + cos**2(x)", "sin(x)**2 + cos(x)**2"), ("2 (x+1)", "2*(x + 1)"),
+                     ("x(y+1)", "x*(y + 1)"), ("1.5e-3 x", "Rational(3, 2000)*x"), ("tz", "t*z"),
+                     ("sinh(x)/cosh(x)", "sinh(x)/cosh(x)"), ("sqrt(x^2)", "Abs(x)"), ("asin(1/2)", "pi/6"),
+                     ("10**(1/999999999)", "10**Rational(1, 999999999)"), ("+".join(["x"] * 40), "40*x")]:
+    typed(text, python)
+
+# ---- N, diff and subs of typed math ----
+for text in ["pi", "E", "sqrt(2)", "exp(1/3)", "sin(1) + cos(2)", "atan(3)/pi", "log(10)", "2**(1/3)", "1/7",
+             "cosh(2)/sinh(2)", "tan(1)", "acos(-1/3)"]:
+    cases.append(({"op": "sympy_call", "name": "N", "args": [M(text.replace("E", "e"), text)]}, lambda e: sympy.N(e)))
+for text, rest in [("x^3", ["x", 2]), ("sin(x)*exp(x)", ["x"]), ("x^2 y^3", ["x", "y", 2]), ("log(x^2+1)", ["x", 3]),
+                   ("atan(xt)", ["t"]), ("exp(x)", ["x", 10 ** 20]), ("x^2", ["x", 10 ** 20])]:
+    if rest[-1] == 10 ** 20:
+        cases.append(({"op": "sympy_call", "name": "diff", "args": [M(text), *rest]},
+                      lambda e, v, k: e if e.func == sympy.exp else sympy.Integer(0)))
+    else:
+        diff(M(text, text.replace("x y", "x*y").replace("xt", "x*t").replace(" y", "*y")), *rest)
+method("subs", M("x^2 + 1"), "x", 1, thunk=lambda e, k, v: e.subs(REAL[k], v))
+method("subs", M("xy + z"), {"d": [["x", 2], ["z", M("t^2")]]}, thunk=lambda e, d: e.subs(
+    {REAL[k]: v for k, v in d.items()}, simultaneous=True))
+MATH_PY["xy + z"] = "x*y + z"
+method("evalf", M("sqrt(3)"), thunk=lambda e: sympy.N(e))
+
+# ---- compiled calls, mpmath diff and taylor: numbers against lambdify and mpmath ----
+numeric = []  # (request, reference value (float or mpf), relative tolerance, label)
+
+
+def lambdified(python, names, module):
+    return sympy.lambdify([REAL[n] for n in names], from_python(python), module)
+
+
+for python, names, points in [("2*x**2 + sin(x)**2 + exp(-x)/x", ["x"], [[0.5], [3.0], [-2.25]]),
+                              ("x**2 + y", ["y", "x"], [[3.0, 2.0]]), ("sqrt(x)*log(x)", ["x"], [[2.0], [0.125]]),
+                              ("atan(x*y)/(1 + z**2)", ["x", "y", "z"], [[0.5, 1.5, -2.0]]),
+                              ("cosh(x) - x**7", ["x"], [[1.75]]), ("tan(t)**3", ["t"], [[0.3]])]:
+    reference = lambdified(python, names, "math")
+    for point in points:
+        request = {"op": "call_value", "args": [{"fn": [python, names]}, *[hexf(v) for v in point]]}
+        numeric.append((request, reference(*point), 4 * 2.0 ** -52, "lambdify"))
+
+for python, point in [("x**3", 2.0), ("sin(x)*exp(x)", 0.7), ("log(x)", 3.0), ("atan(x)**2", -1.3), ("sqrt(x + 1)", 2.5),
+                      ("x**x", 1.5), ("tanh(x)/x", 0.9)]:
+    for bits in (53, 100):
+        mpmath.mp.prec = bits
+        f = lambdified(python, ["x"], "mpmath")
+        want = mpmath.diff(f, mpmath.mpf(point))
+        request = {"op": "mpmath_call", "name": "diff", "args": [{"fn": [python, ["x"]]}, hexf(point)], "prec": bits}
+        numeric.append((request, want, 16 * 2.0 ** -bits, f"mpmath.diff at {bits} bits"))
+        if bits == 100:
+            want2 = mpmath.diff(f, mpmath.mpf(point), 2)
+            request2 = {"op": "mpmath_call", "name": "diff", "args": [{"fn": [python, ["x"]]}, hexf(point), 2],
+                        "prec": bits}
+            numeric.append((request2, want2, 64 * 2.0 ** -bits, "mpmath.diff of order 2 at 100 bits"))
+        for k, c in enumerate(mpmath.taylor(f, mpmath.mpf(point), 4)):
+            request = {"op": "mpmath_call", "name": "taylor", "args": [{"fn": [python, ["x"]]}, hexf(point), 4],
+                       "prec": bits, "item": k}
+            # A list prints its mpf items only to double precision: compared there, against the
+            # size of the leading coefficients (the series sums cancel in small ones).
+            numeric.append((request, c, 64 * 2.0 ** -53, f"mpmath.taylor at {bits} bits"))
+        mpmath.mp.prec = 53
+        # A plain function carries no expression: Ridders' differences, within 1e-10 of the exact derivative.
+        if bits == 53:
+            exact = float(sympy.diff(from_python(python), REAL["x"]).subs(REAL["x"], sympy.Rational(point)).evalf(30))
+            request = {"op": "mpmath_call", "name": "diff", "args": [{"opaque_fn": [python, ["x"]]}, hexf(point)]}
+            numeric.append((request, exact, 1e-10, "numeric diff of a plain function"))
+xy = {"op": "mpmath_call", "name": "diff", "args": [{"fn": ["x**2*y**3 + sin(x*y)", ["x", "y"]]}, [hexf(0.5), hexf(1.25)],
+                                                    [1, 2]]}
+numeric.append((xy, float(sympy.diff(from_python("x**2*y**3 + sin(x*y)"), REAL["x"], 1, REAL["y"], 2).subs(
+    {REAL["x"]: sympy.Rational(1, 2), REAL["y"]: sympy.Rational(5, 4)}).evalf(30)), 8 * 2.0 ** -52, "mixed partial"))
+
+
+def mpf_of(reply):
+    """The exact value of a float or mpf reply."""
+    if reply["type"] == "float":
+        return mpmath.mpf(float.fromhex(reply["f"]))
+    text = reply["m"]
+    sign = -1 if text.startswith("-") else 1
+    mantissa, exponent = text.lstrip("-")[2:].split("p")
+    whole, _, fraction = mantissa.partition(".")
+    digits = int(whole + fraction, 16)
+    return sign * mpmath.ldexp(mpmath.mpf(digits), int(exponent) - 4 * len(fraction))
+
+
+def check_numeric(request, want, tol, reply):
+    if "item" in request:
+        if not reply.get("ok"):
+            return f"{reply}"
+        items = reply["items"][request["item"]]
+        reply = items
+    if not reply.get("ok"):
+        return f"{reply}"
+    mpmath.mp.prec = 300
+    got = mpf_of(reply)
+    want = mpmath.mpf(want)
+    scale = max(abs(want), 1) if "item" in request else max(abs(want), mpmath.mpf(2) ** -1000)
+    error = abs(got - want) / scale
+    mpmath.mp.prec = 53
+    return None if error <= tol else f"ours {reply.get('m', reply['repr'])}, reference {want} (error {float(error):.3g})"
+
+
 # ---- deliberate differences, checked against the algebra's own rules ----
+def S(text):
+    return {"op": "sympy_call", "name": "S", "args": [text]}
+
+
+differs(S("0.1"), "1/10", "decimals are exact: 0.1 is 1/10, sympy's parse_expr gives the Float 0.1")
+differs(S("sqrt(x^2)"), "Abs(x)", "variables are real: sqrt(x**2) is Abs(x)")
+differs({"op": "sympy_call", "name": "N", "args": [M("log(-1)")]}, "(nan+nanj)",
+        "no complex values: N(log(-1)) has nan parts, sympy gives 3.14159265358979*I")
+differs(S("1/0"), ("Value", "division by zero in the expression"), "1/0 is refused, sympy gives zoo")
+differs(S("0**-1"), ("Value", "the expression is undefined"), "undefined results are refused, sympy gives zoo")
+differs(S("1-x"), "-x + 1", "terms print degree first: -x + 1, sympy prints 1 - x")
+differs(S("E"), ("Value", "unknown name 'E' (this capability uses x, y, z, t)"),
+        "E and Abs print but are no names of typed math (e and sqrt(x^2) are)")
+differs({"op": "sympy_call", "name": "N", "args": [{"math": "x +"}]}, ("Value", "cannot read the expression 'x +'"),
+        "typed math that does not read is refused with its reason (sympy raises SyntaxError)")
+differs({"op": "call_value", "args": [{"fn": ["x*y", ["x"]]}, 1]}, ("Value", "unexpected variable y"),
+        "compiling refuses a variable outside the names; lambdify compiles and fails at the call")
+differs({"op": "call_value", "args": [{"fn": ["log(x)", ["x"]]}, 0]}, "-inf",
+        "compiled log(0) is -inf; lambdify's math.log raises ValueError")
+
 differs({"op": "sympy_call", "name": "diff", "args": [E(["Abs", "x"]), "x"]}, "x/Abs(x)",
         "d/dx Abs(x) is x/Abs(x), sympy's sign(x)")
 differs({"op": "repr_value", "args": [E(["**", -8, {"q": "1/3"}])]}, "(-8)**(1/3)",
@@ -227,6 +374,15 @@ differs({"op": "repr_value", "args": [P(["+", ["**", "x", 2], 1])]}, "Poly(x**2 
         "a Poly always prints domain='QQ'; sympy prints ZZ for integer coefficients")
 
 
+def taylor_items(request, reply):
+    """The items of a taylor reply, each as a reply of its own (floats exact, mpfs by repr)."""
+    import re
+    items = []
+    for text in re.findall(r"mpf\('([^']*)'\)|(-?[0-9.e+-]+|nan|-?inf)", reply["repr"]):
+        items.append(text[0] or text[1])
+    return [{"ok": True, "type": "float", "f": float(t).hex(), "repr": t} for t in items]
+
+
 def ours_as_sympy(reply):
     text = reply.get("text") if reply.get("type") == "str" else reply["repr"]
     if reply["type"] == "bool":
@@ -239,6 +395,9 @@ def ours_as_sympy(reply):
 def same(ours, theirs):
     if isinstance(theirs, bool) or isinstance(ours, bool):
         return ours is theirs or ours == theirs
+    if isinstance(ours, float):
+        want = float(theirs)
+        return abs(ours - want) <= 4 * math.ulp(want)
     if ours == theirs:
         return True
     if isinstance(ours, sympy.Poly) or isinstance(theirs, sympy.Poly):
@@ -257,7 +416,8 @@ def same(ours, theirs):
 def main():
     import json
     probe = sys.argv[1]
-    requests = [c[0] for c in cases] + [d[0] for d in differences]
+    wire = lambda r: {k: v for k, v in r.items() if k != "item"}
+    requests = [c[0] for c in cases] + [d[0] for d in differences] + [wire(n[0]) for n in numeric]
     replies = [json.loads(r) for r in run_probe(probe, requests)]
     failures = []
     for (request, thunk), reply in zip(cases, replies):
@@ -273,9 +433,18 @@ def main():
     for (request, expected, why), reply in zip(differences, replies[len(cases):]):
         label = json.dumps(request)
         got = reply.get("text") if reply.get("type") == "str" else reply.get("repr")
-        if not reply.get("ok") or got != expected:
+        if isinstance(expected, tuple):
+            if reply.get("ok") or (reply.get("kind"), reply.get("message")) != expected:
+                failures.append(f"{label}: expected {expected}, got {reply}")
+        elif not reply.get("ok") or got != expected:
             failures.append(f"{label}: expected {expected}, got {reply}")
         notes.append(why)
+    for (request, want, tol, what), reply in zip(numeric, replies[len(cases) + len(differences):]):
+        if "item" in request and reply.get("ok"):
+            reply = dict(reply, items=taylor_items(request, reply))
+        why = check_numeric(request, want, tol, reply)
+        if why:
+            failures.append(f"{json.dumps(request)} ({what}): {why}")
     return report(len(requests), f"python3-sympy {sympy.__version__}", notes, failures)
 
 

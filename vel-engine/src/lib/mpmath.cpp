@@ -415,13 +415,14 @@ PyResult h_quad(std::string_view name, Args a) {
     return quad_float(a[0], a[1]);
 }
 
-// A Taylor series needs the derivatives of the symbolic algebra, which this module does
-// not reach: past the point check the name answers as one the module lacks.
+// Derivatives and Taylor series come from the symbolic algebra above this layer.
 PyResult h_taylor(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
     if (a.size() == 1) return fail(ErrorKind::Type, "taylor() needs a point");
-    return unsupported(name);
+    return mp_taylor(a);
 }
+
+PyResult h_diff(std::string_view, Args a) { return mp_diff_taylor(a); }
 
 PyResult h_polyroots(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
@@ -680,6 +681,7 @@ constexpr Entry table[] = {
     {"cosh", Ext::Cosh, h_unary},
     {"cot", Ext::Cot, h_reciprocal<Recip::Cot>},
     {"csc", Ext::Csc, h_reciprocal<Recip::Csc>},
+    {"diff", Ext::None, h_diff},
     {"e1", Ext::None, h_e1},
     {"erf", Ext::None, h_float_fn<erf_f>},
     {"erfc", Ext::None, h_float_fn<erfc_f>},

@@ -57,4 +57,11 @@ PyResult polyroots_float(std::span<const PyValue> items);
 // precision above 1000 bits), and then polyroots_float answers.
 std::optional<PyResult> polyroots_mpf(std::span<const PyValue> items);
 
+// ---- implemented by the symbolic algebra (sym/) -----------------------------------------
+
+// mpmath.diff(f, x[, orders]): the derivative of a function at a point.
+PyResult mp_diff_taylor(std::span<const PyValue> args);
+// mpmath.taylor(f, x, n): the n + 1 Taylor coefficients of a compiled one-variable function.
+PyResult mp_taylor(std::span<const PyValue> args);
+
 }  // namespace vel

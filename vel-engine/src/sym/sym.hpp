@@ -10,6 +10,7 @@
 #include "runtime/runtime.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -120,5 +121,59 @@ std::expected<Substitution, PyError> subs_pairs(const DictObject& dict);
 std::expected<Rc<std::string>, PyError> value_as_variable(const PyValue& v);
 // Whether t occurs in x as one of its nodes.
 bool expr_contains(const Expr& x, const Expr& t);
+
+// ---- typed math ---------------------------------------------------------------------------
+
+// Typed math as people type it (2x^2 + 3xy, sin²(x), π·t) as an exact expression, or the
+// message that refuses it.
+std::expected<Expr, std::string> parse_expr(std::string_view text);
+// Every match of a fixed pattern replaced by a template (\1 is group 1); the text
+// unchanged when the substitution fails.
+std::string rewrite_fixed_pattern(std::string_view pattern, std::string_view replacement, std::string_view text);
+// Whether zoo or nan occurs anywhere in x.
+bool has_undefined(const Expr& x);
+
+// ---- numeric evaluation and compiled expressions ------------------------------------------
+
+// Why an expression has no value at a point.
+enum class EvalFailure : std::uint8_t { ZeroDivision = 0, Overflow = 1, Value = 2, NotReal = 3 };
+// The name an evaluation failure goes by in messages.
+const char* eval_failure_name(EvalFailure code);
+using F64Lookup = std::function<std::optional<double>(const std::string&)>;
+// The value in doubles; no value for a symbol is Value, a pole ZeroDivision, a value off
+// the real line NotReal. log 0 is -inf and a number beyond the double range nan.
+std::expected<double, EvalFailure> eval_expr_f64(const Expr& x, const F64Lookup& lookup);
+// The same walk, strict: domain errors are Value, infinite results of finite operands Overflow.
+std::expected<double, EvalFailure> eval_expr_strict(const Expr& x, std::span<const std::string> names,
+                                                    std::span<const double> values);
+
+// The state of a callable made from an expression.
+struct CompiledExpr {
+    std::vector<std::string> names;
+    Expr expr;
+    std::uint64_t precision;
+    bool real_mode;
+};
+// A function value that binds its positional arguments to `names` and evaluates the
+// expression; Value "unexpected variable {}" or "cannot evaluate {}" when it cannot.
+PyResult compile_expr(const Expr& x, std::span<const std::string> names);
+// The state of a callable made by compile_expr (valid while f lives), or null for any
+// other value.
+const CompiledExpr* compiled_expressions(const PyValue& f);
+// The call of such a callable (also the multi-precision path of the call).
+PyResult compiled_expr_mpf_call(const CompiledExpr& c, std::span<const PyValue> args);
+
+// ---- Taylor series and derivatives at a point ---------------------------------------------
+
+// Coefficient k of t**k of the expression along a line: each symbol maps to its value and
+// its rate along the line.
+using SeriesLookup = std::function<std::optional<std::pair<double, double>>(const std::string&)>;
+std::expected<std::vector<double>, EvalFailure> taylor_series(const Expr& x, const SeriesLookup& lookup, std::uint32_t order);
+// The order-th derivative of x along `direction` at `point` (both by names).
+std::expected<double, PyError> directional_derivative(const Expr& x, std::span<const std::string> names,
+                                                      std::span<const double> point, std::span<const double> direction,
+                                                      std::uint32_t order);
+// Ridders' extrapolated central differences of a function value at x.
+std::expected<double, PyError> ridders_derivative(const PyValue& f, double x);
 
 }  // namespace vel

@@ -1,6 +1,6 @@
 // The sympy-like module: one dispatcher over a sorted table of functions, and the
 // substitution and occurrence walks that the expression methods use.
-#include "sym/sym.hpp"
+#include "sym/sympy_module.hpp"
 
 #include <algorithm>
 #include <array>
@@ -124,8 +124,32 @@ struct ModuleEntry {
 };
 
 // Sorted by name for binary search.
-constexpr std::array<ModuleEntry, 1> module_functions{{
+template <ExprFunction kind>
+PyResult function_of(Args args) { return sympy_function(kind, args); }
+
+constexpr std::array<ModuleEntry, 22> module_functions{{
+    {"Abs", function_of<ExprFunction::Abs>},
+    {"N", sympy_N},
+    {"Poly", sympy_Poly},
+    {"S", sympy_S},
+    {"acos", function_of<ExprFunction::Acos>},
+    {"asin", function_of<ExprFunction::Asin>},
+    {"atan", function_of<ExprFunction::Atan>},
+    {"cos", function_of<ExprFunction::Cos>},
+    {"cosh", function_of<ExprFunction::Cosh>},
+    {"cot", function_of<ExprFunction::Cot>},
+    {"csc", function_of<ExprFunction::Csc>},
     {"diff", sympy_diff},
+    {"exp", function_of<ExprFunction::Exp>},
+    {"log", function_of<ExprFunction::Log>},
+    {"prod", sympy_prod},
+    {"sec", function_of<ExprFunction::Sec>},
+    {"sign", sympy_sign},
+    {"sin", function_of<ExprFunction::Sin>},
+    {"sinh", function_of<ExprFunction::Sinh>},
+    {"sqrt", sympy_sqrt},
+    {"tan", function_of<ExprFunction::Tan>},
+    {"tanh", function_of<ExprFunction::Tanh>},
 }};
 
 static_assert(std::is_sorted(module_functions.begin(), module_functions.end(),

@@ -1,0 +1,231 @@
+// mpmath's diff and taylor over the symbolic algebra. A callable compiled from an
+// expression is differentiated exactly up to rounding: Taylor arithmetic in doubles,
+// symbolic derivatives above 53 bits. Any other function is differentiated numerically,
+// which gives first derivatives only.
+#include "lib/mpmath.hpp"
+#include "runtime/mpf.hpp"
+#include "sym/sym.hpp"
+
+#include <mpfr.h>
+
+namespace vel {
+
+namespace {
+
+using Args = std::span<const PyValue>;
+
+constexpr std::uint64_t max_order = 100;
+constexpr std::size_t max_derivative_nodes = 100000;
+
+std::uint64_t working_bits() { return script_thread_state.working_precision; }
+
+// Counts the nodes of x, stopping once the count passes `limit`.
+std::size_t count_nodes(const Expr& x, std::size_t limit, std::size_t counted = 0) {
+    if (counted > limit) return counted;
+    ++counted;
+    switch (x.kind()) {
+    case ExprKind::Add:
+    case ExprKind::Mul:
+        for (const Expr& m : x.members()) {
+            counted = count_nodes(m, limit, counted);
+            if (counted > limit) return counted;
+        }
+        return counted;
+    case ExprKind::Pow: return count_nodes(x.exponent(), limit, count_nodes(x.base(), limit, counted));
+    case ExprKind::Function: return count_nodes(x.argument(), limit, counted);
+    default: return counted;
+    }
+}
+
+// x differentiated `order` times in `name`; none once a derivative grows past the node bound.
+std::optional<Expr> derivative(Expr x, const std::string& name, std::uint64_t order) {
+    for (std::uint64_t k = 0; k < order; ++k) {
+        Expr next = expr_diff(x, name);
+        if (count_nodes(next, max_derivative_nodes) > max_derivative_nodes) return std::nullopt;
+        const bool settled = expr_eq(next, x) || (next.is_number() && sgn(next.as_number()) == 0);
+        x = std::move(next);
+        if (settled) break;
+    }
+    return x;
+}
+
+std::optional<std::uint64_t> small_order(const PyValue& v) {
+    if (v.is(Tag::Int) && v.as_int() >= 0 && std::uint64_t(v.as_int()) <= max_order) return std::uint64_t(v.as_int());
+    if (v.is(Tag::Bool)) return v.as_bool() ? 1 : 0;
+    return std::nullopt;
+}
+
+// The orders per coordinate: an int for the first coordinate, or one int per coordinate;
+// none when they are not that or add up to more than 100.
+std::optional<std::vector<std::uint64_t>> read_orders(Args a, std::size_t k) {
+    std::vector<std::uint64_t> orders(k, 0);
+    if (a.size() < 3) {
+        orders[0] = 1;
+        return orders;
+    }
+    if (auto n = small_order(a[2])) {
+        orders[0] = *n;
+        return orders;
+    }
+    if (!a[2].is(Tag::List) && !a[2].is(Tag::Tuple)) return std::nullopt;
+    auto items = iter_items(a[2]);
+    if (!items || items->size() != k) return std::nullopt;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        auto n = small_order((*items)[i]);
+        if (!n) return std::nullopt;
+        orders[i] = *n;
+        total += *n;
+    }
+    if (total > max_order) return std::nullopt;
+    return orders;
+}
+
+// The call of a compiled derivative at the point as given (so above 53 bits the call
+// evaluates in multi-precision).
+PyResult call_derivative(const Expr& d, const std::vector<std::string>& names, const std::vector<PyValue>& point) {
+    auto f = compile_expr(d, names);
+    if (!f) return f;
+    return call_value(*f, point);
+}
+
+// One central difference with the exact step 2**-(p+10) at 2p + 40 bits.
+PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
+    const std::uint64_t p = working_bits();
+    auto raised = set_working_precision(PyValue::from_int(std::int64_t(precision_plus(2 * p, 40))));
+    if (!raised) return std::unexpected(raised.error());
+    auto restore = [&] { set_working_precision(PyValue::from_int(std::int64_t(p))); };
+    auto* h_object = new MpfObject(64);
+    mpfr_set_ui_2exp(h_object->value, 1, -static_cast<mpfr_exp_t>(p + 10), MPFR_RNDN);
+    const PyValue h = new_mpf(h_object);
+    auto q = [&]() -> PyResult {
+        auto xp = op_add(x, h);
+        if (!xp) return xp;
+        auto xm = op_sub(x, h);
+        if (!xm) return xm;
+        auto fp = call_value(f, std::span<const PyValue>(&*xp, 1));
+        if (!fp) return fp;
+        auto fm = call_value(f, std::span<const PyValue>(&*xm, 1));
+        if (!fm) return fm;
+        auto numerator = op_sub(*fp, *fm);
+        if (!numerator) return numerator;
+        auto two_h = op_add(h, h);
+        if (!two_h) return two_h;
+        return op_truediv(*numerator, *two_h);
+    }();
+    restore();
+    if (!q) return q;
+    auto zero = make_mpf(PyValue::from_int(0));
+    if (!zero) return zero;
+    return op_add(*q, *zero);
+}
+
+}  // namespace
+
+PyResult mp_diff_taylor(Args a) {
+    if (a.size() < 2) return fail(ErrorKind::Type, "diff() needs a point");
+    const PyValue& f = a[0];
+    std::vector<PyValue> point_values;
+    if (a[1].is(Tag::List) || a[1].is(Tag::Tuple)) {
+        auto items = iter_items(a[1]);
+        if (!items) return std::unexpected(items.error());
+        point_values = std::move(*items);
+    } else {
+        point_values.push_back(a[1]);
+    }
+    std::vector<double> point;
+    for (const PyValue& v : point_values) {
+        auto d = to_float(v);
+        if (!d) return std::unexpected(d.error());
+        point.push_back(*d);
+    }
+    const std::size_t k = point.size();
+    if (k == 0) return fail(ErrorKind::Unsupported, "mpmath.diff of this order");
+    auto orders = read_orders(a, k);
+    if (!orders) return fail(ErrorKind::Unsupported, "mpmath.diff of this order");
+    std::uint64_t total = 0, active = 0;
+    std::size_t first_active = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        total += (*orders)[i];
+        if ((*orders)[i] != 0 && active++ == 0) first_active = i;
+    }
+
+    if (const CompiledExpr* compiled = compiled_expressions(f); compiled && compiled->names.size() == k) {
+        const Expr& x = compiled->expr;
+        const std::vector<std::string>& names = compiled->names;
+        if (working_bits() < 54 && active == 1) {
+            std::vector<double> direction(k, 0.0);
+            direction[first_active] = 1.0;
+            auto d = directional_derivative(x, names, point, direction, static_cast<std::uint32_t>(total));
+            if (!d) return std::unexpected(d.error());
+            return PyValue::from_float(*d);
+        }
+        Expr d = x;
+        for (std::size_t i = 0; i < k; ++i) {
+            auto next = derivative(std::move(d), names[i], (*orders)[i]);
+            if (!next) return fail(ErrorKind::Unsupported, "mpmath.diff of this order");
+            d = std::move(*next);
+        }
+        return call_derivative(d, names, point_values);
+    }
+
+    if (total == 0 && k == 1) return call_value(f, std::span<const PyValue>(point_values));
+    if (k != 1 || total != 1)
+        return fail(ErrorKind::Unsupported, "mpmath.diff of higher order of a function with no expression");
+    if (working_bits() < 54) {
+        auto d = ridders_derivative(f, point[0]);
+        if (!d) return std::unexpected(d.error());
+        return PyValue::from_float(*d);
+    }
+    return high_precision_difference(f, point_values[0]);
+}
+
+PyResult mp_taylor(Args a) {
+    if (a.size() < 3) return fail(ErrorKind::Type, "taylor() missing an argument");
+    const CompiledExpr* compiled = compiled_expressions(a[0]);
+    if (!compiled || compiled->names.size() != 1) return fail(ErrorKind::Unsupported, "mpmath.taylor");
+    auto n = small_order(a[2]);
+    if (!n || a[2].is(Tag::Bool)) return fail(ErrorKind::Unsupported, "mpmath.taylor of this order");
+    const Expr& x = compiled->expr;
+    const std::vector<std::string>& names = compiled->names;
+    auto point = to_float(a[1]);
+    if (!point) return std::unexpected(point.error());
+    std::vector<PyValue> out;
+    if (working_bits() < 54) {
+        const SeriesLookup lookup = [&](const std::string& name) -> std::optional<std::pair<double, double>> {
+            if (name == names[0]) return std::pair{*point, 1.0};
+            return std::nullopt;
+        };
+        auto series = taylor_series(x, lookup, static_cast<std::uint32_t>(*n));
+        if (!series) {
+            switch (series.error()) {
+            case EvalFailure::ZeroDivision: return fail(ErrorKind::ZeroDivision);
+            case EvalFailure::NotReal: return fail(ErrorKind::Value, "the expression is not real there");
+            default:
+                return fail(ErrorKind::Value, std::string("the expression is not defined there (") +
+                                                  eval_failure_name(series.error()) + ")");
+            }
+        }
+        for (double c : *series) out.push_back(PyValue::from_float(c));
+        return new_list(std::move(out));
+    }
+    Expr d = x;
+    mpz_class factorial = 1;
+    const std::vector<PyValue> at{a[1]};
+    for (std::uint64_t k = 0; k <= *n; ++k) {
+        if (k != 0) {
+            auto next = derivative(d, names[0], 1);
+            if (!next) return fail(ErrorKind::Unsupported, "mpmath.taylor of this order");
+            d = std::move(*next);
+            factorial *= static_cast<unsigned long>(k);
+        }
+        auto v = call_derivative(d, names, at);
+        if (!v) return v;
+        auto scaled = op_truediv(*v, new_bigint(factorial));
+        if (!scaled) return scaled;
+        out.push_back(std::move(*scaled));
+    }
+    return new_list(std::move(out));
+}
+
+}  // namespace vel

@@ -1,0 +1,344 @@
+// Truncated Taylor arithmetic over an expression, derivatives along a direction, and
+// Ridders' extrapolated differences for functions that carry no expression.
+#include "sym/sym.hpp"
+
+#include "num/num.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace vel {
+
+namespace {
+
+// A series of a few coefficients lives inline: the common first and second derivatives
+// then allocate nothing per node.
+class Series {
+public:
+    Series(std::size_t n, double fill) : n_(n) {
+        if (n_ > inline_size) heap_.assign(n_, fill);
+        else inline_.fill(fill);
+    }
+    std::size_t size() const { return n_; }
+    double& operator[](std::size_t i) { return data()[i]; }
+    double operator[](std::size_t i) const { return data()[i]; }
+    double* begin() { return data(); }
+    double* end() { return data() + n_; }
+    const double* begin() const { return data(); }
+    const double* end() const { return data() + n_; }
+
+private:
+    static constexpr std::size_t inline_size = 6;
+    std::size_t n_;
+    std::array<double, inline_size> inline_;
+    std::vector<double> heap_;
+    double* data() { return n_ > inline_size ? heap_.data() : inline_.data(); }
+    const double* data() const { return n_ > inline_size ? heap_.data() : inline_.data(); }
+};
+
+using SeriesOutcome = std::expected<Series, EvalFailure>;
+
+constexpr double pi_f64 = 3.141592653589793;
+constexpr double e_f64 = 2.718281828459045;
+
+Series constant(double v, std::size_t n) {
+    Series s(n, 0.0);
+    s[0] = v;
+    return s;
+}
+
+Series product(const Series& a, const Series& b) {
+    Series r(a.size(), 0.0);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i <= k; ++i) sum = sum + a[i] * b[k - i];
+        r[k] = sum;
+    }
+    return r;
+}
+
+SeriesOutcome reciprocal(const Series& a) {
+    if (a[0] == 0.0) return std::unexpected(EvalFailure::ZeroDivision);
+    Series r(a.size(), 0.0);
+    r[0] = 1.0 / a[0];
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t k = 1; k <= i; ++k) sum = sum + a[k] * r[i - k];
+        r[i] = -sum / a[0];
+    }
+    return r;
+}
+
+SeriesOutcome real_power(const Series& a, double e) {
+    if (a[0] == 0.0) return std::unexpected(EvalFailure::ZeroDivision);
+    Series r(a.size(), 0.0);
+    r[0] = pow_f64(a[0], e);
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t k = 1; k <= i; ++k) sum = sum + (double(k) * e - double(i - k)) * a[k] * r[i - k];
+        r[i] = sum / (double(i) * a[0]);
+    }
+    return r;
+}
+
+Series integral_form(const Series& a, const Series& b, double r0) {
+    Series r(a.size(), 0.0);
+    r[0] = r0;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t k = 1; k <= i; ++k) sum = sum + double(k) * a[k] * b[i - k];
+        r[i] = sum / double(i);
+    }
+    return r;
+}
+
+std::pair<Series, Series> sin_cos_pair(const Series& a, bool hyperbolic) {
+    Series s(a.size(), 0.0), c(a.size(), 0.0);
+    s[0] = hyperbolic ? sinh_f64(a[0]) : std::sin(a[0]);
+    c[0] = hyperbolic ? cosh_f64(a[0]) : std::cos(a[0]);
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        double ss = 0.0, cs = 0.0;
+        for (std::size_t k = 1; k <= i; ++k) {
+            ss = ss + double(k) * a[k] * c[i - k];
+            cs = cs + double(k) * a[k] * s[i - k];
+        }
+        s[i] = ss / double(i);
+        c[i] = (hyperbolic ? cs : -cs) / double(i);
+    }
+    return {std::move(s), std::move(c)};
+}
+
+// a**n by squaring and multiplying: an exponent of 2**30 takes 60 products, not 2**30.
+Series integer_power(const Series& a, std::uint64_t n) {
+    Series r = constant(1.0, a.size());
+    Series square = a;
+    for (; n != 0; n >>= 1) {
+        if (n & 1) r = product(r, square);
+        if (n > 1) square = product(square, square);
+    }
+    return r;
+}
+
+class SeriesWalk {
+public:
+    SeriesWalk(const SeriesLookup& lookup, std::size_t n) : lookup_(lookup), n_(n) {}
+
+    SeriesOutcome walk(const Expr& x) {
+        switch (x.kind()) {
+        case ExprKind::Number: return constant(number_value(x), n_);
+        case ExprKind::Pi: return constant(pi_f64, n_);
+        case ExprKind::E: return constant(e_f64, n_);
+        case ExprKind::Symbol: {
+            auto v = lookup_(x.symbol_name());
+            if (!v) return std::unexpected(EvalFailure::Value);
+            Series s(n_, 0.0);
+            s[0] = v->first;
+            if (n_ > 1) s[1] = v->second;
+            return s;
+        }
+        case ExprKind::Add: {
+            Series r(n_, 0.0);
+            for (const Expr& m : x.members()) {
+                auto t = walk(m);
+                if (!t) return t;
+                for (std::size_t k = 0; k < n_; ++k) r[k] = r[k] + (*t)[k];
+            }
+            return r;
+        }
+        case ExprKind::Mul: {
+            Series r = constant(1.0, n_);
+            for (const Expr& m : x.members()) {
+                auto t = walk(m);
+                if (!t) return t;
+                r = product(r, *t);
+            }
+            return r;
+        }
+        case ExprKind::Pow: return power(x);
+        case ExprKind::Function: return function(x.function(), x.argument());
+        default: return std::unexpected(EvalFailure::Value);
+        }
+    }
+
+private:
+    const SeriesLookup& lookup_;
+    std::size_t n_;
+
+    static double number_value(const Expr& x) {
+        // Small integers are exact doubles; only other numbers need the rounding below.
+        const Rational& q = x.as_number();
+        if (q.get_den() == 1 && mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53) return q.get_num().get_d();
+        auto v = expr_to_f64(x, [](const std::string&) { return std::optional<double>(); });
+        return v ? *v : std::numeric_limits<double>::quiet_NaN();
+    }
+
+    SeriesOutcome power(const Expr& x) {
+        auto a = walk(x.base());
+        if (!a) return a;
+        const Expr& e = x.exponent();
+        if (e.is_number() && rational_is_integer(e.as_number())) {
+            const mpz_class& n = e.as_number().get_num();
+            if (mpz_sizeinbase(n.get_mpz_t(), 2) > 32) return std::unexpected(EvalFailure::Overflow);
+            const Series r = integer_power(*a, mpz_get_ui(n.get_mpz_t()));
+            if (sgn(n) >= 0) return r;
+            return reciprocal(r);
+        }
+        if (e.is_number()) {
+            if ((*a)[0] < 0.0) return std::unexpected(EvalFailure::NotReal);
+            return real_power(*a, e.as_number().get_d());
+        }
+        auto log_base = function(ExprFunction::Log, x.base());
+        if (!log_base) return log_base;
+        auto b = walk(e);
+        if (!b) return b;
+        return exp_of(product(*b, *log_base));
+    }
+
+    static Series exp_of(const Series& a) {
+        Series r(a.size(), 0.0);
+        r[0] = exp_f64(a[0]);
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            double sum = 0.0;
+            for (std::size_t k = 1; k <= i; ++k) sum = sum + double(k) * a[k] * r[i - k];
+            r[i] = sum / double(i);
+        }
+        return r;
+    }
+
+    SeriesOutcome function(ExprFunction kind, const Expr& argument) {
+        auto a_outcome = walk(argument);
+        if (!a_outcome) return a_outcome;
+        const Series& a = *a_outcome;
+        switch (kind) {
+        case ExprFunction::Sin: return sin_cos_pair(a, false).first;
+        case ExprFunction::Cos: return sin_cos_pair(a, false).second;
+        case ExprFunction::Sinh: return sin_cos_pair(a, true).first;
+        case ExprFunction::Cosh: return sin_cos_pair(a, true).second;
+        case ExprFunction::Tan:
+        case ExprFunction::Tanh: {
+            auto [s, c] = sin_cos_pair(a, kind == ExprFunction::Tanh);
+            auto rc = reciprocal(c);
+            if (!rc) return rc;
+            return product(s, *rc);
+        }
+        case ExprFunction::Sec: return reciprocal(sin_cos_pair(a, false).second);
+        case ExprFunction::Csc: return reciprocal(sin_cos_pair(a, false).first);
+        case ExprFunction::Cot: {
+            auto [s, c] = sin_cos_pair(a, false);
+            auto rs = reciprocal(s);
+            if (!rs) return rs;
+            return product(c, *rs);
+        }
+        case ExprFunction::Exp: return exp_of(a);
+        case ExprFunction::Log: {
+            if (a[0] == 0.0) return std::unexpected(EvalFailure::ZeroDivision);
+            if (a[0] < 0.0) return std::unexpected(EvalFailure::NotReal);
+            auto b = reciprocal(a);
+            if (!b) return b;
+            return integral_form(a, *b, log_f64(a[0]));
+        }
+        case ExprFunction::Atan: {
+            Series d = product(a, a);
+            d[0] = d[0] + 1.0;
+            auto b = reciprocal(d);
+            if (!b) return b;
+            return integral_form(a, *b, std::atan(a[0]));
+        }
+        case ExprFunction::Asin:
+        case ExprFunction::Acos: {
+            if (std::abs(a[0]) >= 1.0) return std::unexpected(EvalFailure::NotReal);
+            Series d = product(a, a);
+            for (double& v : d) v = -v;
+            d[0] = d[0] + 1.0;
+            auto b = real_power(d, -0.5);
+            if (!b) return b;
+            if (kind == ExprFunction::Asin) return integral_form(a, *b, std::asin(a[0]));
+            for (double& v : *b) v = -v;
+            return integral_form(a, *b, std::acos(a[0]));
+        }
+        case ExprFunction::Abs: {
+            if (a[0] == 0.0) return std::unexpected(EvalFailure::Value);
+            const double sign = std::isnan(a[0]) ? std::numeric_limits<double>::quiet_NaN() : a[0] > 0.0 ? 1.0 : -1.0;
+            Series r = a;
+            for (double& v : r) v = v * sign;
+            return r;
+        }
+        }
+        return std::unexpected(EvalFailure::Value);
+    }
+};
+
+}  // namespace
+
+std::expected<std::vector<double>, EvalFailure> taylor_series(const Expr& x, const SeriesLookup& lookup, std::uint32_t order) {
+    auto s = SeriesWalk(lookup, std::size_t(order) + 1).walk(x);
+    if (!s) return std::unexpected(s.error());
+    return std::vector<double>(s->begin(), s->end());
+}
+
+std::expected<double, PyError> directional_derivative(const Expr& x, std::span<const std::string> names,
+                                                      std::span<const double> point, std::span<const double> direction,
+                                                      std::uint32_t order) {
+    const SeriesLookup lookup = [&](const std::string& name) -> std::optional<std::pair<double, double>> {
+        for (std::size_t j = 0; j < names.size(); ++j)
+            if (names[j] == name && j < point.size()) return std::pair{point[j], j < direction.size() ? direction[j] : 0.0};
+        return std::nullopt;
+    };
+    auto series = SeriesWalk(lookup, std::size_t(order) + 1).walk(x);
+    if (!series) {
+        switch (series.error()) {
+        case EvalFailure::ZeroDivision: return std::unexpected(PyError{ErrorKind::ZeroDivision, {}});
+        case EvalFailure::NotReal: return std::unexpected(PyError{ErrorKind::Value, "the expression is not real there"});
+        default:
+            return std::unexpected(PyError{ErrorKind::Value, std::string("the expression is not defined there (") +
+                                                                 eval_failure_name(series.error()) + ")"});
+        }
+    }
+    double factorial = 1.0;
+    for (std::uint32_t k = 2; k <= order; ++k) factorial = factorial * double(k);
+    return (*series)[order] * factorial;
+}
+
+std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
+    auto at = [&](double v) -> std::expected<double, PyError> {
+        const PyValue arg = PyValue::from_float(v);
+        auto r = call_value(f, std::span<const PyValue>(&arg, 1));
+        if (!r) return std::unexpected(r.error());
+        return to_float(*r);
+    };
+    auto difference = [&](double h) -> std::expected<double, PyError> {
+        auto plus = at(x + h);
+        if (!plus) return plus;
+        auto minus = at(x - h);
+        if (!minus) return minus;
+        return (*plus - *minus) / (2.0 * h);
+    };
+    constexpr int size = 12;
+    double a[size][size] = {};
+    double h = 0.1 * std::max(std::abs(x), 1.0);
+    auto first = difference(h);
+    if (!first) return first;
+    a[0][0] = *first;
+    double answer = a[0][0], err = std::numeric_limits<double>::infinity();
+    for (int i = 1; i < size; ++i) {
+        h = h / 1.4;
+        auto d = difference(h);
+        if (!d) return d;
+        a[0][i] = *d;
+        double fac = 1.96;
+        for (int j = 1; j <= i; ++j) {
+            a[j][i] = (a[j - 1][i] * fac - a[j - 1][i - 1]) / (fac - 1.0);
+            fac = fac * 1.96;
+            const double e = std::max(std::abs(a[j][i] - a[j - 1][i]), std::abs(a[j][i] - a[j - 1][i - 1]));
+            if (e <= err) {
+                err = e;
+                answer = a[j][i];
+            }
+        }
+        if (std::abs(a[i][i] - a[i - 1][i - 1]) >= 2.0 * err) break;
+    }
+    return answer;
+}
+
+}  // namespace vel

@@ -1,0 +1,357 @@
+// Typed math (S), the sympy module's numeric answers, compiled expressions and the
+// multi-precision diff and taylor.
+#include "lib/mpmath.hpp"
+#include "runtime/mpf.hpp"
+#include "sym/sym.hpp"
+#include "sym/typed_math.hpp"
+#include "runtime_values.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vel {
+namespace {
+
+using namespace test;
+
+std::string parsed(std::string_view text) {
+    auto x = parse_expr(text);
+    return x ? sym_to_text(*x) : "error: " + x.error();
+}
+
+TEST(TypedMath, ReadsMathAsPeopleTypeIt) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2x²+sin²(x)", "2*x**2 + sin(x)**2"},
+        {"[x+1]{2}", "2*x + 2"},
+        {"0.1 + 0.2", "3/10"},
+        {"2e5", "200000"},
+        {"2ex", "2*E*x"},
+        {"x^2", "x**2"},
+        {"x³", "x**3"},
+        {"2·x", "2*x"},
+        {"2×x", "2*x"},
+        {"\u2212x", "-x"},
+        {"π·t", "pi*t"},
+        {"3xy", "3*x*y"},
+        {"xe", "E*x"},
+        {"2 cos ** 3 (x)", "2*cos(x)**3"},
+        {"(x+1)(x-1)", "(x - 1)*(x + 1)"},
+        {"(x)2", "2*x"},
+        {"x(y+1)", "x*(y + 1)"},
+        {"1e-3", "1/1000"},
+        {"0.10000000000000000001", "1/10"},
+        {"sqrt(4)", "2"},
+        {"ln(x) - log(x)", "0"},
+        {"2**64", "18446744073709551616"},
+        {"-2**2", "-4"},
+        {"--x", "x"},
+        {"(x +\n 1)", "x + 1"},
+        {"x # note", "x"},
+        {"sin(x,)", "sin(x)"},
+        {"10**(1/999999999)", "10**(1/999999999)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
+}
+
+TEST(TypedMath, RefusalsSayWhy) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"x +", "cannot read the expression 'x +'"},
+        {" x + ", "cannot read the expression ' x + '"},
+        {"x +\n 1", "cannot read the expression 'x +\\n 1'"},
+        {"sin**2(x", "cannot read the expression 'sin**2(x'"},
+        {"007", "cannot read the expression '007'"},
+        {"E", "unknown name 'E' (this capability uses x, y, z, t)"},
+        {"θ", "unknown name 'theta' (this capability uses x, y, z, t)"},
+        {"sinx", "unknown name 'sinx' (this capability uses x, y, z, t)"},
+        {"αsin**2(x)", "unknown name 'αsin' (this capability uses x, y, z, t)"},
+        {"x < 1", "unsupported syntax in 'x < 1'"},
+        {"f(x)", "unsupported syntax in 'f(x)'"},
+        {"sin(x, y)", "unsupported syntax in 'sin(x, y)'"},
+        {"7 % 2", "unsupported syntax in '7 % 2'"},
+        {"'text'", "unsupported syntax in \"'text'\""},
+        {"1e999", "unsupported syntax in '1e999'"},
+        {"1/(3-3)", "division by zero in the expression"},
+        {"1/0.0", "division by zero in the expression"},
+        {"0**-1", "the expression is undefined"},
+        {"2**65", "exponents are limited to 64 in size"},
+        {"x**64.5", "exponents are limited to 64 in size"},
+        {"2**((2**64)**64)", "exponents are limited to 64 in size"},
+        {"", "the expression is missing or too long"},
+        {"  ", "the expression is missing or too long"},
+        {std::string(301, 'x'), "the expression is missing or too long"},
+        {"x" + std::string(300, ' '), "the expression is missing or too long"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsed(c.text), std::string("error: ") + c.message) << c.text;
+}
+
+TEST(TypedMath, SizeLimitsAnswerAtOnce) {
+    std::string sum = "x";
+    for (int i = 1; i < 40; ++i) sum += "+x";
+    EXPECT_EQ(parsed(sum), "40*x");
+    EXPECT_EQ(parsed(sum + "+x"), "error: the expression is too complex");
+    // Exactly 300 characters are read.
+    std::string long_text = "x" + std::string(298, ' ') + "x";
+    EXPECT_EQ(parsed(long_text.substr(0, 299) + "+"), "error: cannot read the expression " + repr_str(long_text.substr(0, 299) + "+"));
+    EXPECT_EQ(parsed("x" + std::string(299, ' ')), "x");
+    const auto start = std::chrono::steady_clock::now();
+    for (int levels = 2; levels <= 6; ++levels) {
+        std::string tower = std::string(std::size_t(levels), '(') + "2**64";
+        for (int i = 0; i < levels; ++i) tower += ")**64";
+        const std::string got = parsed(tower);
+        if (levels >= 3) {
+            EXPECT_EQ(got, "error: the expression is too complex") << tower;
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(TypedMath, FixedPatternRewrites) {
+    EXPECT_EQ(rewrite_fixed_pattern("(\\d)\\s*(?![eE][-+]?\\d)([A-Za-z(])", "\\1*\\2", "2x3y 2e5 1.5E-3 2 (x)"),
+              "2*x3*y 2e5 1.5E-3 2*(x)");
+    // A template that names a missing group fails, and the text passes unchanged.
+    EXPECT_EQ(rewrite_fixed_pattern("(x)", "\\5", "x+1"), "x+1");
+    EXPECT_THROW(rewrite_fixed_pattern("(", "", "x"), AbnormalStop);
+    EXPECT_TRUE(has_undefined(expr_add(Expr::symbol("x"), simplify_call(ExprFunction::Sin, Expr::nan()))));
+    EXPECT_FALSE(has_undefined(expr_add(Expr::symbol("x"), Expr::pi())));
+}
+
+TEST(TypedMath, TokensAndWeights) {
+    auto tokens = tokenize("x**-1");
+    ASSERT_TRUE(tokens);
+    ASSERT_EQ(tokens->size(), 5u);
+    EXPECT_EQ((*tokens)[1].text, "**");
+    EXPECT_EQ((*tokens)[2].text, "-");
+    EXPECT_FALSE(tokenize(")"));
+    EXPECT_FALSE(tokenize("(x"));
+    EXPECT_FALSE(tokenize("'abc"));
+    EXPECT_FALSE(tokenize("x $ y"));
+    auto tree = parse_math(*tokenize("1 + 2*x"));
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(node_weight(**tree), 8u);
+    for (const char* text : {"not x", "x if y else z", "lambda x: x", "(x for x in y)", "(x, y)", "x.real", "f(x)(y)",
+                             "f(*a, 2)", "x := 1", "x,"})
+        EXPECT_TRUE(parse_math(*tokenize(text))) << text;
+    for (const char* text : {"f(,)", "f(a=1, 2)", "f(**k, 2)", "if", "1__0", "1.2.3", "1e+", "x y"})
+        EXPECT_FALSE(tokenize(text) && parse_math(*tokenize(text))) << text;
+}
+
+// Seeded random texts over the typed-math alphabet each end in a value or a message.
+TEST(TypedMath, RandomTextsEndInAValueOrAMessage) {
+    const std::vector<std::string> alphabet{"x", "y", "z", "t", "e", "pi", "π", "2", "0", "9", ".", "+", "-", "*",
+                                            "/", "^", "**", "(", ")", "[", "]", "{", "}", " ", "sin", "²", "·",
+                                            "sqrt", "log", "exp", "e5", "64", ",", "'", "#", "\n", "θ", "√",
+                                            "\xff", "\xc3", "\\", "\u00a0"};
+    std::mt19937 random(20261212);
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        std::size_t chars = 0;
+        while (chars < 300) {
+            const std::string& piece = alphabet[random() % alphabet.size()];
+            text += piece;
+            chars += piece == "π" || piece == "²" || piece == "·" || piece == "θ" || piece == "√" || piece == "\u00a0" ? 1 : piece.size();
+        }
+        auto x = parse_expr(text);
+        if (!x) {
+            EXPECT_FALSE(x.error().empty());
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// ---- numeric values ------------------------------------------------------------------------
+
+Expr math(std::string_view text) {
+    auto x = parse_expr(text);
+    if (!x) ADD_FAILURE() << text << ": " << x.error();
+    return x ? *x : Expr::nan();
+}
+
+TEST(NumericValue, NAnswersWithFloatsAndNans) {
+    auto n = [](std::string_view text) { return sympy_call("N", std::vector<PyValue>{value_from_expr(math(text))}); };
+    EXPECT_TRUE(is_float(n("pi"), 3.141592653589793));
+    auto not_real = n("log(-1)");
+    ASSERT_TRUE(not_real && not_real->is(Tag::Complex));
+    EXPECT_TRUE(std::isnan(not_real->as_complex().re) && std::isnan(not_real->as_complex().im));
+    auto free = n("x");
+    ASSERT_TRUE(free && free->is(Tag::Float));
+    EXPECT_TRUE(std::isnan(free->as_float()));
+    EXPECT_TRUE(is_float(sympy_call("N", std::vector<PyValue>{I(3)}), 3.0));
+    // A number beyond the double range has no float value.
+    auto huge = sympy_call("N", std::vector<PyValue>{value_from_expr(Expr::number(Rational(mpz_class(1) << 2000)))});
+    ASSERT_TRUE(huge && huge->is(Tag::Float));
+    EXPECT_TRUE(std::isnan(huge->as_float()));
+    EXPECT_TRUE(is_error(sympy_call("nsimplify", std::vector<PyValue>{I(1)}), ErrorKind::Unsupported, "sympy.nsimplify"));
+    EXPECT_TRUE(is_error(sympy_call("S", {}), ErrorKind::Type, "sympy.S() missing an argument"));
+    EXPECT_TRUE(is_error(sympy_call("S", std::vector<PyValue>{S("x +")}), ErrorKind::Value, "cannot read the expression 'x +'"));
+}
+
+TEST(NumericValue, IntegerPowersUseAllSixtyFourBits) {
+    const F64Lookup at_minus_one = [](const std::string&) { return std::optional<double>(-1.0); };
+    // x**(2**36) at -1 is 1: the exponent is even, whatever 32 bits of it say.
+    const Expr big_even = Expr::pow_node(Expr::symbol("x"), Expr::number(Rational(mpz_class(1) << 36)));
+    EXPECT_EQ(eval_expr_f64(big_even, at_minus_one).value(), 1.0);
+    const Expr odd = Expr::pow_node(Expr::symbol("x"), Expr::number(Rational((mpz_class(1) << 40) + 1)));
+    EXPECT_EQ(eval_expr_f64(odd, at_minus_one).value(), -1.0);
+    const Expr zero_pole = Expr::pow_node(Expr::symbol("x"), Expr::integer(-2));
+    const F64Lookup at_zero = [](const std::string&) { return std::optional<double>(0.0); };
+    EXPECT_EQ(eval_expr_f64(zero_pole, at_zero).error(), EvalFailure::ZeroDivision);
+}
+
+TEST(NumericValue, SignAndProd) {
+    EXPECT_EQ(repr_value(*sympy_call("sign", std::vector<PyValue>{Q(-3, 4)})), "-1");
+    EXPECT_EQ(repr_value(*sympy_call("sign", std::vector<PyValue>{value_from_expr(Expr::pi())})), "1");
+    EXPECT_TRUE(is_error(sympy_call("sign", std::vector<PyValue>{value_from_expr(math("x"))}), ErrorKind::Unsupported, "sign"));
+    EXPECT_EQ(repr_value(*sympy_call("prod", std::vector<PyValue>{L({})})), "1");
+    EXPECT_EQ(repr_value(*sympy_call("prod", std::vector<PyValue>{L({I(2), value_from_expr(math("x"))})})), "2*x");
+    EXPECT_TRUE(is_error(sympy_call("Poly", std::vector<PyValue>{value_from_expr(math("sin(x)")), S("x")}), ErrorKind::Other,
+                         "PolynomialError"));
+    EXPECT_EQ(repr_value(*sympy_call("sqrt", std::vector<PyValue>{I(8)})), "2*sqrt(2)");
+}
+
+// ---- compiled callables ---------------------------------------------------------------------
+
+PyValue compiled_of(const Expr& x, std::vector<std::string> names) {
+    auto f = compile_expr(x, names);
+    if (!f) ADD_FAILURE() << f.error().message;
+    return f ? *f : PyValue();
+}
+PyValue compiled_fn(std::string_view text, std::vector<std::string> names) { return compiled_of(math(text), std::move(names)); }
+
+TEST(Compiled, BindsArgumentsByNameOrder) {
+    std::vector<std::string> only_x{"x"};
+    EXPECT_TRUE(is_error(compile_expr(math("x**2 + y"), only_x), ErrorKind::Value, "unexpected variable y"));
+    EXPECT_TRUE(is_error(compile_expr(Expr::complex_infinity(), only_x), ErrorKind::Value, "cannot evaluate ComplexInfinity"));
+    const PyValue f = compiled_fn("x**2 + y", {"y", "x"});
+    EXPECT_TRUE(is_float(call_value(f, std::vector<PyValue>{I(3), I(2)}), 7.0));
+    struct Case {
+        const char* text;
+        double at;
+        const char* message;
+    };
+    const Case failures[] = {
+        {"sqrt(x)", -1, "the expression is not real there"},
+        {"asin(x)", 2, "the expression is not real there"},
+        {"1/x", 0, "the expression is not defined there (ZeroDivisionError)"},
+        {"x**(-2)", 0, "the expression is not defined there (ZeroDivisionError)"},
+        {"cot(x)", 0, "the expression is not defined there (ZeroDivisionError)"},
+    };
+    for (const Case& c : failures)
+        EXPECT_TRUE(is_error(call_value(compiled_fn(c.text, {"x"}), std::vector<PyValue>{F(c.at)}), ErrorKind::Value, c.message)) << c.text;
+    EXPECT_TRUE(is_float(call_value(compiled_fn("log(x)", {"x"}), std::vector<PyValue>{I(0)}), -INFINITY));
+    EXPECT_TRUE(is_error(call_value(compiled_fn("x", {"x"}), {}), ErrorKind::Value, "the expression is not defined there (ValueError)"));
+    EXPECT_TRUE(is_float(call_value(compiled_fn("2", {"x"}), {}), 2.0));
+}
+
+TEST(Compiled, StrictModeReportsDomainAndOverflow) {
+    const std::vector<std::string> names{"x"};
+    EXPECT_EQ(eval_expr_strict(math("log(x)"), names, std::vector<double>{0.0}).error(), EvalFailure::Value);
+    EXPECT_EQ(eval_expr_strict(math("exp(x)"), names, std::vector<double>{1000.0}).error(), EvalFailure::Overflow);
+    EXPECT_EQ(eval_expr_strict(math("sin(x)"), names, std::vector<double>{INFINITY}).error(), EvalFailure::Value);
+}
+
+// ---- mpmath diff and taylor -----------------------------------------------------------------
+
+struct Precision {
+    explicit Precision(std::int64_t bits) : saved(script_thread_state.working_precision) {
+        set_working_precision(I(bits));
+    }
+    ~Precision() { script_thread_state.working_precision = saved; }
+    std::uint64_t saved;
+};
+
+PyResult mp_diff(std::vector<PyValue> args) { return mpmath_call("diff", args); }
+
+TEST(MpDiff, CompiledFunctionsAreExactUpToRounding) {
+    const PyValue cube = compiled_fn("x**3", {"x"});
+    EXPECT_TRUE(is_float(mp_diff({cube, I(2)}), 12.0));
+    EXPECT_TRUE(is_float(mp_diff({cube, I(2), I(3)}), 6.0));
+    EXPECT_TRUE(is_float(mp_diff({cube, I(2), I(0)}), 8.0));
+    EXPECT_TRUE(is_float(mp_diff({cube, I(2), I(9)}), 0.0));
+    EXPECT_TRUE(is_error(mp_diff({cube, I(2), I(101)}), ErrorKind::Unsupported, "mpmath.diff of this order"));
+    EXPECT_TRUE(is_error(mp_diff({cube, I(2), F(1.5)}), ErrorKind::Unsupported, "mpmath.diff of this order"));
+    EXPECT_TRUE(is_error(mp_diff({compiled_fn("log(x)", {"x"}), I(0)}), ErrorKind::ZeroDivision));
+    EXPECT_TRUE(is_error(mp_diff({compiled_fn("log(x)", {"x"}), I(-1)}), ErrorKind::Value, "the expression is not real there"));
+    EXPECT_TRUE(is_error(mp_diff({compiled_fn("asin(x)", {"x"}), I(1)}), ErrorKind::Value, "the expression is not real there"));
+    EXPECT_TRUE(is_error(mp_diff({compiled_of(simplify_call(ExprFunction::Abs, Expr::symbol("x")), {"x"}), I(0)}), ErrorKind::Value,
+                         "the expression is not defined there (ValueError)"));
+    const PyValue xy = compiled_fn("x*y", {"x", "y"});
+    EXPECT_TRUE(is_float(mp_diff({xy, L({I(1), I(2)})}), 2.0));
+    EXPECT_TRUE(is_float(mp_diff({compiled_fn("x**2*y**3", {"x", "y"}), L({I(1), I(2)}), L({I(1), I(2)})}), 24.0));
+    EXPECT_TRUE(is_error(mp_diff({xy}), ErrorKind::Type, "diff() needs a point"));
+    // x**1073741824 goes by squaring: a handful of series products, not 2**30.
+    const auto start = std::chrono::steady_clock::now();
+    Expr tower = Expr::pow_node(Expr::symbol("x"), Expr::integer(1073741824));
+    EXPECT_TRUE(is_float(mp_diff({*compile_expr(tower, std::vector<std::string>{"x"}), I(1)}), 1073741824.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(MpDiff, PlainFunctionsGoNumeric) {
+    const PyValue line = make_function([](std::span<const PyValue> a) -> PyResult {
+        auto x = to_float(a[0]);
+        return PyValue::from_float(3.0 * *x + 1.0);
+    });
+    auto d = mp_diff({line, I(5)});
+    ASSERT_TRUE(d && d->is(Tag::Float));
+    EXPECT_NEAR(d->as_float(), 3.0, 1e-12);
+    EXPECT_TRUE(is_error(mp_diff({line, L({I(1), I(2)})}), ErrorKind::Unsupported,
+                         "mpmath.diff of higher order of a function with no expression"));
+    EXPECT_TRUE(is_error(mp_diff({line, I(1), I(2)}), ErrorKind::Unsupported,
+                         "mpmath.diff of higher order of a function with no expression"));
+    EXPECT_TRUE(is_float(mp_diff({line, I(1), I(0)}), 4.0));
+    const PyValue text = make_function([](std::span<const PyValue>) -> PyResult { return new_str("a"); });
+    EXPECT_FALSE(mp_diff({text, I(1)}));
+    EXPECT_TRUE(is_error(mp_diff({value_from_expr(math("x**2")), I(1)}), ErrorKind::Type, "object is not callable"));
+}
+
+TEST(MpDiff, HighPrecisionPathsRestoreThePrecision) {
+    Precision at(100);
+    const PyValue sine = compiled_fn("sin(x)", {"x"});
+    const PyValue opaque = make_function([sine](std::span<const PyValue> a) { return call_value(sine, a); });
+    auto exact = mp_diff({sine, I(1)});
+    auto numeric = mp_diff({opaque, I(1)});
+    ASSERT_TRUE(exact && exact->is(Tag::Mpf));
+    ASSERT_TRUE(numeric && numeric->is(Tag::Mpf));
+    EXPECT_EQ(script_thread_state.working_precision, 100u);
+    auto difference = op_sub(*exact, *numeric);
+    EXPECT_LT(std::abs(mpf_to_float(difference->as_mpf())), 1e-28);
+    const PyValue failing = make_function([](std::span<const PyValue>) -> PyResult { return fail(ErrorKind::Value, "no"); });
+    EXPECT_TRUE(is_error(mp_diff({failing, I(1)}), ErrorKind::Value, "no"));
+    EXPECT_EQ(script_thread_state.working_precision, 100u);
+}
+
+TEST(MpTaylor, CoefficientsOfCompiledFunctions) {
+    const PyValue e = compiled_fn("exp(x)", {"x"});
+    EXPECT_EQ(repr_value(*mpmath_call("taylor", std::vector<PyValue>{e, I(0), I(3)})), "[1.0, 1.0, 0.5, 0.16666666666666666]");
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{e, I(0)}), ErrorKind::Type, "taylor() missing an argument"));
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{compiled_fn("log(x)", {"x"}), I(0), I(2)}),
+                         ErrorKind::ZeroDivision));
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{compiled_fn("sqrt(x)", {"x"}), I(-1), I(2)}),
+                         ErrorKind::Value, "the expression is not real there"));
+    {
+        Precision at(100);
+        auto high = mpmath_call("taylor", std::vector<PyValue>{e, I(0), I(3)});
+        ASSERT_TRUE(high);
+        EXPECT_EQ(repr_value(*high), "[mpf('1.0'), mpf('1.0'), mpf('0.5'), mpf('0.16666666666666666')]");
+    }
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{e, I(0), I(101)}), ErrorKind::Unsupported,
+                         "mpmath.taylor of this order"));
+    EXPECT_TRUE(is_error(mpmath_call("taylor", std::vector<PyValue>{compiled_fn("x*y", {"x", "y"}), I(0), I(2)}),
+                         ErrorKind::Unsupported, "mpmath.taylor"));
+}
+
+}  // namespace
+}  // namespace vel
