@@ -11,31 +11,6 @@ namespace vel {
 
 namespace {
 
-InputList request_inputs(const Json* inputs) {
-    InputList out;
-    if (!inputs) return out;
-    static const Json null;
-    if (inputs->is_object()) {
-        out.reserve(inputs->members().size());
-        for (const auto& [symbol, value] : inputs->members()) out.emplace_back(symbol, json_to_input(value));
-    } else if (inputs->is_array()) {
-        // [symbol, value] pairs; anything else still counts as one input, with the empty
-        // symbol or a null value, so that the runner names what is wrong with it.
-        out.reserve(inputs->items().size());
-        for (const Json& element : inputs->items()) {
-            std::string symbol;
-            const Json* value = &null;
-            if (element.is_array()) {
-                const JsonArray& items = element.items();
-                if (!items.empty() && items[0].is_string()) symbol = items[0].as_string();
-                if (items.size() >= 2) value = &items[1];
-            }
-            out.emplace_back(std::move(symbol), json_to_input(*value));
-        }
-    }
-    return out;
-}
-
 void write_optional_text(const std::optional<std::string>& text, std::string& out) {
     if (text)
         write_json_string(*text, out);
@@ -77,6 +52,34 @@ void write_rows(const char* name, const std::vector<T>& rows, std::string& out, 
 }
 
 }  // namespace
+
+InputList request_inputs(const Json* inputs, std::size_t max_inputs) {
+    InputList out;
+    if (!inputs) return out;
+    static const Json null;
+    if (inputs->is_object()) {
+        for (const auto& [symbol, value] : inputs->members()) {
+            if (out.size() >= max_inputs) break;
+            out.emplace_back(symbol, json_to_input(value));
+        }
+    } else if (inputs->is_array()) {
+        // [symbol, value] pairs; anything else still counts as one input, with the empty
+        // symbol or a null value, so that the runner names what is wrong with it.
+        for (const Json& element : inputs->items()) {
+            if (out.size() >= max_inputs) break;
+            std::string symbol;
+            const Json* value = &null;
+            if (element.is_array()) {
+                const JsonArray& items = element.items();
+                if (!items.empty() && items[0].is_string()) symbol = items[0].as_string();
+                if (items.size() >= 2) value = &items[1];
+            }
+            out.emplace_back(std::move(symbol), json_to_input(*value));
+        }
+    }
+    return out;
+}
+
 
 std::string answer_reply_json(const Answer& a) {
     std::string out;

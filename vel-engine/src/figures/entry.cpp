@@ -11,31 +11,6 @@ namespace {
 // The figure entry alone stops at 64 inputs: planning builds candidates from each.
 constexpr std::size_t max_inputs = 64;
 
-InputList figure_inputs(const Json* inputs) {
-    InputList out;
-    if (!inputs) return out;
-    static const Json null;
-    if (inputs->is_object()) {
-        for (const auto& [symbol, value] : inputs->members()) {
-            if (out.size() >= max_inputs) break;
-            out.emplace_back(symbol, json_to_input(value));
-        }
-    } else if (inputs->is_array()) {
-        for (const Json& element : inputs->items()) {
-            if (out.size() >= max_inputs) break;
-            std::string symbol;
-            const Json* value = &null;
-            if (element.is_array()) {
-                const JsonArray& items = element.items();
-                if (!items.empty() && items[0].is_string()) symbol = items[0].as_string();
-                if (items.size() >= 2) value = &items[1];
-            }
-            out.emplace_back(std::move(symbol), json_to_input(*value));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string figures_json(const Model& model, std::string_view request) { return figures_json(model, request, steady_now); }
@@ -46,7 +21,7 @@ std::string figures_json(const Model& model, std::string_view request_text, cons
     const Json& request = *parsed;
     if (!request.is_object()) return "[]";
 
-    const InputList inputs = figure_inputs(request.find("inputs"));
+    const InputList inputs = request_inputs(request.find("inputs"), max_inputs);
     std::optional<std::uint64_t> budget;
     if (const Json* b = request.find("budget"); b && b->is_number()) {
         const std::string& text = b->number_text();
