@@ -6,6 +6,7 @@
 // (quadratures through the script runtime, each run twice for the self-check) under one
 // millisecond. The cosmology calls are also set beside the matching method of astropy's
 // FlatLambdaCDM, timed in the system's Python in the same run.
+#include "median_reporter.hpp"
 #include "cpython.hpp"
 
 #include "astronomy.hpp"
@@ -135,23 +136,6 @@ void run_request(benchmark::State& state, const Worked& w) {
     state.counters["median_ns"] = samples[samples.size() / 2];
 }
 
-// Keeps the median of each benchmark beside the usual console table.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (auto it = run.counters.find("median_ns"); it != run.counters.end())
-                median_[run.benchmark_name()] = it->second.value;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> median(const std::string& name) const {
-        auto it = median_.find(name);
-        return it == median_.end() ? std::nullopt : std::optional(it->second);
-    }
-
-private:
-    std::map<std::string, double> median_;
-};
 
 }  // namespace
 
@@ -161,7 +145,7 @@ int main(int argc, char** argv) {
                                      [&w](benchmark::State& s) { run_request(s, w); });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    MedianReporter reporter;
+    vel::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // astropy lives in the system's Python; the interpreter on PATH may be another one.

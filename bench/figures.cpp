@@ -6,6 +6,7 @@
 // SVG; our drawing alone (line_plot and svg_document over those points) is timed beside
 // it. Goal: 20 times faster than matplotlib for the median capability end to end, and
 // for the drawing alone on every capability.
+#include "median_reporter.hpp"
 #include "astronomy.hpp"
 #include "figure_kinds_rows.hpp"
 #include "figures/figures.hpp"
@@ -172,22 +173,6 @@ void run_drawing(benchmark::State& state, const Case& c) {
     state.counters["median_ns"] = median(samples);
 }
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (auto it = run.counters.find("median_ns"); it != run.counters.end())
-                median_[run.benchmark_name()] = it->second.value;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> median(const std::string& name) const {
-        auto it = median_.find(name);
-        return it == median_.end() ? std::nullopt : std::optional(it->second);
-    }
-
-private:
-    std::map<std::string, double> median_;
-};
 
 std::string py_text(const std::string& s) {
     std::string out = "'";
@@ -285,7 +270,7 @@ int main(int argc, char** argv) {
     kinds_rows::register_kind_rows();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    MedianReporter reporter;
+    vel::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const std::map<std::string, double> theirs = matplotlib_ns(cases);
