@@ -71,7 +71,11 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
     }
     if (arg.members().size() != 1) return std::unexpected(std::string("a tagged value has exactly one member"));
     const auto& [tag, body] = arg.members().front();
-    if (tag == "f") return PyValue::from_float(*hex_float(arg));
+    if (tag == "f") {
+        auto x = hex_float(arg);
+        if (!x) return std::unexpected(x.error());
+        return PyValue::from_float(*x);
+    }
     if (tag == "c") {
         if (!body.is_array() || body.items().size() != 2) return std::unexpected(std::string("c needs [re, im]"));
         auto re = hex_float(body.items()[0]);

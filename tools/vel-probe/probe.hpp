@@ -16,4 +16,8 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg);
 Json reply_value(const PyValue& v);
 Json reply_error(const PyError& e);
 
+// Answers one request at the working precision its "prec" member asks for (when it has
+// one); the caller restores the previous precision.
+Json with_precision(const Json& request);
+
 }  // namespace vel::probe

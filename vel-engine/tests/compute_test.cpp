@@ -90,8 +90,8 @@ TEST_F(Compute, OddListElements) {
 }
 
 TEST_F(Compute, NumbersArriveAsTheRequestWroteThem) {
-    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1e400, "d": 1e3}})");
-    EXPECT_TRUE(std::isnan(std::get<double>(last_args.at("m").value)));
+    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1e-400, "d": 1e3}})");
+    EXPECT_EQ(std::get<double>(last_args.at("m").value), 0.0);  // underflows to zero, as in Python
     EXPECT_EQ(std::get<double>(last_args.at("d").value), 1000.0);
     compute(R"({"key": "absolute_magnitude", "inputs": {"m": -7, "d": 1}, "target": 5})");
     EXPECT_EQ(std::get<double>(last_args.at("m").value), -7.0);

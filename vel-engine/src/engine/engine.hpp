@@ -158,10 +158,14 @@ struct Pack {
 // The typed inputs a native procedure receives, by exact symbol.
 using ArgMap = TextMap<Arg>;
 
-// One computed output: the key of the procedure's result and its JSON value.
+// One computed output: the key of the procedure's result and its JSON value. JSON has no
+// infinity and no NaN, so such a number is written as null and named here: the runner
+// refuses the answer instead of calling a null value solved.
+enum class NonFinite : std::uint8_t { None, Infinite, NotANumber };
 struct NativeOutput {
     std::string symbol;
     Json value;
+    NonFinite non_finite = NonFinite::None;
 };
 
 struct NativeOutcome {
@@ -399,8 +403,23 @@ std::optional<std::string> resolve_symbol(const std::vector<RelationSymbol>& sym
 // ---- compute entry ---------------------------------------------------------------------
 
 // Request text in, reply text out; never fails. Leaves a solved answer in this thread's
-// answer cache for the figure request that follows.
+// answer cache for the figure request that follows. Runs at the default working precision
+// whatever the calling thread had set, and gives the thread its own precision back.
 std::string compute_json(const Model& model, std::string_view request);
+
+// Holds this thread's working precision at the default for its lifetime and restores the
+// previous one on every way out: an entry point's answer never depends on what a script
+// run earlier on the thread left behind.
+class DefaultPrecisionScope {
+public:
+    DefaultPrecisionScope();
+    ~DefaultPrecisionScope();
+    DefaultPrecisionScope(const DefaultPrecisionScope&) = delete;
+    DefaultPrecisionScope& operator=(const DefaultPrecisionScope&) = delete;
+
+private:
+    std::uint64_t saved_;
+};
 // The compact JSON text of [key, inputs, target] of a parsed request, null for a missing one.
 std::string request_signature(const Json& request);
 // The reply object of an answer as compact JSON text.

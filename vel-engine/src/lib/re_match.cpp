@@ -338,8 +338,13 @@ PyResult re_sub_template(const CompiledPattern& pattern, const PyValue& repl, co
             const PyValue match = make_match(pattern, subject, matches->spans(i));
             auto r = call_value(repl, std::span(&match, 1));
             if (!r) return std::unexpected(std::move(r.error()));
-            out += display_value(*r);
+            auto text = display_bounded(*r);
+            if (!text) return std::unexpected(std::move(text.error()));
+            out += *text;
         }
+        // A long template repeated at every match of a long subject multiplies the two:
+        // the result is held to the bound of every other text.
+        if (out.size() > max_text_size) return text_too_long();
         last = std::max(end, begin);
     }
     out.append(text, last);

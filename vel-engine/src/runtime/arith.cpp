@@ -4,7 +4,9 @@
 //   FF Fraction with float (redone on two floats), FL floats, SEQ sequences.
 #include "runtime/runtime.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace vel {
 
@@ -64,22 +66,87 @@ std::expected<ComplexParts, PyError> complex_divide(ComplexParts n, ComplexParts
 
 namespace {
 
+// A lookup of values by the runtime's equality that does not compare every pair. Values
+// whose equality is exact equality of rationals (None, str, bool, ints within 2**53, big
+// ints, finite floats, Fractions) go into buckets by a hash of that rational, so equal
+// values always share a bucket; an int beyond 2**53 (equal to a float it does not equal
+// exactly), a NaN, an infinity, a complex, an mpf or a container is kept aside and
+// compared with everything, as before. The answers are exactly values_equal's.
+class EqualValues {
+public:
+    void add(const PyValue& v) {
+        if (auto h = hash_of(v)) {
+            buckets_[*h].push_back(v);
+        } else {
+            others_.push_back(v);
+        }
+    }
+
+    bool contains(const PyValue& v) const {
+        auto equal = [&](const PyValue& w) { return values_equal(w, v); };
+        if (auto h = hash_of(v)) {
+            if (auto at = buckets_.find(*h); at != buckets_.end() && std::ranges::any_of(at->second, equal)) return true;
+            return std::ranges::any_of(others_, equal);
+        }
+        if (std::ranges::any_of(others_, equal)) return true;
+        for (const auto& [h, values] : buckets_)
+            if (std::ranges::any_of(values, equal)) return true;
+        return false;
+    }
+
+private:
+    static constexpr unsigned long modulus = 4294967291UL;  // the largest prime below 2**32
+    static constexpr std::int64_t exact_int_limit = std::int64_t{1} << 53;
+
+    static std::size_t mix(unsigned long num, unsigned long den, std::size_t kind) {
+        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(num) << 32 | den) ^ (kind << 61));
+    }
+    static std::size_t hash_int(std::int64_t i) {
+        const std::int64_t m = static_cast<std::int64_t>(modulus);
+        return mix(static_cast<unsigned long>(((i % m) + m) % m), 1, 1);
+    }
+    static std::size_t hash_rational(const mpz_class& num, const mpz_class& den) {
+        return mix(mpz_fdiv_ui(num.get_mpz_t(), modulus), mpz_fdiv_ui(den.get_mpz_t(), modulus), 1);
+    }
+
+    static std::optional<std::size_t> hash_of(const PyValue& v) {
+        switch (v.tag()) {
+        case Tag::None: return mix(0, 0, 2);
+        case Tag::Str: return std::hash<std::string>{}(v.as_str());
+        case Tag::Bool: return hash_int(v.as_bool() ? 1 : 0);
+        case Tag::Int: {
+            const std::int64_t i = v.as_int();
+            if (i > exact_int_limit || i < -exact_int_limit) return std::nullopt;
+            return hash_int(i);
+        }
+        case Tag::BigInt: return hash_rational(v.as_bigint(), mpz_class(1));
+        case Tag::Fraction: return hash_rational(v.as_fraction().get_num(), v.as_fraction().get_den());
+        case Tag::Float: {
+            const double x = v.as_float();
+            if (!std::isfinite(x)) return std::nullopt;
+            if (x == std::trunc(x) && std::fabs(x) < 9.2e18) return hash_int(static_cast<std::int64_t>(x));
+            const mpq_class q(x);  // exact: a double is a dyadic rational
+            return hash_rational(q.get_num(), q.get_den());
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    std::unordered_map<std::size_t, std::vector<PyValue>> buckets_;
+    std::vector<PyValue> others_;
+};
+
 // SEQ of "-": the items of a that equal no item of b, without later duplicates, as a set.
 std::optional<PyResult> set_difference(const PyValue& a, const PyValue& b) {
     auto listish = [](const PyValue& v) { return v.is(Tag::List) || v.is(Tag::Set); };
     if (!listish(a) || !listish(b)) return std::nullopt;
     auto xs = iter_items(a);
     auto ys = iter_items(b);
+    EqualValues removed;
+    for (const PyValue& y : *ys) removed.add(y);
     std::vector<PyValue> kept;
-    for (const PyValue& x : *xs) {
-        bool found = false;
-        for (const PyValue& y : *ys)
-            if (values_equal(x, y)) {
-                found = true;
-                break;
-            }
-        if (!found) kept.push_back(x);
-    }
+    for (const PyValue& x : *xs)
+        if (!removed.contains(x)) kept.push_back(x);
     return new_set(dedupe_values(kept));
 }
 
@@ -97,7 +164,10 @@ std::optional<PyResult> repeat(const PyValue& a, const PyValue& b) {
     const std::int64_t n = std::max<std::int64_t>(*to_i64(*count), 0);
     if (seq->is(Tag::Str)) {
         const std::string& s = seq->as_str();
-        if (!s.empty() && static_cast<std::uint64_t>(n) > max_repeat_size / s.size())
+        // An empty text repeated any number of times is empty: answered at once, since
+        // the count itself may be near 2**63.
+        if (s.empty()) return new_str(std::string());
+        if (static_cast<std::uint64_t>(n) > max_repeat_size / s.size())
             return fail(ErrorKind::Overflow);
         std::string out;
         out.reserve(s.size() * static_cast<std::size_t>(n));
@@ -105,7 +175,8 @@ std::optional<PyResult> repeat(const PyValue& a, const PyValue& b) {
         return new_str(std::move(out));
     }
     auto items = iter_items(*seq);
-    if (!items->empty() && static_cast<std::uint64_t>(n) > max_repeat_size / items->size())
+    if (items->empty()) return new_list({});
+    if (static_cast<std::uint64_t>(n) > max_repeat_size / items->size())
         return fail(ErrorKind::Overflow);
     std::vector<PyValue> out;
     out.reserve(items->size() * static_cast<std::size_t>(n));
@@ -380,14 +451,11 @@ PyResult op_iadd(const PyValue& target, const PyValue& v) {
 
 std::vector<PyValue> dedupe_values(std::span<const PyValue> items) {
     std::vector<PyValue> kept;
+    EqualValues seen;
     for (const PyValue& item : items) {
-        bool seen = false;
-        for (const PyValue& k : kept)
-            if (values_equal(k, item)) {
-                seen = true;
-                break;
-            }
-        if (!seen) kept.push_back(item);
+        if (seen.contains(item)) continue;
+        seen.add(item);
+        kept.push_back(item);
     }
     return kept;
 }
