@@ -127,7 +127,11 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
 }
 
 Json reply_value(const PyValue& v) {
-    JsonObject out{{"ok", Json::boolean(true)}, {"type", Json::string(type_name(v))}, {"repr", Json::string(repr_value(v))}};
+    // A value whose text passes the runtime's bound is answered with that bound's error:
+    // a reply line stays within the size of any other text.
+    auto repr = repr_bounded(v);
+    if (!repr) return reply_error(repr.error());
+    JsonObject out{{"ok", Json::boolean(true)}, {"type", Json::string(type_name(v))}, {"repr", Json::string(*std::move(repr))}};
     if (v.is(Tag::Str)) out.emplace_back("text", Json::string(v.as_str()));
     if (v.is(Tag::Float)) out.emplace_back("f", Json::string(hex_text(v.as_float())));
     if (v.is(Tag::Complex))

@@ -178,6 +178,7 @@ std::optional<PyResult> repeat(const PyValue& a, const PyValue& b) {
     if (items->empty()) return new_list({});
     if (static_cast<std::uint64_t>(n) > max_repeat_size / items->size())
         return fail(ErrorKind::Overflow);
+    if (items->size() == 1) return new_list(std::vector<PyValue>(static_cast<std::size_t>(n), items->front()));
     std::vector<PyValue> out;
     out.reserve(items->size() * static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) out.insert(out.end(), items->begin(), items->end());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace vel {
@@ -26,15 +27,52 @@ using InProgress = CycleGuard<TextWalk>;
 struct TextOut {
     std::string text;
     bool over = false;
+    // Containers already written in this walk, by where their text lies: one shared many
+    // times over is copied from its first text instead of walked again. A text with a
+    // cycle's stand-in in it depends on where the walk is, so it is not kept.
+    std::unordered_map<const HeapObject*, std::pair<std::size_t, std::size_t>> written;
+    std::size_t stand_ins = 0;
 
     bool fits(std::size_t more) {
         if (!over && more > max_text_size - text.size()) over = true;
         return !over;
     }
+    // Room for `more` bytes. A text already long grows straight to the bound's capacity:
+    // doubling would copy it again and again, and touch fresh pages each time.
+    void make_room(std::size_t more) {
+        if (text.size() + more <= text.capacity()) return;
+        text.reserve(text.size() >= (std::size_t{1} << 20) ? max_text_size : std::max(text.size() + more, 2 * text.capacity()));
+    }
     void add(std::string_view piece) {
-        if (fits(piece.size())) text += piece;
+        if (!fits(piece.size())) return;
+        make_room(piece.size());
+        text += piece;
+    }
+    void stand_in(std::string_view piece) {
+        ++stand_ins;
+        add(piece);
+    }
+    void repeat(std::size_t start, std::size_t size) {
+        if (!fits(size)) return;
+        make_room(size);  // the copy below then reads from where it writes to, unmoved
+        text.append(text.data() + start, size);
     }
 };
+
+// Containers with a shorter text are walked again: remembering them would cost more.
+constexpr std::size_t least_remembered_text = 64;
+
+template <class Walk>
+void write_container(TextOut& out, const HeapObject* object, Walk walk) {
+    if (auto at = out.written.find(object); at != out.written.end())
+        return out.repeat(at->second.first, at->second.second);
+    const std::size_t start = out.text.size();
+    const std::size_t stand_ins = out.stand_ins;
+    walk();
+    const std::size_t size = out.text.size() - start;
+    if (!out.over && out.stand_ins == stand_ins && size >= least_remembered_text)
+        out.written.emplace(object, std::pair(start, size));
+}
 
 void write_repr(TextOut& out, const PyValue& v);
 
@@ -51,49 +89,57 @@ void join_reprs(TextOut& out, const std::vector<PyValue>& items) {
 void write_list(TextOut& out, const PyValue& v) {
     const SeqObject& seq = v.as_seq();
     InProgress guard(&seq);
-    if (!guard.fresh()) return out.add("[...]");
-    ReadBorrow read(v.as_seq().borrow);
-    out.add("[");
-    join_reprs(out, seq.items);
-    out.add("]");
+    if (!guard.fresh()) return out.stand_in("[...]");
+    write_container(out, &seq, [&] {
+        ReadBorrow read(seq.borrow);
+        out.add("[");
+        join_reprs(out, seq.items);
+        out.add("]");
+    });
 }
 
 void write_tuple(TextOut& out, const PyValue& v) {
     // A tuple never changes after construction, so it cannot hold itself and needs
     // neither a borrow nor the cycle guard.
-    const auto& items = v.as_seq().items;
-    out.add("(");
-    join_reprs(out, items);
-    out.add(items.size() == 1 ? ",)" : ")");
+    const SeqObject& seq = v.as_seq();
+    write_container(out, &seq, [&] {
+        out.add("(");
+        join_reprs(out, seq.items);
+        out.add(seq.items.size() == 1 ? ",)" : ")");
+    });
 }
 
 void write_set(TextOut& out, const PyValue& v) {
     const SeqObject& seq = v.as_seq();
     InProgress guard(&seq);
-    if (!guard.fresh()) return out.add("{...}");
-    ReadBorrow read(v.as_seq().borrow);
-    if (seq.items.empty()) return out.add("set()");
-    out.add("{");
-    join_reprs(out, seq.items);
-    out.add("}");
+    if (!guard.fresh()) return out.stand_in("{...}");
+    write_container(out, &seq, [&] {
+        ReadBorrow read(seq.borrow);
+        if (seq.items.empty()) return out.add("set()");
+        out.add("{");
+        join_reprs(out, seq.items);
+        out.add("}");
+    });
 }
 
 void write_dict(TextOut& out, const PyValue& v) {
     const DictObject& dict = v.as_dict();
     InProgress guard(&dict);
-    if (!guard.fresh()) return out.add("{...}");
-    ReadBorrow read(v.as_dict().borrow);
-    out.add("{");
-    bool first = true;
-    for (const auto& [key, value] : dict.entries) {
-        if (out.over) return;
-        if (!first) out.add(", ");
-        first = false;
-        write_repr(out, key);
-        out.add(": ");
-        write_repr(out, value);
-    }
-    out.add("}");
+    if (!guard.fresh()) return out.stand_in("{...}");
+    write_container(out, &dict, [&] {
+        ReadBorrow read(dict.borrow);
+        out.add("{");
+        bool first = true;
+        for (const auto& [key, value] : dict.entries) {
+            if (out.over) return;
+            if (!first) out.add(", ");
+            first = false;
+            write_repr(out, key);
+            out.add(": ");
+            write_repr(out, value);
+        }
+        out.add("}");
+    });
 }
 
 // A text at least `least` bytes long is refused before it is made.
@@ -145,7 +191,11 @@ void write_repr(TextOut& out, const PyValue& v) {
     switch (v.tag()) {
     case Tag::None: return out.add("None");
     case Tag::Bool: return out.add(v.as_bool() ? "True" : "False");
-    case Tag::Int: return out.add(std::to_string(v.as_int()));
+    case Tag::Int: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.as_int()).ptr;
+        return out.add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
     case Tag::BigInt: return out.add(repr_bigint(v.as_bigint()));  // at most 4300 digits
     case Tag::Float: return out.add(format_float(v.as_float()));
     case Tag::Complex: return out.add(repr_complex(v.as_complex()));
