@@ -169,9 +169,12 @@ std::optional<PyResult> repeat(const PyValue& a, const PyValue& b) {
         if (s.empty()) return new_str(std::string());
         if (static_cast<std::uint64_t>(n) > max_repeat_size / s.size())
             return fail(ErrorKind::Overflow);
+        // By doubling: a few large copies instead of n small ones.
+        const std::size_t size = s.size() * static_cast<std::size_t>(n);
         std::string out;
-        out.reserve(s.size() * static_cast<std::size_t>(n));
-        for (std::int64_t i = 0; i < n; ++i) out += s;
+        out.reserve(size);
+        if (n > 0) out = s;
+        while (out.size() < size) out.append(out, 0, std::min(out.size(), size - out.size()));
         return new_str(std::move(out));
     }
     auto items = iter_items(*seq);

@@ -144,10 +144,94 @@ Json to_json(const PyValue& v, JsonBudget& budget) {
     return Json();
 }
 
+// The length of the JSON text of a value, counted without building anything and given up
+// once past the bound: the measure runs first, so that a value whose text is far too long
+// (a long list shared a million times) is refused before a single node is made. A
+// container met again is counted from its first count; one whose count took a cycle's
+// stand-in is counted again, since the stand-in depends on where the walk is.
+struct JsonMeasure {
+    std::size_t used = 0;
+    bool over = false;
+    std::size_t stand_ins = 0;
+    std::unordered_map<const HeapObject*, std::size_t> sizes;
+    void take(std::size_t n) {
+        if (!over && n > max_text_size - used) over = true;
+        if (!over) used += n;
+    }
+};
+
+void measure(const PyValue& v, JsonMeasure& m);
+
+template <class Walk>
+void measure_container(JsonMeasure& m, const HeapObject* object, Walk walk) {
+    if (auto at = m.sizes.find(object); at != m.sizes.end()) return m.take(at->second);
+    const std::size_t start = m.used;
+    const std::size_t stand_ins = m.stand_ins;
+    walk();
+    if (!m.over && m.stand_ins == stand_ins) m.sizes.emplace(object, m.used - start);
+}
+
+void measure_items(const std::vector<PyValue>& items, JsonMeasure& m) {
+    m.take(items.size() + 1);  // brackets and commas
+    for (const PyValue& item : items) {
+        if (m.over) return;
+        measure(item, m);
+    }
+}
+
+void measure(const PyValue& v, JsonMeasure& m) {
+    if (m.over) return;
+    switch (v.tag()) {
+    case Tag::Str: return m.take(v.as_str().size() + 2);
+    case Tag::List:
+    case Tag::Set: {
+        const SeqObject& seq = v.as_seq();
+        InProgress guard(&seq);
+        if (!guard.fresh()) {
+            ++m.stand_ins;
+            return m.take(4);
+        }
+        return measure_container(m, &seq, [&] {
+            ReadBorrow read(seq.borrow);
+            measure_items(seq.items, m);
+        });
+    }
+    case Tag::Tuple: return measure_container(m, &v.as_seq(), [&] { measure_items(v.as_seq().items, m); });
+    case Tag::Dict: {
+        const DictObject& dict = v.as_dict();
+        InProgress guard(&dict);
+        if (!guard.fresh()) {
+            ++m.stand_ins;
+            return m.take(4);
+        }
+        return measure_container(m, &dict, [&] {
+            ReadBorrow read(dict.borrow);
+            m.take(2);
+            for (const auto& [key, value] : dict.entries) {
+                if (m.over) return;
+                auto name = display_bounded(key);
+                if (!name) return m.take(max_text_size);
+                m.take(name->size() + 4);
+                measure(value, m);
+            }
+        });
+    }
+    default: {
+        // A leaf: its own text, made here and measured.
+        JsonBudget leaf;
+        to_json(v, leaf);
+        return m.take(leaf.used);
+    }
+    }
+}
+
 }  // namespace
 
 std::expected<Json, PyError> value_to_json_bounded(const PyValue& v) {
-    JsonBudget budget;
+    JsonMeasure measured;
+    measure(v, measured);
+    if (measured.over) return text_too_long();
+    JsonBudget budget;  // the measure's twin, should the two ever disagree
     Json out = to_json(v, budget);
     if (budget.over) return text_too_long();
     return out;
