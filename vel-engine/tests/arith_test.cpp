@@ -137,6 +137,9 @@ TEST(Arithmetic, DifferenceKeepsTheRuntimesEquality) {
         {"sub", op_sub, L({Pow2(100), I(7)}), L({F(std::ldexp(1.0, 100))}), "set {7}"},
         {"sub", op_sub, L({F(std::ldexp(1.0, 100)), I(7)}), L({Pow2(100)}), "set {7}"},
         {"sub", op_sub, L({L({I(1)}), I(2)}), L({L({F(1.0)})}), "set {2}"},
+        {"sub", op_sub, L({T({I(1), S("a")}), L({I(1), S("a")}), I(2)}), L({T({B(true), S("a")})}),
+         "set {[1, 'a'], 2}"},
+        {"sub", op_sub, L({L({F(NAN)}), L({C(1, 0)}), I(2)}), L({L({I(1)})}), "set {[nan], 2}"},
         {"sub", op_sub, L({F(-0.0), I(5)}), L({I(0)}), "set {5}"},
         // An int past 2**53 equals the float it rounds to, as a double comparison says.
         {"sub", op_sub, L({two_53_plus_1, I(5)}), L({F(9007199254740992.0)}), "set {5}"},

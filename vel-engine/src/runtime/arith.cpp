@@ -68,10 +68,11 @@ namespace {
 
 // A lookup of values by the runtime's equality that does not compare every pair. Values
 // whose equality is exact equality of rationals (None, str, bool, ints within 2**53, big
-// ints, finite floats, Fractions) go into buckets by a hash of that rational, so equal
-// values always share a bucket; an int beyond 2**53 (equal to a float it does not equal
-// exactly), a NaN, an infinity, a complex, an mpf or a container is kept aside and
-// compared with everything, as before. The answers are exactly values_equal's.
+// ints, finite floats, Fractions), and lists and tuples of them, go into buckets by a
+// hash of that rational (of each item), so equal values always share a bucket; an int
+// beyond 2**53 (equal to a float it does not equal exactly), a NaN, an infinity, a
+// complex, an mpf, a dict or a set is kept aside and compared with everything, as before.
+// The answers are exactly values_equal's.
 class EqualValues {
 public:
     void add(const PyValue& v) {
@@ -109,7 +110,7 @@ private:
         return mix(mpz_fdiv_ui(num.get_mpz_t(), modulus), mpz_fdiv_ui(den.get_mpz_t(), modulus), 1);
     }
 
-    static std::optional<std::size_t> hash_of(const PyValue& v) {
+    static std::optional<std::size_t> hash_of(const PyValue& v, int depth = 0) {
         switch (v.tag()) {
         case Tag::None: return mix(0, 0, 2);
         case Tag::Str: return std::hash<std::string>{}(v.as_str());
@@ -127,6 +128,19 @@ private:
             if (x == std::trunc(x) && std::fabs(x) < 9.2e18) return hash_int(static_cast<std::int64_t>(x));
             const mpq_class q(x);  // exact: a double is a dyadic rational
             return hash_rational(q.get_num(), q.get_den());
+        }
+        case Tag::List:
+        case Tag::Tuple: {
+            // Equal item by item, so hashed item by item; a deep or self-holding one is
+            // kept aside instead.
+            if (depth >= 4) return std::nullopt;
+            std::size_t h = v.is(Tag::List) ? 3 : 4;
+            for (const PyValue& item : v.as_seq().items) {
+                auto ih = hash_of(item, depth + 1);
+                if (!ih) return std::nullopt;
+                h = h * 1000003 ^ *ih;
+            }
+            return h;
         }
         default: return std::nullopt;
         }
