@@ -201,7 +201,9 @@ SUBJECTS = ["a" * 30, "a" * 30 + "!", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", "x
 
 def gen_regex(rng):
     pattern = rng.choice(PATTERNS) if rng.random() < 0.8 else rand_str(rng)
-    subject = rng.choice(SUBJECTS) * rng.choice([1, 1, 10, 300])
+    # Subjects up to a hundred thousand characters: longer ones only take longer, in
+    # proportion (an empty match at each of three million places takes seconds).
+    subject = rng.choice(SUBJECTS) * rng.choice([1, 1, 5, 20])
     method = rng.choice(["match", "search", "fullmatch", "findall", "finditer", "split", "sub", "subn"])
     args = [{"re": pattern}]
     if method in ("sub", "subn"):
@@ -450,7 +452,7 @@ def gen_json(rng):
                                    b'{"op":"compute"}', b'{"op":"compute","request":5}', b'{"op":"compute","request":"{"}',
                                    b'{"op":"op_add","args":[{"f":1},{"f":{}}]}', b'{"op":"op_add","args":[{"q":"1/0"},1]}',
                                    b'{"op":"repr_value","args":[{"x":1,"y":2}]}', b'{"op":"repr_value","args":[{"re":"("}]}']))
-    base = gen_runtime(rng).line
+    base = as_request({"op": rng.choice(BINARY_OPS + UNARY_OPS), "args": [rand_value(rng, 1), rand_value(rng, 1)]}).line
     # Mutation of a sound request's bytes: flips, cuts and duplications.
     data = bytearray(base)
     for _ in range(rng.randint(1, 4)):
@@ -479,11 +481,11 @@ class Family:
 # figures, sympy_call, typed math) adds one line, Family("search", gen_search, 200), and its
 # generator above; nothing else in the tool changes.
 FAMILIES = [
-    Family("json", gen_json, 500),
-    Family("compute", gen_compute, 1400),
-    Family("runtime", gen_runtime, 1000),
-    Family("format", gen_format, 600),
-    Family("regex", gen_regex, 400),
-    Family("math", gen_math, 800),
-    Family("packs", gen_packs, 300),
+    Family("json", gen_json, 1200),
+    Family("compute", gen_compute, 3500),
+    Family("runtime", gen_runtime, 2500),
+    Family("format", gen_format, 1500),
+    Family("regex", gen_regex, 1000),
+    Family("math", gen_math, 2000),
+    Family("packs", gen_packs, 750),
 ]
