@@ -211,6 +211,18 @@ class Judge:
             if probe.proc.poll() is None:
                 probe.kill()
 
+    def patience(self, request, limit):
+        """How long the request takes on a fresh probe when given `limit` seconds."""
+        probe = Probe(self.probe_path, self.memory_limit)
+        try:
+            failure, _, seconds, _ = probe.ask(request.line, limit)
+            if failure == "hang":
+                return f"no reply within {limit:g} s either"
+            return f"answers after {seconds:.1f} s" + (f" ({failure})" if failure else "")
+        finally:
+            if probe.proc.poll() is None:
+                probe.kill()
+
     def shrink(self, request, kind, budget_s):
         """A shorter request with the same finding, by cutting the JSON apart piece by piece."""
         deadline = time.monotonic() + budget_s
@@ -396,9 +408,13 @@ def run(args):
         if request is None:
             continue
         print("  request:    " + request.line[:400].decode("utf-8", "replace"))
+        small = request.line
         if args.shrink_seconds > 0:
             small = judge.shrink(request, kind, args.shrink_seconds)
             print("  reproducer: " + small[:400].decode("utf-8", "replace"))
+        if kind == "hang":
+            # Slow or stuck: the reproducer once more, given a minute.
+            print("  " + judge.patience(Request(small, request.refuse), 60.0))
     if findings:
         print(f"\n{len(findings)} findings")
     else:
