@@ -140,6 +140,10 @@ TEST(Arithmetic, DifferenceKeepsTheRuntimesEquality) {
         {"sub", op_sub, L({T({I(1), S("a")}), L({I(1), S("a")}), I(2)}), L({T({B(true), S("a")})}),
          "set {[1, 'a'], 2}"},
         {"sub", op_sub, L({L({F(NAN)}), L({C(1, 0)}), I(2)}), L({L({I(1)})}), "set {[nan], 2}"},
+        {"sub", op_sub, L({F(INFINITY), F(-INFINITY), C(INFINITY, 0), mpf_from(INFINITY, 80), I(1)}), L({F(INFINITY)}),
+         "set {-inf, 1}"},
+        {"sub", op_sub, L({C(1, 2), C(-0.0, 2), C(1, -2), C(NAN, 1)}), L({C(0.0, 2), C(1, 2)}), "set {(1-2j), (nan+1j)}"},
+        {"sub", op_sub, L({F(NAN), F(NAN), I(3)}), L({}), "set {nan, nan, 3}"},
         {"sub", op_sub, L({F(-0.0), I(5)}), L({I(0)}), "set {5}"},
         // An int past 2**53 equals the float it rounds to, as a double comparison says.
         {"sub", op_sub, L({two_53_plus_1, I(5)}), L({F(9007199254740992.0)}), "set {5}"},

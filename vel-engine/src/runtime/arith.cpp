@@ -5,6 +5,7 @@
 #include "runtime/runtime.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 
@@ -69,24 +70,29 @@ namespace {
 // A lookup of values by the runtime's equality that does not compare every pair. Values
 // whose equality is exact equality of rationals (None, str, bool, ints within 2**53, big
 // ints, finite floats, Fractions), and lists and tuples of them, go into buckets by a
-// hash of that rational (of each item), so equal values always share a bucket; an int
-// beyond 2**53 (equal to a float it does not equal exactly), a NaN, an infinity, a
-// complex, an mpf, a dict or a set is kept aside and compared with everything, as before.
-// The answers are exactly values_equal's.
+// hash of that rational (of each item), so equal values always share a bucket; so do the
+// infinities and complexes off the real axis, which equal only their own kind. A NaN
+// equals nothing and is never looked for. An int beyond 2**53 (equal to a float it does
+// not equal exactly), a complex on the real axis, an mpf, a dict or a set is kept aside
+// and compared with everything, as before. The answers are exactly values_equal's.
 class EqualValues {
 public:
     void add(const PyValue& v) {
-        if (auto h = hash_of(v)) {
-            buckets_[*h].push_back(v);
-        } else {
+        const Key key = key_of(v);
+        if (key.hashed) {
+            buckets_[key.hash].push_back(v);
+        } else if (!key.equals_nothing) {
             others_.push_back(v);
         }
     }
 
     bool contains(const PyValue& v) const {
+        const Key key = key_of(v);
+        if (key.equals_nothing) return false;
         auto equal = [&](const PyValue& w) { return values_equal(w, v); };
-        if (auto h = hash_of(v)) {
-            if (auto at = buckets_.find(*h); at != buckets_.end() && std::ranges::any_of(at->second, equal)) return true;
+        if (key.hashed) {
+            if (auto at = buckets_.find(key.hash); at != buckets_.end() && std::ranges::any_of(at->second, equal))
+                return true;
             return std::ranges::any_of(others_, equal);
         }
         if (std::ranges::any_of(others_, equal)) return true;
@@ -96,53 +102,70 @@ public:
     }
 
 private:
+    struct Key {
+        bool hashed;
+        bool equals_nothing;
+        std::size_t hash;
+    };
+    static Key hashed(std::size_t h) { return {true, false, h}; }
+    static constexpr Key aside{false, false, 0};
+    static constexpr Key nothing{false, true, 0};
+
     static constexpr unsigned long modulus = 4294967291UL;  // the largest prime below 2**32
     static constexpr std::int64_t exact_int_limit = std::int64_t{1} << 53;
 
-    static std::size_t mix(unsigned long num, unsigned long den, std::size_t kind) {
-        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(num) << 32 | den) ^ (kind << 61));
+    static std::size_t mix(std::uint64_t a, std::uint64_t b, std::size_t kind) {
+        return std::hash<std::uint64_t>{}((a * 0x9E3779B97F4A7C15ULL) ^ b ^ (static_cast<std::uint64_t>(kind) << 59));
     }
     static std::size_t hash_int(std::int64_t i) {
         const std::int64_t m = static_cast<std::int64_t>(modulus);
-        return mix(static_cast<unsigned long>(((i % m) + m) % m), 1, 1);
+        return mix(static_cast<std::uint64_t>(((i % m) + m) % m), 1, 1);
     }
     static std::size_t hash_rational(const mpz_class& num, const mpz_class& den) {
         return mix(mpz_fdiv_ui(num.get_mpz_t(), modulus), mpz_fdiv_ui(den.get_mpz_t(), modulus), 1);
     }
+    static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x + 0.0); }  // -0.0 as 0.0
 
-    static std::optional<std::size_t> hash_of(const PyValue& v, int depth = 0) {
+    static Key key_of(const PyValue& v, int depth = 0) {
         switch (v.tag()) {
-        case Tag::None: return mix(0, 0, 2);
-        case Tag::Str: return std::hash<std::string>{}(v.as_str());
-        case Tag::Bool: return hash_int(v.as_bool() ? 1 : 0);
+        case Tag::None: return hashed(mix(0, 0, 2));
+        case Tag::Str: return hashed(std::hash<std::string>{}(v.as_str()));
+        case Tag::Bool: return hashed(hash_int(v.as_bool() ? 1 : 0));
         case Tag::Int: {
             const std::int64_t i = v.as_int();
-            if (i > exact_int_limit || i < -exact_int_limit) return std::nullopt;
-            return hash_int(i);
+            if (i > exact_int_limit || i < -exact_int_limit) return aside;
+            return hashed(hash_int(i));
         }
-        case Tag::BigInt: return hash_rational(v.as_bigint(), mpz_class(1));
-        case Tag::Fraction: return hash_rational(v.as_fraction().get_num(), v.as_fraction().get_den());
+        case Tag::BigInt: return hashed(hash_rational(v.as_bigint(), mpz_class(1)));
+        case Tag::Fraction: return hashed(hash_rational(v.as_fraction().get_num(), v.as_fraction().get_den()));
         case Tag::Float: {
             const double x = v.as_float();
-            if (!std::isfinite(x)) return std::nullopt;
-            if (x == std::trunc(x) && std::fabs(x) < 9.2e18) return hash_int(static_cast<std::int64_t>(x));
+            if (std::isnan(x)) return nothing;
+            if (std::isinf(x)) return hashed(mix(x > 0, 0, 5));
+            if (x == std::trunc(x) && std::fabs(x) < 9.2e18) return hashed(hash_int(static_cast<std::int64_t>(x)));
             const mpq_class q(x);  // exact: a double is a dyadic rational
-            return hash_rational(q.get_num(), q.get_den());
+            return hashed(hash_rational(q.get_num(), q.get_den()));
+        }
+        case Tag::Complex: {
+            const ComplexParts c = v.as_complex();
+            if (std::isnan(c.re) || std::isnan(c.im)) return nothing;
+            if (c.im == 0.0) return aside;  // equal to real numbers, some only after rounding
+            return hashed(mix(bits(c.re), bits(c.im), 6));
         }
         case Tag::List:
         case Tag::Tuple: {
             // Equal item by item, so hashed item by item; a deep or self-holding one is
-            // kept aside instead.
-            if (depth >= 4) return std::nullopt;
+            // kept aside instead, and one holding a NaN is still compared.
+            if (depth >= 4) return aside;
             std::size_t h = v.is(Tag::List) ? 3 : 4;
             for (const PyValue& item : v.as_seq().items) {
-                auto ih = hash_of(item, depth + 1);
-                if (!ih) return std::nullopt;
-                h = h * 1000003 ^ *ih;
+                const Key k = key_of(item, depth + 1);
+                if (!k.hashed) return aside;
+                h = h * 1000003 ^ k.hash;
             }
-            return h;
+            return hashed(h);
         }
-        default: return std::nullopt;
+        default: return aside;
         }
     }
 
