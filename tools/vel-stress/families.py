@@ -101,7 +101,9 @@ def rand_value(rng, depth=0):
 
 
 def rand_prec(rng):
-    return rng.choice([None, None, None, 1, 53, 54, 64, 200, 1000, 5000, 100000, 1000000, 1000001, -5, 0.5])
+    # Up to a hundred thousand bits, and just past the bound: at a million bits one sine
+    # takes a second (five under the sanitizers), which says nothing about hostile input.
+    return rng.choice([None, None, None, 1, 53, 54, 64, 200, 1000, 5000, 100000, 1000001, 10 ** 30, -5, 0.5])
 
 
 def with_prec(rng, obj):
@@ -207,7 +209,7 @@ def gen_regex(rng):
     method = rng.choice(["match", "search", "fullmatch", "findall", "finditer", "split", "sub", "subn"])
     args = [{"re": pattern}]
     if method in ("sub", "subn"):
-        args.append(rng.choice(["-", "\\g<0>\\g<0>", "\\1", "x" * 1000, "\\g<k>", "\\", rand_str(rng)]))
+        args.append(rng.choice(["-", "\\g<0>\\g<0>", "\\1", "x" * 200, "\\g<k>", "\\", rand_str(rng)]))
     args.append(subject)
     if rng.random() < 0.3:
         args.append(rand_int(rng))

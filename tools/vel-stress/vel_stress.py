@@ -347,6 +347,8 @@ def run(args):
                 s = stats[family]
                 s["requests"] += 1
                 s["seconds"] += seconds
+                if args.slow and seconds > args.slow:
+                    print(f"slow {family} {seconds:.2f} s: {request.line[:200]!r}", file=sys.stderr, flush=True)
                 if seconds > s["slowest"]:
                     s["slowest"], s["slowest_line"] = seconds, request.line
                 if kind:
@@ -432,6 +434,7 @@ def main():
     parser.add_argument("--families", default="", help="comma-separated family names (default: all)")
     parser.add_argument("--reply-limit", type=float, default=5.0, help="seconds before a reply counts as a hang")
     parser.add_argument("--memory-limit", type=float, default=1024, help="MiB of peak memory per probe")
+    parser.add_argument("--slow", type=float, default=0, help="name each reply slower than this many seconds")
     parser.add_argument("--verbose", action="store_true", help="name each finding on standard error as it comes")
     parser.add_argument("--shrink-seconds", type=float, default=60, help="time to shrink each finding")
     args = parser.parse_args()

@@ -16,7 +16,7 @@ for line in sys.stdin:
         sys.stderr.flush()
         reply = '{"ok":true,"type":"int","repr":"1"}'
     elif '"hang"' in line:
-        time.sleep(30)
+        time.sleep(60)
         reply = "{}"
     elif '"memory"' in line:
         hog = bytearray(300 * 2 ** 20)  # over the test's limit of 200 MiB

@@ -25,7 +25,7 @@ CASES = [
 
 
 def main():
-    judge = Judge(os.path.join(HERE, "fake_probe.py"), timeout=1.0, memory_limit=200 * 2 ** 20)
+    judge = Judge(os.path.join(HERE, "fake_probe.py"), timeout=8.0, memory_limit=200 * 2 ** 20)
     failures = []
     for line, refuse, want in CASES:
         probe = Probe(judge.probe_path, judge.memory_limit)

@@ -331,8 +331,11 @@ PyResult re_sub_template(const CompiledPattern& pattern, const PyValue& repl, co
         out.append(text, last, begin - last);
         if (repl.is(Tag::Str)) {
             for (const TemplatePiece& piece : pieces) {
-                if (piece.group == MatchList::absent) out += piece.literal;
-                else out += *group_text(*matches, i, text, piece.group);  // checked when read
+                const std::string_view added = piece.group == MatchList::absent
+                                                   ? std::string_view(piece.literal)
+                                                   : *group_text(*matches, i, text, piece.group);  // checked when read
+                if (added.size() > max_text_size - std::min(out.size(), max_text_size)) return text_too_long();
+                out += added;
             }
         } else {
             const PyValue match = make_match(pattern, subject, matches->spans(i));
