@@ -178,7 +178,12 @@ class Judge:
         seen = len(probe.stderr_text())
         failure, reply, seconds, peak = probe.ask(request.line, self.timeout)
         if failure == "crash":
-            time.sleep(0.05)
+            # The report is all there once the probe is gone and its standard error closed.
+            try:
+                probe.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                probe.kill()
+            probe.reader.join(timeout=5)
             report = probe.stderr_text()[seen:]
             kind = "sanitizer" if any(m in report for m in SANITIZER_MARKS) else "crash"
             return kind, f"exit {probe.proc.poll()}: " + report[-600:].decode("utf-8", "replace"), seconds, False

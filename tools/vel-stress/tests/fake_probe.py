@@ -11,11 +11,11 @@ for line in sys.stdin:
         sys.stderr.write("==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x1\n")
         sys.stderr.flush()
         sys.exit(1)
-    if '"ubsan"' in line:
+    if '"ubsan"' in line:  # as with halt_on_error: the report, then the end
         sys.stderr.write("value.cpp:12:5: runtime error: signed integer overflow\n")
         sys.stderr.flush()
-        reply = '{"ok":true,"type":"int","repr":"1"}'
-    elif '"hang"' in line:
+        sys.exit(1)
+    if '"hang"' in line:
         time.sleep(60)
         reply = "{}"
     elif '"memory"' in line:
