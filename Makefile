@@ -1,10 +1,10 @@
-# Entry points: `make test` (what CI runs), `make bench`, `make check-sanitize`.
+# Entry points: `make test` (what CI runs), `make bench`, `make check-sanitize`, `make stress`.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: setup configure build test bench check-sanitize clean
+.PHONY: setup configure build test bench check-sanitize stress clean
 
 setup:
 	bash scripts/setup
@@ -28,6 +28,16 @@ check-sanitize: setup
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEL_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Hostile requests through vel-probe for SECONDS seconds (SEED for a run that can be
+# repeated), on the sanitizer build unless STRESS_BUILD names another.
+SECONDS      ?= 60
+SEED         ?=
+STRESS_BUILD ?= $(SAN_BUILD)
+stress: setup
+	cmake -S . -B $(STRESS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(if $(filter $(SAN_BUILD),$(STRESS_BUILD)),-DVEL_SANITIZE=ON) $(CMAKE_ARGS)
+	cmake --build $(STRESS_BUILD) -j $(JOBS) --target vel-probe
+	/usr/bin/python3 tools/vel-stress/vel_stress.py --probe $(STRESS_BUILD)/tools/vel-probe/vel-probe --seconds $(SECONDS) $(if $(SEED),--seed $(SEED))
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

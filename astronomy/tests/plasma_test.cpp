@@ -125,7 +125,7 @@ TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
     expect_refusals({
         {"plasma_frequency", {{"n", "0"}}, density},
         {"plasma_frequency", {{"n", "-1e6 m^-3"}, {"particle", "proton"}}, density},
-        {"plasma_frequency", {{"n", "1e999 m^-3"}}, density},  // read as infinity
+        {"plasma_frequency", {{"n", "1e999 m^-3"}}, "n='1e999 m^-3' is beyond the largest number this program can represent (about 1e308)."},
         {"gyrofrequency", {{"B", "0 T"}}, field},
         {"gyrofrequency", {{"B", "-5 nT"}, {"particle", "proton"}}, field},
         {"upper_hybrid_frequency", {{"B", "0 T"}, {"n", "1e6"}}, upper},
@@ -134,7 +134,7 @@ TEST(PlasmaRefusals, InputsOutsideTheFormulasAreRefusedInTheCapabilitysWords) {
         {"lower_hybrid_frequency", {{"B", "1 T"}, {"n", "-1"}}, lower},
         {"thermal_speed", {{"T", "0 K"}, {"convention", "rms"}}, thermal},
         {"thermal_speed", {{"T", "-5 K"}, {"convention", "mean"}}, thermal},
-        {"thermal_speed", {{"T", "1e999 K"}, {"convention", "most_probable"}}, thermal},
+        {"thermal_speed", {{"T", "1e999 K"}, {"convention", "most_probable"}}, "T='1e999 K' is beyond the largest number this program can represent (about 1e308)."},
         {"alfven_speed", {{"B", "0 T"}, {"n", "1e6"}}, alfven},
         {"alfven_speed", {{"B", "5 nT"}, {"n", "0"}}, alfven},
         {"gyroradius", {{"B", "0 T"}, {"v_perp", "0 m/s"}}, gyro},
@@ -233,35 +233,34 @@ TEST(PlasmaExtremes, UnderflowingDivisorsHaveNoAnswer) {
     for (const auto& [key, inputs] : cases) EXPECT_EQ(ask(key, inputs).outcome, internal_error) << request_text(key, inputs);
 }
 
-TEST(PlasmaExtremes, ZerosAndInfinitiesAreAnswered) {
+TEST(PlasmaExtremes, ZerosAreAnsweredAndInfinitiesRefused) {
     struct Extreme {
         const char* key;
         Inputs inputs;
-        bool infinite;  // every output infinite, else every output 0.0
     };
-    const Extreme cases[] = {
-        {"plasma_frequency", {{"n", "1e-300"}}, false},
-        {"plasma_frequency", {{"n", "5e-324"}}, false},  // the smallest positive float passes the check
-        {"plasma_frequency", {{"n", "1e308"}}, true},
-        {"magnetic_pressure", {{"B", "1e-170 T"}}, false},
-        {"magnetic_pressure", {{"B", "1e200 T"}}, true},
-        {"thermal_speed", {{"T", "1e308 K"}, {"convention", "most_probable"}}, true},
+    const Extreme zeros[] = {
+        {"plasma_frequency", {{"n", "1e-300"}}},
+        {"plasma_frequency", {{"n", "5e-324"}}},  // the smallest positive float passes the check
+        {"magnetic_pressure", {{"B", "1e-170 T"}}},
     };
-    for (const Extreme& c : cases) {
+    for (const Extreme& c : zeros) {
         SCOPED_TRACE(request_text(c.key, c.inputs));
         const Reply r = ask(c.key, c.inputs);
         ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-        for (const auto& [symbol, value] : r.outputs) {
-            if (c.infinite)
-                EXPECT_TRUE(value.is_null()) << symbol;  // infinity is written as null
-            else
-                EXPECT_TRUE(r.positive_zero(symbol)) << symbol;
-        }
+        for (const auto& [symbol, value] : r.outputs) EXPECT_TRUE(r.positive_zero(symbol)) << symbol;
     }
-    const Reply beta = ask("plasma_beta", {{"T", "1e300 K"}, {"n", "1e300"}, {"B", "1 T"}});
-    ASSERT_EQ(beta.outcome, "SOLVED") << beta.message;
-    EXPECT_TRUE(beta.outputs.at("beta").is_null());
-    EXPECT_TRUE(beta.outputs.at("p_thermal").is_null());
+    // An output beyond the doubles is no answer: the first one in declared order is named.
+    auto beyond = [](const char* name, const char* symbol) {
+        return std::string(name) + ": with these inputs, " + symbol +
+               " comes out beyond the largest number this program can represent (about 1e308).";
+    };
+    expect_refusals({
+        {"plasma_frequency", {{"n", "1e308"}}, beyond("Plasma frequency", "omega_p")},
+        {"magnetic_pressure", {{"B", "1e200 T"}}, beyond("Magnetic pressure", "p_B")},
+        {"thermal_speed", {{"T", "1e308 K"}, {"convention", "most_probable"}},
+         beyond("Thermal speed of plasma particles", "v_th")},
+        {"plasma_beta", {{"T", "1e300 K"}, {"n", "1e300"}, {"B", "1 T"}}, beyond("Plasma beta", "beta")},
+    });
 }
 
 // ---- rounding ---------------------------------------------------------------------------------------

@@ -75,7 +75,7 @@ TEST(StefanBoltzmann, RefusesWhatIsNotAPositiveNumber) {
         {"stellar_luminosity", {{"R", "0 m"}, {"T", "5772 K"}}, luminosity},
         {"stellar_luminosity", {{"R", "1 Rsun"}, {"T", "0 K"}}, luminosity},
         {"stellar_luminosity", {{"R", "1 Rsun"}, {"T", "-5 K"}}, luminosity},
-        {"stellar_luminosity", {{"R", "1e999 m"}, {"T", "5772 K"}}, luminosity},
+        {"stellar_luminosity", {{"R", "1e999 m"}, {"T", "5772 K"}}, "R='1e999 m' is beyond the largest number this program can represent (about 1e308)."},
         {"stellar_radius", {{"L", "1 Lsun"}, {"T", "0 K"}}, radius},
         {"stellar_radius", {{"L", "-1 W"}, {"T", "5772 K"}}, radius},
         {"effective_temperature", {{"L", "1 Lsun"}, {"R", "0 m"}}, temperature},
@@ -90,9 +90,9 @@ TEST(StefanBoltzmann, ExtremesOfTheFloatRange) {
     const Reply tiny = ask("stellar_luminosity", {{"R", "1e-320 m"}, {"T", "5772 K"}});
     ASSERT_EQ(tiny.outcome, "SOLVED") << tiny.message;
     EXPECT_TRUE(tiny.positive_zero("L"));
-    const Reply huge = ask("stellar_luminosity", {{"R", "1e160 m"}, {"T", "5772 K"}});
-    ASSERT_EQ(huge.outcome, "SOLVED") << huge.message;
-    EXPECT_TRUE(huge.outputs.at("L").is_null());  // infinite
+    expect_refusals({{"stellar_luminosity", {{"R", "1e160 m"}, {"T", "5772 K"}},
+                      "Luminosity of a star (Stefan-Boltzmann): with these inputs, L comes out beyond the largest "
+                      "number this program can represent (about 1e308)."}});
     // T ** 4 beyond the doubles is the power's overflow; T * T or the area underflowing
     // to 0 is a division by zero: neither has an answer.
     EXPECT_EQ(ask("stellar_luminosity", {{"R", "1 m"}, {"T", "1e80 K"}}).outcome, internal_error);
@@ -109,7 +109,7 @@ TEST(BolometricMagnitudes, TheMagnitudeRangeExcludesBothEnds) {
         {"luminosity_from_bolometric_magnitude", {{"M_bol", "-30"}}, range},
         {"luminosity_from_bolometric_magnitude", {{"M_bol", "40"}}, range},
         {"luminosity_from_bolometric_magnitude", {{"M_bol", "99"}}, range},
-        {"luminosity_from_bolometric_magnitude", {{"M_bol", "-1e999"}}, range},
+        {"luminosity_from_bolometric_magnitude", {{"M_bol", "-1e999"}}, "M_bol='-1e999' is beyond the largest number this program can represent (about 1e308)."},
     });
     // L0 10^(-0.4 M_bol), mpmath at 50 digits.
     for (auto [inside, L] : {std::pair{"-29.9", 2.7477062568114849e40}, {"39.9", 3303469509340.1878}}) {
@@ -137,11 +137,10 @@ TEST(BolometricMagnitudes, RefusalsAndVanishingFluxes) {
          "Apparent bolometric magnitude and flux: math domain error."},
     });
     EXPECT_EQ(ask("apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "1e-170 m"}}).outcome, internal_error);
-    // A flux beyond the doubles is infinite, and so is its magnitude.
-    const Reply bright = ask("apparent_bolometric_magnitude", {{"L", "1e308 W"}, {"d", "1e-160 m"}});
-    ASSERT_EQ(bright.outcome, "SOLVED") << bright.message;
-    EXPECT_TRUE(bright.outputs.at("m_bol").is_null());
-    EXPECT_TRUE(bright.outputs.at("F").is_null());
+    // A flux beyond the doubles is infinite, and so is its magnitude: no answer.
+    expect_refusals({{"apparent_bolometric_magnitude", {{"L", "1e308 W"}, {"d", "1e-160 m"}},
+                      "Apparent bolometric magnitude and flux: with these inputs, m_bol comes out beyond the largest "
+                      "number this program can represent (about 1e308)."}});
 }
 
 TEST(BolometricMagnitudes, ApparentAndAbsoluteMagnitudesHaveTheirOwnZeroPoints) {
@@ -174,7 +173,7 @@ TEST(SahaIonisation, TemperatureRangeIncludesBothEnds) {
         {"saha_hydrogen_ionization", {{"T", exact(std::nextafter(1e6, 2e6)) + " K"}, {"n", "1e18"}}, range},
         {"saha_hydrogen_ionization", {{"T", "0 K"}, {"n", "1e20"}}, positive},
         {"saha_hydrogen_ionization", {{"T", "-5000 K"}, {"n", "1e20"}}, positive},
-        {"saha_hydrogen_ionization", {{"T", "1e999 K"}, {"n", "1e20"}}, positive},
+        {"saha_hydrogen_ionization", {{"T", "1e999 K"}, {"n", "1e20"}}, "T='1e999 K' is beyond the largest number this program can represent (about 1e308)."},
         {"saha_hydrogen_ionization", {{"T", "500 K"}, {"n", "0"}}, positive},  // positivity is tested first
         {"saha_hydrogen_ionization", {{"T", "1e4 K"}, {"n", "-1e20"}}, positive},
     });
@@ -224,14 +223,14 @@ TEST(FreeFall, RefusalsAndExtremes) {
     expect_refusals({
         {"free_fall_time", {{"rho", "0 kg/m^3"}}, density},
         {"free_fall_time", {{"rho", "-1 g/cm^3"}}, density},
-        {"free_fall_time", {{"rho", "1e999 kg/m^3"}}, density},
+        {"free_fall_time", {{"rho", "1e999 kg/m^3"}}, "rho='1e999 kg/m^3' is beyond the largest number this program can represent (about 1e308)."},
     });
     EXPECT_EQ(run("free_fall_time", {{"rho", Arg::number(nan)}}).error, "the density must be a positive number");
     // 32 G rho underflowing to 0 leaves nothing to divide by; just above, the time is infinite.
     EXPECT_EQ(ask("free_fall_time", {{"rho", "1e-320 kg/m^3"}}).outcome, internal_error);
-    const Reply forever = ask("free_fall_time", {{"rho", "1e-310 kg/m^3"}});
-    ASSERT_EQ(forever.outcome, "SOLVED") << forever.message;
-    EXPECT_TRUE(forever.outputs.at("t_ff").is_null());
+    expect_refusals({{"free_fall_time", {{"rho", "1e-310 kg/m^3"}},
+                      "Free-fall time of a uniform cloud: with these inputs, t_ff comes out beyond the largest number "
+                      "this program can represent (about 1e308)."}});
 }
 
 // ---- independent references -------------------------------------------------------------------------

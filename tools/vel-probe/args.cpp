@@ -166,7 +166,11 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
     }
     if (arg.members().size() != 1) return std::unexpected(std::string("a tagged value has exactly one member"));
     const auto& [tag, body] = arg.members().front();
-    if (tag == "f") return PyValue::from_float(*hex_float(arg));
+    if (tag == "f") {
+        auto x = hex_float(arg);
+        if (!x) return std::unexpected(x.error());
+        return PyValue::from_float(*x);
+    }
     if (tag == "c") {
         if (!body.is_array() || body.items().size() != 2) return std::unexpected(std::string("c needs [re, im]"));
         auto re = hex_float(body.items()[0]);
@@ -225,7 +229,11 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
 }
 
 Json reply_value(const PyValue& v) {
-    JsonObject out{{"ok", Json::boolean(true)}, {"type", Json::string(type_name(v))}, {"repr", Json::string(repr_value(v))}};
+    // A value whose text passes the runtime's bound is answered with that bound's error:
+    // a reply line stays within the size of any other text.
+    auto repr = repr_bounded(v);
+    if (!repr) return reply_error(repr.error());
+    JsonObject out{{"ok", Json::boolean(true)}, {"type", Json::string(type_name(v))}, {"repr", Json::string(*std::move(repr))}};
     if (v.is(Tag::Str)) out.emplace_back("text", Json::string(v.as_str()));
     if (v.is(Tag::Float)) out.emplace_back("f", Json::string(hex_text(v.as_float())));
     if (v.is(Tag::Mpf)) {

@@ -146,7 +146,7 @@ constexpr Operation operations[] = {
     {"cmath_call", 1, [](Args a, const Json& r) { return from_result(cmath_call(name_of(r), a[0])); }},
     {"compare_values", 2, [](Args a, const Json&) { return ordering_reply(compare_values(a[0], a[1])); }},
     {"compute", 0, [](Args, const Json& r) { return compute_op(r); }},
-    {"display_value", 1, [](Args a, const Json&) { return reply_value(new_str(display_value(a[0]))); }},
+    {"display_value", 1, [](Args a, const Json&) { return from_text(display_bounded(a[0])); }},
     {"figures", 0, [](Args, const Json& r) { return figures_op(r); }},
     {"format_value", 2, [](Args a, const Json&) { return from_text(format_value(a[0], text_of(a[1]))); }},
     {"make_fraction", 1, [](Args a, const Json&) { return from_result(make_fraction(a)); }},
@@ -169,11 +169,15 @@ constexpr Operation operations[] = {
          auto q = parse_fraction(text_of(a[0]));
          return q ? reply_value(new_fraction(std::move(*q))) : reply_error(q.error());
      }},
-    {"repr_value", 1, [](Args a, const Json&) { return reply_value(new_str(repr_value(a[0]))); }},
+    {"repr_value", 1, [](Args a, const Json&) { return from_text(repr_bounded(a[0])); }},
     {"search", 0, [](Args, const Json& r) { return search_op(r); }},
     {"subscript", 2, [](Args a, const Json&) { return from_result(subscript(a[0], a[1])); }},
     {"sympy_call", 0, [](Args a, const Json& r) { return from_result(sympy_call(name_of(r), a)); }},
-    {"value_to_json", 1, [](Args a, const Json&) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
+    {"value_to_json", 1, [](Args a, const Json&) {
+         auto json = value_to_json_bounded(a[0]);
+         if (!json) return reply_error(json.error());
+         return Json::object({{"ok", Json::boolean(true)}, {"json", *std::move(json)}});
+     }},
     {"values_equal", 2, [](Args a, const Json&) { return from_bool(values_equal(a[0], a[1])); }},
 };
 
@@ -201,6 +205,20 @@ Json handle(const Json& request) {
 }
 
 }  // namespace
+
+Json with_precision(const Json& request) {
+    if (const Json* prec = request.find("prec")) {
+        auto bits = value_from_arg(*prec);
+        if (!bits) return request_error("prec: " + bits.error());
+        if (auto set = set_working_precision(*bits); !set) return reply_error(set.error());
+    }
+    try {
+        return handle(request);
+    } catch (const AbnormalStop& stop) {
+        return request_error(std::string("stopped: ") + stop.what());
+    }
+}
+
 }  // namespace vel::probe
 
 int main() {
@@ -215,15 +233,10 @@ int main() {
         if (!request) {
             reply = probe::request_error("not JSON: " + request.error().message());
         } else {
-            // "prec" sets the working precision for this line only.
+            // "prec" sets the working precision for this line only, through the runtime's
+            // own setter so that its bound holds here as for every other caller.
             const std::uint64_t saved = script_thread_state.working_precision;
-            if (const Json* prec = request->find("prec"); prec && prec->is_number())
-                if (auto bits = json_number_u64(prec->number_text())) script_thread_state.working_precision = std::max<std::uint64_t>(*bits, 1);
-            try {
-                reply = probe::handle(*request);
-            } catch (const AbnormalStop& stop) {
-                reply = probe::request_error(std::string("stopped: ") + stop.what());
-            }
+            reply = probe::with_precision(*request);
             script_thread_state.working_precision = saved;
         }
         std::cout << write_json(reply) << '\n' << std::flush;

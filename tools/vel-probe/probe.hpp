@@ -19,4 +19,8 @@ Json reply_value(const PyValue& v);
 std::optional<PyError> take_tag_error();
 Json reply_error(const PyError& e);
 
+// Answers one request at the working precision its "prec" member asks for (when it has
+// one); the caller restores the previous precision.
+Json with_precision(const Json& request);
+
 }  // namespace vel::probe

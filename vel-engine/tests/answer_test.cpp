@@ -28,8 +28,8 @@ TEST(JsonToInput, NumbersTextsAndOtherValues) {
         {"12.0", 3, 12.0},
         {"1e3", 3, 1000.0},
         {"-0.0", 3, -0.0},
-        {"1e400", 3, NAN},
-        {"-1e400", 3, NAN},
+        {"1e400", 0, 0},  // beyond the doubles: kept as JSON, with the text as written
+        {"-1e400", 0, 0},
         {"1e-400", 3, 0.0},
         {"\"12\"", 1, 0},
         {"null", 0, 0},
@@ -50,6 +50,7 @@ TEST(JsonToInput, NumbersTextsAndOtherValues) {
             EXPECT_EQ(std::signbit(*v.as_float()), std::signbit(c.number)) << c.json;
         }
     }
+    EXPECT_EQ(json_to_input(json("-1e400")).as_json()->number_text(), "-1e400");
     EXPECT_EQ(*json_to_input(json("\"10 pc\"")).as_text(), "10 pc");
     EXPECT_EQ(write_json(*json_to_input(json("[1, 2.50]")).as_json()), "[1,2.50]");
 }

@@ -123,6 +123,36 @@ TEST(Arithmetic, Sequences) {
     EXPECT_EQ(repr_value(*tripled), "[[9], [9], [9]]");
 }
 
+// The difference looks values up by hash where equality allows it; the results must stay
+// exactly those of comparing every pair with values_equal, quirks included.
+TEST(Arithmetic, DifferenceKeepsTheRuntimesEquality) {
+    const PyValue two_53_plus_1 = I((std::int64_t{1} << 53) + 1);
+    run({
+        {"sub", op_sub, L({I(1), F(1.0), B(true), I(2)}), L({B(true)}), "set {2}"},
+        {"sub", op_sub, L({Q(1, 2), F(0.5), S("a"), PyValue()}), L({F(0.5)}), "set {'a', None}"},
+        {"sub", op_sub, L({F(NAN), I(1)}), L({F(NAN)}), "set {nan, 1}"},
+        {"sub", op_sub, L({C(1, 0), I(3)}), L({I(1)}), "set {3}"},
+        {"sub", op_sub, L({I(1), I(3)}), L({C(1, 0)}), "set {3}"},
+        {"sub", op_sub, L({mpf_from(1.0, 100), I(2)}), L({I(1)}), "set {2}"},
+        {"sub", op_sub, L({Pow2(100), I(7)}), L({F(std::ldexp(1.0, 100))}), "set {7}"},
+        {"sub", op_sub, L({F(std::ldexp(1.0, 100)), I(7)}), L({Pow2(100)}), "set {7}"},
+        {"sub", op_sub, L({L({I(1)}), I(2)}), L({L({F(1.0)})}), "set {2}"},
+        {"sub", op_sub, L({T({I(1), S("a")}), L({I(1), S("a")}), I(2)}), L({T({B(true), S("a")})}),
+         "set {[1, 'a'], 2}"},
+        {"sub", op_sub, L({L({F(NAN)}), L({C(1, 0)}), I(2)}), L({L({I(1)})}), "set {[nan], 2}"},
+        {"sub", op_sub, L({F(INFINITY), F(-INFINITY), C(INFINITY, 0), mpf_from(INFINITY, 80), I(1)}), L({F(INFINITY)}),
+         "set {-inf, 1}"},
+        {"sub", op_sub, L({C(1, 2), C(-0.0, 2), C(1, -2), C(NAN, 1)}), L({C(0.0, 2), C(1, 2)}), "set {(1-2j), (nan+1j)}"},
+        {"sub", op_sub, L({F(NAN), F(NAN), I(3)}), L({}), "set {nan, nan, 3}"},
+        {"sub", op_sub, L({F(-0.0), I(5)}), L({I(0)}), "set {5}"},
+        // An int past 2**53 equals the float it rounds to, as a double comparison says.
+        {"sub", op_sub, L({two_53_plus_1, I(5)}), L({F(9007199254740992.0)}), "set {5}"},
+        {"sub", op_sub, L({F(9007199254740992.0), I(5)}), L({two_53_plus_1}), "set {5}"},
+        {"sub", op_sub, L({I(1), F(1.0), I(2), two_53_plus_1, F(9007199254740992.0)}), L({}),
+         "set {1, 2, 9007199254740993}"},
+    });
+}
+
 TEST(Arithmetic, Powers) {
     run({
         {"pow", op_pow, I(2), I(10), "int 1024"},

@@ -15,9 +15,11 @@ namespace {
 // keeps the inputs it was given.
 thread_local ArgMap last_args;
 thread_local NativeOutcome next_outcome;
+thread_local std::uint64_t precision_seen = 0;
 
 void fake_native(NativeOutcome& result, std::string_view, const ArgMap& args) {
     last_args = args;
+    precision_seen = script_thread_state.working_precision;
     script_thread_state.step_count += 5;
     result = next_outcome;
 }
@@ -90,11 +92,53 @@ TEST_F(Compute, OddListElements) {
 }
 
 TEST_F(Compute, NumbersArriveAsTheRequestWroteThem) {
-    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1e400, "d": 1e3}})");
-    EXPECT_TRUE(std::isnan(std::get<double>(last_args.at("m").value)));
+    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1e-400, "d": 1e3}})");
+    EXPECT_EQ(std::get<double>(last_args.at("m").value), 0.0);  // underflows to zero, as in Python
     EXPECT_EQ(std::get<double>(last_args.at("d").value), 1000.0);
     compute(R"({"key": "absolute_magnitude", "inputs": {"m": -7, "d": 1}, "target": 5})");
     EXPECT_EQ(std::get<double>(last_args.at("m").value), -7.0);
+}
+
+// A script that left a high precision behind must not slow the entry down or change its
+// answer, and gets its own precision back however the entry ends.
+TEST_F(Compute, RunsAtTheDefaultPrecisionAndGivesTheCallersBack) {
+    const std::uint64_t before = script_thread_state.working_precision;
+    for (const char* request : {R"({"key": "absolute_magnitude", "inputs": {"m": 1, "d": 10}})", "{}x",
+                                R"({"key": "absolute_magnitude", "inputs": {"m": "1e400", "d": 10}})"}) {
+        script_thread_state.working_precision = 1000000;
+        precision_seen = 0;
+        compute(request);
+        EXPECT_EQ(script_thread_state.working_precision, 1000000u) << request;
+    }
+    script_thread_state.working_precision = 1000000;
+    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1, "d": 10}})");
+    EXPECT_EQ(precision_seen, 53u);
+    script_thread_state.working_precision = before;
+}
+
+// JSON writes an infinity or a NaN as null; the runner refuses such an output instead of
+// answering SOLVED with a null value, naming the first in declared order.
+TEST_F(Compute, NonFiniteNativeOutputsAreRefused) {
+    struct Case {
+        std::vector<NativeOutput> outputs;
+        std::string message;
+    };
+    const std::string beyond = " comes out beyond the largest number this program can represent (about 1e308).";
+    const Case cases[] = {
+        {{{"M", Json(), NonFinite::Infinite}}, "Absolute magnitude: with these inputs, M" + beyond},
+        {{{"M", Json(), NonFinite::NotANumber}}, "Absolute magnitude: M has no real value for these inputs."},
+        {{{"d_pc", Json(), NonFinite::NotANumber}, {"M", Json(), NonFinite::Infinite}},
+         "Absolute magnitude: with these inputs, M" + beyond},
+        {{{"M", Json::number(1.0)}, {"extra", Json(), NonFinite::Infinite}},
+         "Absolute magnitude: with these inputs, extra" + beyond},
+    };
+    for (const Case& c : cases) {
+        next_outcome = NativeOutcome{NativeOutcome::Outputs{c.outputs, 0.0}};
+        auto reply = parse_json(compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1, "d": 10}})"));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->find("outcome")->as_string(), "INVALID_INPUT") << c.message;
+        EXPECT_EQ(reply->find("message")->as_string(), c.message);
+    }
 }
 
 TEST_F(Compute, SolvedReply) {

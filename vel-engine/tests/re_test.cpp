@@ -240,6 +240,18 @@ TEST(ReMatch, CollectMatchesGivesByteSpans) {
     EXPECT_EQ(collect_matches(pattern("q"), "abc")->size(), 0u);
 }
 
+// A long template at every match of a long subject multiplies the two: the result is held
+// to the bound of every other text.
+TEST(ReSub, TheResultIsBounded) {
+    const PyValue many_matches = new_str(std::string(100000, 'a'));
+    const PyValue long_template = new_str(std::string(1000, 'x'));
+    const PyResult r = re_sub_template(pattern(""), long_template, many_matches);
+    EXPECT_TRUE(is_error(r, ErrorKind::Overflow, "the text of this value is longer than 16777216 characters"));
+    auto doubled = re_sub_template(pattern("a"), S("bb"), many_matches);
+    ASSERT_TRUE(doubled);
+    EXPECT_EQ(doubled->as_str().size(), 200000u);
+}
+
 TEST(ReMatch, SplitAndSubExamples) {
     EXPECT_EQ(repr_value(*pattern_split(pattern("[;,]\\s*"), "a;b, c", 0)), "['a', 'b', 'c']");
     EXPECT_EQ(repr_value(*pattern_split(pattern("[;,]\\s*"), "a;b, c", 1)), "['a', 'b, c']");

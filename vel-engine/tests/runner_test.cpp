@@ -106,8 +106,8 @@ TEST_F(Runner, PlainNumberReadings) {
     };
     const Case cases[] = {
         {R"("3/4")", 0.75},        {R"("1 000")", 1000.0}, {R"(" -2e3 ")", -2000.0}, {"true", 1.0},
-        {"false", 0.0},            {R"("inf/1")", INFINITY}, {R"("-1/INF")", -0.0},   {R"("2E3")", 2000.0},
-        {R"("1e400")", INFINITY},  {R"(".5")", 0.5},       {"7", 7.0},              {"2.5", 2.5},
+        {"false", 0.0},            {R"("1e-400")", 0.0},   {R"("-1/INF")", -0.0},   {R"("2E3")", 2000.0},
+        {R"(".5")", 0.5},          {"7", 7.0},              {"2.5", 2.5},
     };
     for (const Case& c : cases) {
         Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": )") + c.value + "}");
@@ -115,11 +115,37 @@ TEST_F(Runner, PlainNumberReadings) {
         ASSERT_EQ(a.si.size(), 2u);
         EXPECT_EQ(a.si[1].second, c.si) << c.value;
     }
-    // A number the request could not represent arrives as NaN and goes through unchanged.
-    Answer a = run("absolute_magnitude", R"({"d": 1, "m": 1e400})");
-    EXPECT_TRUE(std::isnan(std::get<double>(last_args.at("m").value)));
-    EXPECT_EQ(a.outcome, "SOLVED");
-    EXPECT_TRUE(std::isnan(run("absolute_magnitude", R"({"d": 1, "m": "1/nan"})").si[1].second));
+}
+
+// A number beyond the doubles would reach the procedure as an infinity, and a quotient
+// with a NaN as a NaN: both are refused before the procedure runs, the number shown as
+// the request wrote it.
+TEST_F(Runner, NumbersBeyondTheDoublesAreRefused) {
+    struct Case {
+        const char* inputs;
+        const char* message;
+    };
+    const std::string beyond = " is beyond the largest number this program can represent (about 1e308).";
+    const Case cases[] = {
+        {R"({"d": 1, "m": "1e400"})", "m='1e400'"},
+        {R"({"d": 1, "m": 1e400})", "m=1e400"},
+        {R"({"d": 1, "m": -1e400})", "m=-1e400"},
+        {R"({"d": 1, "m": "inf/1"})", "m='inf/1'"},
+        {R"({"d": 1, "m": "1e300/1e-300"})", "m='1e300/1e-300'"},
+        {R"({"m": 1, "d": "1e400 pc"})", "d='1e400 pc'"},
+        {R"({"m": 1, "d": "1e308 km"})", "d='1e308 km'"},  // finite as typed, infinite in metres
+    };
+    for (const Case& c : cases) {
+        last_args.clear();
+        Answer a = run("absolute_magnitude", c.inputs);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(a.message, c.message + beyond) << c.inputs;
+        EXPECT_TRUE(last_args.empty()) << c.inputs;
+    }
+    for (const char* nan_text : {"1/nan", "nan/1", "inf/inf"}) {
+        Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": ")") + nan_text + R"("})");
+        EXPECT_EQ(a.message, "m='" + std::string(nan_text) + "' is not a number.");
+    }
 }
 
 TEST_F(Runner, QuantityWithAKindConvertsToSi) {
@@ -235,7 +261,7 @@ TEST_F(Runner, CoercedListsReachTheNativeEntry) {
 }
 
 TEST_F(Runner, IntegerKindMustBeWhole) {
-    for (const char* hour : {"2.5", "1e400", R"("nan/1")"}) {
+    for (const char* hour : {"2.5", R"("-0.5")"}) {
         Answer a = run("julian_date", std::string(R"({"year": 2000, "month": 1, "hour": )") + hour + "}");
         EXPECT_EQ(a.outcome, "INVALID_INPUT") << hour;
         EXPECT_EQ(a.message, "Julian date: hour must be a whole number.") << hour;
@@ -316,7 +342,8 @@ TEST_F(Runner, FormulaRefusals) {
         {"formula_cases", R"({"x": 10})", "INVALID_INPUT",
          "Formula cases: with these inputs, tiny comes out at about 1e-310, smaller than the smallest number this program "
          "can represent (about 1e-308): it is effectively zero."},
-        {"formula_cases", R"({"x": "inf/1"})", "INTERNAL_ERROR", internal.c_str()},
+        {"formula_cases", R"({"x": "inf/1"})", "INVALID_INPUT",
+         "x='inf/1' is beyond the largest number this program can represent (about 1e308)."},
         {"formula_wrong", R"({"x": 1})", "INTERNAL_ERROR",
          "I computed a value but it did not pass the checks, so I am not showing it."},
         {"formula_unfinished", R"({"x": 1})", "INTERNAL_ERROR", internal.c_str()},

@@ -290,7 +290,9 @@ TEST(StrPad, ZfillLjustRjust) {
 
 TEST(StrPad, WidthIsBoundedBeforeAllocating) {
     const std::int64_t bound = std::int64_t{1} << 24;
-    EXPECT_EQ(method_outcome(S(""), "zfill", {I(bound)}).size(), static_cast<std::size_t>(bound) + 2);  // at the bound: built
+    const PyResult at_bound = call_method(S(""), "zfill", std::vector<PyValue>{I(bound)});  // at the bound: built
+    ASSERT_TRUE(at_bound && at_bound->is(Tag::Str));
+    EXPECT_EQ(at_bound->as_str().size(), static_cast<std::size_t>(bound));
     check_cases({
         {S(""), "zfill", {I(bound + 1)}, "Overflow"},
         {S("ab"), "ljust", {I(INT64_MAX)}, "Overflow"},

@@ -290,6 +290,50 @@ TEST(ReprContainers, AContainerHoldingItselfPrintsAsPythonDoes) {
     dict.as_dict().entries.clear();
 }
 
+// A container met again in one walk is copied from its first text; one whose text holds
+// a cycle's stand-in is walked again, since the stand-in depends on where the walk is.
+TEST(ReprContainers, SharedContainersAroundACycleStillPrintAsPythonDoes) {
+    const std::string u = "'" + std::string(70, 'u') + "'", v = "'" + std::string(70, 'v') + "'";
+    const PyValue a = new_list({new_str(std::string(70, 'u'))});
+    const PyValue l = new_list({a, new_str(std::string(70, 'v'))});
+    a.as_seq().items.push_back(l);
+    const PyValue shared_tuple = new_tuple({new_str(std::string(70, 'u'))});
+    const PyValue r = new_list({a, l, l, a, shared_tuple, shared_tuple});
+    const std::string a_text = "[" + u + ", [[...], " + v + "]]";
+    const std::string l_text = "[[" + u + ", [...]], " + v + "]";
+    EXPECT_EQ(repr_value(r),
+              "[" + a_text + ", " + l_text + ", " + l_text + ", " + a_text + ", (" + u + ",), (" + u + ",)]");
+    a.as_seq().items.pop_back();  // break the cycle so that the values are released
+}
+
+// Sharing makes a value cheap whose text is not: its text is refused while it grows.
+TEST(ReprContainers, TheTextOfAValueIsBounded) {
+    auto ones = op_mul(new_list({PyValue::from_int(1)}), PyValue::from_int(100));
+    ASSERT_TRUE(ones);
+    auto shared = op_mul(new_list({*ones}), PyValue::from_int(1000000));
+    ASSERT_TRUE(shared);
+    const std::string message = "the text of this value is longer than 16777216 characters";
+    for (const auto& text : {repr_bounded(*shared), display_bounded(*shared)}) {
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error().kind, ErrorKind::Overflow);
+        EXPECT_EQ(text.error().message, message);
+    }
+    const auto json = value_to_json_bounded(*shared);
+    ASSERT_FALSE(json);
+    EXPECT_EQ(json.error().message, message);
+    EXPECT_TRUE(value_to_json(*shared).is_null());
+    // The plain forms, for messages, stop at the bound and say so.
+    const std::string cut = repr_value(*shared);
+    EXPECT_LE(cut.size(), max_text_size + 3);
+    EXPECT_TRUE(cut.starts_with("[[1, 1, ") && cut.ends_with("..."));
+    // Just under the bound a text is built whole.
+    auto long_text = op_mul(new_str("x"), PyValue::from_int(max_text_size - 2));
+    ASSERT_TRUE(long_text);
+    EXPECT_EQ(repr_bounded(*long_text)->size(), max_text_size);
+    EXPECT_EQ(display_bounded(*long_text)->size(), max_text_size - 2);
+    EXPECT_FALSE(repr_bounded(new_list({*long_text})));
+}
+
 TEST(ReprContainers, ReadingAContainerBeingWrittenStops) {
     const PyValue list = new_list({PyValue::from_int(1)});
     const PyValue dict = new_dict({{PyValue::from_int(1), PyValue()}});

@@ -76,11 +76,45 @@ std::string residual_text(double x) {
     return out;
 }
 
+// Whether a number in an output is an infinity or a NaN, which its JSON form can only
+// write as null; an infinity first, as the likelier sign of an overflow. Lists and tuples
+// are looked into a few levels deep (an output never nests further, and a list that holds
+// itself must not be followed for ever).
+NonFinite non_finite_in(const PyValue& v, int depth = 0) {
+    auto of = [](double x) {
+        return std::isinf(x) ? NonFinite::Infinite : std::isnan(x) ? NonFinite::NotANumber : NonFinite::None;
+    };
+    switch (v.tag()) {
+    case Tag::Float: return of(v.as_float());
+    case Tag::Mpf: return of(mpf_to_float(v.as_mpf()));
+    case Tag::Fraction: return of(rational_to_f64(v.as_fraction()));
+    case Tag::Complex: {
+        const NonFinite re = of(v.as_complex().re);
+        return re != NonFinite::None ? re : of(v.as_complex().im);
+    }
+    case Tag::List:
+    case Tag::Tuple: {
+        if (depth >= 4) return NonFinite::None;
+        auto items = iter_items(v);
+        if (!items) return NonFinite::None;
+        NonFinite found = NonFinite::None;
+        for (const PyValue& item : *items) {
+            const NonFinite f = non_finite_in(item, depth + 1);
+            if (f == NonFinite::Infinite) return f;
+            if (f != NonFinite::None) found = f;
+        }
+        return found;
+    }
+    default: return NonFinite::None;
+    }
+}
+
 std::vector<NativeOutput> outputs_of(const PyValue& result) {
     const auto& entries = result.as_dict().entries;
     std::vector<NativeOutput> outputs;
     outputs.reserve(entries.size());
-    for (const auto& [key, value] : entries) outputs.push_back(NativeOutput{display_value(key), value_to_json(value)});
+    for (const auto& [key, value] : entries)
+        outputs.push_back(NativeOutput{display_value(key), value_to_json(value), non_finite_in(value)});
     return outputs;
 }
 

@@ -12,10 +12,10 @@ InputValue json_to_input(const Json& value) {
     case JsonType::Number: {
         const std::string& text = value.number_text();
         if (auto i = json_number_i64(text)) return InputValue::integer(*i);
-        // A number the request cannot represent (1e400) becomes NaN, which every later
-        // check refuses with its own message.
+        // A number beyond the double range (1e400) stays JSON, with the text as written,
+        // so that the refusal can show it.
         auto x = decimal_to_f64(text);
-        if (!x || std::isinf(*x)) return InputValue::floating(std::numeric_limits<double>::quiet_NaN());
+        if (!x || std::isinf(*x)) return InputValue::json(value);
         return InputValue::floating(*x);
     }
     default: return InputValue::json(value);

@@ -75,6 +75,7 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
     } else {
         const Json& j = *value.as_json();
         if (j.is_bool()) return std::unexpected(fill("{}: expected a number, got {}", {symbol, j.as_bool() ? "True" : "False"}));
+        if (j.is_number()) return std::unexpected(fill("{}: {} is not a finite number", {symbol, json_display(j)}));
         return std::unexpected(fill("{}: {} is not a number", {symbol, json_display(j)}));
     }
     if (!std::isfinite(x)) return std::unexpected(fill("{}: {} is not a finite number", {symbol, input_shown(value)}));

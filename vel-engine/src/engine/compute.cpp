@@ -158,7 +158,14 @@ AnswerCache& answer_cache() {
     return cache;
 }
 
+DefaultPrecisionScope::DefaultPrecisionScope() : saved_(script_thread_state.working_precision) {
+    script_thread_state.working_precision = ScriptThreadState{}.working_precision;
+}
+
+DefaultPrecisionScope::~DefaultPrecisionScope() { script_thread_state.working_precision = saved_; }
+
 std::string compute_json(const Model& model, std::string_view request_text) {
+    const DefaultPrecisionScope precision;
     auto parsed = parse_json(request_text);
     if (!parsed) {
         // Only the outcome and the message: there is no answer to describe. The cache

@@ -5,6 +5,7 @@
 #include "engine/pack.hpp"
 #include "runtime/arg.hpp"
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -16,10 +17,14 @@ namespace vel {
 // The typed inputs a native procedure receives, by exact symbol.
 using ArgMap = TextMap<Arg>;
 
-// One computed output: the key of the procedure's result and its JSON value.
+// One computed output: the key of the procedure's result and its JSON value. JSON has no
+// infinity and no NaN, so such a number is written as null and named here: the runner
+// refuses the answer instead of calling a null value solved.
+enum class NonFinite : std::uint8_t { None, Infinite, NotANumber };
 struct NativeOutput {
     std::string symbol;
     Json value;
+    NonFinite non_finite = NonFinite::None;
 };
 
 struct NativeOutcome {

@@ -61,7 +61,11 @@ std::optional<double> plain_text_number(std::string_view text) {
         auto numerator = engine_detail::read_float_notation(std::string_view(rest).substr(0, slash));
         auto denominator = engine_detail::read_float_notation(std::string_view(rest).substr(slash + 1));
         if (!numerator || !denominator || *denominator == 0.0) return std::nullopt;
-        return *numerator / *denominator;
+        // A NaN part ('1/nan', 'inf/inf') is no number; an infinite quotient is refused by
+        // the caller as beyond the doubles.
+        const double quotient = *numerator / *denominator;
+        if (std::isnan(quotient)) return std::nullopt;
+        return quotient;
     }
     if (letter) return std::nullopt;
     return engine_detail::read_float_notation(rest);
@@ -79,11 +83,22 @@ std::optional<double> plain_number(const InputValue& value) {
 // Reads a quantity input into the si map; a refusal is returned as an answer.
 std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, const std::string& symbol,
                                     const InputValue& value, RunState& run) {
+    // A number beyond the double range, as typed, as sent or once in SI, is refused as
+    // 'inf' is: read on, it would become an infinity that no procedure can answer with.
+    // The number is shown as written: a JSON number by its own text, which no double holds.
+    const Json* json = value.as_json();
+    auto beyond_range = [&] {
+        return outcome_answer("INVALID_INPUT",
+                              fill("{}={} is beyond the largest number this program can represent (about 1e308).",
+                                   {symbol, json && json->is_number() ? json->number_text() : input_shown(value)}));
+    };
+    if (json && json->is_number()) return beyond_range();
     double si = 0.0;
     auto kind = decl.kind == "number" ? pack.kinds.end() : pack.kinds.find(decl.kind);
     if (kind == pack.kinds.end()) {
         auto x = plain_number(value);
         if (!x) return outcome_answer("INVALID_INPUT", fill("{}={} is not a number.", {symbol, input_shown(value)}));
+        if (std::isinf(*x)) return beyond_range();
         si = *x;
     } else {
         const Kind& k = kind->second;
@@ -94,7 +109,9 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
         if (!same_dimension(*unit, k.dim))
             return outcome_answer("INVALID_INPUT", fill("{} is a {}: its unit must be like {}, not '{}'.",
                                                         {symbol, kind_words(k.name), k.unit, split->second}));
+        if (std::isinf(split->first)) return beyond_range();
         si = to_si(split->first, *unit, k.difference);
+        if (std::isinf(si)) return beyond_range();
     }
     auto [at, inserted] = run.si_map.try_emplace(symbol, si);
     if (inserted)
@@ -167,6 +184,18 @@ bool condition_holds(const ConditionSpec& condition, const VarMap& si_map) {
     return false;
 }
 
+// An output that is not a finite number makes the answer a refusal, never a solved answer
+// with a null value: the first such output in declared order, then any the procedure
+// returned without declaring it.
+const NativeOutput* first_non_finite(const Procedure& procedure, const std::vector<NativeOutput>& outputs) {
+    for (const OutputSpec& declared : procedure.outputs)
+        for (const NativeOutput& o : outputs)
+            if (o.symbol == declared.symbol && o.non_finite != NonFinite::None) return &o;
+    for (const NativeOutput& o : outputs)
+        if (o.non_finite != NonFinite::None) return &o;
+    return nullptr;
+}
+
 Answer run_native(const Model& model, const Procedure& procedure, std::string_view key, RunState& run, SiList si) {
     if (!model.native) return internal_error_answer();
     NativeOutcome outcome;
@@ -175,6 +204,14 @@ Answer run_native(const Model& model, const Procedure& procedure, std::string_vi
         return native_error_answer(procedure, si, error->message);
     auto* outputs = std::get_if<NativeOutcome::Outputs>(&outcome.value);
     if (!outputs) return internal_error_answer();
+    if (const NativeOutput* bad = first_non_finite(procedure, outputs->outputs)) {
+        if (bad->non_finite == NonFinite::Infinite)
+            return native_error_answer(
+                procedure, si,
+                fill("with these inputs, {} comes out beyond the largest number this program can represent (about 1e308)",
+                     {bad->symbol}));
+        return native_error_answer(procedure, si, fill("{} has no real value for these inputs", {bad->symbol}));
+    }
     const double residual = outputs->residual;
     std::vector<OutputValue> values = native_outputs_to_values(std::move(outputs->outputs), procedure, model);
     return build_answer(procedure, std::move(values), std::move(si), run.order, residual, run.si_map, run.text_map, model);

@@ -57,16 +57,16 @@ std::expected<std::string, PyError> format_value(const PyValue& value, std::stri
     case Tag::BigInt: return big_integer_text(value.as_bigint(), spec);
     case Tag::Float: return float_text(value.as_float(), spec);
     case Tag::Complex:
-        if (spec.empty()) return display_value(value);
+        if (spec.empty()) return display_bounded(value);
         return complex_text(value.as_complex(), spec);
     case Tag::Fraction:
-        if (spec.empty()) return display_value(value);
+        if (spec.empty()) return display_bounded(value);
         return fraction_text(value.as_fraction(), spec);
     case Tag::Str:
         if (spec.empty()) return value.as_str();
         break;
     default:
-        if (spec.empty()) return display_value(value);
+        if (spec.empty()) return display_bounded(value);
         break;
     }
     return fail(ErrorKind::Unsupported, "format spec " + std::string(spec) + " for this value");

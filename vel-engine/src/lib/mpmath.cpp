@@ -510,6 +510,9 @@ PyResult h_power(std::string_view name, Args a) {
 }
 
 constexpr double max_linspace_points = 1000000.0;
+// At high precision each point carries its own mantissa, so the count alone does not bound
+// the memory: points times bits is bounded too (32 MiB of mantissas).
+constexpr std::uint64_t max_linspace_bits = std::uint64_t{1} << 28;
 
 // linspace(a, b, n): n points from a to b, both ends included.
 PyResult h_linspace(std::string_view name, Args a) {
@@ -524,9 +527,11 @@ PyResult h_linspace(std::string_view name, Args a) {
     if (!(*count >= 1.0)) return fail(ErrorKind::Value, "n must be greater than 0");
     if (*count > max_linspace_points) return unsupported("linspace of more than 1000000 points");
     const auto n = static_cast<std::size_t>(*count);
+    const std::uint64_t p = working_bits();
+    if (p > 53 && n > max_linspace_bits / p)
+        return unsupported("linspace of more than " + std::to_string(max_linspace_bits) + " bits (points times precision)");
     std::vector<PyValue> points;
     points.reserve(n);
-    const std::uint64_t p = working_bits();
     auto lo_mp = p > 53 ? value_to_mpf(a[0]) : std::nullopt;
     auto hi_mp = p > 53 ? value_to_mpf(a[1]) : std::nullopt;
     if (lo_mp && hi_mp) {

@@ -58,6 +58,9 @@ std::int64_t total_order_key(double x) {
 
 const char zero_polynomial[] = "Input to polyroots must not be the zero polynomial";
 
+// About a second of sweeps at the most.
+constexpr std::size_t max_polyroots_degree = 1000;
+
 }  // namespace
 
 PyResult polyroots_float(std::span<const PyValue> items) {
@@ -83,6 +86,10 @@ PyResult polyroots_float(std::span<const PyValue> items) {
 
     const std::size_t n = c.size();
     const std::size_t deg = n - 1;
+    // Each of the up to 200 sweeps costs degree^2 complex steps: a longer list is refused
+    // before the first one rather than left running for minutes.
+    if (deg > max_polyroots_degree)
+        return fail(ErrorKind::Unsupported, "mpmath.polyroots of degree " + std::to_string(deg) + ": more work than allowed");
     const Cx lead = c[0];
     for (Cx& ck : c) ck = smith_div(ck, lead);
 

@@ -112,6 +112,9 @@ bool less_than(mpfr_srcptr a, mpfr_srcptr b) { return mpfr_less_p(a, b) != 0; }
 
 const char zero_polynomial[] = "Input to polyroots must not be the zero polynomial";
 
+// degree^2 times limbs: about half a second of sweeps at most.
+constexpr std::uint64_t max_mp_polyroots_work = 40000;
+
 }  // namespace
 
 std::expected<MpComplex, PyError> mp_complex_div(const MpComplex& a, const MpComplex& b, std::uint64_t s) {
@@ -322,6 +325,14 @@ std::optional<PyResult> polyroots_mpf(std::span<const PyValue> items) {
         return new_list({});
     }
     if (p > 1000) return std::nullopt;
+    // A sweep costs about degree^2 complex steps, each in proportion to the limbs of the
+    // working numbers: bounded before the first sweep, so a long list at high precision
+    // is refused at once instead of running for seconds towards NoConvergence.
+    const std::uint64_t deg = coefficients.size() - 1;
+    const std::uint64_t limbs = (p + 10 + 63) / 64;
+    if (deg > max_mp_polyroots_work / deg / limbs)
+        return fail(ErrorKind::Unsupported, "mpmath.polyroots of degree " + std::to_string(deg) + " at " +
+                                                std::to_string(p) + " bits: more work than allowed");
     return polyroots_mp(p, coefficients, p + 10, 50);
 }
 

@@ -322,15 +322,23 @@ PyResult re_sub_template(const CompiledPattern& pattern, const PyValue& repl, co
         out.append(text, last, begin - last);
         if (repl.is(Tag::Str)) {
             for (const TemplatePiece& piece : pieces) {
-                if (piece.group == MatchList::absent) out += piece.literal;
-                else out += *group_text(*matches, i, text, piece.group);  // checked when read
+                const std::string_view added = piece.group == MatchList::absent
+                                                   ? std::string_view(piece.literal)
+                                                   : *group_text(*matches, i, text, piece.group);  // checked when read
+                if (added.size() > max_text_size - std::min(out.size(), max_text_size)) return text_too_long();
+                out += added;
             }
         } else {
             const PyValue match = make_match(pattern, subject, matches->spans(i));
             auto r = call_value(repl, std::span(&match, 1));
             if (!r) return std::unexpected(std::move(r.error()));
-            out += display_value(*r);
+            auto text = display_bounded(*r);
+            if (!text) return std::unexpected(std::move(text.error()));
+            out += *text;
         }
+        // A long template repeated at every match of a long subject multiplies the two:
+        // the result is held to the bound of every other text.
+        if (out.size() > max_text_size) return text_too_long();
         last = std::max(end, begin);
     }
     out.append(text, last);

@@ -5,7 +5,10 @@
 //   the float rule and the sequence rule.
 #include "runtime/runtime.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 namespace vel {
 
@@ -65,22 +68,123 @@ std::expected<ComplexParts, PyError> complex_divide(ComplexParts n, ComplexParts
 
 namespace {
 
+// A lookup of values by the runtime's equality that does not compare every pair. Values
+// whose equality is exact equality of rationals (None, str, bool, ints within 2**53, big
+// ints, finite floats, Fractions), and lists and tuples of them, go into buckets by a
+// hash of that rational (of each item), so equal values always share a bucket; so do the
+// infinities and complexes off the real axis, which equal only their own kind. A NaN
+// equals nothing and is never looked for. An int beyond 2**53 (equal to a float it does
+// not equal exactly), a complex on the real axis, an mpf, a dict or a set is kept aside
+// and compared with everything, as before. The answers are exactly values_equal's.
+class EqualValues {
+public:
+    void add(const PyValue& v) {
+        const Key key = key_of(v);
+        if (key.hashed) {
+            buckets_[key.hash].push_back(v);
+        } else if (!key.equals_nothing) {
+            others_.push_back(v);
+        }
+    }
+
+    bool contains(const PyValue& v) const {
+        const Key key = key_of(v);
+        if (key.equals_nothing) return false;
+        auto equal = [&](const PyValue& w) { return values_equal(w, v); };
+        if (key.hashed) {
+            if (auto at = buckets_.find(key.hash); at != buckets_.end() && std::ranges::any_of(at->second, equal))
+                return true;
+            return std::ranges::any_of(others_, equal);
+        }
+        if (std::ranges::any_of(others_, equal)) return true;
+        for (const auto& [h, values] : buckets_)
+            if (std::ranges::any_of(values, equal)) return true;
+        return false;
+    }
+
+private:
+    struct Key {
+        bool hashed;
+        bool equals_nothing;
+        std::size_t hash;
+    };
+    static Key hashed(std::size_t h) { return {true, false, h}; }
+    static constexpr Key aside{false, false, 0};
+    static constexpr Key nothing{false, true, 0};
+
+    static constexpr unsigned long modulus = 4294967291UL;  // the largest prime below 2**32
+    static constexpr std::int64_t exact_int_limit = std::int64_t{1} << 53;
+
+    static std::size_t mix(std::uint64_t a, std::uint64_t b, std::size_t kind) {
+        return std::hash<std::uint64_t>{}((a * 0x9E3779B97F4A7C15ULL) ^ b ^ (static_cast<std::uint64_t>(kind) << 59));
+    }
+    static std::size_t hash_int(std::int64_t i) {
+        const std::int64_t m = static_cast<std::int64_t>(modulus);
+        return mix(static_cast<std::uint64_t>(((i % m) + m) % m), 1, 1);
+    }
+    static std::size_t hash_rational(const mpz_class& num, const mpz_class& den) {
+        return mix(mpz_fdiv_ui(num.get_mpz_t(), modulus), mpz_fdiv_ui(den.get_mpz_t(), modulus), 1);
+    }
+    static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x + 0.0); }  // -0.0 as 0.0
+
+    static Key key_of(const PyValue& v, int depth = 0) {
+        switch (v.tag()) {
+        case Tag::None: return hashed(mix(0, 0, 2));
+        case Tag::Str: return hashed(std::hash<std::string>{}(v.as_str()));
+        case Tag::Bool: return hashed(hash_int(v.as_bool() ? 1 : 0));
+        case Tag::Int: {
+            const std::int64_t i = v.as_int();
+            if (i > exact_int_limit || i < -exact_int_limit) return aside;
+            return hashed(hash_int(i));
+        }
+        case Tag::BigInt: return hashed(hash_rational(v.as_bigint(), mpz_class(1)));
+        case Tag::Fraction: return hashed(hash_rational(v.as_fraction().get_num(), v.as_fraction().get_den()));
+        case Tag::Float: {
+            const double x = v.as_float();
+            if (std::isnan(x)) return nothing;
+            if (std::isinf(x)) return hashed(mix(x > 0, 0, 5));
+            if (x == std::trunc(x) && std::fabs(x) < 9.2e18) return hashed(hash_int(static_cast<std::int64_t>(x)));
+            const mpq_class q(x);  // exact: a double is a dyadic rational
+            return hashed(hash_rational(q.get_num(), q.get_den()));
+        }
+        case Tag::Complex: {
+            const ComplexParts c = v.as_complex();
+            if (std::isnan(c.re) || std::isnan(c.im)) return nothing;
+            if (c.im == 0.0) return aside;  // equal to real numbers, some only after rounding
+            return hashed(mix(bits(c.re), bits(c.im), 6));
+        }
+        case Tag::List:
+        case Tag::Tuple: {
+            // Equal item by item, so hashed item by item; a deep or self-holding one is
+            // kept aside instead, and one holding a NaN is still compared.
+            if (depth >= 4) return aside;
+            std::size_t h = v.is(Tag::List) ? 3 : 4;
+            for (const PyValue& item : v.as_seq().items) {
+                const Key k = key_of(item, depth + 1);
+                if (!k.hashed) return aside;
+                h = h * 1000003 ^ k.hash;
+            }
+            return hashed(h);
+        }
+        default: return aside;
+        }
+    }
+
+    std::unordered_map<std::size_t, std::vector<PyValue>> buckets_;
+    std::vector<PyValue> others_;
+};
+
 // SEQ of "-": the items of a that equal no item of b, without later duplicates, as a set.
 std::optional<PyResult> set_difference(const PyValue& a, const PyValue& b) {
     auto listish = [](const PyValue& v) { return v.is(Tag::List) || v.is(Tag::Set); };
     if (!listish(a) || !listish(b)) return std::nullopt;
     auto xs = iter_items(a);
     auto ys = iter_items(b);
+    EqualValues removed;
+    for (const PyValue& y : *ys) removed.add(y);
     std::vector<PyValue> kept;
-    for (const PyValue& x : *xs) {
-        bool found = false;
-        for (const PyValue& y : *ys)
-            if (values_equal(x, y)) {
-                found = true;
-                break;
-            }
-        if (!found) kept.push_back(x);
-    }
+    for (const PyValue& x : *xs)
+        if (!removed.contains(x)) kept.push_back(x);
     return new_set(dedupe_values(kept));
 }
 
@@ -98,16 +202,24 @@ std::optional<PyResult> repeat(const PyValue& a, const PyValue& b) {
     const std::int64_t n = std::max<std::int64_t>(*to_i64(*count), 0);
     if (seq->is(Tag::Str)) {
         const std::string& s = seq->as_str();
-        if (!s.empty() && static_cast<std::uint64_t>(n) > max_repeat_size / s.size())
+        // An empty text repeated any number of times is empty: answered at once, since
+        // the count itself may be near 2**63.
+        if (s.empty()) return new_str(std::string());
+        if (static_cast<std::uint64_t>(n) > max_repeat_size / s.size())
             return fail(ErrorKind::Overflow);
+        // By doubling: a few large copies instead of n small ones.
+        const std::size_t size = s.size() * static_cast<std::size_t>(n);
         std::string out;
-        out.reserve(s.size() * static_cast<std::size_t>(n));
-        for (std::int64_t i = 0; i < n; ++i) out += s;
+        out.reserve(size);
+        if (n > 0) out = s;
+        while (out.size() < size) out.append(out, 0, std::min(out.size(), size - out.size()));
         return new_str(std::move(out));
     }
     auto items = iter_items(*seq);
-    if (!items->empty() && static_cast<std::uint64_t>(n) > max_repeat_size / items->size())
+    if (items->empty()) return new_list({});
+    if (static_cast<std::uint64_t>(n) > max_repeat_size / items->size())
         return fail(ErrorKind::Overflow);
+    if (items->size() == 1) return new_list(std::vector<PyValue>(static_cast<std::size_t>(n), items->front()));
     std::vector<PyValue> out;
     out.reserve(items->size() * static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) out.insert(out.end(), items->begin(), items->end());
@@ -381,14 +493,11 @@ PyResult op_iadd(const PyValue& target, const PyValue& v) {
 
 std::vector<PyValue> dedupe_values(std::span<const PyValue> items) {
     std::vector<PyValue> kept;
+    EqualValues seen;
     for (const PyValue& item : items) {
-        bool seen = false;
-        for (const PyValue& k : kept)
-            if (values_equal(k, item)) {
-                seen = true;
-                break;
-            }
-        if (!seen) kept.push_back(item);
+        if (seen.contains(item)) continue;
+        seen.add(item);
+        kept.push_back(item);
     }
     return kept;
 }

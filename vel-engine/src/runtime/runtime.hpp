@@ -142,6 +142,14 @@ double vector_norm(std::span<const double> v, double largest, bool nan_seen);
 
 // ---- value text ------------------------------------------------------------------------
 
+// The text of a value grows past no bound of its own (a list can hold one long list a
+// million times over), so it is built against max_text_size, the bound of repetition:
+// the bounded forms refuse a longer text with Overflow, checked while it grows. The plain
+// forms, for messages, end such a text with "..." where the bound stopped it.
+inline constexpr std::size_t max_text_size = std::size_t{1} << 24;
+std::expected<std::string, PyError> repr_bounded(const PyValue& v);
+std::expected<std::string, PyError> display_bounded(const PyValue& v);
+std::unexpected<PyError> text_too_long();
 std::string repr_value(const PyValue& v);
 std::string display_value(const PyValue& v);
 std::vector<std::string> repr_each(std::span<const PyValue> values);
@@ -154,6 +162,9 @@ std::string float_text_short(double x);
 
 // ---- values as JSON and inputs as values -------------------------------------------------
 
+// Past max_text_size characters of JSON text the bounded form refuses with Overflow and
+// the plain one gives null.
+std::expected<Json, PyError> value_to_json_bounded(const PyValue& v);
 Json value_to_json(const PyValue& v);
 PyValue arg_to_value(const Arg& arg);
 

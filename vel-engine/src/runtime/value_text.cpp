@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace vel {
@@ -21,65 +22,137 @@ namespace {
 struct TextWalk;
 using InProgress = CycleGuard<TextWalk>;
 
-void join_reprs(std::string& out, const std::vector<PyValue>& items) {
+// The text being built, refused once it would pass max_text_size: a list that holds the
+// same long list a million times is cheap to make, and its text must not be. Every piece
+// is checked before it is added, so the text never grows past the bound; a piece that
+// does not fit leaves the text as it was and ends the walk.
+struct TextOut {
+    std::string text;
+    bool over = false;
+    // Containers already written in this walk, by where their text lies: one shared many
+    // times over is copied from its first text instead of walked again. A text with a
+    // cycle's stand-in in it depends on where the walk is, so it is not kept.
+    std::unordered_map<const HeapObject*, std::pair<std::size_t, std::size_t>> written;
+    std::size_t stand_ins = 0;
+
+    bool fits(std::size_t more) {
+        if (!over && more > max_text_size - text.size()) over = true;
+        return !over;
+    }
+    // Room for `more` bytes. A text already long grows straight to the bound's capacity:
+    // doubling would copy it again and again, and touch fresh pages each time.
+    void make_room(std::size_t more) {
+        if (text.size() + more <= text.capacity()) return;
+        text.reserve(text.size() >= (std::size_t{1} << 20) ? max_text_size : std::max(text.size() + more, 2 * text.capacity()));
+    }
+    void add(std::string_view piece) {
+        if (!fits(piece.size())) return;
+        make_room(piece.size());
+        text += piece;
+    }
+    void stand_in(std::string_view piece) {
+        ++stand_ins;
+        add(piece);
+    }
+    void repeat(std::size_t start, std::size_t size) {
+        if (!fits(size)) return;
+        make_room(size);  // the copy below then reads from where it writes to, unmoved
+        text.append(text.data() + start, size);
+    }
+};
+
+// Containers with a shorter text are walked again: remembering them would cost more.
+constexpr std::size_t least_remembered_text = 64;
+
+template <class Walk>
+void write_container(TextOut& out, const HeapObject* object, Walk walk) {
+    if (auto at = out.written.find(object); at != out.written.end())
+        return out.repeat(at->second.first, at->second.second);
+    const std::size_t start = out.text.size();
+    const std::size_t stand_ins = out.stand_ins;
+    walk();
+    const std::size_t size = out.text.size() - start;
+    if (!out.over && out.stand_ins == stand_ins && size >= least_remembered_text)
+        out.written.emplace(object, std::pair(start, size));
+}
+
+void write_repr(TextOut& out, const PyValue& v);
+
+void join_reprs(TextOut& out, const std::vector<PyValue>& items) {
     bool first = true;
     for (const PyValue& item : items) {
-        if (!first) out += ", ";
+        if (out.over) return;
+        if (!first) out.add(", ");
         first = false;
-        out += repr_value(item);
+        write_repr(out, item);
     }
 }
 
-std::string repr_list(const PyValue& v) {
+void write_list(TextOut& out, const PyValue& v) {
     const SeqObject& seq = v.as_seq();
     InProgress guard(&seq);
-    if (!guard.fresh()) return "[...]";
-    ReadBorrow read(v.as_seq().borrow);
-    std::string out = "[";
-    join_reprs(out, seq.items);
-    out += "]";
-    return out;
+    if (!guard.fresh()) return out.stand_in("[...]");
+    write_container(out, &seq, [&] {
+        ReadBorrow read(seq.borrow);
+        out.add("[");
+        join_reprs(out, seq.items);
+        out.add("]");
+    });
 }
 
-std::string repr_tuple(const PyValue& v) {
+void write_tuple(TextOut& out, const PyValue& v) {
     // A tuple never changes after construction, so it cannot hold itself and needs
     // neither a borrow nor the cycle guard.
-    const auto& items = v.as_seq().items;
-    if (items.size() == 1) return "(" + repr_value(items[0]) + ",)";
-    std::string out = "(";
-    join_reprs(out, items);
-    out += ")";
-    return out;
+    const SeqObject& seq = v.as_seq();
+    write_container(out, &seq, [&] {
+        out.add("(");
+        join_reprs(out, seq.items);
+        out.add(seq.items.size() == 1 ? ",)" : ")");
+    });
 }
 
-std::string repr_set(const PyValue& v) {
+void write_set(TextOut& out, const PyValue& v) {
     const SeqObject& seq = v.as_seq();
     InProgress guard(&seq);
-    if (!guard.fresh()) return "{...}";
-    ReadBorrow read(v.as_seq().borrow);
-    if (seq.items.empty()) return "set()";
-    std::string out = "{";
-    join_reprs(out, seq.items);
-    out += "}";
-    return out;
+    if (!guard.fresh()) return out.stand_in("{...}");
+    write_container(out, &seq, [&] {
+        ReadBorrow read(seq.borrow);
+        if (seq.items.empty()) return out.add("set()");
+        out.add("{");
+        join_reprs(out, seq.items);
+        out.add("}");
+    });
 }
 
-std::string repr_dict(const PyValue& v) {
+void write_dict(TextOut& out, const PyValue& v) {
     const DictObject& dict = v.as_dict();
     InProgress guard(&dict);
-    if (!guard.fresh()) return "{...}";
-    ReadBorrow read(v.as_dict().borrow);
-    std::string out = "{";
-    bool first = true;
-    for (const auto& [key, value] : dict.entries) {
-        if (!first) out += ", ";
-        first = false;
-        out += repr_value(key);
-        out += ": ";
-        out += repr_value(value);
-    }
-    out += "}";
-    return out;
+    if (!guard.fresh()) return out.stand_in("{...}");
+    write_container(out, &dict, [&] {
+        ReadBorrow read(dict.borrow);
+        out.add("{");
+        bool first = true;
+        for (const auto& [key, value] : dict.entries) {
+            if (out.over) return;
+            if (!first) out.add(", ");
+            first = false;
+            write_repr(out, key);
+            out.add(": ");
+            write_repr(out, value);
+        }
+        out.add("}");
+    });
+}
+
+// A text at least `least` bytes long is refused before it is made.
+template <class Make>
+void add_made(TextOut& out, std::size_t least, Make make) {
+    if (out.fits(least)) out.add(make());
+}
+
+// The decimal digits of a Fraction's parts: sizeinbase may count one more than there are.
+std::size_t fraction_text_least(const Rational& q) {
+    return mpz_sizeinbase(q.get_num().get_mpz_t(), 10) + mpz_sizeinbase(q.get_den().get_mpz_t(), 10) - 2;
 }
 
 std::string repr_complex(ComplexParts c) {
@@ -111,49 +184,89 @@ std::string repr_bigint(const mpz_class& n) {
     return "<int of " + std::to_string(mpz_sizeinbase(n.get_mpz_t(), 2)) + " bits>";
 }
 
+void write_repr(TextOut& out, const PyValue& v) {
+    if (out.over) return;
+    switch (v.tag()) {
+    case Tag::None: return out.add("None");
+    case Tag::Bool: return out.add(v.as_bool() ? "True" : "False");
+    case Tag::Int: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.as_int()).ptr;
+        return out.add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    case Tag::BigInt: return out.add(repr_bigint(v.as_bigint()));  // at most 4300 digits
+    case Tag::Float: return out.add(format_float(v.as_float()));
+    case Tag::Complex: return out.add(repr_complex(v.as_complex()));
+    case Tag::Fraction: {
+        // Python's Fraction repr has no digit limit, so neither has ours but the bound's.
+        const Rational& q = v.as_fraction();
+        return add_made(out, fraction_text_least(q) + 12, [&] {
+            return "Fraction(" + q.get_num().get_str() + ", " + q.get_den().get_str() + ")";
+        });
+    }
+    case Tag::Str: return add_made(out, v.as_str().size() + 2, [&] { return repr_str(v.as_str()); });
+    case Tag::List: return write_list(out, v);
+    case Tag::Tuple: return write_tuple(out, v);
+    case Tag::Dict: return write_dict(out, v);
+    case Tag::Set: return write_set(out, v);
+    case Tag::Function: return out.add("<function>");
+    case Tag::Pattern: return out.add("re.compile(" + repr_str(v.as_pattern().pattern) + ")");
+    case Tag::Match: return out.add(repr_match(v.as_match()));
+    case Tag::Expr: return out.add(sym_to_text(v.as_expr()));
+    case Tag::Poly: {
+        const Poly& p = v.as_poly();
+        return out.add("Poly(" + sym_to_text(poly_to_expr(p)) + ", " + *p.generator + ", domain='QQ')");
+    }
+    case Tag::Mpf: return out.add("mpf('" + format_float(mpf_to_float(v.as_mpf())) + "')");
+    }
+}
+
+void write_display(TextOut& out, const PyValue& v) {
+    switch (v.tag()) {
+    case Tag::Str: return out.add(v.as_str());
+    case Tag::Fraction: {
+        const Rational& q = v.as_fraction();
+        return add_made(out, fraction_text_least(q), [&] {
+            if (q.get_den() == 1) return q.get_num().get_str();
+            return q.get_num().get_str() + "/" + q.get_den().get_str();
+        });
+    }
+    default: return write_repr(out, v);
+    }
+}
+
 }  // namespace
 
 std::string repr_value(const PyValue& v) {
-    switch (v.tag()) {
-    case Tag::None: return "None";
-    case Tag::Bool: return v.as_bool() ? "True" : "False";
-    case Tag::Int: return std::to_string(v.as_int());
-    case Tag::BigInt: return repr_bigint(v.as_bigint());
-    case Tag::Float: return format_float(v.as_float());
-    case Tag::Complex: return repr_complex(v.as_complex());
-    case Tag::Fraction: {
-        // Python's Fraction repr has no digit limit, so neither has ours.
-        const Rational& q = v.as_fraction();
-        return "Fraction(" + q.get_num().get_str() + ", " + q.get_den().get_str() + ")";
-    }
-    case Tag::Str: return repr_str(v.as_str());
-    case Tag::List: return repr_list(v);
-    case Tag::Tuple: return repr_tuple(v);
-    case Tag::Dict: return repr_dict(v);
-    case Tag::Set: return repr_set(v);
-    case Tag::Function: return "<function>";
-    case Tag::Pattern: return "re.compile(" + repr_str(v.as_pattern().pattern) + ")";
-    case Tag::Match: return repr_match(v.as_match());
-    case Tag::Expr: return sym_to_text(v.as_expr());
-    case Tag::Poly: {
-        const Poly& p = v.as_poly();
-        return "Poly(" + sym_to_text(poly_to_expr(p)) + ", " + *p.generator + ", domain='QQ')";
-    }
-    case Tag::Mpf: return "mpf('" + format_float(mpf_to_float(v.as_mpf())) + "')";
-    }
-    return {};
+    TextOut out;
+    write_repr(out, v);
+    if (out.over) out.text += "...";
+    return std::move(out.text);
 }
 
 std::string display_value(const PyValue& v) {
-    switch (v.tag()) {
-    case Tag::Str: return v.as_str();
-    case Tag::Fraction: {
-        const Rational& q = v.as_fraction();
-        if (q.get_den() == 1) return q.get_num().get_str();
-        return q.get_num().get_str() + "/" + q.get_den().get_str();
-    }
-    default: return repr_value(v);
-    }
+    TextOut out;
+    write_display(out, v);
+    if (out.over) out.text += "...";
+    return std::move(out.text);
+}
+
+std::expected<std::string, PyError> repr_bounded(const PyValue& v) {
+    TextOut out;
+    write_repr(out, v);
+    if (out.over) return text_too_long();
+    return std::move(out.text);
+}
+
+std::expected<std::string, PyError> display_bounded(const PyValue& v) {
+    TextOut out;
+    write_display(out, v);
+    if (out.over) return text_too_long();
+    return std::move(out.text);
+}
+
+std::unexpected<PyError> text_too_long() {
+    return fail(ErrorKind::Overflow, "the text of this value is longer than " + std::to_string(max_text_size) + " characters");
 }
 
 std::vector<std::string> repr_each(std::span<const PyValue> values) {

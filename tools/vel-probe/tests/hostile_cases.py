@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Hostile requests that once hung, ran away with memory or answered a failure as a
+success, each sent to one running vel-probe: every reply must come within 100 ms and be
+the sound result or its error.
+
+A reply is timed from the moment its line is written; the best of three tries counts, so
+that a busy machine does not fail the table, while a request that does real work for
+seconds fails all three.
+
+usage: hostile_cases.py path/to/vel-probe
+"""
+import json
+import subprocess
+import sys
+import time
+
+LIMIT_S = 0.100
+BEYOND = " is beyond the largest number this program can represent (about 1e308)."
+COMES_OUT = " comes out beyond the largest number this program can represent (about 1e308)."
+
+
+def compute(key, inputs, **extra):
+    return {"op": "compute", "request": {"key": key, "inputs": inputs}, **extra}
+
+
+def value(repr_text, type_name=None):
+    def check(r):
+        return r.get("ok") is True and r.get("repr") == repr_text and (type_name is None or r.get("type") == type_name)
+    return check
+
+
+def error(kind, message=None):
+    def check(r):
+        return r.get("ok") is False and r.get("kind") == kind and (message is None or r.get("message") == message)
+    return check
+
+
+def refused(message):
+    def check(r):
+        reply = r.get("reply", {})
+        return reply.get("outcome") == "INVALID_INPUT" and reply.get("message") == message
+    return check
+
+
+def solved(primary=None):
+    def check(r):
+        reply = r.get("reply", {})
+        return (reply.get("outcome") == "SOLVED" and reply.get("value") is not None
+                and (primary is None or reply.get("value") == primary)
+                and all(v[1] is not None for v in reply.get("values", [])))
+    return check
+
+
+def difference_repr(left, right):
+    """The runtime's list difference: the left list's items equal to none of the right's,
+    first occurrences kept, written as a set."""
+    removed = set(right)
+    kept = [x for x in dict.fromkeys(left) if x not in removed]
+    return "{" + ", ".join(repr(x) for x in kept) + "}"
+
+
+LEFT = list(range(40000))
+RIGHT = list(range(20000, 60000))
+COMOVING = compute("comoving_volume", {"z": "1", "H0": "70", "Om": "0.3"})
+
+# mend, request (or its line as written, for numbers Python cannot hold), check of the reply
+CASES = [
+    # 1. repeating an empty text or list answers at once
+    (1, {"op": "op_mul", "args": ["", 4611686018427387904]}, value("''", "str")),
+    (1, {"op": "op_mul", "args": [4611686018427387904, ""]}, value("''", "str")),
+    (1, {"op": "op_mul", "args": ["", 2147483648]}, value("''", "str")),
+    (1, {"op": "op_mul", "args": [[], 4294967296]}, value("[]", "list")),
+    (1, {"op": "op_mul", "args": ["ab", 4611686018427387904]}, error("Overflow")),
+    # 2. the text of a shared structure is bounded while it grows
+    (2, {"op": "op_mul", "args": [[[1] * 100], 1000000]},
+     error("Overflow", "the text of this value is longer than 16777216 characters")),
+    (2, {"op": "op_mul", "args": [[[1] * 1000], 16000]},
+     error("Overflow", "the text of this value is longer than 16777216 characters")),
+    # 3. linspace bounds points times precision
+    (3, {"op": "mpmath_call", "name": "linspace", "args": [1, {"mpf": "0"}, 1000000], "prec": 50000},
+     error("Unsupported", "mpmath.linspace of more than 268435456 bits (points times precision)")),
+    # 4. the difference of two long lists is not quadratic, and is what it was
+    (4, {"op": "op_sub", "args": [LEFT, RIGHT]}, value(difference_repr(LEFT, RIGHT), "set")),
+    (4, {"op": "op_sub", "args": [[1, 1.0, True, 2, 2.5, "a", None, 3], [True, 2.5, None]]}, value("{2, 'a', 3}", "set")),
+    # 5. polyroots refuses a long list at high precision before it starts
+    (5, {"op": "mpmath_call", "name": "polyroots", "args": [[1] + [(-1) ** k for k in range(500)]], "prec": 64},
+     error("Unsupported", "mpmath.polyroots of degree 500 at 64 bits: more work than allowed")),
+    (5, {"op": "mpmath_call", "name": "polyroots", "args": [[1] * 5000]},
+     error("Unsupported", "mpmath.polyroots of degree 4999: more work than allowed")),
+    # 6. the compute entry runs at the default precision, whatever the line's "prec"
+    (6, dict(COMOVING, prec=1000000), solved(151.057125321)),
+    (6, dict(compute("age_at_redshift", {"z": "1", "H0": "70", "Om": "0.3"}), prec=500000), solved()),
+    # 7. an infinite output of a native procedure is a refusal, not SOLVED with nulls
+    (7, compute("parallax_distance", {"p": 5e-324}),
+     refused("Distance from parallax: with these inputs, d" + COMES_OUT)),
+    (7, compute("magnetic_pressure", {"B": "1e308"}),
+     refused("Magnetic pressure: with these inputs, p_B" + COMES_OUT)),
+    (7, compute("telescope_magnification", {"f_obj": 5e-324, "f_eye": "10 mm", "D": "100 mm"}),
+     refused("Telescope magnification, exit pupil and true field: with these inputs, exit_pupil" + COMES_OUT)),
+    # 8. a number beyond the doubles, typed or sent, is refused as written
+    (8, compute("absolute_magnitude", {"m": "1e400", "d": "1000 pc"}), refused("m='1e400'" + BEYOND)),
+    (8, '{"op":"compute","request":{"key":"absolute_magnitude","inputs":{"m":1e400,"d":"1000 pc"}}}',
+     refused("m=1e400" + BEYOND)),
+    (8, compute("absolute_magnitude", {"m": "5", "d": "1e400 pc"}), refused("d='1e400 pc'" + BEYOND)),
+    (8, compute("absolute_magnitude", {"m": "1e-400", "d": "10 pc"}), solved(0.0)),
+    # 9. vel-probe reads float tags and "prec" soundly
+    (9, {"op": "repr_value", "args": [{"f": 1}]}, error("Request", 'a float needs a number or {"f": hex}')),
+    (9, {"op": "repr_value", "args": [{"f": {}}]}, error("Request", 'a float needs a number or {"f": hex}')),
+    (9, {"op": "repr_value", "args": [{"f": "0x1p3 "}]}, error("Request", "bad hex float 0x1p3 ")),
+    (9, {"op": "repr_value", "args": [{"c": [{"f": []}, 0]}]}, error("Request", "bad complex part")),
+    (9, {"op": "repr_value", "args": [{"f": "0x1p3"}]}, value("'8.0'", "str")),
+    (9, {"op": "repr_value", "args": [1], "prec": 2000000}, error("Value", "precision beyond 1000000 bits")),
+    (9, {"op": "repr_value", "args": [1], "prec": "x"}, error("Type", "a number is required")),
+    (9, {"op": "repr_value", "args": [1], "prec": 1000000}, value("'1'", "str")),
+]
+
+
+def main():
+    probe = sys.argv[1]
+    proc = subprocess.Popen([probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def ask(line):
+        start = time.perf_counter()
+        proc.stdin.write(line + "\n")
+        proc.stdin.flush()
+        reply = proc.stdout.readline()
+        return time.perf_counter() - start, reply
+
+    # The built-in model is built on first use; that is not what is timed.
+    ask(json.dumps(compute("parallax_distance", {"p": "1 arcsec"})))
+    failures = []
+    for mend, request, check in CASES:
+        line = request if isinstance(request, str) else json.dumps(request)
+        best, reply = min(ask(line) for _ in range(3))
+        label = f"mend {mend}: {line[:100]}"
+        try:
+            parsed = json.loads(reply)
+        except json.JSONDecodeError:
+            failures.append(f"{label}: reply is not JSON: {reply[:200]!r}")
+            continue
+        if not check(parsed):
+            failures.append(f"{label}: unexpected reply {reply[:300]}")
+        if best > LIMIT_S:
+            failures.append(f"{label}: took {best * 1000:.0f} ms")
+    proc.stdin.close()
+    proc.wait(timeout=10)
+    print(f"{len(CASES)} hostile requests checked")
+    for f in failures:
+        print("FAIL " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,493 @@
+"""The request families of vel-stress: each makes one vel-probe request line from a random
+generator, by generation from the entry point's own vocabulary and by mutation of requests
+that are sound. A family is one entry of FAMILIES; see README.md for how to add one."""
+import ast
+import json
+import os
+import random
+import sys
+from dataclasses import dataclass, field
+from typing import Callable, Optional
+
+# Integers of any length are written into requests: the probe has its own digit limit.
+sys.set_int_max_str_digits(0)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+@dataclass
+class Request:
+    """One line for the probe. `line` is bytes, sent as it is (it may be no JSON at all).
+    `refuse` says that the line gives an input as nan, inf or beyond the doubles: a SOLVED
+    answer to it is an error shown as success."""
+    line: bytes
+    refuse: bool = False
+
+
+def as_request(obj, refuse=False):
+    return Request(json.dumps(obj, ensure_ascii=False).encode("utf-8", "surrogatepass"), refuse)
+
+
+# ---- values the runtime reads (the probe's tagged arguments) ---------------------------------
+
+EDGE_FLOATS = [0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, 5e-324, -5e-324, 2.2250738585072014e-308, 1e308,
+               1.7976931348623157e308, -1.7976931348623157e308, 1e16, 9007199254740993.0, 3.141592653589793]
+EDGE_INTS = [0, 1, -1, 2, 7, 63, 64, 100, 255, 1000, 2 ** 31 - 1, 2 ** 31, 2 ** 32, 2 ** 53 + 1, 2 ** 62,
+             2 ** 63 - 1, -(2 ** 63), 2 ** 63, 2 ** 64, 4611686018427387904, 10 ** 30, -(10 ** 40), 10 ** 4300,
+             16777216, 16777217]
+WORDS = ["", "a", "ab", "é", "日本", "\x00", "\t\n", "x" * 100, "'\"\\", "1e400", "nan", "inf", "-0", "1_000",
+         "\ud83d\ude00", "ǅ", "ß", "İ", "\u0301", "0x1p3", "1/0", "  3  "]
+
+
+def hexf(x):
+    return {"f": float(x).hex() if x == x and abs(x) != float("inf") else repr(float(x))}
+
+
+def rand_float(rng):
+    r = rng.random()
+    if r < 0.45:
+        return hexf(rng.choice(EDGE_FLOATS) * rng.choice([1, 1, -1]))
+    if r < 0.55:
+        return {"f": rng.choice(["inf", "-inf", "nan", "-nan"])}
+    if r < 0.8:
+        return hexf(rng.uniform(-1e6, 1e6))
+    return hexf(rng.choice([-1, 1]) * 10.0 ** rng.uniform(-330, 308))
+
+
+def rand_int(rng):
+    if rng.random() < 0.6:
+        return rng.choice(EDGE_INTS) * rng.choice([1, 1, -1])
+    return rng.randint(-10 ** rng.randint(1, 25), 10 ** rng.randint(1, 25))
+
+
+def rand_str(rng):
+    if rng.random() < 0.7:
+        return rng.choice(WORDS)
+    alphabet = "abc xyz019.,;:-+*/()[]{}\\'\"éß日\t"
+    return "".join(rng.choice(alphabet) for _ in range(rng.randint(0, 40)))
+
+
+def rand_value(rng, depth=0):
+    kinds = ["int", "float", "str", "none", "bool", "frac", "complex", "mpf"]
+    if depth < 3:
+        kinds += ["list", "tuple", "dict", "set", "repeated"]
+    kind = rng.choice(kinds)
+    if kind == "int":
+        return rand_int(rng)
+    if kind == "float":
+        return rand_float(rng)
+    if kind == "str":
+        return rand_str(rng)
+    if kind == "none":
+        return None
+    if kind == "bool":
+        return rng.random() < 0.5
+    if kind == "frac":
+        return {"q": f"{rand_int(rng)}/{rng.choice([1, 2, 3, 7, 10 ** 20, -5, 0])}"}
+    if kind == "complex":
+        return {"c": [rand_float(rng), rand_float(rng)]}
+    if kind == "mpf":
+        return {"mpf": rng.choice(["0", "1", "-2.5", "1e400", "1e-400", "nan", "inf", "0.1", "x", "1" * 80])}
+    if kind == "repeated":  # many references to one value: a long list from a short request
+        return [rand_value(rng, depth + 1)] * rng.randint(0, 50)
+    items = [rand_value(rng, depth + 1) for _ in range(rng.randint(0, 5))]
+    if kind == "list":
+        return items
+    if kind == "tuple":
+        return {"t": items}
+    if kind == "set":
+        return {"set": [x for x in items if not isinstance(x, (list, dict))]}
+    return {"d": [[rand_str(rng), x] for x in items]}
+
+
+def rand_prec(rng):
+    # Up to a hundred thousand bits, and just past the bound: at a million bits one sine
+    # takes a second (five under the sanitizers), which says nothing about hostile input.
+    return rng.choice([None, None, None, 1, 53, 54, 64, 200, 1000, 5000, 100000, 1000001, 10 ** 30, -5, 0.5])
+
+
+def with_prec(rng, obj):
+    prec = rand_prec(rng)
+    if prec is not None:
+        obj["prec"] = prec
+    return obj
+
+
+# ---- the runtime: operators, builtins, methods -------------------------------------------
+
+BINARY_OPS = ["op_add", "op_sub", "op_mul", "op_truediv", "op_floordiv", "op_mod", "op_pow", "op_lt", "op_le",
+              "op_is", "op_in", "values_equal", "compare_values", "subscript"]
+UNARY_OPS = ["op_neg", "builtin_abs", "builtin_float", "builtin_int", "repr_value", "display_value", "value_to_json",
+             "parse_fraction"]
+METHODS = {
+    "str": ["count", "find", "index", "join", "ljust", "lower", "rjust", "split", "strip", "title", "upper", "zfill",
+            "replace", "startswith", "center", "format"],
+    "list": ["add", "append", "clear", "copy", "count", "index", "pop", "insert", "extend", "sort", "remove"],
+    "dict": ["clear", "copy", "get", "items", "keys", "pop", "values", "update", "setdefault"],
+    "set": ["add", "clear", "copy", "difference", "discard", "intersection", "isdisjoint", "issubset", "union",
+            "symmetric_difference", "update", "remove", "pop"],
+}
+
+
+def gen_runtime(rng):
+    r = rng.random()
+    if r < 0.15:
+        # Repetition at the edges: empty operands with counts up to 2**64, and counts just
+        # past the size bound (16 Mi). A value just under it takes a quarter of a gigabyte
+        # or a 32 MB reply, seconds on a busy machine, which says nothing about hostile
+        # input: the values made here stay near a million elements or characters.
+        seq = rng.choice(["", "a", "ab" * 50, [], [0], [0, 1], [[1] * 100], [[]]])
+        if not seq:
+            count = rng.choice([0, -1, 2, 2 ** 24, 2 ** 31, 2 ** 32, 2 ** 62, 2 ** 63 - 1, 2 ** 64])
+        else:
+            count = rng.choice([0, -1, 2, 1000, 2 ** 20 // len(seq), 2 ** 24 // len(seq) + 1, 2 ** 31, 2 ** 62, 2 ** 64])
+        args = [seq, count] if rng.random() < 0.5 else [count, seq]
+        return as_request({"op": "op_mul", "args": args})
+    if r < 0.22:
+        # A shared structure whose text passes the text bound many times over.
+        inner = [rng.choice([1, "ab", 2.5, None])] * rng.choice([100, 1000])
+        outer = {"op": "op_mul", "args": [[inner], rng.choice([1000, 100000, 200000])]}
+        return as_request(outer)
+    if r < 0.3:
+        n = rng.choice([10, 1000, 10000, 40000])
+        left = [rng.randint(0, n) for _ in range(n)] if rng.random() < 0.5 else list(range(n))
+        right = [rand_value(rng, 2) for _ in range(3)] + list(range(n // 2, n + n // 2))
+        return as_request({"op": "op_sub", "args": [left, right]})
+    if r < 0.6:
+        return as_request(with_prec(rng, {"op": rng.choice(BINARY_OPS), "args": [rand_value(rng), rand_value(rng)]}))
+    if r < 0.75:
+        return as_request(with_prec(rng, {"op": rng.choice(UNARY_OPS), "args": [rand_value(rng)]}))
+    if r < 0.8:
+        return as_request({"op": rng.choice(["min_max", "make_fraction"]),
+                           "args": [rand_value(rng) for _ in range(rng.randint(0, 3))]})
+    receiver_kind = rng.choice(list(METHODS))
+    receiver = {"str": lambda: rand_str(rng), "list": lambda: [rand_value(rng, 2) for _ in range(rng.randint(0, 6))],
+                "dict": lambda: {"d": [[rand_str(rng), rand_value(rng, 2)] for _ in range(rng.randint(0, 4))]},
+                "set": lambda: {"set": [rand_int(rng) for _ in range(rng.randint(0, 5))]}}[receiver_kind]()
+    name = rng.choice(METHODS[receiver_kind] + ["__class__", "nope", ""])
+    args = [rng.choice([rand_value(rng, 2), rand_int(rng), rand_str(rng)]) for _ in range(rng.randint(0, 3))]
+    return as_request({"op": "call_method", "name": name, "args": [receiver] + args})
+
+
+# ---- format specs --------------------------------------------------------------------------
+
+def rand_spec(rng):
+    if rng.random() < 0.2:
+        return rand_str(rng)
+    fill_align = rng.choice(["", "<", ">", "^", "=", "*<", "0=", "é^", "\x00>"])
+    sign = rng.choice(["", "+", "-", " "])
+    alt = rng.choice(["", "#"])
+    zero = rng.choice(["", "0"])
+    width = rng.choice(["", "1", "10", "100", "16777216", "16777217", "999999999999", "9" * 30])
+    group = rng.choice(["", ",", "_"])
+    prec = rng.choice(["", ".0", ".3", ".17", ".100", ".1000000", ".999999999", "." + "9" * 25])
+    kind = rng.choice(["", "d", "e", "E", "f", "F", "g", "G", "%", "x", "X", "o", "b", "c", "n", "s", "r", "z"])
+    return fill_align + sign + alt + zero + width + group + prec + kind
+
+
+def gen_format(rng):
+    value = rng.choice([rand_int(rng), rand_float(rng), rand_str(rng), {"q": "1/3"}, {"c": [1.5, -2]},
+                        {"mpf": "1.5"}, rand_value(rng, 2)])
+    return as_request(with_prec(rng, {"op": "format_value", "args": [value, rand_spec(rng)]}))
+
+
+# ---- regular expressions -------------------------------------------------------------------
+
+PATTERNS = ["(a+)+$", "(a|aa)*b", "(a*)*c", "^(\\w+\\s?)*$", "(x+x+)+y", "(.*a){12}", "((a?){30})a{30}",
+            "(?:a|b|ab)*c", "(a|a)*", "\\d+", "[;,]\\s*", "(?P<k>\\w+)=(\\w+)", "(a)\\1*b", "(?=a)*", "",
+            "x*", "(?i)straße", "\\b", "[^\\x00-\\x7f]+", "(", "[a-", "\\", "a{99999999}", "(?<=a+)b",
+            "(?:(?:(?:(?:a*)*)*)*)*b", "\\p{L}+", "(?s).*"]
+SUBJECTS = ["a" * 30, "a" * 30 + "!", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", "x" * 5000 + "z", "word " * 2000,
+            "é" * 100, "", "abc", "k=v; k2=v2", "\x00a\x00", "straße STRASSE"]
+
+
+def gen_regex(rng):
+    pattern = rng.choice(PATTERNS) if rng.random() < 0.8 else rand_str(rng)
+    # Subjects up to a hundred thousand characters: longer ones only take longer, in
+    # proportion (an empty match at each of three million places takes seconds).
+    subject = rng.choice(SUBJECTS) * rng.choice([1, 1, 5, 20])
+    method = rng.choice(["match", "search", "fullmatch", "findall", "finditer", "split", "sub", "subn"])
+    args = [{"re": pattern}]
+    if method in ("sub", "subn"):
+        args.append(rng.choice(["-", "\\g<0>\\g<0>", "\\1", "x" * 200, "\\g<k>", "\\", rand_str(rng)]))
+    args.append(subject)
+    if rng.random() < 0.3:
+        args.append(rand_int(rng))
+    return as_request({"op": "call_method", "name": method, "args": args})
+
+
+# ---- math, cmath, mpmath -------------------------------------------------------------------
+
+MATH = ["acos", "acosh", "asin", "asinh", "atan", "atanh", "ceil", "cos", "cosh", "degrees", "erf", "erfc", "exp",
+        "expm1", "fabs", "floor", "gamma", "isfinite", "isinf", "isnan", "lgamma", "log", "log10", "log1p", "log2",
+        "radians", "sin", "sinh", "sqrt", "tan", "tanh", "trunc", "factorial", "nope"]
+CMATH = ["acos", "acosh", "asin", "asinh", "atan", "atanh", "cos", "cosh", "exp", "isfinite", "isnan", "log",
+         "log10", "phase", "polar", "sin", "sinh", "sqrt", "tan", "tanh", "rect"]
+MPMATH = ["acos", "asin", "atan", "atan2", "besselj", "beta", "ceil", "chebyt", "cos", "cosh", "cot", "csc", "e1",
+          "erf", "erfc", "exp", "expm1", "fabs", "factorial", "findroot", "floor", "fsum", "gamma", "gammainc", "im",
+          "legendre", "linspace", "ln", "log", "log10", "log1p", "mpc", "mpf", "polyroots", "polyval", "power",
+          "quad", "re", "sec", "sin", "sinh", "sqrt", "tan", "tanh", "taylor", "zeta"]
+
+
+def math_arg(rng):
+    return rng.choice([rand_float(rng), rand_int(rng), {"mpf": rng.choice(["1e100000", "-7", "0.5", "1e-100000"])},
+                       {"q": "7/3"}, {"c": [rand_float(rng), rand_float(rng)]}, rand_str(rng), None, True])
+
+
+def gen_math(rng):
+    module = rng.choice(["math_call", "math_call", "cmath_call", "mpmath_call", "mpmath_call"])
+    if module == "math_call":
+        return as_request(with_prec(rng, {"op": module, "name": rng.choice(MATH), "args": [math_arg(rng)]}))
+    if module == "cmath_call":
+        return as_request(with_prec(rng, {"op": module, "name": rng.choice(CMATH), "args": [math_arg(rng)]}))
+    name = rng.choice(MPMATH)
+    if name in ("polyroots", "polyval", "fsum"):
+        args = [[math_arg(rng) if rng.random() < 0.3 else rng.randint(-9, 9)
+                 for _ in range(rng.choice([0, 1, 3, 20, 200, 600, 1500]))]]
+        if name == "polyval":
+            args.append(math_arg(rng))
+    elif name == "linspace":
+        args = [math_arg(rng), {"mpf": "1"}, rng.choice([1, 10, 1000, 1000000, 1000001, -1, 0])]
+    else:
+        args = [math_arg(rng) for _ in range(rng.randint(0, 3))]
+    return as_request(with_prec(rng, {"op": "mpmath_call", "name": name, "args": args}))
+
+
+# ---- compute: every capability, its inputs and unit texts ------------------------------------
+
+_PACK = None
+
+
+def pack():
+    global _PACK
+    if _PACK is None:
+        with open(os.path.join(ROOT, "astronomy", "data", "pack.json"), encoding="utf-8") as f:
+            _PACK = json.load(f)
+    return _PACK
+
+
+UNIT_WORDS = ["m", "km", "pc", "Mpc", "au", "ly", "Rsun", "Msun", "kg", "g", "s", "yr", "Gyr", "K", "°C", "T", "nT",
+              "Pa", "W", "Lsun", "J", "eV", "m^-3", "cm^-3", "kg/m^3", "km/s", "km/s/Mpc", "arcsec", "deg", "rad",
+              "mas", "Hz", "mm", "m/s^2", "m^999999", "m^-0.5", "1/0", "m**2", "m/s/s/s/s", "(m)", "m m m m",
+              "furlong", "µm", "Å", "", "m^", "^2", "kg m^2 s^-2", "e", "E5"]
+NUMBER_TEXTS = ["0", "-0", "1", "-1", "0.5", "5e-324", "1e-300", "1e-400", "1e308", "1.7976931348623157e308",
+                "2e308", "1e400", "-1e400", "1e999", "nan", "inf", "-inf", "NaN", "1/0", "0/0", "1/3", "3/4",
+                "1 000", "1,5", "1_000", "−5", "+7", ".5", "5.", "1e", "e5", "0x10", "1e+308", "12345678901234567890123"]
+# Texts and JSON numbers that give an input as nan, inf or beyond the doubles.
+NON_FINITE_TEXTS = {"2e308", "1e400", "-1e400", "1e999", "nan", "inf", "-inf", "NaN", "1/0", "0/0"}
+
+
+def rand_quantity(rng, kind_unit):
+    """One input of a quantity: (JSON value or raw JSON text, gives it as non-finite)."""
+    r = rng.random()
+    if r < 0.35:
+        number = rng.choice(NUMBER_TEXTS)
+        unit = rng.choice([kind_unit, kind_unit, rng.choice(UNIT_WORDS)])
+        text = (number + " " + unit).strip() if unit and rng.random() < 0.8 else number
+        return text, number in NON_FINITE_TEXTS
+    if r < 0.55:
+        x = rng.choice(EDGE_FLOATS) * rng.choice([1, -1])
+        return x, False
+    if r < 0.62:
+        return rng.choice([RawJson("1e400"), RawJson("-1e999"), RawJson("1E+309")]), True
+    if r < 0.8:
+        x = rng.choice([-1, 1]) * 10.0 ** rng.uniform(-320, 308)
+        return (f"{x!r} {kind_unit}".strip() if rng.random() < 0.7 else x), False
+    return rng.choice([rand_str(rng), None, True, [1, 2], {"a": 1}, rand_int(rng)]), False
+
+
+class RawJson:
+    """A JSON number written as text, for numbers Python's json cannot write (1e400)."""
+
+    def __init__(self, text):
+        self.text = text
+
+
+def dumps_raw(obj):
+    """json.dumps, with RawJson values written as their own text."""
+    if isinstance(obj, RawJson):
+        return obj.text
+    if isinstance(obj, dict):
+        return "{" + ",".join(json.dumps(k, ensure_ascii=False) + ":" + dumps_raw(v) for k, v in obj.items()) + "}"
+    if isinstance(obj, list):
+        return "[" + ",".join(dumps_raw(v) for v in obj) + "]"
+    return json.dumps(obj, ensure_ascii=False)
+
+
+def example_inputs(procedure):
+    """The inputs of the capability's worked example, "solve('key', z=1, H0=70)"."""
+    try:
+        call = ast.parse(procedure["structured_example"], mode="eval").body
+        return {k.arg: ast.literal_eval(k.value) for k in call.keywords}
+    except (SyntaxError, ValueError, KeyError, AttributeError):
+        return {}
+
+
+def gen_compute(rng, counter=[0]):
+    procedures = pack()["procedures"]
+    kinds = pack()["kinds"]
+    # Every capability in turn, so that each is met within a short pass.
+    procedure = procedures[counter[0] % len(procedures)]
+    counter[0] += 1
+    inputs = {}
+    refuse = False
+    if rng.random() < 0.5:
+        # Mutation of the worked example: sound inputs with none, one or two of them at the
+        # edges, so that the procedure itself runs on them.
+        inputs = example_inputs(procedure)
+        decls = {d["symbol"]: d for d in procedure["inputs"] if d["type"] == "number"}
+        for symbol in rng.sample(sorted(decls), min(len(decls), rng.choice([0, 0, 1, 1, 2]))):
+            unit = kinds.get(decls[symbol]["kind"], {}).get("unit", "")
+            inputs[symbol], bad = rand_quantity(rng, unit)
+            refuse = refuse or bad
+        return compute_line(rng, procedure, inputs, refuse)
+    for decl in procedure["inputs"]:
+        if not decl["required"] and rng.random() < 0.5:
+            continue
+        if rng.random() < 0.05:
+            continue  # a required input left out
+        if decl["choices"]:
+            inputs[decl["symbol"]] = rng.choice(decl["choices"] + [rand_str(rng)])
+        elif decl["type"] == "integer":
+            inputs[decl["symbol"]] = rng.choice([rand_int(rng), rng.choice(NUMBER_TEXTS), 2000, 1, 12, 0.5])
+        else:
+            unit = kinds.get(decl["kind"], {}).get("unit", "")
+            value, bad = rand_quantity(rng, unit)
+            inputs[decl["symbol"]] = value
+            refuse = refuse or bad
+    if rng.random() < 0.05:
+        inputs[rand_str(rng)] = 1
+    return compute_line(rng, procedure, inputs, refuse)
+
+
+def compute_line(rng, procedure, inputs, refuse):
+    request = {"key": procedure["key"] if rng.random() < 0.97 else rand_str(rng), "inputs": inputs}
+    if rng.random() < 0.1:
+        request["target"] = rng.choice([o["symbol"] for o in procedure["outputs"]] + [rand_str(rng)])
+    line = {"op": "compute", "request": request}
+    prec = rng.choice([None, None, None, 53, 5000, 500000, 1000000])
+    if prec is not None:
+        line["prec"] = prec  # the entry must run at its own precision whatever this says
+    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse)
+
+
+# ---- packs: the compute entry given a broken model pack ---------------------------------------
+
+_FIXTURE = None
+
+
+def fixture_pack():
+    global _FIXTURE
+    if _FIXTURE is None:
+        with open(os.path.join(ROOT, "vel-engine", "tests", "data", "relation_pack.json"), encoding="utf-8") as f:
+            _FIXTURE = json.load(f)
+    return _FIXTURE
+
+
+def mutate_json(rng, value, depth=0):
+    """A copy of a JSON value with a few random changes: members dropped or retyped,
+    numbers at the edges, texts emptied or lengthened, arrays shuffled or doubled."""
+    if isinstance(value, dict):
+        out = {}
+        for k, v in value.items():
+            r = rng.random()
+            if r < 0.03:
+                continue
+            out[k] = mutate_json(rng, v, depth + 1) if r < 0.97 else rand_value(rng, 2)
+        return out
+    if isinstance(value, list):
+        items = [mutate_json(rng, v, depth + 1) for v in value]
+        r = rng.random()
+        if r < 0.03:
+            rng.shuffle(items)
+        elif r < 0.05:
+            items = items * 2
+        elif r < 0.07:
+            items = items[: len(items) // 2]
+        return items
+    r = rng.random()
+    if r > 0.06:
+        return value
+    if isinstance(value, str):
+        return rng.choice(["", value * 3, rand_str(rng), "m^99999", "1e400", None, 5])
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return rng.choice([0, -1, 1e308, -1e308, 5e-324, 10 ** 30, "1", None, RawJson("1e400")])
+    return rng.choice([None, True, 0, "", [], {}])
+
+
+def gen_packs(rng):
+    pack_value = mutate_json(rng, fixture_pack())
+    relation = rng.choice(fixture_pack()["relations"])
+    symbols = list(relation["symbols"])
+    inputs = {s: rng.choice(["4 m^2", "2", -4, "1e400", 1000, "nan", "3 m"]) for s in symbols[1:]}
+    key = relation["key"]
+    request = {"key": key, "inputs": inputs}
+    pack_text = dumps_raw(pack_value)
+    if rng.random() < 0.2:
+        cut = rng.randint(0, len(pack_text))
+        pack_text = pack_text[:cut]  # a pack cut short
+    line = '{"op":"compute","request":' + dumps_raw(request) + ',"pack":' + json.dumps(pack_text, ensure_ascii=False) + "}"
+    return Request(line.encode("utf-8", "surrogatepass"))
+
+
+# ---- JSON lines: text that is not a request at all, or barely ---------------------------------
+
+def gen_json(rng):
+    r = rng.random()
+    if r < 0.15:
+        return Request(bytes(rng.randrange(256) for _ in range(rng.randint(1, 60))).replace(b"\n", b" ") + b"x")
+    if r < 0.3:
+        depth = rng.choice([10, 100, 1000, 10000, 100000])
+        opener, closer = rng.choice([("[", "]"), ('{"a":', "}")])
+        body = opener * depth + "1" + closer * (depth if rng.random() < 0.5 else depth // 2)
+        return Request(('{"op":"repr_value","args":[' + body + "]}").encode())
+    if r < 0.45:
+        number = rng.choice(["1e99999999999", "-0", "0" * 5000, "1" * 100000, "1.", ".5", "01", "1e", "-",
+                             "123456789" * 2000 + "e-99999", "1E+400", "NaN", "Infinity"])
+        return Request(('{"op":"' + rng.choice(["op_add", "repr_value", "builtin_int"]) + '","args":[' + number + ",1]}").encode())
+    if r < 0.6:
+        text = rng.choice(['"\\ud800"', '"\\u00"', '"\\x"', '"\x01"', '"\xff"', '"\\uDFFF\\uD800"', '"é', "'a'"])
+        return Request(('{"op":"repr_value","args":[' + text + "]}").encode("utf-8", "surrogateescape"))
+    if r < 0.7:
+        return Request(rng.choice([b"{}", b"[]", b"null", b'{"op":1}', b'{"op":"op_add"}', b'{"op":"op_add","args":5}',
+                                   b'{"op":"nope"}', b'{"op":"op_add","op":"op_sub","args":[1,2]}', b"{", b'{"op":',
+                                   b'{"op":"compute"}', b'{"op":"compute","request":5}', b'{"op":"compute","request":"{"}',
+                                   b'{"op":"op_add","args":[{"f":1},{"f":{}}]}', b'{"op":"op_add","args":[{"q":"1/0"},1]}',
+                                   b'{"op":"repr_value","args":[{"x":1,"y":2}]}', b'{"op":"repr_value","args":[{"re":"("}]}']))
+    base = as_request({"op": rng.choice(BINARY_OPS + UNARY_OPS), "args": [rand_value(rng, 1), rand_value(rng, 1)]}).line
+    # Mutation of a sound request's bytes: flips, cuts and duplications.
+    data = bytearray(base)
+    for _ in range(rng.randint(1, 4)):
+        if not data:
+            break
+        at = rng.randrange(len(data))
+        op = rng.random()
+        if op < 0.4:
+            data[at] = rng.randrange(256)
+        elif op < 0.7:
+            del data[at:at + rng.randint(1, 8)]
+        else:
+            data[at:at] = data[at:at + rng.randint(1, 30)]
+    return Request(bytes(data).replace(b"\n", b" "))
+
+
+@dataclass
+class Family:
+    name: str
+    generate: Callable[[random.Random], Request]
+    # Fixed-seed pass: how many requests this family sends.
+    fixed_count: int = 200
+
+
+# Every entry point the probe can reach has one entry here. A new entry point (search, ask,
+# figures, sympy_call, typed math) adds one line, Family("search", gen_search, 200), and its
+# generator above; nothing else in the tool changes.
+FAMILIES = [
+    Family("json", gen_json, 1200),
+    Family("compute", gen_compute, 3500),
+    Family("runtime", gen_runtime, 2500),
+    Family("format", gen_format, 1500),
+    Family("regex", gen_regex, 1000),
+    Family("math", gen_math, 2000),
+    Family("packs", gen_packs, 750),
+]

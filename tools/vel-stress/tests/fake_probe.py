@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""A stand-in for vel-probe that misbehaves on request, so that vel-stress's judging can be
+tested: {"op": "..."} picks the misbehaviour."""
+import sys
+import time
+
+for line in sys.stdin:
+    if '"crash"' in line:
+        sys.exit(3)
+    if '"asan"' in line:
+        sys.stderr.write("==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x1\n")
+        sys.stderr.flush()
+        sys.exit(1)
+    if '"ubsan"' in line:  # as with halt_on_error: the report, then the end
+        sys.stderr.write("value.cpp:12:5: runtime error: signed integer overflow\n")
+        sys.stderr.flush()
+        sys.exit(1)
+    if '"hang"' in line:
+        time.sleep(60)
+        reply = "{}"
+    elif '"memory"' in line:
+        hog = bytearray(300 * 2 ** 20)  # over the test's limit of 200 MiB
+        time.sleep(1)
+        reply = '{"ok":true,"type":"int","repr":"1"}'
+    elif '"garbage"' in line:
+        reply = '{"ok":true,"type":"int"'
+    elif '"two"' in line:
+        reply = '{"ok":false,"kind":"Value","message":"x"} {}'
+    elif '"nulls"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",null,"m"]]}}'
+    elif '"solved"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}'
+    else:
+        reply = '{"ok":true,"type":"int","repr":"1"}'
+    sys.stdout.write(reply + "\n")
+    sys.stdout.flush()

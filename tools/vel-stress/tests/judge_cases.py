@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""vel-stress's judge against a fake probe that misbehaves on request: each kind of
+finding is recognised, a sound reply is not one, and shrinking keeps the finding."""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from families import Request  # noqa: E402
+from vel_stress import Judge, Probe  # noqa: E402
+
+CASES = [
+    (b'{"op":"fine"}', False, None),
+    (b'{"op":"crash"}', False, "crash"),
+    (b'{"op":"asan"}', False, "sanitizer"),
+    (b'{"op":"ubsan"}', False, "sanitizer"),
+    (b'{"op":"hang"}', False, "hang"),
+    (b'{"op":"memory"}', False, "memory"),
+    (b'{"op":"garbage"}', False, "malformed"),
+    (b'{"op":"two"}', False, "malformed"),
+    (b'{"op":"nulls"}', False, "false-success"),
+    (b'{"op":"solved"}', True, "false-success"),  # an input given as nan, answered SOLVED
+    (b'{"op":"solved"}', False, None),
+]
+
+
+def main():
+    judge = Judge(os.path.join(HERE, "fake_probe.py"), timeout=8.0, memory_limit=200 * 2 ** 20)
+    failures = []
+    for line, refuse, want in CASES:
+        probe = Probe(judge.probe_path, judge.memory_limit)
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse))
+        if probe.proc.poll() is None:
+            probe.kill()
+        if kind != want:
+            failures.append(f"{line!r}: judged {kind} ({detail[:100]}), want {want}")
+    small = judge.shrink(Request(b'{"op":"crash","args":[1,2,3,"long text"]}'), "crash", 20)
+    if small != b'{"op": "crash"}':
+        failures.append(f"shrunk to {small!r}")
+    print(f"{len(CASES) + 1} judge cases")
+    for f in failures:
+        print("FAIL " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

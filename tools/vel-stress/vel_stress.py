@@ -1,0 +1,456 @@
+#!/usr/bin/python3
+"""vel-stress: hostile requests through vel-probe, family by family, one probe per worker.
+
+Each reply is judged: the probe must not crash or print a sanitizer report, must answer
+within the reply limit (a hang otherwise), must stay under the memory limit, must answer
+with exactly one JSON object of the reply form, and must not show a failure as a success
+(a compute answer SOLVED with a null or non-finite value, or SOLVED when an input was
+given as nan, inf or beyond the doubles). Every finding is shrunk to a short reproducer
+on a fresh probe and listed with a summary table per family.
+
+    vel_stress.py --probe build/tools/vel-probe/vel-probe --fixed        # the fixed-seed pass
+    vel_stress.py --probe build-sanitize/tools/vel-probe/vel-probe --seconds 600 --seed 7
+
+Exit status 1 when anything was found.
+"""
+import argparse
+import json
+import math
+import os
+import queue
+import random
+import select
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from families import FAMILIES, Request  # noqa: E402
+
+SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
+                   b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
+KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success"]
+
+
+class Probe:
+    """One vel-probe process: a line in, a line out, its memory watched while it works."""
+
+    def __init__(self, path, memory_limit):
+        env = dict(os.environ)
+        # A small quarantine keeps the sanitizer's own holding of freed memory out of the
+        # memory check; reports go to standard error, where they are looked for.
+        env.setdefault("ASAN_OPTIONS", "quarantine_size_mb=64:detect_leaks=1:abort_on_error=0")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     env=env, start_new_session=True)
+        self.memory_limit = memory_limit
+        self.stderr = bytearray()
+        self.stderr_lock = threading.Lock()
+        self.reader = threading.Thread(target=self._drain_stderr, daemon=True)
+        self.reader.start()
+        self.buffer = b""
+
+    def _drain_stderr(self):
+        for chunk in iter(lambda: self.proc.stderr.read1(65536), b""):
+            with self.stderr_lock:
+                self.stderr += chunk
+
+    def stderr_text(self):
+        with self.stderr_lock:
+            return bytes(self.stderr)
+
+    def rss(self, field="VmRSS"):
+        try:
+            with open(f"/proc/{self.proc.pid}/status", "rb") as f:
+                for row in f:
+                    if row.startswith(field.encode() + b":"):
+                        return int(row.split()[1]) * 1024
+        except OSError:
+            pass
+        return 0
+
+    def ask(self, line, timeout):
+        """(kind of failure or None, reply bytes, seconds, peak bytes)."""
+        start = time.monotonic()
+        try:
+            self.proc.stdin.write(line + b"\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            return "crash", b"", 0.0, 0
+        fd = self.proc.stdout.fileno()
+        peak = 0
+        while b"\n" not in self.buffer:
+            left = timeout - (time.monotonic() - start)
+            if left <= 0:
+                return "hang", b"", time.monotonic() - start, peak
+            ready, _, _ = select.select([fd], [], [], min(left, 0.02))
+            peak = max(peak, self.rss())
+            if peak > self.memory_limit:
+                return "memory", b"", time.monotonic() - start, peak
+            if ready:
+                chunk = os.read(fd, 1 << 20)
+                if not chunk:
+                    self.proc.wait()
+                    return "crash", self.buffer, time.monotonic() - start, peak
+                self.buffer += chunk
+        reply, _, self.buffer = self.buffer.partition(b"\n")
+        peak = max(peak, self.rss("VmHWM"))
+        if peak > self.memory_limit:
+            return "memory", reply, time.monotonic() - start, peak
+        return None, reply, time.monotonic() - start, peak
+
+    def close(self, wait=5.0):
+        """Ends the probe; the sanitizer's exit reports (leaks) are read before it goes."""
+        try:
+            self.proc.stdin.close()
+            self.proc.wait(timeout=wait)
+        except (subprocess.TimeoutExpired, OSError):
+            self.kill()
+        self.reader.join(timeout=2)
+        return self.proc.returncode
+
+    def kill(self):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
+
+
+def malformed(reply):
+    """Why a reply is not one JSON object of the probe's reply form, or None."""
+    try:
+        value = json.loads(reply.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as e:
+        return f"not JSON: {e}"
+    if not isinstance(value, dict):
+        return "not an object"
+    ok = value.get("ok")
+    if ok is False:
+        if not isinstance(value.get("kind"), str) or not isinstance(value.get("message"), str):
+            return "an error reply without kind and message"
+        return None
+    if ok is not True:
+        return "no ok member"
+    if "reply" in value:
+        if not isinstance(value["reply"], dict) or not isinstance(value["reply"].get("outcome"), str):
+            return "an engine reply without an outcome"
+    elif "json" not in value and not (isinstance(value.get("type"), str) and isinstance(value.get("repr"), str)):
+        return "a value reply without type and repr"
+    return None
+
+
+def not_finite(x):
+    return x is None or (isinstance(x, float) and not math.isfinite(x))
+
+
+def false_success(request, reply):
+    """Why an engine reply shows a failure as a success, or None."""
+    try:
+        answer = json.loads(reply.decode("utf-8")).get("reply")
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if not isinstance(answer, dict) or answer.get("outcome") != "SOLVED":
+        return None
+    if not_finite(answer.get("value")):
+        return "SOLVED with a null or non-finite value"
+    for row in answer.get("values", []):
+        if isinstance(row, list) and len(row) >= 2 and not_finite(row[1]):
+            return f"SOLVED with {row[0]} null or non-finite"
+    for row in answer.get("si", []):
+        if isinstance(row, list) and len(row) >= 2 and not_finite(row[1]):
+            return f"SOLVED with input {row[0]} not finite"
+    if request.refuse:
+        return "SOLVED although an input was given as nan, inf or beyond the doubles"
+    return None
+
+
+class Judge:
+    def __init__(self, probe_path, timeout, memory_limit):
+        self.probe_path = probe_path
+        self.timeout = timeout
+        self.memory_limit = memory_limit
+
+    def judge(self, probe, request):
+        """(finding kind, detail, seconds, probe usable afterwards)."""
+        seen = len(probe.stderr_text())
+        failure, reply, seconds, peak = probe.ask(request.line, self.timeout)
+        if failure == "crash":
+            # The report is all there once the probe is gone and its standard error closed.
+            try:
+                probe.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                probe.kill()
+            probe.reader.join(timeout=5)
+            report = probe.stderr_text()[seen:]
+            kind = "sanitizer" if any(m in report for m in SANITIZER_MARKS) else "crash"
+            return kind, f"exit {probe.proc.poll()}: " + report[-600:].decode("utf-8", "replace"), seconds, False
+        if failure == "hang":
+            return "hang", f"no reply within {self.timeout:g} s", seconds, False
+        if failure == "memory":
+            return "memory", f"peak {peak / 2**20:.0f} MiB", seconds, False
+        report = probe.stderr_text()[seen:]
+        if any(m in report for m in SANITIZER_MARKS):
+            return "sanitizer", report[-600:].decode("utf-8", "replace"), seconds, False
+        why = malformed(reply)
+        if why:
+            return "malformed", f"{why}: {reply[:200]!r}", seconds, True
+        why = false_success(request, reply)
+        if why:
+            return "false-success", f"{why}: {reply[:300].decode('utf-8', 'replace')}", seconds, True
+        return None, "", seconds, True
+
+    def reproduces(self, request, kind):
+        """Whether the request alone, on a fresh probe, gives the same kind of finding."""
+        probe = Probe(self.probe_path, self.memory_limit)
+        try:
+            found, _, _, usable = self.judge(probe, request)
+            if found is None and kind == "sanitizer":
+                # Some reports (leaks) only come when the probe ends.
+                probe.close()
+                return any(m in probe.stderr_text() for m in SANITIZER_MARKS)
+            return found == kind
+        finally:
+            if probe.proc.poll() is None:
+                probe.kill()
+
+    def patience(self, request, limit):
+        """How long the request takes on a fresh probe when given `limit` seconds."""
+        probe = Probe(self.probe_path, self.memory_limit)
+        try:
+            failure, _, seconds, _ = probe.ask(request.line, limit)
+            if failure == "hang":
+                return f"no reply within {limit:g} s either"
+            return f"answers after {seconds:.1f} s" + (f" ({failure})" if failure else "")
+        finally:
+            if probe.proc.poll() is None:
+                probe.kill()
+
+    def shrink(self, request, kind, budget_s):
+        """A shorter request with the same finding, by cutting the JSON apart piece by piece."""
+        deadline = time.monotonic() + budget_s
+        try:
+            current = json.loads(request.line.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError):
+            return self._shrink_bytes(request, kind, deadline)
+        improved = True
+        while improved and time.monotonic() < deadline:
+            improved = False
+            for candidate in smaller_versions(current):
+                if time.monotonic() >= deadline:
+                    break
+                line = json.dumps(candidate, ensure_ascii=False).encode("utf-8", "surrogatepass")
+                if len(line) >= len(json.dumps(current, ensure_ascii=False).encode("utf-8", "surrogatepass")):
+                    continue
+                if self.reproduces(Request(line, request.refuse), kind):
+                    current = candidate
+                    improved = True
+                    break
+        return json.dumps(current, ensure_ascii=False).encode("utf-8", "surrogatepass")
+
+    def _shrink_bytes(self, request, kind, deadline):
+        data = request.line
+        chunk = max(1, len(data) // 2)
+        while chunk >= 1 and time.monotonic() < deadline:
+            cut = False
+            for at in range(0, len(data), chunk):
+                candidate = data[:at] + data[at + chunk:]
+                if candidate.strip(b" \t\r") and self.reproduces(Request(candidate, request.refuse), kind):
+                    data, cut = candidate, True
+                    break
+                if time.monotonic() >= deadline:
+                    break
+            if not cut:
+                chunk //= 2
+        return data
+
+
+def smaller_versions(value):
+    """Candidates one step smaller than a JSON value: halves and single items of arrays,
+    members dropped, texts and numbers made shorter; the "op" member is kept."""
+    if isinstance(value, list):
+        n = len(value)
+        if n > 1:
+            yield value[: n // 2]
+            yield value[n // 2:]
+        for i in range(n):
+            yield value[:i] + value[i + 1:]
+        for i, item in enumerate(value):
+            for smaller in smaller_versions(item):
+                yield value[:i] + [smaller] + value[i + 1:]
+    elif isinstance(value, dict):
+        for k in value:
+            if k != "op":
+                yield {m: v for m, v in value.items() if m != k}
+        for k, item in value.items():
+            for smaller in smaller_versions(item):
+                yield {**value, k: smaller}
+    elif isinstance(value, str):
+        if len(value) > 1:
+            yield value[: len(value) // 2]
+            yield value[:-1]
+    elif isinstance(value, int) and not isinstance(value, bool) and abs(value) > 9:
+        yield value // 10
+
+
+def run(args):
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(2 ** 31)
+    judge = Judge(args.probe, args.reply_limit, args.memory_limit * 2 ** 20)
+    families = [f for f in FAMILIES if not args.families or f.name in args.families.split(",")]
+    if not families:
+        sys.exit("no such family: " + args.families)
+    rngs = {f.name: random.Random(f"{seed}:{f.name}") for f in families}
+
+    # The work: in the fixed pass a set number of requests per family, made up front so that
+    # the same seed always sends the same lines; in a timed pass, families in turn until time is up.
+    work = queue.Queue(maxsize=64 if args.seconds else 0)
+    deadline = time.monotonic() + args.seconds if args.seconds else None
+    stop = threading.Event()
+
+    broken = []
+
+    def producer():
+        try:
+            produce()
+        except Exception as e:  # a fault of the tool itself must not pass as a clean run
+            broken.append(repr(e))
+            raise
+        finally:
+            for _ in range(args.workers):
+                work.put(None)
+
+    def produce():
+        if deadline is None:
+            for f in families:
+                for _ in range(f.fixed_count):
+                    work.put((f.name, f.generate(rngs[f.name])))
+        else:
+            i = 0
+            while time.monotonic() < deadline and not stop.is_set():
+                f = families[i % len(families)]
+                i += 1
+                try:
+                    work.put((f.name, f.generate(rngs[f.name])), timeout=0.5)
+                except queue.Full:
+                    continue
+
+    stats = {f.name: {"requests": 0, "seconds": 0.0, "slowest": 0.0, "slowest_line": b"", **{k: 0 for k in KINDS}} for f in families}
+    findings = []
+    lock = threading.Lock()
+
+    def worker():
+        probe = Probe(args.probe, judge.memory_limit)
+        while True:
+            item = work.get()
+            if item is None:
+                break
+            family, request = item
+            kind, detail, seconds, usable = judge.judge(probe, request)
+            with lock:
+                s = stats[family]
+                s["requests"] += 1
+                s["seconds"] += seconds
+                if args.slow and seconds > args.slow:
+                    print(f"slow {family} {seconds:.2f} s: {request.line[:200]!r}", file=sys.stderr, flush=True)
+                if seconds > s["slowest"]:
+                    s["slowest"], s["slowest_line"] = seconds, request.line
+                if kind:
+                    s[kind] += 1
+                    findings.append((family, kind, detail, request))
+                    if args.verbose:
+                        print(f"found {family} {kind}: {request.line[:160]!r} {detail[:160]}", file=sys.stderr, flush=True)
+            if not usable:
+                if probe.proc.poll() is None:
+                    probe.kill()
+                probe = Probe(args.probe, judge.memory_limit)
+        before = len(probe.stderr_text())
+        probe.close()
+        report = probe.stderr_text()[before:]
+        if any(m in report for m in SANITIZER_MARKS):
+            with lock:
+                findings.append(("(exit)", "sanitizer", report[-600:].decode("utf-8", "replace"), None))
+
+    started = time.monotonic()
+    threads = [threading.Thread(target=producer, daemon=True)] + [threading.Thread(target=worker) for _ in range(args.workers)]
+    for t in threads:
+        t.start()
+    try:
+        for t in threads[1:]:
+            t.join()
+    except KeyboardInterrupt:
+        stop.set()
+        raise
+    elapsed = time.monotonic() - started
+
+    print(f"vel-stress: seed {seed}, {args.workers} workers, {elapsed:.1f} s, probe {args.probe}")
+    header = f"{'family':<10}{'requests':>10}{'mean ms':>9}{'max ms':>9}" + "".join(f"{k:>14}" for k in KINDS)
+    print(header)
+    print("-" * len(header))
+    total = {"requests": 0, **{k: 0 for k in KINDS}}
+    for f in families:
+        s = stats[f.name]
+        mean = 1000 * s["seconds"] / s["requests"] if s["requests"] else 0.0
+        print(f"{f.name:<10}{s['requests']:>10}{mean:>9.1f}{1000 * s['slowest']:>9.0f}" + "".join(f"{s[k]:>14}" for k in KINDS))
+        for k in total:
+            total[k] += s[k]
+    print(f"{'all':<10}{total['requests']:>10}{'':>18}" + "".join(f"{total[k]:>14}" for k in KINDS))
+
+    if args.verbose:
+        for f in families:
+            line = stats[f.name]["slowest_line"][:200].decode("utf-8", "replace")
+            print(f"slowest {f.name}: {1000 * stats[f.name]['slowest']:.0f} ms {line}")
+    if broken:
+        print("the request generator failed: " + broken[0])
+        return 2
+
+    # One shrunk reproducer per family and kind: the same fault found a thousand times is one finding.
+    shown = set()
+    for family, kind, detail, request in findings:
+        if (family, kind) in shown:
+            continue
+        shown.add((family, kind))
+        print(f"\nFINDING {family} {kind}: {detail.strip()}")
+        if request is None:
+            continue
+        print("  request:    " + request.line[:400].decode("utf-8", "replace"))
+        small = request.line
+        if args.shrink_seconds > 0:
+            small = judge.shrink(request, kind, args.shrink_seconds)
+            print("  reproducer: " + small[:400].decode("utf-8", "replace"))
+        if kind == "hang":
+            # Slow or stuck: the reproducer once more, given a minute.
+            print("  " + judge.patience(Request(small, request.refuse), 60.0))
+    if findings:
+        print(f"\n{len(findings)} findings")
+    else:
+        print("\n0 findings")
+    return 1 if findings else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--probe", required=True, help="path of the vel-probe to drive")
+    parser.add_argument("--seconds", type=float, default=0, help="run this long; 0 for the fixed pass")
+    parser.add_argument("--fixed", action="store_true", help="the fixed-seed pass (seed 1 unless --seed)")
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--workers", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)))
+    parser.add_argument("--families", default="", help="comma-separated family names (default: all)")
+    parser.add_argument("--reply-limit", type=float, default=5.0, help="seconds before a reply counts as a hang")
+    parser.add_argument("--memory-limit", type=float, default=1024, help="MiB of peak memory per probe")
+    parser.add_argument("--slow", type=float, default=0, help="name each reply slower than this many seconds")
+    parser.add_argument("--verbose", action="store_true", help="name each finding on standard error as it comes")
+    parser.add_argument("--shrink-seconds", type=float, default=60, help="time to shrink each finding")
+    args = parser.parse_args()
+    if args.fixed and args.seed is None:
+        args.seed = 1
+    if not args.fixed and not args.seconds:
+        parser.error("give --seconds or --fixed")
+    if not os.access(args.probe, os.X_OK):
+        sys.exit(f"no probe at {args.probe}")
+    sys.exit(run(args))
+
+
+if __name__ == "__main__":
+    main()
