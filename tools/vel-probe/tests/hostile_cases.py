@@ -90,6 +90,12 @@ CASES = [
     # 6. the compute entry runs at the default precision, whatever the line's "prec"
     (6, dict(COMOVING, prec=1000000), solved(151.057125321)),
     (6, dict(compute("age_at_redshift", {"z": "1", "H0": "70", "Om": "0.3"}), prec=500000), solved()),
+    # ... and so do the question reader and the figure entry
+    (6, {"op": "ask", "question": "What is the comoving volume out to z = 1 with H0 = 70 and Om = 0.3?",
+         "prec": 1000000},
+     lambda r: r.get("ok") is True and r["reply"].get("outcome") == "SOLVED"),
+    (6, {"op": "figures", "request": dict(COMOVING["request"], budget=0), "prec": 1000000},
+     lambda r: r.get("ok") is True and len(r.get("reply", [])) == 1),
     # 7. an infinite output of a native procedure is a refusal, not SOLVED with nulls
     (7, compute("parallax_distance", {"p": 5e-324}),
      refused("Distance from parallax: with these inputs, d" + COMES_OUT)),

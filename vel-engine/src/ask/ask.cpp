@@ -190,6 +190,8 @@ const Reading* RivalWalk::next_rival_reading() {
 }
 
 AskReply ask_question(const Model& model, std::string_view question) {
+    // The reading solves once, at the default precision like the compute entry.
+    const DefaultPrecisionScope precision;
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");

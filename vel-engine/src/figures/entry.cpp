@@ -16,6 +16,9 @@ constexpr std::size_t max_inputs = 64;
 std::string figures_json(const Model& model, std::string_view request) { return figures_json(model, request, steady_now); }
 
 std::string figures_json(const Model& model, std::string_view request_text, const FigureClock& clock) {
+    // Figures sample the model as the compute entry runs it, whatever precision the
+    // calling thread had set.
+    const DefaultPrecisionScope precision;
     auto parsed = parse_json(request_text);
     if (!parsed) return "[]";
     const Json& request = *parsed;
