@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <algorithm>
 
 namespace vel::desk {
@@ -122,8 +123,12 @@ std::optional<FigureRaster> render_figure(std::string_view svg, bool dark, float
     raster.width = pixel_side(static_cast<float>(tree_width), scale);
     raster.height = pixel_side(static_cast<float>(tree_height), scale);
 
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(raster.width), static_cast<int>(raster.height));
+    // Cairo draws straight into the result's bytes (zeroed: fully transparent), which are
+    // then converted in place; a figure costs one pixel buffer, not two.
+    const int stride = static_cast<int>(raster.width) * 4;
+    raster.pixels.assign(static_cast<std::size_t>(stride) * raster.height, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        raster.pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(raster.width), static_cast<int>(raster.height), stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return std::nullopt;
@@ -135,34 +140,29 @@ std::optional<FigureRaster> render_figure(std::string_view svg, bool dark, float
     if (error != nullptr) g_error_free(error);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    if (!drawn) {
-        cairo_surface_destroy(surface);
-        return std::nullopt;
-    }
+    cairo_surface_destroy(surface);
+    if (!drawn) return std::nullopt;
 
-    // Cairo keeps premultiplied ARGB in native 32-bit words; the interface wants straight RGBA bytes.
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    raster.pixels.resize(static_cast<std::size_t>(raster.width) * raster.height * 4);
-    std::uint8_t* out = raster.pixels.data();
-    for (std::uint32_t y = 0; y < raster.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        for (std::uint32_t x = 0; x < raster.width; ++x, out += 4) {
-            const std::uint32_t argb = row[x];
-            const auto a = static_cast<std::uint8_t>(argb >> 24);
-            const auto r = static_cast<std::uint8_t>(argb >> 16);
-            const auto g = static_cast<std::uint8_t>(argb >> 8);
-            const auto b = static_cast<std::uint8_t>(argb);
-            if (a == 255) {
-                out[0] = r, out[1] = g, out[2] = b, out[3] = a;
-            } else if (a == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-            } else {
-                out[0] = unpremultiply(r, a), out[1] = unpremultiply(g, a), out[2] = unpremultiply(b, a), out[3] = a;
-            }
+    // Cairo keeps premultiplied ARGB in native 32-bit words; the interface wants straight
+    // RGBA bytes.
+    std::uint8_t* p = raster.pixels.data();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(raster.width) * raster.height; i < n; ++i, p += 4) {
+        std::uint32_t argb;
+        std::memcpy(&argb, p, 4);
+        const auto a = static_cast<std::uint8_t>(argb >> 24);
+        if (a == 0) {
+            std::memset(p, 0, 4);
+            continue;
+        }
+        const auto r = static_cast<std::uint8_t>(argb >> 16);
+        const auto g = static_cast<std::uint8_t>(argb >> 8);
+        const auto b = static_cast<std::uint8_t>(argb);
+        if (a == 255) {
+            p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+        } else {
+            p[0] = unpremultiply(r, a), p[1] = unpremultiply(g, a), p[2] = unpremultiply(b, a), p[3] = a;
         }
     }
-    cairo_surface_destroy(surface);
     return raster;
 }
 
