@@ -2,13 +2,17 @@
 // per line on standard output. See the README for the request and reply forms.
 #include "probe.hpp"
 
+#include "ask/ask.hpp"
 #include "engine/engine.hpp"
 #include "astronomy.hpp"
 #include "lib/lib.hpp"
 #include "lib/mpmath.hpp"
+#include "search/search.hpp"
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -65,6 +69,55 @@ Json compute_op(const Json& request) {
     return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
 }
 
+// A fixture pack's model, loaded once per distinct pack text and kept for the whole run:
+// the question index is cached by the model's address, so a freed model whose address
+// another pack reused could otherwise be answered from the wrong index.
+std::expected<const Model*, std::string> kept_model(const Json& pack) {
+    static std::map<std::string, std::unique_ptr<const Model>, std::less<>> models;
+    std::string text = document_text(pack);
+    if (auto found = models.find(text); found != models.end()) return found->second.get();
+    auto loaded = load_distribution(text);
+    if (!loaded) return std::unexpected("pack: " + loaded.error());
+    auto& slot = models[std::move(text)];
+    slot = std::make_unique<const Model>(std::move(*loaded));
+    return slot.get();
+}
+
+// {"op":"search","query":"...","limit":N} against the built-in model or the optional "pack".
+Json search_op(const Json& request) {
+    const Json* query = request.find("query");
+    if (!query || !query->is_string()) return request_error("search needs a query text");
+    std::size_t limit = 20;
+    if (const Json* l = request.find("limit")) {
+        auto n = l->is_number() ? json_number_u64(l->number_text()) : std::nullopt;
+        if (!n) return request_error("search limit must be a whole number");
+        limit = static_cast<std::size_t>(*n);
+    }
+    const Model* model = &astro::astronomy_model();
+    if (const Json* pack = request.find("pack")) {
+        auto kept = kept_model(*pack);
+        if (!kept) return request_error(kept.error());
+        model = *kept;
+    }
+    auto reply = parse_json(search_capabilities(*model, query->as_string(), limit));
+    if (!reply) return request_error("reply is not JSON: " + reply.error().message());
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
+}
+
+// {"op":"ask","question":"..."}: the question reader's reply, against the built-in model
+// or the optional "pack".
+Json ask_op(const Json& request) {
+    const Json* question = request.find("question");
+    if (!question || !question->is_string()) return request_error("ask needs a question");
+    const Model* model = &astro::astronomy_model();
+    if (const Json* pack = request.find("pack")) {
+        auto kept = kept_model(*pack);
+        if (!kept) return request_error(kept.error());
+        model = *kept;
+    }
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", ask_question(*model, question->as_string())}});
+}
+
 // Operations by name, sorted for binary search, with the number of arguments each reads.
 struct Operation {
     std::string_view name;
@@ -72,6 +125,7 @@ struct Operation {
     Op run;
 };
 constexpr Operation operations[] = {
+    {"ask", 0, [](Args, const Json& r) { return ask_op(r); }},
     {"builtin_abs", 1, [](Args a, const Json&) { return from_result(builtin_abs(a[0])); }},
     {"builtin_float", 1, [](Args a, const Json&) { return from_result(builtin_float(a[0])); }},
     {"builtin_int", 1, [](Args a, const Json&) { return from_result(builtin_int(a[0])); }},
@@ -102,6 +156,7 @@ constexpr Operation operations[] = {
          return q ? reply_value(new_fraction(std::move(*q))) : reply_error(q.error());
      }},
     {"repr_value", 1, [](Args a, const Json&) { return reply_value(new_str(repr_value(a[0]))); }},
+    {"search", 0, [](Args, const Json& r) { return search_op(r); }},
     {"subscript", 2, [](Args a, const Json&) { return from_result(subscript(a[0], a[1])); }},
     {"value_to_json", 1, [](Args a, const Json&) { return Json::object({{"ok", Json::boolean(true)}, {"json", value_to_json(a[0])}}); }},
     {"values_equal", 2, [](Args a, const Json&) { return from_bool(values_equal(a[0], a[1])); }},

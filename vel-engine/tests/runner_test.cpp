@@ -371,13 +371,22 @@ TEST(Solve, RelationKeysGoToTheRelationPath) {
 }
 
 TEST(Solve, FindCapabilityTakesTheFirstMatch) {
-    EXPECT_EQ(find_capability({}, "a"), nullptr);
+    EXPECT_EQ(find_capability(std::vector<Procedure>{}, "a"), nullptr);
     std::vector<Procedure> list(3);
     list[0].key = "b";
     list[1].key = "a";
     list[2].key = "a";
     EXPECT_EQ(find_capability(list, "a"), &list[1]);
     EXPECT_EQ(find_capability(list, "c"), nullptr);
+
+    // The same over relations, which the documented-question index asks about.
+    std::vector<Relation> relations(3);
+    relations[0].key = "b";
+    relations[1].key = "a";
+    relations[2].key = "a";
+    EXPECT_EQ(find_capability(relations, "a"), &relations[1]);
+    EXPECT_EQ(find_capability(relations, "c"), nullptr);
+    EXPECT_EQ(find_capability(std::vector<Relation>{}, "a"), nullptr);
 }
 
 }  // namespace

@@ -307,6 +307,8 @@ Answer run_capability(const Model& model, std::string_view key, const InputList&
                       const std::optional<std::string>& target);
 // The first procedure with exactly this key.
 const Procedure* find_capability(const std::vector<Procedure>& procedures, std::string_view key);
+// The first relation with exactly this key.
+const Relation* find_capability(const std::vector<Relation>& relations, std::string_view key);
 // Answers a request: a procedure key goes to the runner, a relation key to the relation path.
 Answer solve(const Model& model, std::string_view key, const InputList& inputs,
              const std::optional<std::string>& target);

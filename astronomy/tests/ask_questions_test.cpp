@@ -1,0 +1,330 @@
+// The built-in model's questions through the question reader: every documented form
+// reads as itself with its recorded inputs, every test question and check of the
+// content sources names its own capability, worked questions read and solve, and the
+// reader's own readings solve the examples that match no documented form.
+#include "ask/ask.hpp"
+#include "astronomy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vel::astro {
+namespace {
+
+std::string text(const Json& reply, std::string_view key) {
+    const Json* v = reply.find(key);
+    return v && v->is_string() ? v->as_string() : std::string("<none>");
+}
+
+Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
+
+std::vector<std::string> keys_of(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : object.members()) keys.push_back(k);
+    return keys;
+}
+
+// "1e18 m^-3" and "1e+18 1/m^3", or "1 Rsun" and "695700000 m": the SI value of a
+// number followed by a unit.
+std::optional<double> si_amount(const std::string& t) {
+    const std::size_t space = t.find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    auto x = decimal_to_f64(t.substr(0, t[0] == '+' ? space - 1 : space));
+    auto unit = parse_unit(t.substr(space + 1));
+    if (!x || !unit) return std::nullopt;
+    return *x * unit->scale + unit->offset;
+}
+
+// Two value texts state the same thing: token by token, numbers within 1e-6, or the
+// same SI value of a number with its unit.
+bool same_text_value(const std::string& a, const std::string& b) {
+    auto sa = si_amount(a), sb = si_amount(b);
+    if (sa && sb) return std::abs(*sa - *sb) <= 1e-6 * std::max({std::abs(*sa), std::abs(*sb), 1e-300});
+    auto ta = tokenize_question(a), tb = tokenize_question(b);
+    if (ta.size() != tb.size()) return false;
+    for (std::size_t i = 0; i < ta.size(); ++i) {
+        if (ta[i].kind == 1 && tb[i].kind == 1) {
+            const double x = ta[i].number, y = tb[i].number;
+            if (!(std::abs(x - y) <= 1e-6 * std::max({std::abs(x), std::abs(y), 1e-300}))) return false;
+        } else if (ta[i].text != tb[i].text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string value_text(const Json& v) {
+    if (v.is_string()) return v.as_string();
+    return write_json(v);
+}
+
+// The reply's inputs equal the recorded ones, symbol by symbol.
+::testing::AssertionResult same_inputs(const Json& reply, const Json& recorded) {
+    const Json* inputs = reply.find("inputs");
+    if (!inputs || !recorded.is_object()) return ::testing::AssertionFailure() << "no inputs";
+    if (inputs->members().size() != recorded.members().size())
+        return ::testing::AssertionFailure() << write_json(*inputs) << " vs " << write_json(recorded);
+    for (const auto& [symbol, value] : recorded.members()) {
+        const Json* got = inputs->find(symbol);
+        if (!got || !same_text_value(value_text(*got), value_text(value)))
+            return ::testing::AssertionFailure() << symbol << ": " << write_json(*inputs) << " vs " << write_json(recorded);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<Json> content_sources() {
+    std::vector<Json> out;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(VEL_ASTRONOMY_DIR) + "/content/caps"))
+        paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    for (const auto& p : paths) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        auto j = parse_json(s.str());
+        EXPECT_TRUE(j.has_value()) << p;
+        if (j) out.push_back(std::move(*j));
+    }
+    return out;
+}
+
+TEST(AskAstronomy, Limits) {
+    Json long_q = ask(std::string(2001, 'a'));
+    EXPECT_EQ(text(long_q, "outcome"), "INVALID_INPUT");
+    EXPECT_EQ(text(long_q, "message"), "The question is longer than 2000 characters.");
+    EXPECT_NE(text(ask(std::string(2000, 'a')), "message"), "The question is longer than 2000 characters.");
+
+    std::string words;
+    for (int i = 0; i < 400; ++i) words += "w ";
+    EXPECT_EQ(text(ask(words), "message"), "The question is too long to read.");
+
+    for (const char* empty : {"", "   "}) {
+        Json r = ask(empty);
+        EXPECT_EQ(text(r, "outcome"), "UNRECOGNIZED_FORMAT");
+        EXPECT_EQ(text(r, "message"), "Type a question, e.g. one of the documented examples.");
+    }
+    for (const char* nothing : {"?", "please", "the of and"}) {
+        Json r = ask(nothing);
+        EXPECT_EQ(write_json(r), R"({"outcome":"UNRECOGNIZED_FORMAT","capability":null,"inputs":{},"target":null,)"
+                                 R"("message":"No capability of this model matches these words. Search the capabilities )"
+                                 R"(or use one of the documented examples."})")
+            << nothing;
+    }
+    // Invalid UTF-8 reads as U+FFFD and still gets a reply.
+    EXPECT_TRUE(ask("\xff\xfe mass \xc3").find("outcome") != nullptr);
+}
+
+TEST(AskAstronomy, SolvedFormsReadAsThemselves) {
+    const Model& model = astronomy_model();
+    std::size_t solved = 0;
+    for (const Json& form : model.forms) {
+        if (text(form, "outcome") != "SOLVED") continue;
+        ++solved;
+        const std::string q = text(form, "q");
+        Json r = ask(q);
+        EXPECT_EQ(text(r, "reading"), "form") << q << " " << write_json(r);
+        EXPECT_EQ(text(r, "capability"), text(form, "key")) << q;
+        EXPECT_EQ(text(r, "outcome"), "SOLVED") << q << " " << text(r, "message");
+        EXPECT_TRUE(same_inputs(r, *form.find("inputs"))) << q;
+        const Json* checks = form.find("checks");
+        if (!checks) continue;
+        for (const Json& check : checks->items()) {
+            Json c = ask(text(check, "q"));
+            EXPECT_EQ(text(c, "capability"), text(form, "key")) << text(check, "q") << " " << text(c, "message");
+        }
+    }
+    EXPECT_EQ(solved, 203u);
+
+    Json m8 = ask("What is the absolute magnitude of a star with m = 8 at 100 pc?");
+    EXPECT_EQ(text(m8, "message"), "Absolute magnitude.");
+    EXPECT_EQ(write_json(*m8.find("answer")->find("value")), "3.0");
+}
+
+TEST(AskAstronomy, UnsolvedQuestionsNameTheirCapability) {
+    std::size_t seen = 0;
+    for (const Json& source : content_sources()) {
+        const std::string key = text(source, "key");
+        for (const Json& q : source.find("questions")->items()) {
+            const std::string outcome = text(q, "outcome");
+            if (outcome == "SOLVED") continue;
+            ++seen;
+            const std::string question = text(q, "q");
+            Json r = ask(question);
+            EXPECT_EQ(text(r, "capability"), key) << question << " " << write_json(r);
+            EXPECT_NE(text(r, "outcome"), "SOLVED") << question;
+            if (const Json* reading = q.find("reading")) {
+                EXPECT_TRUE(same_inputs(r, *reading)) << question;
+                EXPECT_EQ(text(r, "outcome"), outcome) << question << " " << text(r, "message");
+            }
+        }
+    }
+    EXPECT_EQ(seen, 135u);
+
+    Json invalid = ask("Absolute magnitude: m = 6.5, d = 0 pc");
+    EXPECT_EQ(text(invalid, "outcome"), "INVALID_INPUT");
+    EXPECT_EQ(text(invalid, "message"), "Absolute magnitude: the distance must be a positive number.");
+    Json needs = ask("Absolute magnitude: m = 6.5");
+    EXPECT_EQ(text(needs, "outcome"), "NEEDS_INPUT");
+    EXPECT_EQ(write_json(*needs.find("needs")), R"(["d"])");
+    EXPECT_EQ(text(needs, "message"),
+              "This looks like Absolute magnitude, but the question could not be read completely (it needs: d). Check "
+              "the inputs and solve it from the form.");
+    Json field = ask("Magnetic pressure: B = -1 T");
+    EXPECT_EQ(text(field, "outcome"), "INVALID_INPUT");
+    EXPECT_EQ(text(field, "message"), "Magnetic pressure: the field must be a positive number.");
+    Json unit = ask("Distance conversion: d = 5");
+    EXPECT_EQ(text(unit, "capability"), "distance_unit_conversion");
+    EXPECT_NE(text(unit, "message").find("d needs a unit of its kind"), std::string::npos);
+    EXPECT_EQ(unit.find("answer"), nullptr);
+}
+
+TEST(AskAstronomy, WorkedQuestionsReadAsTheirOwn) {
+    for (const Json& source : content_sources()) {
+        const Json* display = source.find("display");
+        if (!display) continue;
+        const std::string q = text(*display, "question");
+        Json r = ask(q);
+        EXPECT_EQ(text(r, "capability"), text(source, "key")) << q << " " << text(r, "message");
+        EXPECT_EQ(text(r, "outcome"), "SOLVED") << q << " " << text(r, "message");
+    }
+}
+
+TEST(AskAstronomy, ReaderSolvesUndocumentedQuestions) {
+    struct Case {
+        const char* question;
+        const char* key;
+        const char* symbol;
+        double value;
+    } cases[] = {
+        {"Distance from the distance modulus: m = 10, M = 5", "distance_from_distance_modulus", "d_pc", 100.0},
+        {"Angular size: D = 3474 km, d = 384400 km", "angular_size", "theta_arcsec", 1864.09745007},
+        {"Gyroradius: B = 5 nT, v_perp = 300 km/s, particle = proton", "gyroradius", "r_L", 626381.095738},
+        {"Schwarzschild radius: M = 3 Msun", "schwarzschild_radius", "rs", 8859.7502283},
+    };
+    for (const Case& c : cases) {
+        Json r = ask(c.question);
+        EXPECT_EQ(text(r, "reading"), "reader") << c.question;
+        EXPECT_EQ(text(r, "capability"), c.key) << c.question << " " << text(r, "message");
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.question << " " << text(r, "message");
+        bool found = false;
+        for (const Json& row : r.find("answer")->find("values")->items()) {
+            if (row.items()[0].as_string() != c.symbol) continue;
+            found = true;
+            const double x = *json_number_f64(row.items()[1].number_text());
+            EXPECT_NEAR(x, c.value, 1e-9 * std::abs(c.value)) << c.question;
+        }
+        EXPECT_TRUE(found) << c.question;
+    }
+}
+
+// A reading's value with its unit in another symbol of its kind: pc as ly, au as AU, T as
+// G, Msun as kg, km as m.
+std::string other_unit(const std::string& value) {
+    struct Swap {
+        const char* from;
+        double factor;
+        const char* to;
+    } swaps[] = {{"pc", 3.26156, "ly"}, {"au", 1.0, "AU"}, {"T", 1e4, "G"}, {"Msun", 1.98847e30, "kg"}, {"km", 1000.0, "m"}};
+    const std::size_t space = value.find(' ');
+    if (space == std::string::npos) return value;
+    auto x = decimal_to_f64(value.substr(0, space));
+    if (!x) return value;
+    for (const Swap& w : swaps)
+        if (value.substr(space + 1) == w.from) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.6g %s", *x * w.factor, w.to);
+            return buf;
+        }
+    return value;
+}
+
+// Questions in no pack text: each capability's first template reading in other words,
+// other orders and other units. The reader names the capability asked about for at
+// least 90% of them (97% with its alternatives) and never solves another one.
+TEST(AskAstronomy, QuestionsInOtherWords) {
+    std::size_t total = 0, first = 0, offered = 0, wrong_solved = 0;
+    std::string misses;
+    for (const Json& source : content_sources()) {
+        const std::string key = text(source, "key");
+        const Json& reading = *source.find("templates")->items()[0].find("reading");
+        std::vector<std::string> statements;
+        for (const auto& [symbol, value] : reading.members()) statements.push_back(symbol + " = " + other_unit(value_text(value)));
+        std::string name = text(source, "name");
+        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        std::string given;
+        for (std::size_t i = 0; i < statements.size(); ++i)
+            given += (i == 0 ? "" : i + 1 == statements.size() ? " and " : ", ") + statements[i];
+        for (const std::string& q : {"Please calculate the " + name + " given " + given + ".",
+                                     given + ": what is the " + name + "?"}) {
+            Json r = ask(q);
+            ++total;
+            const std::string cap = text(r, "capability");
+            bool in_alternatives = false;
+            if (const Json* alts = r.find("alternatives"))
+                for (const Json& a : alts->items()) in_alternatives = in_alternatives || text(a, "capability") == key;
+            first += cap == key;
+            offered += cap == key || in_alternatives;
+            wrong_solved += text(r, "outcome") == "SOLVED" && cap != key;
+            if (cap != key) misses += q + " -> " + cap + "\n";
+        }
+    }
+    EXPECT_GE(static_cast<double>(first), 0.90 * static_cast<double>(total)) << misses;
+    EXPECT_GE(static_cast<double>(offered), 0.97 * static_cast<double>(total)) << misses;
+    EXPECT_EQ(wrong_solved, 0u) << misses;
+}
+
+TEST(AskAstronomy, NegationDoubt) {
+    Json r = ask("What is the absolute magnitude of a star with m = 8 at 100 pc if we don't count extinction?");
+    EXPECT_NE(text(r, "message").find("the word 'dont' changes the meaning in a way this reader does not read"),
+              std::string::npos)
+        << write_json(r);
+    EXPECT_NE(text(r, "outcome"), "SOLVED");
+}
+
+// Token soup, broken UTF-8, unclosed brackets and very long runs: every text gets a reply
+// with an outcome, never a stop.
+TEST(AskAstronomy, HostileTextAlwaysGetsAReply) {
+    const char* pieces[] = {"what", "is", "the", "mass", "radius", "of", "m", "=", "d", "M", ":", "8", "100", "pc",
+                            "km/s", "-3", "1e400", "[1, 2, 3]", "(1, 2)", "(3, 4)", "[[1,2],[3,4]]", "[1, x]", "%", "^",
+                            "and", ",", "?", "don't", "x-ray", "electron", "T", "nT", "cm^-3", "Msun", "\xc2\xb0C",
+                            "\xe2\x88\x925", "1.2.3", "((1, 2))", "[", "(", "\"", "'", "\xcf\x83", "\xff\xfe", "nan",
+                            "inf", "v_perp", "B", "/", "*", "|", "+", "z", "H0", "Om"};
+    std::mt19937 rng(7);
+    std::vector<std::string> questions;
+    for (int i = 0; i < 300; ++i) {
+        std::string q;
+        const int n = static_cast<int>(rng() % 50);
+        for (int k = 0; k < n; ++k) q += std::string(pieces[rng() % std::size(pieces)]) + " ";
+        questions.push_back(q);
+    }
+    std::string ones;
+    for (int i = 0; i < 399; ++i) ones += "1 ";
+    questions.push_back(ones);
+    questions.push_back(std::string(1999, '['));
+    std::string pairs = "(";
+    for (int i = 0; i < 900; ++i) pairs += "1,";
+    questions.push_back(pairs + "1)");
+    for (const std::string& q : questions) {
+        Json r = ask(q);
+        EXPECT_NE(text(r, "outcome"), "<none>") << q;
+        EXPECT_NE(text(r, "message"), "<none>") << q;
+    }
+}
+
+TEST(AskAstronomy, OutcomeReplyKeyOrder) {
+    EXPECT_EQ(keys_of(ask("")), (std::vector<std::string>{"outcome", "capability", "inputs", "target", "message"}));
+}
+
+}  // namespace
+}  // namespace vel::astro

@@ -1,0 +1,320 @@
+// The question reader's entry: limits, documented questions, the reader's own readings,
+// their ranking and the choice of reply.
+#include "ask/ask.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vel {
+namespace {
+
+constexpr std::size_t question_length_limit = 2000;
+constexpr std::size_t token_limit = 400;
+constexpr std::size_t documented_match_limit = 17;
+constexpr std::size_t query_word_limit = 60;
+constexpr std::size_t candidates_examined = 12;
+constexpr float candidate_floor = 0.3f;
+constexpr float rival_factor = 1.2f;
+constexpr float same_quantity_factor = 2.0f;
+constexpr float clear_lead_factor = 1.5f;
+constexpr std::size_t alternatives_limit = 4;
+constexpr std::size_t debug_line_limit = 8;
+
+struct DocumentedMatch {
+    const DocumentedQuestion* question;
+    InputList inputs;
+};
+
+std::string join(const std::vector<std::string>& items, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += sep;
+        out += items[i];
+    }
+    return out;
+}
+
+bool same_reading(const DocumentedMatch& a, const DocumentedMatch& b) {
+    if (a.question->target != b.question->target) return false;
+    if (a.inputs.size() != b.inputs.size()) return false;
+    for (std::size_t i = 0; i < a.inputs.size(); ++i) {
+        if (a.inputs[i].first != b.inputs[i].first) return false;
+        if (!json_equal(input_to_json(a.inputs[i].second), input_to_json(b.inputs[i].second))) return false;
+    }
+    return true;
+}
+
+std::optional<AskReply> documented_reply(const Model& model, const QuestionIndex& index, Tokens tokens,
+                                         Tokens trimmed) {
+    std::vector<DocumentedMatch> matches;
+    // Only a solved documented question settles the reply: one recorded as invalid,
+    // missing an input or unreadable is a question about its capability, which the
+    // reader's own work names and answers with the engine's own message.
+    for (const DocumentedQuestion& dq : index.documented_questions) {
+        if (dq.key.empty()) continue;
+        if (auto inputs = match_documented_question(dq, trimmed)) {
+            matches.push_back({&dq, std::move(*inputs)});
+            if (matches.size() == documented_match_limit) break;
+        }
+    }
+    if (matches.empty()) return std::nullopt;
+
+    std::vector<std::string> keys;
+    for (const DocumentedMatch& m : matches) keys.push_back(m.question->key);
+    sort_strings(keys);
+    dedup_strings(keys);
+
+    const bool agree = keys.size() == 1 && std::all_of(matches.begin() + 1, matches.end(), [&](const DocumentedMatch& m) {
+                           return same_reading(matches[0], m);
+                       });
+    if (agree) {
+        const DocumentedMatch& first = matches[0];
+        Reading reading;
+        reading.key = first.question->key;
+        reading.inputs = clone_inputs(first.inputs);
+        reading.target = first.question->target;
+        if (const Procedure* p = find_capability(model.procedures, reading.key))
+            reading.target = find_asked_output(*p, tokens);
+        return reading_result(model, reading, "form", {});
+    }
+    AskReply reply = ask_outcome_reply(
+        "AMBIGUOUS",
+        "This question matches documented questions of different capabilities, or reads its values differently: choose one.");
+    set_member(reply, "alternatives", Json::array(alternatives_json(model, keys)));
+    set_member(reply, "reading", Json::string("form"));
+    return reply;
+}
+
+bool same_key_order(const Reading& a, const Reading& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.key < b.key;
+}
+
+bool debug_enabled() {
+    const char* v = std::getenv("VEL_ASK_DEBUG");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+std::string quoted(std::string_view item) {
+    std::string out = "\"";
+    for (char c : item) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string quoted_list(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ", ";
+        out += quoted(items[i]);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+std::string debug_line(const Reading& r) {
+    std::string line = r.key;
+    if (line.size() < 40) line.append(40 - line.size(), ' ');
+    char score[64];
+    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(r.score));
+    line += " score ";
+    line += score;
+    line += " complete ";
+    line += r.complete() ? "true" : "false";
+    line += " needs " + quoted_list(r.needs);
+    line += " unread " + std::to_string(r.unread);
+    line += " doubt " + quoted_list(r.doubts);
+    line += " target ";
+    line += r.target ? "Some(" + quoted(*r.target) + ")" : std::string("None");
+    return line + "\n";
+}
+
+std::vector<std::vector<QueryVariant>> question_query_words(Tokens trimmed) {
+    std::vector<std::vector<QueryVariant>> out;
+    WordSet taken;
+    for (const QuestionToken& t : trimmed) {
+        if (out.size() >= query_word_limit) break;
+        if (t.kind != 0) continue;
+        std::string n = normalize_word(without_apostrophes(t.lower));
+        if (is_stop_word(n) || taken.contains(n)) continue;
+        insert_word(taken, n);
+        out.push_back({QueryVariant{std::move(n), 1.0f}});
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> asked_quantity_words(const Model& model, const Reading& reading) {
+    const Procedure* p = find_capability(model.procedures, reading.key);
+    if (!p || !reading.target) return std::nullopt;
+    const OutputSpec* out = nullptr;
+    for (const OutputSpec& o : p->outputs)
+        if (o.symbol == *reading.target) {
+            out = &o;
+            break;
+        }
+    if (!out) return std::nullopt;
+    auto tokens = tokenize_question(out->meaning);
+    std::vector<std::string> words;
+    for (const std::string& w : phrase_words(tokens, 0, tokens.size()).head) words.push_back(normalize_word(w));
+    if (words.empty()) return std::nullopt;
+    return words;
+}
+
+void keep_relation_readings(std::vector<Reading>& readings, const std::vector<Relation>& relations) {
+    std::erase_if(readings, [&](const Reading& r) {
+        return std::none_of(relations.begin(), relations.end(), [&](const Relation& rel) { return rel.key == r.key; });
+    });
+}
+
+RivalWalk::RivalWalk(const Model& model, std::vector<const Reading*> later, const Reading& first)
+    : model_(model), later_(std::move(later)), first_(first), first_words_(asked_quantity_words(model, first)) {}
+
+const Reading* RivalWalk::next_rival_reading() {
+    while (at_ < later_.size()) {
+        const Reading* r = later_[at_++];
+        if (r->score * rival_factor >= first_.score) return r;
+        bool same = r->target && first_.target && *r->target == *first_.target;
+        if (!same) {
+            auto words = asked_quantity_words(model_, *r);
+            same = words && first_words_ && *words == *first_words_;
+        }
+        if (same && r->score * same_quantity_factor >= first_.score) return r;
+    }
+    return nullptr;
+}
+
+AskReply ask_question(const Model& model, std::string_view question) {
+    std::size_t chars = 0;
+    for (unsigned char c : question)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (chars > question_length_limit)
+        return ask_outcome_reply("INVALID_INPUT",
+                                 "The question is longer than " + std::to_string(question_length_limit) + " characters.");
+
+    const std::vector<QuestionToken> all = tokenize_question(question);
+    if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
+    if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+    const Tokens tokens(all);
+
+    const std::shared_ptr<const QuestionIndex> shared = question_index(model);
+    const QuestionIndex& index = *shared;
+    auto [start, end] = trim_request_words(tokens);
+    const Tokens trimmed = tokens.subspan(start, end - start);
+
+    if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
+
+    const auto candidates = score_capabilities(index, question_query_words(trimmed));
+    if (candidates.empty())
+        return ask_outcome_reply("UNRECOGNIZED_FORMAT",
+                                 "No capability of this model matches these words. Search the capabilities or use one "
+                                 "of the documented examples.");
+
+    const float best = candidates[0].score;
+    std::vector<Reading> readings;
+    std::vector<std::string> reasons;
+    const bool has_relations = !model.relations.empty();
+    if (has_relations) {
+        RelationReadings rr = read_against_relations(model, index, tokens, candidates);
+        readings = std::move(rr.readings);
+        reasons = std::move(rr.reasons);
+    }
+
+    const float floor = best * candidate_floor;
+    const UnitCache units = unit_texts(tokens);
+    for (std::size_t c = 0; c < candidates.size() && c < candidates_examined; ++c) {
+        if (candidates[c].score < floor) break;
+        const Procedure* p = find_capability(model.procedures, index.entries[candidates[c].entry].key);
+        if (!p) continue;
+        Reading r = read_for_capability(model, index, *p, tokens, units);
+        r.score = candidates[c].score + r.read_score;
+        for (const std::string& reason : reasons)
+            if (reason.starts_with("the wording")) r.doubts.push_back(reason);
+        readings.push_back(std::move(r));
+    }
+
+    std::vector<std::string> fallback;
+    for (std::size_t c = 0; c < candidates.size() && c < alternatives_limit; ++c)
+        fallback.push_back(index.entries[candidates[c].entry].key);
+    return rank_readings(model, std::move(readings), tokens, reasons, fallback);
+}
+
+AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens tokens,
+                       const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys) {
+    const bool has_relations = !model.relations.empty();
+    std::stable_sort(readings.begin(), readings.end(), same_key_order);
+
+    for (const std::string& piece : word_pieces(tokens))
+        if (is_negation_word(piece)) {
+            for (Reading& r : readings)
+                r.doubts.push_back("the word '" + piece + "' changes the meaning in a way this reader does not read");
+            break;
+        }
+
+    if (has_relations)
+        for (const Reading& r : readings)
+            if (r.complete() && std::any_of(model.relations.begin(), model.relations.end(),
+                                            [&](const Relation& rel) { return rel.key == r.key; })) {
+                keep_relation_readings(readings, model.relations);
+                break;
+            }
+
+    if (!readings.empty() && debug_enabled()) {
+        std::string lines;
+        for (std::size_t i = 0; i < readings.size() && i < debug_line_limit; ++i) lines += debug_line(readings[i]);
+        std::fwrite(lines.data(), 1, lines.size(), stderr);
+    }
+
+    if (readings.empty()) {
+        AskReply reply = ask_outcome_reply(
+            "OUT_OF_SCOPE", "No capability of this model reads this question" +
+                                (reasons.empty() ? std::string() : " (" + join(reasons, "; ") + ")") +
+                                ". Search the capabilities, or use a documented example.");
+        set_member(reply, "alternatives", Json::array(alternatives_json(model, fallback_keys)));
+        return reply;
+    }
+
+    auto first_complete = std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
+    if (first_complete == readings.end()) {
+        const Reading& top = readings[0];
+        std::vector<std::string> others;
+        for (std::size_t i = 1; i < readings.size() && others.size() < alternatives_limit; ++i)
+            if (readings[i].key != top.key) others.push_back(readings[i].key);
+        return reading_result(model, top, "reader", alternatives_json(model, others));
+    }
+
+    const Reading& c0 = *first_complete;
+    std::vector<const Reading*> later;
+    for (auto it = first_complete + 1; it != readings.end(); ++it)
+        if (it->complete()) later.push_back(&*it);
+    RivalWalk walk(model, std::move(later), c0);
+    std::vector<std::string> rival_keys;
+    while (const Reading* r = walk.next_rival_reading()) rival_keys.push_back(r->key);
+    if (!rival_keys.empty()) {
+        AskReply reply = reading_result(model, c0, "reader", alternatives_json(model, rival_keys));
+        std::vector<std::string> all_keys{c0.key};
+        all_keys.insert(all_keys.end(), rival_keys.begin(), rival_keys.end());
+        set_member(reply, "outcome", Json::string("AMBIGUOUS"));
+        remove_member(reply, "answer");
+        set_member(reply, "message",
+                   Json::string("This question can be read by several capabilities (" + join(all_keys, ", ") +
+                                "): choose one."));
+        return reply;
+    }
+
+    const Reading& top = readings[0];
+    if (top.key != c0.key && top.score >= clear_lead_factor * c0.score) {
+        AskReply reply = reading_result(model, top, "reader", alternatives_json(model, {c0.key}));
+        set_member(reply, "outcome", Json::string("AMBIGUOUS"));
+        remove_member(reply, "answer");
+        set_member(reply, "message", Json::string("This could be " + capability_name_kind(model, top.key).first + " or " +
+                                                  capability_name_kind(model, c0.key).first + ": choose one."));
+        return reply;
+    }
+    return reading_result(model, c0, "reader", {});
+}
+}  // namespace vel

@@ -1,0 +1,234 @@
+// The question reader: a question in words becomes a solved answer, the inputs still
+// needed, a choice between readings, or an outcome with a message.
+//
+// `ask_question` is the one entry point. Everything below it is exposed for the tests
+// and for the desktop's own readers of the reply; every function here is a pure
+// computation over the question's tokens, the read-only model and the shared question
+// index, and none of them fails: problems become doubts, needs, unread values or an
+// outcome with a whole-sentence message.
+#pragma once
+
+#include "engine/engine.hpp"
+#include "json/json.hpp"
+#include "search/search.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vel {
+
+// The reader's reply: a JSON object that the desktop reads key by key.
+using AskReply = Json;
+
+using Tokens = std::span<const QuestionToken>;
+
+// One reading of a question against one capability.
+struct Reading {
+    std::string key;
+    InputList inputs;                   // in the capability's declared order
+    std::vector<std::string> needs;     // required inputs without a value
+    std::vector<std::string> doubts;    // why the reading cannot be trusted
+    std::optional<std::string> target;  // the asked output
+    std::uint32_t unread = 0;           // stated values that found no input
+    float score = 0.0f;                 // candidate score + read score (set by the ranking)
+    float read_score = 0.0f;
+
+    bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
+};
+
+// ---- entry and ranking ------------------------------------------------------------------
+
+// Reads a question against the model. Any text gets a reply; at most one request is
+// solved. With VEL_ASK_DEBUG=1 the first 8 ranked readings are printed to stderr.
+AskReply ask_question(const Model& model, std::string_view question);
+
+// Ranks the readings of a question (score, then key), adds the negation doubt, prefers
+// relations when one reads completely, prints the debug lines and chooses the reply:
+// OUT_OF_SCOPE (with the fallback keys as alternatives), the top incomplete reading, a
+// choice between rivals or a clear lead, or the first complete reading solved.
+AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens tokens,
+                       const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys);
+
+// One weight-1.0 variant per distinct content word of the trimmed question (at most 60).
+std::vector<std::vector<QueryVariant>> question_query_words(Tokens trimmed);
+// The normalised head words of the asked output's meaning; none for a relation, an
+// unknown key, no target, or an empty head.
+std::optional<std::vector<std::string>> asked_quantity_words(const Model& model, const Reading& reading);
+// Keeps only the readings of relations, in order.
+void keep_relation_readings(std::vector<Reading>& readings, const std::vector<Relation>& relations);
+
+// Walks the complete readings after the first complete one and yields its rivals.
+class RivalWalk {
+public:
+    RivalWalk(const Model& model, std::vector<const Reading*> later, const Reading& first);
+    const Reading* next_rival_reading();
+
+private:
+    const Model& model_;
+    std::vector<const Reading*> later_;
+    const Reading& first_;
+    std::optional<std::vector<std::string>> first_words_;
+    std::size_t at_ = 0;
+};
+
+// The debug line of one ranked reading.
+std::string debug_line(const Reading& reading);
+
+// ---- the reply ------------------------------------------------------------------------
+
+// {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
+AskReply ask_outcome_reply(std::string_view code, std::string_view message);
+// The reply of one reading; solves it once through the engine when it is complete.
+AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives);
+// One {"capability", "name"} object per key, in order, repeats kept.
+JsonArray alternatives_json(const Model& model, const std::vector<std::string>& keys);
+// (display name, "formula" | "procedure"); both empty for an unknown key.
+std::pair<std::string, std::string> capability_name_kind(const Model& model, std::string_view key);
+InputList clone_inputs(const InputList& inputs);
+InputValue clone_input_value(const InputValue& value);
+// Sets a member in place, or appends it; removes a member.
+void set_member(Json& object, std::string_view key, Json value);
+void remove_member(Json& object, std::string_view key);
+
+// ---- reading against one capability ----------------------------------------------------
+
+// The unit written after each number token (none for other tokens). It depends only on
+// the tokens, so one question computes it once for every capability it reads.
+using UnitCache = std::vector<std::optional<UnitText>>;
+UnitCache unit_texts(Tokens tokens);
+
+Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
+                            Tokens tokens);
+Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
+                            Tokens tokens, const UnitCache& units);
+
+// What one call of read_for_capability works on; the steps below share it.
+struct ReadState {
+    const Model& model;
+    const QuestionIndex& index;
+    const Procedure& procedure;
+    Tokens tokens;
+    const UnitCache& units;
+    std::vector<bool> used;
+    std::vector<std::pair<std::string, InputValue>> placed;  // symbol -> value, first placement order
+    Reading reading;
+
+    bool has_value(std::string_view symbol) const;
+    void place(const std::string& symbol, InputValue value);
+};
+
+// The input's kind is in the pack with some non-zero exponent.
+bool kind_dimensioned(const Pack& pack, std::string_view kind);
+// The unit's exponents equal the kind's (dimensioned kinds only).
+bool unit_fits_kind(const Pack& pack, std::string_view kind, const Unit& unit);
+bool unit_dimensionless(const Unit& unit);
+
+void read_explicit_statements(ReadState& state);
+void read_lists(ReadState& state);
+void read_numbers(ReadState& state);
+void read_choices(ReadState& state);
+// Assembly (inputs and needs, the optional-mention check) and the judging checks.
+void judge_reading(ReadState& state);
+
+// ---- word classes and phrase tests ------------------------------------------------------
+
+bool is_asking_word(std::string_view w);
+bool is_check_word(std::string_view w);
+bool is_clause_word(std::string_view w);
+bool is_head_filler_word(std::string_view w);
+bool is_qualifier_lead_word(std::string_view w);
+bool is_qualifier_filler_word(std::string_view w);
+bool is_data_noun(std::string_view w);
+bool is_negation_word(std::string_view w);
+bool is_operator_word(std::string_view w);
+
+struct PhraseWords {
+    std::vector<std::string> head;       // at most 8
+    std::vector<std::string> qualifier;  // at most 6
+};
+
+std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens);
+PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit);
+std::vector<std::string> asked_phrase(Tokens tokens);
+std::vector<std::string> word_pieces(Tokens tokens);
+std::vector<std::string> text_words(std::string_view text);
+std::vector<std::string> hyphen_parts(std::string_view word);
+std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded);
+WordSet distinctive_word_set(std::string_view text);
+void add_distinctive_word(WordSet& set, std::string_view word);
+// The text with every apostrophe removed.
+std::string without_apostrophes(std::string_view w);
+// Unicode scalar values of a UTF-8 text.
+std::size_t char_count(std::string_view s);
+// The pieces of a text split at one byte, empty pieces included.
+std::vector<std::string_view> split_at(std::string_view s, char sep);
+
+// ---- the asked output -----------------------------------------------------------------
+
+std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens);
+
+// ---- context scoring and assignment ----------------------------------------------------
+
+struct WeightedWord {
+    std::string word;
+    float weight = 0.0f;
+};
+using WordWeights = TextMap<float>;
+
+struct Assignment {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (row, column) in order taken
+    std::vector<std::size_t> open_rows;
+    std::vector<std::size_t> open_columns;
+};
+
+std::vector<WeightedWord> words_around(Tokens tokens, std::size_t position, std::size_t unit_tokens);
+float context_score(const std::vector<WeightedWord>& words, const WordSet& set, const WordWeights& weights);
+WordSet input_word_set(const InputSpec& input);
+WordSet word_set_of(std::vector<std::string> words);
+std::size_t shared_word_count(const WordSet& first, const WordSet& second);
+bool entry_has_word(const std::vector<CapabilityEntry>& entries, std::size_t position, std::string_view word);
+Assignment assign_by_margin(const std::vector<std::vector<float>>& matrix, float margin);
+void sort_slot_refs(std::vector<const std::string*>& words);
+
+using PlacedValues = std::vector<std::pair<std::string, InputValue>>;
+std::vector<const InputSpec*> open_list_inputs(const std::vector<InputSpec>& inputs, const PlacedValues& placed);
+std::vector<const InputSpec*> open_number_inputs(const std::vector<InputSpec>& inputs, const PlacedValues& placed);
+std::vector<const InputSpec*> open_choice_inputs(const std::vector<InputSpec>& inputs, const PlacedValues& placed);
+
+// ---- reading against relations -----------------------------------------------------------
+
+struct StatedValue {
+    std::string text;  // "3 kg", or the number alone
+    std::vector<WeightedWord> context;
+    Dimension dimension{};
+};
+
+struct QuestionFacts {
+    TextMap<bool> situation_tags;
+    std::vector<StatedValue> stated_values;
+    WordSet asked_set;
+    std::optional<std::pair<std::string, std::string>> asked_label;  // (kind, role)
+    std::vector<std::string> unnamed_words;
+    std::vector<std::string> question_words;
+    std::vector<std::string> reasons;
+};
+
+struct RelationReadings {
+    std::vector<Reading> readings;
+    std::vector<std::string> reasons;
+};
+
+RelationReadings read_against_relations(const Model& model, const QuestionIndex& index, Tokens tokens,
+                                        const std::vector<ScoredEntry>& candidates);
+std::optional<Reading> read_relation(const Model& model, const QuestionIndex& index, const Relation& relation,
+                                     const QuestionFacts& facts, float score);
+// The phrase's text words stand in `words` as one contiguous run; with the prefix rule a
+// one-word phrase of at least 6 bytes also occurs as the start of a word.
+bool phrase_occurs(std::string_view phrase, const std::vector<std::string>& words, bool prefix_rule);
+
+}  // namespace vel

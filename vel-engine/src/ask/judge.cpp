@@ -1,0 +1,262 @@
+// Judging a reading once its values are placed: the asked output, the read score, and a
+// doubt wherever the question's words say something this capability does not cover.
+#include "ask/ask.hpp"
+
+#include "engine/engine_private.hpp"
+#include "json/utf8.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vel {
+namespace {
+
+bool specific(const QuestionIndex& index, std::string_view word, float threshold) {
+    if (index.idf.empty()) return false;
+    auto found = index.idf.find(word);
+    return found != index.idf.end() && found->second >= threshold;
+}
+
+bool capital_word(const QuestionToken& t) {
+    if (t.kind != 0 || char_count(t.text) < 2) return false;
+    std::size_t i = 0;
+    while (i < t.text.size()) {
+        auto c = decode_utf8(t.text, i);
+        if (!c) return false;
+        if (*c >= '0' && *c <= '9') continue;
+        if (!u_isupper(static_cast<UChar32>(*c))) return false;
+    }
+    return true;
+}
+
+std::optional<std::size_t> entry_position(const QuestionIndex& index, std::string_view key) {
+    for (std::size_t i = 0; i < index.entries.size(); ++i)
+        if (index.entries[i].key == key) return i;
+    return std::nullopt;
+}
+
+const OutputSpec* output_named(const Procedure& p, std::string_view symbol) {
+    for (const OutputSpec& o : p.outputs)
+        if (o.symbol == symbol) return &o;
+    return nullptr;
+}
+
+void add_words(WordSet& set, std::string_view text) {
+    for (std::string& w : content_words(text)) insert_word(set, std::move(w));
+}
+
+struct Judge {
+    ReadState& s;
+    const Procedure& p;
+    const QuestionIndex& index;
+    WordSet q;                         // question pieces
+    float specific_threshold = 0.0f;
+    std::vector<std::string>& doubts;
+
+    explicit Judge(ReadState& state)
+        : s(state), p(state.procedure), index(state.index), doubts(state.reading.doubts) {
+        for (const std::string& piece : word_pieces(s.tokens)) insert_word(q, normalize_word(piece));
+        const float n = static_cast<float>(index.entries.size());
+        specific_threshold = std::log(n / 15.0f + 1.0f);
+    }
+
+    void assemble() {
+        for (const InputSpec& input : p.inputs) {
+            auto placed = std::find_if(s.placed.begin(), s.placed.end(),
+                                       [&](const auto& pv) { return pv.first == input.symbol; });
+            if (placed != s.placed.end()) {
+                s.reading.inputs.emplace_back(input.symbol, std::move(placed->second));
+            } else if (input.required) {
+                s.reading.needs.push_back(input.symbol);
+            } else if (input.type != "choice") {
+                for (const std::string& w : content_words(input.meaning))
+                    if (!is_data_noun(w) && q.contains(w) && specific(index, w, specific_threshold)) {
+                        doubts.push_back("the question mentions '" + w + "' of the optional input " + input.symbol +
+                                         ", which is not read");
+                        break;
+                    }
+            }
+        }
+    }
+
+    void result_qualifier(const OutputSpec& out) {
+        auto tokens = tokenize_question(out.meaning);
+        auto head = phrase_words(tokens, 0, tokens.size()).head;
+        if (head.size() < 2) return;
+        std::vector<std::string> pieces;
+        for (std::size_t i = 0; i + 1 < head.size(); ++i)
+            for (std::string& piece : hyphen_parts(head[i])) pieces.push_back(std::move(piece));
+        std::vector<std::string> unsaid;
+        for (std::string& piece : pieces)
+            if (!q.contains(piece)) unsaid.push_back(std::move(piece));
+        if (auto w = first_distinctive_word(unsaid, WordSet{}))
+            doubts.push_back("the result is the '" + *w + "' one, which the question does not say");
+    }
+
+    void unmentioned_words() {
+        auto entry = entry_position(index, p.key);
+        if (!entry) return;
+        const auto& entries = index.entries;
+        const Tokens t = s.tokens;
+        // The tokens of the unit written after a stated number are no words of the
+        // question: the "/" of km/s is no operator, nor is the "AU" of 5 AU a subject.
+        std::vector<bool> unit_token(t.size(), false);
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (const auto& unit = s.units[i])
+                for (std::size_t k = 1; k <= unit->tokens_used && i + k < t.size(); ++k) unit_token[i + k] = true;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (unit_token[i] || !capital_word(t[i])) continue;
+            std::string w = normalize_word(t[i].lower);
+            if (index.idf.contains(w) && !entry_has_word(entries, *entry, w)) {
+                doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
+                return;
+            }
+        }
+        auto [start, end] = asking_sentence(t);
+        for (std::size_t i = start; i < end; ++i) {
+            if (unit_token[i]) continue;
+            const QuestionToken& tok = t[i];
+            if (tok.kind == 3) {
+                if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {
+                    doubts.push_back("the question asks about '" + tok.text + "', which this capability does not mention");
+                    return;
+                }
+                continue;
+            }
+            if (tok.kind != 0) continue;
+            const bool capital = capital_word(tok);
+            for (std::string_view piece : split_at(tok.lower, '-')) {
+                std::string w = normalize_word(without_apostrophes(piece));
+                if (is_stop_word(w) || char_count(w) < 2) continue;
+                const bool significant = capital || is_operator_word(w) || specific(index, w, specific_threshold);
+                if (significant && !entry_has_word(entries, *entry, w)) {
+                    doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
+                    return;
+                }
+            }
+        }
+    }
+
+    void siblings() {
+        auto required = input_kind_pairs(p.inputs, true);
+        auto all = input_kind_pairs(p.inputs, false);
+        all.emplace_back("*", "all");
+        std::vector<std::string> keys;
+        for (const auto* sig : {&required, &all}) {
+            auto found = index.input_signatures.find(*sig);
+            if (found == index.input_signatures.end()) continue;
+            for (const std::string& k : found->second)
+                if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+        }
+        if (keys.size() < 2) return;
+        const WordSet own = distinctive_word_set(p.name);
+        std::size_t examined = 0;
+        for (const std::string& k : keys) {
+            if (k == p.key) continue;
+            if (examined++ >= 64) break;
+            const Procedure* other = find_capability(s.model.procedures, k);
+            if (!other) continue;
+            const WordSet theirs = distinctive_word_set(other->name);
+            std::vector<std::string> d;
+            for (const std::string& w : own)
+                if (!theirs.contains(w)) d.push_back(w);
+            if (d.empty()) continue;
+            std::sort(d.begin(), d.end());
+            if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return q.contains(w); })) continue;
+            doubts.push_back("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
+            return;
+        }
+    }
+
+    void asked(const OutputSpec* target) {
+        const Tokens t = s.tokens;
+        auto [start, end] = asking_sentence(t);
+        const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
+        PhraseWords phrase;
+        if (!asked_phrase(t).empty()) phrase = phrase_words(t, start + k, end);
+        if (phrase.head.empty()) doubts.push_back("the question does not say which quantity it asks for");
+
+        WordSet a;
+        for (const std::string& w : phrase.head) add_distinctive_word(a, w);
+        for (const std::string& w : phrase.qualifier) add_distinctive_word(a, w);
+
+        WordSet w_set;
+        add_words(w_set, p.name);
+        add_words(w_set, p.topic);
+        for (const std::string& kw : p.keywords) add_words(w_set, kw);
+
+        if (target) {
+            WordSet tw;
+            add_words(tw, target->meaning);
+            const std::string lower = engine_detail::lower_text(target->symbol);
+            insert_word(tw, normalize_word(lower));
+            const std::size_t c = shared_word_count(a, tw);
+            s.reading.read_score = static_cast<float>(c);
+            if (target->symbol == p.primary) s.reading.read_score = s.reading.read_score + 1.5f;
+            for (const InputSpec& input : p.inputs)
+                if (shared_word_count(a, input_word_set(input)) > c) {
+                    doubts.push_back("the asked quantity is the input " + input.symbol);
+                    break;
+                }
+            add_words(w_set, target->meaning);
+            for (std::string_view piece : split_at(lower, '_'))
+                if (!piece.empty()) insert_word(w_set, normalize_word(piece));
+            insert_word(w_set, normalize_word(lower));
+        }
+
+        for (const std::string& word : phrase.head) {
+            std::string n = normalize_word(word);
+            if (is_stop_word(n) || is_data_noun(n)) continue;
+            if (char_count(n) < 3) {
+                doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
+                break;
+            }
+            if (w_set.contains(n)) continue;
+            if (word.find('-') != std::string::npos) {
+                bool covered = true;
+                for (std::string_view piece : split_at(word, '-')) {
+                    std::string pn = normalize_word(piece);
+                    if (char_count(pn) < 3 || is_stop_word(pn) || is_data_noun(pn)) continue;
+                    if (!w_set.contains(pn)) covered = false;
+                }
+                if (covered) continue;
+            }
+            doubts.push_back("the asked '" + n + "' is not a word of this capability");
+            break;
+        }
+
+        if (phrase.qualifier.empty()) return;
+        WordSet v;
+        add_words(v, p.name);
+        for (const OutputSpec& o : p.outputs) {
+            add_words(v, o.meaning);
+            insert_word(v, normalize_word(engine_detail::lower_text(o.symbol)));
+        }
+        for (const InputSpec& input : p.inputs) add_words(v, input.meaning);
+        for (const std::string& kw : p.keywords) add_words(v, kw);
+        for (const std::string& word : phrase.qualifier)
+            for (const std::string& piece : hyphen_parts(word)) {
+                if (is_stop_word(piece) || is_data_noun(piece) || v.contains(piece)) continue;
+                doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
+                return;
+            }
+    }
+};
+
+}  // namespace
+
+void judge_reading(ReadState& s) {
+    Judge j(s);
+    j.assemble();
+    s.reading.target = find_asked_output(s.procedure, s.tokens);
+    const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    if (!s.reading.target) s.reading.doubts.push_back("the question does not name a result this capability gives");
+    if (target) j.result_qualifier(*target);
+    j.unmentioned_words();
+    j.siblings();
+    j.asked(target);
+}
+
+}  // namespace vel

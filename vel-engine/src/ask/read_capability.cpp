@@ -1,0 +1,146 @@
+// Reading a question against one capability: explicit statements ("m = 8", "d = 100 pc"),
+// then lists, numbers and choices, then the assembly of inputs and needs and the judging.
+#include "ask/ask.hpp"
+
+#include "engine/engine_private.hpp"
+
+#include <algorithm>
+
+namespace vel {
+
+bool ReadState::has_value(std::string_view symbol) const {
+    return std::any_of(placed.begin(), placed.end(), [&](const auto& p) { return p.first == symbol; });
+}
+
+void ReadState::place(const std::string& symbol, InputValue value) {
+    for (auto& p : placed)
+        if (p.first == symbol) {
+            p.second = std::move(value);
+            return;
+        }
+    placed.emplace_back(symbol, std::move(value));
+}
+
+bool kind_dimensioned(const Pack& pack, std::string_view kind) {
+    auto found = pack.kinds.find(kind);
+    if (found == pack.kinds.end()) return false;
+    for (const Exponent& e : found->second.dim)
+        if (e.num != 0) return true;
+    return false;
+}
+
+bool unit_fits_kind(const Pack& pack, std::string_view kind, const Unit& unit) {
+    auto found = pack.kinds.find(kind);
+    return found != pack.kinds.end() && found->second.dim == unit.dim;
+}
+
+bool unit_dimensionless(const Unit& unit) {
+    return std::all_of(unit.dim.begin(), unit.dim.end(), [](const Exponent& e) { return e.num == 0; });
+}
+
+namespace {
+
+bool numeric_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
+
+bool ends_word_value(const QuestionToken& next) {
+    if (next.text.size() == 1 && std::string_view("!,.;?").find(next.text[0]) != std::string_view::npos) return true;
+    return next.lower == "and";
+}
+
+// The input an explicit statement names: the one whose symbol is the word exactly, else
+// the first whose symbol matches it without regard to case. Three capabilities take
+// symbols that differ only in case (m and M, d and D, a and A), so "m = 10, M = 5" must
+// give each its own value.
+const InputSpec* stated_input(const Procedure& p, const QuestionToken& word) {
+    for (const InputSpec& input : p.inputs)
+        if (input.symbol == word.text) return &input;
+    for (const InputSpec& input : p.inputs)
+        if (engine_detail::lower_text(input.symbol) == word.lower) return &input;
+    return nullptr;
+}
+
+}  // namespace
+
+void read_explicit_statements(ReadState& s) {
+    const Tokens t = s.tokens;
+    const Pack& pack = s.model;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
+        const InputSpec* input = stated_input(s.procedure, t[i]);
+        const std::size_t j = i + 2;
+        if (!input) {
+            if (s.index.input_symbols.contains(t[i].lower) && (t[j].kind == 1 || t[j].kind == 2)) {
+                s.used[j] = true;
+                ++s.reading.unread;
+            }
+            continue;
+        }
+        std::optional<InputValue> value;
+        std::size_t unit_used = 0;
+        bool percent = false;
+        if (t[j].kind == 0) {
+            if (input->type == "choice" || input->type == "text") {
+                if (j + 1 == t.size() || ends_word_value(t[j + 1]))
+                    value = InputValue::text(t[j].text);
+                else
+                    s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+            }
+        } else if (t[j].kind == 1) {
+            if (numeric_type(input->type)) {
+                const auto& unit = s.units[j];
+                if (kind_dimensioned(pack, input->kind)) {
+                    if (unit && unit_fits_kind(pack, input->kind, unit->unit)) {
+                        unit_used = unit->tokens_used;
+                        value = InputValue::text(t[j].text + " " + unit->unit_text);
+                    } else {
+                        s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
+                    }
+                } else if (!unit || unit_dimensionless(unit->unit)) {
+                    double x = t[j].number;
+                    if (j + 1 < t.size() && t[j + 1].text == "%") {
+                        x = x / 100.0;
+                        percent = true;
+                    }
+                    value = InputValue::floating(x);
+                } else {
+                    s.reading.doubts.push_back(input->symbol + " is a pure number, but a unit is written after it");
+                }
+            }
+        } else if (t[j].kind == 2) {
+            if (!numeric_type(input->type))
+                if (auto list = parse_number_list(t[j].text)) value = InputValue::json(std::move(*list));
+        }
+        if (!value) continue;
+        if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
+        s.place(input->symbol, std::move(*value));
+        s.used[i] = s.used[i + 1] = s.used[j] = true;
+        for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = true;
+        if (percent) s.used[j + 1] = true;
+    }
+}
+
+UnitCache unit_texts(Tokens tokens) {
+    UnitCache out(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == 1) out[i] = unit_text_after(tokens, tokens.size(), i);
+    return out;
+}
+
+Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
+                            Tokens tokens) {
+    return read_for_capability(model, index, procedure, tokens, unit_texts(tokens));
+}
+
+Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
+                            Tokens tokens, const UnitCache& units) {
+    ReadState s{model, index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), {}, Reading{}};
+    s.reading.key = procedure.key;
+    if (tokens.size() >= 3) read_explicit_statements(s);
+    read_lists(s);
+    read_numbers(s);
+    read_choices(s);
+    judge_reading(s);
+    return std::move(s.reading);
+}
+
+}  // namespace vel

@@ -1,0 +1,144 @@
+// Placing the stated numbers that explicit statements and lists left over on the number
+// inputs of a capability, by the words written around each number.
+#include "ask/ask.hpp"
+
+#include "engine/engine_private.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace vel {
+namespace {
+
+struct StatedNumber {
+    std::size_t token = 0;
+    std::optional<UnitText> unit;
+    bool percent = false;
+    std::vector<WeightedWord> context;
+};
+
+bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
+
+bool fits(const Pack& pack, const StatedNumber& n, double x, const InputSpec& input) {
+    if (kind_dimensioned(pack, input.kind)) {
+        if (!n.unit || !unit_fits_kind(pack, input.kind, n.unit->unit)) return false;
+    } else if (n.unit && !unit_dimensionless(n.unit->unit)) {
+        return false;
+    }
+    if (input.type == "integer" && (!whole(x) || n.percent)) return false;
+    return true;
+}
+
+std::int64_t saturating_int(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (x <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(x);
+}
+
+WordSet output_word_set(const OutputSpec& output) {
+    WordSet set = word_set_of(content_words(output.meaning));
+    const std::string lower = engine_detail::lower_text(output.symbol);
+    for (std::string_view piece : split_at(lower, '_'))
+        if (!piece.empty()) insert_word(set, normalize_word(piece));
+    return set;
+}
+
+bool generic_meaning(const InputSpec& input) {
+    for (const std::string& w : content_words(input.meaning))
+        if (!is_data_noun(w) && char_count(w) >= 2) return false;
+    return true;
+}
+
+}  // namespace
+
+void read_numbers(ReadState& s) {
+    const Tokens t = s.tokens;
+    const Pack& pack = s.model;
+    const WordWeights& idf = s.index.idf;
+
+    std::vector<StatedNumber> numbers;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != 1 || s.used[i]) continue;
+        if (i > 0 && t[i - 1].kind == 3 && t[i - 1].text == "^") continue;
+        StatedNumber n;
+        n.token = i;
+        n.unit = s.units[i];
+        n.percent = i + 1 < t.size() && t[i + 1].text == "%";
+        const std::size_t span = n.percent ? 1 : n.unit ? n.unit->tokens_used : 0;
+        n.context = words_around(t, i, span);
+        numbers.push_back(std::move(n));
+    }
+    if (numbers.empty()) return;
+
+    const std::vector<const InputSpec*> inputs = open_number_inputs(s.procedure.inputs, s.placed);
+    std::vector<WordSet> input_words;
+    for (const InputSpec* input : inputs) input_words.push_back(input_word_set(*input));
+
+    std::vector<std::vector<float>> matrix(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    for (std::size_t r = 0; r < numbers.size(); ++r)
+        for (std::size_t c = 0; c < inputs.size(); ++c)
+            if (fits(pack, numbers[r], t[numbers[r].token].number, *inputs[c]))
+                matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
+
+    Assignment a = assign_by_margin(matrix, 1.5f);
+
+    // A lone number goes to the lone required input when nothing points elsewhere and
+    // that input's meaning is generic ("number of values").
+    if (a.open_rows.size() == 1) {
+        std::vector<std::size_t> required;
+        for (std::size_t c : a.open_columns)
+            if (inputs[c]->required) required.push_back(c);
+        if (required.size() == 1) {
+            const std::size_t r = a.open_rows[0];
+            const std::size_t c = required[0];
+            const StatedNumber& n = numbers[r];
+            const double x = t[n.token].number;
+            bool ok = true;
+            for (float v : matrix[r])
+                if (!(v == 0.0f)) ok = false;
+            const InputSpec& input = *inputs[c];
+            if (kind_dimensioned(pack, input.kind)) ok = false;
+            if (n.unit && !unit_dimensionless(n.unit->unit)) ok = false;
+            if (input.type == "integer" && !whole(x)) ok = false;
+            if (ok && !generic_meaning(input)) ok = false;
+            if (ok)
+                for (const OutputSpec& o : s.procedure.outputs)
+                    if (context_score(n.context, word_set_of(content_words(o.meaning)), idf) > 0.0f) {
+                        ok = false;
+                        break;
+                    }
+            if (ok) {
+                a.pairs.emplace_back(r, c);
+                a.open_rows.clear();
+            }
+        }
+    }
+
+    std::vector<WordSet> output_words;
+    for (const OutputSpec& o : s.procedure.outputs) output_words.push_back(output_word_set(o));
+
+    for (const auto& [r, c] : a.pairs) {
+        const StatedNumber& n = numbers[r];
+        const InputSpec& input = *inputs[c];
+        const QuestionToken& tok = t[n.token];
+        const float own = context_score(n.context, input_words[c], idf);
+        for (std::size_t o = 0; o < output_words.size(); ++o)
+            if (context_score(n.context, output_words[o], idf) > own) {
+                s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
+                break;
+            }
+        InputValue value = InputValue::floating(tok.number);
+        if (kind_dimensioned(pack, input.kind) && n.unit) {
+            value = InputValue::text(tok.text + " " + n.unit->unit_text);
+        } else if (n.percent && engine_detail::lower_text(input.meaning).find("percent") == std::string::npos) {
+            value = InputValue::floating(tok.number / 100.0);
+        } else if (input.type == "integer") {
+            value = InputValue::integer(saturating_int(tok.number));
+        }
+        s.place(input.symbol, std::move(value));
+    }
+    s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
+}
+
+}  // namespace vel

@@ -1,0 +1,210 @@
+// The reader's word tables and the phrase readers over a question's tokens: where the
+// question asks for something, the head words of a noun phrase and its qualifier, word
+// pieces, and the words that tell capabilities apart.
+#include "ask/ask.hpp"
+
+#include "json/utf8.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace vel {
+namespace {
+
+template <std::size_t N>
+bool in_table(const std::array<std::string_view, N>& table, std::string_view w) {
+    return std::find(table.begin(), table.end(), w) != table.end();
+}
+
+constexpr std::array<std::string_view, 14> asking_words = {
+    "how", "what", "find", "give", "which", "state", "obtain", "compute", "express", "predict",
+    "estimate", "evaluate", "calculate", "determine"};
+
+constexpr std::array<std::string_view, 50> check_words = {
+    "verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are", "does", "do", "can", "will",
+    "would", "should", "could", "if", "given", "suppose", "assume", "consider", "let", "use", "using", "with",
+    "for", "in", "a", "an", "there", "we", "i", "you", "they", "it", "here", "this", "that", "these", "those",
+    "imagine", "assess", "tell", "say", "on", "at", "after", "when", "two", "three"};
+
+constexpr std::array<std::string_view, 55> clause_words = {
+    "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for", "from", "of",
+    "in", "at", "to", "by", "on", "after", "before", "under", "between", "while", "as", "than", "and", "or",
+    "is", "are", "was", "were", "be", "will", "does", "do", "would", "should", "can", "could", "must", "has",
+    "have", "had", "about", "around", "over", "across", "among", "within", "per", "versus", "vs", "into",
+    "onto", "through"};
+
+constexpr std::array<std::string_view, 29> head_filler_words = {
+    "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will", "much", "many",
+    "their", "these", "would", "value", "exact", "total", "values", "needed", "required", "expected",
+    "resulting", "numerical", "approximate", "corresponding"};
+
+constexpr std::array<std::string_view, 5> qualifier_lead_words = {"of", "in", "for", "about", "around"};
+
+constexpr std::array<std::string_view, 10> qualifier_filler_words = {"a",    "an",   "of",    "the",   "its",
+                                                                     "for",  "this", "each",  "these", "their"};
+
+constexpr std::array<std::string_view, 26> data_nouns = {
+    "set", "data", "list", "item", "value", "given", "score", "point", "these", "those", "above", "below",
+    "entry", "group", "sample", "number", "series", "result", "figure", "record", "dataset", "reading",
+    "following", "collection", "observation", "measurement"};
+
+constexpr std::array<std::string_view, 27> negation_words = {
+    "no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent", "except", "ignore", "rather",
+    "cannot", "doesnt", "without", "neither", "instead", "neglect", "ignoring", "shouldnt", "omitting",
+    "excluding", "clockwise", "neglecting", "anticlockwise", "counterclockwise"};
+
+constexpr std::array<std::string_view, 30> operator_words = {
+    "divided", "divide", "ratio", "times", "plus", "minus", "multiplied", "multiply", "product", "squared",
+    "square", "root", "twice", "double", "triple", "half", "adding", "add", "subtract", "subtracting",
+    "difference", "quotient", "reciprocal", "inverse", "percent", "percentage", "fraction", "proportion",
+    "total", "combined"};
+
+bool is_word(const QuestionToken& t) { return t.kind == 0; }
+
+}  // namespace
+
+bool is_asking_word(std::string_view w) { return in_table(asking_words, w); }
+bool is_check_word(std::string_view w) { return in_table(check_words, w); }
+bool is_clause_word(std::string_view w) { return in_table(clause_words, w); }
+bool is_head_filler_word(std::string_view w) { return in_table(head_filler_words, w); }
+bool is_qualifier_lead_word(std::string_view w) { return in_table(qualifier_lead_words, w); }
+bool is_qualifier_filler_word(std::string_view w) { return in_table(qualifier_filler_words, w); }
+bool is_data_noun(std::string_view w) { return in_table(data_nouns, w); }
+bool is_negation_word(std::string_view w) { return in_table(negation_words, w); }
+bool is_operator_word(std::string_view w) { return in_table(operator_words, w); }
+
+std::string without_apostrophes(std::string_view w) {
+    std::string out;
+    out.reserve(w.size());
+    for (char c : w)
+        if (c != '\'') out += c;
+    return out;
+}
+
+std::size_t char_count(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::vector<std::string_view> split_at(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t at = s.find(sep, start);
+        if (at == std::string_view::npos) {
+            out.push_back(s.substr(start));
+            return out;
+        }
+        out.push_back(s.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
+    const std::size_t n = tokens.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower)) start = i;
+    if (start + 1 >= n) return {start, n};
+    for (std::size_t i = start + 1; i < n; ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind == 3 && t.text.size() == 1 && std::string_view(".?!;").find(t.text[0]) != std::string_view::npos)
+            return {start, i};
+    }
+    return {start, n};
+}
+
+PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit) {
+    PhraseWords out;
+    const std::size_t end = std::min(limit, tokens.size());
+    std::size_t i = from;
+    while (i < end) {
+        const QuestionToken& t = tokens[i];
+        if (!is_word(t)) {
+            if (!out.head.empty()) break;
+            if (t.kind == 1 || t.text == "'" || t.text == "%") {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        std::string w = without_apostrophes(t.lower);
+        if (out.head.empty()) {
+            if (!is_head_filler_word(w)) out.head.push_back(std::move(w));
+        } else {
+            if (is_clause_word(w)) break;
+            out.head.push_back(std::move(w));
+        }
+        ++i;
+        if (out.head.size() == 8) break;
+    }
+    if (i < end && is_qualifier_lead_word(tokens[i].lower)) {
+        ++i;
+        while (i < end && out.qualifier.size() < 6) {
+            const QuestionToken& t = tokens[i];
+            if (!is_word(t)) break;
+            std::string w = without_apostrophes(t.lower);
+            ++i;
+            if (is_qualifier_filler_word(w)) continue;
+            if (is_clause_word(w)) break;
+            out.qualifier.push_back(std::move(w));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> asked_phrase(Tokens tokens) {
+    auto [start, end] = asking_sentence(tokens);
+    if (start < tokens.size() && is_word(tokens[start]) && is_asking_word(tokens[start].lower))
+        return phrase_words(tokens, start + 1, end).head;
+    if (!tokens.empty() && is_word(tokens[0]) && !is_check_word(tokens[0].lower))
+        return phrase_words(tokens, 0, end).head;
+    return {};
+}
+
+std::vector<std::string> word_pieces(Tokens tokens) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : tokens) {
+        if (!is_word(t)) continue;
+        for (std::string_view piece : split_at(t.lower, '-'))
+            if (!piece.empty()) out.push_back(without_apostrophes(piece));
+    }
+    return out;
+}
+
+std::vector<std::string> text_words(std::string_view text) {
+    std::string spaced(text);
+    for (char& c : spaced)
+        if (c == '-' || c == '_') c = ' ';
+    return word_pieces(tokenize_question(spaced));
+}
+
+std::vector<std::string> hyphen_parts(std::string_view word) {
+    std::vector<std::string> out;
+    for (std::string_view piece : split_at(word, '-')) out.push_back(normalize_word(piece));
+    return out;
+}
+
+std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded) {
+    for (const std::string& w : words) {
+        if (char_count(w) < 3 || is_stop_word(w) || is_data_noun(w) || excluded.contains(w)) continue;
+        return w;
+    }
+    return std::nullopt;
+}
+
+WordSet distinctive_word_set(std::string_view text) {
+    WordSet set;
+    for (std::string& w : content_words(text))
+        if (char_count(w) >= 3 && w.find('-') == std::string::npos && !is_data_noun(w)) insert_word(set, std::move(w));
+    return set;
+}
+
+void add_distinctive_word(WordSet& set, std::string_view word) {
+    std::string n = normalize_word(word);
+    if (!is_stop_word(n) && !is_data_noun(n)) insert_word(set, std::move(n));
+}
+
+}  // namespace vel

@@ -1,0 +1,227 @@
+// The shared question index of a model and the process-wide cache that hands it out.
+#include "search/search.hpp"
+#include "search/search_private.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+namespace vel {
+namespace {
+
+using namespace search_detail;
+
+constexpr std::size_t index_cache_limit = 64;
+
+std::string spaced_words(std::string_view text) {
+    std::string out(text);
+    std::ranges::replace(out, '_', ' ');
+    return out;
+}
+
+// A word set of the content words of every text, in text order.
+void add_word_set(CapabilityEntry& entry, float weight, const std::vector<std::string_view>& texts) {
+    WordSet set;
+    for (std::string_view text : texts) extend_word_set(set, content_words(text));
+    entry.word_sets.emplace_back(weight, std::move(set));
+}
+
+void add_snippet_words(CapabilityEntry& entry) {
+    for (const std::string& text : entry.snippet_texts) {
+        std::vector<std::string> words = content_words(text);
+        sort_strings(words);
+        dedup_strings(words);
+        entry.snippet_words.push_back(std::move(words));
+    }
+}
+
+CapabilityEntry relation_entry(const Relation& r) {
+    CapabilityEntry e;
+    e.key = r.key;
+    e.name = r.name;
+    e.topic = r.family.empty() ? "formulas" : spaced_words(r.family);
+    e.kind = "formula";
+    const std::string key_words = spaced_words(r.key);
+    const std::string family_words = spaced_words(r.family);
+    std::vector<std::string> symbol_texts;
+    for (const RelationSymbol& s : r.symbols) symbol_texts.push_back(s.desc + " " + spaced_words(s.kind));
+    add_word_set(e, 4.0f, {r.name});
+    add_word_set(e, 3.5f, {key_words});
+    add_word_set(e, 2.0f, {family_words});
+    add_word_set(e, 1.5f, std::vector<std::string_view>(symbol_texts.begin(), symbol_texts.end()));
+    add_word_set(e, 1.0f, std::vector<std::string_view>(r.examples.begin(), r.examples.end()));
+    add_word_set(e, 0.7f, std::vector<std::string_view>(r.assumptions.begin(), r.assumptions.end()));
+    e.snippet_texts = r.examples;
+    e.snippet_texts.push_back(r.equation);
+    e.default_snippet = r.equation;
+    add_snippet_words(e);
+    return e;
+}
+
+CapabilityEntry procedure_entry(const Procedure& p) {
+    CapabilityEntry e;
+    e.key = p.key;
+    e.name = p.name;
+    e.topic = p.topic.empty() ? "other" : spaced_words(p.topic);
+    e.kind = "procedure";
+    const std::string key_words = spaced_words(p.key);
+    const std::string topic_words = spaced_words(p.topic);
+    std::vector<std::string_view> meanings, examples;
+    for (const InputSpec& input : p.inputs) meanings.push_back(input.meaning);
+    for (const OutputSpec& output : p.outputs) meanings.push_back(output.meaning);
+    for (const std::string& t : p.templates) examples.push_back(t);
+    for (const std::string& q : p.questions) examples.push_back(q);
+    add_word_set(e, 4.0f, {p.name});
+    add_word_set(e, 3.5f, {key_words});
+    add_word_set(e, 3.0f, std::vector<std::string_view>(p.keywords.begin(), p.keywords.end()));
+    add_word_set(e, 2.0f, {topic_words});
+    add_word_set(e, 1.5f, meanings);
+    add_word_set(e, 1.0f, examples);
+    add_word_set(e, 0.7f, {p.method});
+    e.snippet_texts = p.templates;
+    e.snippet_texts.insert(e.snippet_texts.end(), p.questions.begin(), p.questions.end());
+    e.snippet_texts.push_back(p.method);
+    e.default_snippet = p.method;
+    add_snippet_words(e);
+    return e;
+}
+
+// FNV-1a over length-prefixed fields, so ("ab","c") and ("a","bc") differ.
+struct Fingerprint {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t k = 0; k < size; ++k) h = (h ^ p[k]) * 0x100000001b3ull;
+    }
+    void count(std::uint64_t n) { bytes(&n, sizeof n); }
+    void text(std::string_view s) {
+        count(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+
+std::uint64_t model_fingerprint(const Model& model) {
+    Fingerprint f;
+    f.text(model.model);
+    f.text(model.version);
+    f.count(model.forms.size());
+    f.count(model.relations.size());
+    for (const Relation& r : model.relations) f.text(r.key);
+    f.count(model.procedures.size());
+    for (const Procedure& p : model.procedures) {
+        f.text(p.key);
+        f.text(p.name);
+        f.count(p.templates.size());
+        f.count(p.inputs.size());
+    }
+    return f.h;
+}
+
+struct CacheRecord {
+    const Model* model;
+    std::uint64_t fingerprint;
+    std::shared_ptr<const QuestionIndex> index;
+};
+
+struct IndexCache {
+    std::mutex mutex;
+    std::vector<CacheRecord> records;  // oldest first
+};
+
+IndexCache& index_cache() {
+    static IndexCache cache;
+    return cache;
+}
+
+std::shared_ptr<const QuestionIndex> find_cached(IndexCache& cache, const Model& model, std::uint64_t fingerprint) {
+    for (const CacheRecord& record : cache.records)
+        if (record.model == &model && record.fingerprint == fingerprint) return record.index;
+    return nullptr;
+}
+
+}  // namespace
+
+std::size_t InputSignatureHash::operator()(const InputSignature& signature) const noexcept {
+    std::size_t h = signature.size();
+    for (const auto& [type, kind] : signature) {
+        h = h * 31 + std::hash<std::string>{}(type);
+        h = h * 31 + std::hash<std::string>{}(kind);
+    }
+    return h;
+}
+
+InputSignature input_kind_pairs(const std::vector<InputSpec>& inputs, bool required_only) {
+    InputSignature pairs;
+    for (const InputSpec& input : inputs)
+        if (!required_only || input.required) pairs.emplace_back(input.type.empty() ? "number" : input.type, input.kind);
+    std::ranges::stable_sort(pairs);
+    return pairs;
+}
+
+QuestionIndex build_question_index(const Model& model) {
+    QuestionIndex index;
+    index.entries.reserve(model.relations.size() + model.procedures.size());
+    for (const Relation& r : model.relations) index.entries.push_back(relation_entry(r));
+    for (const Procedure& p : model.procedures) index.entries.push_back(procedure_entry(p));
+
+    // Document frequency: an entry counts once for a word, whichever of its sets hold it.
+    TextMap<std::uint32_t> df;
+    for (const CapabilityEntry& e : index.entries) {
+        WordSet seen;
+        for (const auto& [weight, set] : e.word_sets)
+            for (const std::string& word : set)
+                if (seen.insert(word).second) ++df[word];
+    }
+    const float n = static_cast<float>(index.entries.empty() ? 1 : index.entries.size());
+    index.idf.reserve(df.size());
+    index.vocabulary.reserve(df.size());
+    for (const auto& [word, count] : df) {
+        index.idf.emplace(word, log_f32(n / static_cast<float>(count) + 1.0f));
+        index.vocabulary.push_back(word);
+    }
+    sort_strings(index.vocabulary);
+
+    for (const Json& form : model.forms)
+        if (auto question = index_documented_questions(form, model)) index.documented_questions.push_back(std::move(*question));
+
+    for (const Relation& r : model.relations)
+        for (const RelationSymbol& s : r.symbols) index.input_symbols.insert(lower_case(s.name));
+    for (const Procedure& p : model.procedures)
+        for (const InputSpec& input : p.inputs) index.input_symbols.insert(lower_case(input.symbol));
+
+    index.name_words.reserve(index.entries.size());
+    for (const CapabilityEntry& e : index.entries) {
+        NameWords name;
+        name.words = content_words(e.name);
+        sort_strings(name.words);
+        dedup_strings(name.words);
+        for (const std::string& word : name.words)
+            if (auto idf = index.idf.find(word); idf != index.idf.end()) name.name_idf += idf->second;
+        index.name_words.push_back(std::move(name));
+    }
+
+    for (const Procedure& p : model.procedures) {
+        InputSignature all = input_kind_pairs(p.inputs, false);
+        all.emplace_back("*", "all");
+        index.input_signatures[input_kind_pairs(p.inputs, true)].push_back(p.key);
+        index.input_signatures[std::move(all)].push_back(p.key);
+    }
+    return index;
+}
+
+std::shared_ptr<const QuestionIndex> question_index(const Model& model) {
+    const std::uint64_t fingerprint = model_fingerprint(model);
+    IndexCache& cache = index_cache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto found = find_cached(cache, model, fingerprint)) return found;
+    }
+    // Built without the lock: a slow build never blocks a lookup of another model. Two
+    // threads that miss together both build; the older record answers later lookups.
+    auto built = std::make_shared<const QuestionIndex>(build_question_index(model));
+    std::lock_guard lock(cache.mutex);
+    if (cache.records.size() >= index_cache_limit) cache.records.erase(cache.records.begin());
+    cache.records.push_back({&model, fingerprint, built});
+    return built;
+}
+
+}  // namespace vel

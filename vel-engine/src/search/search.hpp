@@ -1,0 +1,246 @@
+// Capability index and search: the tokenizer and word normaliser that the search and the
+// question reader share, the read-only index of a model's capabilities and documented
+// questions (built once per model and shared by every thread), query-word expansion and
+// scoring, the ranked capability search with its hits JSON, the matching of documented
+// questions, and the small readers of request phrases, unit texts and number lists.
+//
+// Nothing here fails with an error: unreadable input gives an empty result or "nothing".
+// Weights and scores are 32-bit floats computed in one fixed order, so equal queries give
+// the same bits, the same order and the same printed scores on every machine.
+#pragma once
+
+#include "engine/engine.hpp"
+#include "engine/units.hpp"
+#include "json/json.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vel {
+
+// ---- tokens ----------------------------------------------------------------------------
+
+inline constexpr std::uint8_t token_word = 0;
+inline constexpr std::uint8_t token_number = 1;
+inline constexpr std::uint8_t token_list = 2;    // "[...]" as written, or "(1, 2, 3)"
+inline constexpr std::uint8_t token_symbol = 3;  // one other character
+
+// Characters of a text that are read; the rest is dropped without notice.
+inline constexpr std::size_t question_char_limit = 2000;
+// Tokens of a text that are made; the rest is dropped without notice.
+inline constexpr std::size_t question_token_limit = 400;
+
+struct QuestionToken {
+    std::string lower;  // full Unicode lower case ("(1, 2)" lists keep `text`)
+    std::string text;   // as written in the folded text
+    double number = std::numeric_limits<double>::quiet_NaN();  // number tokens only
+    std::uint8_t spaced = 0;  // first token, or white space right before it
+    std::uint8_t kind = token_word;
+};
+
+// Folds typographic characters to ASCII, reads the first 2000 characters and makes at
+// most 400 tokens. Invalid UTF-8 reads as U+FFFD.
+std::vector<QuestionToken> tokenize_question(std::string_view text);
+
+// ---- words -----------------------------------------------------------------------------
+
+// Distinct words, compared byte for byte.
+using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+// Greek letter to its name, plural to singular; the word is already lower-cased.
+std::string normalize_word(std::string_view word);
+// The normalised words of a text that are not stop words, in text order, repeats kept;
+// a hyphenated word also gives its pieces.
+std::vector<std::string> content_words(std::string_view text);
+// One of the 110 words that matching ignores (exact bytes).
+bool is_stop_word(std::string_view word);
+// True when the word was not yet in the set.
+bool insert_word(WordSet& set, std::string word);
+void extend_word_set(WordSet& set, std::vector<std::string> words);
+
+// Ascending byte order, stable.
+void sort_strings(std::vector<std::string>& texts);
+// Removes every text equal to the one before it.
+void dedup_strings(std::vector<std::string>& texts);
+
+// ---- request phrases, unit text, number lists -----------------------------------------
+
+// The span [first, second) of the tokens left after the polite or imperative opening
+// ("please", "what is", "tell me the") and the closing sentence marks.
+std::pair<std::size_t, std::size_t> trim_request_words(std::span<const QuestionToken> tokens);
+
+struct UnitText {
+    std::string unit_text;        // the taken tokens' texts joined ("km/s")
+    std::size_t tokens_used = 0;  // 1 to 7
+    Unit unit;
+};
+// The longest unit written right after the number token at `position` (looking at no
+// more than 7 tokens, and only at the first `count` tokens).
+std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, std::size_t count,
+                                        std::size_t position);
+
+// Elements per level of a number list, and its deepest level.
+inline constexpr std::size_t number_list_limit = 2000;
+// A written list of numbers ("[1, 2]", "(0.5, 1.5)", "[[1, 2], [3, 4]]", "[1, 2,]") as a
+// JSON array of at most three levels with numbers at the bottom; nothing otherwise.
+std::optional<Json> parse_number_list(std::string_view text);
+// The lenient list reader behind parse_number_list, from `position` (advanced past what
+// it read) at nesting `depth` (0 at the top).
+std::optional<Json> read_bracket_list(std::span<const char32_t> text, std::size_t& position, int depth);
+
+// ---- documented questions --------------------------------------------------------------
+
+// How the token of a slot becomes an input value.
+struct SlotReading {
+    struct Plain {
+        bool integer = false;  // the documented number is written as an integer
+    };
+    struct Percent {};
+    struct WithUnit {
+        std::string unit_text;
+        bool negated = false;
+    };
+    struct Converted {
+        std::string unit_text;  // the documented unit the stated number is converted from
+    };
+    struct ListItem {
+        std::size_t element = 0;
+        bool integer = false;
+    };
+    struct List {};
+    struct ListText {
+        bool bracketed = false;
+    };
+    std::variant<Plain, Percent, WithUnit, Converted, ListItem, List, ListText> value;
+};
+
+struct DocumentedInput {
+    struct Fixed {
+        Json value;  // the documented value, or a relation input's SI number
+    };
+    struct Slot {
+        std::size_t token = 0;
+        SlotReading reading;
+    };
+    std::string symbol;
+    std::variant<Fixed, Slot> source;
+};
+
+struct DocumentedQuestion {
+    std::vector<QuestionToken> tokens;  // the question without its request words
+    std::vector<bool> unit_mask;        // tokens that spell a slot's unit
+    std::string outcome;
+    std::string key;  // empty unless "SOLVED"
+    std::vector<DocumentedInput> inputs;
+    std::optional<std::string> target;
+};
+
+// One form of the pack's "forms" as a template for matching; nothing when the form is
+// skipped (no question text, a solved form without key or inputs, ...).
+std::optional<DocumentedQuestion> index_documented_questions(const Json& form, const Pack& pack);
+// Numbers (finite, within 1e-9 relative) or arrays of them pairwise.
+bool json_close(const Json& a, const Json& b);
+// A read value and a documented value state the same thing (within 1e-6 relative).
+bool values_agree(const Json& a, const Json& b, bool relation);
+// Position by position: numbers close, everything else by equal text.
+bool tokens_agree(std::span<const QuestionToken> a, std::span<const QuestionToken> b);
+
+// The inputs read from the user's tokens (already cut by trim_request_words) when they
+// fit the documented question; nothing otherwise.
+std::optional<InputList> match_documented_question(const DocumentedQuestion& question,
+                                                   std::span<const QuestionToken> tokens);
+// A word that reads as a symbol ("m", "Rs", "vPerp", "MeV") and so compares exactly.
+bool looks_like_symbol(const QuestionToken& token);
+Json input_to_json(const InputValue& value);
+// Same variant and content; numbers and strings by their exact text, objects ignoring order.
+bool json_equal(const Json& a, const Json& b);
+
+// ---- the question index ----------------------------------------------------------------
+
+struct CapabilityEntry {
+    std::string key;
+    std::string name;
+    std::string topic;  // "_" read as a space; "other" or "formulas" when empty
+    std::vector<std::pair<float, WordSet>> word_sets;  // every set, empty ones included
+    std::vector<std::string> snippet_texts;
+    std::string default_snippet;
+    std::string kind;  // "procedure" or "formula"
+    // The content words of each snippet text (same order, sorted, without repeats), so
+    // a search does not tokenize a capability's texts on every keystroke.
+    std::vector<std::vector<std::string>> snippet_words;
+};
+
+struct NameWords {
+    std::vector<std::string> words;  // sorted, without repeats
+    float name_idf = 0.0f;
+};
+
+// (type, kind) pairs of a procedure's inputs, sorted.
+using InputSignature = std::vector<std::pair<std::string, std::string>>;
+
+struct InputSignatureHash {
+    std::size_t operator()(const InputSignature& signature) const noexcept;
+};
+
+struct QuestionIndex {
+    std::vector<CapabilityEntry> entries;  // relations first, then procedures, in pack order
+    std::vector<std::string> vocabulary;   // ascending byte order
+    std::vector<DocumentedQuestion> documented_questions;
+    std::vector<NameWords> name_words;  // one per entry
+    TextMap<float> idf;
+    WordSet input_symbols;  // lower-cased
+    std::unordered_map<InputSignature, std::vector<std::string>, InputSignatureHash> input_signatures;
+};
+
+// The shared index of a model, built on the first call for the model and kept in a
+// process-wide cache of at most 64 indexes. Safe on any thread.
+std::shared_ptr<const QuestionIndex> question_index(const Model& model);
+QuestionIndex build_question_index(const Model& model);
+// One (type, kind) pair per input (type "number" when empty), only required ones when
+// asked, sorted by type and then kind.
+InputSignature input_kind_pairs(const std::vector<InputSpec>& inputs, bool required_only);
+
+// ---- query expansion and scoring -------------------------------------------------------
+
+struct QueryVariant {
+    std::string word;
+    float weight = 0.0f;  // 1.0 the same word, 0.85 or 0.7 a longer word, 0.65 or 0.5 a near one
+};
+
+inline constexpr std::size_t query_variant_limit = 40;
+
+// The vocabulary words a normalised query word may stand for, best first, at most 40.
+std::vector<QueryVariant> expand_query_word(const std::vector<std::string>& vocabulary, std::string_view word,
+                                            bool last_typed);
+
+struct ScoredEntry {
+    std::size_t entry = 0;  // position in QuestionIndex::entries
+    float score = 0.0f;     // always above 0
+};
+
+// Capabilities matched by one variant list per query word, best first (ties by key).
+std::vector<ScoredEntry> score_capabilities(const QuestionIndex& index,
+                                            const std::vector<std::vector<QueryVariant>>& variant_lists);
+
+// ---- capability search -----------------------------------------------------------------
+
+inline constexpr std::size_t search_query_char_limit = 200;
+inline constexpr std::size_t search_query_word_limit = 12;
+inline constexpr std::size_t snippet_char_limit = 160;
+
+// The hits for a search text as compact JSON: [{"key","name","kind","topic","score",
+// "snippet"}, ...], best first, at most `limit`; "[]" when nothing matches. Never fails.
+std::string search_capabilities(const Model& model, std::string_view query, std::size_t limit);
+
+}  // namespace vel

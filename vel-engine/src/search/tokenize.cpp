@@ -1,0 +1,208 @@
+// The question tokenizer: a fold of typographic characters, then one scan that cuts the
+// text into words, numbers, number lists, bracketed lists and single symbols.
+#include "search/search.hpp"
+#include "search/search_private.hpp"
+
+#include "num/text.hpp"
+
+namespace vel {
+namespace {
+
+using namespace search_detail;
+
+// Pass 1: the first 2000 characters, with dashes, quotes, comparison signs and product
+// dots written in ASCII so the scan sees one spelling of each.
+std::u32string fold_text(std::string_view text) {
+    const std::u32string chars = decode_text(text.substr(0, prefix_bytes(text, question_char_limit)));
+    std::u32string out;
+    out.reserve(chars.size() + 8);
+    for (char32_t c : chars) {
+        switch (c) {
+            case 0x2212: case 0x2013: case 0x2014: out.push_back('-'); break;
+            case 0x2264: out += U"<="; break;
+            case 0x2265: out += U">="; break;
+            case 0x00B7: case 0x00D7: case 0x22C5: out.push_back('*'); break;
+            case 0x00A0: out.push_back(' '); break;
+            case 0x2018: case 0x2019: out.push_back('\''); break;
+            case 0x201C: case 0x201D: out.push_back('"'); break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool is_float_piece(std::u32string_view s) {
+    // optional sign; digits with an optional "." anywhere among them; optional exponent.
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponent_digits = 0;
+        while (i < s.size() && is_ascii_digit(s[i])) ++i, ++exponent_digits;
+        if (exponent_digits == 0) return false;
+    }
+    return i == s.size();
+}
+
+std::u32string_view trim_u32(std::u32string_view s) {
+    while (!s.empty() && is_white_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_white_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// "(1, 2.5, 3e2)": the pieces between "(" at i and the first ")" after it, when every
+// piece is a number; the end position (after ")") and the list's text.
+std::optional<std::pair<std::size_t, std::string>> paren_list(const std::u32string& t, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < t.size() && t[j] != '(' && t[j] != ')') ++j;
+    if (j >= t.size() || t[j] != ')') return std::nullopt;
+    std::u32string_view inner(t.data() + i + 1, j - i - 1);
+    std::u32string text = U"(";
+    std::size_t pieces = 0;
+    while (true) {
+        const std::size_t comma = inner.find(U',');
+        std::u32string_view piece = trim_u32(inner.substr(0, comma));
+        if (++pieces > number_list_limit) return std::nullopt;
+        bool has_digit = false, only_number_chars = true;
+        for (char32_t c : piece) {
+            has_digit = has_digit || is_ascii_digit(c);
+            only_number_chars = only_number_chars && (is_ascii_digit(c) || c == '+' || c == '-' || c == '.' ||
+                                                      c == 'e' || c == 'E');
+        }
+        if (piece.empty() || !has_digit || !only_number_chars || !is_float_piece(piece)) return std::nullopt;
+        if (pieces > 1) text += U", ";
+        text += piece;
+        if (comma == std::u32string_view::npos) break;
+        inner.remove_prefix(comma + 1);
+    }
+    if (pieces < 2) return std::nullopt;
+    text.push_back(')');
+    return std::pair{j + 1, encode_text(text)};
+}
+
+// The value of a number as written ("+.5", "-0", "1e400").
+double number_value(std::string_view written) {
+    std::string text(written);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text[0] == '.') text.insert(0, "0");
+    const double x = read_float_notation(text).value_or(std::numeric_limits<double>::quiet_NaN());
+    return negative ? -x : x;
+}
+
+bool opens_signed_number(char32_t before) {
+    switch (before) {
+        case '(': case '[': case '{': case ',': case '=': case ':': case ';': case '<': case '>': return true;
+        default: return is_white_space(before);
+    }
+}
+
+}  // namespace
+
+std::vector<QuestionToken> tokenize_question(std::string_view input) {
+    const std::u32string t = fold_text(input);
+    const std::size_t n = t.size();
+    auto at = [&](std::size_t k) -> char32_t { return k < n ? t[k] : 0; };
+    auto digit_at = [&](std::size_t k) { return k < n && is_ascii_digit(t[k]); };
+
+    std::vector<QuestionToken> tokens;
+    auto push = [&](std::size_t from, std::size_t to, std::uint8_t kind, std::uint8_t spaced) {
+        QuestionToken token;
+        token.text = encode_text(std::u32string_view(t.data() + from, to - from));
+        token.lower = lower_case(token.text);
+        token.kind = kind;
+        token.spaced = spaced;
+        if (kind == token_number) token.number = number_value(token.text);
+        tokens.push_back(std::move(token));
+    };
+
+    std::size_t i = 0;
+    while (i < n) {
+        if (tokens.size() >= question_token_limit) break;
+        const char32_t c = t[i];
+        if (is_white_space(c)) {
+            ++i;
+            continue;
+        }
+        const std::uint8_t spaced = (i == 0 || is_white_space(t[i - 1])) ? 1 : 0;
+
+        if (c == '(') {
+            if (auto list = paren_list(t, i)) {
+                QuestionToken token;
+                token.text = list->second;
+                token.lower = token.text;
+                token.kind = token_list;
+                token.spaced = spaced;
+                tokens.push_back(std::move(token));
+                i = list->first;
+                continue;
+            }
+        }
+        if (c == '[') {
+            std::size_t depth = 0, j = i;
+            for (; j < n; ++j) {
+                if (t[j] == '[') ++depth;
+                else if (t[j] == ']' && --depth == 0) break;
+            }
+            if (j < n) {
+                push(i, j + 1, token_list, spaced);
+                i = j + 1;
+                continue;
+            }
+        }
+        const bool sign = (c == '+' || c == '-') && (digit_at(i + 1) || (at(i + 1) == '.' && digit_at(i + 2))) &&
+                          (i == 0 || opens_signed_number(t[i - 1]));
+        if (sign || is_ascii_digit(c) || (c == '.' && digit_at(i + 1))) {
+            std::size_t j = sign ? i + 1 : i;
+            while (digit_at(j)) ++j;
+            if (at(j) == '.' && digit_at(j + 1)) {
+                ++j;
+                while (digit_at(j)) ++j;
+            }
+            if (at(j) == 'e' || at(j) == 'E') {
+                std::size_t k = j + 1;
+                if (at(k) == '+' || at(k) == '-') ++k;
+                if (digit_at(k)) {
+                    while (digit_at(k)) ++k;
+                    // "2e3kg" is the number 2 and the word "e3kg", not 2000 and "kg".
+                    if (k >= n || !is_alphabetic(t[k])) j = k;
+                }
+            }
+            push(i, j, token_number, spaced);
+            i = j;
+            continue;
+        }
+        if (c == '_' || is_alphabetic(c)) {
+            std::size_t j = i + 1;
+            while (j < n) {
+                const char32_t d = t[j];
+                if (d == '_' || is_alphabetic(d) || is_numeric(d)) {
+                    ++j;
+                } else if ((d == '-' || d == '\'') && j + 1 < n && is_alphabetic(t[j + 1])) {
+                    j += 2;
+                } else {
+                    break;
+                }
+            }
+            push(i, j, token_word, spaced);
+            i = j;
+            continue;
+        }
+        push(i, i + 1, token_symbol, spaced);
+        ++i;
+    }
+    return tokens;
+}
+
+}  // namespace vel

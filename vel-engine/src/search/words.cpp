@@ -1,0 +1,102 @@
+// The word normaliser, the stop words and content words: the one way in which the index,
+// the search and the question reader reduce texts to comparable words.
+#include "search/search.hpp"
+#include "search/search_private.hpp"
+
+#include "num/text.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace vel {
+namespace {
+
+constexpr std::array<std::string_view, 110> stop_words = {
+    "a",        "an",      "the",     "of",       "in",       "on",      "at",      "to",     "for",    "and",
+    "or",       "is",      "are",     "was",      "were",     "be",      "been",    "by",     "with",   "from",
+    "as",       "that",    "this",    "these",    "those",    "it",      "its",     "what",   "which",  "who",
+    "whom",     "find",    "compute", "calculate", "determine", "given", "give",    "using",  "use",    "how",
+    "does",     "do",      "if",      "when",     "where",    "there",   "then",    "than",   "into",   "per",
+    "has",      "have",    "had",     "will",     "would",    "can",     "could",   "should", "must",   "we",
+    "you",      "your",    "our",     "i",        "me",       "my",      "they",    "their",  "he",     "she",
+    "his",      "her",     "them",    "so",       "such",     "each",    "any",     "all",    "some",   "about",
+    "after",    "before",  "over",    "under",    "between",  "through", "during",  "out",    "up",     "down",
+    "off",      "not",     "no",      "only",     "also",     "very",    "just",    "please", "evaluate", "obtain",
+    "get",      "whats",   "what's",  "let",      "suppose",  "assume",  "consider", "value", "result", "answer",
+};
+
+// Exactly 110 entries: a short initializer list would leave empty words in the table.
+static_assert(std::ranges::none_of(stop_words, [](std::string_view w) { return w.empty(); }));
+
+struct GreekName {
+    std::string_view letter;
+    std::string_view name;
+};
+constexpr GreekName greek_names[] = {
+    {"σ", "sigma"}, {"μ", "mu"},    {"µ", "mu"},     {"λ", "lambda"}, {"α", "alpha"}, {"β", "beta"},
+    {"ρ", "rho"},   {"θ", "theta"}, {"ω", "omega"},  {"δ", "delta"},  {"Δ", "delta"}, {"π", "pi"},
+};
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+bool is_stop_word(std::string_view word) {
+    for (std::string_view stop : stop_words)
+        if (stop.size() == word.size() && stop == word) return true;
+    return false;
+}
+
+std::string normalize_word(std::string_view word) {
+    for (const GreekName& g : greek_names)
+        if (word == g.letter) {
+            word = g.name;
+            break;
+        }
+    if (word == "times") return std::string(word);
+    const std::size_t chars = count_chars(word);
+    if (chars < 4) return std::string(word);
+    if (chars > 4 && ends_with(word, "ies")) return std::string(word.substr(0, word.size() - 3)) + "y";
+    if (ends_with(word, "s") && !ends_with(word, "ss") && !ends_with(word, "us") && !ends_with(word, "is"))
+        return std::string(word.substr(0, word.size() - 1));
+    return std::string(word);
+}
+
+std::vector<std::string> content_words(std::string_view text) {
+    std::vector<std::string> out;
+    for (const QuestionToken& token : tokenize_question(text)) {
+        if (token.kind != token_word) continue;
+        std::string w;
+        w.reserve(token.lower.size());
+        for (char c : token.lower)
+            if (c != '\'') w.push_back(c);
+        std::string n = normalize_word(w);
+        if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
+        if (w.find('-') == std::string::npos) continue;
+        std::string_view rest = w;
+        while (true) {
+            const std::size_t dash = rest.find('-');
+            const std::string_view piece = rest.substr(0, dash);
+            if (!piece.empty() && !is_stop_word(piece)) out.push_back(normalize_word(piece));
+            if (dash == std::string_view::npos) break;
+            rest.remove_prefix(dash + 1);
+        }
+    }
+    return out;
+}
+
+bool insert_word(WordSet& set, std::string word) { return set.insert(std::move(word)).second; }
+
+void extend_word_set(WordSet& set, std::vector<std::string> words) {
+    for (std::string& word : words) set.insert(std::move(word));
+}
+
+void sort_strings(std::vector<std::string>& texts) { std::stable_sort(texts.begin(), texts.end()); }
+
+void dedup_strings(std::vector<std::string>& texts) {
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+}
+
+}  // namespace vel

@@ -1,0 +1,208 @@
+// Reading a question against one capability: explicit statements, numbers by the words
+// around them, lists, choices, the asked output and the judging doubts.
+#include "ask/ask.hpp"
+#include "ask_models.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vel {
+namespace {
+
+using test::test_model;
+
+Reading read(const std::string& key, const std::string& question) {
+    const Model& m = test_model();
+    auto index = question_index(m);
+    auto tokens = tokenize_question(question);
+    const Procedure* p = find_capability(m.procedures, key);
+    EXPECT_NE(p, nullptr) << key;
+    return read_for_capability(m, *index, *p, tokens);
+}
+
+const InputValue* value_of(const Reading& r, const std::string& symbol) {
+    for (const auto& [s, v] : r.inputs)
+        if (s == symbol) return &v;
+    return nullptr;
+}
+
+bool has_doubt(const Reading& r, const std::string& doubt) {
+    return std::find(r.doubts.begin(), r.doubts.end(), doubt) != r.doubts.end();
+}
+
+std::string doubts_text(const Reading& r) {
+    std::string out;
+    for (const auto& d : r.doubts) out += "[" + d + "] ";
+    return out;
+}
+
+TEST(AskStatements, ValuesWithUnitsAndDoubts) {
+    Reading r = read("absolute_magnitude", "Absolute magnitude: m = 8, d = 100 pc");
+    ASSERT_NE(value_of(r, "m"), nullptr);
+    EXPECT_EQ(*value_of(r, "m")->as_float(), 8.0);
+    EXPECT_EQ(*value_of(r, "d")->as_text(), "100 pc");
+    EXPECT_TRUE(r.complete()) << doubts_text(r) << r.unread << r.needs.size();
+    EXPECT_EQ(r.target, "M");
+
+    Reading unitless = read("absolute_magnitude", "Absolute magnitude: m = 8, d = 100");
+    EXPECT_TRUE(has_doubt(unitless, "d needs a unit of its kind")) << doubts_text(unitless);
+    EXPECT_EQ(unitless.needs, (std::vector<std::string>{"d"}));
+
+    Reading unit_on_number = read("absolute_magnitude", "Absolute magnitude: m = 8 kg, d = 100 pc");
+    EXPECT_TRUE(has_doubt(unit_on_number, "m is a pure number, but a unit is written after it"));
+
+    Reading twice = read("absolute_magnitude", "Absolute magnitude: m = 1, m = 2, d = 5 pc");
+    EXPECT_TRUE(has_doubt(twice, "m is given twice"));
+    EXPECT_EQ(*value_of(twice, "m")->as_float(), 2.0);
+}
+
+TEST(AskStatements, ExactSymbolBeforeCaseFold) {
+    // Symbols that differ in case only: each statement goes to its own input.
+    Reading r = read("absolute_magnitude", "Absolute magnitude: m = 10, A = 0.5, d = 10 pc");
+    EXPECT_EQ(*value_of(r, "A")->as_float(), 0.5);
+    EXPECT_EQ(*value_of(r, "m")->as_float(), 10.0);
+    // Without an exact symbol the case-insensitive match applies.
+    Reading upper = read("absolute_magnitude", "Absolute magnitude: D = 10 pc, m = 3");
+    ASSERT_NE(value_of(upper, "d"), nullptr);
+    EXPECT_EQ(*value_of(upper, "d")->as_text(), "10 pc");
+}
+
+TEST(AskStatements, OtherCapabilitiesSymbolCountsUnread) {
+    // "x" is an input of another capability: its value is used up and unread here.
+    Reading r = read("absolute_magnitude", "Absolute magnitude: m = 8, d = 10 pc, x = 5");
+    EXPECT_EQ(r.unread, 1u);
+}
+
+TEST(AskStatements, ChoicesAndPercent) {
+    Reading r = read("gyroradius", "Gyroradius: particle = electron, v = 300 km/s, eta = 50 %");
+    EXPECT_EQ(*value_of(r, "particle")->as_text(), "electron");
+    EXPECT_EQ(*value_of(r, "v")->as_text(), "300 km/s");
+    EXPECT_EQ(*value_of(r, "eta")->as_float(), 0.5);
+
+    Reading expr = read("gyroradius", "Gyroradius: particle = electron beam, v = 300 km/s");
+    EXPECT_TRUE(has_doubt(expr, "particle is written as an expression this reader does not read"));
+}
+
+TEST(AskNumbers, ContextPlacesNumbers) {
+    Reading r = read("absolute_magnitude", "A star with apparent magnitude 8 lies at 100 pc. What is its absolute magnitude?");
+    EXPECT_EQ(*value_of(r, "m")->as_float(), 8.0);
+    EXPECT_EQ(value_of(r, "d"), nullptr);  // a unit alone never places a number
+    EXPECT_EQ(r.unread, 1u);
+    EXPECT_EQ(r.needs, (std::vector<std::string>{"d"}));
+
+    Reading named = read("absolute_magnitude",
+                         "A star with apparent magnitude 8 at a distance of 100 pc. What is its absolute magnitude?");
+    EXPECT_EQ(*value_of(named, "d")->as_text(), "100 pc");
+    EXPECT_EQ(named.unread, 0u);
+}
+
+TEST(AskNumbers, LoneNumberAndIntegers) {
+    // Nothing points to the lone required input, whose meaning is generic.
+    Reading lone = read("counting", "What is the total for 42?");
+    ASSERT_NE(value_of(lone, "N"), nullptr) << doubts_text(lone) << lone.unread;
+    EXPECT_EQ(*value_of(lone, "N")->as_int(), 42);
+    Reading fraction = read("counting", "What is the total for 2.5?");
+    EXPECT_EQ(fraction.unread, 1u);
+    EXPECT_EQ(fraction.needs, (std::vector<std::string>{"N"}));
+    // An exponent is no stated number.
+    Reading power = read("counting", "What is the total for 2^10?");
+    EXPECT_EQ(*value_of(power, "N")->as_int(), 2);
+}
+
+TEST(AskNumbers, ResultWordsBeforeANumber) {
+    Reading r = read("gyroradius", "What is the gyroradius of an electron with final speed 300 km/s?");
+    EXPECT_TRUE(has_doubt(r, "the words before 300 describe a result, not v")) << doubts_text(r);
+    EXPECT_EQ(*value_of(r, "v")->as_text(), "300 km/s");
+}
+
+TEST(AskLists, ListsGoToListInputs) {
+    Reading r = read("vector_stats", "What is the weighted mean of the samples [1, 2, 3]?");
+    ASSERT_NE(value_of(r, "x"), nullptr) << doubts_text(r) << r.unread;
+    EXPECT_EQ(write_json(*value_of(r, "x")->as_json()), "[1,2,3]");
+
+    Reading run = read("vector_stats", "What is the weighted mean of the samples 1, 2, 3 and 4?");
+    ASSERT_NE(value_of(run, "x"), nullptr);
+    EXPECT_EQ(value_of(run, "x")->as_json()->items().size(), 4u);
+
+    Reading pairs = read("vector_stats", "What is the weighted mean of the points (1, 2) (3, 4)?");
+    EXPECT_EQ(std::count(pairs.doubts.begin(), pairs.doubts.end(),
+                         "points written as pairs are read only by a documented form"),
+              2);
+
+    Reading bad = read("vector_stats", "What is the weighted mean of [1, x]?");
+    EXPECT_TRUE(has_doubt(bad, "a list that is not a list of numbers"));
+
+    Reading two = read("vector_stats", "What is the weighted mean with weights [1, 2] of the samples [3, 4]?");
+    EXPECT_EQ(write_json(*value_of(two, "w")->as_json()), "[1,2]");
+    EXPECT_EQ(write_json(*value_of(two, "x")->as_json()), "[3,4]");
+
+    Reading nested = read("vector_stats", "What is the weighted mean of [[0, 1], [1, 2]]?");
+    EXPECT_EQ(nested.unread, 1u);  // the required vector stops the walk
+    EXPECT_EQ(nested.needs, (std::vector<std::string>{"x"}));
+}
+
+TEST(AskChoices, ChoiceWords) {
+    Reading one = read("gyroradius", "What is the gyroradius of a proton at 300 km/s perpendicular speed?");
+    EXPECT_EQ(*value_of(one, "particle")->as_text(), "proton");
+    Reading both = read("gyroradius", "What is the gyroradius of a proton or electron at 300 km/s perpendicular speed?");
+    EXPECT_TRUE(has_doubt(both, "several values of particle are written"));
+    Reading underscore = read("gyroradius", "What is the gyroradius for the most probable particle?");
+    EXPECT_EQ(*value_of(underscore, "particle")->as_text(), "most_probable");
+}
+
+TEST(AskAskedOutput, FindsOneOutput) {
+    const Model& m = test_model();
+    auto target = [&](const std::string& key, const std::string& q) {
+        return find_asked_output(*find_capability(m.procedures, key), tokenize_question(q));
+    };
+    EXPECT_EQ(target("absolute_magnitude", "What is the distance modulus?"), "mu");
+    EXPECT_EQ(target("absolute_magnitude", "What is the distance in parsecs?"), "d_pc");
+    EXPECT_EQ(target("absolute_magnitude", "Absolute magnitude: m = 1, d = 2 pc"), "M");
+    // The same quantity in two units: the primary.
+    EXPECT_EQ(target("schwarzschild_radius", "What is the Schwarzschild radius of 3 Msun?"), "rs");
+    EXPECT_EQ(target("absolute_magnitude", "What is the distance?"), "d_pc");
+    // Different quantities that tie give nothing.
+    EXPECT_EQ(target("absolute_magnitude", "Verify the distance"), std::nullopt);
+    // Nothing asked: the sentence path.
+    EXPECT_EQ(target("gyroradius", "Verify the gyroradius"), "r_L");
+    Procedure empty;
+    EXPECT_EQ(find_asked_output(empty, tokenize_question("What is the radius?")), std::nullopt);
+}
+
+TEST(AskJudging, Doubts) {
+    Reading sibling = read("schwarzschild_radius", "What is the radius for M = 3 kg?");
+    EXPECT_TRUE(has_doubt(sibling, "the question does not say 'schwarzschild', which tells this capability from "
+                                   "Photon sphere radius"))
+        << doubts_text(sibling);
+
+    Reading slash = read("absolute_magnitude", "What is a / b?");
+    EXPECT_TRUE(has_doubt(slash, "the question asks about '/', which this capability does not mention"));
+
+    // The "/" of a unit is no operator.
+    Reading unit = read("gyroradius", "What is the gyroradius of an electron at 300 km/s perpendicular speed?");
+    EXPECT_FALSE(has_doubt(unit, "the question asks about '/', which this capability does not mention"))
+        << doubts_text(unit);
+
+    Reading symbol = read("absolute_magnitude", "What is M for m = 1, d = 2 pc?");
+    EXPECT_TRUE(has_doubt(symbol, "the asked quantity is written as the symbol 'm'")) << doubts_text(symbol);
+
+    Reading optional = read("absolute_magnitude", "What is the absolute magnitude for m = 1, d = 2 pc with extinction?");
+    EXPECT_TRUE(has_doubt(optional, "the question mentions 'extinction' of the optional input A, which is not read"))
+        << doubts_text(optional);
+
+    Reading asked_input = read("absolute_magnitude", "What is the apparent magnitude for d = 2 pc?");
+    EXPECT_TRUE(has_doubt(asked_input, "the asked quantity is the input m")) << doubts_text(asked_input);
+
+    Reading none = read("absolute_magnitude", "Verify m = 1, d = 2 pc");
+    EXPECT_TRUE(has_doubt(none, "the question does not say which quantity it asks for"));
+
+    Reading primary = read("absolute_magnitude", "What is the absolute magnitude for m = 1, d = 2 pc?");
+    EXPECT_TRUE(primary.complete()) << doubts_text(primary) << primary.unread << primary.needs.size();
+    EXPECT_GE(primary.read_score, 2.5f);
+}
+
+}  // namespace
+}  // namespace vel
