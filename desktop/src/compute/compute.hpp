@@ -6,7 +6,11 @@
 #pragma once
 
 #include "data/data.hpp"
+#include "raster/raster.hpp"
 
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,5 +62,44 @@ Json explanation_value(std::string_view text, std::string_view input_type);
 ComputeResult read_compute_reply(std::string_view reply, std::span<const FormField> form,
                                  const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
                                  const Json& explanation_inputs);
+
+// ---- figures and worker threads ----------------------------------------------------------------
+
+// One figure as the interface keeps it: its texts, its SVG (kept to redraw it for another
+// theme) and its image, shared and never changed; no image when it could not be drawn.
+struct FigureImage {
+    std::string slug;
+    std::string title;
+    std::string caption;
+    std::string svg;
+    std::shared_ptr<const FigureRaster> image;
+};
+
+// Every worker thread gets this stack: the engine's procedures recurse deeply.
+inline constexpr std::size_t worker_stack_bytes = std::size_t{64} << 20;
+
+// A joinable thread with a worker's stack. Whatever escapes its body is kept for join.
+class WorkerThread {
+public:
+    // None when the thread cannot be started.
+    static std::unique_ptr<WorkerThread> start(std::function<void()> body);
+    // Waits for the thread; what escaped its body, or null.
+    std::exception_ptr join();
+    ~WorkerThread();
+
+    struct State;
+
+private:
+    explicit WorkerThread(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+// Starts a detached thread with a worker's stack; false (and the body dropped) when it
+// cannot be started. An exception that escapes the body ends the thread quietly.
+bool start_detached_worker(std::function<void()> body);
+
+// Runs `body` on a thread with a worker's stack and waits for it: main runs the self-test
+// (and the window) this way. What escapes the body is rethrown here.
+int run_with_worker_stack(const std::function<int()>& body);
 
 }  // namespace vel::desk
