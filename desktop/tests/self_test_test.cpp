@@ -299,3 +299,33 @@ TEST(SelfTestRun, ThreadCountFollowsTheAffinity) {
 
 }  // namespace
 }  // namespace vel::desk
+
+namespace vel::desk {
+namespace {
+
+// The built-in model's own document: every worked question is read as its own capability,
+// and every formula and condition tree typesets.
+TEST(SelfTestReport, BuiltInDocumentChecks) {
+    Capture out, err;
+    SelfTestSetup setup;
+    setup.models = builtin_models();
+    setup.catalogue = &catalogue();
+    setup.document = [](const BuiltinModel&) { return &model_doc(); };
+    setup.out = out.file;
+    setup.err = err.file;
+    SelfTestRow row;
+    row.capabilities = row.solved = 67;
+    EXPECT_EQ(self_test_report({row}, 2, std::chrono::steady_clock::now(), setup), 0);
+    const std::string text = out.text();
+    EXPECT_NE(text.find("ASK example_questions=67 read_as_own_capability=67 (100.0%) own_in_top6=67 (100.0%)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("MATH formulas=67 typeset=67 (100.00%) shown_as_text=0 conditions=163 "
+                        "conditions_with_typeset_math=123 failed=0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(err.text(), "");
+}
+
+}  // namespace
+}  // namespace vel::desk
