@@ -68,20 +68,25 @@ const std::string* string_member(const Json& object, std::string_view key) {
 // An engine row: symbol, value and unit as the reply gives them.
 struct EngineRow {
     std::string symbol;
-    Json value;
+    const Json* value;  // into the parsed reply
     std::string unit;
 };
+
+const Json& null_json() {
+    static const Json null;
+    return null;
+}
 
 std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::string>& job_target) {
     std::vector<EngineRow> rows;
     const Json* values = reply.find("values");
     if (values != nullptr && values->is_array() && !values->items().empty()) {
         for (const Json& element : values->items()) {
-            EngineRow row;
+            EngineRow row{{}, &null_json(), {}};
             if (element.is_array()) {
                 const JsonArray& items = element.items();
                 if (!items.empty() && items[0].is_string()) row.symbol = items[0].as_string();
-                if (items.size() > 1) row.value = items[1];
+                if (items.size() > 1) row.value = &items[1];
                 if (items.size() > 2 && items[2].is_string()) row.unit = items[2].as_string();
             }
             rows.push_back(std::move(row));
@@ -90,11 +95,10 @@ std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::s
     }
     const Json* value = reply.find("value");
     if (value != nullptr && !value->is_null()) {
-        EngineRow row;
+        EngineRow row{{}, value, {}};
         if (const std::string* t = string_member(reply, "target")) row.symbol = *t;
         else if (job_target) row.symbol = *job_target;
         else row.symbol = "value";
-        row.value = *value;
         if (const std::string* u = string_member(reply, "unit")) row.unit = *u;
         rows.push_back(std::move(row));
     }
@@ -114,13 +118,14 @@ ResultRow result_row(const EngineRow& row, std::span<const FormField> form, cons
     ResultRow out;
     out.symbol = row.symbol;
     out.label = label_of(row.symbol, form, cap);
-    if (row.value.is_null()) out.shown = "none";
-    else if (row.value.is_bool()) out.shown = row.value.as_bool() ? "true" : "false";
-    else if (auto text = value_text(row.value)) out.shown = std::move(*text);
-    else out.shown = write_json(row.value);
-    if (row.value.is_number()) out.exact = row.value.number_text();
-    else if (row.value.is_string()) out.exact = row.value.as_string();
-    else out.exact = write_json(row.value);
+    const Json& value = *row.value;
+    if (value.is_null()) out.shown = "none";
+    else if (value.is_bool()) out.shown = value.as_bool() ? "true" : "false";
+    else if (auto text = value_text(value)) out.shown = std::move(*text);
+    else out.shown = write_json(value);
+    if (value.is_number()) out.exact = value.number_text();
+    else if (value.is_string()) out.exact = value.as_string();
+    else out.exact = write_json(value);
     out.unit = row.unit == "1" ? std::string() : row.unit;
     return out;
 }
@@ -179,7 +184,7 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
 
 ComputeResult read_compute_reply(std::string_view reply_text, std::span<const FormField> form,
                                  const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
-                                 const Json& explanation_inputs) {
+                                 Json explanation_inputs) {
     ComputeResult result;
     Json reply;  // null when the text does not read: every lookup then misses
     if (auto parsed = parse_json(reply_text)) reply = std::move(*parsed);
@@ -205,8 +210,8 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
 
     if (explain != nullptr) {
         Json outputs = Json::object();
-        for (const EngineRow& row : rows) set_member(outputs, row.symbol, value_and_unit(row.value, row.unit));
-        const Json values = Json::object({{"inputs", explanation_inputs}, {"outputs", std::move(outputs)}});
+        for (const EngineRow& row : rows) set_member(outputs, row.symbol, value_and_unit(*row.value, row.unit));
+        const Json values = Json::object({{"inputs", std::move(explanation_inputs)}, {"outputs", std::move(outputs)}});
         for (const std::optional<std::string>* tmpl : {&explain->standard, &explain->short_}) {
             if (!*tmpl || (*tmpl)->empty()) continue;
             if (auto filled = fill_template(**tmpl, values)) {
@@ -231,7 +236,7 @@ ComputeResult compute_request(const BuiltinModel& entry, std::string_view key, s
     // Only the built-in astronomy model has a display document to label and explain with.
     const bool documented = entry.id == "astronomy";
     ComputeResult result = read_compute_reply(reply, form, target, documented ? find_cap_data(key) : nullptr,
-                                              documented ? find_explain(key) : nullptr, explanation_inputs);
+                                              documented ? find_explain(key) : nullptr, std::move(explanation_inputs));
     result.elapsed_ms = end < start ? 0.0 : std::chrono::duration<double, std::milli>(end - start).count();
     result.request = std::move(request);
     return result;

@@ -61,7 +61,7 @@ Json explanation_value(std::string_view text, std::string_view input_type);
 // `explain` are the capability's display record and templates, null when it has none.
 ComputeResult read_compute_reply(std::string_view reply, std::span<const FormField> form,
                                  const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
-                                 const Json& explanation_inputs);
+                                 Json explanation_inputs);
 
 // ---- figures and worker threads ----------------------------------------------------------------
 
