@@ -75,6 +75,11 @@ struct FigureImage {
     std::shared_ptr<const FigureRaster> image;
 };
 
+// The figures of an engine figures reply (a JSON array of {"slug", "title", "svg",
+// "caption"}), each drawn at `scale` for the theme; empty when the reply is not such an
+// array. A figure that does not draw stays in the list without an image.
+std::vector<FigureImage> figure_images_from_reply(std::string_view reply, float scale, bool dark);
+
 // Every worker thread gets this stack: the engine's procedures recurse deeply.
 inline constexpr std::size_t worker_stack_bytes = std::size_t{64} << 20;
 
