@@ -1,10 +1,11 @@
-# Entry points: `make test` (what CI runs), `make bench`, `make check-sanitize`, `make stress`.
+# Entry points: `make test` (what CI runs), `make run` (ARGS for velmor), `make bench`, `make check-sanitize`, `make stress`.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+ARGS       ?=
 
-.PHONY: setup configure build test bench check-sanitize stress clean
+.PHONY: setup configure build run test bench check-sanitize stress clean
 
 setup:
 	bash scripts/setup
@@ -14,6 +15,9 @@ configure: setup
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/desktop/velmor $(ARGS)
 
 # The benchmarks are built too, so that they keep compiling; they run only under `make bench`.
 test: build

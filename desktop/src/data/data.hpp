@@ -134,6 +134,39 @@ const ModelDoc& model_doc();
 const CapData* find_cap_data(std::string_view key);
 const Explain* find_explain(std::string_view key);
 
+// ---- capability form -----------------------------------------------------------------------
+
+// One editable input row of a capability's form.
+struct FormField {
+    std::string symbol;
+    std::string meaning;
+    std::string kind_unit;  // the unit of the input's kind; empty for a kind without one
+    std::string input_type;  // "number", "integer", "choice", "boolean", ...
+    std::vector<std::string> choices;
+    std::string value;
+    std::string unit;
+    std::string example_value;
+    std::string example_unit;
+    bool required = true;
+};
+
+// A capability's form: one row per input, started from its worked example.
+struct CapabilityForm {
+    std::string key;
+    std::vector<FormField> fields;
+    std::optional<std::string> target;  // the quantity to find; never set for a procedure
+    std::optional<std::string> example_target;
+    std::string model_id;
+    bool is_relation = false;
+};
+
+// The form of a capability of the built-in model, prefilled with its worked example; none
+// when the key names neither a relation nor a procedure of the model (exact bytes).
+std::optional<CapabilityForm> example_inputs(std::string_view key);
+// The same over any pack and display record (null: no display data).
+std::optional<CapabilityForm> example_inputs(const Pack& pack, const CapData* cap, std::string_view key);
+// Each row's kind unit comes from the engine's kind_unit_text (engine/engine.hpp).
+
 // ---- formula display trees ----------------------------------------------------------------
 
 // Checks a whole tree, depth first, and reports the first fault: "not a node: [...]",

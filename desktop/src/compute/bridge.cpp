@@ -1,0 +1,249 @@
+// The compute bridge. The desktop and the engine meet only through JSON text: the request
+// carries every input as one string (value, blank, unit) so that the engine alone parses
+// numbers and units, and the reply is read defensively, since a reply without an outcome
+// must still become something the answer card can show.
+#include "compute/compute.hpp"
+
+#include "figures/figures.hpp"
+#include "num/num.hpp"
+
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace vel::desk {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+// An integer of any length: its digits without leading zeros, the minus sign kept.
+std::optional<std::string> integer_text(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (!is_digit(c)) return std::nullopt;
+    const std::size_t first = text.find_first_not_of('0');
+    std::string digits = first == std::string_view::npos ? std::string("0") : std::string(text.substr(first));
+    return negative ? "-" + digits : digits;
+}
+
+// A float written with digits, ".", signs and exponents only, read whole; overflow reads as
+// an infinity.
+std::optional<double> float_value(std::string_view text) {
+    std::string_view body = text;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+    if (body.empty() || !(is_digit(body[0]) || body[0] == '.')) return std::nullopt;
+    for (char c : body)
+        if (!(is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
+    if (text.size() > 4096) return std::nullopt;
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    std::string copy(text[0] == '+' ? text.substr(1) : text);
+    char* end = nullptr;
+    const double value = strtod_l(copy.c_str(), &end, c_locale);
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
+const std::string* string_member(const Json& object, std::string_view key) {
+    const Json* v = object.find(key);
+    return v != nullptr && v->is_string() ? &v->as_string() : nullptr;
+}
+
+// An engine row: symbol, value and unit as the reply gives them.
+struct EngineRow {
+    std::string symbol;
+    const Json* value;  // into the parsed reply
+    std::string unit;
+};
+
+const Json& null_json() {
+    static const Json null;
+    return null;
+}
+
+std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::string>& job_target) {
+    std::vector<EngineRow> rows;
+    const Json* values = reply.find("values");
+    if (values != nullptr && values->is_array() && !values->items().empty()) {
+        for (const Json& element : values->items()) {
+            EngineRow row{{}, &null_json(), {}};
+            if (element.is_array()) {
+                const JsonArray& items = element.items();
+                if (!items.empty() && items[0].is_string()) row.symbol = items[0].as_string();
+                if (items.size() > 1) row.value = &items[1];
+                if (items.size() > 2 && items[2].is_string()) row.unit = items[2].as_string();
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+    const Json* value = reply.find("value");
+    if (value != nullptr && !value->is_null()) {
+        EngineRow row{{}, value, {}};
+        if (const std::string* t = string_member(reply, "target")) row.symbol = *t;
+        else if (job_target) row.symbol = *job_target;
+        else row.symbol = "value";
+        if (const std::string* u = string_member(reply, "unit")) row.unit = *u;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string label_of(std::string_view symbol, std::span<const FormField> form, const CapData* cap) {
+    for (const FormField& field : form)
+        if (field.symbol == symbol) return field.meaning;
+    if (cap != nullptr)
+        for (const Output& output : cap->outputs)
+            if (output.symbol == symbol) return output.meaning;
+    return {};
+}
+
+ResultRow result_row(const EngineRow& row, std::span<const FormField> form, const CapData* cap) {
+    ResultRow out;
+    out.symbol = row.symbol;
+    out.label = label_of(row.symbol, form, cap);
+    const Json& value = *row.value;
+    if (value.is_null()) out.shown = "none";
+    else if (value.is_bool()) out.shown = value.as_bool() ? "true" : "false";
+    else if (auto text = value_text(value)) out.shown = std::move(*text);
+    else out.shown = write_json(value);
+    if (value.is_number()) out.exact = value.number_text();
+    else if (value.is_string()) out.exact = value.as_string();
+    else out.exact = write_json(value);
+    out.unit = row.unit == "1" ? std::string() : row.unit;
+    return out;
+}
+
+// Sets member `key` of an object, replacing the value of an earlier member in place.
+void set_member(Json& object, const std::string& key, Json value) {
+    for (JsonMember& member : object.members())
+        if (member.first == key) {
+            member.second = std::move(value);
+            return;
+        }
+    object.members().emplace_back(key, std::move(value));
+}
+
+Json value_and_unit(Json value, std::string unit) {
+    return Json::object({{"value", std::move(value)}, {"unit", Json::string(std::move(unit))}});
+}
+
+}  // namespace
+
+Json explanation_value(std::string_view text, std::string_view input_type) {
+    if (input_type == "boolean") {
+        if (equals_ignoring_ascii_case(text, "true")) return Json::boolean(true);
+        if (equals_ignoring_ascii_case(text, "false")) return Json::boolean(false);
+    }
+    if (auto digits = integer_text(text)) return Json::number_text(std::move(*digits));
+    if (auto x = float_value(text); x && std::isfinite(*x)) return Json::number(*x);
+    return Json::string(std::string(text));
+}
+
+std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
+                         Json& explanation_inputs) {
+    Json inputs = Json::object();
+    explanation_inputs = Json::object();
+    for (const FormField& field : form) {
+        // The quantity to find is never sent as an input, whatever its field holds.
+        if (target && field.symbol == *target) continue;
+        const std::string_view value = trim_white_space(field.value);
+        if (value.empty()) continue;
+        std::string_view unit;
+        if (!field.kind_unit.empty() && field.kind_unit != "1") unit = trim_white_space(field.unit);
+        std::string sent(value);
+        if (!unit.empty()) {
+            sent += ' ';
+            sent += unit;
+        }
+        inputs.members().emplace_back(field.symbol, Json::string(std::move(sent)));
+        explanation_inputs.members().emplace_back(
+            field.symbol, value_and_unit(explanation_value(value, field.input_type), std::string(unit)));
+    }
+    Json request = Json::object({{"key", Json::string(std::string(key))},
+                                 {"inputs", std::move(inputs)},
+                                 {"target", target ? Json::string(*target) : Json()}});
+    return write_json(request);
+}
+
+ComputeResult read_compute_reply(std::string_view reply_text, std::span<const FormField> form,
+                                 const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
+                                 Json explanation_inputs) {
+    ComputeResult result;
+    Json reply;  // null when the text does not read: every lookup then misses
+    if (auto parsed = parse_json(reply_text)) reply = std::move(*parsed);
+
+    const std::string* outcome = string_member(reply, "outcome");
+    result.outcome = outcome != nullptr ? *outcome : "INTERNAL_ERROR";
+    result.solved = result.outcome == "SOLVED";
+    if (const std::string* message = string_member(reply, "message")) result.message = *message;
+    if (!result.solved) return result;
+
+    const std::vector<EngineRow> rows = engine_rows(reply, target);
+    for (const EngineRow& row : rows) result.rows.push_back(result_row(row, form, cap));
+
+    const std::string* name = string_member(reply, "name");
+    const std::string* equation = string_member(reply, "equation");
+    result.heading = name != nullptr ? *name : std::string();
+    if (equation != nullptr && !equation->empty() && *equation != result.heading)
+        result.heading += ": " + *equation;
+
+    if (const Json* assumptions = reply.find("assumptions"); assumptions != nullptr && assumptions->is_array())
+        for (const Json& a : assumptions->items())
+            if (a.is_string()) result.assumptions.push_back(a.as_string());
+
+    if (explain != nullptr) {
+        Json outputs = Json::object();
+        for (const EngineRow& row : rows) set_member(outputs, row.symbol, value_and_unit(*row.value, row.unit));
+        const Json values = Json::object({{"inputs", std::move(explanation_inputs)}, {"outputs", std::move(outputs)}});
+        for (const std::optional<std::string>* tmpl : {&explain->standard, &explain->short_}) {
+            if (!*tmpl || (*tmpl)->empty()) continue;
+            if (auto filled = fill_template(**tmpl, values)) {
+                result.explanation = std::move(*filled);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+ComputeResult compute_request(const BuiltinModel& entry, std::string_view key, std::span<const FormField> form,
+                              const std::optional<std::string>& target) {
+    const Model& model = entry.model();  // first: it builds the model on first use
+    Json explanation_inputs;
+    std::string request = request_text(key, form, target, explanation_inputs);
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string reply = compute_json(model, request);
+    const auto end = std::chrono::steady_clock::now();
+
+    // Only the built-in astronomy model has a display document to label and explain with.
+    const bool documented = entry.id == "astronomy";
+    ComputeResult result = read_compute_reply(reply, form, target, documented ? find_cap_data(key) : nullptr,
+                                              documented ? find_explain(key) : nullptr, std::move(explanation_inputs));
+    result.elapsed_ms = end < start ? 0.0 : std::chrono::duration<double, std::milli>(end - start).count();
+    result.request = std::move(request);
+    return result;
+}
+
+ComputeResult compute_request(const BuiltinModel& entry, const CapabilityForm& form) {
+    return compute_request(entry, form.key, form.fields, form.target);
+}
+
+}  // namespace vel::desk

@@ -1,0 +1,85 @@
+// What passes between the UI thread and the worker threads: the jobs a worker receives,
+// the one message it sends back over the result channel, and the bodies of the re-figure
+// and warm-up threads.
+#pragma once
+
+#include "compute/compute.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace vel::desk {
+
+// A computation's answer and its figures (none unless solved), for job number `job`.
+struct Computed {
+    ComputeResult result;
+    std::vector<FigureImage> figures;
+    std::uint64_t job = 0;
+    bool dark = false;
+};
+
+// The figures on show, redrawn for another theme.
+struct Refigured {
+    std::vector<FigureImage> figures;
+    std::uint64_t job = 0;
+    bool dark = false;
+};
+
+using ComputeMessage = std::variant<Computed, Refigured>;
+
+// The result channel: any number of senders, one receiver (the application state). Sending
+// never blocks; a send after the receiver is gone is dropped and reported as false.
+class ResultReceiver;
+class ResultSender {
+public:
+    ResultSender() = default;  // connected to nothing: every send is dropped
+    bool send(ComputeMessage message) const;
+
+private:
+    friend class ResultReceiver;
+    struct Channel;
+    explicit ResultSender(std::shared_ptr<Channel> channel) : channel_(std::move(channel)) {}
+    std::shared_ptr<Channel> channel_;
+};
+
+class ResultReceiver {
+public:
+    ResultReceiver();
+    ~ResultReceiver();
+    ResultReceiver(const ResultReceiver&) = delete;
+    ResultReceiver& operator=(const ResultReceiver&) = delete;
+
+    ResultSender sender() const;
+    // The oldest message not yet taken, without waiting.
+    std::optional<ComputeMessage> try_receive();
+
+private:
+    std::shared_ptr<ResultSender::Channel> channel_;
+};
+
+// Asks the window for a frame, so that one runs and drains the channel even when the user
+// does nothing. Safe from any thread; empty where there is no window.
+using RepaintRequest = std::function<void()>;
+
+struct RefigureJob {
+    ResultSender sender;
+    std::vector<FigureImage> figures;  // copies of the figures on show, in shown order
+    RepaintRequest repaint;
+    std::uint64_t job = 0;
+    bool dark = false;  // the new theme
+};
+
+// Redraws every figure from its own SVG for the job's theme at scale 2.0 (a figure that no
+// longer draws keeps no image), sends Refigured and asks for a repaint.
+void refigure_thread(RefigureJob job);
+
+// Builds the model and the shared question index before the user's first search.
+void warm_up();
+
+}  // namespace vel::desk

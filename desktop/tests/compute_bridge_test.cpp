@@ -1,0 +1,233 @@
+// The compute bridge: the request text a form becomes, the answer record a reply becomes,
+// and the worked example of absolute_magnitude end to end through the engine.
+#include "compute/compute.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vel::desk {
+namespace {
+
+FormField field(std::string symbol, std::string value, std::string unit, std::string kind_unit,
+                std::string input_type = "number", std::string meaning = "") {
+    FormField f;
+    f.symbol = std::move(symbol);
+    f.meaning = std::move(meaning);
+    f.kind_unit = std::move(kind_unit);
+    f.input_type = std::move(input_type);
+    f.value = f.example_value = std::move(value);
+    f.unit = f.example_unit = std::move(unit);
+    return f;
+}
+
+std::string request_of(std::vector<FormField> form, std::optional<std::string> target = std::nullopt) {
+    Json explanation;
+    return request_text("k", form, target, explanation);
+}
+
+const BuiltinModel& astronomy() { return builtin_models()[0]; }
+
+// ---- the request ---------------------------------------------------------------------------
+
+TEST(ComputeRequestText, WhichRowsAreSentAndHow) {
+    EXPECT_EQ(request_of({field("m", "12", "", ""), field("d", "3.085677581491367e+19", "m", "m")}),
+              R"({"key":"k","inputs":{"m":"12","d":"3.085677581491367e+19 m"},"target":null})");
+    // The target's row is never sent, even with a value; blank values are not sent.
+    EXPECT_EQ(request_of({field("x", "5", "", ""), field("y", " \t\u3000", "", ""), field("z", "1", "", "")}, "x"),
+              R"({"key":"k","inputs":{"z":"1"},"target":"x"})");
+    // A kind without unit, or with unit "1", sends the value alone whatever the unit field holds.
+    EXPECT_EQ(request_of({field("a", "2", "pc", ""), field("b", "3", "pc", "1"), field("c", "4", "  ", "m")}),
+              R"({"key":"k","inputs":{"a":"2","b":"3","c":"4"},"target":null})");
+    // Value and unit are trimmed before they are joined by one blank.
+    EXPECT_EQ(request_of({field("d", "  12 ", "\u00a0pc  ", "m")}),
+              R"({"key":"k","inputs":{"d":"12 pc"},"target":null})");
+    EXPECT_EQ(request_of({field("q\"", "a\"b", "", "")}), R"({"key":"k","inputs":{"q\"":"a\"b"},"target":null})");
+}
+
+TEST(ComputeRequestText, ExplanationInputsAreTyped) {
+    struct Case {
+        const char* text;
+        const char* type;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"007", "number", "7"},
+        {"+5", "number", "5"},
+        {"-000", "number", "-0"},
+        {"123456789012345678901234567890", "integer", "123456789012345678901234567890"},
+        {"1e3", "number", "1000.0"},
+        {".5", "number", "0.5"},
+        {"-2.50", "number", "-2.5"},
+        {"1.2.3", "number", "\"1.2.3\""},
+        {"inf", "number", "\"inf\""},
+        {"1e999", "number", "\"1e999\""},
+        {"1e", "number", "\"1e\""},
+        {"-", "number", "\"-\""},
+        {"e5", "number", "\"e5\""},
+        {"TRUE", "boolean", "true"},
+        {"fAlse", "boolean", "false"},
+        {"TRUE", "number", "\"TRUE\""},
+        {"1", "boolean", "1"},
+        {"rms", "choice", "\"rms\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(write_json(explanation_value(c.text, c.type)), c.json) << c.text;
+
+    Json explanation;
+    request_text("k", std::vector<FormField>{field("d", " 12 ", " pc ", "m"), field("n", "3", "x", "")}, std::nullopt,
+                 explanation);
+    EXPECT_EQ(write_json(explanation), R"({"d":{"value":12,"unit":"pc"},"n":{"value":3,"unit":""}})");
+}
+
+// ---- the reply -----------------------------------------------------------------------------------
+
+ComputeResult read(std::string_view reply, std::vector<FormField> form = {},
+                   std::optional<std::string> target = std::nullopt, const CapData* cap = nullptr,
+                   const Explain* explain = nullptr) {
+    return read_compute_reply(reply, form, target, cap, explain, Json::object());
+}
+
+TEST(ComputeReply, MalformedAndUnsolvedReplies) {
+    for (const char* reply : {"", "not json", "[]", "{\"message\":5}", "{\"outcome\":7}"}) {
+        const ComputeResult r = read(reply);
+        EXPECT_EQ(r.outcome, "INTERNAL_ERROR") << reply;
+        EXPECT_EQ(r.message, "") << reply;
+        EXPECT_FALSE(r.solved);
+    }
+    const ComputeResult no_outcome = read(R"({"message":"odd","values":[["x",1,""]]})");
+    EXPECT_EQ(no_outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(no_outcome.message, "odd");
+    EXPECT_TRUE(no_outcome.rows.empty());
+
+    const ComputeResult needs = read(
+        R"({"outcome":"NEEDS_INPUT","message":"Please give m.","values":[["x",1,""]],"name":"N","assumptions":["a"]})");
+    EXPECT_EQ(needs.outcome, "NEEDS_INPUT");
+    EXPECT_EQ(needs.message, "Please give m.");
+    EXPECT_FALSE(needs.solved);
+    EXPECT_TRUE(needs.rows.empty());
+    EXPECT_EQ(needs.heading, "");
+    EXPECT_TRUE(needs.assumptions.empty());
+    EXPECT_FALSE(needs.explanation);
+}
+
+TEST(ComputeReply, RowsFromValuesOrFromTheSingleValue) {
+    const ComputeResult r = read(
+        R"({"outcome":"SOLVED","values":[["a",1234567.0,"m"],["b",null,"1"],["c",true,""],["d","text",""],["e",[1,2.5],"s"],["f",{"re":1.0,"im":-2.0},""],5,["g"],[7,1,2]]})");
+    ASSERT_EQ(r.rows.size(), 9u);
+    auto row = [&](std::size_t i) { return std::tie(r.rows[i].symbol, r.rows[i].shown, r.rows[i].exact, r.rows[i].unit); };
+    using T = std::tuple<std::string, std::string, std::string, std::string>;
+    EXPECT_EQ(row(0), (T{"a", "1.23457e+06", "1234567.0", "m"}));
+    EXPECT_EQ(row(1), (T{"b", "none", "null", ""}));  // unit "1" is shown as none
+    EXPECT_EQ(row(2), (T{"c", "true", "true", ""}));
+    EXPECT_EQ(row(3), (T{"d", "text", "text", ""}));
+    EXPECT_EQ(row(4), (T{"e", "[1, 2.5]", "[1,2.5]", "s"}));
+    EXPECT_EQ(row(5), (T{"f", "1 - 2i", R"({"re":1.0,"im":-2.0})", ""}));
+    EXPECT_EQ(row(6), (T{"", "none", "null", ""}));  // not an array
+    EXPECT_EQ(row(7), (T{"g", "none", "null", ""}));
+    EXPECT_EQ(row(8), (T{"", "1", "1", ""}));
+
+    EXPECT_EQ(read(R"({"outcome":"SOLVED","value":2.0,"target":"M","unit":"m"})").rows[0].symbol, "M");
+    EXPECT_EQ(read(R"({"outcome":"SOLVED","value":2.0,"values":[]})", {}, "T").rows[0].symbol, "T");
+    const ComputeResult bare = read(R"({"outcome":"SOLVED","value":2.0,"target":null,"unit":5})");
+    ASSERT_EQ(bare.rows.size(), 1u);
+    EXPECT_EQ(bare.rows[0].symbol, "value");
+    EXPECT_EQ(bare.rows[0].unit, "");
+    EXPECT_TRUE(read(R"({"outcome":"SOLVED","value":null})").rows.empty());
+}
+
+TEST(ComputeReply, LabelsHeadingAndAssumptions) {
+    CapData cap;
+    cap.outputs = {{"M", "output meaning", ""}, {"x", "x from the document", ""}};
+    const std::vector<FormField> form = {field("x", "1", "", "", "number", "x from the form")};
+    const ComputeResult r = read(R"({"outcome":"SOLVED","values":[["x",1,""],["M",2,""],["q",3,""]],)"
+                                 R"("name":"Name","equation":"M = x","assumptions":["a",5,"b"]})",
+                                 form, std::nullopt, &cap);
+    EXPECT_EQ(r.rows[0].label, "x from the form");
+    EXPECT_EQ(r.rows[1].label, "output meaning");
+    EXPECT_EQ(r.rows[2].label, "");
+    EXPECT_EQ(r.heading, "Name: M = x");
+    EXPECT_EQ(r.assumptions, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(read(R"({"outcome":"SOLVED","name":"Same","equation":"Same"})").heading, "Same");
+    EXPECT_EQ(read(R"({"outcome":"SOLVED","name":"Name","equation":""})").heading, "Name");
+    EXPECT_EQ(read(R"({"outcome":"SOLVED","equation":"E"})").heading, ": E");
+}
+
+TEST(ComputeReply, ExplanationTriesStandardThenShort) {
+    const char* reply = R"({"outcome":"SOLVED","values":[["M",2.0,""],["M",3.0,""]]})";
+    Explain explain;
+    explain.standard = "M is {out:M} and {out:missing}.";
+    explain.short_ = "Short: {out:M}.";
+    EXPECT_EQ(read(reply, {}, std::nullopt, nullptr, &explain).explanation, "Short: 3.");  // later member replaces
+    explain.standard = "";
+    EXPECT_EQ(read(reply, {}, std::nullopt, nullptr, &explain).explanation, "Short: 3.");
+    explain.standard = "Standard {out:M}.";
+    EXPECT_EQ(read(reply, {}, std::nullopt, nullptr, &explain).explanation, "Standard 3.");
+    explain.standard = "{out:none}";
+    explain.short_.reset();
+    EXPECT_FALSE(read(reply, {}, std::nullopt, nullptr, &explain).explanation);
+    EXPECT_FALSE(read(reply).explanation);
+}
+
+// ---- end to end --------------------------------------------------------------------------------
+
+TEST(ComputeRequest, WorkedExampleOfAbsoluteMagnitude) {
+    const auto form = example_inputs("absolute_magnitude");
+    ASSERT_TRUE(form);
+    const ComputeResult r = compute_request(astronomy(), *form);
+    EXPECT_EQ(r.request,
+              R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"3.085677581491367e+19 m"},"target":null})");
+    EXPECT_EQ(r.outcome, "SOLVED");
+    EXPECT_TRUE(r.solved);
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0].symbol, "M");
+    EXPECT_EQ(r.rows[0].exact, "2.0");
+    EXPECT_EQ(r.rows[0].shown, "2");
+    EXPECT_EQ(r.rows[0].label, "absolute magnitude");
+    EXPECT_EQ(r.rows[1].symbol, "mu");
+    EXPECT_EQ(r.rows[1].shown, "10");
+    EXPECT_EQ(r.rows[2].symbol, "d_pc");
+    EXPECT_EQ(r.rows[2].shown, "1000");
+    EXPECT_EQ(r.heading, "Absolute magnitude: M = m - 5 log10(d / 10 pc) - A");
+    EXPECT_EQ(r.assumptions, (std::vector<std::string>{"d > 0", "A >= 0"}));
+    EXPECT_EQ(r.explanation,
+              "This calculation determines the intrinsic brightness of a star, known as its absolute magnitude. The "
+              "absolute magnitude is the apparent magnitude the star would have if it were 10 parsecs away. A star of "
+              "apparent magnitude 12 at a distance of 1000 parsecs has a distance modulus of 5 log10(d / 10 pc) = 10; "
+              "subtracting it, and any interstellar extinction A, from the apparent magnitude gives M = 2. Smaller "
+              "magnitudes mean brighter stars.");
+    EXPECT_GT(r.elapsed_ms, 0);
+
+    // The solved answer waits in this thread's slot for the figure request of the same text.
+    auto parsed = parse_json(r.request);
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(answer_cache().lookup(request_signature(*parsed)));
+}
+
+TEST(ComputeRequest, UnsolvedComputationLeavesTheSlotEmpty) {
+    auto form = example_inputs("absolute_magnitude");
+    ASSERT_TRUE(form);
+    compute_request(astronomy(), *form);
+    for (FormField& f : form->fields) f.value.clear();
+    const ComputeResult r = compute_request(astronomy(), *form);
+    EXPECT_EQ(r.outcome, "NEEDS_INPUT");
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_FALSE(r.explanation);
+    EXPECT_GE(r.elapsed_ms, 0);
+    EXPECT_TRUE(answer_cache().empty());
+}
+
+TEST(ComputeRequest, OnlyTheAstronomyEntryIsLabelled) {
+    const BuiltinModel other{"other", astronomy().model, ""};
+    const auto form = example_inputs("absolute_magnitude");
+    const ComputeResult r = compute_request(other, *form);
+    ASSERT_TRUE(r.solved);
+    EXPECT_EQ(r.rows[0].label, "");
+    EXPECT_EQ(r.rows[2].label, "");
+    EXPECT_FALSE(r.explanation);
+    // A key the model lacks is the engine's refusal, passed through.
+    const ComputeResult unknown = compute_request(astronomy(), "no_such_key", {}, std::nullopt);
+    EXPECT_FALSE(unknown.solved);
+    EXPECT_FALSE(unknown.message.empty());
+}
+
+}  // namespace
+}  // namespace vel::desk
