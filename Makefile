@@ -23,6 +23,7 @@ run: build
 test: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	env -u DISPLAY -u WAYLAND_DISPLAY $(BUILD)/desktop/velmor --selftest
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

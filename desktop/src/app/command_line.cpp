@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 
 #include "data/data.hpp"
+#include "selftest/selftest.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,10 +51,7 @@ int velmor_main(std::span<const std::string> args) {
     switch (request.kind) {
         case StartKind::version: std::printf("%s\n", version_line().c_str()); return 0;
         case StartKind::help: std::printf("%s\n", usage_line().c_str()); return 0;
-        case StartKind::selftest:
-            // Until the self-test is part of the program it must not pass for one.
-            std::fprintf(stderr, "VELMOR self-test: not available in this build\n");
-            return 1;
+        case StartKind::selftest: return program_self_test();
         case StartKind::window: break;
     }
     std::fprintf(stderr, "VELMOR could not open its window: this build has no window yet\n");

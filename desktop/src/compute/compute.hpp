@@ -80,6 +80,11 @@ struct FigureImage {
 // array. A figure that does not draw stays in the list without an image.
 std::vector<FigureImage> figure_images_from_reply(std::string_view reply, float scale, bool dark);
 
+// The figures of a solved request: the engine's figure entry for the request text the
+// compute entry took (on the same thread, so its answer is reused, not solved again),
+// each drawn at `scale` for the theme.
+std::vector<FigureImage> request_figures(const Model& (*model)(), std::string_view request, float scale, bool dark);
+
 // Every worker thread gets this stack: the engine's procedures recurse deeply.
 inline constexpr std::size_t worker_stack_bytes = std::size_t{64} << 20;
 

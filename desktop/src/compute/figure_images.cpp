@@ -2,6 +2,8 @@
 // window only uploads finished images.
 #include "compute/compute.hpp"
 
+#include "figures/figures.hpp"
+
 namespace vel::desk {
 namespace {
 
@@ -27,6 +29,10 @@ std::vector<FigureImage> figure_images_from_reply(std::string_view reply, float 
         figures.push_back(std::move(figure));
     }
     return figures;
+}
+
+std::vector<FigureImage> request_figures(const Model& (*model)(), std::string_view request, float scale, bool dark) {
+    return figure_images_from_reply(figures_json(model(), request), scale, dark);
 }
 
 }  // namespace vel::desk

@@ -56,6 +56,8 @@ unsigned self_test_thread_count();
 
 // The whole run: header, workers, report. The exit status, 0 for PASS and 1 for FAIL.
 int run_self_test(const SelfTestSetup& setup);
+// `velmor --selftest`: the run over the built-in models, their documents and figures.
+int program_self_test();
 
 // The report of finished rows (sorted by model) for a run that began at `start`.
 int self_test_report(const std::vector<SelfTestRow>& rows, unsigned threads,
