@@ -75,8 +75,7 @@ void answer_row(const ResultRow& row, const Palette& palette) {
     ImGui::SetCursorScreenPos(ImVec2(start.x + available - button_w, start.y));
     ImGui::PushID(row.symbol.c_str());
     if (ImGui::Button("Copy")) {
-        const std::string text = row.exact + (row.unit.empty() ? std::string() : " " + row.unit);
-        ImGui::SetClipboardText(text.c_str());
+        ImGui::SetClipboardText(copy_text(row).c_str());
     }
     hover_text("Copy every digit");
     ImGui::PopID();
@@ -85,6 +84,8 @@ void answer_row(const ResultRow& row, const Palette& palette) {
 }
 
 }  // namespace
+
+std::string copy_text(const ResultRow& row) { return row.exact + (row.unit.empty() ? std::string() : " " + row.unit); }
 
 std::string outcome_heading(std::string_view outcome) {
     static constexpr std::pair<std::string_view, std::string_view> headings[] = {

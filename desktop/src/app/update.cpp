@@ -139,6 +139,10 @@ void centred_column(AppState& app, const Palette& palette) {
     ImGui::EndGroup();
 }
 
+void region_hook(AppState& app, bool entering) {
+    if (app.services.region_hook) app.services.region_hook(entering);
+}
+
 void update(AppState& app) {
     const std::uint64_t job = app.job;
     {
@@ -153,7 +157,9 @@ void update(AppState& app) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     begin_region("##top", ImVec2(0, 0), ImVec2(display.x, top_bar_height), ImVec2(14, 9), palette.panel,
                  palette.border, 1.0f, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);
+    region_hook(app, true);
     top_bar(app, palette);
+    region_hook(app, false);
     ImGui::End();
 
     const float body_height = std::max(display.y - top_bar_height, 1.0f);
@@ -169,7 +175,9 @@ void update(AppState& app) {
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
     side_width = std::clamp(ImGui::GetWindowWidth(), 250.0f, 560.0f);
+    region_hook(app, true);
     search_panel(app, palette);
+    region_hook(app, false);
     ImGui::End();
 
     begin_region("##central", ImVec2(side_width, top_bar_height),
@@ -180,7 +188,9 @@ void update(AppState& app) {
         ImGui::SetScrollY(0);
         app.scroll_to_top = false;
     }
+    region_hook(app, true);
     centred_column(app, palette);
+    region_hook(app, false);
     ImGui::EndChild();
     ImGui::End();
 
@@ -193,8 +203,11 @@ void update(AppState& app) {
         bool open = true;
         if (ImGui::Begin(title.c_str(), &open,
                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize & 0))
+                             ImGuiWindowFlags_NoSavedSettings)) {
+            region_hook(app, true);
             about_window(palette);
+            region_hook(app, false);
+        }
         ImGui::End();
         ImGui::PopStyleVar();
         app.show_about = open;

@@ -101,6 +101,9 @@ struct AppServices {
     RepaintRequest repaint;
     TextureUploader* textures = nullptr;
     WorkerStarter start_worker;  // start_detached_worker when empty
+    // Called right after each region window begins (true) and right before it ends (false):
+    // a test captures what the region shows with ImGui's log, which stops at a window's end.
+    std::function<void(bool)> region_hook;
 };
 
 struct AppState {
@@ -184,6 +187,8 @@ std::string outcome_heading(std::string_view outcome);
 std::string elapsed_text(double elapsed_ms);
 // The value as the answer row shows it: at most 1500 characters, then " …".
 std::string shown_value(std::string_view shown);
+// What Copy puts on the clipboard: every digit, then the unit after a space.
+std::string copy_text(const ResultRow& row);
 void answer_card(const ComputeResult& result, const Palette& palette);
 void explanation_card(const std::string& text);
 void figures_block(const CapabilityView& view, const Palette& palette);
