@@ -10,6 +10,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -84,8 +85,10 @@ std::uint64_t draw_signature(const ImDrawData* data) {
 // the handler writes to a pipe, and a small thread turns that into a quit event, which
 // wakes the loop.
 int quit_pipe[2] = {-1, -1};
+std::atomic<bool> quit_requested{false};
 
 void on_quit_signal(int) {
+    quit_requested.store(true);
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(quit_pipe[1], &byte, 1);
 }
@@ -116,6 +119,7 @@ bool any_computing(AppState& app) {
 }  // namespace
 
 int run_window(const StartOptions& options, const FrameObserver* observer) {
+    watch_quit_signals();
     const std::string title = window_title();
     const std::string id = app_id();
     // SDL reads the window class from the environment only (its hint did not reach WM_CLASS).
@@ -169,7 +173,6 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     SDL_GL_MakeCurrent(window, gl);
     SDL_GL_SetSwapInterval(1);
 
-    watch_quit_signals();
     IMGUI_CHECKVERSION();
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -189,44 +192,68 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     std::unique_ptr<AppState> app = make_app(*context, services, options);
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 
-    bool running = true;
     std::uint64_t previous = 0;
-    while (running) {
+    auto draw_frame = [&] {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        update(*app);
+        ImGui::Render();
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(make_palette(app->dark).background);
+        glClearColor(clear.x, clear.y, clear.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window);
+        if (observer != nullptr && observer->on_frame) observer->on_frame(*app);
+        const std::uint64_t signature = draw_signature(ImGui::GetDrawData());
+        const bool settled = signature == previous;
+        previous = signature;
+        return settled;
+    };
+
+    bool running = true;
+    draw_frame();
+    while (running && !quit_requested.load()) {
         // Sleep until something happens; a field being edited wakes twice a second so its
         // cursor blinks, a computation in progress turns its spinner.
         SDL_Event event;
-        const bool computing = any_computing(*app);
         int got = 0;
-        if (computing) got = SDL_WaitEventTimeout(&event, 50);
+        if (any_computing(*app)) got = SDL_WaitEventTimeout(&event, 50);
         else if (io.WantTextInput) got = SDL_WaitEventTimeout(&event, 500);
         else got = SDL_WaitEvent(&event);
+        // ImGui 1.86 sees only which keys and buttons are down at a frame: a press and its
+        // release in one batch of events would never be seen, so a frame runs between them.
+        bool pressed = false;
         while (got != 0) {
+            const bool release = event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP;
+            if (release && pressed) {
+                draw_frame();
+                pressed = false;
+            }
             ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+                // The backend reads the modifiers as SDL has them after every pumped event;
+                // a Ctrl released right after K would already read as up. The event's own
+                // modifiers are those of its moment.
+                const std::uint16_t mod = event.key.keysym.mod;
+                io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+                io.KeyShift = (mod & KMOD_SHIFT) != 0;
+                io.KeyAlt = (mod & KMOD_ALT) != 0;
+                io.KeySuper = (mod & KMOD_GUI) != 0;
+            }
+            if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) pressed = true;
             if (event.type == SDL_QUIT) running = false;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
             got = SDL_PollEvent(&event);
         }
-        if (!running) break;
+        if (!running || quit_requested.load()) break;
         // Frames until the picture stops changing: at least two, as ImGui lays some things
         // out one frame late (auto-sized windows, focus requests).
         for (int frame = 0; frame < 12; ++frame) {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplSDL2_NewFrame();
-            ImGui::NewFrame();
-            update(*app);
-            ImGui::Render();
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(window, &w, &h);
-            glViewport(0, 0, w, h);
-            const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(make_palette(app->dark).background);
-            glClearColor(clear.x, clear.y, clear.z, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-            SDL_GL_SwapWindow(window);
-            if (observer != nullptr && observer->on_frame) observer->on_frame(*app);
-            const std::uint64_t signature = draw_signature(ImGui::GetDrawData());
-            const bool settled = signature == previous;
-            previous = signature;
+            const bool settled = draw_frame();
             if (frame >= 1 && settled) break;
             if (SDL_PollEvent(nullptr) != 0) break;
         }
