@@ -187,12 +187,16 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     GlTextures textures;
     AppServices services;
     services.textures = &textures;
-    services.repaint = [wake] { wake->wake(); };
+    services.repaint = [wake, observer] {
+        if (observer != nullptr && observer->on_wake) observer->on_wake();
+        wake->wake();
+    };
     if (observer != nullptr && observer->on_start) observer->on_start();
     std::unique_ptr<AppState> app = make_app(*context, services, options);
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 
     std::uint64_t previous = 0;
+    ObserverWish wish = ObserverWish::nothing;
     auto draw_frame = [&] {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -207,7 +211,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(window);
-        if (observer != nullptr && observer->on_frame) observer->on_frame(*app);
+        if (observer != nullptr && observer->on_frame) wish = observer->on_frame(*app);
         const std::uint64_t signature = draw_signature(ImGui::GetDrawData());
         const bool settled = signature == previous;
         previous = signature;
@@ -216,7 +220,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
 
     bool running = true;
     draw_frame();
-    while (running && !quit_requested.load()) {
+    while (running && !quit_requested.load() && wish != ObserverWish::stop) {
         // Sleep until something happens; a field being edited wakes twice a second so its
         // cursor blinks, a computation in progress turns its spinner.
         SDL_Event event;
@@ -249,11 +253,16 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
             got = SDL_PollEvent(&event);
         }
-        if (!running || quit_requested.load()) break;
+        if (!running || quit_requested.load() || wish == ObserverWish::stop) break;
         // Frames until the picture stops changing: at least two, as ImGui lays some things
         // out one frame late (auto-sized windows, focus requests).
         for (int frame = 0; frame < 12; ++frame) {
             const bool settled = draw_frame();
+            if (wish == ObserverWish::stop) break;
+            if (wish == ObserverWish::another_frame) {
+                frame = 0;
+                continue;
+            }
             if (frame >= 1 && settled) break;
             if (SDL_PollEvent(nullptr) != 0) break;
         }
