@@ -30,8 +30,8 @@ double thread_cpu_ms() {
 }
 
 struct Timings {
-    Clock::time_point main_entry, app_start, first_frame, wake, answer_frame;
-    bool have_first = false, have_answer = false;
+    Clock::time_point main_entry, app_start, first_frame, wake, answer_frame, second_answer_frame;
+    bool have_first = false, have_answer = false, have_second = false;
     std::vector<double> redraws;
     double last_cpu = 0;
 };
@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
     vel::desk::FrameObserver observer;
     observer.keep_running = true;
     observer.on_start = [&] { t.app_start = Clock::now(); };
+    // The wake-up is timed on a second computation, started once the first answer is on
+    // screen: the first one answers while the window is still making its first frame.
     observer.on_wake = [&] {
-        if (!t.have_answer) t.wake = Clock::now();
+        if (t.have_answer && !t.have_second) t.wake = Clock::now();
     };
     observer.on_frame = [&](vel::desk::AppState& app) {
         const Clock::time_point now = Clock::now();
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
             if (view != nullptr && view->result) {
                 t.have_answer = true;
                 t.answer_frame = now;
+                vel::desk::start_compute(app);
+            }
+            return vel::desk::ObserverWish::nothing;
+        }
+        if (!t.have_second) {
+            if (view != nullptr && !view->computing) {
+                t.have_second = true;
+                t.second_answer_frame = now;
                 t.last_cpu = thread_cpu_ms();
             }
             return vel::desk::ObserverWish::nothing;
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
     std::sort(t.redraws.begin(), t.redraws.end());
     const double redraw = t.redraws[t.redraws.size() / 2];
     const double start = ms(t.first_frame - t.main_entry);
-    const double wake = ms(t.answer_frame - t.wake);
+    const double wake = ms(t.second_answer_frame - t.wake);
     const double app_to_answer = ms(t.answer_frame - t.app_start);
     std::printf("%-34s %10s %10s %8s  %s\n", "measure", "ms here", "ms budget", "ratio", "goal");
     std::printf("%-34s %10.2f %10.1f %8.3f  at most 1\n", "main to first frame", start, 300.0, start / 300.0);
