@@ -317,5 +317,96 @@ TEST(WindowFormula, LongFormulaShrinksInsteadOfBreakingWithoutWideSpaces) {
     EXPECT_EQ(formula_lines(ctx, *tree, whole - 1).size(), 2u);
 }
 
+
+TEST(WindowSidePanel, KeysInTheSearchBox) {
+    Harness h;
+    h.frame();
+    h.app->focus_search = true;
+    h.frame();
+    h.frame();
+    for (char c : std::string("magnitude")) ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    h.frame();
+    EXPECT_EQ(h.app->search_text, "magnitude");
+    EXPECT_EQ(h.app->selection, 0u);
+    const std::size_t hits = search_model("magnitude", 60).size();
+    ASSERT_GT(hits, 2u);
+    h.key(SDL_SCANCODE_DOWN, true);
+    h.frame();
+    h.key(SDL_SCANCODE_DOWN, false);
+    h.frame();
+    EXPECT_EQ(h.app->selection, 1u);
+    h.key(SDL_SCANCODE_UP, true);
+    h.frame();
+    h.key(SDL_SCANCODE_UP, false);
+    h.frame();
+    h.key(SDL_SCANCODE_UP, true);
+    h.frame();
+    h.key(SDL_SCANCODE_UP, false);
+    h.frame();
+    EXPECT_EQ(h.app->selection, 0u);  // never above the first hit
+    // Enter opens the highlighted hit and computes it.
+    h.key(SDL_SCANCODE_RETURN, true);
+    h.frame();
+    h.key(SDL_SCANCODE_RETURN, false);
+    h.frame();
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, search_model("magnitude", 60)[0].key);
+    EXPECT_TRUE(h.view().computing);
+    EXPECT_EQ(h.workers.size(), 1u);
+}
+
+TEST(WindowSidePanel, EscapeEmptiesTheSearchAndTheTreeComesBack) {
+    Harness h;
+    h.frame();
+    h.app->focus_search = true;
+    h.frame();
+    h.frame();
+    for (char c : std::string("parallax")) ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    h.frame();
+    // The hit list: each hit with its model and topic under its title.
+    EXPECT_NE(h.log.find("Astronomy \u00b7 Distances and magnitudes"), std::string::npos);
+    h.key(SDL_SCANCODE_ESCAPE, true);
+    h.frame();
+    h.key(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_EQ(h.app->search_text, "");
+    h.frame();
+    EXPECT_EQ(h.log.find("Astronomy \u00b7 Distances and magnitudes"), std::string::npos);
+}
+
+TEST(WindowRoute, QuestionsOpenFillOrNotice) {
+    Harness h;
+    h.app->question = "   ";
+    ask_from_home(*h.app);
+    EXPECT_TRUE(std::holds_alternative<HomeView>(h.app->view));
+    EXPECT_FALSE(h.app->notice);
+    h.app->question = "What is the capital of France?";
+    ask_from_home(*h.app);
+    ASSERT_TRUE(h.app->notice);
+    EXPECT_FALSE(h.app->route);
+    EXPECT_TRUE(std::holds_alternative<HomeView>(h.app->view));
+    h.frame();
+    EXPECT_NE(h.log.find("Not read"), std::string::npos);
+    h.app->question = "Absolute magnitude: m = 0.03, d = 7.68 pc";
+    ask_from_home(*h.app);
+    EXPECT_FALSE(h.app->notice);
+    ASSERT_TRUE(h.app->route);
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, "absolute_magnitude");
+    EXPECT_TRUE(h.app->routed);
+    for (const FormField& field : h.view().form.fields)
+        if (field.symbol == "m") EXPECT_EQ(field.value, "0.03");
+        else if (field.symbol == "A") EXPECT_EQ(field.value, "");  // not read: emptied
+    EXPECT_EQ(h.view().computing, h.app->route->solved);
+    h.frame();
+    EXPECT_NE(h.log.find("Read as:"), std::string::npos);
+}
+
+TEST(WindowTheme, PaletteAndSelectionColours) {
+    EXPECT_EQ(make_palette(true).accent, rgb(0xff5c93));
+    EXPECT_EQ(make_palette(false).accent, rgb(0xe0306f));
+    EXPECT_EQ(scaled_accent(rgb(0xff5c93), 45), IM_COL32(115, 41, 66, 115));
+    EXPECT_EQ(scaled_accent(rgb(0xe0306f), 25), IM_COL32(56, 12, 28, 64));
+}
+
 }  // namespace
 }  // namespace vel::desk
