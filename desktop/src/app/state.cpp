@@ -38,7 +38,14 @@ void compute_job_thread(ComputeJob job) {
 }
 
 std::unique_ptr<AppState> make_app(ImGuiContext& ctx, AppServices services, const StartOptions& options) {
-    install_fonts(ctx);
+    // The window bakes the atlas on a worker while SDL opens the display and hands the
+    // context a finished one; a context without the families gets them here.
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(&ctx);
+    const bool installed = family_font(*ImGui::GetIO().Fonts, "proportional", body_size) != nullptr &&
+                           ImGui::GetIO().Fonts->IsBuilt();
+    ImGui::SetCurrentContext(previous);
+    if (!installed) install_fonts(ctx);
     // ImGui starts dark: that is the theme of a missing or unknown --theme.
     bool dark = true;
     if (options.theme && *options.theme == "dark") dark = true;

@@ -120,6 +120,17 @@ bool any_computing(AppState& app) {
 
 int run_window(const StartOptions& options, const FrameObserver* observer) {
     watch_quit_signals();
+    // Baking the fonts takes as long as opening the display and the GL context: both at once.
+    auto atlas = std::make_unique<ImFontAtlas>();
+    std::unique_ptr<WorkerThread> baker = WorkerThread::start([raw = atlas.get()] { install_fonts(*raw); });
+    auto join_baker = [&] {
+        if (baker) {
+            (void)baker->join();
+            baker.reset();
+        } else {
+            install_fonts(*atlas);
+        }
+    };
     const std::string title = window_title();
     const std::string id = app_id();
     // SDL reads the window class from the environment only (its hint did not reach WM_CLASS).
@@ -136,6 +147,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto fail = [&](const char* what) {
+        join_baker();
         std::fprintf(stderr, "VELMOR could not open its window: %s\n", what);
         std::fflush(stderr);
         return 1;
@@ -174,7 +186,8 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     SDL_GL_SetSwapInterval(1);
 
     IMGUI_CHECKVERSION();
-    ImGuiContext* context = ImGui::CreateContext();
+    join_baker();
+    ImGuiContext* context = ImGui::CreateContext(atlas.get());
     ImGuiIO& io = ImGui::GetIO();
     // The program keeps no state between runs and writes no file.
     io.IniFilename = nullptr;
@@ -277,6 +290,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         ImGui_ImplSDL2_Shutdown();
         app.reset();
         ImGui::DestroyContext(context);
+        atlas.reset();
         SDL_GL_DeleteContext(gl);
         SDL_DestroyWindow(window);
         SDL_Quit();
