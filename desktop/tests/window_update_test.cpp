@@ -408,5 +408,38 @@ TEST(WindowTheme, PaletteAndSelectionColours) {
     EXPECT_EQ(scaled_accent(rgb(0xe0306f), 25), IM_COL32(56, 12, 28, 64));
 }
 
+TEST(WindowFormula, InvalidTreeShowsTheEquationRuns) {
+    Harness h;
+    CapData cap;
+    cap.eq = {EqRun{"v", 0}, EqRun{"mp", 2}, EqRun{" = \u221a(2kT/m)", 0}};
+    cap.math = parse_json(R"(["g",[["i"]]])").value();
+    ImGui::NewFrame();
+    ImGui::Begin("formula");
+    ImGui::LogToBuffer();
+    draw_formula(cap, make_palette(true));
+    const std::string log = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_NE(log.find("vmp = \u221a(2kT/m)"), std::string::npos) << log;
+}
+
+TEST(WindowAnswer, LongValueShowsItsFirst1500Characters) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    Computed computed;
+    computed.result.outcome = "SOLVED";
+    computed.result.solved = true;
+    const std::string digits(1501, '9');
+    computed.result.rows = {ResultRow{"N", "", digits, digits, "pc"}};
+    computed.job = h.app->job;
+    h.app->results.sender().send(computed);
+    h.frame();
+    EXPECT_NE(h.log.find("N = " + digits.substr(1) + " \u2026 pc"), std::string::npos);
+    EXPECT_EQ(h.log.find(digits), std::string::npos);
+    EXPECT_NE(h.log.find("Computed in"), std::string::npos);
+    EXPECT_NE(h.log.find("No figure is drawn for these inputs."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vel::desk

@@ -3,6 +3,8 @@
 
 #include "json/utf8.hpp"
 
+#include <imgui_internal.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -57,6 +59,11 @@ ImVec2 run_line(const std::vector<Run>& runs, float wrap) {
     }
     const ImVec2 extent(std::max(widest, 1.0f), y + line_height);
     ImGui::Dummy(extent);
+    if (ImGui::GetCurrentContext()->LogEnabled) {
+        std::string line;
+        for (const Run& run : runs) line += run.text;
+        ImGui::LogRenderedText(nullptr, line.c_str(), line.c_str() + line.size());
+    }
     return extent;
 }
 

@@ -5,6 +5,8 @@
 
 #include "num/num.hpp"
 
+#include <imgui_internal.h>
+
 #include <cmath>
 
 namespace vel::desk {
@@ -49,6 +51,12 @@ void equation_runs(const std::vector<EqRun>& runs, ImU32 colour) {
         x += extent.x;
     }
     ImGui::Dummy(ImVec2(std::max(x, 1.0f), height));
+    // Drawn by hand, so ImGui's log (copying a page as text) is told the line itself.
+    if (ImGui::GetCurrentContext()->LogEnabled) {
+        std::string line;
+        for (const EqRun& run : runs) line += run.text;
+        ImGui::LogRenderedText(nullptr, line.c_str(), line.c_str() + line.size());
+    }
 }
 
 // Reserves an area for a box and paints it when visible, clipped 2 points outside the area.
