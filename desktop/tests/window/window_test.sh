@@ -91,6 +91,14 @@ themes)
         [ "$top" = "$want_p" ] || fail "$theme top bar $top"
         [ "$side" = "$want_p" ] || fail "$theme side panel $side"
     done
+    # The theme button of the top bar switches at once.
+    start --theme dark
+    sleep 2
+    xdotool mousemove --window "$win" 1207 21 click 1
+    sleep 1
+    shot switched
+    stop
+    [ "$(pixel switched 345 850)" = '#f5f4f8' ] || fail "the theme button did not switch: $(pixel switched 345 850)"
     ;;
 open)
     start --open astronomy/absolute_magnitude
