@@ -84,7 +84,7 @@ TEST(VelmorProgram, PrintsItsLines) {
     const ProgramRun help = run_program("--ask x -h");
     EXPECT_EQ(help.out, usage_line() + "\n");
     EXPECT_EQ(help.status, 0);
-    // Without a window in this build, starting one fails with status 1 and no output.
+    // Without a display, starting the window fails with status 1 and nothing on standard output.
     const ProgramRun window = run_program("--open astronomy/transit_depth");
     EXPECT_EQ(window.out, "");
     EXPECT_EQ(window.status, 1);

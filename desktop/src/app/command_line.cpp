@@ -1,6 +1,7 @@
 // The command line. The version, help and self-test options are looked for among all
 // arguments, so that "--selftest --version" prints the version and "--ask x -h" the usage.
 #include "app/app.hpp"
+#include "app/window_run.hpp"
 
 #include "data/data.hpp"
 #include "selftest/selftest.hpp"
@@ -54,8 +55,7 @@ int velmor_main(std::span<const std::string> args) {
         case StartKind::selftest: return program_self_test();
         case StartKind::window: break;
     }
-    std::fprintf(stderr, "VELMOR could not open its window: this build has no window yet\n");
-    return 1;
+    return run_window(request.options);
 }
 
 }  // namespace vel::desk

@@ -61,7 +61,7 @@ std::span<const float> interface_sizes(std::string_view family) {
 }
 
 // Characters the interface writes itself, beyond the ranges below and the documents.
-constexpr std::string_view interface_texts = "•…—–“”‘’·✓✗▸▾▴▪○●";
+constexpr std::string_view interface_texts = "•…—–“”‘’·✓✗▸▾▴▪○●☀☾↑↓";
 
 constexpr std::pair<char32_t, char32_t> script_ranges[] = {
     {0x0020, 0x00FF},  // Basic Latin and Latin-1

@@ -1,0 +1,244 @@
+// The answer card, the explanation card, the figures block and the two question cards.
+#include "app/widgets.hpp"
+
+#include "json/utf8.hpp"
+
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace vel::desk {
+namespace {
+
+constexpr std::size_t shown_characters = 1500;
+
+// Text runs of several families and sizes laid out as one label, wrapping at `wrap`.
+struct Run {
+    std::string text;
+    std::string_view family;
+    float size;
+    ImU32 colour;
+};
+
+ImVec2 run_line(const std::vector<Run>& runs, float wrap) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    float x = 0, y = 0, line_height = 0, widest = 0;
+    for (const Run& run : runs) {
+        ImFont* font = ui_font(run.family, run.size);
+        if (font == nullptr) continue;
+        const char* begin = run.text.data();
+        const char* end = begin + run.text.size();
+        line_height = std::max(line_height, run.size * 1.25f);
+        while (begin < end) {
+            const float room = std::max(wrap - x, 1.0f);
+            const char* cut = font->CalcWordWrapPositionA(run.size / font->FontSize, begin, end, room);
+            if (cut == begin) {
+                if (x > 0) {  // nothing fits after what the line holds: a new line
+                    x = 0;
+                    y += line_height;
+                    continue;
+                }
+                cut = begin + 1;
+                while (cut < end && (static_cast<unsigned char>(*cut) & 0xc0) == 0x80) ++cut;
+            }
+            const ImVec2 size = font->CalcTextSizeA(run.size, FLT_MAX, 0, begin, cut);
+            // Runs of different sizes share one baseline.
+            const float lift = line_height - run.size * 1.25f;
+            list->AddText(font, run.size, ImVec2(origin.x + x, origin.y + y + lift * 0.8f), run.colour, begin, cut);
+            x += size.x;
+            widest = std::max(widest, x);
+            begin = cut;
+            if (begin < end) {
+                while (begin < end && *begin == ' ') ++begin;
+                x = 0;
+                y += line_height;
+            }
+        }
+    }
+    const ImVec2 extent(std::max(widest, 1.0f), y + line_height);
+    ImGui::Dummy(extent);
+    if (ImGui::GetCurrentContext()->LogEnabled) {
+        std::string line;
+        for (const Run& run : runs) line += run.text;
+        ImGui::LogRenderedText(nullptr, line.c_str(), line.c_str() + line.size());
+    }
+    return extent;
+}
+
+void answer_row(const ResultRow& row, const Palette& palette) {
+    const float available = ImGui::GetContentRegionAvail().x;
+    std::vector<Run> runs{{row.symbol, "monospace", 17.0f, palette.accent},
+                          {" = ", "monospace", 17.0f, palette.muted},
+                          {shown_value(row.shown), "bold", 19.0f, palette.text}};
+    if (!row.unit.empty()) runs.push_back({" " + row.unit, "proportional", 16.0f, palette.text});
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    run_line(runs, std::max(available - 60.0f, 40.0f));
+    hover_text(row.exact);
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    // The copy button at the right end of the value line.
+    const float button_w = ImGui::CalcTextSize("Copy").x + 2 * ImGui::GetStyle().FramePadding.x;
+    ImGui::SetCursorScreenPos(ImVec2(start.x + available - button_w, start.y));
+    ImGui::PushID(row.symbol.c_str());
+    if (ImGui::Button("Copy")) {
+        ImGui::SetClipboardText(copy_text(row).c_str());
+    }
+    hover_text("Copy every digit");
+    ImGui::PopID();
+    ImGui::SetCursorScreenPos(after);
+    if (!row.label.empty()) wrapped_label(row.label, "proportional", small_size, palette.muted);
+}
+
+}  // namespace
+
+std::string copy_text(const ResultRow& row) { return row.exact + (row.unit.empty() ? std::string() : " " + row.unit); }
+
+std::string outcome_heading(std::string_view outcome) {
+    static constexpr std::pair<std::string_view, std::string_view> headings[] = {
+        {"AMBIGUOUS", "More than one reading"},     {"INVALID_INPUT", "An input cannot be used"},
+        {"MISSING_INPUT", "A value is missing"},    {"NO_SOLUTION", "No admissible answer"},
+        {"OUT_OF_SCOPE", "Outside this model"},     {"SOLVED", "Answer"},
+        {"UNRECOGNIZED_FORMAT", "Not understood"},
+    };
+    const auto* it = std::lower_bound(std::begin(headings), std::end(headings), outcome,
+                                      [](const auto& entry, std::string_view key) { return entry.first < key; });
+    if (it != std::end(headings) && it->first == outcome) return std::string(it->second);
+    return "Not computed";
+}
+
+std::string elapsed_text(double ms) {
+    char text[64];
+    if (ms < 1) std::snprintf(text, sizeof text, "%.2f ms", ms);
+    else if (ms < 100) std::snprintf(text, sizeof text, "%.1f ms", ms);
+    else std::snprintf(text, sizeof text, "%.0f ms", ms);
+    return text;
+}
+
+std::string shown_value(std::string_view shown) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if ((static_cast<unsigned char>(shown[i]) & 0xc0) == 0x80) continue;
+        if (count == shown_characters) return std::string(shown.substr(0, i)) + " \u2026";
+        ++count;
+    }
+    return std::string(shown);
+}
+
+void answer_card(const ComputeResult& result, const Palette& palette) {
+    label(outcome_heading(result.outcome), "bold", 17.0f, result.solved ? palette.good : palette.bad);
+    if (!result.solved) {
+        wrapped_label(result.message, "proportional", body_size);
+        return;
+    }
+    for (const ResultRow& row : result.rows) {
+        begin_frame({palette.inset, 0, 0, 8.0f, ImVec2(12, 8)});
+        answer_row(row, palette);
+        end_frame();
+        space(2);
+    }
+    if (!result.heading.empty()) wrapped_label(result.heading, "proportional", small_size, palette.muted);
+    if (!result.assumptions.empty()) {
+        std::string line = "Assumes: ";
+        for (std::size_t i = 0; i < result.assumptions.size(); ++i) line += (i ? "; " : "") + result.assumptions[i];
+        wrapped_label(line, "proportional", small_size, palette.muted);
+    }
+    label("Computed in " + elapsed_text(result.elapsed_ms) + " on this computer.", "proportional", small_size,
+          palette.muted);
+}
+
+void explanation_card(const std::string& text) {
+    label("What this means", "bold", 17.0f);
+    wrapped_label(text, "proportional", body_size);
+}
+
+ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h) {
+    const float width = std::min(available, 0.8f * static_cast<float>(w));
+    return ImVec2(width, w == 0 ? 0 : width * static_cast<float>(h) / static_cast<float>(w));
+}
+
+void figures_block(const CapabilityView& view, const Palette& palette) {
+    if (view.figures.empty()) {
+        if (view.result && view.result->solved && !view.computing)
+            label("No figure is drawn for these inputs.", "proportional", small_size, palette.muted);
+        return;
+    }
+    section_label(palette.muted, "Figures for these inputs");
+    const float available = ImGui::GetContentRegionAvail().x;
+    const std::size_t per_row = available >= 900 ? 2 : 1;
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const float column = (available - gap * static_cast<float>(per_row - 1)) / static_cast<float>(per_row);
+    for (std::size_t first = 0; first < view.figures.size(); first += per_row) {
+        const ImVec2 start = ImGui::GetCursorScreenPos();
+        float tallest = 0;
+        for (std::size_t c = 0; c < per_row && first + c < view.figures.size(); ++c) {
+            const ShownFigure& entry = view.figures[first + c];
+            ImGui::SetCursorScreenPos(ImVec2(start.x + static_cast<float>(c) * (column + gap), start.y));
+            ImGui::PushID(static_cast<int>(first + c));
+            begin_frame({palette.card, palette.border, 1.0f, 10.0f, ImVec2(16, 16), column});
+            wrapped_label(entry.figure.title, "bold", 15.0f);
+            if (!entry.texture) {
+                label("This figure could not be drawn.", "proportional", body_size, palette.bad);
+            } else {
+                const float inner = ImGui::GetContentRegionAvail().x;
+                const ImVec2 size = figure_display_size(inner, entry.texture->width, entry.texture->height);
+                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((inner - size.x) / 2.0f, 0.0f));
+                ImGui::Image(entry.texture->id, size);
+            }
+            if (!entry.figure.caption.empty())
+                wrapped_label(entry.figure.caption, "proportional", small_size, palette.muted);
+            tallest = std::max(tallest, end_frame().y);
+            ImGui::PopID();
+        }
+        ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + tallest));
+        space(8);
+    }
+}
+
+void notice_card(const std::string& question, const HomeNotice& notice, const Palette& palette,
+                 std::optional<ModelKey>& pick) {
+    label("Not read", "bold", body_size);
+    wrapped_label("Your question: " + question, "proportional", body_size, palette.muted);
+    wrapped_label(notice.message, "proportional", body_size, palette.bad);
+    if (!notice.hits.empty()) closest_capabilities(palette.muted, notice.hits, pick);
+}
+
+void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route, bool is_hit,
+                  const Palette& palette, std::optional<ModelKey>& chosen) {
+    const std::string model_id(view.model->id);
+    label("Read as:", "bold", body_size);
+    ImGui::SameLine();
+    label(view.title, "bold", body_size, palette.accent);
+    if (!is_hit) {
+        ImGui::SameLine();
+        label("(your choice)", "proportional", small_size, palette.muted);
+    }
+    wrapped_label("Your question: " + question, "proportional", body_size, palette.muted);
+    if (is_hit && !route.solved && !route.message.empty())
+        wrapped_label(route.message, "proportional", body_size, palette.bad);
+    if (is_hit && !route.inputs.empty()) {
+        std::string line = "Read from the question: ";
+        for (std::size_t i = 0; i < route.inputs.size(); ++i) {
+            const RoutedInput& input = route.inputs[i];
+            line += (i ? ", " : "") + input.symbol + " = " + input.value + (input.unit.empty() ? "" : " " + input.unit);
+        }
+        wrapped_label(line + ".", "proportional", small_size, palette.muted);
+    }
+    std::vector<const SearchHit*> others;
+    auto consider = [&](const SearchHit& hit) {
+        if (!(hit.model == model_id && hit.key == view.key)) others.push_back(&hit);
+    };
+    consider(route.hit);
+    for (const SearchHit& alt : route.alternatives) consider(alt);
+    if (others.empty()) return;
+    label("Or read as:", "proportional", small_size, palette.muted);
+    for (const SearchHit* hit : others) {
+        const std::string text = hit->model == model_id ? hit->title : hit->title + " (" + hit->model_name + ")";
+        ImGui::SameLine();
+        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(text.c_str()).x > ImGui::GetContentRegionMax().x)
+            ImGui::NewLine();
+        if (link(text, small_size, palette.accent, hit->key)) chosen = ModelKey(hit->model, hit->key);
+    }
+}
+
+}  // namespace vel::desk

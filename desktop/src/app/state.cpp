@@ -1,0 +1,196 @@
+// The application state and the operations that change the page: opening a capability,
+// asking a question, applying the reader's reading to the form and starting a computation.
+#include "app/window.hpp"
+
+#include "num/num.hpp"
+
+namespace vel::desk {
+namespace {
+
+const BuiltinModel& builtin() { return builtin_models()[0]; }
+
+std::string topic_of(std::string_view model, std::string_view key) {
+    for (const IndexModel& entry : catalogue()) {
+        if (entry.id != model) continue;
+        for (const IndexTopic& topic : entry.topics)
+            for (const CapabilityRow& row : topic.caps)
+                if (row.id == key) return topic.name;
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+bool start_worker(AppState& app, std::function<void()> body) {
+    if (app.services.start_worker) return app.services.start_worker(std::move(body));
+    return start_detached_worker(std::move(body));
+}
+
+void compute_job_thread(ComputeJob job) {
+    Computed message;
+    message.result = compute_request(*job.model, job.form);
+    message.job = job.job;
+    message.dark = job.dark;
+    // The answer keeps no request text on the page; the figures would send it again.
+    job.sender.send(std::move(message));
+    if (job.repaint) job.repaint();
+}
+
+std::unique_ptr<AppState> make_app(ImGuiContext& ctx, AppServices services, const StartOptions& options) {
+    // The window bakes the atlas on a worker while SDL opens the display and hands the
+    // context a finished one; a context without the families gets them here.
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(&ctx);
+    const bool installed = family_font(*ImGui::GetIO().Fonts, "proportional", body_size) != nullptr &&
+                           ImGui::GetIO().Fonts->IsBuilt();
+    ImGui::SetCurrentContext(previous);
+    if (!installed) install_fonts(ctx);
+    // ImGui starts dark: that is the theme of a missing or unknown --theme.
+    bool dark = true;
+    if (options.theme && *options.theme == "dark") dark = true;
+    else if (options.theme && *options.theme == "light") dark = false;
+    apply_visuals(ctx, dark);
+    auto app = std::make_unique<AppState>();
+    app->dark = dark;
+    app->services = std::move(services);
+    start_worker(*app, [] { warm_up(); });
+    if (options.ask) {
+        app->question = *options.ask;
+        ask_from_home(*app);
+    } else if (options.open) {
+        const std::string& open = *options.open;
+        const std::size_t slash = open.find('/');
+        const std::string model = open.substr(0, slash);
+        const std::string key = slash == std::string::npos ? std::string() : open.substr(slash + 1);
+        if (model == builtin().id) {
+            if (!key.empty()) open_capability(*app, model, key, true);
+            else app->view = OverviewView{model};
+        }
+    }
+    return app;
+}
+
+void open_capability(AppState& app, std::string_view model, std::string_view key, bool compute_now) {
+    if (model != builtin().id) return;
+    std::optional<CapabilityForm> form = example_inputs(key);
+    if (!form) return;
+    CapabilityView view;
+    view.key = std::string(key);
+    view.cap_data = find_cap_data(key);
+    if (view.cap_data != nullptr) view.title = view.cap_data->name;
+    else {
+        view.title = view.key;
+        for (char& c : view.title)
+            if (c == '_') c = ' ';
+    }
+    view.topic = topic_of(model, key);
+    view.form = std::move(*form);
+    view.model = &builtin();
+    view.figures_dark = app.dark;
+    app.view = std::move(view);
+    app.reveal = ModelKey(std::string(model), std::string(key));
+    app.routed.reset();
+    app.scroll_to_top = true;
+    // Every new page gets a job number of its own, so that an answer still on its way for
+    // the page before can never fill this one's card, computed now or later.
+    ++app.job;
+    if (compute_now) start_compute(app);
+}
+
+void ask_from_home(AppState& app) {
+    const std::string_view question = trim_white_space(app.question);
+    if (question.empty()) return;
+    RouteResult routed = route_question(question);
+    if (auto* notice = std::get_if<HomeNotice>(&routed)) {
+        app.route.reset();
+        app.notice = std::move(*notice);
+        return;
+    }
+    app.notice.reset();
+    app.route = std::move(std::get<RoutedQuestion>(routed));
+    const std::string model = app.route->hit.model;
+    const std::string key = app.route->hit.key;
+    apply_route(app, model, key);
+}
+
+void apply_route(AppState& app, std::string_view model, std::string_view key) {
+    if (!app.route) {
+        open_capability(app, model, key, true);
+        return;
+    }
+    const RoutedQuestion q = *app.route;
+    const bool same = model == q.hit.model && key == q.hit.key;
+    open_capability(app, model, key, false);
+    app.routed = ModelKey(std::string(model), std::string(key));
+    CapabilityView* view = app.capability();
+    if (view == nullptr) return;
+    CapabilityForm& form = view->form;
+    if (form.is_relation && q.target)
+        for (const FormField& field : form.fields)
+            if (field.symbol == *q.target) form.target = q.target;
+    const std::optional<std::string> target = form.target;
+    auto is_target = [&](const FormField& field) { return target && field.symbol == *target; };
+    auto input_for = [&](const FormField& field) -> const RoutedInput* {
+        for (const RoutedInput& input : q.inputs)
+            if (input.symbol == field.symbol) return &input;
+        return nullptr;
+    };
+
+    bool fill = false;
+    bool compute_anyway = false;  // no fields, or no matching input: the worked example runs
+    if (form.fields.empty()) {
+        if (!same) compute_anyway = true;
+    } else if (q.inputs.empty()) {
+        if (same) fill = true;
+        else compute_anyway = true;
+    } else {
+        std::size_t matched = 0;
+        for (const FormField& field : form.fields)
+            if (!is_target(field) && input_for(field) != nullptr) ++matched;
+        if (matched > 0 || same) fill = true;
+        else compute_anyway = true;
+    }
+    if (compute_anyway) {
+        start_compute(app);
+        return;
+    }
+    if (fill)
+        for (FormField& field : form.fields) {
+            if (is_target(field)) continue;
+            const RoutedInput* input = input_for(field);
+            if (input == nullptr) {
+                field.value.clear();
+                continue;
+            }
+            field.value = input->value;
+            if (!field.kind_unit.empty() && field.kind_unit != "1") field.unit = input->unit;
+        }
+    std::optional<std::string> missing;
+    for (const FormField& field : form.fields)
+        if (field.required && !is_target(field) && trim_white_space(field.value).empty()) {
+            missing = field.symbol;
+            break;
+        }
+    const bool compute = same ? q.solved : !missing.has_value();
+    if (compute) {
+        start_compute(app);
+        return;
+    }
+    if (same && !q.needs.empty()) missing = q.needs.front();
+    app.focus_input = missing;
+}
+
+void start_compute(AppState& app) {
+    CapabilityView* view = app.capability();
+    if (view == nullptr) return;
+    const std::uint64_t n = ++app.job;
+    view->computing = true;
+    ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint};
+    if (!start_worker(app, [job = std::move(job)]() mutable { compute_job_thread(std::move(job)); })) {
+        // Nothing will ever answer this job: the page must not wait for it.
+        view->computing = false;
+    }
+}
+
+}  // namespace vel::desk

@@ -1,0 +1,302 @@
+// The window: SDL2 with an OpenGL 3 context, Dear ImGui drawing into it, and an event loop
+// that sleeps in SDL_WaitEvent until input arrives or a worker wakes it with a user event.
+//
+// Every SDL, GL and ImGui call stays on this thread. Workers reach the loop only through
+// the wake handle, which stops taking pushes once the loop has ended.
+#include "app/window_run.hpp"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <unistd.h>
+
+namespace vel::desk {
+namespace {
+
+// The shared end workers wake the loop through.
+struct WakeHandle {
+    std::mutex lock;
+    bool open = true;
+    std::uint32_t event_type = 0;
+
+    void wake() {
+        std::lock_guard guard(lock);
+        if (!open) return;
+        SDL_Event event{};
+        event.type = event_type;
+        SDL_PushEvent(&event);
+    }
+    void close() {
+        std::lock_guard guard(lock);
+        open = false;
+    }
+};
+
+class GlTextures final : public TextureUploader {
+public:
+    std::shared_ptr<const Texture> upload(std::string_view, const FigureRaster& image) override {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F /* GL_CLAMP_TO_EDGE */);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, 0x812F);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // ImGui blends straight alpha, and the rasteriser's pixels are straight alpha: as is.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        auto* texture = new Texture{reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)), image.width,
+                                    image.height};
+        return std::shared_ptr<const Texture>(texture, [](const Texture* t) {
+            const GLuint name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t->id));
+            glDeleteTextures(1, &name);
+            delete t;
+        });
+    }
+};
+
+std::uint64_t draw_signature(const ImDrawData* data) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    if (data == nullptr) return h;
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        const ImDrawList* list = data->CmdLists[i];
+        mix(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    }
+    return h;
+}
+
+// SIGTERM and SIGINT close the window like its close button. SDL's own handlers only set a
+// flag that the loop would not see while it sleeps, and a signal may land on any thread:
+// the handler writes to a pipe, and a small thread turns that into a quit event, which
+// wakes the loop.
+int quit_pipe[2] = {-1, -1};
+std::atomic<bool> quit_requested{false};
+
+void on_quit_signal(int) {
+    quit_requested.store(true);
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(quit_pipe[1], &byte, 1);
+}
+
+void watch_quit_signals() {
+    if (::pipe(quit_pipe) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    start_detached_worker([] {
+        char byte = 0;
+        while (::read(quit_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    });
+}
+
+bool any_computing(AppState& app) {
+    const CapabilityView* view = app.capability();
+    return view != nullptr && view->computing;
+}
+
+}  // namespace
+
+int run_window(const StartOptions& options, const FrameObserver* observer) {
+    watch_quit_signals();
+    // Baking the fonts takes as long as opening the display and the GL context: both at once.
+    auto atlas = std::make_unique<ImFontAtlas>();
+    std::unique_ptr<WorkerThread> baker = WorkerThread::start([raw = atlas.get()] { install_fonts(*raw); });
+    auto join_baker = [&] {
+        if (baker) {
+            (void)baker->join();
+            baker.reset();
+        } else {
+            install_fonts(*atlas);
+        }
+    };
+    const std::string title = window_title();
+    const std::string id = app_id();
+    // SDL reads the window class from the environment only (its hint did not reach WM_CLASS).
+    ::setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 1);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 1);
+    // Without a display SDL would otherwise fall back to an off-screen driver and "succeed".
+    // Only the drivers of a display that is there: asking for Wayland without one makes its
+    // client library complain on standard error.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool has_x11 = display != nullptr && *display != 0;
+    const bool has_wayland = wayland != nullptr && *wayland != 0;
+    const char* drivers = has_x11 && has_wayland ? "x11,wayland" : has_wayland ? "wayland" : "x11";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    auto fail = [&](const char* what) {
+        join_baker();
+        std::fprintf(stderr, "VELMOR could not open its window: %s\n", what);
+        std::fflush(stderr);
+        return 1;
+    };
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1320, 860,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        return fail(error.c_str());
+    }
+    SDL_SetWindowMinimumSize(window, 760, 520);
+    if (std::optional<WindowIcon> icon = window_icon()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon->rgba.data(), static_cast<int>(icon->width), static_cast<int>(icon->height), 32,
+            static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+        if (surface != nullptr) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (gl == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return fail(error.c_str());
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    join_baker();
+    ImGuiContext* context = ImGui::CreateContext(atlas.get());
+    ImGuiIO& io = ImGui::GetIO();
+    // The program keeps no state between runs and writes no file.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 150");
+
+    auto wake = std::make_shared<WakeHandle>();
+    wake->event_type = SDL_RegisterEvents(1);
+    GlTextures textures;
+    AppServices services;
+    services.textures = &textures;
+    services.repaint = [wake, observer] {
+        if (observer != nullptr && observer->on_wake) observer->on_wake();
+        wake->wake();
+    };
+    if (observer != nullptr && observer->on_start) observer->on_start();
+    std::unique_ptr<AppState> app = make_app(*context, services, options);
+    if (observer != nullptr && observer->on_app) observer->on_app(*app);
+
+    std::uint64_t previous = 0;
+    ObserverWish wish = ObserverWish::nothing;
+    auto draw_frame = [&] {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        update(*app);
+        ImGui::Render();
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(make_palette(app->dark).background);
+        glClearColor(clear.x, clear.y, clear.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window);
+        if (observer != nullptr && observer->on_frame) wish = observer->on_frame(*app);
+        const std::uint64_t signature = draw_signature(ImGui::GetDrawData());
+        const bool settled = signature == previous;
+        previous = signature;
+        return settled;
+    };
+
+    bool running = true;
+    draw_frame();
+    while (running && !quit_requested.load() && wish != ObserverWish::stop) {
+        // Sleep until something happens; a field being edited wakes twice a second so its
+        // cursor blinks, a computation in progress turns its spinner.
+        SDL_Event event;
+        int got = 0;
+        if (any_computing(*app)) got = SDL_WaitEventTimeout(&event, 50);
+        else if (io.WantTextInput) got = SDL_WaitEventTimeout(&event, 500);
+        else got = SDL_WaitEvent(&event);
+        // ImGui 1.86 sees only which keys and buttons are down at a frame: a press and its
+        // release in one batch of events would never be seen, so a frame runs between them.
+        bool pressed = false;
+        while (got != 0) {
+            const bool release = event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP;
+            if (release && pressed) {
+                draw_frame();
+                pressed = false;
+            }
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+                // The backend reads the modifiers as SDL has them after every pumped event;
+                // a Ctrl released right after K would already read as up. The event's own
+                // modifiers are those of its moment.
+                const std::uint16_t mod = event.key.keysym.mod;
+                io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+                io.KeyShift = (mod & KMOD_SHIFT) != 0;
+                io.KeyAlt = (mod & KMOD_ALT) != 0;
+                io.KeySuper = (mod & KMOD_GUI) != 0;
+            }
+            if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) pressed = true;
+            if (event.type == SDL_QUIT) running = false;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            got = SDL_PollEvent(&event);
+        }
+        if (!running || quit_requested.load() || wish == ObserverWish::stop) break;
+        // Frames until the picture stops changing: at least two, as ImGui lays some things
+        // out one frame late (auto-sized windows, focus requests).
+        for (int frame = 0; frame < 12; ++frame) {
+            const bool settled = draw_frame();
+            if (wish == ObserverWish::stop) break;
+            if (wish == ObserverWish::another_frame) {
+                frame = 0;
+                continue;
+            }
+            if (frame >= 1 && settled) break;
+            if (SDL_PollEvent(nullptr) != 0) break;
+        }
+    }
+    wake->close();
+    // Workers may still be computing with this state's channel and the engine's shared
+    // data: the process ends here without running destructors under them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (observer != nullptr && observer->keep_running) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        app.reset();
+        ImGui::DestroyContext(context);
+        atlas.reset();
+        SDL_GL_DeleteContext(gl);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 0;
+    }
+    std::_Exit(0);
+}
+
+}  // namespace vel::desk

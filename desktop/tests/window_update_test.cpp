@@ -1,0 +1,445 @@
+// The window's interface on an off-screen ImGui context: frames run with synthetic input,
+// workers run when the test says so, textures go to a fake uploader, and what a frame
+// shows is read through ImGui's log and its window list.
+#include "app/window.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+#include <SDL2/SDL_scancode.h>
+
+#include <deque>
+
+namespace vel::desk {
+namespace {
+
+class FakeTextures final : public TextureUploader {
+public:
+    std::vector<std::string> names;
+    std::shared_ptr<const Texture> upload(std::string_view name, const FigureRaster& image) override {
+        names.emplace_back(name);
+        return std::make_shared<const Texture>(Texture{nullptr, image.width, image.height});
+    }
+};
+
+struct Harness {
+    ImGuiContext* context = nullptr;
+    FakeTextures textures;
+    std::deque<std::function<void()>> workers;
+    std::unique_ptr<AppState> app;
+    std::string log;
+
+    explicit Harness(StartOptions options = {}) {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        io.DisplaySize = ImVec2(1320, 860);
+        io.DeltaTime = 1.0f / 60.0f;
+        // The key map of the SDL backend: keys are SDL scancodes.
+        io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
+        io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
+        io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+        io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+        io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+        io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+        io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
+        io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+        io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
+        AppServices services;
+        services.textures = &textures;
+        services.start_worker = [this](std::function<void()> body) {
+            workers.push_back(std::move(body));
+            return true;
+        };
+        services.region_hook = [this](bool entering) {
+            if (entering) ImGui::LogToBuffer();
+            else log += std::string(GImGui->LogBuffer.c_str()) + "\n";
+        };
+        app = make_app(*context, std::move(services), options);
+        workers.pop_front();  // the warm-up: the searches below build what it would
+    }
+    ~Harness() {
+        app.reset();
+        ImGui::DestroyContext(context);
+    }
+    void frame() {
+        log.clear();
+        ImGui::NewFrame();
+        update(*app);
+        ImGui::Render();
+    }
+    void run_worker() {
+        ASSERT_FALSE(workers.empty());
+        auto body = std::move(workers.front());
+        workers.pop_front();
+        body();
+    }
+    void key(int scancode, bool down) { ImGui::GetIO().KeysDown[scancode] = down; }
+    CapabilityView& view() { return *app->capability(); }
+};
+
+FigureImage figure(std::string slug, std::string svg, bool with_image) {
+    FigureImage f;
+    f.slug = std::move(slug);
+    f.svg = std::move(svg);
+    if (with_image) f.image = std::make_shared<const FigureRaster>(FigureRaster{2, 1, std::vector<std::uint8_t>(8, 255)});
+    return f;
+}
+
+TEST(WindowStart, OptionsChooseThePage) {
+    struct Case {
+        std::optional<std::string> open;
+        int view;
+    };
+    for (const Case& c : {Case{"astronomy/transit_depth", 2}, Case{"astronomy", 1}, Case{"astronomy/", 1},
+                          Case{"physics/x", 0}, Case{"transit_depth", 0}, Case{"astronomy/no_such", 0}}) {
+        Harness h(StartOptions{c.open, std::nullopt, std::nullopt});
+        EXPECT_EQ(static_cast<int>(h.app->view.index()), c.view) << *c.open;
+    }
+    EXPECT_FALSE(Harness(StartOptions{{}, "light", {}}).app->dark);
+    EXPECT_TRUE(Harness(StartOptions{{}, "Light", {}}).app->dark);  // ImGui starts dark
+}
+
+TEST(WindowResults, OnlyTheCurrentJobsAnswerIsShown) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    start_compute(*h.app);  // a second Compute before the first answer
+    ASSERT_EQ(h.workers.size(), 2u);
+    h.run_worker();
+    h.frame();
+    EXPECT_FALSE(h.view().result);
+    EXPECT_TRUE(h.view().computing);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    EXPECT_EQ(h.view().result->outcome, "SOLVED");
+    EXPECT_FALSE(h.view().computing);
+    EXPECT_NE(h.log.find("Answer"), std::string::npos);
+}
+
+TEST(WindowResults, AnswerArrivingOffTheCapabilityPageIsDropped) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.app->view = HomeView{};
+    h.run_worker();
+    h.frame();
+    EXPECT_FALSE(h.app->results.try_receive());
+    EXPECT_TRUE(std::holds_alternative<HomeView>(h.app->view));
+}
+
+TEST(WindowResults, AnswerForThePreviousPageNeverFillsANewOne) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    open_capability(*h.app, "astronomy", "transit_depth", false);  // as a routed, unsolved reading does
+    h.run_worker();
+    h.frame();
+    EXPECT_EQ(h.view().key, "transit_depth");
+    EXPECT_FALSE(h.view().result);
+}
+
+TEST(WindowResults, RefiguredKeepsTheAnswerAndMustMatchTheShownFigures) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    const ResultSender sender = h.app->results.sender();
+    Computed computed;
+    computed.result.outcome = "SOLVED";
+    computed.result.solved = true;
+    computed.figures = {figure("a", "<svg>new</svg>", true), figure("b", "<svg>b</svg>", false)};
+    computed.job = h.app->job;
+    computed.dark = true;
+    sender.send(computed);
+    // A redraw of older figures of the same job arrives after the answer: dropped.
+    sender.send(Refigured{{figure("a", "<svg>old</svg>", true)}, h.app->job, false});
+    h.frame();
+    ASSERT_EQ(h.view().figures.size(), 2u);
+    EXPECT_TRUE(h.view().figures[0].texture);
+    EXPECT_FALSE(h.view().figures[1].texture);  // no image: kept in its place, no texture
+    EXPECT_TRUE(h.view().figures_dark);
+    EXPECT_EQ(h.textures.names, (std::vector<std::string>{"fig-a"}));
+    // Two redraws of the shown figures: the later one stays; the answer is untouched.
+    sender.send(Refigured{{figure("a", "<svg>new</svg>", true), figure("b", "<svg>b</svg>", true)}, h.app->job, false});
+    sender.send(Refigured{{figure("a", "<svg>new</svg>", true), figure("b", "<svg>b</svg>", true)}, h.app->job, true});
+    h.frame();
+    EXPECT_TRUE(h.view().figures_dark);
+    EXPECT_TRUE(h.view().figures[1].texture);
+    ASSERT_TRUE(h.view().result);
+    EXPECT_EQ(h.view().result->outcome, "SOLVED");
+}
+
+TEST(WindowResults, AKeptAnswerDrawnForTheOtherThemeIsRedrawn) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    Computed computed;
+    computed.figures = {figure("a", "<svg/>", true)};
+    computed.job = h.app->job;
+    computed.dark = !h.app->dark;
+    h.app->results.sender().send(computed);
+    h.frame();
+    EXPECT_EQ(h.workers.size(), 1u);
+}
+
+TEST(WindowResults, WorkerThatCannotStartLeavesComputeEnabled) {
+    Harness h;
+    h.app->services.start_worker = [](std::function<void()>) { return false; };
+    open_capability(*h.app, "astronomy", "absolute_magnitude", true);
+    EXPECT_FALSE(h.view().computing);
+}
+
+TEST(WindowKeys, CtrlKFocusesTheSearchBoxAndTypesNothing) {
+    Harness h;
+    h.frame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = true;
+    h.key(SDL_SCANCODE_K, true);
+    io.AddInputCharacter('k');
+    h.frame();
+    h.key(SDL_SCANCODE_K, false);
+    io.KeyCtrl = false;
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(h.app->focus_search);
+    EXPECT_EQ(ImGui::GetActiveID(), ImGui::FindWindowByName("##side")->GetID("##search"));
+    EXPECT_EQ(h.app->search_text, "");
+    EXPECT_EQ(h.app->question, "");
+    io.AddInputCharacter('p');
+    h.frame();
+    EXPECT_EQ(h.app->search_text, "p");
+}
+
+TEST(WindowKeys, EnterComputesOnFreshPressesOnly) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.frame();
+    const std::uint64_t before = h.app->job;
+    h.key(SDL_SCANCODE_RETURN, true);
+    for (int i = 0; i < 40; ++i) h.frame();  // held: the key repeats, but it is one press
+    h.key(SDL_SCANCODE_RETURN, false);
+    h.frame();
+    EXPECT_EQ(h.app->job, before + 1);
+}
+
+TEST(WindowKeys, CtrlEnterOnTheHomePageComputesNothing) {
+    Harness h;
+    h.frame();
+    ImGui::GetIO().KeyCtrl = true;
+    h.key(SDL_SCANCODE_RETURN, true);
+    h.frame();
+    EXPECT_EQ(h.app->job, 0u);
+    EXPECT_TRUE(h.workers.empty());
+}
+
+TEST(WindowLayout, CentredColumn) {
+    EXPECT_EQ(centred_column_geometry(1300).width, 1180);
+    EXPECT_EQ(centred_column_geometry(1300).margin, 60);
+    EXPECT_EQ(centred_column_geometry(600).width, 586);
+    EXPECT_EQ(centred_column_geometry(600).margin, 7);
+}
+
+TEST(WindowAbout, IsCentredAndTellsVersionAndCatalogue) {
+    Harness h;
+    h.app->show_about = true;
+    h.frame();
+    h.frame();
+    ImGuiWindow* about = ImGui::FindWindowByName("About VELMOR Astronomy");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->Active);
+    EXPECT_EQ(about->Size.x, 420);
+    const float side = ImGui::FindWindowByName("##side")->Size.x;
+    EXPECT_NEAR(about->Pos.x + about->Size.x / 2, (side + 1320) / 2, 1.0);
+    EXPECT_NE(h.log.find("Version 1.2.0"), std::string::npos) << h.log;
+    EXPECT_NE(h.log.find("67 capabilities in 13 topics (model version 1.0.3)."), std::string::npos);
+    EXPECT_EQ(group_thousands(0), "0");
+    EXPECT_EQ(group_thousands(999), "999");
+    EXPECT_EQ(group_thousands(1000), "1,000");
+    EXPECT_EQ(group_thousands(1234567), "1,234,567");
+}
+
+TEST(WindowAnswer, TextsOfTheCard) {
+    const std::pair<double, const char*> times[] = {{0.4, "0.40 ms"},  {0.999, "1.00 ms"},   {1, "1.0 ms"},
+                                                    {7.84, "7.8 ms"},  {99.96, "100.0 ms"}, {100, "100 ms"},
+                                                    {250.4, "250 ms"}};
+    for (const auto& [ms, text] : times) EXPECT_EQ(elapsed_text(ms), text) << ms;
+    EXPECT_EQ(outcome_heading("SOLVED"), "Answer");
+    EXPECT_EQ(outcome_heading("MISSING_INPUT"), "A value is missing");
+    EXPECT_EQ(outcome_heading("NEEDS_INPUT"), "Not computed");
+    EXPECT_EQ(outcome_heading("UNRECOGNIZED_FORMAT"), "Not understood");
+    std::string digits(1500, '7');
+    EXPECT_EQ(shown_value(digits), digits);
+    EXPECT_EQ(shown_value(digits + "8"), digits + " \u2026");
+    std::string greek;
+    for (int i = 0; i < 1501; ++i) greek += "\u03b1";
+    EXPECT_EQ(shown_value(greek), greek.substr(0, 3000) + " \u2026");  // characters, not bytes
+    EXPECT_EQ(figure_display_size(600, 1040, 680).x, 600);
+    EXPECT_NEAR(figure_display_size(600, 1040, 680).y, 392.3, 0.05);
+    EXPECT_EQ(figure_display_size(1000, 1040, 680).x, 832);
+}
+
+TEST(WindowAnswer, CopyGivesEveryDigitAndTheUnit) {
+    const std::string digits(1501, '9');
+    EXPECT_EQ(copy_text(ResultRow{"N", "", shown_value(digits), digits, "pc"}), digits + " pc");
+    EXPECT_EQ(copy_text(ResultRow{"N", "", "1", "1.0", ""}), "1.0");
+}
+
+TEST(WindowAnswer, CardShowsHeadingMessageAndTime) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    Computed computed;
+    computed.result.outcome = "NEEDS_INPUT";
+    computed.result.message = "d is needed";
+    computed.job = h.app->job;
+    h.app->results.sender().send(computed);
+    h.frame();
+    EXPECT_NE(h.log.find("Not computed"), std::string::npos);
+    EXPECT_NE(h.log.find("d is needed"), std::string::npos);
+    EXPECT_EQ(h.log.find("Computed in"), std::string::npos);
+    EXPECT_EQ(h.log.find("No figure is drawn"), std::string::npos);
+}
+
+TEST(WindowFormula, LongFormulaShrinksInsteadOfBreakingWithoutWideSpaces) {
+    Harness h;
+    const FormulaContext ctx{ImGui::GetIO().Fonts, IM_COL32_WHITE, IM_COL32_WHITE};
+    // Three parts separated by narrow spaces and commas, as thermal_speed once was.
+    auto narrow = parse_json(R"js(["g",[["i","v"],["o","="],["q",["g",[["f",["g",[["n","2"],["i","k"],["i","T"]]],["g",[["i","m"]]]]]]],["p",","],["s",0.25],["i","c"],["o","="],["n","2"],["t"," (most probable), "],["n","3"],["t"," (rms), "],["f",["g",[["n","8"]]],["g",[["i","\u03c0"]]]],["t"," (mean)"]]])js");
+    ASSERT_TRUE(narrow);
+    const std::vector<FormulaBox> lines = formula_lines(ctx, *narrow, 300);
+    ASSERT_EQ(lines.size(), 1u);
+    float largest = 0;
+    for (const FormulaItem& item : lines[0].items)
+        if (const auto* t = std::get_if<FormulaText>(&item)) largest = std::max(largest, t->run->size);
+    EXPECT_LT(largest, 21.0f);
+    EXPECT_GE(largest, 14.7f * 0.5f);  // scripts inside are smaller than the formula size
+    // The formula of thermal_speed today has a wide space after its first part.
+    const CapData* cap = find_cap_data("thermal_speed");
+    ASSERT_NE(cap, nullptr);
+    ASSERT_TRUE(cap->math);
+    EXPECT_EQ(formula_lines(ctx, *cap->math, 300).size(), 2u);
+    // Wide spaces break: two segments that do not fit side by side take two lines.
+    auto tree = parse_json(R"(["g",[["i","a"],["o","="],["i","b"],["s",1.0],["i","c"],["o","="],["i","d"]]])");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(formula_lines(ctx, *tree, 1000).size(), 1u);
+    const float whole = formula_lines(ctx, *tree, 1000)[0].width;
+    EXPECT_EQ(formula_lines(ctx, *tree, whole - 1).size(), 2u);
+}
+
+
+TEST(WindowSidePanel, KeysInTheSearchBox) {
+    Harness h;
+    h.frame();
+    h.app->focus_search = true;
+    h.frame();
+    h.frame();
+    for (char c : std::string("magnitude")) ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    h.frame();
+    EXPECT_EQ(h.app->search_text, "magnitude");
+    EXPECT_EQ(h.app->selection, 0u);
+    const std::size_t hits = search_model("magnitude", 60).size();
+    ASSERT_GT(hits, 2u);
+    h.key(SDL_SCANCODE_DOWN, true);
+    h.frame();
+    h.key(SDL_SCANCODE_DOWN, false);
+    h.frame();
+    EXPECT_EQ(h.app->selection, 1u);
+    h.key(SDL_SCANCODE_UP, true);
+    h.frame();
+    h.key(SDL_SCANCODE_UP, false);
+    h.frame();
+    h.key(SDL_SCANCODE_UP, true);
+    h.frame();
+    h.key(SDL_SCANCODE_UP, false);
+    h.frame();
+    EXPECT_EQ(h.app->selection, 0u);  // never above the first hit
+    // Enter opens the highlighted hit and computes it.
+    h.key(SDL_SCANCODE_RETURN, true);
+    h.frame();
+    h.key(SDL_SCANCODE_RETURN, false);
+    h.frame();
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, search_model("magnitude", 60)[0].key);
+    EXPECT_TRUE(h.view().computing);
+    EXPECT_EQ(h.workers.size(), 1u);
+}
+
+TEST(WindowSidePanel, EscapeEmptiesTheSearchAndTheTreeComesBack) {
+    Harness h;
+    h.frame();
+    h.app->focus_search = true;
+    h.frame();
+    h.frame();
+    for (char c : std::string("parallax")) ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    h.frame();
+    // The hit list: each hit with its model and topic under its title.
+    EXPECT_NE(h.log.find("Astronomy \u00b7 Distances and magnitudes"), std::string::npos);
+    h.key(SDL_SCANCODE_ESCAPE, true);
+    h.frame();
+    h.key(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_EQ(h.app->search_text, "");
+    h.frame();
+    EXPECT_EQ(h.log.find("Astronomy \u00b7 Distances and magnitudes"), std::string::npos);
+}
+
+TEST(WindowRoute, QuestionsOpenFillOrNotice) {
+    Harness h;
+    h.app->question = "   ";
+    ask_from_home(*h.app);
+    EXPECT_TRUE(std::holds_alternative<HomeView>(h.app->view));
+    EXPECT_FALSE(h.app->notice);
+    h.app->question = "What is the capital of France?";
+    ask_from_home(*h.app);
+    ASSERT_TRUE(h.app->notice);
+    EXPECT_FALSE(h.app->route);
+    EXPECT_TRUE(std::holds_alternative<HomeView>(h.app->view));
+    h.frame();
+    EXPECT_NE(h.log.find("Not read"), std::string::npos);
+    h.app->question = "Absolute magnitude: m = 0.03, d = 7.68 pc";
+    ask_from_home(*h.app);
+    EXPECT_FALSE(h.app->notice);
+    ASSERT_TRUE(h.app->route);
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, "absolute_magnitude");
+    EXPECT_TRUE(h.app->routed);
+    for (const FormField& field : h.view().form.fields)
+        if (field.symbol == "m") EXPECT_EQ(field.value, "0.03");
+        else if (field.symbol == "A") EXPECT_EQ(field.value, "");  // not read: emptied
+    EXPECT_EQ(h.view().computing, h.app->route->solved);
+    h.frame();
+    EXPECT_NE(h.log.find("Read as:"), std::string::npos);
+}
+
+TEST(WindowTheme, PaletteAndSelectionColours) {
+    EXPECT_EQ(make_palette(true).accent, rgb(0xff5c93));
+    EXPECT_EQ(make_palette(false).accent, rgb(0xe0306f));
+    EXPECT_EQ(scaled_accent(rgb(0xff5c93), 45), IM_COL32(115, 41, 66, 115));
+    EXPECT_EQ(scaled_accent(rgb(0xe0306f), 25), IM_COL32(56, 12, 28, 64));
+}
+
+TEST(WindowFormula, InvalidTreeShowsTheEquationRuns) {
+    Harness h;
+    CapData cap;
+    cap.eq = {EqRun{"v", 0}, EqRun{"mp", 2}, EqRun{" = \u221a(2kT/m)", 0}};
+    cap.math = parse_json(R"(["g",[["i"]]])").value();
+    ImGui::NewFrame();
+    ImGui::Begin("formula");
+    ImGui::LogToBuffer();
+    draw_formula(cap, make_palette(true));
+    const std::string log = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_NE(log.find("vmp = \u221a(2kT/m)"), std::string::npos) << log;
+}
+
+TEST(WindowAnswer, LongValueShowsItsFirst1500Characters) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    Computed computed;
+    computed.result.outcome = "SOLVED";
+    computed.result.solved = true;
+    const std::string digits(1501, '9');
+    computed.result.rows = {ResultRow{"N", "", digits, digits, "pc"}};
+    computed.job = h.app->job;
+    h.app->results.sender().send(computed);
+    h.frame();
+    EXPECT_NE(h.log.find("N = " + digits.substr(1) + " \u2026 pc"), std::string::npos);
+    EXPECT_EQ(h.log.find(digits), std::string::npos);
+    EXPECT_NE(h.log.find("Computed in"), std::string::npos);
+    EXPECT_NE(h.log.find("No figure is drawn for these inputs."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vel::desk
