@@ -27,16 +27,6 @@ bool start_worker(AppState& app, std::function<void()> body) {
     return start_detached_worker(std::move(body));
 }
 
-void compute_job_thread(ComputeJob job) {
-    Computed message;
-    message.result = compute_request(*job.model, job.form);
-    message.job = job.job;
-    message.dark = job.dark;
-    // The answer keeps no request text on the page; the figures would send it again.
-    job.sender.send(std::move(message));
-    if (job.repaint) job.repaint();
-}
-
 std::unique_ptr<AppState> make_app(ImGuiContext& ctx, AppServices services, const StartOptions& options) {
     // The window bakes the atlas on a worker while SDL opens the display and hands the
     // context a finished one; a context without the families gets them here.
@@ -187,7 +177,7 @@ void start_compute(AppState& app) {
     const std::uint64_t n = ++app.job;
     view->computing = true;
     ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint};
-    if (!start_worker(app, [job = std::move(job)]() mutable { compute_job_thread(std::move(job)); })) {
+    if (!start_worker(app, [job = std::move(job)]() mutable { compute_thread(std::move(job)); })) {
         // Nothing will ever answer this job: the page must not wait for it.
         view->computing = false;
     }

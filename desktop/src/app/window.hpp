@@ -127,17 +127,6 @@ struct AppState {
     CapabilityView* capability() { return std::get_if<CapabilityView>(&view); }
 };
 
-// The job a compute worker receives.
-struct ComputeJob {
-    CapabilityForm form;
-    const BuiltinModel* model = nullptr;
-    std::uint64_t job = 0;
-    bool dark = false;
-    ResultSender sender;
-    RepaintRequest repaint;
-};
-// Computes the job's form, sends Computed and asks for a repaint.
-void compute_job_thread(ComputeJob job);
 
 // Builds the state; needs the current ImGui context (fonts and visuals are installed).
 std::unique_ptr<AppState> make_app(ImGuiContext& ctx, AppServices services, const StartOptions& options);

@@ -67,6 +67,21 @@ private:
 // does nothing. Safe from any thread; empty where there is no window.
 using RepaintRequest = std::function<void()>;
 
+// The job a compute worker receives: the form as it stood when Compute was pressed.
+struct ComputeJob {
+    CapabilityForm form;
+    const BuiltinModel* model = nullptr;
+    std::uint64_t job = 0;
+    bool dark = false;
+    ResultSender sender;
+    RepaintRequest repaint;
+};
+
+// Computes the job's form and, for a solved answer, draws its figures (scale 2.0, the
+// job's theme); sends one Computed and asks for a repaint. Whatever stops the computation
+// abnormally (any exception) becomes the fixed internal error without figures.
+void compute_thread(ComputeJob job);
+
 struct RefigureJob {
     ResultSender sender;
     std::vector<FigureImage> figures;  // copies of the figures on show, in shown order
