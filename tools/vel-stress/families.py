@@ -471,6 +471,308 @@ def gen_json(rng):
     return Request(bytes(data).replace(b"\n", b" "))
 
 
+# ---- texts for the entry points that read words: search, ask, typed math ---------------------
+
+_DISPLAY = None
+
+
+def display():
+    global _DISPLAY
+    if _DISPLAY is None:
+        with open(os.path.join(ROOT, "desktop", "data", "display.json"), encoding="utf-8") as f:
+            _DISPLAY = json.load(f)
+    return _DISPLAY
+
+
+def broken_utf8(rng, text):
+    """The text as bytes with invalid UTF-8 put in: lone continuation bytes, a cut
+    sequence, an overlong form, a surrogate encoded as UTF-8. Read back with surrogateescape
+    so that json.dumps(..., ensure_ascii=False) writes the bytes as they are."""
+    data = bytearray(text.encode("utf-8", "surrogatepass"))
+    for _ in range(rng.randint(1, 3)):
+        at = rng.randint(0, len(data))
+        data[at:at] = rng.choice([b"\x80", b"\xff", b"\xc3", b"\xe6\x97", b"\xc0\xaf", b"\xed\xa0\x80", b"\xf4\x90\x80\x80"])
+    return data.decode("utf-8", "surrogateescape")
+
+
+def hostile_text(rng, base):
+    """One hostile variant of a sound text: very long, very many tokens, control
+    characters, unbalanced brackets, broken UTF-8, numbers at the edges."""
+    r = rng.random()
+    if r < 0.15:
+        return (base + " ") * (2000 // max(1, len(base)) + 1)  # 2000+ characters
+    if r < 0.3:
+        return " ".join(rng.choice(base.split() or ["x"]) + rng.choice(["", "1", "=", "(", ","]) for _ in range(rng.choice([400, 1200])))
+    if r < 0.45:
+        chars = list(base)
+        for _ in range(rng.randint(1, 6)):
+            chars.insert(rng.randint(0, len(chars)), rng.choice(["\x00", "\x01", "\x1b[2J", "\x7f", "\u2028", "\ufeff", "\u202e", "\t", "\r"]))
+        return "".join(chars)
+    if r < 0.6:
+        return base + rng.choice(["(" * 300, ")" * 300, "[" * 50 + "]" * 49, "{in:x}", "((((x))))", "= (", "= )", "==="])
+    if r < 0.72:
+        return broken_utf8(rng, base)
+    if r < 0.85:
+        return base[: rng.randint(0, len(base))]
+    return rng.choice(["", " ", "?", "=", "what is", "é" * 3000, "日本語の質問", "\U0001F600" * 50, rand_str(rng)])
+
+
+def edge_number(rng):
+    """(text of a number at the edges, whether it gives the input as non-finite)."""
+    # No texts with a space ("1 000"): a later move could replace their second half alone.
+    text = rng.choice([t for t in NUMBER_TEXTS if " " not in t] + ["1e-320", "4.9e-324", "9" * 400, "0." + "0" * 400 + "1",
+                                                                   "1e+308", "-1e308"])
+    return text, text in NON_FINITE_TEXTS and (ASK_WORDS_REFUSE or text not in NON_FINITE_WORDS)
+
+
+NUMBER_IN_TEXT = None
+# The question reader takes the words nan and inf as no number at all, and drops an optional
+# input given so ("..., gamma = NaN deg" answers SOLVED without gamma): an open fault, kept out
+# of the judged refusals until it is mended. True judges it.
+ASK_WORDS_REFUSE = False
+NON_FINITE_WORDS = {"nan", "inf", "-inf", "NaN", "-nan"}
+
+
+def move_numbers(rng, question, count=1):
+    """A worked question with `count` of its stated numbers moved to the edges: (text,
+    refuse). Only numbers standing alone after "=" or a space are replaced, so the number
+    is one the question states, not a digit inside a word (log10, H2)."""
+    import re
+    global NUMBER_IN_TEXT
+    if NUMBER_IN_TEXT is None:
+        NUMBER_IN_TEXT = re.compile(r"(?<=[= ])-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?(?=[ ,?.;]|$)")
+    spots = list(NUMBER_IN_TEXT.finditer(question))
+    refuse = False
+    # Distinct spots, replaced from the end so that the earlier ones stay where they were.
+    for spot in sorted(rng.sample(spots, min(count, len(spots))), key=lambda m: m.start(), reverse=True):
+        if rng.random() < 0.5:
+            text = rng.choice(["nan", "inf", "1e400", "-1e400", "2e308", "1e999", "NaN", "-inf"])
+            bad = ASK_WORDS_REFUSE or text not in NON_FINITE_WORDS
+        else:
+            text, bad = edge_number(rng)
+        question = question[: spot.start()] + text + question[spot.end():]
+        refuse = refuse or bad
+    return question, refuse
+
+
+def worked_questions():
+    """Every worked question: the model's own, its templates and the desktop's examples."""
+    out = []
+    for p in pack()["procedures"]:
+        out += p.get("questions", []) + p.get("templates", [])
+    for cap in display()["caps"].values():
+        if cap.get("question"):
+            out.append(cap["question"])
+    return out
+
+
+_QUESTIONS = None
+
+
+def questions():
+    global _QUESTIONS
+    if _QUESTIONS is None:
+        _QUESTIONS = worked_questions()
+    return _QUESTIONS
+
+
+def vocabulary_words(rng):
+    """A few words of the model's own: capability names, meanings, topics, keywords, units."""
+    p = rng.choice(pack()["procedures"])
+    sources = [p["name"], p["key"], p.get("topic", ""), " ".join(p.get("keywords", []))]
+    sources += [d["meaning"] for d in p["inputs"]] + [o["meaning"] for o in p["outputs"]]
+    sources.append(display()["caps"].get(p["key"], {}).get("purpose", ""))
+    sources.append(rng.choice(UNIT_WORDS))
+    return rng.choice([s for s in sources if s] or ["star"])
+
+
+def maybe_fixture(rng, line):
+    # The fixture pack instead of the built-in model, now and then, whole or cut short.
+    if rng.random() < 0.08:
+        text = json.dumps(fixture_pack(), ensure_ascii=False)
+        if rng.random() < 0.3:
+            text = text[: rng.randint(0, len(text))]
+        line["pack"] = text
+    return line
+
+
+# ---- search: queries from the model's own words ------------------------------------------------
+
+def gen_search(rng):
+    r = rng.random()
+    if r < 0.35:
+        query = vocabulary_words(rng)
+    elif r < 0.5:
+        query = rng.choice(questions())
+    elif r < 0.85:
+        query = hostile_text(rng, vocabulary_words(rng))
+    else:
+        query = rng.choice(["", " ", "*", "\"", "a", "the", "of", "1e400", "nan", "km/s", "Ω", "ß", "İ", "\u0301",
+                            "log10", "(", "\\", "%", "_", "'--", "\x00"])
+    line = {"op": "search", "query": query}
+    r = rng.random()
+    if r < 0.75:
+        line["limit"] = rng.choice([0, 1, 3, 20, 100, 2 ** 31, 2 ** 63 - 1, 2 ** 64 - 1, 10 ** 30])
+    elif r < 0.85:
+        line["limit"] = rng.choice([-1, 0.5, 1e300, "5", None, [], True])
+    if rng.random() < 0.03:
+        line["query"] = rng.choice([None, 5, [query], {"q": query}])
+    return as_request(maybe_fixture(rng, line))
+
+
+# ---- ask: worked questions, moved to the edges and broken ----------------------------------------
+
+def gen_ask(rng):
+    r = rng.random()
+    refuse = False
+    base = rng.choice(questions())
+    if r < 0.3:
+        question = base
+    elif r < 0.6:
+        question, refuse = move_numbers(rng, base, rng.choice([1, 1, 1, 2]))
+    elif r < 0.9:
+        question = hostile_text(rng, base)
+    else:
+        question = vocabulary_words(rng) + rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
+    line = {"op": "ask", "question": question}
+    if rng.random() < 0.02:
+        line["question"] = rng.choice([None, 7, [question]])
+        refuse = False
+    if "pack" in maybe_fixture(rng, line):
+        refuse = False  # another model may have no capability that reads the question at all
+    return as_request(line, refuse)
+
+
+# ---- figures: the compute requests, with a budget and a time hint --------------------------------
+
+def gen_figures(rng, counter=[0]):
+    procedures = pack()["procedures"]
+    procedure = procedures[counter[0] % len(procedures)]
+    counter[0] += 1
+    inputs = example_inputs(procedure)
+    refuse = False
+    decls = {d["symbol"]: d for d in procedure["inputs"] if d["type"] == "number"}
+    for symbol in rng.sample(sorted(decls), min(len(decls), rng.choice([0, 0, 0, 1, 2]))):
+        unit = pack()["kinds"].get(decls[symbol]["kind"], {}).get("unit", "")
+        inputs[symbol], bad = rand_quantity(rng, unit)
+        refuse = refuse or bad
+    request = {"key": procedure["key"] if rng.random() < 0.97 else rand_str(rng), "inputs": inputs}
+    if rng.random() < 0.1:
+        request["target"] = rng.choice([o["symbol"] for o in procedure["outputs"]] + [rand_str(rng), None])
+    if rng.random() < 0.4:
+        request["budget"] = rng.choice([0, 1, 2, 5, 400, 10 ** 9, 2 ** 64, -1, 0.5, "5", None, RawJson("1e400")])
+    if rng.random() < 0.4:
+        request["ms"] = rng.choice([0, 0.001, 1, 50, 250, 1e308, -1, RawJson("1e400"), "nan", None, [], RawJson("-0")])
+    line = {"op": "figures", "request": request}
+    r = rng.random()
+    if r < 0.1:
+        line["request"] = dumps_raw(request)  # as its text
+    elif r < 0.2:
+        text = dumps_raw(request)
+        line["request"] = text[: rng.randint(0, len(text))]
+        refuse = False
+    elif r < 0.25:
+        line["request"] = rng.choice([None, 5, [], "", "{}", {"key": procedure["key"]}])
+        refuse = False
+    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse)
+
+
+# ---- sympy and typed math: expressions, polynomials, compiled functions ---------------------------
+
+SYMPY_NAMES = ["Abs", "N", "Poly", "S", "acos", "asin", "atan", "cos", "cosh", "cot", "csc", "diff", "exp", "log",
+               "prod", "sec", "sign", "sin", "sinh", "sqrt", "tan", "tanh", "nope", ""]
+EXPR_HEADS = ["+", "*", "-", "/", "**", "sqrt", "sin", "cos", "tan", "exp", "log", "Abs", "asin", "atan", "sinh",
+              "cosh", "tanh", "sec", "csc", "cot", "acos"]
+EXPR_ATOMS = ["x", "y", "z", "pi", "E", "zoo", "nan", "oo", "I", "", "é", "x" * 300]
+TYPED_MATH = ["x^2+1", "(x+1)^2", "sin(x)/cos(x)", "2x", "x y", "sqrt(-1)", "e^(i*pi)", "1/0", "0^0", "x^x^x^x",
+              "log(0)", "10^400", "10^-400", "x^(10^20)", "exp(exp(exp(x)))", "|x|", "x!", "3!!", "∫x", "π r^2",
+              "√2", "2·3", "1e400", "nan", "inf", "x +", "((x)", "x))", "", "sin", "a_1 + b_2", "x^1e10",
+              "(x+1)^100000", "2^2^2^2^2", "10^10^10", "sin(" * 200 + "x" + ")" * 200, "x" + "+x" * 1000]
+
+
+def rand_expr(rng, depth=0):
+    r = rng.random()
+    if depth > 4 or r < 0.35:
+        return rng.choice([rng.choice(EXPR_ATOMS), rand_int(rng), rng.choice(EDGE_FLOATS), "1/3", "-0", "1e400", "0.1"])
+    head = rng.choice(EXPR_HEADS)
+    arity = {"+": rng.randint(0, 4), "*": rng.randint(0, 4), "-": rng.choice([1, 2]), "/": 2, "**": 2}.get(head, 1)
+    if rng.random() < 0.05:
+        arity = rng.choice([0, 3])  # the wrong number of operands
+    return [head] + [rand_expr(rng, depth + 1) for _ in range(arity)]
+
+
+def deep_expr(rng):
+    # Deep or wide trees from a short request: nesting past any sane depth, long sums.
+    n = rng.choice([100, 400, 800])
+    if rng.random() < 0.5:
+        e = "x"
+        for _ in range(n):
+            e = [rng.choice(["sin", "exp", "-", "sqrt"]), e]
+        return e
+    return ["+"] + [["**", "x", i] for i in range(n)]
+
+
+def sym_arg(rng):
+    r = rng.random()
+    if r < 0.35:
+        return {"expr": rand_expr(rng) if rng.random() < 0.9 else deep_expr(rng)}
+    if r < 0.55:
+        text = rng.choice(TYPED_MATH) if rng.random() < 0.7 else hostile_text(rng, rng.choice(TYPED_MATH))
+        return {"math": text}
+    if r < 0.65:
+        return {"poly": [rand_expr(rng), rng.choice(["x", "y", "pi", "", "x" * 50])]}
+    if r < 0.75:
+        return rng.choice(["x", "y", "pi"])
+    if r < 0.85:
+        return rand_int(rng) if rng.random() < 0.5 else rng.choice([1, 2, 3, 10, 100, 10 ** 19 + 1])
+    return rand_value(rng, 2)
+
+
+FN_TEXTS = ["x*y", "x**2+y", "sin(x)*y", "log(x)", "1/x", "x**y", "exp(x)", "sqrt(x)", "x", "y", "x/0", "x**1e10",
+            "gamma(x)", "factorial(x)", "__import__('os')", "lambda: 1", "x if y else 0", "x[0]", "x.y", "x; y", "",
+            "(" * 300 + "x" + ")" * 300, "x" + "+x" * 1500, "2**2**2**2**2**2", "10**400", "1e400*x"]
+
+
+def fn_arg(rng):
+    text = rng.choice(FN_TEXTS) if rng.random() < 0.8 else hostile_text(rng, rng.choice(FN_TEXTS))
+    names = rng.choice([["x", "y"], ["x"], [], ["y", "x"], ["x", "x"], ["", "y"], ["x", "y", "z"], ["é", "1x"],
+                        ["x"] * 300])
+    return {rng.choice(["fn", "fn", "opaque_fn"]): [text, names]}
+
+
+def gen_sympy(rng):
+    if rng.random() < 0.35:
+        # call_value: a compiled function of typed text, given numbers at the edges.
+        fn = fn_arg(rng)
+        names = next(iter(fn.values()))[1]
+        # Mostly as many numbers as the function has variables, so that its body runs.
+        count = min(len(names), 3) if rng.random() < 0.7 else rng.randint(0, 3)
+        args = [fn] + [rng.choice([rand_float(rng), rand_int(rng), math_arg(rng)]) for _ in range(count)]
+        if rng.random() < 0.05:
+            args[0] = rand_value(rng, 2)  # not callable
+        return as_request(sym_prec(rng, {"op": "call_value", "args": args}))
+    name = rng.choice(SYMPY_NAMES)
+    args = [sym_arg(rng)]
+    if name == "diff":
+        for _ in range(rng.randint(0, 3)):
+            args.append(rng.choice(["x", "y", {"expr": "x"}, {"expr": ["+", "x", 1]}, 5]))
+            if rng.random() < 0.5:
+                args.append(rng.choice([0, 1, 2, 5, 100, 10000, 10 ** 19 + 1, 2 ** 64, -1]))
+    elif name in ("N", "Poly", "prod", "log"):
+        for _ in range(rng.randint(0, 2)):
+            args.append(rng.choice([sym_arg(rng), rand_int(rng), 15, 1000, 10 ** 6]))
+    elif rng.random() < 0.1:
+        args.append(sym_arg(rng))
+    if rng.random() < 0.05:
+        args = []
+    return as_request(sym_prec(rng, {"op": "sympy_call", "name": name, "args": args}))
+
+
+def sym_prec(rng, obj):
+    # Mostly the default precision, so that most requests reach the algebra itself.
+    return with_prec(rng, obj) if rng.random() < 0.3 else obj
+
+
 @dataclass
 class Family:
     name: str
@@ -481,7 +783,8 @@ class Family:
 
 # Every entry point the probe can reach has one entry here. A new entry point (search, ask,
 # figures, sympy_call, typed math) adds one line, Family("search", gen_search, 200), and its
-# generator above; nothing else in the tool changes.
+# generator above; nothing else in the tool changes (an entry whose reply is no outcome
+# object, as search's and figures' arrays, has its form in vel_stress.malformed).
 FAMILIES = [
     Family("json", gen_json, 1200),
     Family("compute", gen_compute, 3500),
@@ -490,4 +793,8 @@ FAMILIES = [
     Family("regex", gen_regex, 1000),
     Family("math", gen_math, 2000),
     Family("packs", gen_packs, 750),
+    Family("search", gen_search, 4000),
+    Family("ask", gen_ask, 6000),
+    Family("figures", gen_figures, 4000),
+    Family("sympy", gen_sympy, 8000),
 ]

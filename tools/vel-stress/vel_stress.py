@@ -19,12 +19,14 @@ import math
 import os
 import queue
 import random
+import re
 import select
 import signal
 import subprocess
 import sys
 import threading
 import time
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from families import FAMILIES, Request  # noqa: E402
@@ -119,8 +121,49 @@ class Probe:
         self.proc.wait()
 
 
-def malformed(reply):
-    """Why a reply is not one JSON object of the probe's reply form, or None."""
+OP_AT_START = re.compile(rb'\s*\{\s*"op"\s*:\s*"([a-z_]+)"')
+
+
+def request_op(request):
+    """The "op" of a request line, or "" when the line is no JSON object with one. Lines
+    nested past Python's own recursion limit are read as having none."""
+    first = OP_AT_START.match(request.line)
+    if first:
+        return first.group(1).decode()
+    try:
+        value = json.loads(request.line.decode("utf-8", "surrogateescape"))
+    except (ValueError, RecursionError):
+        return ""
+    return value.get("op", "") if isinstance(value, dict) and isinstance(value.get("op"), str) else ""
+
+
+SVG_NUMBER_ATTRS = ("x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width", "height", "d", "points", "transform")
+
+
+def malformed_figure(figure):
+    """Why one figure of a figures reply is not sound, or None: four texts, the drawing a
+    well-formed SVG document with no nan or inf in its coordinates."""
+    if not isinstance(figure, dict):
+        return "a figure that is no object"
+    for member in ("slug", "title", "svg", "caption"):
+        if not isinstance(figure.get(member), str):
+            return f"a figure without the text {member}"
+    try:
+        root = ElementTree.fromstring(figure["svg"])
+    except ElementTree.ParseError as e:
+        return f"figure {figure['slug']}: the SVG is not well-formed: {e}"
+    for element in root.iter():
+        for name in SVG_NUMBER_ATTRS:
+            text = element.get(name, "").lower()
+            if "nan" in text or "inf" in text:
+                return f"figure {figure['slug']}: {name}=\"{text[:60]}\""
+    return None
+
+
+def malformed(reply, op=""):
+    """Why a reply is not one JSON object of the probe's reply form, or None. The engine
+    entries have forms of their own: search always replies an array of capabilities,
+    figures an array of figures, ask an object with an outcome."""
     try:
         value = json.loads(reply.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as e:
@@ -134,9 +177,34 @@ def malformed(reply):
         return None
     if ok is not True:
         return "no ok member"
+    if op == "search":
+        hits = value.get("reply")
+        if not isinstance(hits, list):
+            return "a search reply that is no array"
+        for hit in hits:
+            if not isinstance(hit, dict) or not isinstance(hit.get("key"), str) or not isinstance(hit.get("name"), str):
+                return "a search hit without key and name"
+            if not isinstance(hit.get("score"), (int, float)) or not math.isfinite(hit["score"]):
+                return "a search hit without a finite score"
+        return None
+    if op == "figures":
+        figures = value.get("reply")
+        if not isinstance(figures, list):
+            return "a figures reply that is no array"
+        if len(figures) > 4:
+            return f"{len(figures)} figures, more than four"
+        for figure in figures:
+            why = malformed_figure(figure)
+            if why:
+                return why
+        return None
     if "reply" in value:
         if not isinstance(value["reply"], dict) or not isinstance(value["reply"].get("outcome"), str):
             return "an engine reply without an outcome"
+        if op == "ask" and "answer" in value["reply"]:
+            answer = value["reply"]["answer"]
+            if not isinstance(answer, dict) or not isinstance(answer.get("outcome"), str):
+                return "an ask reply whose answer has no outcome"
     elif "json" not in value and not (isinstance(value.get("type"), str) and isinstance(value.get("repr"), str)):
         return "a value reply without type and repr"
     return None
@@ -146,12 +214,25 @@ def not_finite(x):
     return x is None or (isinstance(x, float) and not math.isfinite(x))
 
 
-def false_success(request, reply):
+def false_success(request, reply, op=""):
     """Why an engine reply shows a failure as a success, or None."""
     try:
         answer = json.loads(reply.decode("utf-8")).get("reply")
     except (UnicodeDecodeError, ValueError, AttributeError):
         return None
+    if op == "figures":
+        # Figures of a request whose input is nan, inf or beyond the doubles draw an answer
+        # that cannot be: the compute entry refuses it.
+        if request.refuse and isinstance(answer, list) and answer:
+            return f"{len(answer)} figures of a request with an input given as nan, inf or beyond the doubles"
+        return None
+    if op == "ask" and isinstance(answer, dict) and answer.get("outcome") == "SOLVED":
+        # The question reader's reply wraps the compute answer: both must say SOLVED, and
+        # the answer is judged as compute's is.
+        inner = answer.get("answer")
+        if not isinstance(inner, dict) or inner.get("outcome") != "SOLVED":
+            return "an ask reply SOLVED whose answer is not"
+        answer = inner
     if not isinstance(answer, dict) or answer.get("outcome") != "SOLVED":
         return None
     if not_finite(answer.get("value")):
@@ -194,10 +275,11 @@ class Judge:
         report = probe.stderr_text()[seen:]
         if any(m in report for m in SANITIZER_MARKS):
             return "sanitizer", report[-600:].decode("utf-8", "replace"), seconds, False
-        why = malformed(reply)
+        op = request_op(request)
+        why = malformed(reply, op)
         if why:
             return "malformed", f"{why}: {reply[:200]!r}", seconds, True
-        why = false_success(request, reply)
+        why = false_success(request, reply, op)
         if why:
             return "false-success", f"{why}: {reply[:300].decode('utf-8', 'replace')}", seconds, True
         return None, "", seconds, True
@@ -341,6 +423,13 @@ def run(args):
     lock = threading.Lock()
 
     def worker():
+        try:
+            work_through()
+        except Exception as e:  # a worker that dies must not leave a clean table behind
+            broken.append(repr(e))
+            raise
+
+    def work_through():
         probe = Probe(args.probe, judge.memory_limit)
         while True:
             item = work.get()
@@ -402,7 +491,7 @@ def run(args):
             line = stats[f.name]["slowest_line"][:200].decode("utf-8", "replace")
             print(f"slowest {f.name}: {1000 * stats[f.name]['slowest']:.0f} ms {line}")
     if broken:
-        print("the request generator failed: " + broken[0])
+        print("the tool itself failed: " + broken[0])
         return 2
 
     # One shrunk reproducer per family and kind: the same fault found a thousand times is one finding.

@@ -30,6 +30,24 @@ for line in sys.stdin:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",null,"m"]]}}'
     elif '"solved"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}'
+    elif '"hits"' in line:  # a search reply: an array of capabilities
+        reply = '{"ok":true,"reply":[{"key":"a","name":"A","kind":"procedure","score":1.5}]}'
+    elif '"nohits"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED"}}'
+    elif '"nanscore"' in line:
+        reply = '{"ok":true,"reply":[{"key":"a","name":"A","score":null}]}'
+    elif '"drawn"' in line:
+        reply = '{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><path d=\\"M0 0L1 1\\"/></svg>","caption":"c"}]}'
+    elif '"unclosed"' in line:
+        reply = '{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><g></svg>","caption":"c"}]}'
+    elif '"nancoord"' in line:
+        reply = '{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><circle cx=\\"nan\\"/></svg>","caption":"c"}]}'
+    elif '"noarray"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED"}}'
+    elif '"asked"' in line:  # an ask reply wrapping its compute answer
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"SOLVED","value":2.0,"si":[["m",1.0]]}}}'
+    elif '"askmismatch"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"INVALID_INPUT","value":null}}}'
     else:
         reply = '{"ok":true,"type":"int","repr":"1"}'
     sys.stdout.write(reply + "\n")

@@ -21,6 +21,20 @@ CASES = [
     (b'{"op":"nulls"}', False, "false-success"),
     (b'{"op":"solved"}', True, "false-success"),  # an input given as nan, answered SOLVED
     (b'{"op":"solved"}', False, None),
+    # search always replies an array of capabilities with finite scores
+    (b'{"op":"search","query":"hits"}', False, None),
+    (b'{"op":"search","query":"nohits"}', False, "malformed"),
+    (b'{"op":"search","query":"nanscore"}', False, "malformed"),
+    # figures reply an array of well-formed drawings, none for a request that must be refused
+    (b'{"op":"figures","request":"drawn"}', False, None),
+    (b'{"op":"figures","request":"drawn"}', True, "false-success"),
+    (b'{"op":"figures","request":"unclosed"}', False, "malformed"),
+    (b'{"op":"figures","request":"nancoord"}', False, "malformed"),
+    (b'{"op":"figures","request":"noarray"}', False, "malformed"),
+    # ask: the wrapped answer is judged, and both outcomes must agree
+    (b'{"op":"ask","question":"asked"}', False, None),
+    (b'{"op":"ask","question":"asked"}', True, "false-success"),
+    (b'{"op":"ask","question":"askmismatch"}', False, "false-success"),
 ]
 
 
