@@ -526,10 +526,9 @@ def edge_number(rng):
 
 
 NUMBER_IN_TEXT = None
-# The question reader takes the words nan and inf as no number at all, and drops an optional
-# input given so ("..., gamma = NaN deg" answers SOLVED without gamma): an open fault, kept out
-# of the judged refusals until it is mended. True judges it.
-ASK_WORDS_REFUSE = False
+# A question that states an input as nan or inf must not be answered SOLVED: the reader
+# refuses to read such a statement. False would leave the words out of the judged refusals.
+ASK_WORDS_REFUSE = True
 NON_FINITE_WORDS = {"nan", "inf", "-inf", "NaN", "-nan"}
 
 

@@ -59,6 +59,18 @@ TEST(AskStatements, ValuesWithUnitsAndDoubts) {
     EXPECT_EQ(*value_of(twice, "m")->as_float(), 2.0);
 }
 
+TEST(AskStatements, AValueThatIsNoNumberIsADoubtNotADefault) {
+    // An optional input stated as no number must not be answered with its default.
+    for (const char* stated : {"A = nan", "A = inf", "A = -inf", "A = foo", "A = [1, 2]"}) {
+        Reading r = read("absolute_magnitude", std::string("Absolute magnitude: m = 8, d = 100 pc, ") + stated);
+        EXPECT_TRUE(has_doubt(r, "A is written as an expression this reader does not read")) << stated << doubts_text(r);
+        EXPECT_FALSE(r.complete()) << stated;
+    }
+    // After a colon a word is a heading, not a value.
+    Reading heading = read("absolute_magnitude", "Absolute magnitude: m = 8, d = 100 pc");
+    EXPECT_TRUE(heading.complete()) << doubts_text(heading);
+}
+
 TEST(AskStatements, ExactSymbolBeforeCaseFold) {
     // Symbols that differ in case only: each statement goes to its own input.
     Reading r = read("absolute_magnitude", "Absolute magnitude: m = 10, A = 0.5, d = 10 pc");

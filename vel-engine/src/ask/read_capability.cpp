@@ -75,6 +75,7 @@ void read_explicit_statements(ReadState& s) {
             }
             continue;
         }
+        const std::size_t doubts_before = s.reading.doubts.size();
         std::optional<InputValue> value;
         std::size_t unit_used = 0;
         bool percent = false;
@@ -110,7 +111,15 @@ void read_explicit_statements(ReadState& s) {
             if (!numeric_type(input->type))
                 if (auto list = parse_number_list(t[j].text)) value = InputValue::json(std::move(*list));
         }
-        if (!value) continue;
+        if (!value) {
+            // "A = nan", "z = -inf", "A = foo": the question gives this number input a value
+            // that is no number. Passing over it would answer with the input's default, as
+            // if the question had not given it at all. (After a colon a word is a title or
+            // a phrase: "flux ratio: ratio = 10".)
+            if (numeric_type(input->type) && t[i + 1].text == "=" && s.reading.doubts.size() == doubts_before)
+                s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+            continue;
+        }
         if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
         s.place(input->symbol, std::move(*value));
         s.used[i] = s.used[i + 1] = s.used[j] = true;
