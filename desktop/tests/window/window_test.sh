@@ -109,6 +109,11 @@ open)
     clip=$(xclip -o -selection clipboard 2>/dev/null)
     [ -n "$clip" ] || fail "clipboard empty"
     echo "$clip" | grep -q '^-\?[0-9]' || fail "clipboard: $clip"
+    # The figures under the answer: scrolled to, their marker's green (drawn nowhere else
+    # in the dark theme) shows that a rasterised figure is on the page.
+    xdotool mousemove --window "$win" 700 600
+    for _ in $(seq 1 25); do xdotool click 5; sleep 0.05; done
+    wait_for figure '#18a874' 10 || fail "no figure under the answer"
     stop
     [ "$status" = 0 ] || fail "status $status"
     start --open physics/x
