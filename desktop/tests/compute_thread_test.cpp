@@ -2,6 +2,8 @@
 // abnormal stop turned into the fixed internal error without figures.
 #include "compute/workers.hpp"
 
+#include "stopping_model.hpp"
+
 #include "runtime/value.hpp"
 
 #include <gtest/gtest.h>
@@ -13,41 +15,7 @@
 namespace vel::desk {
 namespace {
 
-void throwing_native(NativeOutcome& result, std::string_view key, const ArgMap&) {
-    if (key == "boom") throw AbnormalStop("a container was read while it was written");
-    if (key == "oom") throw std::bad_alloc();
-    result.value = NativeOutcome::Error{"x must be small"};
-}
-
-constexpr const char* pack = R"pack({
-  "kinds": {},
-  "relations": [],
-  "procedures": [
-    {"key": "boom", "name": "Boom", "method": "y = x", "primary": "y", "native": true, "assumptions": [],
-     "structured_example": "solve('boom', x=2)",
-     "inputs": [{"symbol": "x", "kind": "number", "meaning": "x", "type": "number"}],
-     "outputs": [{"expr": null, "symbol": "y", "kind": "number", "meaning": "y"}]},
-    {"key": "oom", "name": "Oom", "method": "y = x", "primary": "y", "native": true, "assumptions": [],
-     "structured_example": "solve('oom', x=2)",
-     "inputs": [{"symbol": "x", "kind": "number", "meaning": "x", "type": "number"}],
-     "outputs": [{"expr": null, "symbol": "y", "kind": "number", "meaning": "y"}]},
-    {"key": "refuse", "name": "Refuse", "method": "y = x", "primary": "y", "native": true, "assumptions": [],
-     "structured_example": "solve('refuse', x=2)",
-     "inputs": [{"symbol": "x", "kind": "number", "meaning": "x", "type": "number"}],
-     "outputs": [{"expr": null, "symbol": "y", "kind": "number", "meaning": "y"}]}
-  ]
-})pack";
-
-const Model& throwing_model() {
-    static const Model& model = *[] {
-        auto* m = new Model(*load_distribution(pack));
-        m->native = throwing_native;
-        return m;
-    }();
-    return model;
-}
-
-const BuiltinModel throwing_entry{"fixture", &throwing_model, ""};
+const BuiltinModel throwing_entry{"fixture", &fixtures::fixture_model, ""};
 
 CapabilityForm form_of(std::string key) {
     CapabilityForm form;
