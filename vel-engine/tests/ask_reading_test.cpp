@@ -66,6 +66,10 @@ TEST(AskStatements, AValueThatIsNoNumberIsADoubtNotADefault) {
         EXPECT_TRUE(has_doubt(r, "A is written as an expression this reader does not read")) << stated << doubts_text(r);
         EXPECT_FALSE(r.complete()) << stated;
     }
+    // A number past the doubles keeps its text for the refusal that quotes it.
+    Reading beyond = read("absolute_magnitude", "Absolute magnitude: m = 1e400, d = 100 pc");
+    ASSERT_NE(value_of(beyond, "m"), nullptr);
+    EXPECT_EQ(*value_of(beyond, "m")->as_text(), "1e400");
     // After a colon a word is a heading, not a value.
     Reading heading = read("absolute_magnitude", "Absolute magnitude: m = 8, d = 100 pc");
     EXPECT_TRUE(heading.complete()) << doubts_text(heading);

@@ -4,6 +4,7 @@
 
 #include "engine/engine_private.hpp"
 
+#include <cmath>
 #include <algorithm>
 
 namespace vel {
@@ -102,7 +103,9 @@ void read_explicit_statements(ReadState& s) {
                         x = x / 100.0;
                         percent = true;
                     }
-                    value = InputValue::floating(x);
+                    // A number past the doubles keeps its text, so that the refusal
+                    // quotes it as the question wrote it.
+                    value = std::isfinite(x) ? InputValue::floating(x) : InputValue::text(t[j].text);
                 } else {
                     s.reading.doubts.push_back(input->symbol + " is a pure number, but a unit is written after it");
                 }

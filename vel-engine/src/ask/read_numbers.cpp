@@ -129,7 +129,8 @@ void read_numbers(ReadState& s) {
                 s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
                 break;
             }
-        InputValue value = InputValue::floating(tok.number);
+        // A number past the doubles keeps its text, so that the refusal quotes it as written.
+        InputValue value = std::isfinite(tok.number) ? InputValue::floating(tok.number) : InputValue::text(tok.text);
         if (kind_dimensioned(pack, input.kind) && n.unit) {
             value = InputValue::text(tok.text + " " + n.unit->unit_text);
         } else if (n.percent && engine_detail::lower_text(input.meaning).find("percent") == std::string::npos) {
