@@ -7,7 +7,7 @@ A reply is timed from the moment its line is written; the best of three tries co
 that a busy machine does not fail the table, while a request that does real work for
 seconds fails all three.
 
-usage: hostile_cases.py path/to/vel-probe
+usage: hostile_cases.py path/to/vel-probe [limit in ms, 100 by default]
 """
 import json
 import subprocess
@@ -122,7 +122,10 @@ CASES = [
 
 
 def main():
+    global LIMIT_S
     probe = sys.argv[1]
+    if len(sys.argv) > 2:
+        LIMIT_S = int(sys.argv[2]) / 1000
     proc = subprocess.Popen([probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def ask(line):
