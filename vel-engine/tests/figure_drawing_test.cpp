@@ -3,6 +3,8 @@
 // writes. Pure functions: each case is the text or the numbers a figure would carry.
 #include "figures/figures.hpp"
 
+#include "figure_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,17 +15,8 @@
 namespace vel {
 namespace {
 
-int count_of(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
-
-Json parse(std::string_view text) {
-    auto v = parse_json(text);
-    EXPECT_TRUE(v) << text;
-    return v ? std::move(*v) : Json();
-}
+using figure_tests::count_of;
+using figure_tests::parse;
 
 // ---- the document ------------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 // made from a hand-built answer.
 #include "figures/kinds.hpp"
 
+#include "figure_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,17 +15,8 @@
 namespace vel {
 namespace {
 
-int occurrences(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
-
-Json parse(std::string_view text) {
-    auto v = parse_json(text);
-    EXPECT_TRUE(v) << text;
-    return v ? std::move(*v) : Json();
-}
+using figure_tests::count_of;
+using figure_tests::parse;
 
 TruthColumn column(std::string label, std::vector<std::optional<double>> values) {
     TruthColumn c{std::move(label), {}};
@@ -64,7 +57,7 @@ TEST(TruthDrawing, FourVariablesFourColumnsAbsentRowsAndLongLabels) {
     EXPECT_NE(body.find(">" + shorten_text(long_label, 8) + "</text>"), std::string::npos);
     EXPECT_NE(body.find(">abcdefgh</text>"), std::string::npos);
     EXPECT_NE(body.find("font-size=\"" + fs + "\""), std::string::npos);
-    EXPECT_EQ(occurrences(body, ">-</text>"), 4);  // row 3 in every column
+    EXPECT_EQ(count_of(body, ">-</text>"), 4);  // row 3 in every column
     EXPECT_EQ(body.find("velp-k"), std::string::npos);  // a ring beyond the table draws nothing
     EXPECT_TRUE(body.starts_with(R"(<text class="velp-mt" x="96" y="20">Heading</text>)"));
 }
@@ -78,7 +71,7 @@ TEST(TruthDrawing, KarnaughMapsOfFiveAndSixVariables) {
     EXPECT_NE(six.find(R"(<rect class="velp-b4" x="190.0" y="74.0" width="28.0" height="28.0"/>)"), std::string::npos);
     EXPECT_NE(six.find(R"(font-size="12">)"), std::string::npos);
     for (const char* gray : {">000<", ">001<", ">011<", ">010<", ">110<", ">111<", ">101<", ">100<"})
-        EXPECT_EQ(occurrences(six, gray), 2) << gray;  // once as a row label, once as a column label
+        EXPECT_EQ(count_of(six, gray), 2) << gray;  // once as a row label, once as a column label
     // Row 5 is absent: column Gray 101 is map column 6 in map row 0.
     EXPECT_NE(six.find(R"(<rect class="velp-f" x="370.0" y="74.0" width="28.0" height="28.0"/>)"), std::string::npos);
     // Row 63 (111, 111): map row 5, column 5, ringed.
@@ -192,7 +185,7 @@ TEST(ComplexRoots, AtMostFourRootsAndLabelsStack) {
     SampleContext ctx;
     const auto parts = complex_roots_figure(ctx, h.fc, {});
     ASSERT_TRUE(parts);
-    EXPECT_EQ(occurrences(parts->body, R"(<circle class="velp-m")"), 4);
+    EXPECT_EQ(count_of(parts->body, R"(<circle class="velp-m")"), 4);
     EXPECT_NE(parts->body.find(R"(<circle class="velp-m" cx="300.0" cy="161.0" r="6"/><text class="velp-mt" x="309.0" y="153.0">)"),
               std::string::npos);
     EXPECT_NE(parts->body.find(R"(x="309.0" y="169.0">z1 = 0</text>)"), std::string::npos);
