@@ -126,7 +126,8 @@ TEST(DrawAxes, TickLabelsFrameLabelsAndHeading) {
 TEST(DrawLegend, RightAlignedLastFourLabelledEntries) {
     std::string one;
     draw_legend(one, {{"Energy", "velp-b"}});
-    EXPECT_EQ(one, R"(<rect class="velp-b" x="440.0" y="28" width="12" height="10"/><text class="velp-lt" x="456.0" y="37">Energy</text>)");
+    // "Energy" is 45.7 wide in DejaVu Sans at 13: 504 - 45.7 - 22.
+    EXPECT_EQ(one, R"(<rect class="velp-b" x="436.3" y="28" width="12" height="10"/><text class="velp-lt" x="452.3" y="37">Energy</text>)");
     std::string five;
     draw_legend(five, {{"a1", "velp-b"}, {"a2", "velp-b2"}, {"", "velp-b3"}, {"a3", "velp-b4"}, {"a4", "velp-b"}, {"a5", "velp-b2"}});
     EXPECT_EQ(five.find(">a1<"), std::string::npos);
@@ -200,8 +201,8 @@ TEST(LinePlot, ShadedBandsAndTheirKey) {
     EXPECT_NE(body.find(R"(<rect class="velp-s" x="96.0" y="44" width="153.0" height="234"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-s2" x="249.0" y="44" width="204.0" height="234"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-s" x="453.0" y="44" width="51.0" height="234"/>)"), std::string::npos);
-    EXPECT_NE(body.find(R"(<text class="velp-lt" x="120" y="254.0">A</text>)"), std::string::npos);
-    EXPECT_NE(body.find(R"(<text class="velp-lt" x="120" y="270.0">B</text>)"), std::string::npos);
+    EXPECT_NE(body.find(R"(<text class="velp-lt velp-ik" x="120" y="254.0">A</text>)"), std::string::npos);
+    EXPECT_NE(body.find(R"(<text class="velp-lt velp-ik" x="120" y="270.0">B</text>)"), std::string::npos);
     EXPECT_EQ(body.find("<clipPath"), std::string::npos);  // no value axis
 }
 
@@ -256,7 +257,8 @@ TEST(BarChart, ScaleBaselineAndLabels) {
     std::vector<std::string> thirty;
     for (int i = 0; i < 30; ++i) thirty.push_back("category" + std::to_string(i));
     const std::string wide = bar_chart(thirty, {{"", std::vector<std::optional<double>>(30, 1.0)}}, {}, "", "", "");
-    EXPECT_EQ(count_of(wide, R"(y="298" text-anchor="middle">cat...</text>)"), 10);
+    // Every third label, each in the 40.8 units between its neighbours: four characters.
+    EXPECT_EQ(count_of(wide, R"(y="298" text-anchor="middle">c...</text>)"), 10);
 
     EXPECT_EQ(bar_chart({}, {{"", {}}}, {}, "", "", ""), "");
     EXPECT_EQ(bar_chart({"a", "b"}, {{"", {1e308, -1e308}}}, {}, "", "", ""), "");  // no finite value axis
@@ -274,8 +276,8 @@ TEST(BarChart, HighlightOnlyWithOneSeries) {
 
 TEST(CellGrid, SizesTextsAndEmptyCells) {
     const std::string small = cell_grid({{1, -2}, {NAN, 0}}, {"r1", "r2"}, {"c1", "c2"}, "");
-    EXPECT_NE(small.find(R"(<rect class="velp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.51"/>)"), std::string::npos);
-    EXPECT_NE(small.find(R"(<rect class="velp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.90"/>)"), std::string::npos);
+    EXPECT_NE(small.find(R"(<rect class="velp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.41"/>)"), std::string::npos);
+    EXPECT_NE(small.find(R"(<rect class="velp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.70"/>)"), std::string::npos);
     EXPECT_NE(small.find(R"(<rect class="velp-f" x="237.0" y="122.0" width="70.0" height="70.0"/>)"), std::string::npos);
     EXPECT_NE(small.find(R"(fill-opacity="0.12"/>)"), std::string::npos);
     EXPECT_NE(small.find(R"(font-size="14">-2</text>)"), std::string::npos);

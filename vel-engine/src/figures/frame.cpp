@@ -1,12 +1,20 @@
 // The plot frame every figure with axes shares: tick values of 1, 2 or 5 times a power of
 // ten (powers of ten on a logarithmic axis), grid lines with labels, the frame, the axis
 // labels, the heading line and a legend laid out from the right.
+//
+// Tick labels are written so that they can be read: with as many significant digits as
+// it takes for neighbours to differ, and when that makes them too wide for their room, as
+// offsets from a base value (or as multiples of a power of ten) written once at the end
+// of the axis. Widths are measured with the faces the figure is drawn with, and the
+// y-axis title stands clear of the widest y tick label.
 #include "figures/figures.hpp"
 
 #include "num/num.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace vel {
@@ -19,7 +27,87 @@ std::int32_t saturate_i32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
-std::string tick_label(double v) { return xml_escape(format_general(v, 4)); }
+// Tick labels are velp-t text: monospace at 14 units.
+double tick_width(std::string_view text) { return text_width(text, FigureFont::mono, 14); }
+
+// The room left of the plot for y tick labels (ending at x = 90) with the rotated axis title
+// beside them: its glyphs reach 11.5 units to the left of its baseline and 3.5 to the right.
+constexpr double y_label_room = 72;
+constexpr double title_ascent = 11.5;
+constexpr double title_descent = 3.5;
+constexpr double title_gap = 2;
+
+struct TickTexts {
+    std::vector<std::string> labels;
+    std::string base;  // written once at the end of the axis: "+b", "-b" or "×1e+06"; empty for plain labels
+};
+
+bool all_differ(const std::vector<std::string>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[i] == labels[j]) return false;
+    return true;
+}
+
+std::vector<std::string> labels_of(const std::vector<double>& values, int digits) {
+    std::vector<std::string> out;
+    for (double v : values) out.push_back(format_general(v, digits));
+    return out;
+}
+
+// The labels of `values` with the fewest significant digits (4 to 12) that tell them apart;
+// none when 12 do not.
+std::optional<std::vector<std::string>> distinct_labels(const std::vector<double>& values) {
+    for (int digits = 4; digits <= 12; ++digits) {
+        std::vector<std::string> labels = labels_of(values, digits);
+        if (all_differ(labels)) return labels;
+    }
+    return std::nullopt;
+}
+
+// A round base below the ticks from which they are short offsets: the first tick cut down
+// to a multiple of the power of ten above the ticks' spread.
+double offset_base(const std::vector<double>& ticks) {
+    if (ticks.size() < 2) return 0;
+    const double spread = ticks.back() - ticks.front() + (ticks[1] - ticks[0]);
+    if (!(spread > 0) || !std::isfinite(spread)) return 0;
+    const double unit = std::pow(10.0, std::ceil(std::log10(spread)));
+    const double base = std::floor(ticks.front() / unit) * unit;
+    return std::isfinite(base) ? base : 0;
+}
+
+TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(const TickTexts&)>& fits) {
+    const std::optional<std::vector<std::string>> plain = distinct_labels(ticks);
+    if (plain && fits(TickTexts{*plain, {}})) return {*plain, {}};
+    const double base = offset_base(ticks);
+    if (base != 0) {
+        std::vector<double> offsets;
+        for (double v : ticks) offsets.push_back(v - base);
+        if (auto labels = distinct_labels(offsets)) {
+            TickTexts t{*labels, (base > 0 ? "+" : "-") + format_general(std::fabs(base), 12)};
+            if (fits(t)) return t;
+        }
+    }
+    double largest = 0;
+    for (double v : ticks) largest = std::max(largest, std::fabs(v));
+    const int power = largest > 0 && std::isfinite(largest) ? static_cast<int>(std::floor(std::log10(largest))) : 0;
+    if (power != 0) {
+        std::vector<double> scaled;
+        for (double v : ticks) scaled.push_back(v / std::pow(10.0, power));
+        if (auto labels = distinct_labels(scaled)) {
+            TickTexts t{*labels, "\u00D71e" + std::string(power < 0 ? "-" : "+") + (std::abs(power) < 10 ? "0" : "") +
+                                     std::to_string(std::abs(power))};
+            if (fits(t)) return t;
+        }
+    }
+    return {plain ? *plain : labels_of(ticks, 12), {}};
+}
+
+double widest(const TickTexts& t) {
+    double w = t.base.empty() ? 0 : tick_width(t.base);
+    for (const std::string& l : t.labels) w = std::max(w, tick_width(l));
+    return w;
+}
 
 }  // namespace
 
@@ -68,28 +156,47 @@ void plot_heading(std::string& body, std::string_view heading) {
 void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
                std::string_view y_label, std::string_view heading) {
     if (x) {
-        for (double v : axis_ticks(*x)) {
-            const std::string px = fixed1(axis_coordinate(*x, v));
+        const std::vector<double> ticks = axis_ticks(*x);
+        std::vector<double> at;
+        for (double v : ticks) at.push_back(axis_coordinate(*x, v));
+        // Neighbouring labels, centred on their ticks, keep 6 units apart.
+        const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
+            for (std::size_t i = 1; i < at.size(); ++i)
+                if (std::fabs(at[i] - at[i - 1]) < (tick_width(t.labels[i]) + tick_width(t.labels[i - 1])) / 2 + 6)
+                    return false;
+            return true;
+        });
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const std::string px = fixed1(at[i]);
             body += R"(<line class="velp-g" x1=")" + px + R"(" y1="44" x2=")" + px + R"(" y2="278"/><text class="velp-t" x=")" +
-                    px + R"(" y="298" text-anchor="middle">)" + tick_label(v) + "</text>";
+                    px + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) + "</text>";
         }
+        if (!t.base.empty())
+            body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
     }
+    double title_x = 16;
     if (y) {
-        for (double v : axis_ticks(*y)) {
-            const double py = axis_coordinate(*y, v);
+        const std::vector<double> ticks = axis_ticks(*y);
+        const TickTexts t = tick_texts(ticks, [](const TickTexts& t) { return widest(t) <= y_label_room; });
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const double py = axis_coordinate(*y, ticks[i]);
             const std::string p = fixed1(py);
             body += R"(<line class="velp-g" x1="96" y1=")" + p + R"(" x2="504" y2=")" + p +
-                    R"("/><text class="velp-t" x="90" y=")" + fixed1(py + 5) + R"(" text-anchor="end">)" + tick_label(v) +
-                    "</text>";
+                    R"("/><text class="velp-t" x="90" y=")" + fixed1(py + 5) + R"(" text-anchor="end">)" +
+                    xml_escape(t.labels[i]) + "</text>";
         }
+        if (!t.base.empty())
+            body += R"(<text class="velp-t" x="90" y="36" text-anchor="end">)" + xml_escape(t.base) + "</text>";
+        // The rotated title stands left of the widest label, as far as the figure allows.
+        title_x = std::clamp(90 - widest(t) - title_gap - title_descent, title_ascent, 16.0);
     }
     body += R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)";
     if (!x_label.empty())
         body += R"(<text class="velp-l" x="300.0" y="326" text-anchor="middle">)" + xml_escape(shorten_text(x_label, 62)) +
                 "</text>";
     if (!y_label.empty())
-        body += R"x(<text class="velp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)x" +
-                xml_escape(shorten_text(y_label, 34)) + "</text>";
+        body += R"x(<text class="velp-l" transform="translate()x" + (title_x == 16 ? std::string("16") : fixed1(title_x)) +
+                R"x(,161.0) rotate(-90)" text-anchor="middle">)x" + xml_escape(shorten_text(y_label, 34)) + "</text>";
     plot_heading(body, heading);
 }
 
@@ -100,7 +207,8 @@ void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
         const LegendEntry& e = entries[k];
         if (e.label.empty()) continue;
         const std::string text = shorten_text(e.label, 22);
-        cursor -= 7.0 * static_cast<double>(char_count(text)) + 22;
+        // A swatch of 12, 4 to the text, the text as wide as it is drawn, 6 to the next entry.
+        cursor -= text_width(text, FigureFont::sans, 13) + 22;
         body += R"(<rect class=")" + e.cls + R"(" x=")" + fixed1(cursor) + R"(" y="28" width="12" height="10"/><text class="velp-lt" x=")" +
                 fixed1(cursor + 16) + R"(" y="37">)" + xml_escape(text) + "</text>";
         ++drawn;

@@ -45,8 +45,11 @@ std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::
     return shown;
 }
 
-std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown) {
+// The heading; the output `precise` (when named) has its value written within `tolerance`.
+std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown,
+                         std::string_view precise = {}, double tolerance = 0) {
     if (outputs.empty()) return {};
+    auto value_caption = [&](const SampleOutput& o) { return vel::value_caption(o, o.symbol == precise ? tolerance : 0); };
     const SampleOutput* head = nullptr;
     for (const SampleOutput& o : outputs)
         if (o.symbol == primary && value_caption(o)) {
@@ -118,6 +121,10 @@ std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {
 }
 
 }  // namespace
+
+std::string figure_heading(const FigureContext& fc, std::string_view symbol, double tolerance) {
+    return heading_text(fc.outputs, fc.primary, fc.shown, symbol, tolerance);
+}
 
 std::string inputs_sentence(const InputList& inputs) {
     if (inputs.empty()) return {};

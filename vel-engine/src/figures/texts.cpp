@@ -12,6 +12,7 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -92,9 +93,24 @@ std::string complex_text(double re, double im) {
     return fg(re) + (im < 0 ? " - " : " + ") + fg(std::fabs(im)) + "i";
 }
 
-std::optional<std::string> value_caption(const SampleOutput& o) {
+std::string precise_text(double x, double tolerance) {
+    if (!(tolerance > 0) || !std::isfinite(tolerance) || !std::isfinite(x)) return fg(x);
+    for (int digits = 4; digits < 17; ++digits) {
+        std::string text = format_general(x, digits);
+        if (std::fabs(std::strtod(text.c_str(), nullptr) - x) < tolerance) return text;
+    }
+    return format_general(x, 17);
+}
+
+double reading_tolerance(const Axis& axis, double value) {
+    constexpr double share = 0.0099;
+    if (!axis.log) return share * std::fabs(axis.max - axis.min);
+    return std::fabs(value) * (1 - std::pow(10.0, -share * std::fabs(std::log10(axis.max) - std::log10(axis.min))));
+}
+
+std::optional<std::string> value_caption(const SampleOutput& o, double tolerance) {
     const std::string unit = unit_shown(o.unit) ? " " + o.unit : std::string();
-    if (auto x = json_finite(o.value)) return o.symbol + " = " + fg(*x) + unit;
+    if (auto x = json_finite(o.value)) return o.symbol + " = " + precise_text(*x, tolerance) + unit;
     if (auto c = complex_parts(o.value)) return o.symbol + " = " + complex_text(c->first, c->second);
     if (o.value.is_array() && !o.value.items().empty() && o.value.items().size() <= 400) {
         if (auto numbers = finite_number_list(o.value.items())) {
