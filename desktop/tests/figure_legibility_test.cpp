@@ -244,14 +244,23 @@ struct Shown {
     std::string where;  // capability and figure title, for messages
     std::string svg;
     std::string caption;
+    std::string title;
 };
 
+// What a reading found: the faults by kind (ticks, overlap, contrast, reading, wrap, bars,
+// sentence, width, draw).
 struct Reader {
-    std::vector<std::string> faults;
+    std::vector<std::pair<std::string, std::string>> faults;  // kind, description
     std::size_t figures = 0;
     std::size_t texts_on_fills = 0;
 
-    void fault(const Shown& f, const std::string& what) { faults.push_back(f.where + ": " + what); }
+    void fault(const char* kind, const Shown& f, const std::string& what) { faults.emplace_back(kind, f.where + ": " + what); }
+    std::vector<std::string> of(std::string_view kind) const {
+        std::vector<std::string> out;
+        for (const auto& [k, what] : faults)
+            if (k == kind) out.push_back(what);
+        return out;
+    }
 };
 
 double parse_value(std::string_view text, bool& ok) {
@@ -319,7 +328,7 @@ void check_value(Reader& reader, const Shown& f, const std::string& where, const
     const double slack = axis.span(pixels) * (0.01 + 0.06 / pixels);
     const double off = axis.log ? std::fabs(std::log10(v) - std::log10(marked)) : std::fabs(v - marked);
     if (!(off < slack))
-        reader.fault(f, where + " says " + written + " where the marker stands at " + std::to_string(marked));
+        reader.fault("reading", f, where + " says " + written + " where the marker stands at " + std::to_string(marked));
 }
 
 void read_figure(Reader& reader, const Shown& f) {
@@ -335,7 +344,7 @@ void read_figure(Reader& reader, const Shown& f) {
 
     // Pixels, as the window draws them.
     for (bool dark : {false, true})
-        if (!render_figure(f.svg, dark, 2.0f)) reader.fault(f, dark ? "does not draw in the dark theme" : "does not draw");
+        if (!render_figure(f.svg, dark, 2.0f)) reader.fault("draw", f, dark ? "does not draw in the dark theme" : "does not draw");
 
     std::size_t text_count = 0;
     for (const Node& n : nodes) text_count += n.tag == "text";
@@ -379,7 +388,7 @@ void read_figure(Reader& reader, const Shown& f) {
     for (auto* labels : {&x_labels, &y_labels}) {
         std::set<std::string> seen;
         for (const std::string& l : *labels)
-            if (!seen.insert(l).second) reader.fault(f, "two tick labels of one axis read " + l);
+            if (!seen.insert(l).second) reader.fault("ticks", f, "two tick labels of one axis read " + l);
     }
     for (auto [axis, offset, scale] : {std::tuple{&x_axis, x_offset, x_scale}, std::tuple{&y_axis, y_offset, y_scale}}) {
         for (auto& [v, p] : axis->ticks) v = v * scale.value_or(1.0) + offset.value_or(0.0);
@@ -398,7 +407,7 @@ void read_figure(Reader& reader, const Shown& f) {
             const Box& b = boxes[j];
             const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
             const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-            if (w > 0.5 && h > 0.5) reader.fault(f, "\"" + texts[i]->text + "\" overlaps \"" + texts[j]->text + "\"");
+            if (w > 0.5 && h > 0.5) reader.fault("overlap", f, "\"" + texts[i]->text + "\" overlaps \"" + texts[j]->text + "\"");
         }
 
     // The engine measures text as the reader lays it out.
@@ -415,7 +424,7 @@ void read_figure(Reader& reader, const Shown& f) {
         const double measured = advance[i];
         const double estimate = text_width(n.text, font, size);
         if (std::fabs(measured - estimate) > std::max(1.0, 0.02 * measured))
-            reader.fault(f, "\"" + n.text + "\" is " + std::to_string(measured) + " wide, measured by the engine as " +
+            reader.fault("width", f, "\"" + n.text + "\" is " + std::to_string(measured) + " wide, measured by the engine as " +
                                 std::to_string(estimate));
     }
 
@@ -470,7 +479,7 @@ void read_figure(Reader& reader, const Shown& f) {
             if (!on_fill) continue;
             if (!dark) ++reader.texts_on_fills;
             if (worst < 4.5)
-                reader.fault(f, "\"" + n.text + "\" stands out from its fill by only " + std::to_string(worst) +
+                reader.fault("contrast", f, "\"" + n.text + "\" stands out from its fill by only " + std::to_string(worst) +
                                     (dark ? ":1 in the dark theme" : ":1 in the light theme"));
         }
     }
@@ -516,7 +525,7 @@ void read_figure(Reader& reader, const Shown& f) {
                 const double before = k >= 2 ? std::fabs(ys[k - 1] - ys[k - 2]) : -1;
                 const double after = k + 1 < ys.size() ? std::fabs(ys[k + 1] - ys[k]) : -1;
                 if ((before >= 0 || after >= 0) && before <= 0.25 * step && after <= 0.25 * step)
-                    reader.fault(f, "a line joins a jump of " + std::to_string(step) + " units between neighbouring samples");
+                    reader.fault("wrap", f, "a line joins a jump of " + std::to_string(step) + " units between neighbouring samples");
             }
     }
 
@@ -529,7 +538,7 @@ void read_figure(Reader& reader, const Shown& f) {
         if (h >= 2.9 || h == 0) continue;
         const bool zero = i + 1 < nodes.size() && nodes[i + 1].tag == "text" && nodes[i + 1].text == "0";
         if (!(h == 0.5 && (zero || !(i + 1 < nodes.size() && attr(nodes[i + 1], "class") == "velp-bt"))))
-            reader.fault(f, "a bar is only " + std::to_string(h) + " units tall");
+            reader.fault("bars", f, "a bar is only " + std::to_string(h) + " units tall");
     }
 
     // Sentences that read: no doubled article, no doubled unit, no two numbers running on.
@@ -540,17 +549,17 @@ void read_figure(Reader& reader, const Shown& f) {
     for (const Node& n : nodes)
         if (n.tag == "text" || n.tag == "title") sentences.push_back(n.text);
     for (const std::string& s : sentences) {
-        if (std::regex_search(s, doubled)) reader.fault(f, "doubled article: " + s);
-        if (std::regex_search(s, run_on)) reader.fault(f, "two numbers run on: " + s);
+        if (std::regex_search(s, doubled)) reader.fault("sentence", f, "doubled article: " + s);
+        if (std::regex_search(s, run_on)) reader.fault("sentence", f, "two numbers run on: " + s);
     }
     for (const Node& n : nodes)
         if (n.tag == "text" && attr(n, "class") == "velp-l" && std::regex_search(n.text, two_units))
-            reader.fault(f, "axis label with two units: " + n.text);
+            reader.fault("sentence", f, "axis label with two units: " + n.text);
 }
 
 void expect_readable(const Reader& reader) {
     std::string all;
-    for (std::size_t i = 0; i < reader.faults.size() && i < 80; ++i) all += reader.faults[i] + "\n";
+    for (std::size_t i = 0; i < reader.faults.size() && i < 80; ++i) all += reader.faults[i].second + "\n";
     EXPECT_TRUE(reader.faults.empty()) << reader.faults.size() << " faults in " << reader.figures << " figures:\n" << all;
 }
 
@@ -560,7 +569,7 @@ std::vector<Shown> shown_figures(const std::string& label, const std::string& re
     if (!parsed || !parsed->is_array()) return out;
     for (const Json& figure : parsed->items())
         out.push_back(Shown{label + " / " + figure.find("title")->as_string(), figure.find("svg")->as_string(),
-                            figure.find("caption")->as_string()});
+                            figure.find("caption")->as_string(), figure.find("title")->as_string()});
     return out;
 }
 
@@ -635,6 +644,143 @@ TEST(FigureLegibility, EveryFixtureFigureReads) {
     }
     EXPECT_GE(reader.figures, 40u);
     expect_readable(reader);
+}
+
+// ---- what a person saw, read again ---------------------------------------------------------
+
+// The figures of a request, computed first on this thread as the window's worker does.
+std::vector<Shown> figures_for(const Model& model, const std::string& request, const FigureClock& clock = steady_now) {
+    compute_json(model, request);
+    return shown_figures(request, figures_json(model, request, clock));
+}
+
+std::vector<Shown> astronomy_figures(const std::string& request) { return figures_for(builtin_models()[0].model(), request); }
+
+const Shown* titled(const std::vector<Shown>& figures, std::string_view start) {
+    for (const Shown& f : figures)
+        if (f.title.starts_with(start)) return &f;
+    return nullptr;
+}
+
+Reader read_all(const std::vector<Shown>& figures) {
+    Reader reader;
+    for (const Shown& f : figures) read_figure(reader, f);
+    return reader;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+const std::string moon_landing =
+    R"({"key":"julian_date","inputs":{"year":"1969","month":"7","day":"16","hour":"13","minute":"32"},"target":null})";
+
+TEST(FigureReadings, TheJulianDateOfTheMoonLandingIsReadToTheDay) {
+    const auto figures = astronomy_figures(moon_landing);
+    const Shown* month = titled(figures, "Julian date as month");
+    ASSERT_NE(month, nullptr);
+    const Reader r = read_all({*month});
+    EXPECT_TRUE(r.of("ticks").empty()) << joined(r.of("ticks"));
+    EXPECT_TRUE(r.of("reading").empty()) << joined(r.of("reading"));
+    // The card says JD = 2440419.06: the heading, the marker and the caption say 2440419.
+    EXPECT_NE(month->svg.find(">JD = 2440419;"), std::string::npos);
+    EXPECT_NE(month->svg.find(">JD = 2440419 at month = 7<"), std::string::npos);
+    EXPECT_NE(month->caption.find("Marked: your month = 7 gives JD = 2440419."), std::string::npos) << month->caption;
+}
+
+TEST(FigureReadings, WideTickLabelsStandClearOfTheAxisTitle) {
+    const auto figures = astronomy_figures(moon_landing);
+    const Shown* year = titled(figures, "Julian date as year");
+    ASSERT_NE(year, nullptr);
+    const Reader r = read_all({*year});
+    EXPECT_TRUE(r.of("overlap").empty()) << joined(r.of("overlap"));
+    EXPECT_TRUE(r.of("ticks").empty()) << joined(r.of("ticks"));
+}
+
+TEST(FigureReadings, SiderealTimeIsSweptOverDaysAndBrokenAtEachWrap) {
+    const auto figures = astronomy_figures(R"({"key":"sidereal_time","inputs":{"jd":"2460310.5","lon":"15 deg"},"target":null})");
+    const Shown* sweep = titled(figures, "Greenwich mean sidereal time as julian date");
+    ASSERT_NE(sweep, nullptr);
+    const Reader r = read_all({*sweep});
+    EXPECT_TRUE(r.of("wrap").empty()) << joined(r.of("wrap"));
+    // A sidereal day is 0.997 days: a sweep the samples follow spans days, not millennia.
+    static const std::regex range(R"(runs from (\S+) to (\S+), every)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(sweep->caption, m, range)) << sweep->caption;
+    const double span = std::stod(m[2]) - std::stod(m[1]);
+    EXPECT_GT(span, 1.5);
+    EXPECT_LT(span, 30);
+    EXPECT_NE(sweep->caption.find("gmst_h wraps round"), std::string::npos) << sweep->caption;
+    EXPECT_NE(sweep->caption.find("the line is broken at each wrap."), std::string::npos) << sweep->caption;
+}
+
+TEST(FigureReadings, OutputsOfDifferentQuantitiesShareNoBarAxis) {
+    // Year, month, day and hour of day; a magnitude and a luminosity ratio.
+    for (const char* request : {R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2460000.25"},"target":null})",
+                                R"({"key":"bolometric_magnitude_from_luminosity","inputs":{"L":"3.0128e+28 W"},"target":null})"}) {
+        const auto figures = astronomy_figures(request);
+        EXPECT_FALSE(figures.empty()) << request;
+        EXPECT_EQ(titled(figures, "The computed values side by side"), nullptr) << request;
+    }
+}
+
+TEST(FigureReadings, TheElectronBarShowsBesideTheProtonBar) {
+    const auto figures =
+        astronomy_figures(R"({"key":"gyroradius","inputs":{"B":"1e-9 T","v_perp":"8e4 m/s","particle":"electron"},"target":null})");
+    const Shown* bars = titled(figures, "Gyroradius for each choice");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_NE(bars->caption.find("electron: 454.9; proton: 8.352e+05."), std::string::npos) << bars->caption;
+    const Reader r = read_all({*bars});
+    EXPECT_TRUE(r.of("bars").empty()) << joined(r.of("bars"));
+    // 455 m beside 8.35e5 m: a logarithmic axis, with a tick at every power of ten between.
+    EXPECT_NE(bars->svg.find(">1000</text>"), std::string::npos);
+    EXPECT_NE(bars->svg.find(">1e+05</text>"), std::string::npos);
+}
+
+TEST(FigureReadings, NamesAndNumbersOnFillsStandOutInBothThemes) {
+    const std::string requests[][2] = {
+        {"graph", R"({"g":[["a","b"],["b","c"],["c","d"]],"start":"a"})"},  // a grey disc and a filled one
+        {"genes", R"({"g1":"AaBb","g2":"AABB"})"},                          // the genotype table
+        {"table", R"({"shape":"4x5"})"},                                    // matrix cells
+        {"word_score", R"({"word":"héllo wörld","other":"abcdé"})"},        // the prefix grid
+        {"logic_rows", R"({"s":"p=1, q=0"})"},                              // a truth table
+        {"logic_rows", R"({"s":"a=0, b=1, c=0, d=1, e=1"})"},               // a Karnaugh map
+    };
+    for (const auto& [key, inputs] : requests) {
+        const std::string request = R"({"key":")" + key + R"(","inputs":)" + inputs + R"(,"target":null})";
+        const auto figures = figures_for(test::kinds_model(), request, test::driven_clock);
+        const Reader r = read_all(figures);
+        EXPECT_GE(r.texts_on_fills, 4u) << request;
+        EXPECT_TRUE(r.of("contrast").empty()) << joined(r.of("contrast"));
+    }
+}
+
+TEST(FigureReadings, SentencesReadWithoutDoubledWords) {
+    // A number written inside a text input: "your number in count", not "your the number in".
+    const auto periods = figures_for(test::kinds_model(), R"({"key":"periods","inputs":{"count":"5"},"target":null})",
+                                     test::driven_clock);
+    const Shown* sweep = titled(periods, "Orbital periods, entry 1 as the number 5 in count");
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_NE(sweep->caption.find("Marked: your number in count = 5 gives"), std::string::npos) << sweep->caption;
+    // Every combination of the map answers: "all 11 x 9 combinations", no "99 11 x 9".
+    test::calls.clear();
+    const auto load = figures_for(test::work_load_model(),
+                                  R"({"key":"work_load","inputs":{"x":"0.5 m","mode":"slow","n":"20"},"target":null})",
+                                  test::driven_now);
+    const Shown* map = titled(load, "Load above one over x and n");
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(map->caption.find("Load above one for all "), std::string::npos) << map->caption;
+    // A meaning that lists the units it accepts gives way to the unit of the axis.
+    const auto magnitude = astronomy_figures(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"1000 pc"},"target":null})");
+    const Shown* distance = titled(magnitude, "Absolute magnitude as distance");
+    ASSERT_NE(distance, nullptr);
+    EXPECT_NE(distance->svg.find(">Distance (pc)</text>"), std::string::npos);
+    for (const auto* figures : {&periods, &load, &magnitude}) {
+        const Reader r = read_all(*figures);
+        EXPECT_TRUE(r.of("sentence").empty()) << joined(r.of("sentence"));
+    }
 }
 
 }  // namespace

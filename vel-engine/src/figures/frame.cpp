@@ -55,12 +55,13 @@ std::vector<std::string> labels_of(const std::vector<double>& values, int digits
     return out;
 }
 
-// The labels of `values` with the fewest significant digits (4 to 12) that tell them apart;
-// none when 12 do not.
-std::optional<std::vector<std::string>> distinct_labels(const std::vector<double>& values) {
+// The labels of `values` with the fewest significant digits (4 to 12) that tell them apart
+// and fit; with `whole` set, values that are all whole numbers are written out in full.
+std::optional<std::vector<std::string>> fitting_labels(const std::vector<double>& values, const std::string& base,
+                                                       const std::function<bool(const TickTexts&)>& fits) {
     for (int digits = 4; digits <= 12; ++digits) {
         std::vector<std::string> labels = labels_of(values, digits);
-        if (all_differ(labels)) return labels;
+        if (all_differ(labels) && fits(TickTexts{labels, base})) return labels;
     }
     return std::nullopt;
 }
@@ -76,31 +77,47 @@ double offset_base(const std::vector<double>& ticks) {
     return std::isfinite(base) ? base : 0;
 }
 
+// Offsets that are whole numbers are written out (35000 rather than 3.5e+04).
+std::optional<std::vector<std::string>> whole_labels(const std::vector<double>& values) {
+    std::vector<std::string> labels;
+    for (double v : values) {
+        const double r = std::round(v);
+        if (std::fabs(v - r) > 1e-9 * std::max(std::fabs(v), 1.0) || std::fabs(r) >= 1e7) return std::nullopt;
+        labels.push_back(format_general(r, 8));
+    }
+    return labels;
+}
+
 TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(const TickTexts&)>& fits) {
-    const std::optional<std::vector<std::string>> plain = distinct_labels(ticks);
-    if (plain && fits(TickTexts{*plain, {}})) return {*plain, {}};
+    // More digits until neighbours differ, as long as the labels fit.
+    if (auto labels = fitting_labels(ticks, {}, fits)) return {*labels, {}};
+    // Offsets from a base written once.
     const double base = offset_base(ticks);
     if (base != 0) {
         std::vector<double> offsets;
         for (double v : ticks) offsets.push_back(v - base);
-        if (auto labels = distinct_labels(offsets)) {
-            TickTexts t{*labels, (base > 0 ? "+" : "-") + format_general(std::fabs(base), 12)};
-            if (fits(t)) return t;
-        }
+        const std::string base_text = (base > 0 ? "+" : "-") + format_general(std::fabs(base), 12);
+        if (auto labels = whole_labels(offsets); labels && all_differ(*labels) && fits(TickTexts{*labels, base_text}))
+            return {*labels, base_text};
+        if (auto labels = fitting_labels(offsets, base_text, fits)) return {*labels, base_text};
     }
+    // Multiples of a power of ten written once.
     double largest = 0;
     for (double v : ticks) largest = std::max(largest, std::fabs(v));
     const int power = largest > 0 && std::isfinite(largest) ? static_cast<int>(std::floor(std::log10(largest))) : 0;
     if (power != 0) {
         std::vector<double> scaled;
         for (double v : ticks) scaled.push_back(v / std::pow(10.0, power));
-        if (auto labels = distinct_labels(scaled)) {
-            TickTexts t{*labels, "\u00D71e" + std::string(power < 0 ? "-" : "+") + (std::abs(power) < 10 ? "0" : "") +
-                                     std::to_string(std::abs(power))};
-            if (fits(t)) return t;
-        }
+        const std::string scale_text = "\u00D71e" + std::string(power < 0 ? "-" : "+") + (std::abs(power) < 10 ? "0" : "") +
+                                       std::to_string(std::abs(power));
+        if (auto labels = fitting_labels(scaled, scale_text, fits)) return {*labels, scale_text};
     }
-    return {plain ? *plain : labels_of(ticks, 12), {}};
+    // Nothing fits: labels that at least differ.
+    for (int digits = 4; digits <= 12; ++digits) {
+        std::vector<std::string> labels = labels_of(ticks, digits);
+        if (all_differ(labels)) return {labels, {}};
+    }
+    return {labels_of(ticks, 12), {}};
 }
 
 double widest(const TickTexts& t) {

@@ -94,10 +94,20 @@ std::string complex_text(double re, double im) {
 }
 
 std::string precise_text(double x, double tolerance) {
-    if (!(tolerance > 0) || !std::isfinite(tolerance) || !std::isfinite(x)) return fg(x);
+    if (!(tolerance > 0) || !std::isfinite(tolerance) || !std::isfinite(x) || x == 0) return fg(x);
+    auto within = [&](const std::string& text) { return std::fabs(std::strtod(text.c_str(), nullptr) - x) < tolerance; };
+    // A large value read against a narrow axis (a Julian date on an axis of days) is written
+    // out in full, 2440419 rather than 2.44e+06 or 2.4404e+06: its last digits are the ones
+    // the axis shows.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    if (exponent >= 4 && exponent <= 12 && tolerance < std::pow(10.0, exponent - 3))
+        for (int digits = exponent + 1; digits < 17; ++digits) {
+            std::string text = format_general(x, digits);
+            if (within(text)) return text;
+        }
     for (int digits = 4; digits < 17; ++digits) {
         std::string text = format_general(x, digits);
-        if (std::fabs(std::strtod(text.c_str(), nullptr) - x) < tolerance) return text;
+        if (within(text)) return text;
     }
     return format_general(x, 17);
 }
