@@ -11,8 +11,8 @@
 
 #include "num/num.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,12 +30,12 @@ std::int32_t saturate_i32(double x) {
 // Tick labels are velp-t text: monospace at 14 units.
 double tick_width(std::string_view text) { return text_width(text, FigureFont::mono, 14); }
 
-// The room left of the plot for y tick labels (ending at x = 90) with the rotated axis title
-// beside them: its glyphs reach 11.5 units to the left of its baseline and 3.5 to the right.
-constexpr double y_label_room = 72;
+// The rotated y-axis title has its baseline at x = 16; its glyphs reach 11.5 units to the
+// left of it and 3.5 to the right. Y tick labels end at x = 90 and keep 2 units from it.
 constexpr double title_ascent = 11.5;
 constexpr double title_descent = 3.5;
 constexpr double title_gap = 2;
+constexpr double y_label_room = 90 - 16 - title_descent - title_gap;
 
 struct TickTexts {
     std::vector<std::string> labels;
@@ -56,7 +56,7 @@ std::vector<std::string> labels_of(const std::vector<double>& values, int digits
 }
 
 // The labels of `values` with the fewest significant digits (4 to 12) that tell them apart
-// and fit; with `whole` set, values that are all whole numbers are written out in full.
+// and fit beside `base`; none when no count of digits does.
 std::optional<std::vector<std::string>> fitting_labels(const std::vector<double>& values, const std::string& base,
                                                        const std::function<bool(const TickTexts&)>& fits) {
     for (int digits = 4; digits <= 12; ++digits) {
@@ -204,7 +204,7 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
         }
         if (!t.base.empty())
             body += R"(<text class="velp-t" x="90" y="36" text-anchor="end">)" + xml_escape(t.base) + "</text>";
-        // The rotated title stands left of the widest label, as far as the figure allows.
+        // Labels that fit in no form push the title left, as far as the figure allows.
         title_x = std::clamp(90 - widest(t) - title_gap - title_descent, title_ascent, 16.0);
     }
     body += R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)";
