@@ -331,27 +331,41 @@ void check_value(Reader& reader, const Shown& f, const std::string& where, const
         reader.fault("reading", f, where + " says " + written + " where the marker stands at " + std::to_string(marked));
 }
 
-void read_figure(Reader& reader, const Shown& f) {
-    ++reader.figures;
-    const std::vector<Node> nodes = parse_svg(f.svg);
-    const std::string dark_svg = dark_figure_text(f.svg);
-    const std::vector<Node> dark_nodes = parse_svg(dark_svg);
+// A figure as the checks read it: its elements as drawn in each theme, the style rules
+// they resolve against, and the ink boxes and advances of its texts from the reader.
+struct Document {
+    std::vector<Node> nodes, dark_nodes;
     Rules rules, dark_rules;
-    for (const Node& n : nodes)
-        if (n.tag == "style") rules = parse_rules(n.text);
-    for (const Node& n : dark_nodes)
-        if (n.tag == "style") dark_rules = parse_rules(n.text);
+    std::vector<const Node*> texts;
+    std::vector<Box> boxes;
+    std::vector<double> advances;
+};
 
-    // Pixels, as the window draws them.
+Document read_document(const Shown& f) {
+    Document d;
+    d.nodes = parse_svg(f.svg);
+    d.dark_nodes = parse_svg(dark_figure_text(f.svg));
+    for (const Node& n : d.nodes)
+        if (n.tag == "style") d.rules = parse_rules(n.text);
+    for (const Node& n : d.dark_nodes)
+        if (n.tag == "style") d.dark_rules = parse_rules(n.text);
+    for (const Node& n : d.nodes)
+        if (n.tag == "text") d.texts.push_back(&n);
+    d.boxes = ink_boxes(f.svg, d.texts.size());
+    d.advances = advances(f.svg, d.texts.size());
+    return d;
+}
+
+// Pixels, as the window draws them.
+void check_drawing(Reader& reader, const Shown& f) {
     for (bool dark : {false, true})
         if (!render_figure(f.svg, dark, 2.0f)) reader.fault("draw", f, dark ? "does not draw in the dark theme" : "does not draw");
+}
 
-    std::size_t text_count = 0;
-    for (const Node& n : nodes) text_count += n.tag == "text";
-    const std::vector<Box> boxes = ink_boxes(f.svg, text_count);
-    const std::vector<double> advance = advances(f.svg, text_count);
-
-    // Tick labels: a grid line followed by its label; vertical lines are x ticks.
+// Tick labels: a grid line followed by its label; vertical lines are x ticks. Returns the
+// axes read back from them.
+std::pair<ReadAxis, ReadAxis> check_ticks(Reader& reader, const Shown& f, const Document& d) {
+    const std::vector<Node>& nodes = d.nodes;
     ReadAxis x_axis, y_axis;
     std::vector<std::string> x_labels, y_labels;
     std::optional<double> x_offset, y_offset, x_scale, y_scale;
@@ -395,11 +409,13 @@ void read_figure(Reader& reader, const Shown& f) {
         std::sort(axis->ticks.begin(), axis->ticks.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         read_axis(*axis);
     }
+    return {x_axis, y_axis};
+}
 
-    // Texts whose boxes overlap.
-    std::vector<const Node*> texts;
-    for (const Node& n : nodes)
-        if (n.tag == "text") texts.push_back(&n);
+// Texts whose boxes overlap.
+void check_overlaps(Reader& reader, const Shown& f, const Document& d) {
+    const auto& texts = d.texts;
+    const auto& boxes = d.boxes;
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             if (texts[i]->text.empty() || texts[j]->text.empty()) continue;
@@ -409,8 +425,12 @@ void read_figure(Reader& reader, const Shown& f) {
             const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
             if (w > 0.5 && h > 0.5) reader.fault("overlap", f, "\"" + texts[i]->text + "\" overlaps \"" + texts[j]->text + "\"");
         }
+}
 
-    // The engine measures text as the reader lays it out.
+// The engine measures text as the reader lays it out.
+void check_widths(Reader& reader, const Shown& f, const Document& d) {
+    const auto& texts = d.texts;
+    const auto& rules = d.rules;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Node& n = *texts[i];
         if (n.text.empty() || n.attr.count("transform")) continue;
@@ -421,17 +441,19 @@ void read_figure(Reader& reader, const Shown& f) {
         const bool mono = family.find("monospace") != std::string::npos;
         const bool bold = weight == "600" || weight == "bold";
         const FigureFont font = mono ? (bold ? FigureFont::mono_bold : FigureFont::mono) : bold ? FigureFont::bold : FigureFont::sans;
-        const double measured = advance[i];
+        const double measured = d.advances[i];
         const double estimate = text_width(n.text, font, size);
         if (std::fabs(measured - estimate) > std::max(1.0, 0.02 * measured))
             reader.fault("width", f, "\"" + n.text + "\" is " + std::to_string(measured) + " wide, measured by the engine as " +
                                 std::to_string(estimate));
     }
+}
 
-    // Contrast of text drawn on a filled shape, in both themes.
+// Contrast of text drawn on a filled shape, in both themes.
+void check_contrast(Reader& reader, const Shown& f, const Document& d) {
     for (bool dark : {false, true}) {
-        const std::vector<Node>& themed = dark ? dark_nodes : nodes;
-        const Rules& themed_rules = dark ? dark_rules : rules;
+        const std::vector<Node>& themed = dark ? d.dark_nodes : d.nodes;
+        const Rules& themed_rules = dark ? d.dark_rules : d.rules;
         const Rgba background = card(dark);
         std::vector<std::pair<const Node*, std::size_t>> fills;  // drawn shapes with a fill, and their place
         for (std::size_t i = 0; i < themed.size(); ++i) {
@@ -450,7 +472,7 @@ void read_figure(Reader& reader, const Shown& f) {
         for (std::size_t i = 0, t = 0; i < themed.size(); ++i) {
             const Node& n = themed[i];
             if (n.tag != "text") continue;
-            const Box box = boxes[t++];
+            const Box box = d.boxes[t++];
             if (n.text.empty() || box.width() <= 0) continue;
             const auto ink = colour(property(n, themed_rules, "fill"));
             if (!ink) continue;
@@ -483,8 +505,11 @@ void read_figure(Reader& reader, const Shown& f) {
                                     (dark ? ":1 in the dark theme" : ":1 in the light theme"));
         }
     }
+}
 
-    // The marked point: its label, the heading and the caption state its values.
+// The marked point: its label, the heading and the caption state its values.
+void check_marker(Reader& reader, const Shown& f, const Document& d, const ReadAxis& x_axis, const ReadAxis& y_axis) {
+    const std::vector<Node>& nodes = d.nodes;
     for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
         const Node& m = nodes[i];
         const Node& label = nodes[i + 1];
@@ -507,8 +532,11 @@ void read_figure(Reader& reader, const Shown& f) {
             check_value(reader, f, "the caption", got[2], mx, x_axis, 408);
         }
     }
+}
 
-    // Lines: no lone cliff (a wrap or jump between neighbouring samples) is joined.
+// Lines: no lone cliff (a wrap or jump between neighbouring samples) is joined.
+void check_lines(Reader& reader, const Shown& f, const Document& d) {
+    const std::vector<Node>& nodes = d.nodes;
     for (const Node& n : nodes) {
         if (n.tag != "path" || !attr(n, "class").starts_with("velp-c")) continue;
         std::vector<std::vector<double>> pieces;
@@ -528,8 +556,11 @@ void read_figure(Reader& reader, const Shown& f) {
                     reader.fault("wrap", f, "a line joins a jump of " + std::to_string(step) + " units between neighbouring samples");
             }
     }
+}
 
-    // Bars: a bar with a value is a few units tall, a zero bar is the thin line at the base.
+// Bars: a bar with a value is a few units tall, a zero bar is the thin line at the base.
+void check_bars(Reader& reader, const Shown& f, const Document& d) {
+    const std::vector<Node>& nodes = d.nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
         if (n.tag != "rect" || !n.drawn || !attr(n, "class").starts_with("velp-b")) continue;
@@ -540,8 +571,11 @@ void read_figure(Reader& reader, const Shown& f) {
         if (!(h == 0.5 && (zero || !(i + 1 < nodes.size() && attr(nodes[i + 1], "class") == "velp-bt"))))
             reader.fault("bars", f, "a bar is only " + std::to_string(h) + " units tall");
     }
+}
 
-    // Sentences that read: no doubled article, no doubled unit, no two numbers running on.
+// Sentences that read: no doubled article, no doubled unit, no two numbers running on.
+void check_sentences(Reader& reader, const Shown& f, const Document& d) {
+    const std::vector<Node>& nodes = d.nodes;
     static const std::regex doubled(R"(\b([Tt]he|[Aa]n?|[Yy]our) (the|your)\b)");
     static const std::regex two_units(R"(\([^()]*\) \([^()]*\)$)");
     static const std::regex run_on(R"((^|[ (])[0-9]+ [0-9]+ )");
@@ -555,6 +589,20 @@ void read_figure(Reader& reader, const Shown& f) {
     for (const Node& n : nodes)
         if (n.tag == "text" && attr(n, "class") == "velp-l" && std::regex_search(n.text, two_units))
             reader.fault("sentence", f, "axis label with two units: " + n.text);
+}
+
+void read_figure(Reader& reader, const Shown& f) {
+    ++reader.figures;
+    const Document d = read_document(f);
+    check_drawing(reader, f);
+    const auto [x_axis, y_axis] = check_ticks(reader, f, d);
+    check_overlaps(reader, f, d);
+    check_widths(reader, f, d);
+    check_contrast(reader, f, d);
+    check_marker(reader, f, d, x_axis, y_axis);
+    check_lines(reader, f, d);
+    check_bars(reader, f, d);
+    check_sentences(reader, f, d);
 }
 
 void expect_readable(const Reader& reader) {
@@ -668,10 +716,14 @@ Reader read_all(const std::vector<Shown>& figures) {
     return reader;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
+// No fault of these kinds in the figures.
+void expect_none(const std::vector<Shown>& figures, std::initializer_list<const char*> kinds) {
+    const Reader r = read_all(figures);
+    for (const char* kind : kinds) {
+        std::string found;
+        for (const std::string& l : r.of(kind)) found += l + "\n";
+        EXPECT_TRUE(found.empty()) << kind << ":\n" << found;
+    }
 }
 
 const std::string moon_landing =
@@ -681,9 +733,7 @@ TEST(FigureReadings, TheJulianDateOfTheMoonLandingIsReadToTheDay) {
     const auto figures = astronomy_figures(moon_landing);
     const Shown* month = titled(figures, "Julian date as month");
     ASSERT_NE(month, nullptr);
-    const Reader r = read_all({*month});
-    EXPECT_TRUE(r.of("ticks").empty()) << joined(r.of("ticks"));
-    EXPECT_TRUE(r.of("reading").empty()) << joined(r.of("reading"));
+    expect_none({*month}, {"ticks", "reading"});
     // The card says JD = 2440419.06: the heading, the marker and the caption say 2440419.
     EXPECT_NE(month->svg.find(">JD = 2440419;"), std::string::npos);
     EXPECT_NE(month->svg.find(">JD = 2440419 at month = 7<"), std::string::npos);
@@ -694,17 +744,14 @@ TEST(FigureReadings, WideTickLabelsStandClearOfTheAxisTitle) {
     const auto figures = astronomy_figures(moon_landing);
     const Shown* year = titled(figures, "Julian date as year");
     ASSERT_NE(year, nullptr);
-    const Reader r = read_all({*year});
-    EXPECT_TRUE(r.of("overlap").empty()) << joined(r.of("overlap"));
-    EXPECT_TRUE(r.of("ticks").empty()) << joined(r.of("ticks"));
+    expect_none({*year}, {"overlap", "ticks"});
 }
 
 TEST(FigureReadings, SiderealTimeIsSweptOverDaysAndBrokenAtEachWrap) {
     const auto figures = astronomy_figures(R"({"key":"sidereal_time","inputs":{"jd":"2460310.5","lon":"15 deg"},"target":null})");
     const Shown* sweep = titled(figures, "Greenwich mean sidereal time as julian date");
     ASSERT_NE(sweep, nullptr);
-    const Reader r = read_all({*sweep});
-    EXPECT_TRUE(r.of("wrap").empty()) << joined(r.of("wrap"));
+    expect_none({*sweep}, {"wrap"});
     // A sidereal day is 0.997 days: a sweep the samples follow spans days, not millennia.
     static const std::regex range(R"(runs from (\S+) to (\S+), every)");
     std::smatch m;
@@ -732,8 +779,7 @@ TEST(FigureReadings, TheElectronBarShowsBesideTheProtonBar) {
     const Shown* bars = titled(figures, "Gyroradius for each choice");
     ASSERT_NE(bars, nullptr);
     EXPECT_NE(bars->caption.find("electron: 454.9; proton: 8.352e+05."), std::string::npos) << bars->caption;
-    const Reader r = read_all({*bars});
-    EXPECT_TRUE(r.of("bars").empty()) << joined(r.of("bars"));
+    expect_none({*bars}, {"bars"});
     // 455 m beside 8.35e5 m: a logarithmic axis, with a tick at every power of ten between.
     EXPECT_NE(bars->svg.find(">1000</text>"), std::string::npos);
     EXPECT_NE(bars->svg.find(">1e+05</text>"), std::string::npos);
@@ -751,9 +797,8 @@ TEST(FigureReadings, NamesAndNumbersOnFillsStandOutInBothThemes) {
     for (const auto& [key, inputs] : requests) {
         const std::string request = R"({"key":")" + key + R"(","inputs":)" + inputs + R"(,"target":null})";
         const auto figures = figures_for(test::kinds_model(), request, test::driven_clock);
-        const Reader r = read_all(figures);
-        EXPECT_GE(r.texts_on_fills, 4u) << request;
-        EXPECT_TRUE(r.of("contrast").empty()) << joined(r.of("contrast"));
+        EXPECT_GE(read_all(figures).texts_on_fills, 4u) << request;
+        expect_none(figures, {"contrast"});
     }
 }
 
@@ -777,10 +822,7 @@ TEST(FigureReadings, SentencesReadWithoutDoubledWords) {
     const Shown* distance = titled(magnitude, "Absolute magnitude as distance");
     ASSERT_NE(distance, nullptr);
     EXPECT_NE(distance->svg.find(">Distance (pc)</text>"), std::string::npos);
-    for (const auto* figures : {&periods, &load, &magnitude}) {
-        const Reader r = read_all(*figures);
-        EXPECT_TRUE(r.of("sentence").empty()) << joined(r.of("sentence"));
-    }
+    for (const auto* figures : {&periods, &load, &magnitude}) expect_none(*figures, {"sentence"});
 }
 
 }  // namespace
