@@ -142,9 +142,11 @@ TEST_F(FigureEntry, ChoiceBarsAndTheCategoryMap) {
     ASSERT_GE(titles.size(), 2u) << r.text;
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Load <&\"> value for each choice of how to run: fast, slow or Exact"),
               titles.end()) << r.text;
-    for (const Json& f : r.figures)
-        if (member(f, "title").find("for each choice") != std::string::npos)
+    for (const Json& f : r.figures) {
+        if (member(f, "title").find("for each choice") != std::string::npos) {
             EXPECT_NE(member(f, "caption").find("fast: 0.7; slow: 1.2; Exact: 1.7."), std::string::npos) << member(f, "caption");
+        }
+    }
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Load above one over x and n"), titles.end()) << r.text;
 }
 

@@ -49,10 +49,10 @@ std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::
 std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown,
                          std::string_view precise = {}, double tolerance = 0) {
     if (outputs.empty()) return {};
-    auto value_caption = [&](const SampleOutput& o) { return vel::value_caption(o, o.symbol == precise ? tolerance : 0); };
+    auto caption_of = [&](const SampleOutput& o) { return value_caption(o, o.symbol == precise ? tolerance : 0); };
     const SampleOutput* head = nullptr;
     for (const SampleOutput& o : outputs)
-        if (o.symbol == primary && value_caption(o)) {
+        if (o.symbol == primary && caption_of(o)) {
             head = &o;
             break;
         }
@@ -63,13 +63,13 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
                 break;
             }
     if (!head) head = &outputs[0];
-    std::string heading = value_caption(*head).value_or("");
+    std::string heading = caption_of(*head).value_or("");
 
     bool done = false;
     if (!json_finite(head->value)) {
         for (const SampleOutput& o : outputs) {
             if (o.symbol == head->symbol || !json_finite(o.value)) continue;
-            if (auto c = value_caption(o)) {
+            if (auto c = caption_of(o)) {
                 heading = char_count(heading) + char_count(*c) >= 61 ? *c + ";  " + heading : heading + ";  " + *c;
                 done = true;
             }
@@ -79,7 +79,7 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
     if (!done && char_count(heading) <= 34)
         for (const SampleOutput& o : outputs) {
             if (o.symbol == head->symbol) continue;
-            auto c = value_caption(o);
+            auto c = caption_of(o);
             if (!c) continue;
             if (char_count(heading) + char_count(*c) <= 55) heading += ";  " + *c;
             break;

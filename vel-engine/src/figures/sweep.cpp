@@ -56,16 +56,17 @@ void sort_points(std::vector<SweepPoint>& points) {
 // (a pole) does not count; a lone cliff between gentle steps is a wrap the line can break at.
 bool unresolved(const std::vector<SweepPoint>& points, std::size_t series) {
     for (std::size_t k = 0; k < series; ++k) {
-        std::vector<double> v;
+        std::vector<double> y;
         for (const SweepPoint& p : points)
-            if (k < p.values.size() && p.values[k] && std::isfinite(*p.values[k])) v.push_back(*p.values[k]);
-        if (v.size() < 4) continue;
-        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            if (k < p.values.size() && p.values[k] && std::isfinite(*p.values[k])) y.push_back(*p.values[k]);
+        if (y.size() < 4) continue;
+        std::vector<double> v = y;
+        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
         if (*lo > 0 && *hi / *lo > 1000)
             for (double& x : v) x = std::log10(x);
         const double range = *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
         if (!(range > 0)) continue;
-        auto big = [&](std::size_t i) { return std::fabs(v[i + 1] - v[i]) >= range / 3 && v[i + 1] * v[i] >= 0; };
+        auto big = [&](std::size_t i) { return std::fabs(v[i + 1] - v[i]) >= range / 3 && y[i + 1] * y[i] >= 0; };
         std::size_t pairs = 0;
         for (std::size_t i = 0; i + 2 < v.size(); ++i) pairs += big(i) && big(i + 1);
         if (pairs >= 2) return true;
