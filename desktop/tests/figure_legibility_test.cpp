@@ -704,9 +704,11 @@ std::vector<Shown> figures_for(const Model& model, const std::string& request, c
 
 std::vector<Shown> astronomy_figures(const std::string& request) { return figures_for(builtin_models()[0].model(), request); }
 
-const Shown* titled(const std::vector<Shown>& figures, std::string_view start) {
+// The figure whose caption holds `words`: " as jd runs from" names a sweep by the symbol it
+// varies, which stays when the model rewords its meanings.
+const Shown* captioned(const std::vector<Shown>& figures, std::string_view words) {
     for (const Shown& f : figures)
-        if (f.title.starts_with(start)) return &f;
+        if (f.caption.find(words) != std::string::npos) return &f;
     return nullptr;
 }
 
@@ -731,7 +733,7 @@ const std::string moon_landing =
 
 TEST(FigureReadings, TheJulianDateOfTheMoonLandingIsReadToTheDay) {
     const auto figures = astronomy_figures(moon_landing);
-    const Shown* month = titled(figures, "Julian date as month");
+    const Shown* month = captioned(figures, " as month runs from ");
     ASSERT_NE(month, nullptr);
     expect_none({*month}, {"ticks", "reading"});
     // The card says JD = 2440419.06: the heading, the marker and the caption say 2440419.
@@ -742,14 +744,14 @@ TEST(FigureReadings, TheJulianDateOfTheMoonLandingIsReadToTheDay) {
 
 TEST(FigureReadings, WideTickLabelsStandClearOfTheAxisTitle) {
     const auto figures = astronomy_figures(moon_landing);
-    const Shown* year = titled(figures, "Julian date as year");
+    const Shown* year = captioned(figures, " as year runs from ");
     ASSERT_NE(year, nullptr);
     expect_none({*year}, {"overlap", "ticks"});
 }
 
 TEST(FigureReadings, SiderealTimeIsSweptOverDaysAndBrokenAtEachWrap) {
     const auto figures = astronomy_figures(R"({"key":"sidereal_time","inputs":{"jd":"2460310.5","lon":"15 deg"},"target":null})");
-    const Shown* sweep = titled(figures, "Greenwich mean sidereal time as julian date");
+    const Shown* sweep = captioned(figures, " as jd runs from ");
     ASSERT_NE(sweep, nullptr);
     expect_none({*sweep}, {"wrap"});
     // A sidereal day is 0.997 days: a sweep the samples follow spans days, not millennia.
@@ -769,14 +771,14 @@ TEST(FigureReadings, OutputsOfDifferentQuantitiesShareNoBarAxis) {
                                 R"({"key":"bolometric_magnitude_from_luminosity","inputs":{"L":"3.0128e+28 W"},"target":null})"}) {
         const auto figures = astronomy_figures(request);
         EXPECT_FALSE(figures.empty()) << request;
-        EXPECT_EQ(titled(figures, "The computed values side by side"), nullptr) << request;
+        EXPECT_EQ(captioned(figures, "Every answer of one unit"), nullptr) << request;
     }
 }
 
 TEST(FigureReadings, TheElectronBarShowsBesideTheProtonBar) {
     const auto figures =
         astronomy_figures(R"({"key":"gyroradius","inputs":{"B":"1e-9 T","v_perp":"8e4 m/s","particle":"electron"},"target":null})");
-    const Shown* bars = titled(figures, "Gyroradius for each choice");
+    const Shown* bars = captioned(figures, " for every choice of particle");
     ASSERT_NE(bars, nullptr);
     EXPECT_NE(bars->caption.find("electron: 454.9; proton: 8.352e+05."), std::string::npos) << bars->caption;
     expect_none({*bars}, {"bars"});
@@ -806,7 +808,7 @@ TEST(FigureReadings, SentencesReadWithoutDoubledWords) {
     // A number written inside a text input: "your number in count", not "your the number in".
     const auto periods = figures_for(test::kinds_model(), R"({"key":"periods","inputs":{"count":"5"},"target":null})",
                                      test::driven_clock);
-    const Shown* sweep = titled(periods, "Orbital periods, entry 1 as the number 5 in count");
+    const Shown* sweep = captioned(periods, " as the number in count runs from ");
     ASSERT_NE(sweep, nullptr);
     EXPECT_NE(sweep->caption.find("Marked: your number in count = 5 gives"), std::string::npos) << sweep->caption;
     // Every combination of the map answers: "all 11 x 9 combinations", no "99 11 x 9".
@@ -814,12 +816,12 @@ TEST(FigureReadings, SentencesReadWithoutDoubledWords) {
     const auto load = figures_for(test::work_load_model(),
                                   R"({"key":"work_load","inputs":{"x":"0.5 m","mode":"slow","n":"20"},"target":null})",
                                   test::driven_now);
-    const Shown* map = titled(load, "Load above one over x and n");
+    const Shown* map = captioned(load, " combinations of x and n ");
     ASSERT_NE(map, nullptr);
     EXPECT_NE(map->caption.find("Load above one for all "), std::string::npos) << map->caption;
     // A meaning that lists the units it accepts gives way to the unit of the axis.
     const auto magnitude = astronomy_figures(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"1000 pc"},"target":null})");
-    const Shown* distance = titled(magnitude, "Absolute magnitude as distance");
+    const Shown* distance = captioned(magnitude, " as d runs from ");
     ASSERT_NE(distance, nullptr);
     EXPECT_NE(distance->svg.find(">Distance (pc)</text>"), std::string::npos);
     for (const auto* figures : {&periods, &load, &magnitude}) expect_none(*figures, {"sentence"});
