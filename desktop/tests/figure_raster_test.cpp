@@ -112,9 +112,9 @@ TEST(BoundSvgGeometry, OnlyGeometryAttributesAfterASpace) {
     for (auto [svg, text] : cases) EXPECT_EQ(bound_svg_geometry(svg), text) << svg;
 }
 
-TEST(DarkFigureText, ThreeGreysAreLightened) {
-    EXPECT_EQ(dark_figure_text(".a{fill:#85828f}.b{fill:#7f7c8a}.g{stroke:#8a879455}#8a8794"),
-              ".a{fill:#b4b1bf}.b{fill:#b9b6c4}.g{stroke:#a19eac55}#a19eac");
+TEST(DarkFigureText, ThreeGreysAreLightenedAndTheInkOnFillsTurnsLight) {
+    EXPECT_EQ(dark_figure_text(".a{fill:#85828f}.b{fill:#7f7c8a}.g{stroke:#8a879455}#8a8794.k{fill:#24222d}"),
+              ".a{fill:#b4b1bf}.b{fill:#b9b6c4}.g{stroke:#a19eac55}#a19eac.k{fill:#f0eef6}");
     EXPECT_EQ(dark_figure_text("#85828F #e0306f"), "#85828F #e0306f");  // exact lower-case text only
 }
 

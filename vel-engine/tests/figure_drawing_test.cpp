@@ -50,11 +50,13 @@ TEST(SvgDocument, EscapesTitleAndCaptionOnceAndReplacesEveryClipId) {
     EXPECT_EQ(figures[0].svg.find("CLIPID"), std::string::npos);
 }
 
-TEST(SvgDocument, StyleSheetHasItsThirtyRules) {
+TEST(SvgDocument, StyleSheetHasItsRulesAndTheInksLast) {
     const std::string_view sheet = figure_style_sheet();
     EXPECT_TRUE(sheet.starts_with(".velp-g{stroke:#8a879455;stroke-width:1}.velp-f{fill:none;stroke:#8a8794}"));
-    EXPECT_TRUE(sheet.ends_with(".velp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"));
-    EXPECT_EQ(count_of(std::string(sheet), "}"), 30);
+    // The inks of text on fills come after every text class, so that their fill wins.
+    EXPECT_TRUE(sheet.ends_with(".velp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+                                ".velp-ik{fill:#24222d}.velp-ib{fill:#000000}"));
+    EXPECT_EQ(count_of(std::string(sheet), "}"), 32);
     EXPECT_EQ(PlotStyle::curve(4), "velp-c");
     EXPECT_EQ(PlotStyle::bar(3), "velp-b4");
     EXPECT_EQ(PlotStyle::shade(5), "velp-s2");
@@ -123,10 +125,52 @@ TEST(DrawAxes, TickLabelsFrameLabelsAndHeading) {
     EXPECT_EQ(bare, R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)");
 }
 
+// The tick labels of an axis, in order.
+std::vector<std::string> tick_labels(const std::string& body, bool x_axis) {
+    std::vector<std::string> out;
+    const std::regex tick(x_axis ? R"(y2="278"/><text class="velp-t" x="[0-9.]+" y="298" text-anchor="middle">([^<]*)<)"
+                                 : R"("/><text class="velp-t" x="90" y="[0-9.]+" text-anchor="end">([^<]*)<)");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), tick); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+TEST(DrawAxes, TickLabelsThatDifferAndFit) {
+    struct Case {
+        Axis axis;
+        bool x_axis;
+        std::vector<std::string> labels;
+        const char* base;  // the text written once at the axis end, or null
+    };
+    const Case cases[] = {
+        // Days around a Julian date: seven digits tell them apart and fit beside the title.
+        {{2440270, 2440560, 278, 44, false}, false, {"2440300", "2440350", "2440400", "2440450", "2440500", "2440550"}, nullptr},
+        // Twenty days apart on 408 units: seven digits would touch, so offsets from a base.
+        {{2459930, 2460070, 96, 504, false}, true, {"940", "960", "980", "1000", "1020", "1040", "1060"}, "+2459000"},
+        // Nine digits do not fit beside the title, nor does their base: a power of ten apart.
+        {{244000000, 244800000, 278, 44, false}, false, {"2.44", "2.442", "2.444", "2.446", "2.448"}, "\u00D71e+08"},
+        // Ordinary values keep their four digits and no base.
+        {{0, 20000, 96, 504, false}, true, {"0", "5000", "1e+04", "1.5e+04", "2e+04"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string body;
+        draw_axes(body, c.x_axis ? std::optional(c.axis) : std::nullopt, c.x_axis ? std::nullopt : std::optional(c.axis), "",
+                  "Julian date (days)", "");
+        EXPECT_EQ(tick_labels(body, c.x_axis), c.labels) << c.axis.min;
+        const std::string base_at = c.x_axis ? R"(<text class="velp-t" x="504" y="314" text-anchor="end">)"
+                                             : R"(<text class="velp-t" x="90" y="36" text-anchor="end">)";
+        if (c.base)
+            EXPECT_NE(body.find(base_at + std::string(c.base) + "</text>"), std::string::npos) << body;
+        else
+            EXPECT_EQ(body.find(base_at), std::string::npos) << body;
+    }
+}
+
 TEST(DrawLegend, RightAlignedLastFourLabelledEntries) {
     std::string one;
     draw_legend(one, {{"Energy", "velp-b"}});
-    EXPECT_EQ(one, R"(<rect class="velp-b" x="440.0" y="28" width="12" height="10"/><text class="velp-lt" x="456.0" y="37">Energy</text>)");
+    // "Energy" is 45.7 wide in DejaVu Sans at 13: 504 - 45.7 - 22.
+    EXPECT_EQ(one, R"(<rect class="velp-b" x="436.3" y="28" width="12" height="10"/><text class="velp-lt" x="452.3" y="37">Energy</text>)");
     std::string five;
     draw_legend(five, {{"a1", "velp-b"}, {"a2", "velp-b2"}, {"", "velp-b3"}, {"a3", "velp-b4"}, {"a4", "velp-b"}, {"a5", "velp-b2"}});
     EXPECT_EQ(five.find(">a1<"), std::string::npos);
@@ -149,6 +193,23 @@ TEST(PathData, GapsStartNewPiecesAndPolesAreNotJoined) {
     EXPECT_EQ(path_data({{true, 1, 5000}, {true, 2, -5000}}, x, wide), "M136.8,63.5 M177.6,258.5");
     const Axis log_y{1, 100, 278, 44, true};
     EXPECT_EQ(path_data({{true, 1, 10}, {true, 2, -1}, {true, 3, 100}}, x, log_y), "M136.8,161.0 M218.4,44.0");
+}
+
+TEST(PathData, LoneCliffsBetweenGentleStepsAreNotJoined) {
+    const Axis x{0, 10, 96, 504, false}, y{0, 24, 278, 44, false};
+    // An hour of day that wraps twice: the two drops to the bottom start new pieces.
+    std::vector<PlotPoint> wrapping;
+    for (int i = 0; i <= 10; ++i) wrapping.push_back({true, static_cast<double>(i), std::fmod(5.0 * i, 24.0)});
+    std::vector<std::size_t> breaks;
+    const std::string d = path_data(wrapping, x, y, &breaks);
+    EXPECT_EQ(breaks, (std::vector<std::size_t>{5, 10}));
+    EXPECT_EQ(count_of(d, "M"), 3);
+    // A steep but followed rise (every step as steep) stays one line.
+    std::vector<PlotPoint> steep;
+    for (int i = 0; i <= 4; ++i) steep.push_back({true, static_cast<double>(i), 6.0 * i});
+    breaks.clear();
+    EXPECT_EQ(count_of(path_data(steep, x, y, &breaks), "M"), 1);
+    EXPECT_TRUE(breaks.empty());
 }
 
 TEST(LinePlot, DotsOnlyForSparseSeriesOrWhenAsked) {
@@ -200,8 +261,8 @@ TEST(LinePlot, ShadedBandsAndTheirKey) {
     EXPECT_NE(body.find(R"(<rect class="velp-s" x="96.0" y="44" width="153.0" height="234"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-s2" x="249.0" y="44" width="204.0" height="234"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-s" x="453.0" y="44" width="51.0" height="234"/>)"), std::string::npos);
-    EXPECT_NE(body.find(R"(<text class="velp-lt" x="120" y="254.0">A</text>)"), std::string::npos);
-    EXPECT_NE(body.find(R"(<text class="velp-lt" x="120" y="270.0">B</text>)"), std::string::npos);
+    EXPECT_NE(body.find(R"(<text class="velp-lt velp-ik" x="120" y="254.0">A</text>)"), std::string::npos);
+    EXPECT_NE(body.find(R"(<text class="velp-lt velp-ik" x="120" y="270.0">B</text>)"), std::string::npos);
     EXPECT_EQ(body.find("<clipPath"), std::string::npos);  // no value axis
 }
 
@@ -256,7 +317,8 @@ TEST(BarChart, ScaleBaselineAndLabels) {
     std::vector<std::string> thirty;
     for (int i = 0; i < 30; ++i) thirty.push_back("category" + std::to_string(i));
     const std::string wide = bar_chart(thirty, {{"", std::vector<std::optional<double>>(30, 1.0)}}, {}, "", "", "");
-    EXPECT_EQ(count_of(wide, R"(y="298" text-anchor="middle">cat...</text>)"), 10);
+    // Every third label, each in the 40.8 units between its neighbours: four characters.
+    EXPECT_EQ(count_of(wide, R"(y="298" text-anchor="middle">c...</text>)"), 10);
 
     EXPECT_EQ(bar_chart({}, {{"", {}}}, {}, "", "", ""), "");
     EXPECT_EQ(bar_chart({"a", "b"}, {{"", {1e308, -1e308}}}, {}, "", "", ""), "");  // no finite value axis
@@ -274,8 +336,8 @@ TEST(BarChart, HighlightOnlyWithOneSeries) {
 
 TEST(CellGrid, SizesTextsAndEmptyCells) {
     const std::string small = cell_grid({{1, -2}, {NAN, 0}}, {"r1", "r2"}, {"c1", "c2"}, "");
-    EXPECT_NE(small.find(R"(<rect class="velp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.51"/>)"), std::string::npos);
-    EXPECT_NE(small.find(R"(<rect class="velp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.90"/>)"), std::string::npos);
+    EXPECT_NE(small.find(R"(<rect class="velp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.41"/>)"), std::string::npos);
+    EXPECT_NE(small.find(R"(<rect class="velp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.70"/>)"), std::string::npos);
     EXPECT_NE(small.find(R"(<rect class="velp-f" x="237.0" y="122.0" width="70.0" height="70.0"/>)"), std::string::npos);
     EXPECT_NE(small.find(R"(fill-opacity="0.12"/>)"), std::string::npos);
     EXPECT_NE(small.find(R"(font-size="14">-2</text>)"), std::string::npos);

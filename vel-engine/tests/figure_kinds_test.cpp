@@ -56,7 +56,7 @@ TEST(TruthTableFigure, FiveAssignmentsMakeAKarnaughMapInGrayCodeOrder) {
     // Cells of 47.5 from x = 120: map row 0, column 0 is row 0 (value 0).
     EXPECT_NE(f->svg.find(R"(<rect class="velp-b4" x="120.0" y="74.0" width="45.5" height="45.5"/>)"), std::string::npos);
     // Map row 3 (Gray 10), column 2 (Gray 011) shows row 19.
-    EXPECT_NE(f->svg.find(R"(<rect class="velp-b" x="215.0" y="216.5" width="45.5" height="45.5"/><text class="velp-bt" )"
+    EXPECT_NE(f->svg.find(R"(<rect class="velp-b" x="215.0" y="216.5" width="45.5" height="45.5"/><text class="velp-bt velp-ik" )"
                           R"(x="237.8" y="245.2" text-anchor="middle" font-size="14">19</text>)"),
               std::string::npos);
     // The user's row 11 = (01 << 3) | 011: map row 1, column 2, ringed right after its cell.

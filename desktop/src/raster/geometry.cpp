@@ -252,6 +252,7 @@ std::string dark_figure_text(std::string_view svg) {
         {"#85828f", "#b4b1bf"},
         {"#7f7c8a", "#b9b6c4"},
         {"#8a8794", "#a19eac"},
+        {"#24222d", "#f0eef6"},  // the ink of text on translucent fills, which show dark here
     };
     std::string text(svg);
     for (auto [from, to] : greys) {

@@ -3,7 +3,7 @@
 //
 // Before the SVG reader sees a document its geometry is bounded (huge numbers clamped, far
 // path coordinates clipped) and, for the dark theme, three greys of the figure style sheet
-// are lightened. Text is drawn only with the embedded DejaVu faces: the reader's font
+// are lightened and the ink of text on translucent fills turns light. Text is drawn only with the embedded DejaVu faces: the reader's font
 // configuration knows no system font. The reader reads no file and no URL.
 #pragma once
 
@@ -42,7 +42,8 @@ void clamp_svg_number(std::string_view run, std::string& out);
 // x with at most two decimals and no trailing zeros ("4520", "1.5", "-0").
 std::string float_text_trimmed(double x);
 
-// The dark theme's greys, applied to the whole text in this order.
+// The dark theme's greys, and the ink of text on translucent fills turned light, applied to
+// the whole text in this order.
 std::string dark_figure_text(std::string_view svg);
 
 // Builds, once per process, the font configuration the SVG reader draws text with: the

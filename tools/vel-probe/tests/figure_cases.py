@@ -3,9 +3,10 @@
 
 Every worked example is sent as the desktop forms it (each value in the unit of its
 kind, joined with that unit unless the unit is empty or "1"), computed, then asked for
-its figures. Each figure must be a well-formed document (xmllint), must render to a
-picture that is not blank (rsvg-convert), and must keep to the class and id rules; a few
-capabilities are checked word for word.
+its figures. Each figure must be a well-formed document (xmllint), must draw its data
+(rsvg-convert renders it without its texts, grid lines and frame, and something must
+remain), and must keep to the class and id rules; a few capabilities are checked word
+for word.
 
 usage: figure_cases.py VEL_PROBE PACK_JSON DISPLAY_JSON
 """
@@ -67,7 +68,7 @@ def example_request(key, pack, display):
 
 
 def png_is_blank(path):
-    """True when every pixel of the PNG has one colour (or it cannot be read)."""
+    """True when no pixel of the PNG is drawn (all fully transparent), or it cannot be read."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -87,9 +88,27 @@ def png_is_blank(path):
     channels = {6: 4, 2: 3, 0: 1, 4: 2}.get(colour, 4) * max(depth // 8, 1)
     stride = width * channels + 1
     rows = [raw[i * stride + 1:(i + 1) * stride] for i in range(height)]
-    # Filters change bytes, not whether all rows are the same constant: decode "none" and
-    # "sub" rows enough to see whether any pixel is drawn (alpha or colour not zero).
+    # Filters change bytes, not whether a row is all zero: an undrawn row of a transparent
+    # picture stays zero whatever its filter.
     return all(not any(row) for row in rows)
+
+
+# What a figure draws around its data: texts, grid lines and the frame of the plot area.
+FRAME_AND_TEXT = re.compile(r'<text\b[^>]*>.*?</text>|<line class="velp-g"[^>]*/>|<rect class="velp-f"[^>]*/>', re.S)
+
+
+def data_marks(svg):
+    """The document without its texts, grid lines and frame: what is left are its marks."""
+    return FRAME_AND_TEXT.sub("", svg)
+
+
+def draws_no_data(svg, path):
+    """True when the figure's marks render to nothing: a frame and labels around no data."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(data_marks(svg))
+    png = path[:-4] + ".png"
+    render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True, text=True)
+    return render.returncode != 0 or png_is_blank(png)
 
 
 def check_figures(key, figures, workdir):
@@ -107,21 +126,20 @@ def check_figures(key, figures, workdir):
         path = os.path.join(workdir, f"{key}-{n}.svg")
         with open(path, "w", encoding="utf-8") as f:
             f.write(svg)
-        renders.append(RENDER_POOL.submit(lint_and_render, key, n, path))
+        renders.append(RENDER_POOL.submit(lint_and_render, key, n, path, svg))
     check(len(ids) == len(set(ids)), f"{key}: ids not unique in the reply")
 
 
-def lint_and_render(key, n, path):
+def lint_and_render(key, n, path, svg):
     lint = subprocess.run(["xmllint", "--noout", path], capture_output=True, text=True)
     check(lint.returncode == 0, f"{key} #{n}: xmllint {lint.stderr.strip()}")
-    png = path[:-4] + ".png"
-    render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True, text=True)
-    if check(render.returncode == 0, f"{key} #{n}: rsvg-convert {render.stderr.strip()}"):
-        check(not png_is_blank(png), f"{key} #{n}: blank picture")
+    # (The whole document is drawn in both themes by the desktop's legibility test.)
+    check(not draws_no_data(svg, path[:-4] + "-marks.svg"), f"{key} #{n}: no data drawn")
 
 
-# The documents are checked by the two tools while the probe draws the next capability.
-RENDER_POOL = concurrent.futures.ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2))
+# The documents are checked by the two tools while the probe draws the next capability; two
+# workers are enough, and the suite runs many such tests at once (ctest -j).
+RENDER_POOL = concurrent.futures.ThreadPoolExecutor(max_workers=2)
 renders = []
 
 
@@ -151,6 +169,11 @@ def main():
     check(len(requests) == 67, f"{len(requests)} capabilities")
 
     with tempfile.TemporaryDirectory() as workdir:
+        # The data check must see a bare frame for what it is: a frame with a grid line and a
+        # tick label, which is all a plot drawn without its data shows, is refused.
+        bare = SVG_START + 'velr-x-1-t"><rect class="velp-f" x="96" y="44" width="408" height="234"/>' \
+            '<line class="velp-g" x1="96" y1="100" x2="504" y2="100"/><text x="90" y="105">1</text></svg>'
+        check(draws_no_data(bare, os.path.join(workdir, "bare.svg")), "the data check passes a bare frame")
         replies = {}
         for key, request in requests.items():
             replies[key] = figures(request)
@@ -167,15 +190,15 @@ def main():
           "(41 solutions). Marked: your m = 12 gives M = 2. Your inputs: m = 12, d = 3.085677581491367e+19 m.",
           f"absolute_magnitude caption {am[0]['caption'] if am else None}")
 
-    bars_caption = ("Every answer of one unit for your inputs: M (absolute magnitude) = 2; mu (distance modulus "
-                    "5 log10(d/10 pc)) = 10; d_pc (distance in parsecs) = 1000. Your inputs: m = 12, "
+    # M, mu and d_pc are no one quantity: the answer alone is drawn.
+    bars_caption = ("The answer for your inputs: M (absolute magnitude) = 2. Your inputs: m = 12, "
                     "d = 3.085677581491367e+19 m.")
     for compute_first in (True, False):
         if not compute_first:
             session.ask({"op": "compute", "request": {"key": "thermal_speed", "inputs": {}}})  # empties the cache
         request = dict(requests["absolute_magnitude"], budget=0)
         got = figures(request, compute_first)
-        check([(f["title"], f["caption"]) for f in got] == [("The computed values side by side", bars_caption)],
+        check([(f["title"], f["caption"]) for f in got] == [("The computed absolute magnitude", bars_caption)],
               f"budget 0 (compute first: {compute_first}): {[(f['title'], f['caption']) for f in got]}")
 
     ts = replies["thermal_speed"]

@@ -34,9 +34,14 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
     if (categories.empty() || !any) return {};
 
     Axis axis{};
-    const bool log = vmin > 0 && vmax / vmin > 10000;
+    // Beyond a factor of 100 the smaller bars would shrink to slivers on a linear axis.
+    const bool log = vmin > 0 && vmax / vmin > 100;
+    const std::size_t series_count = std::max<std::size_t>(series.size(), 1);
+    const bool labels = series_count * categories.size() <= 16;
     if (log) {
-        axis = Axis{vmin / 1.3, vmax * 1.3, 278, 44, true};
+        // With value labels the tallest bar leaves room for its label under the frame.
+        const double top = vmax * 1.3 * (labels ? std::pow(vmax / vmin * 1.69, 0.08) : 1.0);
+        axis = Axis{vmin / 1.3, top, 278, 44, true};
     } else {
         double lo = std::min(vmin, 0.0), hi = std::max(vmax, 0.0);
         if (!(hi > lo) || !std::isfinite(hi - lo)) {
@@ -53,15 +58,17 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
     body.reserve(2048);
     draw_axes(body, std::nullopt, axis, x_label, y_label, heading);
 
-    const std::size_t n = std::max<std::size_t>(series.size(), 1);
+    const std::size_t n = series_count;
     const double nc = static_cast<double>(categories.size());
     const double g = 408 / nc;
     const double w = std::min(0.78 * g / static_cast<double>(n), 60.0);
     const double baseline = log ? 278.0 : axis_coordinate(axis, 0.0);
-    const bool labels = n * categories.size() <= 16;
     const bool use_highlight = series.size() == 1 && !highlighted.empty();
     const std::size_t label_step = std::max<std::size_t>((categories.size() + 13) / 14, 1);
-    const std::size_t label_limit = categories.size() < 9 ? 12 : 6;
+    // Category labels are cut to the room between their neighbours as well.
+    const double label_room = g * static_cast<double>(label_step) - 6;
+    const std::size_t fitting = static_cast<std::size_t>(std::max(label_room / text_width("0", FigureFont::mono, 14), 1.0));
+    const std::size_t label_limit = std::min<std::size_t>(categories.size() < 9 ? 12 : 6, std::max<std::size_t>(fitting, 4));
     for (std::size_t k = 0; k < categories.size(); ++k) {
         for (std::size_t i = 0; i < series.size(); ++i) {
             if (k >= series[i].values.size() || !series[i].values[k]) continue;
@@ -70,15 +77,16 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
             const double row = axis_coordinate(axis, v);
             const double x = 96 + (static_cast<double>(k) + 0.5) * g - static_cast<double>(n) * w / 2 +
                              static_cast<double>(i) * w;
-            const double y = std::min(row, baseline);
-            const double height = std::max(std::fabs(row - baseline), 0.5);
+            // A bar with a value stays at least 3 units tall; only a zero is the thin line.
+            const double height = v == 0 ? 0.5 : std::max(std::fabs(row - baseline), 3.0);
+            const double y = v > 0 ? baseline - height : baseline;
             std::string cls(PlotStyle::bar(i));
             if (use_highlight)
                 cls = std::find(highlighted.begin(), highlighted.end(), k) != highlighted.end() ? "velp-b" : "velp-b4";
             body += R"(<rect class=")" + cls + R"(" x=")" + fixed1(x) + R"(" y=")" + fixed1(y) + R"(" width=")" +
                     fixed1(std::max(w - 1, 1.0)) + R"(" height=")" + fixed1(height) + R"("/>)";
             if (labels) {
-                double ty = (v >= 0 || log) ? y - 4 : y + std::fabs(row - baseline) + 13;
+                double ty = (v >= 0 || log) ? y - 4 : y + height + 13;
                 ty = std::max(ty, 55.0);
                 body += R"(<text class="velp-bt" x=")" + fixed1(x + w / 2) + R"(" y=")" + fixed1(ty) +
                         R"(" text-anchor="middle">)" + xml_escape(fg(v)) + "</text>";
@@ -136,12 +144,13 @@ std::string cell_grid(const std::vector<std::vector<double>>& rows, const std::v
             const double x = x0 + static_cast<double>(k) * h, y = 52 + static_cast<double>(j) * h;
             if (std::isfinite(v)) {
                 char opacity[16];
-                std::snprintf(opacity, sizeof opacity, "%.2f", m > 0 ? 0.12 + 0.78 * std::fabs(v) / m : 0.12);
+                // At most 0.7, so that the cell's number stands out from it in either theme.
+                std::snprintf(opacity, sizeof opacity, "%.2f", m > 0 ? 0.12 + 0.58 * std::fabs(v) / m : 0.12);
                 body += R"(<rect class=")" + std::string(v < 0 ? "velp-hn" : "velp-hp") + R"(" x=")" + fixed1(x) +
                         R"(" y=")" + fixed1(y) + R"(" width=")" + fixed1(h - 1) + R"(" height=")" + fixed1(h - 1) +
                         R"(" fill-opacity=")" + opacity + R"("/>)";
                 if (texts)
-                    body += R"(<text class="velp-ht" x=")" + fixed1(x + h / 2) + R"(" y=")" + fixed1(y + h / 2 + 0.35 * fs) +
+                    body += R"(<text class="velp-ht velp-ik" x=")" + fixed1(x + h / 2) + R"(" y=")" + fixed1(y + h / 2 + 0.35 * fs) +
                             R"(" text-anchor="middle" font-size=")" + short_number(fs) + R"(">)" +
                             xml_escape(format_general(v, 3)) + "</text>";
             } else {
@@ -168,11 +177,20 @@ std::optional<FigureParts> side_by_side_bars(const FigureContext& fc, std::size_
     for (const SampleOutput& o : fc.outputs)
         if (auto x = json_finite(o.value)) numeric.emplace_back(&o, *x);
     if (numeric.empty()) return std::nullopt;
+    // Outputs share an axis only when they are the same quantity: the same declared kind
+    // and unit, and for the kind "number" a unit that names the quantity. A year, a day and
+    // an hour of day are all unitless numbers, yet no axis compares them.
+    auto same_quantity = [](const SampleOutput& a, const SampleOutput& b) {
+        if (&a == &b) return true;
+        if (a.unit != b.unit || a.kind != b.kind) return false;
+        const bool generic = a.kind.empty() || a.kind == "number" || a.kind == "boolean";
+        return !generic || unit_shown(a.unit);
+    };
     std::vector<std::size_t> best;
     for (const auto& [o, x] : numeric) {
         std::vector<std::size_t> group;
         for (std::size_t i = 0; i < numeric.size(); ++i)
-            if (numeric[i].first->unit == o->unit) group.push_back(i);
+            if (same_quantity(*numeric[i].first, *o)) group.push_back(i);
         if (group.size() > best.size()) best = std::move(group);
     }
     if (best.size() < minimum) return std::nullopt;

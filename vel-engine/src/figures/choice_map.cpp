@@ -56,6 +56,12 @@ std::pair<double, double> cell_span(const std::vector<double>& values, std::size
     return {start, end};
 }
 
+// "all 11 x 9 combinations", or "97 of the 11 x 9 combinations" when some admit no answer.
+std::string combinations(std::size_t answered, std::size_t columns, std::size_t rows) {
+    const std::string grid = std::to_string(columns) + " x " + std::to_string(rows) + " combinations";
+    return answered == columns * rows ? "all " + grid : std::to_string(answered) + " of the " + grid;
+}
+
 }  // namespace
 
 std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureContext& fc) {
@@ -181,8 +187,7 @@ std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureC
     const std::string title_name = capitalize_first(output_title(fc.outputs, category_symbol));
     const std::string a = param_label(first), c = param_label(second);
     return FigureParts{shorten_text(title_name, 50) + " over " + a + " and " + c, std::move(body),
-                       title_name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) +
-                           " x " + std::to_string(ys.size()) + " combinations of " + a + " and " + c +
+                       title_name + " for " + combinations(cells.size(), xs.size(), ys.size()) + " of " + a + " and " + c +
                            " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
                            user_category_text(fc.outputs, category_symbol).value_or("") +
                            ". Blank cells admit no answer."};

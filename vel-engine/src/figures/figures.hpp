@@ -92,6 +92,7 @@ struct SampleOutput {
     std::string unit;
     std::string meaning;
     Json value;
+    std::string kind = {};  // the declared kind ("length", "number", ...); empty when undeclared
 };
 using SampleOutputs = std::vector<SampleOutput>;
 
@@ -156,6 +157,9 @@ struct CandidateParam {
 // What every figure kind reads of a solved answer: its outputs, the outputs plotted on a
 // value axis, the category output, the heading, the declared inputs. Borrows `inputs`.
 FigureContext figure_context(const Model& model, std::string_view key, const Answer& answer, const InputList& inputs);
+// The heading of a figure that reads the output `symbol` against an axis: the context's
+// heading with that output's value written within `tolerance` of it.
+std::string figure_heading(const FigureContext& fc, std::string_view symbol, double tolerance);
 // " Your inputs: a = 1, b = 2." over the first 8 inputs; empty without inputs.
 std::string inputs_sentence(const InputList& inputs);
 
@@ -214,6 +218,16 @@ std::string short_number(double x);
 void svg_document(std::string_view inputs_sentence, std::string_view id_base, std::vector<Figure>& figures,
                   std::optional<FigureParts> parts);
 
+// ---- text widths -----------------------------------------------------------------------
+
+// The faces figure text is drawn with: the desktop resolves the sans-serif families to
+// DejaVu Sans (weight 600 to Sans Bold) and the monospace ones to DejaVu Sans Mono
+// (emboldened for weight 600, with the same advances).
+enum class FigureFont { sans, bold, mono, mono_bold };
+// The advance width of a text at `size` user units in that face, a run of blanks counted
+// once as SVG text draws it (kerning left out).
+double text_width(std::string_view text, FigureFont font, double size);
+
 // ---- plot frame ------------------------------------------------------------------------
 
 struct Axis {
@@ -256,12 +270,30 @@ struct PlotMarker {
     double x = 0.0;
     double y = 0.0;
 };
-// The body of a line plot; empty when the data give no finite range to draw on.
+// Where a series' line is not joined to the point before: the series and the point.
+struct LineBreak {
+    std::size_t series = 0;
+    std::size_t point = 0;
+};
+// The body of a line plot; empty when the data give no finite range to draw on. `breaks`
+// receives every place where two drawn neighbours are left unjoined.
 std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
                       std::string_view x_label, double x_min, double x_max, std::string_view y_label,
                       const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
-                      bool log_x);
-std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const Axis& y);
+                      bool log_x, std::vector<LineBreak>* breaks = nullptr);
+// The axes line_plot draws for these data: the x axis over x_min..x_max, the value axis
+// when there is a value.
+struct PlotAxes {
+    Axis x;
+    std::optional<Axis> y;
+};
+PlotAxes plot_axes(const std::vector<PlotSeries>& series, const PlotMarker& marker, double x_min, double x_max,
+                   bool points, bool log_x);
+// The path of a series. Neighbours are not joined across a gap, through a pole, or over a
+// lone cliff (a rise of more than 35% of the plot between gentle neighbours: an output
+// that wraps round or jumps between the samples); `breaks` receives the points after them.
+std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const Axis& y,
+                      std::vector<std::size_t>* breaks = nullptr);
 
 // ---- bars and cells --------------------------------------------------------------------
 
@@ -283,7 +315,14 @@ std::optional<FigureParts> object_output_bars(const FigureContext& fc, std::size
 
 // ---- figure texts ----------------------------------------------------------------------
 
-std::optional<std::string> value_caption(const SampleOutput& output);
+// "S = v unit"; a number is written within `tolerance` of its value (4 digits when 0).
+std::optional<std::string> value_caption(const SampleOutput& output, double tolerance = 0);
+// The text of x with the fewest significant digits, at least 4, that lies within
+// `tolerance` of it (4 digits when the tolerance is 0 or not finite).
+std::string precise_text(double x, double tolerance);
+// How far a value written beside an axis may stray from itself: under 1% of the axis (of
+// its decades on a logarithmic axis).
+double reading_tolerance(const Axis& axis, double value);
 std::optional<std::string> short_value_text(const Json& value);
 std::optional<std::vector<double>> finite_number_list(const JsonArray& values);
 std::optional<std::pair<double, double>> complex_parts(const Json& value);
@@ -343,6 +382,8 @@ std::pair<double, double> sweep_range(const CandidateParam& candidate);
 std::vector<double> sample_grid(const CandidateParam& candidate, std::size_t n);
 std::vector<std::size_t> bisect_order(std::size_t m);
 std::string param_label(const CandidateParam& candidate);
+// "your x", and "your number in n" for the label "the number in n".
+std::string your(std::string_view label);
 std::string param_axis_label(const CandidateParam& candidate);
 std::string output_title(const SampleOutputs& outputs, std::string_view symbol);
 std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& fc, const CandidateParam& candidate,

@@ -1,12 +1,20 @@
 // The plot frame every figure with axes shares: tick values of 1, 2 or 5 times a power of
 // ten (powers of ten on a logarithmic axis), grid lines with labels, the frame, the axis
 // labels, the heading line and a legend laid out from the right.
+//
+// Tick labels are written so that they can be read: with as many significant digits as
+// it takes for neighbours to differ, and when that makes them too wide for their room, as
+// offsets from a base value (or as multiples of a power of ten) written once at the end
+// of the axis. Widths are measured with the faces the figure is drawn with, and the
+// y-axis title stands clear of the widest y tick label.
 #include "figures/figures.hpp"
 
 #include "num/num.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace vel {
@@ -19,7 +27,104 @@ std::int32_t saturate_i32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
-std::string tick_label(double v) { return xml_escape(format_general(v, 4)); }
+// Tick labels are velp-t text: monospace at 14 units.
+double tick_width(std::string_view text) { return text_width(text, FigureFont::mono, 14); }
+
+// The rotated y-axis title has its baseline at x = 16; its glyphs reach 11.5 units to the
+// left of it and 3.5 to the right. Y tick labels end at x = 90 and keep 2 units from it.
+constexpr double title_ascent = 11.5;
+constexpr double title_descent = 3.5;
+constexpr double title_gap = 2;
+constexpr double y_label_room = 90 - 16 - title_descent - title_gap;
+
+struct TickTexts {
+    std::vector<std::string> labels;
+    std::string base;  // written once at the end of the axis: "+b", "-b" or "×1e+06"; empty for plain labels
+};
+
+bool all_differ(const std::vector<std::string>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[i] == labels[j]) return false;
+    return true;
+}
+
+std::vector<std::string> labels_of(const std::vector<double>& values, int digits) {
+    std::vector<std::string> out;
+    for (double v : values) out.push_back(format_general(v, digits));
+    return out;
+}
+
+// The labels of `values` with the fewest significant digits (4 to 12) that tell them apart
+// and fit beside `base`; none when no count of digits does.
+std::optional<std::vector<std::string>> fitting_labels(const std::vector<double>& values, const std::string& base,
+                                                       const std::function<bool(const TickTexts&)>& fits) {
+    for (int digits = 4; digits <= 12; ++digits) {
+        std::vector<std::string> labels = labels_of(values, digits);
+        if (all_differ(labels) && fits(TickTexts{labels, base})) return labels;
+    }
+    return std::nullopt;
+}
+
+// A round base below the ticks from which they are short offsets: the first tick cut down
+// to a multiple of the power of ten above the ticks' spread.
+double offset_base(const std::vector<double>& ticks) {
+    if (ticks.size() < 2) return 0;
+    const double spread = ticks.back() - ticks.front() + (ticks[1] - ticks[0]);
+    if (!(spread > 0) || !std::isfinite(spread)) return 0;
+    const double unit = std::pow(10.0, std::ceil(std::log10(spread)));
+    const double base = std::floor(ticks.front() / unit) * unit;
+    return std::isfinite(base) ? base : 0;
+}
+
+// Offsets that are whole numbers are written out (35000 rather than 3.5e+04).
+std::optional<std::vector<std::string>> whole_labels(const std::vector<double>& values) {
+    std::vector<std::string> labels;
+    for (double v : values) {
+        const double r = std::round(v);
+        if (std::fabs(v - r) > 1e-9 * std::max(std::fabs(v), 1.0) || std::fabs(r) >= 1e7) return std::nullopt;
+        labels.push_back(format_general(r, 8));
+    }
+    return labels;
+}
+
+TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(const TickTexts&)>& fits) {
+    // More digits until neighbours differ, as long as the labels fit.
+    if (auto labels = fitting_labels(ticks, {}, fits)) return {*labels, {}};
+    // Offsets from a base written once.
+    const double base = offset_base(ticks);
+    if (base != 0) {
+        std::vector<double> offsets;
+        for (double v : ticks) offsets.push_back(v - base);
+        const std::string base_text = (base > 0 ? "+" : "-") + format_general(std::fabs(base), 12);
+        if (auto labels = whole_labels(offsets); labels && all_differ(*labels) && fits(TickTexts{*labels, base_text}))
+            return {*labels, base_text};
+        if (auto labels = fitting_labels(offsets, base_text, fits)) return {*labels, base_text};
+    }
+    // Multiples of a power of ten written once.
+    double largest = 0;
+    for (double v : ticks) largest = std::max(largest, std::fabs(v));
+    const int power = largest > 0 && std::isfinite(largest) ? static_cast<int>(std::floor(std::log10(largest))) : 0;
+    if (power != 0) {
+        std::vector<double> scaled;
+        for (double v : ticks) scaled.push_back(v / std::pow(10.0, power));
+        const std::string scale_text = "\u00D71e" + std::string(power < 0 ? "-" : "+") + (std::abs(power) < 10 ? "0" : "") +
+                                       std::to_string(std::abs(power));
+        if (auto labels = fitting_labels(scaled, scale_text, fits)) return {*labels, scale_text};
+    }
+    // Nothing fits: labels that at least differ.
+    for (int digits = 4; digits <= 12; ++digits) {
+        std::vector<std::string> labels = labels_of(ticks, digits);
+        if (all_differ(labels)) return {labels, {}};
+    }
+    return {labels_of(ticks, 12), {}};
+}
+
+double widest(const TickTexts& t) {
+    double w = t.base.empty() ? 0 : tick_width(t.base);
+    for (const std::string& l : t.labels) w = std::max(w, tick_width(l));
+    return w;
+}
 
 }  // namespace
 
@@ -68,28 +173,47 @@ void plot_heading(std::string& body, std::string_view heading) {
 void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
                std::string_view y_label, std::string_view heading) {
     if (x) {
-        for (double v : axis_ticks(*x)) {
-            const std::string px = fixed1(axis_coordinate(*x, v));
+        const std::vector<double> ticks = axis_ticks(*x);
+        std::vector<double> at;
+        for (double v : ticks) at.push_back(axis_coordinate(*x, v));
+        // Neighbouring labels, centred on their ticks, keep 6 units apart.
+        const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
+            for (std::size_t i = 1; i < at.size(); ++i)
+                if (std::fabs(at[i] - at[i - 1]) < (tick_width(t.labels[i]) + tick_width(t.labels[i - 1])) / 2 + 6)
+                    return false;
+            return true;
+        });
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const std::string px = fixed1(at[i]);
             body += R"(<line class="velp-g" x1=")" + px + R"(" y1="44" x2=")" + px + R"(" y2="278"/><text class="velp-t" x=")" +
-                    px + R"(" y="298" text-anchor="middle">)" + tick_label(v) + "</text>";
+                    px + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) + "</text>";
         }
+        if (!t.base.empty())
+            body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
     }
+    double title_x = 16;
     if (y) {
-        for (double v : axis_ticks(*y)) {
-            const double py = axis_coordinate(*y, v);
+        const std::vector<double> ticks = axis_ticks(*y);
+        const TickTexts t = tick_texts(ticks, [](const TickTexts& t) { return widest(t) <= y_label_room; });
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const double py = axis_coordinate(*y, ticks[i]);
             const std::string p = fixed1(py);
             body += R"(<line class="velp-g" x1="96" y1=")" + p + R"(" x2="504" y2=")" + p +
-                    R"("/><text class="velp-t" x="90" y=")" + fixed1(py + 5) + R"(" text-anchor="end">)" + tick_label(v) +
-                    "</text>";
+                    R"("/><text class="velp-t" x="90" y=")" + fixed1(py + 5) + R"(" text-anchor="end">)" +
+                    xml_escape(t.labels[i]) + "</text>";
         }
+        if (!t.base.empty())
+            body += R"(<text class="velp-t" x="90" y="36" text-anchor="end">)" + xml_escape(t.base) + "</text>";
+        // Labels that fit in no form push the title left, as far as the figure allows.
+        title_x = std::clamp(90 - widest(t) - title_gap - title_descent, title_ascent, 16.0);
     }
     body += R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)";
     if (!x_label.empty())
         body += R"(<text class="velp-l" x="300.0" y="326" text-anchor="middle">)" + xml_escape(shorten_text(x_label, 62)) +
                 "</text>";
     if (!y_label.empty())
-        body += R"x(<text class="velp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)x" +
-                xml_escape(shorten_text(y_label, 34)) + "</text>";
+        body += R"x(<text class="velp-l" transform="translate()x" + (title_x == 16 ? std::string("16") : fixed1(title_x)) +
+                R"x(,161.0) rotate(-90)" text-anchor="middle">)x" + xml_escape(shorten_text(y_label, 34)) + "</text>";
     plot_heading(body, heading);
 }
 
@@ -100,7 +224,8 @@ void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
         const LegendEntry& e = entries[k];
         if (e.label.empty()) continue;
         const std::string text = shorten_text(e.label, 22);
-        cursor -= 7.0 * static_cast<double>(char_count(text)) + 22;
+        // A swatch of 12, 4 to the text, the text as wide as it is drawn, 6 to the next entry.
+        cursor -= text_width(text, FigureFont::sans, 13) + 22;
         body += R"(<rect class=")" + e.cls + R"(" x=")" + fixed1(cursor) + R"(" y="28" width="12" height="10"/><text class="velp-lt" x=")" +
                 fixed1(cursor + 16) + R"(" y="37">)" + xml_escape(text) + "</text>";
         ++drawn;

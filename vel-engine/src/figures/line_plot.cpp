@@ -19,6 +19,9 @@ void widen_if_empty(double& lo, double& hi) {
     }
 }
 
+// A rise of more than 35% of the plot's height in one step.
+constexpr double cliff_rise = 0.35 * 234;
+
 bool drawable(const PlotPoint& p, const Axis& x, const Axis& y) {
     if (!p.present) return false;
     if (y.log && !(p.y > 0)) return false;
@@ -33,36 +36,55 @@ bool axis_usable(const Axis& a) {
            (!a.log || (a.min > 0 && std::isfinite(std::log10(a.max) - std::log10(a.min))));
 }
 
-std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const Axis& y) {
-    std::string d;
+std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const Axis& y,
+                      std::vector<std::size_t>* breaks) {
+    // The drawn points with their coordinates, and whether each follows the one before it
+    // without a gap.
+    struct Drawn {
+        std::size_t index;
+        double px, py, value;
+        bool joined;
+    };
+    std::vector<Drawn> drawn;
     bool previous_drawn = false;
-    double previous_y = 0, previous_py = 0;
-    for (const PlotPoint& p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PlotPoint& p = points[i];
         if (!drawable(p, x, y)) {
             previous_drawn = false;
             continue;
         }
-        const double px = axis_coordinate(x, p.x);
-        const double py = axis_coordinate(y, p.y);
-        // A jump through zero across most of the plot is a pole, not a steep slope.
-        const bool pole = previous_drawn && previous_y * p.y < 0 && std::fabs(py - previous_py) > 140.4;
-        d += (previous_drawn && !pole) ? 'L' : 'M';
-        d += fixed1(px);
-        d += ',';
-        d += fixed1(py);
-        d += ' ';
+        drawn.push_back(Drawn{i, axis_coordinate(x, p.x), axis_coordinate(y, p.y), p.y, previous_drawn});
         previous_drawn = true;
-        previous_y = p.y;
-        previous_py = py;
+    }
+    auto rise = [&](std::size_t k) { return std::fabs(drawn[k].py - drawn[k - 1].py); };
+    std::string d;
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        bool join = drawn[k].joined;
+        if (join) {
+            // A jump through zero across most of the plot is a pole, not a steep slope.
+            const bool pole = drawn[k - 1].value * drawn[k].value < 0 && rise(k) > 140.4;
+            // A lone cliff between gentle neighbours is an output that wraps round or jumps
+            // between two samples; a line there would draw values that never occur.
+            const double step = rise(k);
+            const bool before = k >= 2 && drawn[k - 1].joined;
+            const bool after = k + 1 < drawn.size() && drawn[k + 1].joined;
+            const bool cliff = step >= cliff_rise && (before || after) && (!before || rise(k - 1) <= 0.3 * step) &&
+                               (!after || rise(k + 1) <= 0.3 * step);
+            join = !pole && !cliff;
+            if (!join && breaks) breaks->push_back(drawn[k].index);
+        }
+        d += join ? 'L' : 'M';
+        d += fixed1(drawn[k].px);
+        d += ',';
+        d += fixed1(drawn[k].py);
+        d += ' ';
     }
     if (!d.empty()) d.pop_back();
     return d;
 }
 
-std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
-                      std::string_view x_label, double x_min, double x_max, std::string_view y_label,
-                      const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
-                      bool log_x) {
+PlotAxes plot_axes(const std::vector<PlotSeries>& series, const PlotMarker& marker, double x_min, double x_max,
+                   bool points, bool log_x) {
     std::vector<double> ys;
     for (const PlotSeries& s : series)
         for (const PlotPoint& p : s.points)
@@ -72,13 +94,13 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
 
     double lo = x_min, hi = x_max;
     const bool pad = points || lo == hi;
-    Axis xa{};
+    PlotAxes axes;
     if (log_x && lo > 0 && hi > lo) {
         if (pad) {
             lo /= 1.3;
             hi *= 1.3;
         }
-        xa = Axis{lo, hi, 96, 504, true};
+        axes.x = Axis{lo, hi, 96, 504, true};
     } else {
         widen_if_empty(lo, hi);
         if (pad) {
@@ -86,10 +108,9 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             lo -= e;
             hi += e;
         }
-        xa = Axis{lo, hi, 96, 504, false};
+        axes.x = Axis{lo, hi, 96, 504, false};
     }
 
-    std::optional<Axis> ya;
     if (has_y) {
         std::vector<double> values;
         for (double v : ys)
@@ -97,7 +118,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
         double ylo = values.empty() ? std::nan("") : *std::min_element(values.begin(), values.end());
         double yhi = values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
         if (ylo > 0 && yhi / ylo > 1000) {
-            ya = Axis{ylo / 1.3, yhi * 1.3, 278, 44, true};
+            axes.y = Axis{ylo / 1.3, yhi * 1.3, 278, 44, true};
         } else {
             if (values.size() >= 10) {
                 std::vector<double> sorted = values;
@@ -116,9 +137,19 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             }
             widen_if_empty(ylo, yhi);
             const double e = (yhi - ylo) * 0.06;
-            ya = Axis{ylo - e, yhi + e, 278, 44, false};
+            axes.y = Axis{ylo - e, yhi + e, 278, 44, false};
         }
     }
+    return axes;
+}
+
+std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
+                      std::string_view x_label, double x_min, double x_max, std::string_view y_label,
+                      const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
+                      bool log_x, std::vector<LineBreak>* breaks) {
+    const PlotAxes axes = plot_axes(series, marker, x_min, x_max, points, log_x);
+    const Axis& xa = axes.x;
+    const std::optional<Axis>& ya = axes.y;
 
     // A range that is still not finite would write "NaN" coordinates: the caller gets no
     // body and leaves its figure out.
@@ -152,7 +183,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
         double y = 270 - 16 * (static_cast<double>(m) - 1);
         for (std::size_t k = 0; k < m; ++k) {
             body += R"(<rect class=")" + std::string(PlotStyle::shade(k)) + R"(" x="104" y=")" + fixed1(y - 9) +
-                    R"(" width="12" height="10"/><text class="velp-lt" x="120" y=")" + fixed1(y) + R"(">)" +
+                    R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
                     xml_escape(shorten_text(labels[k], 40)) + "</text>";
             y += 16;
         }
@@ -163,7 +194,10 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
     if (ya) {
         body += R"x(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)">)x";
         for (std::size_t i = 0; i < series.size(); ++i) {
-            const std::string d = path_data(series[i].points, xa, *ya);
+            std::vector<std::size_t> cut;
+            const std::string d = path_data(series[i].points, xa, *ya, &cut);
+            if (breaks)
+                for (std::size_t point : cut) breaks->push_back(LineBreak{i, point});
             if (!d.empty()) body += R"(<path class=")" + std::string(PlotStyle::curve(i)) + R"(" d=")" + d + R"("/>)";
             std::size_t present = 0;
             for (const PlotPoint& p : series[i].points) present += p.present ? 1 : 0;
@@ -189,7 +223,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             const double px = axis_coordinate(xa, marker.x);
             const double py = axis_coordinate(*ya, marker.y);
             const std::string text = shorten_text(marker_label, 40);
-            const double w = 9.0 * static_cast<double>(char_count(text));
+            const double w = text_width(text, FigureFont::mono_bold, 15);
             double tx;
             const char* anchor;
             if (px + 10 + w <= 504) {
@@ -204,7 +238,9 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             }
             const double ty = py < 74 ? py + 22 : py - 10;
             body += R"(<circle class="velp-m" cx=")" + fixed1(px) + R"(" cy=")" + fixed1(py) +
-                    R"(" r="6"/><text class="velp-mt" x=")" + fixed1(tx) + R"(" y=")" + fixed1(ty) +
+                    // Over shaded bands the label takes the ink that stands out from them.
+                    R"(" r="6"/><text class=")" + (shading.empty() ? "velp-mt" : "velp-mt velp-ik") + R"(" x=")" +
+                    fixed1(tx) + R"(" y=")" + fixed1(ty) +
                     R"(" text-anchor=")" + anchor + R"(">)" + xml_escape(text) + "</text>";
         }
     }

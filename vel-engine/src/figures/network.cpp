@@ -221,10 +221,17 @@ std::optional<FigureParts> network_figure(const FigureContext& fc) {
         if (contains(ringed, nodes[i]))
             body += "<circle class=\"velp-k\" cx=\"" + fixed1(cx) + "\" cy=\"" + fixed1(cy) + "\" r=\"" +
                     fixed1(radius + 5) + "\"/>";
+        // The name stands inside its disc in black, which reads on both disc colours in
+        // either theme; a name too wide for the disc is drawn smaller until it fits.
+        const std::string name = shorten_text(nodes[i], 4);
+        const double room = 2 * std::sqrt(radius * radius - 25) - 2;
+        const double size = std::min(13.0, 13.0 * room / std::max(text_width(name, FigureFont::bold, 13), 1.0));
         body += std::string("<circle class=\"") + (contains(filled, nodes[i]) ? "velp-d" : "velp-d4") + "\" cx=\"" +
                 fixed1(cx) + "\" cy=\"" + fixed1(cy) + "\" r=\"" + short_number(radius) +
-                "\"/><text class=\"velp-bt\" x=\"" + fixed1(cx) + "\" y=\"" + fixed1(cy + 4.5) +
-                "\" text-anchor=\"middle\">" + xml_escape(shorten_text(nodes[i], 4)) + "</text>";
+                "\"/><text class=\"velp-bt velp-ib\" x=\"" + fixed1(cx) + "\" y=\"" +
+                fixed1(size < 13 ? cy + 0.35 * size : cy + 4.5) + "\" text-anchor=\"middle\"" +
+                (size < 13 ? " style=\"font-size:" + fixed1(size) + "px\"" : std::string()) + ">" + xml_escape(name) +
+                "</text>";
         if (node_values)
             body += "<text class=\"velp-vt\" x=\"" + fixed1(cx) + "\" y=\"" + fixed1(cy + radius + 15) +
                     "\" text-anchor=\"middle\">" + xml_escape(node_values->second[i]) + "</text>";

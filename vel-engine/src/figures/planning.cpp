@@ -45,11 +45,14 @@ std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::
     return shown;
 }
 
-std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown) {
+// The heading; the output `precise` (when named) has its value written within `tolerance`.
+std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown,
+                         std::string_view precise = {}, double tolerance = 0) {
     if (outputs.empty()) return {};
+    auto caption_of = [&](const SampleOutput& o) { return value_caption(o, o.symbol == precise ? tolerance : 0); };
     const SampleOutput* head = nullptr;
     for (const SampleOutput& o : outputs)
-        if (o.symbol == primary && value_caption(o)) {
+        if (o.symbol == primary && caption_of(o)) {
             head = &o;
             break;
         }
@@ -60,13 +63,13 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
                 break;
             }
     if (!head) head = &outputs[0];
-    std::string heading = value_caption(*head).value_or("");
+    std::string heading = caption_of(*head).value_or("");
 
     bool done = false;
     if (!json_finite(head->value)) {
         for (const SampleOutput& o : outputs) {
             if (o.symbol == head->symbol || !json_finite(o.value)) continue;
-            if (auto c = value_caption(o)) {
+            if (auto c = caption_of(o)) {
                 heading = char_count(heading) + char_count(*c) >= 61 ? *c + ";  " + heading : heading + ";  " + *c;
                 done = true;
             }
@@ -76,7 +79,7 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
     if (!done && char_count(heading) <= 34)
         for (const SampleOutput& o : outputs) {
             if (o.symbol == head->symbol) continue;
-            auto c = value_caption(o);
+            auto c = caption_of(o);
             if (!c) continue;
             if (char_count(heading) + char_count(*c) <= 55) heading += ";  " + *c;
             break;
@@ -118,6 +121,10 @@ std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {
 }
 
 }  // namespace
+
+std::string figure_heading(const FigureContext& fc, std::string_view symbol, double tolerance) {
+    return heading_text(fc.outputs, fc.primary, fc.shown, symbol, tolerance);
+}
 
 std::string inputs_sentence(const InputList& inputs) {
     if (inputs.empty()) return {};

@@ -152,31 +152,33 @@ SampleOutputs sample_outputs(const Model& model, std::string_view key, const Ans
     if (const Procedure* p = find_capability(model.procedures, key)) {
         out.reserve(answer.values.size());
         for (const OutputValue& v : answer.values) {
-            std::string meaning;
+            std::string meaning, kind;
             for (const OutputSpec& o : p->outputs)
                 if (o.symbol == v.symbol) {
                     meaning = o.meaning;
+                    kind = o.kind;
                     break;
                 }
-            out.push_back(SampleOutput{v.symbol, v.unit, std::move(meaning), v.value});
+            out.push_back(SampleOutput{v.symbol, v.unit, std::move(meaning), v.value, std::move(kind)});
         }
         return out;
     }
     if (!answer.value) return out;
     const std::string symbol = answer.solved_for.value_or("");
-    std::string meaning;
+    std::string meaning, kind;
     for (const Relation& r : model.relations)
         if (r.key == key) {
             for (const RelationSymbol& s : r.symbols)
                 if (s.name == symbol) {
                     meaning = s.desc;
+                    kind = s.kind;
                     break;
                 }
             break;
         }
     const double x = *answer.value;
     out.push_back(SampleOutput{symbol, answer.unit.value_or(""), std::move(meaning),
-                               std::isfinite(x) ? Json::number_text(json_number_text(x)) : Json()});
+                               std::isfinite(x) ? Json::number_text(json_number_text(x)) : Json(), std::move(kind)});
     return out;
 }
 

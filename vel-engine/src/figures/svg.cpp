@@ -41,7 +41,12 @@ constexpr std::string_view style_sheet =
     ".velp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
     ".velp-hp{fill:#e0306f}"
     ".velp-hn{fill:#7a5cf0}"
-    ".velp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+    ".velp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    // Inks for text on a filled shape, after the text classes so that their fill wins:
+    // velp-ik on translucent fills (dark on the light theme; the desktop's dark theme
+    // turns it light, as the fills then show dark), velp-ib on the opaque node discs.
+    ".velp-ik{fill:#24222d}"
+    ".velp-ib{fill:#000000}";
 
 constexpr std::string_view curves[] = {"velp-c", "velp-c2", "velp-c3", "velp-c4"};
 constexpr std::string_view dots[] = {"velp-d", "velp-d2", "velp-d3", "velp-d4"};

@@ -14,7 +14,6 @@
 namespace vel {
 namespace {
 
-std::string fg(double x) { return format_general(x, 4); }
 bool unit_shown(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
 std::uint64_t to_count(double x) {
@@ -51,7 +50,134 @@ void sort_points(std::vector<SweepPoint>& points) {
     std::stable_sort(points.begin(), points.end(), [](const SweepPoint& a, const SweepPoint& b) { return a.x < b.x; });
 }
 
+// Whether the samples fail to follow a plotted output: twice or more, two neighbouring
+// steps in a row each cross over a third of the output's range (on the scale the axis will
+// use), as samples of an angle or a time of day taken days apart do. A step through zero
+// (a pole) does not count; a lone cliff between gentle steps is a wrap the line can break at.
+bool unresolved(const std::vector<SweepPoint>& points, std::size_t series) {
+    for (std::size_t k = 0; k < series; ++k) {
+        std::vector<double> y;
+        for (const SweepPoint& p : points)
+            if (k < p.values.size() && p.values[k] && std::isfinite(*p.values[k])) y.push_back(*p.values[k]);
+        if (y.size() < 4) continue;
+        std::vector<double> v = y;
+        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+        if (*lo > 0 && *hi / *lo > 1000)
+            for (double& x : v) x = std::log10(x);
+        const double range = *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+        if (!(range > 0)) continue;
+        auto big = [&](std::size_t i) { return std::fabs(v[i + 1] - v[i]) >= range / 3 && y[i + 1] * y[i] >= 0; };
+        std::size_t pairs = 0;
+        for (std::size_t i = 0; i + 2 < v.size(); ++i) pairs += big(i) && big(i + 1);
+        if (pairs >= 2) return true;
+    }
+    return false;
+}
+
+// Whether the samples follow the output near the user's value: on one side at least, the
+// change to the neighbouring sample agrees, within a fifth of the output's range, with the
+// slope just beside the user's value (a thousandth of the way there) carried across the
+// step. Samples that alias an output turning over many times between them (a time of day
+// sampled years apart) disagree by far. Whole-number parameters and samples the budget
+// refuses cannot be checked and pass.
+bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const CandidateParam& c,
+                       const std::vector<SweepPoint>& points) {
+    if (c.integer || c.shown.empty()) return true;
+    const double u = c.value;
+    const auto at = std::find_if(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == u; });
+    if (at == points.end()) return true;
+    const std::size_t iu = static_cast<std::size_t>(at - points.begin());
+    bool tested = false;
+    for (int side : {1, -1}) {
+        std::size_t j = iu;
+        while (true) {
+            if (side > 0 ? j + 1 >= points.size() : j == 0) break;
+            j = side > 0 ? j + 1 : j - 1;
+            if (points[j].valid()) break;
+        }
+        if (j == iu || !points[j].valid() || sample_refused(ctx)) continue;
+        const double near = u + (points[j].x - u) / 1000;
+        auto answer = eval_sample(ctx, sample_inputs(near, *fc.user_inputs, c));
+        if (!answer) continue;
+        const SampleOutputs outputs = sample_outputs(*ctx.model, ctx.key, *answer);
+        bool agrees = true;
+        for (std::size_t k = 0; k < c.shown.size(); ++k) {
+            const std::optional<double> near_value = shown_output_value(outputs, c.shown[k]);
+            if (!near_value || k >= at->values.size() || k >= points[j].values.size() || !at->values[k] ||
+                !points[j].values[k])
+                continue;
+            const double y_near = *near_value, y_u = *at->values[k], y_j = *points[j].values[k];
+            double lo = y_u, hi = y_u;
+            for (const SweepPoint& p : points)
+                if (k < p.values.size() && p.values[k]) {
+                    lo = std::min(lo, *p.values[k]);
+                    hi = std::max(hi, *p.values[k]);
+                }
+            // On the scale the axis will use.
+            const bool log = lo > 0 && hi / lo > 1000;
+            auto scale = [&](double y) { return log ? std::log10(y) : y; };
+            const double range = scale(hi) - scale(lo);
+            if (!(range > 0)) continue;
+            tested = true;
+            const double predicted = (scale(y_near) - scale(y_u)) * 1000;
+            const double actual = scale(y_j) - scale(y_u);
+            agrees = agrees && std::fabs(predicted - actual) <= 0.2 * range;
+        }
+        if (agrees && tested) return true;
+    }
+    return !tested;
+}
+
+// Values evenly spread over lo..hi (whole numbers for an integer parameter), the user's own
+// among them.
+std::vector<double> narrowed_grid(double lo, double hi, std::size_t n, const CandidateParam& c) {
+    std::vector<double> grid;
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(n - 1);
+        if (c.integer) v = std::round(v);
+        if (grid.empty() || grid.back() != v) grid.push_back(v);
+    }
+    if (std::none_of(grid.begin(), grid.end(), [&](double w) { return std::fabs(w - c.value) <= tolerance_of(c.value); }))
+        grid.insert(std::upper_bound(grid.begin(), grid.end(), c.value), c.value);
+    return grid;
+}
+
+// Where the lines are broken between neighbouring samples: a wrap when the output goes
+// from the top quarter of its range to the bottom quarter or back, else a jump.
+std::string break_sentence(const std::vector<PlotSeries>& series, const std::vector<LineBreak>& breaks) {
+    std::size_t wraps = 0, jumps = 0;
+    std::string name;
+    for (const LineBreak& b : breaks) {
+        const std::vector<PlotPoint>& points = series[b.series].points;
+        std::size_t j = b.point;
+        while (j > 0 && !points[j - 1].present) --j;
+        if (j == 0) continue;
+        double lo = points[b.point].y, hi = lo;
+        for (const PlotPoint& p : points)
+            if (p.present) {
+                lo = std::min(lo, p.y);
+                hi = std::max(hi, p.y);
+            }
+        const double a = points[j - 1].y, z = points[b.point].y, quarter = (hi - lo) / 4;
+        const bool wrap = (a >= hi - quarter && z <= lo + quarter) || (a <= lo + quarter && z >= hi - quarter);
+        (wrap ? wraps : jumps) += 1;
+        if (name.empty()) name = series[b.series].label;
+    }
+    auto times = [](std::size_t k) { return k == 1 ? std::string("once") : std::to_string(k) + " times"; };
+    std::string out;
+    if (wraps > 0) out += " " + name + " wraps round " + times(wraps) + " in this range; the line is broken at each wrap.";
+    if (jumps > 0)
+        out += " The line is broken where " + name + " jumps between neighbouring samples (" + times(jumps) + ").";
+    return out;
+}
+
 }  // namespace
+
+std::string your(std::string_view label) {
+    // "the number in n" reads "your number in n".
+    if (label.starts_with("the ")) return "your " + std::string(label.substr(4));
+    return "your " + std::string(label);
+}
 
 std::pair<double, double> sweep_range(const CandidateParam& c) {
     const double v = c.value;
@@ -149,9 +275,10 @@ std::string param_label(const CandidateParam& c) {
 }
 
 std::string param_axis_label(const CandidateParam& c) {
-    std::string label = shorten_text(capitalize_first(c.label), 52);
-    if (unit_shown(c.display_unit)) label += " (" + c.display_unit + ")";
-    return label;
+    if (!unit_shown(c.display_unit)) return shorten_text(capitalize_first(c.label), 52);
+    // A label that ends in its own parenthetical (the units it accepts, a note) gives way to
+    // the unit the axis is drawn in: "Distance (pc, ly, m ...)" in m reads "Distance (m)".
+    return shorten_text(capitalize_first(strip_parenthetical(c.label)), 52) + " (" + c.display_unit + ")";
 }
 
 std::string output_title(const SampleOutputs& outputs, std::string_view symbol) {
@@ -242,6 +369,29 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 zoom.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(r));
             pass(zoom);
         }
+        // An output the samples do not follow is swept again over a range thirty times
+        // narrower around the user's value, until they follow it; a sweep that never gets
+        // there is not drawn, for its line would be made up.
+        if (!c.step && !c.explicit_points) {
+            double lo = grid.front(), hi = grid.back();
+            const std::size_t m = std::max<std::size_t>(grid.size(), 3);
+            bool followed = !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+            for (int round = 0; round < 6 && !followed; ++round) {
+                const double half = (hi - lo) / 60;
+                lo = u - half;
+                hi = u + half;
+                if (c.lower && lo < *c.lower) lo = *c.lower;
+                if (c.upper && hi > *c.upper) hi = *c.upper;
+                if (!(lo < hi) || (c.integer && hi - lo < 2)) break;
+                const std::vector<double> narrow = narrowed_grid(lo, hi, m, c);
+                if (samples_left(ctx) < narrow.size() + 2) break;
+                points.clear();
+                too_long.clear();
+                pass(narrow);
+                followed = !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+            }
+            if (!followed) return std::nullopt;
+        }
     }
 
     std::vector<const SweepPoint*> valid;
@@ -302,8 +452,20 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     PlotMarker marker{!flat && y_u.has_value(), u, y_u.value_or(0.0)};
     const std::string label = param_label(c);
     const std::string first_name = c.shown.empty() ? std::string() : shown_output_name(c.shown[0]);
-    const std::string marker_label = marker.present ? first_name + " = " + fg(*y_u) + " at " + label + " = " + fg(u)
-                                                    : "your " + label + " = " + fg(u);
+
+    // The values written beside the marker, in the heading and in the caption are read
+    // against the axes: each carries the digits that put it within 1% of its axis.
+    const bool discrete = c.step.has_value() || c.integer;
+    const PlotAxes axes = plot_axes(series, marker, lo, hi, discrete, c.log);
+    const double x_tolerance = axis_usable(axes.x) ? reading_tolerance(axes.x, u) : 0;
+    const double y_tolerance = marker.present && axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *y_u) : 0;
+    auto x_text = [&](double x) { return precise_text(x, x_tolerance); };
+    const std::string y_text = y_u ? precise_text(*y_u, y_tolerance) : std::string();
+    const std::string heading = marker.present && !c.shown[0].entry
+                                    ? figure_heading(fc, c.shown[0].symbol, y_tolerance)
+                                    : fc.heading;
+    const std::string marker_label = marker.present ? first_name + " = " + y_text + " at " + label + " = " + x_text(u)
+                                                    : your(label) + " = " + x_text(u);
 
     auto base_unit = [&](const std::string& symbol) -> std::string {
         for (const SampleOutput& o : fc.outputs)
@@ -325,8 +487,9 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         }
     }
 
-    std::string body = line_plot(series, shades, param_axis_label(c), lo, hi, y_label, marker, marker_label, fc.heading,
-                                 c.step.has_value() || c.integer, c.log);
+    std::vector<LineBreak> breaks;
+    std::string body = line_plot(series, shades, param_axis_label(c), lo, hi, y_label, marker, marker_label, heading,
+                                 discrete, c.log, &breaks);
     if (body.empty()) return std::nullopt;
 
     std::string name;
@@ -338,8 +501,8 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                               lowercase_leading_word(shorten_text(c.label, 50)) + " varies";
 
     const std::string unit_part = unit_shown(c.display_unit) ? " " + c.display_unit : std::string();
-    std::string caption = capitalize_first(strip_parenthetical(name)) + " as " + label + " runs from " + fg(x_min) +
-                          " to " + fg(x_max) + unit_part + ", every other input as you entered it (" +
+    std::string caption = capitalize_first(strip_parenthetical(name)) + " as " + label + " runs from " + x_text(x_min) +
+                          " to " + x_text(x_max) + unit_part + ", every other input as you entered it (" +
                           std::to_string(valid.size()) + " solutions).";
     const std::size_t invalid_kept =
         static_cast<std::size_t>(std::count_if(kept.begin(), kept.end(), [](const SweepPoint* p) { return !p->valid(); }));
@@ -351,8 +514,9 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     if (long_in_range > 0)
         caption += " " + std::to_string(long_in_range) + " value" + (long_in_range == 1 ? "" : "s") +
                    " that would take too long to compute here " + (long_in_range == 1 ? "is" : "are") + " left out.";
+    caption += break_sentence(series, breaks);
     if (marker.present)
-        caption += " Marked: your " + label + " = " + fg(u) + unit_part + " gives " + first_name + " = " + fg(*y_u) + ".";
+        caption += " Marked: " + your(label) + " = " + x_text(u) + unit_part + " gives " + first_name + " = " + y_text + ".";
     if (shading) {
         std::string listed;
         for (std::size_t k = 0; k < categories.size() && k < 4; ++k) listed += (k ? ", " : "") + categories[k];

@@ -12,6 +12,7 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -92,9 +93,34 @@ std::string complex_text(double re, double im) {
     return fg(re) + (im < 0 ? " - " : " + ") + fg(std::fabs(im)) + "i";
 }
 
-std::optional<std::string> value_caption(const SampleOutput& o) {
+std::string precise_text(double x, double tolerance) {
+    if (!(tolerance > 0) || !std::isfinite(tolerance) || !std::isfinite(x) || x == 0) return fg(x);
+    auto within = [&](const std::string& text) { return std::fabs(std::strtod(text.c_str(), nullptr) - x) < tolerance; };
+    // A large value read against a narrow axis (a Julian date on an axis of days) is written
+    // out in full, 2440419 rather than 2.44e+06 or 2.4404e+06: its last digits are the ones
+    // the axis shows.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    if (exponent >= 4 && exponent <= 12 && tolerance < std::pow(10.0, exponent - 3))
+        for (int digits = exponent + 1; digits < 17; ++digits) {
+            std::string text = format_general(x, digits);
+            if (within(text)) return text;
+        }
+    for (int digits = 4; digits < 17; ++digits) {
+        std::string text = format_general(x, digits);
+        if (within(text)) return text;
+    }
+    return format_general(x, 17);
+}
+
+double reading_tolerance(const Axis& axis, double value) {
+    constexpr double share = 0.0099;
+    if (!axis.log) return share * std::fabs(axis.max - axis.min);
+    return std::fabs(value) * (1 - std::pow(10.0, -share * std::fabs(std::log10(axis.max) - std::log10(axis.min))));
+}
+
+std::optional<std::string> value_caption(const SampleOutput& o, double tolerance) {
     const std::string unit = unit_shown(o.unit) ? " " + o.unit : std::string();
-    if (auto x = json_finite(o.value)) return o.symbol + " = " + fg(*x) + unit;
+    if (auto x = json_finite(o.value)) return o.symbol + " = " + precise_text(*x, tolerance) + unit;
     if (auto c = complex_parts(o.value)) return o.symbol + " = " + complex_text(c->first, c->second);
     if (o.value.is_array() && !o.value.items().empty() && o.value.items().size() <= 400) {
         if (auto numbers = finite_number_list(o.value.items())) {

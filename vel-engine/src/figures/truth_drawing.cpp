@@ -72,7 +72,7 @@ std::string draw_truth_table(const std::vector<std::string>& variables, const st
             const auto& cells = columns[c].rows;
             if (r < cells.size() && cells[r].present) {
                 rect(body, cells[r].value != 0 ? "velp-b" : "velp-b4", xc + 3, yr + 1, w - 6, h - 2);
-                centred_text(body, "velp-bt", xc + w / 2, yt, fs, value_text(cells[r].value));
+                centred_text(body, "velp-bt velp-ik", xc + w / 2, yt, fs, value_text(cells[r].value));
             } else {
                 centred_text(body, "velp-t", xc + w / 2, yt, fs, "-");
             }
@@ -117,7 +117,7 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables, const s
             const std::size_t r = (ge << c) | (j ^ (j >> 1));
             if (r < column.size() && column[r].present) {
                 rect(body, column[r].value != 0 ? "velp-b" : "velp-b4", xj, ye, s - 2, s - 2);
-                centred_text(body, "velp-bt", xj + s / 2 - 1, ye + s / 2 + 0.35 * font, fs,
+                centred_text(body, "velp-bt velp-ik", xj + s / 2 - 1, ye + s / 2 + 0.35 * font, fs,
                              value_text(column[r].value));
             } else {
                 rect(body, "velp-f", xj, ye, s - 2, s - 2);
