@@ -172,6 +172,32 @@ sigterm)
     [ "$status" = 0 ] || fail "status $status"
     [ -s "$work/err" ] && fail "standard error: $(cat "$work/err")"
     ;;
+ask-units)
+    # Questions typed into the question box with their values in the units the labels name:
+    # a density with a negative exponent, right ascensions in hours.
+    start
+    sleep 1.5
+    xdotool mousemove --window "$win" 700 400
+    xdotool windowfocus --sync "$win"
+    n=0
+    for question in "Alfven speed: B = 5 nT, n = 5 cm^-3" \
+                    "Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg"; do
+        n=$((n + 1))
+        # Home first, so that the green of an answer can only be this question's.
+        xdotool mousemove --window "$win" 40 21 click 1
+        wait_for "home$n" '#3dd69b' 1 && fail "an answer on the home page"
+        xdotool mousemove --window "$win" 400 21 click 1
+        sleep 0.3
+        xdotool key ctrl+a BackSpace
+        xdotool type --delay 20 "$question"
+        xdotool key Return
+        wait_for "answer$n" '#3dd69b' 10 || fail "no answer to: $question"
+        [ "$(count "answer$n" '#ff8a7a')" = 0 ] || fail "a notice beside the answer to: $question"
+    done
+    [ -n "${VELMOR_WINDOW_SHOTS:-}" ] && cp "$work"/*.png "$VELMOR_WINDOW_SHOTS"/
+    stop
+    [ "$status" = 0 ] || fail "status $status"
+    ;;
 *)
     fail "unknown case"
     ;;
