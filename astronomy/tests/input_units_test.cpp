@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace vel::astro {
@@ -44,6 +45,21 @@ double output_of(const Json& reply, std::string_view symbol) {
 
 bool close(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::fabs(b); }
 
+// A request the compute entry refuses, with its message.
+struct Refusal {
+    const char* key;
+    const char* inputs;
+    const char* message;
+};
+
+void expect_refused(std::initializer_list<Refusal> refusals) {
+    for (const Refusal& c : refusals) {
+        Json r = compute(c.key, c.inputs);
+        EXPECT_EQ(text(r, "outcome"), "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(text(r, "message"), c.message) << c.inputs;
+    }
+}
+
 // ---- the compute entry -------------------------------------------------------------------
 
 TEST(InputUnits, PureNumbersTakeTheUnitTheirMeaningNames) {
@@ -75,11 +91,7 @@ TEST(InputUnits, PureNumbersTakeTheUnitTheirMeaningNames) {
 }
 
 TEST(InputUnits, RefusalsNameTheExpectedUnit) {
-    struct Case {
-        const char* key;
-        const char* inputs;
-        const char* message;
-    } cases[] = {
+    expect_refused({
         {"age_at_redshift", R"({"z": "1", "H0": "70 m", "Om": "0.3"})",
          "H0 is a number in km/s/Mpc; '70 m' is not a speed per distance."},
         {"age_at_redshift", R"({"z": "1", "H0": "70 km/s", "Om": "0.3"})",
@@ -94,12 +106,7 @@ TEST(InputUnits, RefusalsNameTheExpectedUnit) {
          "A is a number in mag; '0.5 m' is not a magnitude."},
         {"absolute_magnitude", R"({"m": "8 mag", "d": "100 pc"})", "m='8 mag' is not a number."},
         {"calendar_date_from_julian_date", R"({"jd": "2451545 K"})", "jd is a number in d; '2451545 K' is not a time."},
-    };
-    for (const Case& c : cases) {
-        Json r = compute(c.key, c.inputs);
-        EXPECT_EQ(text(r, "outcome"), "INVALID_INPUT") << c.inputs;
-        EXPECT_EQ(text(r, "message"), c.message) << c.inputs;
-    }
+    });
 }
 
 // A right ascension and an hour angle in hours, checked against astropy and erfa; any
@@ -119,11 +126,7 @@ TEST(InputUnits, RightAscensionsAndHourAnglesTakeHours) {
     EXPECT_TRUE(close(output_of(altaz, "alt_deg"), 51.73008493129322, 1e-11)) << write_json(altaz);
     EXPECT_TRUE(close(output_of(altaz, "az_deg"), 229.34016511596312, 1e-11)) << write_json(altaz);
 
-    struct Refusal {
-        const char* key;
-        const char* inputs;
-        const char* message;
-    } refusals[] = {
+    expect_refused({
         {"angular_separation", R"({"ra1": "0 h", "dec1": "6 h", "ra2": "0 h", "dec2": "0 deg"})",
          "dec1 is an angle: its unit must be like rad, not 'h'."},
         {"angular_separation", R"({"ra1": "6 min", "dec1": "0 deg", "ra2": "0 h", "dec2": "0 deg"})",
@@ -133,26 +136,16 @@ TEST(InputUnits, RightAscensionsAndHourAnglesTakeHours) {
         {"altaz_from_hadec", R"({"H": "2 h", "dec": "20 deg", "lat": "3 hours"})",
          "cannot read lat='3 hours': give a number and a unit of angle (e.g. '3 rad')."},
         {"sidereal_time", R"({"jd": "2451545", "lon": "2 h"})", "lon is an angle: its unit must be like rad, not 'h'."},
-    };
-    for (const Refusal& c : refusals) {
-        Json r = compute(c.key, c.inputs);
-        EXPECT_EQ(text(r, "outcome"), "INVALID_INPUT") << c.inputs;
-        EXPECT_EQ(text(r, "message"), c.message) << c.inputs;
-    }
+    });
 }
 
 TEST(InputUnits, KindMessagesTakeTheirArticle) {
-    struct Case {
-        const char* key;
-        const char* inputs;
-        const char* message;
-    } cases[] = {
+    expect_refused({
         {"atmospheric_scale_height", R"({"T": "250 K", "mu": "28.97 g/mol", "g": "9.81 m"})",
          "g is an acceleration: its unit must be like m/s^2, not 'm'."},
         {"gyroradius", R"({"B": "5 nT", "v_perp": "300 km"})", "v_perp is a speed: its unit must be like m/s, not 'km'."},
         {"plasma_frequency", R"({"n": "5 cm"})", "n is a number density: its unit must be like 1/m^3, not 'cm'."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(text(compute(c.key, c.inputs), "message"), c.message) << c.inputs;
+    });
 }
 
 // The phrase beside a value in Hz says what that value is, not the rad/s one.
