@@ -1,5 +1,6 @@
 #include "engine_fixtures.hpp"
 #include "engine/engine.hpp"
+#include "engine/engine_private.hpp"
 
 #include "runtime/runtime.hpp"
 
@@ -282,6 +283,16 @@ TEST_F(Runner, NamedUnitsAndHours) {
         EXPECT_EQ(a.outcome, "INVALID_INPUT") << r.inputs;
         EXPECT_EQ(a.message, r.message) << r.inputs;
     }
+}
+
+TEST(KindMessages, ArticleBeforeAVowelSound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"angle", "an angle"},         {"acceleration", "an acceleration"}, {"energy", "an energy"},
+        {"inductance", "an inductance"}, {"speed", "a speed"},              {"number density", "a number density"},
+        {"unit", "a unit"},            {"hour", "an hour"},                 {"Upper bound", "an Upper bound"},
+        {"", "a "},                    {"\u00e9nergie", "a \u00e9nergie"},
+    };
+    for (const auto& [words, expected] : cases) EXPECT_EQ(engine_detail::with_article(words), expected) << words;
 }
 
 TEST_F(Runner, CoercionRefusals) {

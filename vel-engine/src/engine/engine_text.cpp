@@ -37,8 +37,8 @@ std::string kind_words(std::string_view kind) {
 
 std::string with_article(std::string_view words) {
     // Spelling decides but for a few beginnings: a vowel letter that sounds as a
-    // consonant ("unit", "use", "one", "European") and a silent h ("hour", "honest").
-    static constexpr std::string_view consonant_sounds[] = {"uni", "use", "usu", "uti", "ure", "eu", "one", "once"};
+    // consonant ("unit", "usual", "European") and a silent h ("hour", "honest").
+    static constexpr std::string_view consonant_sounds[] = {"uni", "use", "usu", "uti", "eu"};
     static constexpr std::string_view silent_h[] = {"hour", "honest", "honour", "honor", "heir"};
     std::string lower(words.substr(0, 8));
     for (char& c : lower)
