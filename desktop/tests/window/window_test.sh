@@ -174,13 +174,14 @@ sigterm)
     ;;
 ask-units)
     # Questions typed into the question box with their values in the units the labels name:
-    # a density with a negative exponent, right ascensions in hours.
+    # a density with a negative exponent, stated and in words, right ascensions in hours.
     start
     wait_for first '#ff5c93' 10 || fail "no first frame"
     xdotool mousemove --window "$win" 700 400
     xdotool windowfocus --sync "$win"
     n=0
     for question in "Alfven speed: B = 5 nT, n = 5 cm^-3" \
+                    "What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5 cm^-3?" \
                     "Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg"; do
         n=$((n + 1))
         # Home first, until no answer's green is left, so that the next green can only be
