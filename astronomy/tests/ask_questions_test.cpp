@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -249,12 +250,16 @@ std::string other_unit(const std::string& value) {
     return value;
 }
 
+// A question with the capability it is asked of.
+struct Asked {
+    std::string key;
+    std::string q;
+};
+
 // Questions in no pack text: each capability's first template reading in other words,
-// other orders and other units. The reader names the capability asked about for at
-// least 90% of them (97% with its alternatives) and never solves another one.
-TEST(AskAstronomy, QuestionsInOtherWords) {
-    std::size_t total = 0, first = 0, offered = 0, wrong_solved = 0;
-    std::string misses;
+// other orders and other units, two per capability.
+std::vector<Asked> reworded_questions() {
+    std::vector<Asked> out;
     for (const Json& source : content_sources()) {
         const std::string key = text(source, "key");
         const Json& reading = *source.find("templates")->items()[0].find("reading");
@@ -265,23 +270,90 @@ TEST(AskAstronomy, QuestionsInOtherWords) {
         std::string given;
         for (std::size_t i = 0; i < statements.size(); ++i)
             given += (i == 0 ? "" : i + 1 == statements.size() ? " and " : ", ") + statements[i];
-        for (const std::string& q : {"Please calculate the " + name + " given " + given + ".",
-                                     given + ": what is the " + name + "?"}) {
-            Json r = ask(q);
-            ++total;
-            const std::string cap = text(r, "capability");
-            bool in_alternatives = false;
-            if (const Json* alts = r.find("alternatives"))
-                for (const Json& a : alts->items()) in_alternatives = in_alternatives || text(a, "capability") == key;
-            first += cap == key;
-            offered += cap == key || in_alternatives;
-            wrong_solved += text(r, "outcome") == "SOLVED" && cap != key;
-            if (cap != key) misses += q + " -> " + cap + "\n";
-        }
+        out.push_back({key, "Please calculate the " + name + " given " + given + "."});
+        out.push_back({key, given + ": what is the " + name + "?"});
     }
+    return out;
+}
+
+// The test questions of the content sources that are answered, in their own words.
+std::vector<Asked> natural_questions() {
+    std::vector<Asked> out;
+    for (const Json& source : content_sources())
+        for (const Json& q : source.find("questions")->items())
+            if (text(q, "outcome") == "SOLVED") out.push_back({text(source, "key"), text(q, "q")});
+    return out;
+}
+
+// The reader names the capability asked about for at least 90% of the reworded questions
+// (97% with its alternatives) and never solves another one.
+TEST(AskAstronomy, QuestionsInOtherWords) {
+    std::size_t total = 0, first = 0, offered = 0, wrong_solved = 0;
+    std::string misses;
+    for (const Asked& asked : reworded_questions()) {
+        Json r = ask(asked.q);
+        ++total;
+        const std::string cap = text(r, "capability");
+        bool in_alternatives = false;
+        if (const Json* alts = r.find("alternatives"))
+            for (const Json& a : alts->items()) in_alternatives = in_alternatives || text(a, "capability") == asked.key;
+        first += cap == asked.key;
+        offered += cap == asked.key || in_alternatives;
+        wrong_solved += text(r, "outcome") == "SOLVED" && cap != asked.key;
+        if (cap != asked.key) misses += asked.q + " -> " + cap + "\n";
+    }
+    EXPECT_EQ(total, 134u);
     EXPECT_GE(static_cast<double>(first), 0.90 * static_cast<double>(total)) << misses;
     EXPECT_GE(static_cast<double>(offered), 0.97 * static_cast<double>(total)) << misses;
     EXPECT_EQ(wrong_solved, 0u) << misses;
+}
+
+// What the reader answered to one question: the outcome, and for a solved one the
+// capability, the inputs it read and the values it computed.
+Json answer_record(const std::string& q) {
+    Json r = ask(q);
+    JsonObject record{{"q", Json::string(q)}, {"outcome", Json::string(text(r, "outcome"))}};
+    if (text(r, "outcome") == "SOLVED") {
+        record.emplace_back("capability", Json::string(text(r, "capability")));
+        record.emplace_back("inputs", *r.find("inputs"));
+        record.emplace_back("values", *r.find("answer")->find("values"));
+    }
+    return Json::object(std::move(record));
+}
+
+// The reworded and the natural questions are answered exactly as the recorded table says:
+// a question the reader solved is solved by the same capability from the same inputs to
+// the same values, and no question it left unsolved is solved now. A change of the reader
+// that means to change these answers records the table anew (VEL_RECORD_ANSWERS=1) and
+// shows the difference in review.
+TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
+    const std::string path = std::string(VEL_ASTRONOMY_DIR) + "/tests/data/reader_answers.json";
+    if (std::getenv("VEL_RECORD_ANSWERS")) {
+        JsonArray table;
+        for (const auto& questions : {reworded_questions(), natural_questions()})
+            for (const Asked& asked : questions) table.push_back(answer_record(asked.q));
+        std::ofstream out(path);
+        out << "[\n";
+        for (std::size_t i = 0; i < table.size(); ++i) out << write_json(table[i]) << (i + 1 < table.size() ? ",\n" : "\n");
+        out << "]\n";
+        GTEST_SKIP() << "recorded " << table.size() << " answers in " << path;
+    }
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    auto table = parse_json(s.str());
+    ASSERT_TRUE(table && table->is_array()) << path;
+    std::size_t solved = 0;
+    for (const Json& recorded : table->items()) {
+        const std::string q = text(recorded, "q");
+        const Json now = answer_record(q);
+        solved += text(recorded, "outcome") == "SOLVED";
+        if (text(recorded, "outcome") == "SOLVED" || text(now, "outcome") == "SOLVED") {
+            EXPECT_EQ(write_json(now), write_json(recorded)) << q;
+        }
+    }
+    EXPECT_EQ(table->items().size(), 134u + 75u);
+    EXPECT_GT(solved, 0u);
 }
 
 TEST(AskAstronomy, NegationDoubt) {

@@ -226,5 +226,137 @@ TEST(AstronomyPack, ProceduresAreTheBuiltCapabilitiesWithTheDispatchersInputs) {
         EXPECT_TRUE(in_pack.contains(std::string(row.key))) << row.key << " is built but not in the pack";
 }
 
+// ---- output meanings -----------------------------------------------------------------------
+
+// The units that output meanings name, by the words they use ("distance in parsecs",
+// "hour angle at setting (hours)"), longest first so that "km/s/Mpc" is not read as
+// "km/s". A unit text of "" is a unit known only by its name: magnitudes, and sidereal
+// hours, which are not the hours of the unit table.
+struct NamedUnitWords {
+    const char* words;
+    const char* unit;
+};
+constexpr NamedUnitWords unit_words[] = {
+    {"arcseconds per pixel", "arcsec"}, {"kpc per arcsecond", "kpc/arcsec"}, {"astronomical units", "au"},
+    {"cubic gigaparsecs", "Gpc^3"},     {"solar luminosities", "Lsun"},      {"parts per million", ""},
+    {"sidereal hours", ""},             {"decimal hours", "h"},              {"solar masses", "Msun"},
+    {"solar radii", "Rsun"},            {"nanopascals", "nPa"},              {"light-years", "ly"},
+    {"arcminutes", "arcmin"},           {"arcseconds", "arcsec"},            {"millimetres", "mm"},
+    {"kilometres", "km"},               {"magnitudes", ""},                  {"nanometres", "nm"},
+    {"km/s/Mpc", "km/s/Mpc"},           {"degrees", "deg"},                  {"parsecs", "pc"},
+    {"metres", "m"},                    {"J/m^3", "J/m^3"},                  {"rad/s", "rad/s"},
+    {"hours", "h"},                     {"years", "yr"},                     {"days", "d"},
+    {"km/s", "km/s"},                   {"Gyr", "Gyr"},                      {"Mpc", "Mpc"},
+    {"mag", ""},
+};
+
+// The unit a meaning names: words of the table right after "in " or "(", and ending
+// there (at the end, a blank, ")" or ";"). None when it names no unit.
+const NamedUnitWords* named_unit_of(std::string_view meaning) {
+    for (const NamedUnitWords& w : unit_words)
+        for (std::string_view lead : {"in ", "("}) {
+            const std::string with_lead = std::string(lead) + w.words;
+            for (std::size_t at = meaning.find(with_lead); at != std::string_view::npos;
+                 at = meaning.find(with_lead, at + 1)) {
+                const std::size_t end = at + with_lead.size();
+                if (end == meaning.size() || std::string_view(" );").find(meaning[end]) != std::string_view::npos)
+                    return &w;
+            }
+        }
+    return nullptr;
+}
+
+// Every output's meaning names the quantity its value is in: a value in SI is described
+// in its kind's unit or in none ("plasma frequency in rad/s" only for a value in rad/s),
+// and a pure number in the unit it is counted in, which its sibling in SI confirms
+// (d_pc, the distance in parsecs, is the distance d divided by a parsec). The phrase of a
+// solved answer is the meaning of the value it stands beside.
+TEST(AstronomyPack, EveryOutputMeaningNamesTheUnitOfItsValue) {
+    const Model& model = astronomy_model();
+    std::size_t siblings = 0;
+    for (const Procedure& proc : model.procedures) {
+        const Json* form = nullptr;
+        for (const Json& f : model.forms)
+            if (const Json* key = f.find("key"); key && key->is_string() && key->as_string() == proc.key) {
+                form = &f;
+                break;
+            }
+        ASSERT_NE(form, nullptr) << proc.key;
+        const Json request = Json::object({{"key", Json::string(proc.key)}, {"inputs", *form->find("inputs")}});
+        auto reply = parse_json(compute_json(model, write_json(request)));
+        ASSERT_TRUE(reply && reply->find("outcome")->as_string() == "SOLVED") << proc.key;
+
+        // The SI value of every input and output, by symbol.
+        std::map<std::string, double> value;
+        for (const char* list : {"si", "values"})
+            if (const Json* rows = reply->find(list))
+                for (const Json& row : rows->items())
+                    if (row.items()[1].is_number())
+                        value[row.items()[0].as_string()] = *json_number_f64(row.items()[1].number_text());
+        auto kind_of = [&](const std::string& symbol) -> const Kind* {
+            std::string kind;
+            for (const InputSpec& in : proc.inputs)
+                if (in.symbol == symbol) kind = in.kind;
+            for (const OutputSpec& out : proc.outputs)
+                if (out.symbol == symbol) kind = out.kind;
+            auto found = model.kinds.find(kind);
+            return found == model.kinds.end() ? nullptr : &found->second;
+        };
+
+        for (const OutputSpec& out : proc.outputs) {
+            const std::string where = proc.key + " " + out.symbol + " '" + out.meaning + "'";
+            const NamedUnitWords* named = named_unit_of(out.meaning);
+            std::optional<Unit> unit;
+            if (named && *named->unit) {
+                auto parsed = parse_unit(named->unit);
+                ASSERT_TRUE(parsed) << where;
+                unit = *parsed;
+            }
+            if (const Kind* kind = kind_of(out.symbol)) {
+                // A value in SI: a unit the meaning names is the kind's own.
+                if (named) {
+                    ASSERT_TRUE(unit) << where;
+                    EXPECT_TRUE(same_dimension(*unit, kind->dim) && unit->scale == 1.0) << where << " is in " << kind->unit;
+                }
+                continue;
+            }
+            // A pure number X_<unit> counted in the unit its meaning names: the symbol
+            // says that unit too, and X, the same quantity in SI, confirms the value.
+            if (!named) continue;
+            const double scale = unit ? unit->scale : std::string_view(named->words) == "parts per million" ? 1e-6 : 0.0;
+            for (std::size_t cut = out.symbol.rfind('_'); cut != std::string::npos && cut > 0;
+                 cut = out.symbol.rfind('_', cut - 1)) {
+                std::string suffix = out.symbol.substr(cut + 1);
+                std::ranges::replace(suffix, '_', '/');
+                const std::map<std::string, std::string> spelt = {{"days", "d"}, {"Gpc3", "Gpc^3"}, {"ppm", "1e-6"}};
+                if (auto alias = spelt.find(suffix); alias != spelt.end()) suffix = alias->second;
+                const double suffix_scale = suffix == "1e-6" ? 1e-6 : parse_unit(suffix) ? parse_unit(suffix)->scale : 0.0;
+                if (scale == 0.0 || suffix_scale != scale) continue;
+                if (unit && !same_dimension(*parse_unit(suffix), unit->dim)) continue;
+                const std::string base = out.symbol.substr(0, cut);
+                if (!value.contains(base) || !value.contains(out.symbol)) continue;
+                if (const Kind* kind = kind_of(base)) {
+                    EXPECT_TRUE(unit && same_dimension(*unit, kind->dim)) << where << " beside " << base;
+                }
+                EXPECT_NEAR(value[out.symbol] * scale, value[base], 1e-9 * std::abs(value[base])) << where;
+                ++siblings;
+                break;
+            }
+        }
+
+        const Json* phrase = reply->find("phrase");
+        const OutputSpec* primary = nullptr;
+        for (const OutputSpec& out : proc.outputs)
+            if (out.symbol == proc.primary) primary = &out;
+        ASSERT_TRUE(phrase && primary) << proc.key;
+        EXPECT_EQ(phrase->as_string(), primary->meaning) << proc.key;
+        if (const Kind* kind = kind_of(proc.primary); kind && named_unit_of(phrase->as_string())) {
+            auto unit = parse_unit(named_unit_of(phrase->as_string())->unit);
+            EXPECT_TRUE(unit && same_dimension(*unit, kind->dim)) << proc.key << ": '" << phrase->as_string() << "'";
+        }
+    }
+    EXPECT_GE(siblings, 40u) << siblings;
+}
+
 }  // namespace
 }  // namespace vel::astro

@@ -401,6 +401,44 @@ TEST(WindowRoute, QuestionsOpenFillOrNotice) {
     EXPECT_NE(h.log.find("Read as:"), std::string::npos);
 }
 
+// A question's values reach the form in the units it wrote them in: hours in the unit box
+// of a right ascension, and a pure number's unit beside it in its one box, so that the
+// form computes the value the question meant.
+TEST(WindowRoute, ValuesKeepTheUnitsTheQuestionWrote) {
+    struct Case {
+        const char* question;
+        const char* symbol;
+        const char* value;
+        const char* unit;
+        const char* sent;
+    } cases[] = {
+        {"Age of the universe: z = 1, H0 = 2.2685455026110553e-18 1/s, Om = 0.3", "H0", "2.2685455026110553e-18 1/s", "",
+         R"("H0":"2.2685455026110553e-18 1/s")"},
+        {"Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg", "ra2", "6", "h", R"("ra2":"6 h")"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.app->question = c.question;
+        ask_from_home(*h.app);
+        ASSERT_TRUE(h.app->route) << c.question;
+        ASSERT_NE(h.app->capability(), nullptr) << c.question;
+        EXPECT_TRUE(h.app->route->solved) << c.question;
+        for (const FormField& field : h.view().form.fields) {
+            if (field.symbol != c.symbol) continue;
+            EXPECT_EQ(field.value, c.value) << c.question;
+            EXPECT_EQ(field.unit, c.unit) << c.question;
+        }
+        Json explanation;
+        const std::string request = request_text(h.view().key, h.view().form.fields, h.view().form.target, explanation);
+        EXPECT_NE(request.find(c.sent), std::string::npos) << request;
+        ASSERT_TRUE(h.view().computing) << c.question;
+        h.run_worker();
+        h.frame();
+        ASSERT_TRUE(h.view().result) << c.question;
+        EXPECT_EQ(h.view().result->outcome, "SOLVED") << c.question << " " << h.view().result->message;
+    }
+}
+
 TEST(WindowTheme, PaletteAndSelectionColours) {
     EXPECT_EQ(make_palette(true).accent, rgb(0xff5c93));
     EXPECT_EQ(make_palette(false).accent, rgb(0xe0306f));

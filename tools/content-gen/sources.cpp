@@ -184,9 +184,28 @@ Checked check_bound(const Json& input, std::string_view key, const std::string& 
     return {};
 }
 
+// "unit": {"text": "km/s/Mpc", "quantity": "speed per distance"}: the unit a pure number
+// is counted in, as its meaning names it. The text is one the engine reads as a unit, or
+// a single word for a unit that has only its name ("mag").
+Checked check_named_unit(const Json& input, const std::string& where) {
+    const Json* unit = input.find("unit");
+    if (!unit) return {};
+    if (input.find("kind")->as_string() != "number" || input.find("type")->as_string() != "number")
+        return Failure(where + ": only a pure number (kind and type \"number\") is counted in a named unit");
+    static constexpr std::string_view keys[] = {"text", "quantity"};
+    if (!unit->is_object()) return Failure(where + ": \"unit\" must be an object {\"text\", \"quantity\"}");
+    if (auto ok = check_keys(*unit, keys, keys, where + " unit"); !ok) return ok;
+    for (std::string_view key : keys)
+        if (auto t = text_member(*unit, key, where + " unit"); !t) return Failure(t.error());
+    const std::string& text = unit->find("text")->as_string();
+    const bool word = std::ranges::all_of(text, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    if (!parse_unit(text) && !word) return Failure(where + ": \"" + text + "\" is neither a unit nor a unit's name");
+    return {};
+}
+
 std::expected<Json, std::string> read_input(const Json& input, const Vocabulary& v, const std::string& where) {
-    static constexpr std::string_view keys[] = {"symbol",   "kind",    "type", "meaning",
-                                                "required", "choices", "min",  "max"};
+    static constexpr std::string_view keys[] = {"symbol",   "kind",    "type", "meaning", "required",
+                                                "choices", "min",     "max",  "unit",    "hours"};
     static constexpr std::string_view required[] = {"symbol", "kind", "type", "meaning", "required", "choices"};
     if (auto ok = check_keys(input, keys, required, where); !ok) return Failure(ok.error());
     for (std::string_view key : {"symbol", "kind", "type", "meaning"})
@@ -206,6 +225,10 @@ std::expected<Json, std::string> read_input(const Json& input, const Vocabulary&
     if (input.find("min") && input.find("max") &&
         *json_number_i64(input.find("min")->number_text()) > *json_number_i64(input.find("max")->number_text()))
         return Failure(where + ": \"min\" is above \"max\"");
+    if (auto ok = check_named_unit(input, where); !ok) return Failure(ok.error());
+    // A right ascension or an hour angle, which may be written in hours of angle.
+    if (const Json* hours = input.find("hours"); hours && (!hours->is_bool() || !hours->as_bool() || kind != "angle"))
+        return Failure(where + ": \"hours\": true marks an angle written in hours, and only that");
     return input;
 }
 

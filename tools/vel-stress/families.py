@@ -269,7 +269,10 @@ def pack():
 UNIT_WORDS = ["m", "km", "pc", "Mpc", "au", "ly", "Rsun", "Msun", "kg", "g", "s", "yr", "Gyr", "K", "°C", "T", "nT",
               "Pa", "W", "Lsun", "J", "eV", "m^-3", "cm^-3", "kg/m^3", "km/s", "km/s/Mpc", "arcsec", "deg", "rad",
               "mas", "Hz", "mm", "m/s^2", "m^999999", "m^-0.5", "1/0", "m**2", "m/s/s/s/s", "(m)", "m m m m",
-              "furlong", "µm", "Å", "", "m^", "^2", "kg m^2 s^-2", "e", "E5"]
+              "furlong", "µm", "Å", "", "m^", "^2", "kg m^2 s^-2", "e", "E5", "1/cm^3", "1/", "km s^-1", "km s^",
+              "h", "hr", "hour", "hours", "Hours", "min", "mag", "mags", "1/s", "km/(s*Mpc)", "d", "day"]
+# Hours of angle, which a right ascension or an hour angle also takes.
+HOUR_WORDS = ["h", "hr", "hour", "hours", "6h", "H", "hrs"]
 NUMBER_TEXTS = ["0", "-0", "1", "-1", "0.5", "5e-324", "1e-300", "1e-400", "1e308", "1.7976931348623157e308",
                 "2e308", "1e400", "-1e400", "1e999", "nan", "inf", "-inf", "NaN", "1/0", "0/0", "1/3", "3/4",
                 "1 000", "1,5", "1_000", "−5", "+7", ".5", "5.", "1e", "e5", "0x10", "1e+308", "12345678901234567890123"]
@@ -323,6 +326,19 @@ def example_inputs(procedure):
         return {}
 
 
+def input_unit(rng, decl, kinds):
+    """The unit text an input is written in: its kind's; for a pure number counted in a
+    named unit that unit now and then; for a right ascension or an hour angle now and then
+    hours."""
+    unit = kinds.get(decl["kind"], {}).get("unit", "")
+    named = decl.get("unit")
+    if isinstance(named, dict) and rng.random() < 0.6:
+        unit = named.get("text", "")
+    if decl.get("hours") and rng.random() < 0.5:
+        unit = rng.choice(HOUR_WORDS)
+    return unit
+
+
 def gen_compute(rng, counter=[0]):
     procedures = pack()["procedures"]
     kinds = pack()["kinds"]
@@ -337,8 +353,7 @@ def gen_compute(rng, counter=[0]):
         inputs = example_inputs(procedure)
         decls = {d["symbol"]: d for d in procedure["inputs"] if d["type"] == "number"}
         for symbol in rng.sample(sorted(decls), min(len(decls), rng.choice([0, 0, 1, 1, 2]))):
-            unit = kinds.get(decls[symbol]["kind"], {}).get("unit", "")
-            inputs[symbol], bad = rand_quantity(rng, unit)
+            inputs[symbol], bad = rand_quantity(rng, input_unit(rng, decls[symbol], kinds))
             refuse = refuse or bad
         return compute_line(rng, procedure, inputs, refuse)
     for decl in procedure["inputs"]:
@@ -351,8 +366,7 @@ def gen_compute(rng, counter=[0]):
         elif decl["type"] == "integer":
             inputs[decl["symbol"]] = rng.choice([rand_int(rng), rng.choice(NUMBER_TEXTS), 2000, 1, 12, 0.5])
         else:
-            unit = kinds.get(decl["kind"], {}).get("unit", "")
-            value, bad = rand_quantity(rng, unit)
+            value, bad = rand_quantity(rng, input_unit(rng, decl, kinds))
             inputs[decl["symbol"]] = value
             refuse = refuse or bad
     if rng.random() < 0.05:
@@ -621,10 +635,33 @@ def gen_search(rng):
 
 # ---- ask: worked questions, moved to the edges and broken ----------------------------------------
 
+# Units of the worked questions written as people also write them: reciprocals, factors
+# after a blank with their power, hours of angle, the unit a pure number is counted in, and
+# broken halves of these.
+UNIT_REWRITES = [
+    ("cm^-3", ["1/cm^3", "cm^-3", "cm ^-3", "1 /cm^3", "1/cm^", "cm^-"]),
+    ("m^-3", ["1/m^3", "m^-3", "1/m", "m^-+3"]),
+    ("km/s", ["km s^-1", "km s^-", "km s ^-1", "km s^-1 s^-1 s^-1 s^-1"]),
+    ("m/s^2", ["m s^-2", "m s^-2 kg^0"]),
+    (" deg", [" h", " hr", " hours", " hour", "h", " H", " deg"]),
+    ("H0 = 70", ["H0 = 70 km/s/Mpc", "H0 = 2.27e-18 1/s", "H0 = 70 km", "H0 = 70 km s^-1 Mpc^-1", "H0 = 70 1/"]),
+    ("A = 1", ["A = 1 mag", "A = 1 mags", "A = 1 m"]),
+]
+
+
+def rewrite_units(rng, question):
+    for old, news in UNIT_REWRITES:
+        if old in question and rng.random() < 0.7:
+            question = question.replace(old, rng.choice(news))
+    return question
+
+
 def gen_ask(rng):
     r = rng.random()
     refuse = False
     base = rng.choice(questions())
+    if rng.random() < 0.25:
+        base = rewrite_units(rng, base)
     if r < 0.3:
         question = base
     elif r < 0.6:

@@ -131,13 +131,14 @@ TEST(BuildAnswer, ResidualDecidesTheOutcome) {
 
 TEST(BuildAnswer, PrimaryOutputIsFoundByItsSymbol) {
     Model m = fixture();
-    // The primary d_pc comes second; the phrase still comes from the first output.
+    // The primary d_pc comes second; the phrase beside its value is its own meaning, not
+    // the first output's.
     const Procedure& p = *find_capability(m.procedures, "distance_from_flux");
     Answer a = build_answer(p, {{"d", Json::number(1.0), "m"}, {"d_pc", Json::number(2.0), "m/s"}, {"d_pc", Json::number(3.0), ""}},
                             {}, {}, 0.0, {}, {}, m);
     EXPECT_EQ(a.value, 2.0);
     EXPECT_EQ(a.unit, "m/s");
-    EXPECT_EQ(a.phrase, "distance");
+    EXPECT_EQ(a.phrase, "distance in parsecs");
 
     // A primary that is null, a text, or missing leaves the value absent in a solved answer.
     for (Json v : {Json(), Json::string("2"), Json::number_text("1e999")}) {

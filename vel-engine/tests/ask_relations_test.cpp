@@ -32,6 +32,21 @@ TEST(AskRelations, HowFarFromRestSolves) {
     EXPECT_EQ(write_json(*answer->find("value")), "25.0");
 }
 
+// A unit written with a blank and a negative power is one unit, and its exponent no
+// stated value.
+TEST(AskRelations, UnitsWithPowersAreNoStatedValues) {
+    for (const char* acceleration : {"2 m s^-2", "2 m/s^2"}) {
+        const std::string q = std::string("How far does a car travel in 5 s from rest with an acceleration of ") +
+                              acceleration + "?";
+        Json r = ask_question(kinematics(), q);
+        EXPECT_EQ(text(r, "capability"), "distance_uniform_acceleration") << q << write_json(r);
+        EXPECT_EQ(text(r, "outcome"), "SOLVED") << q << write_json(r);
+        const Json* answer = r.find("answer");
+        ASSERT_NE(answer, nullptr) << q;
+        EXPECT_EQ(write_json(*answer->find("value")), "25.0") << q;
+    }
+}
+
 TEST(AskRelations, ExcludedSituationDropsTheRelation) {
     auto tokens = tokenize_question("How fast does a stone hit the ground after falling for 3 s?");
     auto index = question_index(kinematics());

@@ -146,6 +146,33 @@ TEST(LoadDistribution, InputBoundsAndCounts) {
     EXPECT_EQ(in[2].min_length, UINT64_MAX);
 }
 
+// A pure number's named unit, read or not by the unit reader, and the mark of an angle
+// written in hours; anything malformed is no named unit and no mark.
+TEST(LoadDistribution, NamedUnitsAndHours) {
+    Model m = load(with_procedure(R"({"inputs": [
+        {"symbol": "H0", "unit": {"text": "km/s/Mpc", "quantity": "speed per distance"}},
+        {"symbol": "A", "unit": {"text": "mag", "quantity": "magnitude"}},
+        {"symbol": "ra", "hours": true},
+        {"symbol": "x", "unit": "km", "hours": "yes"},
+        {"symbol": "y", "unit": {"quantity": "length"}},
+        {"symbol": "z"}
+    ]})"));
+    const auto& in = m.procedures.at(0).inputs;
+    ASSERT_EQ(in.size(), 6u);
+    ASSERT_TRUE(in[0].named_unit && in[0].named_unit->unit);
+    EXPECT_EQ(in[0].named_unit->text, "km/s/Mpc");
+    EXPECT_EQ(in[0].named_unit->quantity, "speed per distance");
+    EXPECT_EQ(in[0].named_unit->unit->scale, parse_unit("km/s/Mpc")->scale);
+    ASSERT_TRUE(in[1].named_unit);
+    EXPECT_FALSE(in[1].named_unit->unit.has_value());  // known by its name only
+    EXPECT_TRUE(in[2].hours);
+    for (std::size_t i : {3u, 4u, 5u}) {
+        EXPECT_FALSE(in[i].named_unit.has_value()) << i;
+        EXPECT_FALSE(in[i].hours) << i;
+    }
+    EXPECT_FALSE(in[0].hours);
+}
+
 TEST(LoadDistribution, LenientFieldsTakeTheirDefaults) {
     Model m = load(with_procedure(R"({"key": "k", "name": 3, "native": "yes", "assumptions": ["a", 1, null, "b"],
         "inputs": [{"symbol": "x", "required": "no", "choices": "a"}, {"symbol": "y", "required": false}, 7],

@@ -1,5 +1,6 @@
 #include "engine_fixtures.hpp"
 #include "engine/engine.hpp"
+#include "engine/engine_private.hpp"
 
 #include "runtime/runtime.hpp"
 
@@ -214,6 +215,84 @@ TEST_F(Runner, ChoiceInputsAreTextsOutsideTheSiList) {
     EXPECT_EQ(a.input_values[1].text, "rms");
     EXPECT_TRUE(std::isnan(a.input_values[1].value));
     EXPECT_EQ(a.input_values[2].text, "electron");
+}
+
+// Pure numbers counted in a named unit, and an angle that may be written in hours.
+const Model& units_fixture() {
+    static const Model model = [] {
+        auto m = load_distribution(R"({"relations": [], "kinds": {
+            "angle": {"dim": ["0", "0", "0", "0", "0", "0", "0", "1"], "unit": "rad"},
+            "acceleration": {"dim": ["0", "1", "-2", "0", "0", "0", "0", "0"], "unit": "m/s^2"}},
+          "procedures": [{"key": "units", "native": true, "primary": "M", "outputs": [{"symbol": "M", "kind": "number"}],
+            "inputs": [
+              {"symbol": "H0", "kind": "number", "type": "number", "required": false,
+               "unit": {"text": "km/s/Mpc", "quantity": "speed per distance"}},
+              {"symbol": "A", "kind": "number", "type": "number", "required": false,
+               "unit": {"text": "mag", "quantity": "magnitude"}},
+              {"symbol": "T", "kind": "number", "type": "number", "required": false,
+               "unit": {"text": "K", "quantity": "temperature"}},
+              {"symbol": "ra", "kind": "angle", "type": "number", "required": false, "hours": true},
+              {"symbol": "dec", "kind": "angle", "type": "number", "required": false},
+              {"symbol": "g", "kind": "acceleration", "type": "number", "required": false}]}]})");
+        EXPECT_TRUE(m.has_value()) << (m ? "" : m.error());
+        Model out = m ? std::move(*m) : Model{};
+        out.native = fake_native;
+        return out;
+    }();
+    return model;
+}
+
+TEST_F(Runner, NamedUnitsAndHours) {
+    struct Read {
+        const char* inputs;
+        double si;
+    } reads[] = {
+        {R"({"H0": "70 km/s/Mpc"})", 70.0},
+        {R"({"H0": " 70   km/s/Mpc "})", 70.0},
+        {R"({"H0": "70 km/s/kpc"})", 70000.0},
+        {R"({"H0": "1/2"})", 0.5},  // a plain number is read as before
+        {R"({"A": "0.25 mag"})", 0.25},
+        {R"({"T": "5 mK"})", 0.005},
+        {R"({"ra": "-6 h"})", -3.141592653589793 / 2},
+        {R"({"ra": "6 hours"})", 3.141592653589793 / 2},
+        {R"({"ra": "1.5 rad"})", 1.5},
+    };
+    for (const Read& r : reads) {
+        Answer a = solve(units_fixture(), "units", inputs(r.inputs), std::nullopt);
+        ASSERT_EQ(a.outcome, "SOLVED") << r.inputs << " " << a.message;
+        ASSERT_EQ(a.si.size(), 1u) << r.inputs;
+        EXPECT_NEAR(a.si[0].second, r.si, 1e-15 * std::fabs(r.si)) << r.inputs;
+    }
+    struct Refusal {
+        const char* inputs;
+        const char* message;
+    } refusals[] = {
+        {R"({"H0": "70 m"})", "H0 is a number in km/s/Mpc; '70 m' is not a speed per distance."},
+        {R"({"A": "1 Mag"})", "A is a number in mag; '1 Mag' is not a magnitude."},
+        {R"({"A": "1 mag mag"})", "A is a number in mag; '1 mag mag' is not a magnitude."},
+        // A unit with an offset is no multiple of the named one.
+        {R"({"T": "20 degC"})", "T is a number in K; '20 degC' is not a temperature."},
+        {R"({"T": "hot"})", "T='hot' is not a number."},
+        {R"({"T": "1e400 K"})", "T='1e400 K' is beyond the largest number this program can represent (about 1e308)."},
+        {R"({"dec": "6 h"})", "dec is an angle: its unit must be like rad, not 'h'."},
+        {R"({"ra": "6 s"})", "ra is an angle: its unit must be like rad, not 's'."},
+        {R"({"g": "1 m"})", "g is an acceleration: its unit must be like m/s^2, not 'm'."},
+    };
+    for (const Refusal& r : refusals) {
+        Answer a = solve(units_fixture(), "units", inputs(r.inputs), std::nullopt);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << r.inputs;
+        EXPECT_EQ(a.message, r.message) << r.inputs;
+    }
+}
+
+TEST(KindMessages, ArticleBeforeAVowelSound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"angle", "an angle"},         {"acceleration", "an acceleration"}, {"energy", "an energy"},
+        {"inductance", "an inductance"}, {"speed", "a speed"},              {"number density", "a number density"},
+        {"unit", "a unit"},            {"hour", "an hour"},                 {"Upper bound", "an Upper bound"},
+        {"", "a "},                    {"\u00e9nergie", "a \u00e9nergie"},
+    };
+    for (const auto& [words, expected] : cases) EXPECT_EQ(engine_detail::with_article(words), expected) << words;
 }
 
 TEST_F(Runner, CoercionRefusals) {

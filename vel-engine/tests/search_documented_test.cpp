@@ -87,6 +87,12 @@ TEST(DocumentedIndex, SlotTables) {
          "B=slot@2:WithUnit(nT)"},
         // An exponent is never a slot nor a repeat of the stated 2.
         {R"J({"q": "A = 2 m^2", "outcome": "SOLVED", "key": "k", "inputs": {"A": 2}})J", "A=slot@2:Plain(int)"},
+        // Nor is a signed exponent, or any number inside a unit.
+        {R"J({"q": "n = 3 cm^-3", "outcome": "SOLVED", "key": "k", "inputs": {"n": 3}})J", "n=slot@2:Plain(int)"},
+        {R"J({"q": "B = 3 nT, n = 5 cm^-3", "outcome": "SOLVED", "key": "k", "inputs": {"B": "3 nT", "n": "5 cm^-3"}})J",
+         "B=slot@2:WithUnit(nT) n=slot@7:WithUnit(cm^-3)"},
+        {R"J({"q": "n = 1 1/cm^3", "outcome": "SOLVED", "key": "k", "inputs": {"n": "1 1/cm^3"}})J",
+         "n=slot@2:WithUnit(1/cm^3)"},
         {R"J({"q": "efficiency = 12 %", "outcome": "SOLVED", "key": "k", "inputs": {"eta": 0.12}})J",
          "eta=slot@2:Percent"},
         {R"J({"q": "d = 2 km", "outcome": "SOLVED", "key": "k", "inputs": {"d": 2000}})J", "d=slot@2:Converted(km)"},
@@ -118,7 +124,7 @@ TEST(DocumentedIndex, SlotTables) {
     }
     auto b = index_form(cases[1].form);
     EXPECT_EQ(b->unit_mask, (std::vector<bool>{false, false, false, true}));
-    auto t = index_form(cases[13].form);
+    auto t = index_form(cases[16].form);
     EXPECT_EQ(t->tokens.size(), 3u);  // "Find" and "?" trimmed
     EXPECT_EQ(t->target, "y");
 }

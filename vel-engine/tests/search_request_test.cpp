@@ -56,6 +56,20 @@ TEST(UnitTextAfter, LongestParsedUnitWithinSevenTokens) {
         {"5 [1]", 0, nullptr, 0},
         {"5", 0, nullptr, 0},
         {"x = 5 J/(mol*K) now", 2, "J/(mol*K)", 7},
+        // A reciprocal opens with its "1"; the "1" alone, or before a number, is no unit.
+        {"5 1/cm^3", 0, "1/cm^3", 5},
+        {"5e6 1/m^3 and more", 0, "1/m^3", 5},
+        {"5 1 /cm^3", 0, nullptr, 0},
+        {"5 1/2", 0, nullptr, 0},
+        {"5 1", 0, nullptr, 0},
+        // After a blank, one more factor when it carries its power: "km s^-1" is a speed.
+        {"300 km s^-1", 0, "km*s^-1", 5},
+        {"1.4 g cm^-3", 0, "g*cm^-3", 5},
+        {"2 m s^-2 later", 0, "m*s^-2", 5},
+        {"5 km s", 0, "km", 1},
+        {"5 km s^", 0, "km", 1},
+        {"5 foo s^-1", 0, nullptr, 0},
+        {"5 km s ^-1", 0, "km", 1},
     };
     for (const Case& c : cases) {
         auto tokens = tokenize_question(c.text);
@@ -76,6 +90,30 @@ TEST(UnitTextAfter, LongestParsedUnitWithinSevenTokens) {
     EXPECT_EQ(u->unit.scale, 1000.0);
     EXPECT_FALSE(unit_text_after(tokens, tokens.size(), 3).has_value());
     EXPECT_FALSE(unit_text_after(tokens, tokens.size(), static_cast<std::size_t>(-1)).has_value());
+}
+
+// The tokens that belong to a unit or a power state no value: the whole unit after a
+// number, and an exponent with or without its sign.
+TEST(QuestionUnits, TokensInsideAUnitOrAPower) {
+    struct Case {
+        const char* text;
+        const char* inside;  // one mark per token: "u" inside, "." not
+    } cases[] = {
+        {"n = 5 cm^-3", "...uuuu"},     {"5 1/cm^3 and 3", ".uuuuu.."}, {"300 km s^-1", ".uuuuu"},
+        {"2^10", "..u"},                {"10^-3 m", "...u."},           {"x^+2", "...u"},
+        {"5 m 3 kg", ".u.u"},           {"- 3", ".."},                  {"5 % of 7", ".u.."},
+    };
+    for (const Case& c : cases) {
+        const auto tokens = tokenize_question(c.text);
+        const QuestionUnits units = question_units(tokens);
+        ASSERT_EQ(units.inside.size(), tokens.size()) << c.text;
+        std::string marks;
+        for (bool inside : units.inside) marks += inside ? 'u' : '.';
+        EXPECT_EQ(marks, c.inside) << c.text;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            EXPECT_EQ(units.after[i].has_value(), tokens[i].kind == 1 && unit_text_after(tokens, tokens.size(), i))
+                << c.text << " token " << i;
+    }
 }
 
 TEST(ParseNumberList, AcceptsNumberListsOfAtMostThreeLevels) {

@@ -354,6 +354,16 @@ TEST(Units, AstronomicalConversionsMatchReferenceValues) {
     EXPECT_EQ(to_si(1.0, *parse_unit("mas"), false), to_si(1e-3, *parse_unit("arcsec"), false));
 }
 
+// Hours of angle are only the four spellings, and one of them is 15 degrees.
+TEST(Units, HoursOfAngle) {
+    for (const char* hours : {"h", "hr", "hour", "hours"}) EXPECT_TRUE(is_hour_unit_text(hours)) << hours;
+    for (const char* other : {"H", "hrs", "Hours", "min", "s", "h ", "kh", ""}) EXPECT_FALSE(is_hour_unit_text(other)) << other;
+    const Unit hour = hour_of_angle();
+    EXPECT_TRUE(same_dimension(hour, dims_int({0, 0, 0, 0, 0, 0, 0, 1})));
+    EXPECT_EQ(to_si(6.0, hour, false), to_si(90.0, *parse_unit("deg"), false));
+    EXPECT_EQ(to_si(24.0, hour, false), 2 * 3.141592653589793);
+}
+
 // ---- the building blocks ---------------------------------------------------------------------
 
 TEST(Units, UnitSymbolFindsOnlyExactTableRows) {

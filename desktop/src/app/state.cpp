@@ -154,7 +154,13 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
                 continue;
             }
             field.value = input->value;
-            if (!field.kind_unit.empty() && field.kind_unit != "1") field.unit = input->unit;
+            if (!field.kind_unit.empty() && field.kind_unit != "1")
+                field.unit = input->unit;
+            else if (!input->unit.empty())
+                // A pure number asked in the unit its meaning names, or another of that
+                // dimension ("2.27e-18 1/s" for H0): the field keeps the unit for the
+                // engine to convert, as it has no unit box of its own.
+                field.value += " " + input->unit;
         }
     std::optional<std::string> missing;
     for (const FormField& field : form.fields)

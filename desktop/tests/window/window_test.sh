@@ -172,6 +172,40 @@ sigterm)
     [ "$status" = 0 ] || fail "status $status"
     [ -s "$work/err" ] && fail "standard error: $(cat "$work/err")"
     ;;
+ask-units)
+    # Questions typed into the question box with their values in the units the labels name:
+    # a density with a negative exponent, stated and in words, right ascensions in hours.
+    start
+    wait_for first '#ff5c93' 10 || fail "no first frame"
+    xdotool mousemove --window "$win" 700 400
+    xdotool windowfocus --sync "$win"
+    n=0
+    for question in "Alfven speed: B = 5 nT, n = 5 cm^-3" \
+                    "What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5 cm^-3?" \
+                    "Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg"; do
+        n=$((n + 1))
+        # Home first, until no answer's green is left, so that the next green can only be
+        # this question's answer.
+        xdotool mousemove --window "$win" 40 21 click 1
+        home=
+        for _ in $(seq 1 40); do
+            shot "home$n"
+            [ "$(count "home$n" '#3dd69b')" = 0 ] && { home=1; break; }
+            sleep 0.25
+        done
+        [ -n "$home" ] || fail "the home page did not come back"
+        xdotool mousemove --window "$win" 400 21 click 1
+        sleep 0.3
+        xdotool key ctrl+a BackSpace
+        xdotool type --delay 20 "$question"
+        xdotool key Return
+        wait_for "answer$n" '#3dd69b' 10 || fail "no answer to: $question"
+        [ "$(count "answer$n" '#ff8a7a')" = 0 ] || fail "a notice beside the answer to: $question"
+    done
+    [ -n "${VELMOR_WINDOW_SHOTS:-}" ] && cp "$work"/*.png "$VELMOR_WINDOW_SHOTS"/
+    stop
+    [ "$status" = 0 ] || fail "status $status"
+    ;;
 *)
     fail "unknown case"
     ;;

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 #include <unistd.h>
 
@@ -66,13 +68,13 @@ const fs::path& scratch() {
     return folder.path;
 }
 
-// Writes a content folder with the capability source after one replacement.
-fs::path content_with(std::string_view from = {}, std::string_view to = {}) {
+// Writes a content folder with the capability source after the replacements, in order.
+fs::path content_with(std::initializer_list<std::pair<std::string_view, std::string_view>> replacements) {
     static int n = 0;
     const fs::path dir = scratch() / std::to_string(n++);
     fs::create_directories(dir / "caps");
     std::string source = capability;
-    if (!from.empty()) {
+    for (const auto& [from, to] : replacements) {
         const auto at = source.find(from);
         if (at == std::string::npos) throw std::runtime_error("no such text in the source: " + std::string(from));
         source.replace(at, from.size(), to);
@@ -80,6 +82,10 @@ fs::path content_with(std::string_view from = {}, std::string_view to = {}) {
     std::ofstream(dir / "vocabulary.json") << vocabulary;
     std::ofstream(dir / "caps" / "absolute_magnitude.json") << source;
     return dir;
+}
+fs::path content_with(std::string_view from = {}, std::string_view to = {}) {
+    if (from.empty()) return content_with({});
+    return content_with({{from, to}});
 }
 
 TEST(Generator, WritesEveryFieldFromACompleteSource) {
@@ -114,6 +120,21 @@ TEST(Generator, WritesEveryFieldFromACompleteSource) {
     EXPECT_EQ(docs->catalogue,
               R"([{"id":"astronomy","display":"Test","field":"Testing","summary":"one capability","version":"0.1",)"
               R"("topics":[{"name":"Distances and magnitudes","caps":[["absolute_magnitude","Absolute magnitude","procedure"]]}]}])");
+}
+
+// A pure number counted in a named unit carries that unit into the pack, and a reading
+// written in it is documented as the number it stands for.
+TEST(Generator, NamedUnitsReachThePack) {
+    auto docs = generate(content_with(
+        {{R"("meaning": "extinction", )", R"("meaning": "extinction in magnitudes", "unit": {"text": "mag", "quantity": "magnitude"}, )"},
+         {R"("reading": {"m": "8", "d": "100 pc"})", R"("reading": {"m": "8", "d": "100 pc", "A": "0.5 mag"})"},
+         {R"({"m": "5", "d": "100 pc"})", R"({"m": "5", "d": "100 pc", "A": "0.5 mag"})"}}));
+    ASSERT_TRUE(docs) << docs.error();
+    auto pack = parse_json(docs->pack);
+    ASSERT_TRUE(pack);
+    const Json& a = pack->find("procedures")->items()[0].find("inputs")->items()[2];
+    EXPECT_EQ(write_json(*a.find("unit")), R"({"quantity":"magnitude","text":"mag"})");
+    EXPECT_EQ(write_json(*pack->find("forms")->items()[1].find("inputs")->find("A")), "0.5");
 }
 
 TEST(Generator, ListsTheContentStillMissing) {
@@ -169,6 +190,16 @@ TEST(Generator, RefusesContentThatTheEngineOrTheDesktopWouldNot) {
         {R"(["10", 2])", R"(["10", 3])", "every run of \"eq\" is [text, style] with style 0, 1 or 2"},
         {R"("topic": "distances and magnitudes / absolute magnitude")", R"("topic": "distances")",
          "the topic is written \"<topic> / <subtopic>\""},
+        {R"("meaning": "distance", )", R"("meaning": "distance", "unit": {"text": "pc", "quantity": "length"}, )",
+         "inputs[1]: only a pure number (kind and type \"number\") is counted in a named unit"},
+        {R"("meaning": "extinction", )", R"("meaning": "extinction", "unit": {"text": "mag!", "quantity": "magnitude"}, )",
+         "inputs[2]: \"mag!\" is neither a unit nor a unit's name"},
+        {R"("meaning": "extinction", )", R"("meaning": "extinction", "unit": {"text": "mag"}, )",
+         "inputs[2] unit: missing \"quantity\""},
+        {R"("meaning": "extinction", )", R"("meaning": "extinction", "unit": "mag", )",
+         "inputs[2]: \"unit\" must be an object {\"text\", \"quantity\"}"},
+        {R"("meaning": "distance", )", R"("meaning": "distance", "hours": true, )",
+         "inputs[1]: \"hours\": true marks an angle written in hours, and only that"},
     };
     for (const Case& c : cases) {
         auto docs = generate(content_with(c.from, c.to));

@@ -225,7 +225,7 @@ AskReply ask_question(const Model& model, std::string_view question) {
     }
 
     const float floor = best * candidate_floor;
-    const UnitCache units = unit_texts(tokens);
+    const QuestionUnits units = question_units(tokens);
     for (std::size_t c = 0; c < candidates.size() && c < candidates_examined; ++c) {
         if (candidates[c].score < floor) break;
         const Procedure* p = find_capability(model.procedures, index.entries[candidates[c].entry].key);

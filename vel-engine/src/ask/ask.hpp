@@ -97,15 +97,12 @@ void remove_member(Json& object, std::string_view key);
 
 // ---- reading against one capability ----------------------------------------------------
 
-// The unit written after each number token (none for other tokens). It depends only on
-// the tokens, so one question computes it once for every capability it reads.
-using UnitCache = std::vector<std::optional<UnitText>>;
-UnitCache unit_texts(Tokens tokens);
-
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens);
+// With the units of the question's numbers (question_units), which depend only on its
+// tokens, so that one question reads them once for every capability.
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
-                            Tokens tokens, const UnitCache& units);
+                            Tokens tokens, const QuestionUnits& units);
 
 // What one call of read_for_capability works on; the steps below share it.
 struct ReadState {
@@ -113,8 +110,11 @@ struct ReadState {
     const QuestionIndex& index;
     const Procedure& procedure;
     Tokens tokens;
-    const UnitCache& units;
+    const QuestionUnits& units;
     std::vector<bool> used;
+    // The tokens that spell units, not words of the question: those inside the units read
+    // after numbers, and the units that a placed value carries ("6 hours", "0.5 mag").
+    std::vector<bool> unit_words;
     std::vector<std::pair<std::string, InputValue>> placed;  // symbol -> value, first placement order
     Reading reading;
 
@@ -127,6 +127,13 @@ bool kind_dimensioned(const Pack& pack, std::string_view kind);
 // The unit's exponents equal the kind's (dimensioned kinds only).
 bool unit_fits_kind(const Pack& pack, std::string_view kind, const Unit& unit);
 bool unit_dimensionless(const Unit& unit);
+// The unit written after the number at `position` when it is one the input takes: a unit
+// of its kind; for a right ascension or an hour angle also hours ("6 h", "6 hours"); for
+// a pure number counted in a named unit ("70 km/s/Mpc") a unit of that unit's dimension.
+// None when no unit is written or the written one does not fit; a dimensionless unit on
+// a pure number is left to the caller, who reads the number as it stands.
+std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& input, Tokens tokens,
+                                         const QuestionUnits& units, std::size_t position);
 
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);

@@ -103,10 +103,7 @@ struct Judge {
         const Tokens t = s.tokens;
         // The tokens of the unit written after a stated number are no words of the
         // question: the "/" of km/s is no operator, nor is the "AU" of 5 AU a subject.
-        std::vector<bool> unit_token(t.size(), false);
-        for (std::size_t i = 0; i < t.size(); ++i)
-            if (const auto& unit = s.units[i])
-                for (std::size_t k = 1; k <= unit->tokens_used && i + k < t.size(); ++k) unit_token[i + k] = true;
+        const std::vector<bool>& unit_token = s.unit_words;
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (unit_token[i] || !capital_word(t[i])) continue;
             std::string w = normalize_word(t[i].lower);

@@ -39,6 +39,32 @@ bool unit_dimensionless(const Unit& unit) {
     return std::all_of(unit.dim.begin(), unit.dim.end(), [](const Exponent& e) { return e.num == 0; });
 }
 
+std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& input, Tokens tokens,
+                                         const QuestionUnits& units, std::size_t position) {
+    const std::optional<UnitText>& unit = units.after[position];
+    if (kind_dimensioned(pack, input.kind)) {
+        if (unit && unit_fits_kind(pack, input.kind, unit->unit)) return unit;
+        if (input.hours) {
+            // "6 h" and "6 hr" are read as times, "6 hours" not at all: for a right
+            // ascension they are hours of angle.
+            if (unit && is_hour_unit_text(unit->unit_text))
+                return UnitText{unit->unit_text, unit->tokens_used, hour_of_angle()};
+            const std::size_t next = position + 1;
+            if (!unit && next < tokens.size() && tokens[next].kind == 0 && is_hour_unit_text(tokens[next].lower))
+                return UnitText{tokens[next].lower, 1, hour_of_angle()};
+        }
+        return std::nullopt;
+    }
+    const std::optional<NamedUnit>& named = input.named_unit;
+    if (!named) return std::nullopt;
+    if (named->unit && unit && !unit_dimensionless(unit->unit) && unit->unit.dim == named->unit->dim) return unit;
+    // A unit known only by its name ("0.5 mag") is that name written after the number.
+    const std::size_t next = position + 1;
+    if (!named->unit && !unit && next < tokens.size() && tokens[next].kind == 0 && tokens[next].text == named->text)
+        return UnitText{named->text, 1, Unit{}};
+    return std::nullopt;
+}
+
 namespace {
 
 bool numeric_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
@@ -89,14 +115,13 @@ void read_explicit_statements(ReadState& s) {
             }
         } else if (t[j].kind == 1) {
             if (numeric_type(input->type)) {
-                const auto& unit = s.units[j];
-                if (kind_dimensioned(pack, input->kind)) {
-                    if (unit && unit_fits_kind(pack, input->kind, unit->unit)) {
-                        unit_used = unit->tokens_used;
-                        value = InputValue::text(t[j].text + " " + unit->unit_text);
-                    } else {
-                        s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
-                    }
+                const auto& unit = s.units.after[j];
+                const auto fit = input_unit_after(pack, *input, t, s.units, j);
+                if (fit) {
+                    unit_used = fit->tokens_used;
+                    value = InputValue::text(t[j].text + " " + fit->unit_text);
+                } else if (kind_dimensioned(pack, input->kind)) {
+                    s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
                 } else if (!unit || unit_dimensionless(unit->unit)) {
                     double x = t[j].number;
                     if (j + 1 < t.size() && t[j + 1].text == "%") {
@@ -126,26 +151,20 @@ void read_explicit_statements(ReadState& s) {
         if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
         s.place(input->symbol, std::move(*value));
         s.used[i] = s.used[i + 1] = s.used[j] = true;
-        for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = true;
+        for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
         if (percent) s.used[j + 1] = true;
     }
 }
 
-UnitCache unit_texts(Tokens tokens) {
-    UnitCache out(tokens.size());
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i].kind == 1) out[i] = unit_text_after(tokens, tokens.size(), i);
-    return out;
-}
-
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens) {
-    return read_for_capability(model, index, procedure, tokens, unit_texts(tokens));
+    return read_for_capability(model, index, procedure, tokens, question_units(tokens));
 }
 
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
-                            Tokens tokens, const UnitCache& units) {
-    ReadState s{model, index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), {}, Reading{}};
+                            Tokens tokens, const QuestionUnits& units) {
+    ReadState s{model,  index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), units.inside, {},
+                Reading{}};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);

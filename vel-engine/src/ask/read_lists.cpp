@@ -49,7 +49,7 @@ std::vector<std::size_t> number_run(const ReadState& s, std::size_t start) {
             conj = true;
             ++k;
         }
-        if (!(comma || conj) || k >= t.size() || t[k].kind != 1 || s.used[k]) break;
+        if (!(comma || conj) || k >= t.size() || t[k].kind != 1 || s.used[k] || s.units.inside[k]) break;
         if (conj) {
             if (k + 1 < t.size() && t[k + 1].text == ",") break;
             run.push_back(k);
@@ -105,7 +105,7 @@ void read_lists(ReadState& s) {
             else
                 s.reading.doubts.push_back("a list that is not a list of numbers");
             s.used[i] = true;
-        } else if (t[i].kind == 1 && capable) {
+        } else if (t[i].kind == 1 && capable && !s.units.inside[i]) {
             auto run = number_run(s, i);
             if (run.size() >= 3) {
                 JsonArray items;

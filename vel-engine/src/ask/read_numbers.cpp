@@ -20,12 +20,9 @@ struct StatedNumber {
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
-bool fits(const Pack& pack, const StatedNumber& n, double x, const InputSpec& input) {
-    if (kind_dimensioned(pack, input.kind)) {
-        if (!n.unit || !unit_fits_kind(pack, input.kind, n.unit->unit)) return false;
-    } else if (n.unit && !unit_dimensionless(n.unit->unit)) {
-        return false;
-    }
+bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& input) {
+    if (kind_dimensioned(s.model, input.kind) || (n.unit && !unit_dimensionless(n.unit->unit)))
+        if (!input_unit_after(s.model, input, s.tokens, s.units, n.token)) return false;
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
     return true;
 }
@@ -60,11 +57,11 @@ void read_numbers(ReadState& s) {
 
     std::vector<StatedNumber> numbers;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i].kind != 1 || s.used[i]) continue;
-        if (i > 0 && t[i - 1].kind == 3 && t[i - 1].text == "^") continue;
+        // A number inside a unit or a power ("5 cm^-3", "2^10") states no value.
+        if (t[i].kind != 1 || s.used[i] || s.units.inside[i]) continue;
         StatedNumber n;
         n.token = i;
-        n.unit = s.units[i];
+        n.unit = s.units.after[i];
         n.percent = i + 1 < t.size() && t[i + 1].text == "%";
         const std::size_t span = n.percent ? 1 : n.unit ? n.unit->tokens_used : 0;
         n.context = words_around(t, i, span);
@@ -79,7 +76,7 @@ void read_numbers(ReadState& s) {
     std::vector<std::vector<float>> matrix(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c)
-            if (fits(pack, numbers[r], t[numbers[r].token].number, *inputs[c]))
+            if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
                 matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
@@ -131,8 +128,9 @@ void read_numbers(ReadState& s) {
             }
         // A number past the doubles keeps its text, so that the refusal quotes it as written.
         InputValue value = std::isfinite(tok.number) ? InputValue::floating(tok.number) : InputValue::text(tok.text);
-        if (kind_dimensioned(pack, input.kind) && n.unit) {
-            value = InputValue::text(tok.text + " " + n.unit->unit_text);
+        if (auto unit = input_unit_after(pack, input, t, s.units, n.token)) {
+            value = InputValue::text(tok.text + " " + unit->unit_text);
+            for (std::size_t k = 1; k <= unit->tokens_used && n.token + k < t.size(); ++k) s.unit_words[n.token + k] = true;
         } else if (n.percent && engine_detail::lower_text(input.meaning).find("percent") == std::string::npos) {
             value = InputValue::floating(tok.number / 100.0);
         } else if (input.type == "integer") {

@@ -60,21 +60,18 @@ RelationReadings read_against_relations(const Model& model, const QuestionIndex&
             facts.situation_tags[string_or_empty(item.find("tag"))] = true;
     }
 
-    // Stated values.
-    for (std::size_t i = 0; i < tokens.size();) {
+    // Stated values: every number but those inside a unit or a power ("5 cm^-3", "2^10").
+    const QuestionUnits units = question_units(tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == 2) {
             facts.reasons.push_back("a list of values");
-            ++i;
             continue;
         }
-        if (t.kind != 1 || (i > 0 && tokens[i - 1].text == "^")) {
-            ++i;
-            continue;
-        }
+        if (t.kind != 1 || units.inside[i]) continue;
         StatedValue v;
         std::size_t k = 0;
-        if (auto unit = unit_text_after(tokens, tokens.size(), i)) {
+        if (const auto& unit = units.after[i]) {
             v.text = t.text + " " + unit->unit_text;
             v.dimension = unit->unit.dim;
             k = unit->tokens_used;
@@ -83,7 +80,6 @@ RelationReadings read_against_relations(const Model& model, const QuestionIndex&
         }
         v.context = words_around(tokens, i, k);
         facts.stated_values.push_back(std::move(v));
-        i += k + 1;
     }
 
     if (terms.is_object())

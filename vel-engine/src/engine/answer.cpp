@@ -103,7 +103,13 @@ Answer build_answer(const Procedure& procedure, std::vector<OutputValue> outputs
     a.solved_for = procedure.primary;
     a.target = procedure.primary;
     a.si = std::move(si);
-    if (!procedure.outputs.empty()) a.phrase = procedure.outputs.front().meaning;
+    // The phrase stands beside the value, so it describes the primary output: the first
+    // output may be the same quantity in another unit ("plasma frequency in rad/s" beside
+    // a value in Hz) or another quantity altogether.
+    if (primary_decl)
+        a.phrase = primary_decl->meaning;
+    else if (!procedure.outputs.empty())
+        a.phrase = procedure.outputs.front().meaning;
     a.assumptions = procedure.assumptions;
     a.name = procedure.name;
     a.equation = procedure.method;

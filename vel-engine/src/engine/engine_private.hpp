@@ -22,6 +22,10 @@ std::string lower_text(std::string_view s);
 // A kind name as messages write it: number_density -> "number density".
 std::string kind_words(std::string_view kind);
 
+// The words with their indefinite article, "an" before a vowel sound: "an angle", "a
+// speed", "a unit", "an hour".
+std::string with_article(std::string_view words);
+
 // "{}" placeholders filled in order; a template with fewer placeholders ignores the rest.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 

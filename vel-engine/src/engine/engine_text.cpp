@@ -35,6 +35,22 @@ std::string kind_words(std::string_view kind) {
     return out;
 }
 
+std::string with_article(std::string_view words) {
+    // Spelling decides but for a few beginnings: a vowel letter that sounds as a
+    // consonant ("unit", "usual", "European") and a silent h ("hour", "honest").
+    static constexpr std::string_view consonant_sounds[] = {"uni", "use", "usu", "uti", "eu"};
+    static constexpr std::string_view silent_h[] = {"hour", "honest", "honour", "honor", "heir"};
+    std::string lower(words.substr(0, 8));
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    bool vowel = !lower.empty() && std::string_view("aeiou").find(lower[0]) != std::string_view::npos;
+    for (std::string_view start : consonant_sounds)
+        if (lower.starts_with(start)) vowel = false;
+    for (std::string_view start : silent_h)
+        if (lower.starts_with(start)) vowel = true;
+    return (vowel ? "an " : "a ") + std::string(words);
+}
+
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;
     out.reserve(pattern.size() + 32);

@@ -224,6 +224,12 @@ InputSpec read_input(const Json& item) {
     s.max = bound_field(item, "max");
     s.min_length = count_field(item, "min_length");
     s.max_length = count_field(item, "max_length");
+    if (const Json* unit = field(item, "unit"); unit && unit->is_object()) {
+        NamedUnit named{text_field(*unit, "text"), text_field(*unit, "quantity"), std::nullopt};
+        if (auto parsed = parse_unit(named.text)) named.unit = *parsed;
+        if (!named.text.empty()) s.named_unit = std::move(named);
+    }
+    s.hours = bool_field(item, "hours", false);
     return s;
 }
 

@@ -42,6 +42,15 @@ struct InputBound {
     std::string text;
 };
 
+// The unit a pure-number input is counted in, when its meaning names one ("Hubble
+// constant in km/s/Mpc"): a value written with a unit of the same dimension is converted
+// to it. `quantity` names that dimension in refusals ("speed per distance").
+struct NamedUnit {
+    std::string text;
+    std::string quantity;
+    std::optional<Unit> unit;  // as parse_unit reads the text; none for a unit known only by its name ("mag")
+};
+
 struct InputSpec {
     std::string symbol;
     std::string kind;  // a kind name, "number" or "boolean"
@@ -53,6 +62,8 @@ struct InputSpec {
     std::optional<InputBound> max;
     std::optional<std::uint64_t> min_length;
     std::optional<std::uint64_t> max_length;
+    std::optional<NamedUnit> named_unit{};  // pure numbers only; the document's "unit"
+    bool hours = false;  // an angle that may be written in hours (15 degrees each): a right ascension, an hour angle
 };
 
 struct OutputSpec {

@@ -90,8 +90,9 @@ std::optional<Answer> read_input(const Pack& pack, std::string_view key, const s
     auto unit = parse_unit(split->second);
     if (!unit) return unreadable_quantity_answer(name, value, k.name, k.unit);
     if (!same_dimension(*unit, k.dim))
-        return outcome_answer("INVALID_INPUT", fill("{} is a {}: its unit must be like {}, not '{}'.",
-                                                    {name, kind_words(k.name), k.unit, split->second}));
+        return outcome_answer("INVALID_INPUT", fill("{} is {}: its unit must be like {}, not '{}'.",
+                                                    {name, engine_detail::with_article(kind_words(k.name)), k.unit,
+                                                     split->second}));
     const std::string shown = fill("{} {}", {format_general(split->first, 6), split->second});
     run.set(*symbol, to_si(split->first, *unit, k.difference), std::string(trim_white_space(shown)));
     return std::nullopt;

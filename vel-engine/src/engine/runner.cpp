@@ -21,6 +21,7 @@ namespace {
 
 using engine_detail::fill;
 using engine_detail::kind_words;
+using engine_detail::with_article;
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
@@ -97,6 +98,24 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
     auto kind = decl.kind == "number" ? pack.kinds.end() : pack.kinds.find(decl.kind);
     if (kind == pack.kinds.end()) {
         auto x = plain_number(value);
+        if (!x && decl.named_unit) {
+            // A pure number counted in a unit its meaning names takes a value written in
+            // any unit of that dimension: "70 km/s/Mpc", "2.27e-18 1/s", "0.5 mag".
+            const NamedUnit& named = *decl.named_unit;
+            auto split = split_value_unit(value, named.text);
+            if (split) {
+                if (split->second == named.text) {
+                    x = split->first;
+                } else {
+                    auto unit = parse_unit(split->second);
+                    if (!unit || !named.unit || !same_dimension(*unit, named.unit->dim) || unit->offset != 0.0)
+                        return outcome_answer("INVALID_INPUT",
+                                              fill("{} is a number in {}; {} is not {}.",
+                                                   {symbol, named.text, input_shown(value), with_article(named.quantity)}));
+                    x = split->first * (unit->scale / named.unit->scale);
+                }
+            }
+        }
         if (!x) return outcome_answer("INVALID_INPUT", fill("{}={} is not a number.", {symbol, input_shown(value)}));
         if (std::isinf(*x)) return beyond_range();
         si = *x;
@@ -104,11 +123,13 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
         const Kind& k = kind->second;
         auto split = split_value_unit(value, k.unit);
         if (!split) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
-        auto unit = parse_unit(split->second);
+        // A right ascension or an hour angle may be written in hours of angle.
+        const bool hours = decl.hours && is_hour_unit_text(split->second);
+        auto unit = hours ? std::expected<Unit, std::string>(hour_of_angle()) : parse_unit(split->second);
         if (!unit) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
         if (!same_dimension(*unit, k.dim))
-            return outcome_answer("INVALID_INPUT", fill("{} is a {}: its unit must be like {}, not '{}'.",
-                                                        {symbol, kind_words(k.name), k.unit, split->second}));
+            return outcome_answer("INVALID_INPUT", fill("{} is {}: its unit must be like {}, not '{}'.",
+                                                        {symbol, with_article(kind_words(k.name)), k.unit, split->second}));
         if (std::isinf(split->first)) return beyond_range();
         si = to_si(split->first, *unit, k.difference);
         if (std::isinf(si)) return beyond_range();
@@ -278,7 +299,8 @@ Answer run_capability(const Model& model, std::string_view key, const InputList&
             refusal = coerce_given(*decl, symbol, value, run);
         } else {
             refusal = outcome_answer("INVALID_INPUT",
-                                     fill("{}: a {} input is not supported by this build.", {symbol, decl->type}));
+                                     fill("{}: {} input is not supported by this build.",
+                                          {symbol, with_article(decl->type)}));
         }
         if (refusal) return std::move(*refusal);
     }

@@ -5,6 +5,7 @@
 #include "json/utf8.hpp"
 
 #include <climits>
+#include <numbers>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -359,6 +360,17 @@ bool same_dimension(const Unit& unit, const Dimension& dim) { return unit.dim ==
 
 double to_si(double value, const Unit& unit, bool difference) {
     return value * unit.scale + (difference ? 0.0 : unit.offset);
+}
+
+bool is_hour_unit_text(std::string_view text) {
+    return text == "h" || text == "hr" || text == "hour" || text == "hours";
+}
+
+Unit hour_of_angle() {
+    Unit u;
+    u.dim[dim_angle] = Exponent{1, 1};
+    u.scale = std::numbers::pi / 12.0;
+    return u;
 }
 
 }  // namespace vel

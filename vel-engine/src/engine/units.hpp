@@ -88,6 +88,11 @@ std::optional<Dimension> unit_power(const Unit& unit, std::int64_t n, std::int64
 // True when all eight exponents are equal.
 bool same_dimension(const Unit& unit, const Dimension& dim);
 
+// Hours of angle, in which a right ascension or an hour angle is written: there 'h', 'hr',
+// 'hour' and 'hours' are 15 degrees each (everywhere else 'h' and 'hr' are times).
+bool is_hour_unit_text(std::string_view text);
+Unit hour_of_angle();
+
 // value * scale, then + offset unless `difference` (a temperature difference of 5 °C is
 // 5 K, a temperature of 25 °C is 298.15 K).
 double to_si(double value, const Unit& unit, bool difference);

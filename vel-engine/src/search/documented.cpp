@@ -70,21 +70,10 @@ struct SlotEntry {
     SlotReading reading;
 };
 
-// The unit written after a number token, read once per token however many inputs ask.
-struct UnitAfter {
-    const std::vector<QuestionToken>& tokens;
-    std::size_t position;
-    std::optional<std::optional<UnitText>> read;
-    const std::optional<UnitText>& get() {
-        if (!read) read = unit_text_after(tokens, tokens.size(), position);
-        return *read;
-    }
-};
-
 // The slot readings that one (number or list token, documented input) pair allows.
 void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken>& tokens, std::size_t i,
-                    UnitAfter& unit_after, const std::string& symbol, const Json& value, const Pack& pack,
-                    const Relation* relation) {
+                    const std::optional<UnitText>& unit_after, const std::string& symbol, const Json& value,
+                    const Pack& pack, const Relation* relation) {
     const QuestionToken& token = tokens[i];
     const double x = token.number;
     if (relation) {
@@ -94,7 +83,7 @@ void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken
         if (!kind || !si) return;
         double c = x;
         std::string unit_text;
-        if (const auto& u = unit_after.get()) {
+        if (const auto& u = unit_after) {
             if (same_dimension(u->unit, kind->dim)) {
                 c = x * u->unit.scale + (kind->difference ? 0.0 : u->unit.offset);
                 unit_text = u->unit_text;
@@ -140,7 +129,7 @@ void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken
             out.push_back({symbol, i, std::nullopt, {SlotReading::Plain{written_as_integer(value)}}});
         } else if (i + 1 < tokens.size() && tokens[i + 1].text == "%" && close_within(x / 100, *v, 1e-9)) {
             out.push_back({symbol, i, std::nullopt, {SlotReading::Percent{}}});
-        } else if (const auto& u = unit_after.get(); u && close_within(x * u->unit.scale + u->unit.offset, *v, 1e-9)) {
+        } else if (const auto& u = unit_after; u && close_within(x * u->unit.scale + u->unit.offset, *v, 1e-9)) {
             out.push_back({symbol, i, std::nullopt, {SlotReading::Converted{u->unit_text}}});
         }
     } else if (value.is_string()) {
@@ -154,7 +143,7 @@ void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken
         const std::size_t cut = prefix_bytes(trimmed, decode_text(value_tokens[0].text).size());
         const std::string unit(trim_white_space(trimmed.substr(cut)));
         if (unit.empty()) return;
-        const auto& u = unit_after.get();
+        const auto& u = unit_after;
         if (u && u->unit_text == unit) out.push_back({symbol, i, std::nullopt, {SlotReading::WithUnit{unit, false}}});
     }
 }
@@ -274,15 +263,16 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
     out.key = key->as_string();
     const Relation* relation = find_capability(pack.relations, out.key);
 
-    // Candidates: every number or list token (not an exponent) against every input.
+    // Candidates: every number or list token (not one inside a unit or a power) against
+    // every input.
+    const QuestionUnits units = question_units(out.tokens);
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < n; ++i) {
         const QuestionToken& token = out.tokens[i];
         if (token.kind != token_number && token.kind != token_list) continue;
-        if (i > 0 && out.tokens[i - 1].text == "^") continue;
-        UnitAfter unit_after{out.tokens, i, std::nullopt};
+        if (units.inside[i]) continue;
         for (const auto& [symbol, value] : inputs->members())
-            add_candidates(candidates, out.tokens, i, unit_after, symbol, value, pack, relation);
+            add_candidates(candidates, out.tokens, i, units.after[i], symbol, value, pack, relation);
     }
 
     // A slot must be unambiguous: alone on its token, alone for its symbol, and on a
@@ -295,7 +285,7 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
             if (overlaps(c, other) || other.symbol == c.symbol) alone = false;
         }
         for (std::size_t k = 0; k < n && alone; ++k) {
-            if (k == c.token || (k > 0 && out.tokens[k - 1].text == "^")) continue;
+            if (k == c.token || units.inside[k]) continue;
             if (out.tokens[k].kind == out.tokens[c.token].kind && out.tokens[k].lower == out.tokens[c.token].lower)
                 alone = false;
         }

@@ -75,20 +75,54 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
     std::optional<UnitText> best;
     if (position >= count) return best;
     std::string buffer;
+    std::size_t factor_at = std::string::npos;  // where a factor written after a blank starts
     for (std::size_t i = 1; i <= 7 && position + i < count; ++i) {
         const QuestionToken& token = tokens[position + i];
         if (i == 1) {
+            // "5 1/cm^3": a unit may open with the "1" of a reciprocal, written close to
+            // its "/" and the unit after it. The "1" alone is no unit.
+            if (token.kind == token_number && token.text == "1" && position + 3 < count &&
+                tokens[position + 2].text == "/" && !tokens[position + 2].spaced &&
+                tokens[position + 3].kind == token_word && !tokens[position + 3].spaced) {
+                buffer += token.text;
+                continue;
+            }
             if (token.kind != token_word && token.text != "%" && token.text != "°") break;
+        } else if (token.spaced) {
+            // "300 km s^-1", "5 g cm^-3": after a whole unit, a blank may start one more
+            // factor when that factor carries its own power. It is joined with "*", which
+            // the unit reader takes for the product the blank means.
+            const bool power_follows = position + i + 1 < count && tokens[position + i + 1].text == "^" &&
+                                       !tokens[position + i + 1].spaced;
+            if (token.kind != token_word || !power_follows || !best || best->tokens_used != i - 1) break;
+            buffer += '*';
+            factor_at = buffer.size();
         } else {
-            if (token.spaced || token.kind == token_list) break;
+            if (token.kind == token_list) break;
             if (token.kind == token_symbol && !is_unit_char(token.text)) break;
         }
         buffer += token.text;
         const char last = buffer.back();
         if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
+        if (factor_at != std::string::npos && buffer.find('^', factor_at) == std::string::npos) continue;
         if (auto unit = parse_unit(buffer)) best = UnitText{buffer, i, *unit};
     }
     return best;
+}
+
+QuestionUnits question_units(std::span<const QuestionToken> tokens) {
+    QuestionUnits out{std::vector<std::optional<UnitText>>(tokens.size()), std::vector<bool>(tokens.size(), false)};
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != token_number) continue;
+        // An exponent: the number right after "^", or after "^" and a sign.
+        if ((i > 0 && tokens[i - 1].text == "^") ||
+            (i > 1 && (tokens[i - 1].text == "-" || tokens[i - 1].text == "+") && tokens[i - 2].text == "^"))
+            out.inside[i] = true;
+        out.after[i] = unit_text_after(tokens, tokens.size(), i);
+        if (out.inside[i] || !out.after[i]) continue;
+        for (std::size_t k = 1; k <= out.after[i]->tokens_used && i + k < tokens.size(); ++k) out.inside[i + k] = true;
+    }
+    return out;
 }
 
 std::optional<Json> read_bracket_list(std::span<const char32_t> text, std::size_t& position, int depth) {

@@ -81,7 +81,7 @@ void dedup_strings(std::vector<std::string>& texts);
 std::pair<std::size_t, std::size_t> trim_request_words(std::span<const QuestionToken> tokens);
 
 struct UnitText {
-    std::string unit_text;        // the taken tokens' texts joined ("km/s")
+    std::string unit_text;        // the taken tokens' texts joined ("km/s"; "km*s^-1" for "km s^-1")
     std::size_t tokens_used = 0;  // 1 to 7
     Unit unit;
 };
@@ -89,6 +89,15 @@ struct UnitText {
 // more than 7 tokens, and only at the first `count` tokens).
 std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, std::size_t count,
                                         std::size_t position);
+
+// The units written after the numbers of a question, read once per question.
+struct QuestionUnits {
+    std::vector<std::optional<UnitText>> after;  // per token; only a number token has one
+    // Per token: it spells a unit or a power and states no value of its own, such as the
+    // "3" of "5 cm^-3", the "1" of "5 1/cm^3" or the "10" of "2^10".
+    std::vector<bool> inside;
+};
+QuestionUnits question_units(std::span<const QuestionToken> tokens);
 
 // Elements per level of a number list, and its deepest level.
 inline constexpr std::size_t number_list_limit = 2000;

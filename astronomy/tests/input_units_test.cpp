@@ -1,0 +1,253 @@
+// Inputs written the way the capabilities' own labels ask for them, through the compute
+// entry and the question reader: a pure number in the unit its meaning names ("Hubble
+// constant in km/s/Mpc"), a right ascension or an hour angle in hours, densities and
+// speeds with negative exponents, reciprocals and factors after a blank, and the
+// refusals of everything else, worded with their article.
+#include "ask/ask.hpp"
+#include "astronomy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+namespace vel::astro {
+namespace {
+
+std::string text(const Json& reply, std::string_view key) {
+    const Json* v = reply.find(key);
+    return v && v->is_string() ? v->as_string() : std::string("<none>");
+}
+
+Json compute(std::string_view key, std::string_view inputs) {
+    auto reply = parse_json(compute_json(astronomy_model(), R"({"key": ")" + std::string(key) + R"(", "inputs": )" +
+                                                                std::string(inputs) + "}"));
+    EXPECT_TRUE(reply.has_value()) << inputs;
+    return reply ? std::move(*reply) : Json();
+}
+
+// A number of a row [symbol, value, ...] in the reply's "si" or "values" list.
+double number_in(const Json& rows, std::string_view symbol) {
+    for (const Json& row : rows.items())
+        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
+            return *json_number_f64(row.items()[1].number_text());
+    return std::nan("");
+}
+double si_of(const Json& reply, std::string_view symbol) {
+    const Json* si = reply.find("si");
+    return si ? number_in(*si, symbol) : std::nan("");
+}
+double output_of(const Json& reply, std::string_view symbol) {
+    const Json* values = reply.find("values");
+    return values ? number_in(*values, symbol) : std::nan("");
+}
+
+bool close(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::fabs(b); }
+
+// A request the compute entry refuses, with its message.
+struct Refusal {
+    const char* key;
+    const char* inputs;
+    const char* message;
+};
+
+void expect_refused(std::initializer_list<Refusal> refusals) {
+    for (const Refusal& c : refusals) {
+        Json r = compute(c.key, c.inputs);
+        EXPECT_EQ(text(r, "outcome"), "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(text(r, "message"), c.message) << c.inputs;
+    }
+}
+
+// ---- the compute entry -------------------------------------------------------------------
+
+TEST(InputUnits, PureNumbersTakeTheUnitTheirMeaningNames) {
+    struct Case {
+        const char* key;
+        const char* inputs;
+        const char* symbol;
+        double si;
+    } cases[] = {
+        {"age_at_redshift", R"({"z": "1", "H0": "70 km/s/Mpc", "Om": "0.3"})", "H0", 70.0},
+        {"age_at_redshift", R"({"z": "1", "H0": "70km/s/Mpc", "Om": "0.3"})", "H0", 70.0},
+        {"age_at_redshift", R"J({"z": "1", "H0": "70 km/(s*Mpc)", "Om": "0.3"})J", "H0", 70.0},
+        {"age_at_redshift", R"({"z": "1", "H0": "2.2685455026110553e-18 1/s", "Om": "0.3"})", "H0", 70.0},
+        {"age_at_redshift", R"({"z": "1", "H0": "2.2685455026110553e-18 Hz", "Om": "0.3"})", "H0", 70.0},
+        {"age_at_redshift", R"({"z": "1", "H0": "70", "Om": "0.3"})", "H0", 70.0},
+        {"absolute_magnitude", R"({"m": "8", "d": "100 pc", "A": "0.5 mag"})", "A", 0.5},
+        {"airmass_extinction", R"({"zen": "30 deg", "k": "0.2 mag", "m": "5"})", "k", 0.2},
+        {"calendar_date_from_julian_date", R"({"jd": "2451545 d"})", "jd", 2451545.0},
+        {"calendar_date_from_julian_date", R"({"jd": "2451545 day"})", "jd", 2451545.0},
+    };
+    for (const Case& c : cases) {
+        Json r = compute(c.key, c.inputs);
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.inputs << " " << text(r, "message");
+        EXPECT_TRUE(close(si_of(r, c.symbol), c.si, 1e-15)) << c.inputs << " " << si_of(r, c.symbol);
+    }
+    // The same age as astropy's FlatLambdaCDM(H0=70, Om0=0.3, Tcmb0=0).age(1) in Gyr.
+    Json age = compute("age_at_redshift", R"({"z": "1", "H0": "70 km/s/Mpc", "Om": "0.3"})");
+    EXPECT_TRUE(close(output_of(age, "age_Gyr"), 5.751646943448283, 1e-11)) << output_of(age, "age_Gyr");
+}
+
+TEST(InputUnits, RefusalsNameTheExpectedUnit) {
+    expect_refused({
+        {"age_at_redshift", R"({"z": "1", "H0": "70 m", "Om": "0.3"})",
+         "H0 is a number in km/s/Mpc; '70 m' is not a speed per distance."},
+        {"age_at_redshift", R"({"z": "1", "H0": "70 km/s", "Om": "0.3"})",
+         "H0 is a number in km/s/Mpc; '70 km/s' is not a speed per distance."},
+        {"age_at_redshift", R"({"z": "1", "H0": "70 furlongs", "Om": "0.3"})",
+         "H0 is a number in km/s/Mpc; '70 furlongs' is not a speed per distance."},
+        {"age_at_redshift", R"({"z": "1", "H0": "abc", "Om": "0.3"})", "H0='abc' is not a number."},
+        {"age_at_redshift", R"({"z": "1", "H0": "1e999 km/s/Mpc", "Om": "0.3"})",
+         "H0='1e999 km/s/Mpc' is beyond the largest number this program can represent (about 1e308)."},
+        {"age_at_redshift", R"({"z": "1 km/s/Mpc", "H0": "70", "Om": "0.3"})", "z='1 km/s/Mpc' is not a number."},
+        {"absolute_magnitude", R"({"m": "8", "d": "100 pc", "A": "0.5 m"})",
+         "A is a number in mag; '0.5 m' is not a magnitude."},
+        {"absolute_magnitude", R"({"m": "8 mag", "d": "100 pc"})", "m='8 mag' is not a number."},
+        {"calendar_date_from_julian_date", R"({"jd": "2451545 K"})", "jd is a number in d; '2451545 K' is not a time."},
+    });
+}
+
+// A right ascension and an hour angle in hours, checked against astropy and erfa; any
+// other angle, or another time unit, is still refused.
+TEST(InputUnits, RightAscensionsAndHourAnglesTakeHours) {
+    for (const char* hours : {"6 h", "6 hr", "6h", "6 hours", "6 hour", "90 deg"}) {
+        const std::string inputs = R"({"ra1": ")" + std::string(hours) + R"(", "dec1": "0 deg", "ra2": "0 h", "dec2": "0 deg"})";
+        Json r = compute("angular_separation", inputs);
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << hours << " " << text(r, "message");
+        EXPECT_EQ(si_of(r, "ra1"), 3.141592653589793 / 2) << hours;
+        EXPECT_EQ(output_of(r, "sep_deg"), 90.0) << hours;
+    }
+    const char* sky = R"({"ra1": "5.5 h", "dec1": "20 deg", "ra2": "14.25 h", "dec2": "-30 deg"})";
+    EXPECT_TRUE(close(output_of(compute("angular_separation", sky), "sep_deg"), 135.03869492675014, 1e-11));
+    EXPECT_TRUE(close(output_of(compute("position_angle", sky), "pa_deg"), 112.8633017216086, 1e-11));
+    Json altaz = compute("altaz_from_hadec", R"({"H": "2 h", "dec": "20 deg", "lat": "50 deg"})");
+    EXPECT_TRUE(close(output_of(altaz, "alt_deg"), 51.73008493129322, 1e-11)) << write_json(altaz);
+    EXPECT_TRUE(close(output_of(altaz, "az_deg"), 229.34016511596312, 1e-11)) << write_json(altaz);
+
+    expect_refused({
+        {"angular_separation", R"({"ra1": "0 h", "dec1": "6 h", "ra2": "0 h", "dec2": "0 deg"})",
+         "dec1 is an angle: its unit must be like rad, not 'h'."},
+        {"angular_separation", R"({"ra1": "6 min", "dec1": "0 deg", "ra2": "0 h", "dec2": "0 deg"})",
+         "ra1 is an angle: its unit must be like rad, not 'min'."},
+        {"angular_separation", R"({"ra1": "6 hrs", "dec1": "0 deg", "ra2": "0 h", "dec2": "0 deg"})",
+         "cannot read ra1='6 hrs': give a number and a unit of angle (e.g. '3 rad')."},
+        {"altaz_from_hadec", R"({"H": "2 h", "dec": "20 deg", "lat": "3 hours"})",
+         "cannot read lat='3 hours': give a number and a unit of angle (e.g. '3 rad')."},
+        {"sidereal_time", R"({"jd": "2451545", "lon": "2 h"})", "lon is an angle: its unit must be like rad, not 'h'."},
+    });
+}
+
+TEST(InputUnits, KindMessagesTakeTheirArticle) {
+    expect_refused({
+        {"atmospheric_scale_height", R"({"T": "250 K", "mu": "28.97 g/mol", "g": "9.81 m"})",
+         "g is an acceleration: its unit must be like m/s^2, not 'm'."},
+        {"gyroradius", R"({"B": "5 nT", "v_perp": "300 km"})", "v_perp is a speed: its unit must be like m/s, not 'km'."},
+        {"plasma_frequency", R"({"n": "5 cm"})", "n is a number density: its unit must be like 1/m^3, not 'cm'."},
+    });
+}
+
+// The phrase beside a value in Hz says what that value is, not the rad/s one.
+TEST(InputUnits, PhraseDescribesTheValueItStandsBeside) {
+    Json r = compute("plasma_frequency", R"({"n": "1e18 1/m^3"})");
+    EXPECT_EQ(text(r, "unit"), "Hz");
+    EXPECT_EQ(text(r, "phrase"), "plasma frequency");
+}
+
+// ---- the question reader -------------------------------------------------------------------
+
+struct Asked {
+    const char* question;
+    const char* key;
+    const char* symbol;  // an input the reading must give ...
+    const char* value;   // ... as this value
+    const char* same;    // the inputs of a request, in the units of their kinds, that it equals
+};
+
+// The question is read as the capability, the input as written, and the answer is the
+// one the compute entry gives for the same inputs in plain units.
+Json expect_solved(const Asked& a) {
+    Json r = ask_question(astronomy_model(), a.question);
+    EXPECT_EQ(text(r, "capability"), a.key) << a.question;
+    EXPECT_EQ(text(r, "outcome"), "SOLVED") << a.question << " " << text(r, "message");
+    if (text(r, "outcome") != "SOLVED") return Json();
+    const Json* value = r.find("inputs")->find(a.symbol);
+    EXPECT_NE(value, nullptr) << a.question;
+    if (value) {
+        EXPECT_EQ(value->is_string() ? value->as_string() : write_json(*value), a.value) << a.question;
+    }
+    const Json same = compute(a.key, a.same);
+    EXPECT_EQ(write_json(*r.find("answer")->find("values")), write_json(*same.find("values"))) << a.question;
+    return *r.find("answer");
+}
+
+// Densities with negative exponents and reciprocals, speeds in km/s and km s^-1, stated
+// explicitly and placed by the words around them: the numbers of a unit are no values.
+TEST(InputUnits, UnitsWithExponentsReadInEveryPath) {
+    const char* alfven = R"({"B": "5e-9 T", "n": "5e6 1/m^3"})";
+    const char* larmor = R"({"B": "5e-9 T", "v_perp": "300000 m/s", "particle": "proton"})";
+    const Asked cases[] = {
+        {"What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5 cm^-3?", "alfven_speed", "n",
+         "5 cm^-3", alfven},
+        {"What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5e6 m^-3?", "alfven_speed", "n",
+         "5e6 m^-3", alfven},
+        {"What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5 1/cm^3?", "alfven_speed", "n",
+         "5 1/cm^3", alfven},
+        {"Alfven speed: B = 5 nT, n = 5 cm^-3", "alfven_speed", "n", "5 cm^-3", alfven},
+        {"Alfven speed: B = 5 nT, n = 5e6 1/m^3", "alfven_speed", "n", "5e6 1/m^3", alfven},
+        {"Alfven speed: B = 5 nT, n = 5 1/cm^3", "alfven_speed", "n", "5 1/cm^3", alfven},
+        {"What is the Debye length for an electron temperature of 1e5 K and a density of 5 cm^-3?", "debye_length", "n",
+         "5 cm^-3", R"({"T": "1e5 K", "n": "5e6 1/m^3"})"},
+        {"What is the gyroradius of a proton with a perpendicular speed of 300 km/s in a magnetic field of 5 nT?",
+         "gyroradius", "v_perp", "300 km/s", larmor},
+        {"What is the gyroradius of a proton with a perpendicular speed of 300 km s^-1 in a magnetic field of 5 nT?",
+         "gyroradius", "v_perp", "300 km*s^-1", larmor},
+        {"Gyroradius: B = 5 nT, v_perp = 300 km s^-1, particle = proton", "gyroradius", "v_perp", "300 km*s^-1", larmor},
+    };
+    for (const Asked& a : cases) expect_solved(a);
+    // sqrt(eps0 k T / (n e^2)) with astropy's constants; the model's CODATA edition
+    // differs in the tenth digit.
+    Json debye = expect_solved(cases[6]);
+    EXPECT_TRUE(close(output_of(debye, "lambda_D"), 9.759343639960651, 1e-9)) << output_of(debye, "lambda_D");
+}
+
+TEST(InputUnits, QuestionsTakeNamedUnitsAndHours) {
+    const char* cosmology = R"({"z": "1", "H0": "70", "Om": "0.3"})";
+    const char* sky = R"({"ra1": "82.5 deg", "dec1": "20 deg", "ra2": "213.75 deg", "dec2": "-30 deg"})";
+    const Asked cases[] = {
+        {"What is the age of the universe at z = 1 with H0 = 70 km/s/Mpc and Om = 0.3?", "age_at_redshift", "H0",
+         "70 km/s/Mpc", cosmology},
+        {"Age of the universe: z = 1, H0 = 2.2685455026110553e-18 1/s, Om = 0.3", "age_at_redshift", "H0",
+         "2.2685455026110553e-18 1/s", cosmology},
+        {"Absolute magnitude: m = 8, d = 100 pc, A = 1 mag", "absolute_magnitude", "A", "1 mag",
+         R"({"m": "8", "d": "100 pc", "A": "1"})"},
+        {"Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg", "angular_separation", "ra2", "6 h",
+         R"({"ra1": "0 deg", "dec1": "10 deg", "ra2": "90 deg", "dec2": "0 deg"})"},
+        {"Angular separation: ra1 = 5.5 hours, dec1 = 20 deg, ra2 = 14.25 hr, dec2 = -30 deg", "angular_separation",
+         "ra1", "5.5 hours", sky},
+        {"Altitude and azimuth from the hour angle: H = 2 h, dec = 20 deg, lat = 50 deg", "altaz_from_hadec", "H", "2 h",
+         R"({"H": "30 deg", "dec": "20 deg", "lat": "50 deg"})"},
+    };
+    for (const Asked& a : cases) expect_solved(a);
+    EXPECT_EQ(output_of(expect_solved(cases[3]), "sep_deg"), 90.0);
+    EXPECT_TRUE(close(output_of(expect_solved(cases[0]), "age_Gyr"), 5.751646943448283, 1e-11));
+
+    // A unit of another dimension, or hours on another angle, still keeps the reading
+    // from being answered, and says why.
+    struct Doubt {
+        const char* question;
+        const char* doubt;
+    } doubts[] = {
+        {"Age of the universe: z = 1, H0 = 70 km, Om = 0.3", "H0 is a pure number, but a unit is written after it"},
+        {"Angular separation: ra1 = 0 h, dec1 = 2 h, ra2 = 6 h, dec2 = 0 deg", "dec1 needs a unit of its kind"},
+    };
+    for (const Doubt& d : doubts) {
+        Json r = ask_question(astronomy_model(), d.question);
+        EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << d.question;
+        EXPECT_NE(text(r, "message").find(d.doubt), std::string::npos) << d.question << " " << text(r, "message");
+    }
+}
+
+}  // namespace
+}  // namespace vel::astro
