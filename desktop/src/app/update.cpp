@@ -77,6 +77,9 @@ std::vector<ShownFigure> upload_figure_textures(TextureUploader& uploader, std::
         const FigureRaster* image = figure.image.get();
         if (image != nullptr && image->pixels.size() == std::size_t{image->width} * image->height * 4)
             entry.texture = uploader.upload("fig-" + figure.slug, *image);
+        // The texture holds the pixels from here on (a redraw for the other theme starts from
+        // the SVG): the page does not keep a second copy of every figure.
+        if (entry.texture) figure.image.reset();
         entry.figure = std::move(figure);
         shown.push_back(std::move(entry));
     }
