@@ -145,6 +145,14 @@ Json value_and_unit(Json value, std::string unit) {
     return Json::object({{"value", std::move(value)}, {"unit", Json::string(std::move(unit))}});
 }
 
+bool is_numeric_type(std::string_view input_type) { return input_type == "number" || input_type == "integer"; }
+
+// A number and nothing after it, as the engine reads numbers with units.
+bool bare_number(std::string_view value) {
+    const auto split = split_value_unit(InputValue::text(std::string(value)), "");
+    return split && split->second.empty();
+}
+
 }  // namespace
 
 std::optional<TypedUnit> typed_unit(std::string_view value) {
@@ -177,11 +185,13 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
         std::string number(value);
         std::string unit;
         if (!field.kind_unit.empty() && field.kind_unit != "1") {
-            // A unit typed after the value wins over the unit box.
+            // A unit typed after the value wins over the unit box; so does anything else typed
+            // after a number, so that the engine's refusal quotes what was typed, not that
+            // with the box's unit after it.
             if (std::optional<TypedUnit> typed = typed_unit(value)) {
                 number = std::move(typed->number);
                 unit = std::move(typed->unit);
-            } else {
+            } else if (!(is_numeric_type(field.input_type) && !bare_number(value))) {
                 unit = std::string(trim_white_space(field.unit));
             }
         }

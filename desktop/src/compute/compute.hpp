@@ -51,7 +51,8 @@ ComputeResult compute_request(const BuiltinModel& entry, const CapabilityForm& f
 //
 // The compact request {"key", "inputs", "target"}: each sent row's trimmed value, with its
 // trimmed unit after one blank when its kind has a unit; a unit typed in the value itself
-// (typed_unit) is sent as typed and the unit box is left out. `explanation_inputs` receives
+// (typed_unit), or any other text after a number's digits, is sent as typed and the unit
+// box is left out. `explanation_inputs` receives
 // {symbol: {"value": typed value, "unit": text}} for the same rows.
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
                          Json& explanation_inputs);
