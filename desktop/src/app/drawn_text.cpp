@@ -111,7 +111,8 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
             // Only the sides matter: a page that scrolls cuts texts at its top and bottom. A
             // glyph's box carries up to a pixel of empty border around its ink.
             const ImVec4& clip = cmd->ClipRect;
-            if (cut || q[0].pos.x < clip.x - 1.0f || q[2].pos.x > clip.z + 1.0f) run->clipped = true;
+            const bool cut_at_side = cut && (q[0].uv.x != g.U0 || q[2].uv.x != g.U1);
+            if (cut_at_side || q[0].pos.x < clip.x - 1.0f || q[2].pos.x > clip.z + 1.0f) run->clipped = true;
             pen_end = x + g.AdvanceX * s;
             i += 3;
         }

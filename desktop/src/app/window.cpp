@@ -187,8 +187,9 @@ void watch_quit_signals() {
     });
 }
 
-// With VELMOR_TEXT_RECTS set, every frame that differs from the one before writes its texts
-// as drawn to standard error, with the faults of their layout: the window tests read them.
+// With VELMOR_TEXT_RECTS set, every settled frame that differs from the last one written
+// writes its texts as drawn to standard error, with the faults of their layout: the window
+// tests read them.
 void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, int height) {
     static int frame = 0;
     if (data == nullptr) return;
@@ -305,7 +306,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     std::unique_ptr<AppState> app = make_app(*context, services, options);
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 
-    std::uint64_t previous = 0;
+    std::uint64_t previous = 0, printed = 0;
     ObserverWish wish = ObserverWish::nothing;
     const char* text_rects = std::getenv("VELMOR_TEXT_RECTS");
     const bool print_text_rects = text_rects != nullptr && *text_rects != 0;
@@ -326,7 +327,12 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         if (observer != nullptr && observer->on_frame) wish = observer->on_frame(*app);
         const std::uint64_t signature = draw_signature(ImGui::GetDrawData());
         const bool settled = signature == previous;
-        if (print_text_rects && !settled) print_texts(ImGui::GetDrawData(), *atlas, w, h);
+        // A settled frame is what stays on the screen; the frames on the way there may still
+        // hold the layout of the size before a resize.
+        if (print_text_rects && settled && signature != printed) {
+            print_texts(ImGui::GetDrawData(), *atlas, w, h);
+            printed = signature;
+        }
         previous = signature;
         return settled;
     };
