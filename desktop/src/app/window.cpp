@@ -12,6 +12,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -45,28 +46,58 @@ struct WakeHandle {
     }
 };
 
+// Figure textures. A new answer's figures usually have the sizes of the ones they replace:
+// while figures are replaced, the textures the old ones leave are kept, and a new image of
+// the same size is written into one of them, which spares the renderer fresh memory (a
+// software renderer spends most of an upload faulting new pages in).
 class GlTextures final : public TextureUploader {
 public:
     std::shared_ptr<const Texture> upload(std::string_view, const FigureRaster& image) override {
+        constexpr GLint clamp_to_edge = 0x812F;
+        const auto w = static_cast<GLsizei>(image.width), h = static_cast<GLsizei>(image.height);
         GLuint id = 0;
-        glGenTextures(1, &id);
+        const auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const Texture& t) {
+            return t.width == image.width && t.height == image.height;
+        });
+        const bool reused = spare != spares_.end();
+        if (reused) {
+            id = name_of(*spare);
+            spares_.erase(spare);
+        } else {
+            glGenTextures(1, &id);
+        }
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F /* GL_CLAMP_TO_EDGE */);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, 0x812F);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clamp_to_edge);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp_to_edge);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // ImGui blends straight alpha, and the rasteriser's pixels are straight alpha: as is.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
-                     0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        if (reused) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         auto* texture = new Texture{reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)), image.width,
                                     image.height};
-        return std::shared_ptr<const Texture>(texture, [](const Texture* t) {
-            const GLuint name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t->id));
-            glDeleteTextures(1, &name);
+        return std::shared_ptr<const Texture>(texture, [this](const Texture* t) {
+            if (replacing_) spares_.push_back(*t);
+            else delete_texture(*t);
             delete t;
         });
     }
+    void replacing(bool on) override {
+        replacing_ = on;
+        if (on) return;
+        for (const Texture& t : spares_) delete_texture(t);
+        spares_.clear();
+    }
+
+private:
+    static GLuint name_of(const Texture& t) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t.id)); }
+    static void delete_texture(const Texture& t) {
+        const GLuint name = name_of(t);
+        glDeleteTextures(1, &name);
+    }
+    std::vector<Texture> spares_;
+    bool replacing_ = false;
 };
 
 // The GL version of the current context as major * 10 + minor; 0 when it does not read.
@@ -216,7 +247,13 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     // The fonts are read back from the baked atlas while SDL opens the display and the GL
     // context.
     auto atlas = std::make_unique<ImFontAtlas>();
-    std::unique_ptr<WorkerThread> baker = WorkerThread::start([raw = atlas.get()] { install_fonts(*raw); });
+    // The model and its documents, which the first page reads, are loaded there too.
+    std::unique_ptr<WorkerThread> baker = WorkerThread::start([raw = atlas.get()] {
+        install_fonts(*raw);
+        (void)builtin_models()[0].model();
+        (void)model_doc();
+        (void)catalogue();
+    });
     auto join_baker = [&] {
         if (baker) {
             (void)baker->join();

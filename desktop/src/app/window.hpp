@@ -60,6 +60,9 @@ class TextureUploader {
 public:
     virtual ~TextureUploader() = default;
     virtual std::shared_ptr<const Texture> upload(std::string_view name, const FigureRaster& image) = 0;
+    // While on, the storage of released textures is kept for uploads of the same size; turned
+    // off, what was not reused is freed. Figures that replace others are uploaded in between.
+    virtual void replacing(bool) {}
 };
 
 // A figure on show with its texture (none when the figure has no image).
