@@ -46,6 +46,17 @@ struct WakeHandle {
     }
 };
 
+// Binds a texture for an upload of tightly packed rows, sampled linearly, edges clamped.
+void bind_for_upload(GLuint id) {
+    constexpr GLint clamp_to_edge = 0x812F;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clamp_to_edge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp_to_edge);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
 // Figure textures. A new answer's figures usually have the sizes of the ones they replace:
 // while figures are replaced, the textures the old ones leave are kept, and a new image of
 // the same size is written into one of them, which spares the renderer fresh memory (a
@@ -53,7 +64,6 @@ struct WakeHandle {
 class GlTextures final : public TextureUploader {
 public:
     std::shared_ptr<const Texture> upload(std::string_view, const FigureRaster& image) override {
-        constexpr GLint clamp_to_edge = 0x812F;
         const auto w = static_cast<GLsizei>(image.width), h = static_cast<GLsizei>(image.height);
         GLuint id = 0;
         const auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const Texture& t) {
@@ -66,12 +76,7 @@ public:
         } else {
             glGenTextures(1, &id);
         }
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clamp_to_edge);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp_to_edge);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        bind_for_upload(id);
         // ImGui blends straight alpha, and the rasteriser's pixels are straight alpha: as is.
         if (reused) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
@@ -113,19 +118,14 @@ int gl_version() {
 // no copy of the whole atlas is ever held in memory. Without texture swizzles (before GL
 // 3.3) each strip is widened to white RGBA instead.
 GLuint upload_font_texture() {
-    constexpr GLenum clamp_to_edge = 0x812F, r8 = 0x8229, swizzle_rgba = 0x8E46;
+    constexpr GLenum r8 = 0x8229, swizzle_rgba = 0x8E46;
     const BakedAtlas& baked = baked_atlas();
     const bool swizzle = gl_version() >= 33;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint id = 0;
     glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clamp_to_edge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp_to_edge);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bind_for_upload(id);
     const auto width = static_cast<GLsizei>(baked.width);
     if (swizzle) {
         const GLint white_with_coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
