@@ -147,8 +147,10 @@ glyphs)
     click_text "Ask in words"
     sleep 0.3
     typed="звезда Ω ≤ ∞ ü ☀"
-    xdotool type --delay 40 "$typed"
-    wait_text "$typed" 10 || { last_texts | head -5; fail "the question box does not read back $typed"; }
+    # xdotool types a character missing from the keyboard map by mapping it onto a spare key
+    # first: slowly, so that the window reads each new map before the next key.
+    xdotool type --delay 250 "$typed"
+    wait_text "$typed" 10 || { last_texts | tail -5; fail "the question box does not read back $typed"; }
     stop
     ;;
 *)
