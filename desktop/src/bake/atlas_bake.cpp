@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
 
     const std::vector<ImWchar> typed = range_list(font_set::typed_ranges, documents);
     const std::vector<ImWchar> shown = range_list(font_set::document_ranges, documents);
+    const std::vector<ImWchar> formula = range_list(font_set::formula_ranges, documents);
     ImFontAtlas atlas;
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
     for (const font_set::Family& family : font_set::families) {
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
             const bool is_typed = std::ranges::find(family.typed_sizes, size) != family.typed_sizes.end();
             add_family(atlas, family, size, false, faces, is_typed ? typed.data() : shown.data());
         }
-        if (family.formula) add_family(atlas, family, math_bake_size, true, faces, shown.data());
+        if (family.formula) add_family(atlas, family, math_bake_size, true, faces, formula.data());
     }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

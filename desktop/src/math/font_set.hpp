@@ -85,6 +85,12 @@ inline constexpr std::pair<char32_t, char32_t> document_ranges[] = {
     {0x0370, 0x03FF},  // Greek
 };
 
+// Formulas come from the display document alone: the formula fonts hold Basic Latin, the
+// documents' characters and the program's own texts.
+inline constexpr std::pair<char32_t, char32_t> formula_ranges[] = {
+    {0x0020, 0x007E},
+};
+
 // Characters the window and the engine's messages, units and figure texts write, beyond
 // the ranges and the documents.
 inline constexpr std::string_view interface_texts = "•…—–“”‘’·✓✗▸▾▴▪○●☀☾↑↓−±≈≤≥×µ²³°";
