@@ -4,7 +4,8 @@
 //   presented frame showing the answer, against one 60 Hz frame (16.7 ms; a lost wake-up
 //   shows here), and from make_app to that frame, against 300 ms;
 // - the median CPU time of one redraw of that page (update and render), against 16.7 ms,
-//   goal at most 0.5.
+//   goal at most 0.5;
+// - the resident memory (VmRSS) with that page at rest, against 140 MB.
 // Without a display the benchmark runs itself again under xvfb-run.
 #include "app/window_run.hpp"
 
@@ -27,6 +28,18 @@ double thread_cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// VmRSS of this process in kB; 0 when it cannot be read.
+long resident_kb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
 }
 
 struct Timings {
@@ -53,6 +66,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr int redraw_count = 120;
+    long rss_kb = 0;
     vel::desk::FrameObserver observer;
     observer.keep_running = true;
     observer.on_start = [&] { t.app_start = Clock::now(); };
@@ -87,14 +101,21 @@ int main(int argc, char** argv) {
         const double cpu = thread_cpu_ms();
         t.redraws.push_back(cpu - t.last_cpu);
         t.last_cpu = cpu;
-        return static_cast<int>(t.redraws.size()) < redraw_count ? vel::desk::ObserverWish::another_frame
-                                                                  : vel::desk::ObserverWish::stop;
+        if (static_cast<int>(t.redraws.size()) < redraw_count) return vel::desk::ObserverWish::another_frame;
+        // The page has been drawn again and again and nothing is computing: the memory the
+        // window holds at rest with a capability page open.
+        rss_kb = resident_kb();
+        return vel::desk::ObserverWish::stop;
     };
     const int status = vel::desk::run_with_worker_stack([&] {
         return vel::desk::run_window({"astronomy/absolute_magnitude", std::nullopt, std::nullopt}, &observer);
     });
     if (status != 0 || !t.have_answer || t.redraws.empty()) {
         std::fprintf(stderr, "desktop_window: the window did not show the answer (status %d)\n", status);
+        return 1;
+    }
+    if (rss_kb == 0) {
+        std::fprintf(stderr, "desktop_window: no VmRSS in /proc/self/status\n");
         return 1;
     }
     if (std::getenv("VELMOR_BENCH_DETAIL"))
@@ -112,5 +133,8 @@ int main(int argc, char** argv) {
                 app_to_answer / 300.0);
     std::printf("%-34s %10.3f %10.1f %8.3f  at most 0.5 (median of %zu)\n", "redraw of the page (CPU)", redraw, 16.7,
                 redraw / 16.7, t.redraws.size());
+    const double rss_mb = static_cast<double>(rss_kb) / 1024.0;
+    std::printf("%-34s %10.1f %10.1f %8.3f  at most 1 (MB, VmRSS)\n", "resident memory at rest", rss_mb, 140.0,
+                rss_mb / 140.0);
     return 0;
 }

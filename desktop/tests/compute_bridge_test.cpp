@@ -231,3 +231,60 @@ TEST(ComputeRequest, OnlyTheAstronomyEntryIsLabelled) {
 
 }  // namespace
 }  // namespace vel::desk
+
+namespace vel::desk {
+namespace {
+
+TEST(ComputeRequestText, WhatIsTypedAfterTheNumberIsSentAsTyped) {
+    struct Case {
+        const char* value;
+        const char* unit_box;
+        const char* kind_unit;
+        const char* type;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"7.68 pc", "m", "m", "number", "7.68 pc"},      // a unit the engine reads wins over the box
+        {" 5km/s ", "m/s", "m/s", "number", "5 km/s"},   // written together, sent with one blank
+        {"1e3 km", "m", "m", "number", "1e3 km"},
+        {"7.68", "pc", "m", "number", "7.68 pc"},        // a bare number takes the box's unit
+        {"7.68 pcs", "m", "m", "number", "7.68 pcs"},    // not a unit: as typed, for the engine to refuse
+        {"far", "m", "m", "number", "far"},
+        {"7.68 pc", "m", "", "number", "7.68 pc"},       // a kind without unit sends the text alone
+        {"[1, 2]", "m", "m", "vector", "[1, 2] m"},      // only numbers are read for a unit
+    };
+    for (const Case& c : cases) {
+        Json explanation;
+        const std::string request =
+            request_text("k", std::vector<FormField>{field("d", c.value, c.unit_box, c.kind_unit, c.type)}, std::nullopt,
+                         explanation);
+        EXPECT_EQ(request, std::string(R"({"key":"k","inputs":{"d":")") + c.sent + R"("},"target":null})") << c.value;
+    }
+    Json explanation;
+    request_text("k", std::vector<FormField>{field("d", "7.68 pc", "m", "m")}, std::nullopt, explanation);
+    EXPECT_EQ(write_json(explanation), R"({"d":{"value":7.68,"unit":"pc"}})");
+
+    ASSERT_TRUE(typed_unit(" 7.68  pc "));
+    EXPECT_EQ(typed_unit(" 7.68  pc ")->number, "7.68");
+    EXPECT_EQ(typed_unit(" 7.68  pc ")->unit, "pc");
+    for (const char* none : {"7.68", "", "pc", "7.68 pcs", "3 m s"}) EXPECT_FALSE(typed_unit(none)) << none;
+}
+
+TEST(ComputeRequest, ADistanceTypedInParsecsBesideAMetreBox) {
+    auto form = example_inputs("absolute_magnitude");
+    ASSERT_TRUE(form);
+    for (FormField& f : form->fields)
+        if (f.symbol == "d") {
+            f.value = "7.68 pc";
+            f.unit = "m";
+        }
+    const ComputeResult r = compute_request(astronomy(), *form);
+    ASSERT_TRUE(r.solved) << r.message;
+    ASSERT_FALSE(r.rows.empty());
+    EXPECT_EQ(r.rows[0].symbol, "M");
+    // M = m - 5 log10(d / 10 pc) with the worked example's m = 12, as CPython's math gives it.
+    EXPECT_NEAR(std::stod(r.rows[0].exact), 12.57319389984244, 1e-9);  // twelve digits shown
+}
+
+}  // namespace
+}  // namespace vel::desk

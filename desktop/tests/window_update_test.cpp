@@ -481,3 +481,195 @@ TEST(WindowAnswer, LongValueShowsItsFirst1500Characters) {
 
 }  // namespace
 }  // namespace vel::desk
+
+namespace vel::desk {
+namespace {
+
+// The texts the last frame drew, read back from its draw data.
+std::vector<DrawnText> drawn() { return drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts); }
+
+// The first text holding `part` that a window whose name starts with `window` drew.
+const DrawnText* find_drawn(const std::vector<DrawnText>& texts, std::string_view part, std::string_view window = "") {
+    for (const DrawnText& t : texts)
+        if (t.text.find(part) != std::string::npos && t.window.starts_with(window)) return &t;
+    return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+TEST(WindowLayout, PagesDrawNoTextOverAnotherOrOverTheirEdge) {
+    const char* keys[] = {"age_at_redshift", "angular_size_at_redshift", "comoving_volume", "cosmological_distances",
+                          "critical_density", "lookback_time", "redshift_at_lookback_time", "thermal_speed",
+                          "airmass_extinction", "apsis_speeds"};
+    // The narrowest and the default width; tall enough that the whole page is drawn.
+    for (float width : {760.0f, 1320.0f})
+        for (const char* key : keys) {
+            Harness h({std::string("astronomy/") + key, {}, {}});
+            ImGui::GetIO().DisplaySize = ImVec2(width, 4000);
+            h.run_worker();
+            for (int i = 0; i < 3; ++i) h.frame();
+            ASSERT_TRUE(h.view().result) << key;
+            const std::vector<DrawnText> texts = drawn();
+            EXPECT_NE(find_drawn(texts, h.view().title.substr(0, 12)), nullptr) << key;
+            EXPECT_NE(find_drawn(texts, "Runs on this computer"), nullptr) << key;
+            EXPECT_EQ(joined(text_faults(texts)), "") << key << " at " << width;
+        }
+}
+
+TEST(WindowLayout, TextsThatOverlapOrRunOverAreFound) {
+    Harness h;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 200));
+    ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoTitleBar);
+    ImGui::TextUnformatted("first label");
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 12);  // the next line drawn over it
+    ImGui::TextUnformatted("second label");
+    ImGui::TextUnformatted("a label far too long for a window two hundred points wide");
+    ImGui::End();
+    ImGui::Render();
+    const std::string faults = joined(text_faults(drawn()));
+    EXPECT_NE(faults.find("overlap: \"first label\" and \"second label\""), std::string::npos) << faults;
+    EXPECT_NE(faults.find("clipped: \"a label far too long"), std::string::npos) << faults;
+}
+
+TEST(WindowForm, OptionalIsSaidOnce) {
+    FormField field;
+    field.required = false;
+    for (const auto& [meaning, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"observed magnitude", "observed magnitude (optional)"},
+             {"detector width in detector elements (optional)", "detector width in detector elements (optional)"},
+             {"observed magnitude (optional; needs k)", "observed magnitude (optional; needs k)"}}) {
+        field.meaning = meaning;
+        EXPECT_EQ(field_meaning_text(field), shown);
+    }
+    field.required = true;
+    field.meaning = "apparent magnitude";
+    EXPECT_EQ(field_meaning_text(field), "apparent magnitude");
+    // The form of airmass_extinction says it once for k and for m.
+    Harness h({"astronomy/airmass_extinction", {}, {}});
+    h.frame();
+    EXPECT_EQ(h.log.find("(optional) (optional)"), std::string::npos) << h.log;
+    EXPECT_EQ(h.log.find("(optional; needs k) (optional)"), std::string::npos) << h.log;
+}
+
+TEST(WindowTopBar, TheHintsQuestionIsAnsweredAsTyped) {
+    Harness h;
+    const std::string hint = question_hint();
+    const std::string lead = "Ask in words, e.g. ";
+    ASSERT_EQ(hint.substr(0, lead.size()), lead);
+    h.app->question = hint.substr(lead.size());
+    ask_from_home(*h.app);
+    ASSERT_TRUE(h.app->route) << h.app->question;
+    EXPECT_TRUE(h.app->route->solved) << h.app->question;
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_TRUE(h.view().computing);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    EXPECT_TRUE(h.view().result->solved) << h.view().result->message;
+    // A box too narrow for the hint shows its beginning and an ellipsis.
+    const std::string narrow = question_hint(150);
+    EXPECT_EQ(narrow.substr(narrow.size() - 3), "\u2026");
+    EXPECT_LE(ImGui::CalcTextSize(narrow.c_str()).x, 150);
+}
+
+TEST(WindowForm, AUnitTypedInAValueBoxMovesToTheUnitBox) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    FormField* d = nullptr;
+    for (FormField& f : h.view().form.fields)
+        if (f.symbol == "d") d = &f;
+    ASSERT_NE(d, nullptr);
+    d->value = "7.68 pc";
+    d->unit = "m";
+    start_compute(*h.app);
+    EXPECT_EQ(d->value, "7.68");
+    EXPECT_EQ(d->unit, "pc");
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    ASSERT_TRUE(h.view().result->solved) << h.view().result->message;
+    EXPECT_NEAR(std::stod(h.view().result->rows[0].exact), 12.57319389984244, 1e-9);  // CPython
+}
+
+TEST(WindowSidePanel, ARevealedEntryIsScrolledIntoTheMiddleOfTheList) {
+    Harness h;
+    h.frame();
+    // Every topic open, so that the list is several panels long.
+    for (const char* key : {"schwarzschild_radius", "age_at_redshift", "absolute_magnitude", "transit_depth",
+                            "einstein_radius", "apsis_speeds", "planet_equilibrium_temperature", "debye_length",
+                            "altaz_from_hadec", "stellar_luminosity", "rayleigh_resolution", "sidereal_time"}) {
+        open_capability(*h.app, "astronomy", key, false);
+        h.frame();
+        h.frame();
+    }
+    auto entry_in_list = [&](std::string_view title) {
+        const std::vector<DrawnText> texts = drawn();
+        const DrawnText* entry = find_drawn(texts, title, "##side");
+        EXPECT_NE(entry, nullptr) << title;
+        const ImGuiWindow* list = entry == nullptr ? nullptr : ImGui::FindWindowByName(entry->window.c_str());
+        EXPECT_NE(list, nullptr) << title;
+        return list == nullptr ? std::optional<std::pair<DrawnText, const ImGuiWindow*>>()
+                               : std::optional(std::pair(*entry, list));
+    };
+    // An entry in the middle of the catalogue stands in the middle of the panel, wherever the
+    // list was scrolled before.
+    for (const char* key : {"schwarzschild_radius", "apsis_speeds"}) {
+        open_capability(*h.app, "astronomy", key, false);
+        for (int i = 0; i < 3; ++i) h.frame();
+    }
+    if (auto found = entry_in_list("Speeds at periapsis and apoapsis")) {
+        const auto& [entry, list] = *found;
+        ASSERT_GT(list->Scroll.y, 0);
+        EXPECT_NEAR((entry.min.y + entry.max.y) / 2, (list->InnerRect.Min.y + list->InnerRect.Max.y) / 2, 12);
+    }
+    // The last entry of the last topic, asked for in words, comes as far up as the list goes.
+    h.app->question = "What is the Julian date of 2000 January 1 at noon?";
+    ask_from_home(*h.app);
+    ASSERT_NE(h.app->capability(), nullptr);
+    ASSERT_EQ(h.view().key, "julian_date");
+    for (int i = 0; i < 3; ++i) h.frame();
+    if (auto found = entry_in_list("Julian date of a calendar date")) {
+        const auto& [entry, list] = *found;
+        EXPECT_EQ(list->Scroll.y, list->ScrollMax.y);
+        EXPECT_GE(entry.min.y, list->InnerRect.Min.y);
+        EXPECT_LE(entry.max.y, list->InnerRect.Max.y + 3);  // a glyph's box may reach past its line
+    }
+}
+
+TEST(WindowCards, TheQuestionIsEchoedInItalics) {
+    Harness h;
+    h.app->question = "What is the capital of France?";
+    ask_from_home(*h.app);
+    h.frame();
+    const DrawnText* notice = find_drawn(drawn(), "Your question: What is the capital of France?");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->font, "italic 14.5");
+    h.app->question = "Absolute magnitude: m = 0.03, d = 7.68 pc";
+    ask_from_home(*h.app);
+    h.frame();
+    const DrawnText* reading = find_drawn(drawn(), "Your question: Absolute magnitude");
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->font, "italic 14.5");
+}
+
+TEST(WindowSidePanel, LongHitTitlesEndInAnEllipsis) {
+    Harness h;
+    h.app->search_text = "distance from luminosity and flux";
+    h.frame();
+    h.frame();
+    const std::vector<DrawnText> texts = drawn();
+    const DrawnText* title = find_drawn(texts, "Distance from lumin", "##side");
+    ASSERT_NE(title, nullptr);
+
+    EXPECT_EQ(title->text.substr(title->text.size() - 3), "\u2026") << title->text;
+    EXPECT_EQ(joined(text_faults(texts)), "");
+}
+
+}  // namespace
+}  // namespace vel::desk

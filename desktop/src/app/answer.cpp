@@ -13,68 +13,14 @@ namespace {
 
 constexpr std::size_t shown_characters = 1500;
 
-// Text runs of several families and sizes laid out as one label, wrapping at `wrap`.
-struct Run {
-    std::string text;
-    std::string_view family;
-    float size;
-    ImU32 colour;
-};
-
-ImVec2 run_line(const std::vector<Run>& runs, float wrap) {
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    float x = 0, y = 0, line_height = 0, widest = 0;
-    for (const Run& run : runs) {
-        ImFont* font = ui_font(run.family, run.size);
-        if (font == nullptr) continue;
-        const char* begin = run.text.data();
-        const char* end = begin + run.text.size();
-        line_height = std::max(line_height, run.size * 1.25f);
-        while (begin < end) {
-            const float room = std::max(wrap - x, 1.0f);
-            const char* cut = font->CalcWordWrapPositionA(run.size / font->FontSize, begin, end, room);
-            if (cut == begin) {
-                if (x > 0) {  // nothing fits after what the line holds: a new line
-                    x = 0;
-                    y += line_height;
-                    continue;
-                }
-                cut = begin + 1;
-                while (cut < end && (static_cast<unsigned char>(*cut) & 0xc0) == 0x80) ++cut;
-            }
-            const ImVec2 size = font->CalcTextSizeA(run.size, FLT_MAX, 0, begin, cut);
-            // Runs of different sizes share one baseline.
-            const float lift = line_height - run.size * 1.25f;
-            list->AddText(font, run.size, ImVec2(origin.x + x, origin.y + y + lift * 0.8f), run.colour, begin, cut);
-            x += size.x;
-            widest = std::max(widest, x);
-            begin = cut;
-            if (begin < end) {
-                while (begin < end && *begin == ' ') ++begin;
-                x = 0;
-                y += line_height;
-            }
-        }
-    }
-    const ImVec2 extent(std::max(widest, 1.0f), y + line_height);
-    ImGui::Dummy(extent);
-    if (ImGui::GetCurrentContext()->LogEnabled) {
-        std::string line;
-        for (const Run& run : runs) line += run.text;
-        ImGui::LogRenderedText(nullptr, line.c_str(), line.c_str() + line.size());
-    }
-    return extent;
-}
-
 void answer_row(const ResultRow& row, const Palette& palette) {
     const float available = ImGui::GetContentRegionAvail().x;
-    std::vector<Run> runs{{row.symbol, "monospace", 17.0f, palette.accent},
-                          {" = ", "monospace", 17.0f, palette.muted},
-                          {shown_value(row.shown), "bold", 19.0f, palette.text}};
+    std::vector<FlowRun> runs{{row.symbol, "monospace", 17.0f, palette.accent},
+                              {" = ", "monospace", 17.0f, palette.muted},
+                              {shown_value(row.shown), "bold", 19.0f, palette.text}};
     if (!row.unit.empty()) runs.push_back({" " + row.unit, "proportional", 16.0f, palette.text});
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    run_line(runs, std::max(available - 60.0f, 40.0f));
+    flow_text(runs, std::max(available - 60.0f, 40.0f));
     hover_text(row.exact);
     const ImVec2 after = ImGui::GetCursorScreenPos();
     // The copy button at the right end of the value line.
@@ -198,7 +144,7 @@ void figures_block(const CapabilityView& view, const Palette& palette) {
 void notice_card(const std::string& question, const HomeNotice& notice, const Palette& palette,
                  std::optional<ModelKey>& pick) {
     label("Not read", "bold", body_size);
-    wrapped_label("Your question: " + question, "proportional", body_size, palette.muted);
+    wrapped_label("Your question: " + question, "italic", body_size, palette.muted);
     wrapped_label(notice.message, "proportional", body_size, palette.bad);
     if (!notice.hits.empty()) closest_capabilities(palette.muted, notice.hits, pick);
 }
@@ -206,14 +152,12 @@ void notice_card(const std::string& question, const HomeNotice& notice, const Pa
 void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route, bool is_hit,
                   const Palette& palette, std::optional<ModelKey>& chosen) {
     const std::string model_id(view.model->id);
-    label("Read as:", "bold", body_size);
-    ImGui::SameLine();
-    label(view.title, "bold", body_size, palette.accent);
-    if (!is_hit) {
-        ImGui::SameLine();
-        label("(your choice)", "proportional", small_size, palette.muted);
-    }
-    wrapped_label("Your question: " + question, "proportional", body_size, palette.muted);
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    std::vector<FlowRun> read_as{{"Read as:", "bold", body_size, ImGui::GetColorU32(ImGuiCol_Text)},
+                                 {view.title, "bold", body_size, palette.accent, gap}};
+    if (!is_hit) read_as.push_back({"(your choice)", "proportional", small_size, palette.muted, gap});
+    flow_text(read_as);
+    wrapped_label("Your question: " + question, "italic", body_size, palette.muted);
     if (is_hit && !route.solved && !route.message.empty())
         wrapped_label(route.message, "proportional", body_size, palette.bad);
     if (is_hit && !route.inputs.empty()) {
@@ -234,10 +178,7 @@ void reading_card(const CapabilityView& view, const std::string& question, const
     label("Or read as:", "proportional", small_size, palette.muted);
     for (const SearchHit* hit : others) {
         const std::string text = hit->model == model_id ? hit->title : hit->title + " (" + hit->model_name + ")";
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(text.c_str()).x > ImGui::GetContentRegionMax().x)
-            ImGui::NewLine();
-        if (link(text, small_size, palette.accent, hit->key)) chosen = ModelKey(hit->model, hit->key);
+        if (link_in_row(text, small_size, palette.accent, hit->key)) chosen = ModelKey(hit->model, hit->key);
     }
 }
 

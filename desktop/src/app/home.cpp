@@ -30,6 +30,12 @@ bool enter_this_frame() {
 
 }  // namespace
 
+std::string question_hint(float width) {
+    const std::string& example = example_question();
+    const std::string hint = example.empty() ? std::string("Ask in words") : "Ask in words, e.g. " + example;
+    return width > 0 ? ellipsized(hint, ImGui::GetFont(), ImGui::GetFontSize(), width) : hint;
+}
+
 std::string group_thousands(std::uint64_t n) {
     const std::string digits = std::to_string(n);
     std::string out;
@@ -78,7 +84,8 @@ void top_bar(AppState& app, const Palette& palette) {
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(0, 0, 0, 0));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(0, 0, 0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 3.5f));
+        // Two points at the sides keep the glyphs' edges inside the button's clip.
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 3.5f));
         const bool home = ImGui::Button("VELMOR");
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(4);
@@ -94,8 +101,7 @@ void top_bar(AppState& app, const Palette& palette) {
     const float w = std::max(row - 190.0f, 160.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, 5.75f));
     ImGui::SetNextItemWidth(w - 70.0f);
-    ImGui::InputTextWithHint("##question", "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?",
-                             &app.question);
+    ImGui::InputTextWithHint("##question", question_hint(w - 70.0f - 16.0f).c_str(), &app.question);
     ImGui::PopStyleVar();
     const bool lost_focus = ImGui::IsItemDeactivated();
     ImGui::SameLine();
@@ -123,12 +129,8 @@ void closest_capabilities(ImU32 label_colour, const std::vector<SearchHit>& hits
     label("Closest capabilities:", "proportional", small_size, label_colour);
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const SearchHit& hit = hits[i];
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize((hit.title + " (" + hit.model_name + ")").c_str()).x >
-            ImGui::GetContentRegionMax().x)
-            ImGui::NewLine();
-        if (link(hit.title + " (" + hit.model_name + ")", small_size, ImGui::GetColorU32(ImGuiCol_CheckMark),
-                 std::to_string(i)))
+        if (link_in_row(hit.title + " (" + hit.model_name + ")", small_size, ImGui::GetColorU32(ImGuiCol_CheckMark),
+                        std::to_string(i)))
             picked = ModelKey(hit.model, hit.key);
     }
 }

@@ -59,6 +59,13 @@ void formula_block(const CapabilityView& view, const Palette& palette) {
     }
 }
 
+// A combo box's text as it fits beside the box's arrow.
+std::string combo_preview(std::string_view text, float width) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = width - ImGui::GetFrameHeight() - 2 * style.FramePadding.x;
+    return ellipsized(text, ImGui::GetFont(), ImGui::GetFontSize(), room);
+}
+
 std::string field_choice_text(const FormField& field) { return field.symbol + " \u2014 " + field.meaning; }
 
 void target_row(CapabilityView& view) {
@@ -71,8 +78,9 @@ void target_row(CapabilityView& view) {
         for (const FormField& field : form.fields)
             if (field.symbol == *form.target) selected = field_choice_text(field);
     }
-    ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x - 8.0f, 460.0f));
-    if (ImGui::BeginCombo(("##target/" + view.key).c_str(), selected.c_str())) {
+    const float width = std::min(ImGui::GetContentRegionAvail().x - 8.0f, 460.0f);
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(("##target/" + view.key).c_str(), combo_preview(selected, width).c_str())) {
         for (const FormField& field : form.fields) {
             const bool is = form.target && *form.target == field.symbol;
             if (ImGui::Selectable(field_choice_text(field).c_str(), is) && !is) form.target = field.symbol;
@@ -84,7 +92,8 @@ void target_row(CapabilityView& view) {
 void choice_box(FormField& field, std::size_t index, float width, const std::vector<std::string>& choices) {
     const std::string shown = !field.value.empty() ? field.value : field.required ? "\u2014 choose \u2014" : "\u2014 default \u2014";
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(("##choice/" + field.symbol + "/" + std::to_string(index)).c_str(), shown.c_str())) {
+    if (ImGui::BeginCombo(("##choice/" + field.symbol + "/" + std::to_string(index)).c_str(),
+                          combo_preview(shown, width).c_str())) {
         if (!field.required && ImGui::Selectable("\u2014 default \u2014", field.value.empty()) && !field.value.empty())
             field.value.clear();
         for (const std::string& choice : choices)
@@ -110,7 +119,8 @@ void input_editor(FormField& field, std::size_t index, const std::optional<std::
         if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
         ImGui::SetNextItemWidth(w);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 5.75f));
-        ImGui::InputTextWithHint("##value", hint, &field.value);
+        const std::string shown_hint = ellipsized(hint, ImGui::GetFont(), ImGui::GetFontSize(), w - 12.0f);
+        ImGui::InputTextWithHint("##value", shown_hint.c_str(), &field.value);
         ImGui::PopStyleVar();
         if (ImGui::IsItemDeactivated() && enter_this_frame()) requests.compute = true;
     }
@@ -154,9 +164,9 @@ void form_card(CapabilityView& view, const Palette& palette, const std::optional
             FormField& field = form.fields[i];
             ImGui::SetCursorScreenPos(ImVec2(start.x + static_cast<float>(c) * (column + gap), start.y));
             begin_area(column);
-            label(field.symbol, "monospace", 14.0f, palette.accent);
-            ImGui::SameLine();
-            label(field.meaning + (field.required ? "" : " (optional)"), "proportional", small_size, palette.muted);
+            flow_text({{field.symbol, "monospace", 14.0f, palette.accent},
+                       {field_meaning_text(field), "proportional", small_size, palette.muted,
+                        ImGui::GetStyle().ItemSpacing.x}});
             input_editor(field, i, focus, requests);
             tallest = std::max(tallest, end_area().y);
         }
@@ -192,9 +202,14 @@ void form_card(CapabilityView& view, const Palette& palette, const std::optional
         list->PathArcTo(centre, side / 2 - 3, t * 6.0f, t * 6.0f + 4.2f, 24);
         list->PathStroke(palette.accent, 0, 2.5f);
     }
+    // The note stands beside the buttons when it fits there and wraps under them otherwise.
+    constexpr std::string_view note = "Runs on this computer, offline.";
     ImGui::SameLine();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 6);
-    label("Runs on this computer, offline.", "proportional", body_size, palette.muted);
+    const ImFont* font = ui_font("proportional", body_size);
+    const float note_width = font == nullptr ? 0 : font->CalcTextSizeA(body_size, FLT_MAX, 0, note.data(), note.data() + note.size()).x;
+    if (note_width <= ImGui::GetContentRegionAvail().x) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 6);
+    else ImGui::NewLine();
+    flow_text({{std::string(note), "proportional", body_size, palette.muted}});
 }
 
 void capability_page(AppState& app, const Palette& palette) {
@@ -249,6 +264,14 @@ void capability_page(AppState& app, const Palette& palette) {
 }
 
 }  // namespace
+
+std::string field_meaning_text(const FormField& field) {
+    // A meaning that says so itself ("... (optional)", "... (optional; needs k)") is not
+    // marked twice.
+    const bool says_so = field.meaning.find("(optional)") != std::string::npos ||
+                         field.meaning.find("(optional;") != std::string::npos;
+    return field.required || says_so ? field.meaning : field.meaning + " (optional)";
+}
 
 void column_page(AppState& app, float width, const Palette& palette) {
     begin_area(width);

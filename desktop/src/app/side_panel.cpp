@@ -12,10 +12,21 @@ namespace {
 
 constexpr std::size_t hit_limit = 60;
 
-void hit_row(const SearchHit& hit, ImU32 text, ImU32 muted) {
-    label(hit.title, "proportional", body_size, text);
-    label(hit.model_name + " \u00b7 " + hit.topic, "proportional", small_size, muted);
+// One line of a single-line list: cut with "…" where it does not fit.
+void line_label(const std::string& text, float size, ImU32 colour) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    label(ellipsized(text, ui_font("proportional", size), size, width), "proportional", size, colour);
 }
+
+void hit_row(const SearchHit& hit, ImU32 text, ImU32 muted) {
+    line_label(hit.title, body_size, text);
+    line_label(hit.model_name + " \u00b7 " + hit.topic, small_size, muted);
+}
+
+// Frames left in which a revealed entry is scrolled to the centre: the frame its section
+// opens lays the entries out, but the list's scroll range only grows to hold them on the
+// next, so the request is made in both.
+int centre_frames = 0;
 
 // The hit list; the index of a clicked hit.
 std::optional<std::size_t> hit_list(AppState& app, const Palette& palette, const std::vector<SearchHit>& hits) {
@@ -83,8 +94,14 @@ void catalogue_tree(const IndexModel& model, const std::optional<ModelKey>& curr
             for (const CapabilityRow& row : topic.caps) {
                 const bool selected = current && current->first == model.id && current->second == row.id;
                 ImGui::Indent(22);
-                if (ImGui::Selectable((row.title + "##" + row.id).c_str(), selected)) pick.capability = row.id;
-                if (selected && holds) ImGui::SetScrollHereY(0.5f);
+                // The title is drawn over the selectable, cut with "…" where it is too long.
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const float width = ImGui::GetContentRegionAvail().x;
+                if (ImGui::Selectable(("##" + row.id).c_str(), selected, 0, ImVec2(0, 13.5f))) pick.capability = row.id;
+                const std::string shown = ellipsized(row.title, font, 13.5f, width);
+                ImGui::GetWindowDrawList()->AddText(font, 13.5f, at, ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
+                if (shown.size() != row.title.size()) hover_text(row.title);
+                if (selected && centre_frames > 0) ImGui::SetScrollHereY(0.5f);
                 ImGui::Unindent(22);
             }
         }
@@ -133,11 +150,13 @@ void search_panel(AppState& app, const Palette& palette) {
         }
     } else {
         const std::optional<ModelKey> reveal = std::exchange(app.reveal, std::nullopt);
+        if (reveal) centre_frames = 2;
         std::optional<ModelKey> current;
         if (const CapabilityView* view = app.capability()) current = ModelKey(view->model->id, view->key);
         TreePick pick;
         for (const IndexModel& model : catalogue())
             if (model.id == builtin_models()[0].id) catalogue_tree(model, current, reveal, palette, pick);
+        centre_frames = std::max(centre_frames - 1, 0);
         if (pick.capability) {
             open_capability(app, builtin_models()[0].id, *pick.capability, true);
             app.reveal.reset();

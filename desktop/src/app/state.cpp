@@ -180,6 +180,14 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
 void start_compute(AppState& app) {
     CapabilityView* view = app.capability();
     if (view == nullptr) return;
+    // A unit typed in a value box is moved into the field's unit box, so that the form shows
+    // the unit the value is computed in.
+    for (FormField& field : view->form.fields)
+        if (!field.kind_unit.empty() && field.kind_unit != "1")
+            if (std::optional<TypedUnit> typed = typed_unit(field.value)) {
+                field.value = std::move(typed->number);
+                field.unit = std::move(typed->unit);
+            }
     const std::uint64_t n = ++app.job;
     view->computing = true;
     ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint};

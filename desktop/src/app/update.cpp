@@ -77,11 +77,30 @@ std::vector<ShownFigure> upload_figure_textures(TextureUploader& uploader, std::
         const FigureRaster* image = figure.image.get();
         if (image != nullptr && image->pixels.size() == std::size_t{image->width} * image->height * 4)
             entry.texture = uploader.upload("fig-" + figure.slug, *image);
+        // The texture holds the pixels from here on (a redraw for the other theme starts from
+        // the SVG): the page does not keep a second copy of every figure.
+        if (entry.texture) figure.image.reset();
         entry.figure = std::move(figure);
         shown.push_back(std::move(entry));
     }
     return shown;
 }
+
+namespace {
+
+// The figures that replace `shown`: the old textures go first, so that the new ones can
+// take their storage.
+std::vector<ShownFigure> replaced_figures(AppState& app, std::vector<ShownFigure>& shown, std::vector<FigureImage> figures) {
+    TextureUploader* uploader = app.services.textures;
+    if (uploader != nullptr) uploader->replacing(true);
+    shown.clear();
+    std::vector<ShownFigure> uploaded =
+        uploader != nullptr ? upload_figure_textures(*uploader, std::move(figures)) : std::vector<ShownFigure>{};
+    if (uploader != nullptr) uploader->replacing(false);
+    return uploaded;
+}
+
+}  // namespace
 
 void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) {
     while (std::optional<ComputeMessage> message = app.results.try_receive()) {
@@ -92,9 +111,7 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
             view->computing = false;
             computed->result.request.clear();
             view->result = std::move(computed->result);
-            view->figures = app.services.textures != nullptr
-                                ? upload_figure_textures(*app.services.textures, std::move(computed->figures))
-                                : std::vector<ShownFigure>{};
+            view->figures = replaced_figures(app, view->figures, std::move(computed->figures));
             view->figures_dark = computed->dark;
             // Figures drawn for the other theme (the theme switched while this job ran) are
             // redrawn for the theme in force.
@@ -117,9 +134,7 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
             for (std::size_t i = 0; i < refigured.figures.size() && same; ++i)
                 same = refigured.figures[i].svg == view->figures[i].figure.svg;
             if (!same) continue;
-            view->figures = app.services.textures != nullptr
-                                ? upload_figure_textures(*app.services.textures, std::move(refigured.figures))
-                                : std::vector<ShownFigure>{};
+            view->figures = replaced_figures(app, view->figures, std::move(refigured.figures));
             view->figures_dark = refigured.dark;
         }
     }

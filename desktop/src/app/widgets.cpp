@@ -133,6 +133,19 @@ bool link(std::string_view text, float size, ImU32 colour, std::string_view id) 
     return clicked;
 }
 
+bool link_in_row(std::string_view text, float size, ImU32 colour, std::string_view id) {
+    const ImFont* font = ui_font("proportional", size);
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float row = window->ContentRegionRect.Max.x - (window->Pos.x + window->DC.Indent.x);
+    const std::string shown = ellipsized(text, font, size, row);
+    const float width = font == nullptr ? 0 : font->CalcTextSizeA(size, FLT_MAX, 0, shown.data(), shown.data() + shown.size()).x;
+    ImGui::SameLine();
+    if (ImGui::GetCursorPosX() + width > ImGui::GetContentRegionMax().x) ImGui::NewLine();
+    const bool clicked = link(shown, size, colour, std::string(id) + std::string(text));
+    if (shown.size() != text.size()) hover_text(text);
+    return clicked;
+}
+
 void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         ImGui::BeginTooltip();
@@ -141,6 +154,141 @@ void hover_text(std::string_view text) {
         ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
     }
+}
+
+namespace {
+
+struct Piece {
+    std::size_t run;
+    std::size_t begin, end;  // bytes of the run's text: the word and the blanks after it
+    float word;              // width without the blanks
+    float whole;             // width with them
+    float x = 0;
+    std::size_t line = 0;
+};
+
+std::size_t next_char(std::string_view text, std::size_t i) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xc0) == 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+ImVec2 flow_text(const std::vector<FlowRun>& runs, float width) {
+    if (width <= 0) width = ImGui::GetContentRegionAvail().x;
+    width = std::max(width, 1.0f);
+    std::vector<const ImFont*> fonts;
+    for (const FlowRun& run : runs) fonts.push_back(ui_font(run.family, run.size));
+    auto measure = [&](std::size_t r, std::size_t b, std::size_t e) {
+        const ImFont* font = fonts[r];
+        const char* t = runs[r].text.data();
+        return font == nullptr ? 0.0f : font->CalcTextSizeA(runs[r].size, FLT_MAX, 0, t + b, t + e).x;
+    };
+
+    // Words with their trailing blanks, placed greedily.
+    std::vector<Piece> pieces;
+    float x = 0;
+    std::size_t line = 0;
+    auto place = [&](Piece piece, float gap) {
+        if (x > 0 && x + gap + piece.word > width) {
+            ++line;
+            x = 0;
+        } else if (x > 0) {
+            x += gap;
+        }
+        piece.x = x;
+        piece.line = line;
+        x += piece.whole;
+        pieces.push_back(piece);
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (fonts[r] == nullptr) continue;
+        const std::string_view text = runs[r].text;
+        float gap = runs[r].gap;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t word_end = i;
+            while (word_end < text.size() && text[word_end] != ' ') word_end = next_char(text, word_end);
+            std::size_t end = word_end;
+            while (end < text.size() && text[end] == ' ') ++end;
+            const float word = measure(r, i, word_end);
+            if (word <= width) {
+                place({r, i, end, word, measure(r, i, end)}, gap);
+            } else {
+                // A word wider than a line: as many characters as fit on each line.
+                if (x > 0) {
+                    ++line;
+                    x = 0;
+                }
+                std::size_t b = i;
+                while (b < end) {
+                    std::size_t e = next_char(text, b);
+                    while (e < word_end && measure(r, b, next_char(text, e)) <= width) e = next_char(text, e);
+                    if (e >= word_end) e = end;
+                    place({r, b, e, measure(r, b, std::min(e, word_end)), measure(r, b, e)}, 0);
+                    if (e < end) {
+                        ++line;
+                        x = 0;
+                    }
+                    b = e;
+                }
+            }
+            gap = 0;
+            i = end;
+        }
+    }
+
+    // Each line as high as its tallest run, every run on the line's baseline.
+    const std::size_t lines = pieces.empty() ? 1 : pieces.back().line + 1;
+    std::vector<float> ascent(lines, 0), descent(lines, 0);
+    float widest = 0;
+    for (const Piece& p : pieces) {
+        const ImFont* font = fonts[p.run];
+        const float scale = runs[p.run].size / font->FontSize;
+        ascent[p.line] = std::max(ascent[p.line], font->Ascent * scale);
+        descent[p.line] = std::max(descent[p.line], runs[p.run].size - font->Ascent * scale);
+        widest = std::max(widest, p.x + p.word);
+    }
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    std::vector<float> top(lines, 0);
+    float height = 0;
+    for (std::size_t l = 0; l < lines; ++l) {
+        top[l] = height;
+        height += std::max(ascent[l] + descent[l], 1.0f);
+    }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (const Piece& p : pieces) {
+        const ImFont* font = fonts[p.run];
+        const float scale = runs[p.run].size / font->FontSize;
+        const char* t = runs[p.run].text.data();
+        const ImVec2 at(origin.x + p.x, origin.y + top[p.line] + ascent[p.line] - font->Ascent * scale);
+        list->AddText(font, runs[p.run].size, at, runs[p.run].colour, t + p.begin, t + p.end);
+    }
+    const ImVec2 extent(std::max(widest, 1.0f), pieces.empty() ? 1.0f : height);
+    ImGui::Dummy(extent);
+    if (ImGui::GetCurrentContext()->LogEnabled) {
+        std::string whole;
+        for (const FlowRun& run : runs) whole += run.text;
+        ImGui::LogRenderedText(nullptr, whole.c_str(), whole.c_str() + whole.size());
+    }
+    return extent;
+}
+
+std::string ellipsized(std::string_view text, const ImFont* font, float size, float width) {
+    if (font == nullptr) return std::string(text);
+    auto measure = [&](std::string_view t) { return font->CalcTextSizeA(size, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
+    if (measure(text) <= width) return std::string(text);
+    constexpr std::string_view dots = "\u2026";
+    const float room = width - measure(dots);
+    std::size_t end = 0;
+    for (std::size_t e = 0; e < text.size();) {
+        const std::size_t next = next_char(text, e);
+        if (measure(text.substr(0, next)) > room) break;
+        end = e = next;
+    }
+    // No blank before the ellipsis.
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return std::string(text.substr(0, end)) + std::string(dots);
 }
 
 std::string upper_case(std::string_view text) {

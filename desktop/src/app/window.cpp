@@ -5,11 +5,14 @@
 // the wake handle, which stops taking pushes once the loop has ended.
 #include "app/window_run.hpp"
 
+#include "math/baked_atlas.hpp"
+
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <unistd.h>
 
@@ -42,29 +46,132 @@ struct WakeHandle {
     }
 };
 
+// Binds a texture for an upload of tightly packed rows, sampled linearly, edges clamped.
+void bind_for_upload(GLuint id) {
+    constexpr GLint clamp_to_edge = 0x812F;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clamp_to_edge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp_to_edge);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+// Figure textures. A new answer's figures usually have the sizes of the ones they replace:
+// while figures are replaced, the textures the old ones leave are kept, and a new image of
+// the same size is written into one of them, which spares the renderer fresh memory (a
+// software renderer spends most of an upload faulting new pages in).
 class GlTextures final : public TextureUploader {
 public:
     std::shared_ptr<const Texture> upload(std::string_view, const FigureRaster& image) override {
+        const auto w = static_cast<GLsizei>(image.width), h = static_cast<GLsizei>(image.height);
         GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F /* GL_CLAMP_TO_EDGE */);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, 0x812F);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const Texture& t) {
+            return t.width == image.width && t.height == image.height;
+        });
+        const bool reused = spare != spares_.end();
+        if (reused) {
+            id = name_of(*spare);
+            spares_.erase(spare);
+        } else {
+            glGenTextures(1, &id);
+        }
+        bind_for_upload(id);
         // ImGui blends straight alpha, and the rasteriser's pixels are straight alpha: as is.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
-                     0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        if (reused) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         auto* texture = new Texture{reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)), image.width,
                                     image.height};
-        return std::shared_ptr<const Texture>(texture, [](const Texture* t) {
-            const GLuint name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t->id));
-            glDeleteTextures(1, &name);
+        return std::shared_ptr<const Texture>(texture, [this](const Texture* t) {
+            if (replacing_) spares_.push_back(*t);
+            else delete_texture(*t);
             delete t;
         });
     }
+    void replacing(bool on) override {
+        replacing_ = on;
+        if (on) return;
+        for (const Texture& t : spares_) delete_texture(t);
+        spares_.clear();
+    }
+
+private:
+    static GLuint name_of(const Texture& t) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(t.id)); }
+    static void delete_texture(const Texture& t) {
+        const GLuint name = name_of(t);
+        glDeleteTextures(1, &name);
+    }
+    std::vector<Texture> spares_;
+    bool replacing_ = false;
 };
+
+// The GL version of the current context as major * 10 + minor; 0 when it does not read.
+int gl_version() {
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (text == nullptr || std::sscanf(text, "%d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + minor;
+}
+
+// The baked font atlas as a texture: one 8-bit channel of coverage that the renderer's
+// shader reads as white with that alpha, unpacked and uploaded a strip at a time, so that
+// no copy of the whole atlas is ever held in memory. Without texture swizzles (before GL
+// 3.3) each strip is widened to white RGBA instead.
+GLuint upload_font_texture() {
+    constexpr GLenum r8 = 0x8229, swizzle_rgba = 0x8E46;
+    const BakedAtlas& baked = baked_atlas();
+    const bool swizzle = gl_version() >= 33;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    bind_for_upload(id);
+    const auto width = static_cast<GLsizei>(baked.width);
+    if (swizzle) {
+        const GLint white_with_coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, swizzle_rgba, white_with_coverage);
+        glTexImage2D(GL_TEXTURE_2D, 0, r8, width, static_cast<GLsizei>(baked.height), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, static_cast<GLsizei>(baked.height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
+    std::vector<unsigned char> strip;
+    std::vector<std::uint32_t> wide;
+    for (std::size_t i = 0; i * baked.strip_rows < baked.height; ++i) {
+        if (!unpack_atlas_strip(baked, i, strip)) break;  // a damaged strip stays blank
+        const auto row = static_cast<GLint>(i * baked.strip_rows);
+        const auto rows = static_cast<GLsizei>(strip.size() / baked.width);
+        if (swizzle) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, width, rows, GL_RED, GL_UNSIGNED_BYTE, strip.data());
+        } else {
+            wide.resize(strip.size());
+            for (std::size_t k = 0; k < strip.size(); ++k) wide[k] = IM_COL32(255, 255, 255, strip[k]);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, wide.data());
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    release_baked_atlas_pages(baked);
+    return id;
+}
+
+// The renderer backend makes its own font texture from the atlas's RGBA pixels when it
+// creates its device objects; the atlas holds no pixels, so it is shown a single white
+// pixel for that moment, and the backend's texture is swapped for the baked one after.
+GLuint create_renderer_objects(ImFontAtlas& atlas) {
+    static unsigned int white = 0xFFFFFFFFu;
+    const int width = atlas.TexWidth, height = atlas.TexHeight;
+    atlas.TexPixelsRGBA32 = &white;
+    atlas.TexWidth = atlas.TexHeight = 1;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    atlas.TexPixelsRGBA32 = nullptr;
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    const GLuint texture = upload_font_texture();
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)));
+    return texture;
+}
 
 std::uint64_t draw_signature(const ImDrawData* data) {
     std::uint64_t h = 1469598103934665603ull;
@@ -111,6 +218,23 @@ void watch_quit_signals() {
     });
 }
 
+// With VELMOR_TEXT_RECTS set, every settled frame that differs from the last one written
+// writes its texts as drawn to standard error, with the faults of their layout: the window
+// tests read them.
+void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, int height) {
+    static int frame = 0;
+    if (data == nullptr) return;
+    const std::vector<DrawnText> texts = drawn_texts(*data, atlas);
+    const std::vector<std::string> faults = text_faults(texts);
+    std::fprintf(stderr, "frame %d %dx%d texts %zu faults %zu\n", ++frame, width, height, texts.size(), faults.size());
+    for (const DrawnText& t : texts)
+        std::fprintf(stderr, "text %.1f %.1f %.1f %.1f %s%s%s\n", t.min.x, t.min.y, t.max.x, t.max.y, t.clipped ? "clipped " : "",
+                     t.formula ? "formula " : "", t.text.c_str());
+    for (const std::string& fault : faults) std::fprintf(stderr, "fault %s\n", fault.c_str());
+    std::fprintf(stderr, "end %d\n", frame);
+    std::fflush(stderr);
+}
+
 bool any_computing(AppState& app) {
     const CapabilityView* view = app.capability();
     return view != nullptr && view->computing;
@@ -120,9 +244,16 @@ bool any_computing(AppState& app) {
 
 int run_window(const StartOptions& options, const FrameObserver* observer) {
     watch_quit_signals();
-    // Baking the fonts takes as long as opening the display and the GL context: both at once.
+    // The fonts are read back from the baked atlas while SDL opens the display and the GL
+    // context.
     auto atlas = std::make_unique<ImFontAtlas>();
-    std::unique_ptr<WorkerThread> baker = WorkerThread::start([raw = atlas.get()] { install_fonts(*raw); });
+    // The model and its documents, which the first page reads, are loaded there too.
+    std::unique_ptr<WorkerThread> baker = WorkerThread::start([raw = atlas.get()] {
+        install_fonts(*raw);
+        (void)builtin_models()[0].model();
+        (void)model_doc();
+        (void)catalogue();
+    });
     auto join_baker = [&] {
         if (baker) {
             (void)baker->join();
@@ -158,6 +289,9 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The interface draws in two dimensions, in order: no depth or stencil buffer to hold.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1320, 860,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
@@ -194,6 +328,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     io.LogFilename = nullptr;
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 150");
+    const GLuint font_texture = create_renderer_objects(*atlas);
 
     auto wake = std::make_shared<WakeHandle>();
     wake->event_type = SDL_RegisterEvents(1);
@@ -208,8 +343,10 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     std::unique_ptr<AppState> app = make_app(*context, services, options);
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 
-    std::uint64_t previous = 0;
+    std::uint64_t previous = 0, printed = 0;
     ObserverWish wish = ObserverWish::nothing;
+    const char* text_rects = std::getenv("VELMOR_TEXT_RECTS");
+    const bool print_text_rects = text_rects != nullptr && *text_rects != 0;
     auto draw_frame = [&] {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -227,6 +364,12 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         if (observer != nullptr && observer->on_frame) wish = observer->on_frame(*app);
         const std::uint64_t signature = draw_signature(ImGui::GetDrawData());
         const bool settled = signature == previous;
+        // A settled frame is what stays on the screen; the frames on the way there may still
+        // hold the layout of the size before a resize.
+        if (print_text_rects && settled && signature != printed) {
+            print_texts(ImGui::GetDrawData(), *atlas, w, h);
+            printed = signature;
+        }
         previous = signature;
         return settled;
     };
@@ -286,6 +429,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
     std::fflush(stdout);
     std::fflush(stderr);
     if (observer != nullptr && observer->keep_running) {
+        glDeleteTextures(1, &font_texture);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         app.reset();

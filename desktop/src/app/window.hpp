@@ -60,6 +60,9 @@ class TextureUploader {
 public:
     virtual ~TextureUploader() = default;
     virtual std::shared_ptr<const Texture> upload(std::string_view name, const FigureRaster& image) = 0;
+    // While on, the storage of released textures is kept for uploads of the same size; turned
+    // off, what was not reused is freed. Figures that replace others are uploaded in between.
+    virtual void replacing(bool) {}
 };
 
 // A figure on show with its texture (none when the figure has no image).
@@ -152,6 +155,9 @@ void centred_column(AppState& app, const Palette& palette);
 
 // Regions and pages.
 void top_bar(AppState& app, const Palette& palette);
+// The question box's hint, "Ask in words, e.g. " and a question the model answers, cut with
+// "…" to `width` points when it is positive and the hint is wider.
+std::string question_hint(float width = 0);
 void theme_switch(AppState& app);
 void search_panel(AppState& app, const Palette& palette);
 void column_page(AppState& app, float width, const Palette& palette);
@@ -164,6 +170,10 @@ void notice_card(const std::string& question, const HomeNotice& notice, const Pa
                  std::optional<ModelKey>& pick);
 void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route, bool is_hit,
                   const Palette& palette, std::optional<ModelKey>& chosen);
+
+// The meaning beside a form field's symbol, with " (optional)" for a field that may stay
+// empty, unless the meaning says so already.
+std::string field_meaning_text(const FormField& field);
 
 // Cards.
 void begin_card(const Palette& palette);
@@ -183,6 +193,22 @@ void explanation_card(const std::string& text);
 void figures_block(const CapabilityView& view, const Palette& palette);
 // The size a figure texture is shown at in a column of `available` points.
 ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h);
+
+// ---- texts as drawn ----------------------------------------------------------------------------
+
+// One run of glyphs on one line in one font, read back from a frame's draw data.
+struct DrawnText {
+    std::string text;  // the glyphs' characters (a character the font lacks reads as its fallback)
+    ImVec2 min, max;   // the glyphs' boxes together
+    bool clipped = false;  // a glyph cut at the left or right by its clip rectangle
+    bool formula = false;  // drawn in a formula font
+    std::string window;    // the ImGui window that drew it
+    std::string font;      // the font's family and baked size, "italic 14.5"
+};
+std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& atlas);
+// One line per fault: a clipped text, or two texts of one window whose boxes overlap
+// (the parts of one formula excepted).
+std::vector<std::string> text_faults(const std::vector<DrawnText>& texts);
 
 // ---- formulas on screen -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // must still become something the answer card can show.
 #include "compute/compute.hpp"
 
+#include "engine/engine.hpp"
 #include "figures/figures.hpp"
 #include "num/num.hpp"
 
@@ -144,7 +145,23 @@ Json value_and_unit(Json value, std::string unit) {
     return Json::object({{"value", std::move(value)}, {"unit", Json::string(std::move(unit))}});
 }
 
+bool is_numeric_type(std::string_view input_type) { return input_type == "number" || input_type == "integer"; }
+
+// A number and nothing after it, as the engine reads numbers with units.
+bool bare_number(std::string_view value) {
+    const auto split = split_value_unit(InputValue::text(std::string(value)), "");
+    return split && split->second.empty();
+}
+
 }  // namespace
+
+std::optional<TypedUnit> typed_unit(std::string_view value) {
+    const std::string_view text = trim_white_space(value);
+    const auto split = split_value_unit(InputValue::text(std::string(text)), "");
+    if (!split || split->second.empty() || !parse_unit(split->second)) return std::nullopt;
+    // The unit is what follows the number, so the number is the text before it.
+    return TypedUnit{std::string(trim_white_space(text.substr(0, text.size() - split->second.size()))), split->second};
+}
 
 Json explanation_value(std::string_view text, std::string_view input_type) {
     if (input_type == "boolean") {
@@ -165,16 +182,27 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
         if (target && field.symbol == *target) continue;
         const std::string_view value = trim_white_space(field.value);
         if (value.empty()) continue;
-        std::string_view unit;
-        if (!field.kind_unit.empty() && field.kind_unit != "1") unit = trim_white_space(field.unit);
-        std::string sent(value);
+        std::string number(value);
+        std::string unit;
+        if (!field.kind_unit.empty() && field.kind_unit != "1") {
+            // A unit typed after the value wins over the unit box; so does anything else typed
+            // after a number, so that the engine's refusal quotes what was typed, not that
+            // with the box's unit after it.
+            if (std::optional<TypedUnit> typed = typed_unit(value)) {
+                number = std::move(typed->number);
+                unit = std::move(typed->unit);
+            } else if (!(is_numeric_type(field.input_type) && !bare_number(value))) {
+                unit = std::string(trim_white_space(field.unit));
+            }
+        }
+        std::string sent(number);
         if (!unit.empty()) {
             sent += ' ';
             sent += unit;
         }
         inputs.members().emplace_back(field.symbol, Json::string(std::move(sent)));
-        explanation_inputs.members().emplace_back(
-            field.symbol, value_and_unit(explanation_value(value, field.input_type), std::string(unit)));
+        explanation_inputs.members().emplace_back(field.symbol,
+                                                  value_and_unit(explanation_value(number, field.input_type), unit));
     }
     Json request = Json::object({{"key", Json::string(std::string(key))},
                                  {"inputs", std::move(inputs)},

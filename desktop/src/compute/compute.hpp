@@ -50,10 +50,19 @@ ComputeResult compute_request(const BuiltinModel& entry, const CapabilityForm& f
 // The two halves of the bridge, for whoever needs one without the other.
 //
 // The compact request {"key", "inputs", "target"}: each sent row's trimmed value, with its
-// trimmed unit after one blank when its kind has a unit. `explanation_inputs` receives
+// trimmed unit after one blank when its kind has a unit; a unit typed in the value itself
+// (typed_unit), or any other text after a number's digits, is sent as typed and the unit
+// box is left out. `explanation_inputs` receives
 // {symbol: {"value": typed value, "unit": text}} for the same rows.
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
                          Json& explanation_inputs);
+// A value typed with its unit ("7.68 pc", "5km/s"): the number's text and the unit's, when
+// what follows the number is a unit the engine reads; none otherwise (no unit, or not one).
+struct TypedUnit {
+    std::string number;
+    std::string unit;
+};
+std::optional<TypedUnit> typed_unit(std::string_view value);
 // The typed value of a row's trimmed text, as the explanation templates see it: a boolean,
 // an integer with all its digits, a finite float, or the text itself.
 Json explanation_value(std::string_view text, std::string_view input_type);

@@ -1,22 +1,23 @@
-// The interface fonts: six DejaVu faces compiled into the program, merged into one ImGui
-// font per family and size.
+// The interface fonts: six DejaVu faces compiled into the program (the figure rasteriser
+// draws with them), and the ImGui fonts of the window read back from the atlas the build
+// baked from them and from DejaVu Sans Oblique (baked_atlas.hpp).
 //
-// ImGui has no font families of its own. A family here is an ImFont whose faces are merged
+// ImGui has no font families of its own. A family here is an ImFont whose faces were merged
 // in family order (ImGui keeps the glyph of the first face that has it) and whose config
-// carries the family's name; family_font finds it again by that name. ImGui bakes only the
-// code points it is given (16-bit here), so the list below covers the scripts a scientific
-// text needs plus every character of the documents the program shows.
+// carries the family's name; family_font finds it again by that name.
 #include "math/math.hpp"
 
-#include "data/data.hpp"
-#include "json/utf8.hpp"
+#include "math/baked_atlas.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace vel::desk {
 
@@ -29,124 +30,6 @@ std::string_view font_serif_it();
 std::string_view font_serif_bf();
 
 namespace {
-
-struct Family {
-    std::string_view name;
-    std::array<std::string_view, 4> faces;  // empty keys end the list
-    bool interface;                         // baked at the interface sizes
-    bool formula;                           // baked at math_bake_size
-};
-
-// ImGui's own ProggyClean face is left out: every list ends in DejaVu Sans, which has a
-// glyph for everything the other faces lack that ProggyClean would have drawn.
-constexpr Family families[] = {
-    {"proportional", {"sans"}, true, true},
-    {"monospace", {"mono", "sans"}, true, false},
-    {"bold", {"bold", "sans"}, true, false},
-    {"math", {"serif", "sans"}, false, true},
-    {"math-it", {"serif-it", "serif", "sans"}, false, true},
-    {"math-bf", {"serif-bf", "serif", "sans"}, false, true},
-};
-
-// The text sizes of the window (points). Each family is baked at these sizes only.
-constexpr float proportional_sizes[] = {12.0f, 13.2f, 13.5f, 14.0f, 14.5f, 15.0f, 16.0f, 17.0f, 19.0f, 20.0f};
-constexpr float monospace_sizes[] = {14.0f};
-constexpr float bold_sizes[] = {11.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f};
-
-std::span<const float> interface_sizes(std::string_view family) {
-    if (family == "proportional") return proportional_sizes;
-    if (family == "monospace") return monospace_sizes;
-    if (family == "bold") return bold_sizes;
-    return {};
-}
-
-// Characters the interface writes itself, beyond the ranges below and the documents.
-constexpr std::string_view interface_texts = "•…—–“”‘’·✓✗▸▾▴▪○●☀☾↑↓";
-
-constexpr std::pair<char32_t, char32_t> script_ranges[] = {
-    {0x0020, 0x00FF},  // Basic Latin and Latin-1
-    {0x0100, 0x017F},  // Latin Extended-A
-    {0x0370, 0x03FF},  // Greek
-    {0x2000, 0x206F},  // General Punctuation
-    {0x2070, 0x209F},  // superscripts and subscripts
-    {0x2190, 0x21FF},  // Arrows
-    {0x2200, 0x22FF},  // Mathematical Operators
-};
-
-void add_text(std::set<char32_t>& points, std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (auto c = decode_utf8(text, i)) {
-            points.insert(*c);
-            continue;
-        }
-        ++i;  // a stray byte stands for no character
-    }
-}
-
-// JSON escapes "\uXXXX" in the documents stand for their characters too.
-void add_escapes(std::set<char32_t>& points, std::string_view text) {
-    for (std::size_t at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 2)) {
-        if (at + 6 > text.size()) break;
-        char32_t c = 0;
-        bool ok = true;
-        for (std::size_t k = at + 2; k < at + 6 && ok; ++k) {
-            const char h = text[k];
-            const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                            : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
-            ok = digit >= 0;
-            c = c * 16 + static_cast<char32_t>(digit);
-        }
-        if (ok) points.insert(c);
-    }
-}
-
-std::vector<ImWchar> build_code_points() {
-    std::set<char32_t> points;
-    for (auto [first, last] : script_ranges)
-        for (char32_t c = first; c <= last; ++c) points.insert(c);
-    for (std::string_view doc : {display_document(), catalogue_document()}) {
-        add_text(points, doc);
-        add_escapes(points, doc);
-    }
-    add_text(points, interface_texts);
-
-    // ImWchar is 16 bits: characters beyond the first plane cannot be baked. Controls are
-    // never drawn.
-    std::vector<ImWchar> ranges;
-    for (char32_t c : points) {
-        if (c < 0x20 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) continue;
-        if (!ranges.empty() && ranges.back() + 1u == c) ranges.back() = static_cast<ImWchar>(c);
-        else {
-            ranges.push_back(static_cast<ImWchar>(c));
-            ranges.push_back(static_cast<ImWchar>(c));
-        }
-    }
-    ranges.push_back(0);
-    return ranges;
-}
-
-void add_family(ImFontAtlas& atlas, const Family& family, float size, bool formula) {
-    bool merge = false;
-    for (std::string_view key : family.faces) {
-        if (key.empty()) break;
-        const std::string_view data = face_data(key);
-        ImFontConfig cfg;
-        cfg.FontData = const_cast<char*>(data.data());
-        cfg.FontDataSize = static_cast<int>(data.size());
-        cfg.FontDataOwnedByAtlas = false;  // the bytes live in the program image
-        cfg.FontNo = 0;
-        cfg.SizePixels = size;
-        // The large formula bake is drawn scaled down: horizontal oversampling would only
-        // quadruple its share of the atlas. Interface text is drawn at its baked size.
-        cfg.OversampleH = formula ? 1 : 2;
-        cfg.OversampleV = 1;
-        cfg.MergeMode = merge;
-        cfg.GlyphRanges = baked_code_points().data();
-        std::snprintf(cfg.Name, sizeof cfg.Name, "%.*s", static_cast<int>(family.name.size()), family.name.data());
-        atlas.AddFont(&cfg);
-        merge = true;
-    }
-}
 
 std::string_view config_name(const ImFont& font) {
     if (font.ConfigData == nullptr) return {};
@@ -171,28 +54,101 @@ std::string_view face_data(std::string_view key) {
 
 std::vector<std::string_view> family_faces(std::string_view name) {
     std::vector<std::string_view> faces;
-    for (const Family& family : families)
+    for (const font_set::Family& family : font_set::families)
         if (family.name == name)
             for (std::string_view key : family.faces)
                 if (!key.empty()) faces.push_back(key);
     return faces;
 }
 
-std::span<const ImWchar> baked_code_points() {
-    static const std::vector<ImWchar> points = build_code_points();
-    return points;
-}
-
 void install_fonts(ImFontAtlas& atlas) {
     // Rebuilt from nothing every time, so a second call gives the same fonts as the first.
+    const BakedAtlas& baked = baked_atlas();
     atlas.Clear();
-    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    for (const Family& family : families) {
-        if (family.interface)
-            for (float size : interface_sizes(family.name)) add_family(atlas, family, size, false);
-        if (family.formula) add_family(atlas, family, math_bake_size, true);
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
+    // Every config first: fonts point into the vector, which must not move after.
+    atlas.ConfigData.reserve(static_cast<int>(baked.fonts.size()));
+    for (const BakedFont& font : baked.fonts) {
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;  // no font file: the glyphs are baked
+        cfg.SizePixels = font.size;
+        std::snprintf(cfg.Name, sizeof cfg.Name, "%.*s", static_cast<int>(font.family.size()), font.family.data());
+        atlas.ConfigData.push_back(cfg);
     }
-    atlas.Build();
+    for (std::size_t i = 0; i < baked.fonts.size(); ++i) {
+        const BakedFont& source = baked.fonts[i];
+        ImFont* font = IM_NEW(ImFont)();
+        atlas.Fonts.push_back(font);
+        ImFontConfig& cfg = atlas.ConfigData[static_cast<int>(i)];
+        cfg.DstFont = font;
+        font->ContainerAtlas = &atlas;
+        font->ConfigData = &cfg;
+        font->ConfigDataCount = 1;
+        font->FontSize = source.size;
+        font->Ascent = source.ascent;
+        font->Descent = source.descent;
+        font->FallbackChar = source.fallback_char;
+        font->EllipsisChar = source.ellipsis_char;
+        font->DotChar = source.dot_char;
+        // One more for the tab glyph that BuildLookupTable adds, so the vector never regrows.
+        font->Glyphs.reserve(static_cast<int>(source.glyph_count) + 1);
+        font->Glyphs.resize(static_cast<int>(source.glyph_count));
+        for (std::uint32_t k = 0; k < source.glyph_count; ++k) {
+            const BakedGlyph g = baked_glyph(baked, source.first_glyph + k);
+            ImFontGlyph& out = font->Glyphs[static_cast<int>(k)];
+            out.Colored = 0;
+            out.Visible = g.visible;
+            out.Codepoint = g.codepoint;
+            out.AdvanceX = g.advance_x;
+            out.X0 = g.x0;
+            out.Y0 = g.y0;
+            out.X1 = g.x1;
+            out.Y1 = g.y1;
+            out.U0 = g.u0;
+            out.V0 = g.v0;
+            out.U1 = g.u1;
+            out.V1 = g.v1;
+        }
+        font->BuildLookupTable();
+    }
+    atlas.TexWidth = static_cast<int>(baked.width);
+    atlas.TexHeight = static_cast<int>(baked.height);
+    atlas.TexUvScale = ImVec2(1.0f / static_cast<float>(baked.width), 1.0f / static_cast<float>(baked.height));
+    atlas.TexUvWhitePixel = ImVec2(baked.white_u, baked.white_v);
+    for (std::size_t i = 0; i < std::size(atlas.TexUvLines) && 4 * i + 3 < baked.lines.size(); ++i)
+        atlas.TexUvLines[i] = ImVec4(baked.lines[4 * i], baked.lines[4 * i + 1], baked.lines[4 * i + 2], baked.lines[4 * i + 3]);
+    // The pixels stay in the program until the window uploads them (unpack_atlas_strip):
+    // the atlas itself holds none.
+    atlas.TexReady = true;
+}
+
+bool unpack_atlas_strip(const BakedAtlas& atlas, std::size_t strip, std::vector<unsigned char>& out) {
+    if (strip + 1 >= atlas.strip_offsets.size()) return false;
+    const std::size_t first_row = strip * atlas.strip_rows;
+    if (first_row >= atlas.height) return false;
+    const std::size_t rows = std::min<std::size_t>(atlas.strip_rows, atlas.height - first_row);
+    out.resize(rows * atlas.width);
+    const std::uint32_t begin = atlas.strip_offsets[strip];
+    const std::uint32_t end = atlas.strip_offsets[strip + 1];
+    if (begin > end || end > atlas.pixels.size()) return false;
+    return unpack_coverage(atlas.pixels.substr(begin, end - begin), out);
+}
+
+void release_baked_atlas_pages(const BakedAtlas& atlas) {
+#if defined(__linux__)
+    // The data is read-only and file-backed: dropping its pages costs nothing but a read
+    // from the file should anything look at it again.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    for (std::string_view bytes : {atlas.glyphs, atlas.pixels}) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t first = (begin + static_cast<std::uintptr_t>(page) - 1) & ~(static_cast<std::uintptr_t>(page) - 1);
+        const std::uintptr_t last = (begin + bytes.size()) & ~(static_cast<std::uintptr_t>(page) - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+#else
+    (void)atlas;
+#endif
 }
 
 void install_fonts(ImGuiContext& context) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "json/json.hpp"
+#include "math/font_set.hpp"
 
 #include <imgui.h>
 
@@ -35,22 +36,15 @@ std::span<const FontFace> embedded_faces();
 std::string_view face_data(std::string_view key);
 
 // The faces of each family, in the order they are merged (the first face that has a glyph
-// draws it): "proportional", "monospace", "bold", "math", "math-it", "math-bf".
+// draws it): "proportional", "monospace", "bold", "italic", "math", "math-it", "math-bf".
+// "italic" is DejaVu Sans Oblique, which is baked into the atlas and not embedded whole.
 std::vector<std::string_view> family_faces(std::string_view family);
 
-// The size at which the formula families (and the proportional family for prose inside
-// formulas) are baked once; formulas are measured and drawn scaled from it.
-inline constexpr float math_bake_size = 42.0f;
-
-// The code points baked into every font: Latin-1, Latin Extended-A, Greek, punctuation,
-// arrows, mathematical operators, and every code point of the embedded catalogue and
-// display document and of the interface's own texts. A zero-terminated ImGui range list.
-std::span<const ImWchar> baked_code_points();
-
-// Registers the families with the context's font atlas (its fonts replaced, so calling it
-// twice gives the same atlas) and builds the atlas: one ImFont per family and size, the
-// family's faces merged in order. The interface sizes are the text sizes the window uses;
-// the formula families are baked once at math_bake_size.
+// Puts the families into the context's font atlas (its fonts replaced, so calling it twice
+// gives the same atlas), read back from the atlas the build baked: one ImFont per family
+// and size, the family's faces merged in order. The interface sizes are the text sizes the
+// window uses; the formula families are baked once at math_bake_size. The atlas is marked
+// built, but holds no pixels: the window uploads them from the baked data itself.
 void install_fonts(ImGuiContext& context);
 void install_fonts(ImFontAtlas& atlas);
 

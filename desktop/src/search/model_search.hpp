@@ -75,6 +75,13 @@ using RouteResult = std::variant<HomeNotice, RoutedQuestion>;
 // Reads a question with the built-in model on the calling thread (a complete reading is
 // solved there) and routes it. Never fails.
 RouteResult route_question(std::string_view question);
+
+// A question in words that the built-in model answers, to show a new user what to type:
+// the first documented question with a solved answer, asked as a question, of the first
+// capability of the catalogue; that capability's worked question when it has none of those;
+// empty when neither exists. Read once from the model and the catalogue.
+const std::string& example_question();
+std::string example_question(const std::vector<IndexModel>& catalogue, const Pack& pack, const ModelDoc& doc);
 // Routes a reply of the question reader for the (trimmed) question it answers.
 RouteResult route_reply(const Json& reply, std::string_view question);
 // The form texts of an input value the reader placed: "3 kg" gives 3 and kg.

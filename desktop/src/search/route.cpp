@@ -164,4 +164,28 @@ RouteResult route_question(std::string_view question) {
     return route_reply(reply, trimmed);
 }
 
+std::string example_question(const std::vector<IndexModel>& catalogue, const Pack& pack, const ModelDoc& doc) {
+    std::string_view key;
+    for (const IndexModel& model : catalogue)
+        if (model.id == builtin_models()[0].id)
+            for (const IndexTopic& topic : model.topics)
+                if (key.empty() && !topic.caps.empty()) key = topic.caps.front().id;
+    if (key.empty()) return {};
+    for (const Json& form : pack.forms) {
+        const Json* form_key = form.find("key");
+        const Json* outcome = form.find("outcome");
+        const Json* q = form.find("q");
+        if (form_key == nullptr || !form_key->is_string() || form_key->as_string() != key) continue;
+        if (outcome == nullptr || !outcome->is_string() || outcome->as_string() != "SOLVED") continue;
+        if (q != nullptr && q->is_string() && q->as_string().ends_with('?')) return q->as_string();
+    }
+    if (auto it = doc.caps.find(key); it != doc.caps.end()) return it->second.question;
+    return {};
+}
+
+const std::string& example_question() {
+    static const std::string question = example_question(catalogue(), builtin_models()[0].model(), model_doc());
+    return question;
+}
+
 }  // namespace vel::desk

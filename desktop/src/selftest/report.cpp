@@ -78,10 +78,8 @@ MathCheck math_check(const SelfTestSetup& setup) {
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(1320, 860);
     io.DeltaTime = 1.0f / 60.0f;
+    // The fonts come built from the baked atlas; a frame needs no pixels of it.
     install_fonts(*context);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
     ImGui::NewFrame();
     const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
 
