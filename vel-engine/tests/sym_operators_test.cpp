@@ -62,7 +62,7 @@ TEST(ExprOperators, ResultsAndForms) {
         {op_truediv(E(Expr::nan()), I(0)), "zoo"},
         {op_pow(I(2), X), "2**x"},
         {op_pow(X, I(0)), "1"},
-        {op_pow(E(n(1, 12)), Q(1, 2)), "1/(2*sqrt(3))"},
+        {op_pow(E(n(1, 12)), Q(1, 2)), "sqrt(3)/6"},
         {op_neg(E(make_mul({x, y}))), "-x*y"},
         {op_neg(E(Expr::complex_infinity())), "zoo"},
     };

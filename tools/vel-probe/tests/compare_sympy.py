@@ -172,6 +172,22 @@ op("op_sub", P(["+", "x", 1]), P(["+", "x", 1]))
 op("op_truediv", P(["+", "x", 1]), 2)
 op("op_neg", P(["+", ["**", "x", 3], ["*", 2, "x"]]))
 
+def equal(a, b):
+    """values_equal of two operands against sympy's structural ==: equal values built in
+    any order or spelling must come out as one form."""
+    cases.append(({"op": "values_equal", "args": [a, b]}, lambda p, q: p == q))
+
+
+# ---- one form for every order and spelling ----
+equal(M("12^(1/4)*sqrt(3)*12^(1/4)"), 6)
+equal(M("sqrt(3)*12^(1/4)*12^(1/4)"), 6)
+equal(M("sqrt(x^2)*x*sqrt(x^2)"), M("x^3"))
+equal(M("x*sqrt(x^2)*sqrt(x^2)"), M("x^3"))
+equal(M("sqrt(1/2) - 1/sqrt(2)"), 0)
+equal(M("(1/12)^(1/2)"), M("12^(-1/2)"))
+equal(M("(2/3)^(1/2)"), M("(3/2)^(-1/2)"))
+equal(E(["**", 4, {"q": "1/4"}]), E(["sqrt", 2]))
+
 # ---- differentiation ----
 for t in [["**", "x", 2], ["**", "x", -1], ["**", "y", 2], ["**", "x", "x"], ["**", 2, "x"], ["exp", "x"],
           ["sin", ["*", 3, "x"]], ["log", "x"], ["atan", "x"], ["asin", "x"], ["acos", "x"], ["tan", "x"],
