@@ -447,7 +447,7 @@ TEST(ConstructedValues, FloatValue) {
         {pw(e, n(2)), std::exp(2.0)},
         {pw(n(2), n(1, 2)), std::sqrt(2.0)},
         {f(F::Log, n(1, 2)), std::log(0.5)},
-        {pw(n(1, 12), n(1, 2)), 1.0 * 0.5 * pow_f64(3.0, -0.5)},
+        {pw(n(1, 12), n(1, 2)), 1.0 * (1.0 / 6.0) * pow_f64(3.0, 0.5)},
         {pw(pi, n(1000)), HUGE_VAL},
     };
     for (const Case& c : cases) {
