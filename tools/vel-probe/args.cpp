@@ -137,6 +137,7 @@ std::expected<PyValue, std::string> poly_from_tree(const Json& body) {
     auto p = expr_to_poly(*x, g);
     if (p) return value_from_poly(std::move(*p));
     if (p.error() == PolyFailure::NotPolynomial) return std::unexpected(std::string("poly: not a polynomial"));
+    if (p.error() == PolyFailure::TooLarge) return std::unexpected(std::string("poly: too large"));
     ExprList coefficients = *coefficient_list(*x, *g);
     while (!coefficients.empty() && coefficients.back().is_number() && sgn(coefficients.back().as_number()) == 0)
         coefficients.pop_back();

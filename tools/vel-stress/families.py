@@ -776,6 +776,27 @@ def fn_arg(rng):
     return {rng.choice(["fn", "fn", "opaque_fn"]): [text, names]}
 
 
+def poly_size_line(rng):
+    # Polynomials at the size bound: sparse and dense powers by the operator and read from
+    # an expression, repeated products, and polynomials with irrational coefficients given a
+    # generator that may clash with them.
+    k = rng.choice([1, 4, 100, 1000, 100000])
+    base = ["+", ["**", "x", k], rng.choice([1, 3, "y", "pi", {"q": "1/3"}, ["sqrt", 2], 10 ** 30])]
+    n = rng.choice([2, 100, 400, 511, 512, 513, 10 ** 6])
+    r = rng.random()
+    if r < 0.3:
+        return {"op": "op_pow", "args": [{"poly": [base, "x"]}, n]}
+    if r < 0.55:
+        return {"op": "sympy_call", "name": "Poly", "args": [{"expr": ["**", base, n]}, rng.choice(["x", "y"])]}
+    if r < 0.75:
+        factors = [["**", ["+", "x", rng.randint(1, 9)], rng.choice([300, 512])] for _ in range(rng.randint(2, 6))]
+        return {"op": "sympy_call", "name": "Poly", "args": [{"expr": ["*"] + factors}, "x"]}
+    if r < 0.85:
+        return {"op": "op_mul", "args": [{"poly": [["**", base, 512], "x"]}, {"poly": [["**", base, 512], "x"]}]}
+    poly = {"poly": [rand_expr(rng) if rng.random() < 0.5 else ["*", "x", "y", ["**", "x", n % 600]], "x"]}
+    return {"op": "sympy_call", "name": "Poly", "args": [poly, rng.choice(["t", "x", "y", "pi", ""])]}
+
+
 def gen_sympy(rng):
     if rng.random() < 0.35:
         # call_value: a compiled function of typed text, given numbers at the edges.
@@ -787,6 +808,8 @@ def gen_sympy(rng):
         if rng.random() < 0.05:
             args[0] = rand_value(rng, 2)  # not callable
         return as_request(sym_prec(rng, {"op": "call_value", "args": args}))
+    if rng.random() < 0.1:
+        return as_request(sym_prec(rng, poly_size_line(rng)))
     name = rng.choice(SYMPY_NAMES)
     args = [sym_arg(rng)]
     if name == "diff":

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -105,6 +106,36 @@ TEST(CanonicalProduct, CombinesPowersAndDistributesOnlyOverOneSum) {
     EXPECT_EQ(member_texts(mul({x, y, x})), (std::vector<std::string>{"y", "x**2"}));
 }
 
+TEST(CanonicalProduct, EveryOrderGivesOneFormWithNoBaseTwice) {
+    // A combined power that comes out under another base (a root that splits, Abs(x)**2
+    // that is x**2, (x*y)**1 that is x*y, exp(log(y)) that is y) meets the factors of
+    // that base again, whatever order the factors arrive in and however they are grouped.
+    const Expr root_xy = pw(mul({x, y}), n(1, 2));
+    struct Case {
+        ExprList factors;
+        const char* expected;
+    } cases[] = {
+        {{pw(n(12), n(1, 4)), pw(n(3), n(1, 2)), pw(n(12), n(1, 4))}, "6"},
+        {{pw(pw(x, n(2)), n(1, 2)), x, pw(pw(x, n(2)), n(1, 2))}, "x**3"},
+        {{n(3, 2), y, root_xy, root_xy}, "3*x*y**2/2"},
+        {{f(F::Exp, x), f(F::Exp, add({f(F::Log, y), expr_neg(x)})), y}, "y**2"},
+        {{pw(n(12), n(1, 4)), pw(n(3), n(-1, 2)), pw(n(12), n(1, 4))}, "2"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> order(c.factors.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        do {
+            ExprList in_order;
+            for (std::size_t i : order) in_order.push_back(c.factors[i]);
+            EXPECT_EQ(text(mul(in_order)), c.expected) << text(mul(c.factors));
+            // Grouped from the left, as an operator chain builds it.
+            Expr folded = in_order.front();
+            for (std::size_t i = 1; i < in_order.size(); ++i) folded = expr_mul(folded, in_order[i]);
+            EXPECT_EQ(text(folded), c.expected);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
 TEST(CanonicalProduct, AnUndefinedCombinedPowerMakesTheProductNan) {
     // The exponents zoo + zoo of x add up to nan.
     EXPECT_EQ(mul({y, pw(x, zoo), pw(x, zoo)}).kind(), ExprKind::NaN);
@@ -190,7 +221,7 @@ TEST(Power, ExactRoots) {
         {pw(n(4), n(3, 2)), "8"},
         {pw(n(9, 4), n(1, 2)), "3/2"},
         {pw(n(2), n(-1, 2)), "sqrt(2)/2"},
-        {pw(n(1, 12), n(1, 2)), "1/(2*sqrt(3))"},
+        {pw(n(1, 12), n(1, 2)), "sqrt(3)/6"},
         {pw(n(2), n(1, 2)), "sqrt(2)"},
         {pw(n(16), n(1, 4)), "2"},
         {pw(n(1, 27), n(1, 3)), "1/3"},
@@ -200,6 +231,33 @@ TEST(Power, ExactRoots) {
         {pw(n(8), n(5, 3)), "32"},
         {pw(n(2), n(7, 2)), "8*sqrt(2)"},
     });
+}
+
+TEST(Power, ARootOfARationalHasOneForm) {
+    // However the root is written (a reciprocal base, a negative exponent, a base that is
+    // a perfect power), it comes out as a rational times roots of integers with positive
+    // exponents, so equal values are equal expressions and their difference is 0.
+    struct Case {
+        std::vector<Expr> spellings;
+        const char* expected;
+    } cases[] = {
+        {{pw(n(1, 2), n(1, 2)), pw(n(2), n(-1, 2)), expr_div(n(1), pw(n(2), n(1, 2)))}, "sqrt(2)/2"},
+        {{pw(n(1, 12), n(1, 2)), pw(n(12), n(-1, 2)), expr_div(n(1), pw(n(12), n(1, 2)))}, "sqrt(3)/6"},
+        {{pw(n(2, 3), n(1, 2)), pw(n(3, 2), n(-1, 2))}, "sqrt(6)/3"},
+        {{pw(n(4), n(1, 4)), pw(n(2), n(1, 2))}, "sqrt(2)"},
+        {{pw(n(4), n(1, 3)), pw(n(2), n(2, 3)), pw(n(16), n(1, 6))}, "2**(2/3)"},
+        {{pw(n(1, 4), n(1, 3)), pw(n(2), n(-2, 3))}, "2**(1/3)/2"},
+        {{pw(n(5, 7), n(3, 4)), pw(n(7, 5), n(-3, 4))}, "5**(3/4)*7**(1/4)/7"},
+        {{pw(n(8), n(-5, 2)), pw(n(1, 8), n(5, 2))}, "sqrt(2)/256"},
+        {{pw(n(1, 5), n(5, 3)), pw(n(5), n(-5, 3))}, "5**(1/3)/25"},
+    };
+    for (const Case& c : cases) {
+        for (const Expr& v : c.spellings) {
+            EXPECT_EQ(text(v), c.expected);
+            EXPECT_TRUE(expr_eq(v, c.spellings.front())) << text(v);
+            EXPECT_EQ(text(expr_sub(v, c.spellings.front())), "0") << text(v);
+        }
+    }
 }
 
 TEST(Power, SplitPerfectPower) {
@@ -389,7 +447,7 @@ TEST(ConstructedValues, FloatValue) {
         {pw(e, n(2)), std::exp(2.0)},
         {pw(n(2), n(1, 2)), std::sqrt(2.0)},
         {f(F::Log, n(1, 2)), std::log(0.5)},
-        {pw(n(1, 12), n(1, 2)), 1.0 * 0.5 * pow_f64(3.0, -0.5)},
+        {pw(n(1, 12), n(1, 2)), 1.0 * (1.0 / 6.0) * pow_f64(3.0, 0.5)},
         {pw(pi, n(1000)), HUGE_VAL},
     };
     for (const Case& c : cases) {

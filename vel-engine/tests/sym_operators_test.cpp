@@ -62,7 +62,7 @@ TEST(ExprOperators, ResultsAndForms) {
         {op_truediv(E(Expr::nan()), I(0)), "zoo"},
         {op_pow(I(2), X), "2**x"},
         {op_pow(X, I(0)), "1"},
-        {op_pow(E(n(1, 12)), Q(1, 2)), "1/(2*sqrt(3))"},
+        {op_pow(E(n(1, 12)), Q(1, 2)), "sqrt(3)/6"},
         {op_neg(E(make_mul({x, y}))), "-x*y"},
         {op_neg(E(Expr::complex_infinity())), "zoo"},
     };
@@ -148,18 +148,68 @@ TEST(PolyOperators, IrrationalCoefficientsNeverActAsZero) {
                          "method .monic of a polynomial with irrational coefficients"));
 }
 
+// The coefficients of (x**k + 1)**n: binomial(n, j) at every k-th position, 0 elsewhere.
+bool is_sparse_binomial_power(const Poly& p, unsigned k, unsigned n) {
+    if (p.exprs || p.coeffs.size() != std::size_t(k) * n + 1) return false;
+    for (std::size_t i = 0; i < p.coeffs.size(); ++i) {
+        mpz_class expected = 0;
+        if (i % k == 0) mpz_bin_uiui(expected.get_mpz_t(), n, static_cast<unsigned long>(i / k));
+        if (p.coeffs[i] != Rational(expected)) return false;
+    }
+    return true;
+}
+
+TEST_F(Timed, SparsePowersAreSizedByTheirRealTerms) {
+    // (x**4 + 1)**512 holds 513 terms of at most 512 bits, far inside the bound, whether
+    // it is built by the operator or read from an expression.
+    const Expr base = make_add({expr_pow(x, n(4)), n(1)});
+    PyResult by_operator = op_pow(P(base), I(512));
+    ASSERT_EQ(type_of(by_operator), "Poly") << outcome(by_operator);
+    EXPECT_TRUE(is_sparse_binomial_power(by_operator->as_poly(), 4, 512));
+    PyResult by_module = sympy_call("Poly", std::vector<PyValue>{E(expr_pow(base, n(512))), S("x")});
+    ASSERT_EQ(type_of(by_module), "Poly") << outcome(by_module);
+    EXPECT_TRUE(is_sparse_binomial_power(by_module->as_poly(), 4, 512));
+    // Sparser still: 51201 positions, 513 of them terms.
+    PyResult wide = op_pow(P(make_add({expr_pow(x, n(100)), n(1)})), I(512));
+    ASSERT_EQ(type_of(wide), "Poly") << outcome(wide);
+    EXPECT_TRUE(is_sparse_binomial_power(wide->as_poly(), 100, 512));
+    EXPECT_EQ(coefficient_list(expr_pow(make_add({expr_pow(x, n(100)), n(1)}), n(512)), "x")->size(), 51201u);
+}
+
 TEST_F(Timed, PolynomialSizesAreBounded) {
-    const PyValue big = P(make_add({expr_pow(x, n(100)), n(1)}));
-    EXPECT_EQ(outcome(op_pow(big, I(512))), "(x**100 + 1)**512");
-    // The same power as an expression is no polynomial within the bound either.
-    Expr power = expr_pow(make_add({expr_pow(x, n(100)), n(1)}), n(512));
-    EXPECT_FALSE(coefficient_list(power, "x"));
     EXPECT_EQ(coefficient_list(expr_pow(x, n(512)), "x")->size(), 513u);
-    EXPECT_FALSE(coefficient_list(expr_pow(x, n(513)), "x"));
-    // Squaring again and again stops growing once the product would pass the bound.
-    PyValue p = P(x_plus(1));
-    for (int k = 0; k < 40 && p.is(Tag::Poly); ++k) p = *op_mul(p, p);
-    EXPECT_EQ(type_name(p), std::string("Expr"));
+    EXPECT_EQ(coefficient_list(expr_pow(x, n(513)), "x").error(), PolyFailure::NotPolynomial);
+    // Squaring again and again stops once the product would pass the bound, refused under
+    // its own message rather than turned into an expression.
+    PyResult p = P(x_plus(1));
+    int squarings = 0;
+    while (p && squarings < 40) {
+        p = op_mul(*p, *p);
+        ++squarings;
+    }
+    EXPECT_LT(squarings, 40);
+    EXPECT_TRUE(is_error(p, ErrorKind::Unsupported, "polynomial result too large"));
+    // A power that really is too large: dense, with coefficients of thousands of bits.
+    const PyValue dense = P(expr_pow(x_plus(3), n(400)));
+    EXPECT_TRUE(is_error(op_pow(dense, I(512)), ErrorKind::Unsupported, "polynomial result too large"));
+    // The same from an expression is no "not a polynomial": it is a polynomial, too large.
+    const Expr huge = make_mul({expr_pow(x_plus(1), n(512)), expr_pow(x_plus(2), n(512)), expr_pow(x_plus(3), n(512)),
+                                expr_pow(x_plus(5), n(512)), expr_pow(x_plus(7), n(512))});
+    EXPECT_EQ(coefficient_list(huge, "x").error(), PolyFailure::TooLarge);
+    EXPECT_EQ(expr_to_poly(huge, Rc<std::string>::make("x")).error(), PolyFailure::TooLarge);
+    EXPECT_TRUE(is_error(sympy_call("Poly", std::vector<PyValue>{E(huge), S("x")}), ErrorKind::Unsupported,
+                         "polynomial result too large"));
+    // Coefficient expressions multiply pair by pair, and the products of one conversion
+    // share a work bound: two powers of 300 and their product pass it.
+    const Expr with_y = make_mul({expr_pow(make_add({x, Expr::symbol("y")}), n(300)),
+                                  expr_pow(make_add({x, make_mul({n(2), Expr::symbol("y")})}), n(300))});
+    EXPECT_EQ(coefficient_list(with_y, "x").error(), PolyFailure::TooLarge);
+    // So is a product that would take too many coefficient products, however small.
+    CoefficientShape wide;
+    wide.slots = 1u << 14;
+    for (std::size_t k = 0; k < wide.slots; ++k) wide.support.push_back(k);
+    wide.bits = 2;
+    EXPECT_TRUE(product_too_large(wide, wide));
 }
 
 TEST(PolyConversion, CoefficientLists) {
@@ -225,6 +275,22 @@ TEST_F(Timed, ExactEvaluationIsBounded) {
     EXPECT_TRUE(is_error(call_method(p, "eval", std::vector<PyValue>{Pow2(10000)}), ErrorKind::Unsupported,
                          "an integer beyond 64 bits"));
     EXPECT_EQ(method_outcome(p, "eval", {I(1)}), "2");
+}
+
+TEST(PolyModule, ANewGeneratorKeepsIrrationalCoefficients) {
+    const PyValue xy = P(make_mul({x, y}));  // coefficients 0 and y in x
+    ASSERT_TRUE(xy.as_poly().exprs);
+    auto regenerate = [&](const char* g) { return outcome(sympy_call("Poly", std::vector<PyValue>{xy, S(g)})); };
+    EXPECT_EQ(regenerate("t"), "Poly(t*y, t, domain='QQ')");
+    EXPECT_EQ(regenerate("x"), "Poly(x*y, x, domain='QQ')");
+    // A coefficient that holds the new generator: the polynomial of what the terms add up
+    // to in it, here y*y.
+    EXPECT_EQ(regenerate("y"), "Poly(y**2, y, domain='QQ')");
+    const PyValue pi_poly = P(make_add({make_mul({Expr::pi(), x}), expr_sqrt(n(2))}));  // pi*x + sqrt(2)
+    PyResult in_t = sympy_call("Poly", std::vector<PyValue>{pi_poly, S("t")});
+    ASSERT_TRUE(in_t && in_t->is(Tag::Poly));
+    ASSERT_TRUE(in_t->as_poly().exprs);
+    EXPECT_EQ(outcome(in_t), "Poly(pi*t + sqrt(2), t, domain='QQ')");
 }
 
 // ---- expression methods and the module --------------------------------------------------------

@@ -160,7 +160,8 @@ TEST(SymToText, ProductsAsOneFraction) {
         {prod({num(1, 2), sqrt_of(num(2))}), "sqrt(2)/2"},
         {prod({num(1, 2), sqrt_of(x)}), "sqrt(x)/2"},
         {prod({num(1, 3), pw(x, num(2)), y}), "y*x**2/3"},
-        // (1/12)**(1/2) in canonical form: 1/2 times 3**(-1/2)
+        // a root with a negative exponent, in a product node built directly, goes to the
+        // denominator
         {prod({num(1, 2), pw(num(3), num(-1, 2))}), "1/(2*sqrt(3))"},
         // sums are wrapped in numerator and denominator alike
         {prod({x, pw(sum({num(1), x}), num(-1))}), "x/(x + 1)"},

@@ -88,7 +88,10 @@ def sympy_arg(a):
         return from_python(MATH_PY[a["math"]])
     if isinstance(a, dict) and "poly" in a:
         t, g = a["poly"]
-        return sympy.Poly(to_sympy(t), REAL[g], domain="QQ")
+        try:
+            return sympy.Poly(to_sympy(t), REAL[g], domain="QQ")
+        except sympy.polys.polyerrors.CoercionFailed:
+            return sympy.Poly(to_sympy(t), REAL[g])  # irrational coefficients: sympy's own domain
     if isinstance(a, dict) and "d" in a:
         return {k: sympy_arg(v) for k, v in a["d"]}
     if isinstance(a, dict) and "q" in a:
@@ -171,6 +174,30 @@ op("op_pow", P(["+", "x", 1]), 5)
 op("op_sub", P(["+", "x", 1]), P(["+", "x", 1]))
 op("op_truediv", P(["+", "x", 1]), 2)
 op("op_neg", P(["+", ["**", "x", 3], ["*", 2, "x"]]))
+
+
+def equal(a, b):
+    """values_equal of two operands against sympy's structural ==: equal values built in
+    any order or spelling must come out as one form."""
+    cases.append(({"op": "values_equal", "args": [a, b]}, lambda p, q: p == q))
+
+
+# ---- one form for every order and spelling ----
+equal(M("12^(1/4)*sqrt(3)*12^(1/4)"), 6)
+equal(M("sqrt(3)*12^(1/4)*12^(1/4)"), 6)
+equal(M("sqrt(x^2)*x*sqrt(x^2)"), M("x^3"))
+equal(M("x*sqrt(x^2)*sqrt(x^2)"), M("x^3"))
+equal(M("sqrt(1/2) - 1/sqrt(2)"), 0)
+equal(M("(1/12)^(1/2)"), M("12^(-1/2)"))
+equal(M("(2/3)^(1/2)"), M("(3/2)^(-1/2)"))
+equal(E(["**", 4, {"q": "1/4"}]), E(["sqrt", 2]))
+
+# ---- polynomials: sparse powers, irrational coefficients ----
+op("op_pow", P(["+", ["**", "x", 4], 1]), 512)
+cases.append(({"op": "sympy_call", "name": "Poly", "args": [E(["**", ["+", ["**", "x", 4], 1], 512]), "x"]},
+              lambda e, g: sympy.Poly(e, REAL[g])))
+cases.append(({"op": "sympy_call", "name": "Poly", "args": [P(["*", "x", "y"]), "x"]},
+              lambda p, g: sympy.Poly(p, REAL[g])))
 
 # ---- differentiation ----
 for t in [["**", "x", 2], ["**", "x", -1], ["**", "y", 2], ["**", "x", "x"], ["**", 2, "x"], ["exp", "x"],
@@ -389,7 +416,12 @@ def ours_as_sympy(reply):
         return reply["repr"] == "True"
     if reply["type"] == "float":
         return float.fromhex(reply["f"])
-    return sympy.sympify(text, locals=dict(REAL, Poly=sympy.Poly))
+    try:
+        return sympy.sympify(text, locals=dict(REAL, Poly=sympy.Poly))
+    except sympy.polys.polyerrors.CoercionFailed:
+        # A polynomial with irrational coefficients prints domain='QQ' as every Poly does;
+        # it is read in sympy's own domain for them.
+        return sympy.sympify(text.replace(", domain='QQ')", ")"), locals=dict(REAL, Poly=sympy.Poly))
 
 
 def same(ours, theirs):

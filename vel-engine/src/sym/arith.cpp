@@ -67,30 +67,50 @@ ExprList exprs_of(const std::vector<Rational>& coefficients, std::size_t length)
     return out;
 }
 
-// The size of a coefficient list in the terms of the exact-number bound: a number counts
-// its bits, any other coefficient expression a machine word.
-std::uint64_t list_bits(const ExprList& list) {
-    std::uint64_t bits = 1;
-    for (const Expr& e : list) {
-        const std::uint64_t b = e.is_number() ? bit_length(e.as_number().get_num()) + bit_length(e.as_number().get_den()) : 64;
-        bits = std::max(bits, b);
+// The shape of a coefficient list for the size bound: a number counts its bits (over the
+// common denominator of the numbers), any other coefficient expression a machine word.
+CoefficientShape list_shape(const ExprList& list) {
+    if (all_numbers(list)) return coefficient_shape(rationals_of(list));
+    CoefficientShape shape;
+    shape.slots = list.size();
+    std::vector<Rational> numbers;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const Expr& e = list[k];
+        if (e.is_number()) {
+            if (sgn(e.as_number()) == 0) continue;
+            numbers.push_back(e.as_number());
+        }
+        shape.support.push_back(k);
     }
-    return bits;
+    shape.bits = std::max<std::uint64_t>(64, coefficient_shape(numbers).bits);
+    return shape;
 }
 
-std::optional<ExprList> checked_product(const ExprList& p, const ExprList& q) {
-    if (product_too_large(p.size(), list_bits(p), q.size(), list_bits(q))) return std::nullopt;
+// Coefficient expressions are multiplied pair by pair through the canonical constructors,
+// far slower than numbers: the products of one conversion share a budget of such pairs.
+constexpr std::uint64_t max_expression_pairs = std::uint64_t{1} << 18;
+
+std::expected<ExprList, PolyFailure> checked_product(const ExprList& p, const ExprList& q, std::uint64_t& pairs) {
+    if (!(all_numbers(p) && all_numbers(q))) {
+        pairs += std::uint64_t(p.size()) * q.size();
+        if (pairs > max_expression_pairs) return std::unexpected(PolyFailure::TooLarge);
+    }
+    if (product_too_large(list_shape(p), list_shape(q))) return std::unexpected(PolyFailure::TooLarge);
     return multiply_coefficient_lists(p, q);
 }
 
-std::optional<ExprList> coefficient_power(const ExprList& b, std::uint32_t n) {
-    if (poly_power_too_large(b.size(), list_bits(b), n)) return std::nullopt;
+std::expected<ExprList, PolyFailure> coefficient_power(const ExprList& b, std::uint32_t n, std::uint64_t& pairs) {
     if (all_numbers(b)) {
-        Poly p = poly_pow(Poly{rationals_of(b), {}, std::nullopt}, n);
-        return exprs_of(p.coeffs, (b.size() - 1) * std::size_t(n) + 1);
+        auto p = poly_pow_bounded(Poly{rationals_of(b), {}, std::nullopt}, n);
+        if (!p) return std::unexpected(PolyFailure::TooLarge);
+        return exprs_of(p->coeffs, (b.size() - 1) * std::size_t(n) + 1);
     }
     ExprList acc{Expr::integer(1)};
-    for (std::uint32_t k = 0; k < n; ++k) acc = multiply_coefficient_lists(acc, b);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        auto next = checked_product(acc, b, pairs);
+        if (!next) return next;
+        acc = std::move(*next);
+    }
     return acc;
 }
 
@@ -111,15 +131,17 @@ std::optional<PyResult> polynomial_rules(const PyValue& a, const PyValue& b, std
         if (p && q) {
             if (op == "+") return value_from_poly(poly_add(*p, *q));
             if (op == "-") return value_from_poly(poly_add(*p, poly_neg(*q)));
-            if (!product_too_large(p->coeffs.size(), coefficient_bits(p->coeffs), q->coeffs.size(),
-                                   coefficient_bits(q->coeffs)))
-                return value_from_poly(poly_mul(*p, *q));
+            // A product past the size bound is refused rather than left as an expression:
+            // the operands are polynomials, and so is what was asked for.
+            if (product_too_large(coefficient_shape(p->coeffs), coefficient_shape(q->coeffs)))
+                return std::unexpected(polynomial_too_large());
+            return value_from_poly(poly_mul(*p, *q));
         }
     } else if (op == "**" && a.is(Tag::Poly) && !a.as_poly().exprs) {
         if (auto n = small_power(b)) {
-            const Poly& p = a.as_poly();
-            if (!poly_power_too_large(p.coeffs.size(), coefficient_bits(p.coeffs), *n))
-                return value_from_poly(poly_pow(p, *n));
+            auto power = poly_pow_bounded(a.as_poly(), *n);
+            if (!power) return std::unexpected(polynomial_too_large());
+            return value_from_poly(std::move(*power));
         }
     }
     // Everything else is expression arithmetic on the operands' expressions.
@@ -169,9 +191,11 @@ std::optional<Poly> value_as_poly(const PyValue& v, const Rc<std::string>& gener
     return std::move(*p);
 }
 
+PyError polynomial_too_large() { return PyError{ErrorKind::Unsupported, "polynomial result too large"}; }
+
 std::expected<Poly, PolyFailure> expr_to_poly(const Expr& x, const Rc<std::string>& generator) {
     auto list = coefficient_list(x, generator ? std::string_view(*generator) : std::string_view());
-    if (!list) return std::unexpected(PolyFailure::NotPolynomial);
+    if (!list) return std::unexpected(list.error());
     if (!all_numbers(*list)) return std::unexpected(PolyFailure::IrrationalCoefficient);
     return poly_from_coefficients(rationals_of(*list), generator);
 }
@@ -198,15 +222,17 @@ bool has_symbol(const Expr& x, std::string_view name) {
     return symbol_walk(x, name, searched);
 }
 
-std::optional<ExprList> coefficient_list(const Expr& x, std::string_view g) {
+namespace {
+
+std::expected<ExprList, PolyFailure> coefficients_in(const Expr& x, std::string_view g, std::uint64_t& pairs) {
     if (!has_symbol(x, g)) return ExprList{x};
     switch (x.kind()) {
     case ExprKind::Symbol: return ExprList{Expr::integer(0), Expr::integer(1)};
     case ExprKind::Add: {
         ExprList acc{Expr::integer(0)};
         for (const Expr& t : x.members()) {
-            auto term = coefficient_list(t, g);
-            if (!term) return std::nullopt;
+            auto term = coefficients_in(t, g, pairs);
+            if (!term) return term;
             if (term->size() > acc.size()) acc.resize(term->size(), Expr::integer(0));
             for (std::size_t k = 0; k < term->size(); ++k) acc[k] = make_add({std::move(acc[k]), std::move((*term)[k])});
         }
@@ -215,10 +241,10 @@ std::optional<ExprList> coefficient_list(const Expr& x, std::string_view g) {
     case ExprKind::Mul: {
         ExprList acc{Expr::integer(1)};
         for (const Expr& f : x.members()) {
-            auto factor = coefficient_list(f, g);
-            if (!factor) return std::nullopt;
-            auto product = checked_product(acc, *factor);
-            if (!product) return std::nullopt;
+            auto factor = coefficients_in(f, g, pairs);
+            if (!factor) return factor;
+            auto product = checked_product(acc, *factor, pairs);
+            if (!product) return product;
             acc = std::move(*product);
         }
         return acc;
@@ -226,13 +252,20 @@ std::optional<ExprList> coefficient_list(const Expr& x, std::string_view g) {
     case ExprKind::Pow: {
         const Expr& e = x.exponent();
         if (!e.is_number() || !rational_is_integer(e.as_number()) || sgn(e.as_number()) < 0 || e.as_number() > 512)
-            return std::nullopt;
-        auto base = coefficient_list(x.base(), g);
-        if (!base) return std::nullopt;
-        return coefficient_power(*base, static_cast<std::uint32_t>(mpz_get_ui(e.as_number().get_num_mpz_t())));
+            return std::unexpected(PolyFailure::NotPolynomial);
+        auto base = coefficients_in(x.base(), g, pairs);
+        if (!base) return base;
+        return coefficient_power(*base, static_cast<std::uint32_t>(mpz_get_ui(e.as_number().get_num_mpz_t())), pairs);
     }
-    default: return std::nullopt;
+    default: return std::unexpected(PolyFailure::NotPolynomial);
     }
+}
+
+}  // namespace
+
+std::expected<ExprList, PolyFailure> coefficient_list(const Expr& x, std::string_view g) {
+    std::uint64_t pairs = 0;
+    return coefficients_in(x, g, pairs);
 }
 
 ExprList multiply_coefficient_lists(const ExprList& p, const ExprList& q) {

@@ -175,7 +175,42 @@ Expr make_add(ExprList members) {
     return Expr::add_node(std::move(out));
 }
 
-Expr make_mul(ExprList members) {
+namespace {
+
+// The base under which step 4 files a factor: exp(a) under E, a power under its base,
+// anything else under itself.
+const Expr& base_of(const Expr& f) {
+    static const Expr e = Expr::e();
+    if (f.kind() == ExprKind::Function && f.function() == ExprFunction::Exp) return e;
+    if (f.kind() == ExprKind::Pow) return f.base();
+    return f;
+}
+
+// Whether two of the factors are filed under one base.
+bool shares_a_base(const ExprList& factors) {
+    std::vector<const Expr*> bases;
+    bases.reserve(factors.size());
+    for (const Expr& f : factors) bases.push_back(&base_of(f));
+    std::sort(bases.begin(), bases.end(), [](const Expr* a, const Expr* b) { return expr_cmp(*a, *b) < 0; });
+    for (std::size_t i = 1; i < bases.size(); ++i)
+        if (expr_cmp(*bases[i - 1], *bases[i]) == 0) return true;
+    return false;
+}
+
+// Rounds of merging a product may take before it is left as it stands. Each round works
+// on the multiset of factors alone, so every order of the members still gives one form;
+// real products settle in two or three rounds.
+constexpr int merge_rounds = 16;
+
+Expr make_mul_rounds(ExprList members, int round);
+
+}  // namespace
+
+Expr make_mul(ExprList members) { return make_mul_rounds(std::move(members), 0); }
+
+namespace {
+
+Expr make_mul_rounds(ExprList members, int round) {
     ExprList flat;
     flat.reserve(members.size());
     for (Expr& m : members) {
@@ -218,6 +253,10 @@ Expr make_mul(ExprList members) {
 
     ExprList factors;
     factors.reserve(bases.size());
+    // Whether a combined power came out as something filed under another base (a root
+    // that splits, 12**(1/2) = 2*3**(1/2), or Abs(x)**2 = x**2): it may then meet a factor
+    // of that base, and the product is merged again until no two factors share a base.
+    bool reshaped = false;
     for (auto& [base, exponents] : bases) {
         Expr e = exponents.size() == 1 ? std::move(exponents.front()) : make_add(std::move(exponents));
         Expr p = expr_pow(base, std::move(e));
@@ -226,6 +265,7 @@ Expr make_mul(ExprList members) {
             coefficient *= p.as_number();
             break;
         case ExprKind::Mul:
+            reshaped = true;
             for (const Expr& g : p.members()) {
                 if (g.is_number()) {
                     coefficient *= g.as_number();
@@ -241,11 +281,16 @@ Expr make_mul(ExprList members) {
             // nan among the members does.
             return Expr::nan();
         default:
+            if (expr_cmp(base_of(p), base) != 0) reshaped = true;
             factors.push_back(std::move(p));
             break;
         }
     }
     if (sgn(coefficient) == 0) return Expr::integer(0);
+    if (reshaped && round < merge_rounds && factors.size() >= 2 && shares_a_base(factors)) {
+        factors.push_back(Expr::number(std::move(coefficient)));
+        return make_mul_rounds(std::move(factors), round + 1);
+    }
     if (factors.empty()) return Expr::number(std::move(coefficient));
     if (factors.size() == 1) {
         if (coefficient == 1) return std::move(factors.front());
@@ -261,6 +306,8 @@ Expr make_mul(ExprList members) {
     if (coefficient != 1) factors.insert(factors.begin(), Expr::number(std::move(coefficient)));
     return Expr::mul_node(std::move(factors));
 }
+
+}  // namespace
 
 Expr expr_add(Expr a, Expr b) { return make_add({std::move(a), std::move(b)}); }
 

@@ -32,21 +32,65 @@ std::uint64_t coefficient_bits(const std::vector<Rational>& coefficients) {
     return bits;
 }
 
-bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::uint64_t q_bits) {
-    if (p == 0 || q == 0) return false;
-    // Each coefficient of the product sums at most min(p, q) products of one coefficient
-    // of each side.
-    const std::uint64_t count = std::uint64_t(p) + q - 1;
-    const std::uint64_t bits = p_bits + q_bits + bit_length(std::uint64_t(std::min(p, q))) + 1;
-    return count > max_exact_bits / bits;
+CoefficientShape coefficient_shape(const std::vector<Rational>& coefficients) {
+    CoefficientShape shape;
+    shape.slots = coefficients.size();
+    std::uint64_t numerator_bits = 0;
+    mpz_class denominator = 1;
+    for (std::size_t k = 0; k < coefficients.size(); ++k) {
+        const Rational& c = coefficients[k];
+        if (sgn(c) == 0) continue;
+        shape.support.push_back(k);
+        numerator_bits = std::max(numerator_bits, bit_length(c.get_num()));
+        // A common denominator already past the bound needs no more growing.
+        if (mpz_cmp_ui(c.get_den_mpz_t(), 1) != 0 && bit_length(denominator) <= max_exact_bits)
+            mpz_lcm(denominator.get_mpz_t(), denominator.get_mpz_t(), c.get_den_mpz_t());
+    }
+    // Over the common denominator D every numerator grows by at most D's size, and D
+    // itself is kept beside it.
+    const std::uint64_t denominator_bits = std::min<std::uint64_t>(bit_length(denominator), max_exact_bits + 1);
+    shape.bits = std::min<std::uint64_t>(numerator_bits, max_exact_bits + 1) + 2 * denominator_bits;
+    return shape;
 }
 
-bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n) {
-    if (p <= 1 || n == 0) return p == 1 && n != 0 && p_bits > max_exact_bits / n;
-    // (p - 1)*n + 1 coefficients, each a sum of products of n coefficients.
-    const std::uint64_t count = std::uint64_t(p - 1) * n + 1;
-    const std::uint64_t bits = std::uint64_t(n) * (p_bits + bit_length(std::uint64_t(p))) + 1;
-    return count > max_exact_bits / bits;
+bool product_too_large(const CoefficientShape& a, const CoefficientShape& b) {
+    if (a.support.empty() || b.support.empty()) return false;
+    const std::uint64_t pairs = std::uint64_t(a.support.size()) * b.support.size();
+    if (pairs > max_product_pairs) return true;
+    // Every position costs a few bytes even when it holds zero.
+    const std::size_t slots = a.slots + b.slots - 1;
+    const std::uint64_t fixed = std::uint64_t(slots) * bits_per_slot;
+    if (fixed > max_exact_bits) return true;
+    // Where the product can be nonzero: every sum of a position of each side. A sparse
+    // power such as (x**4 + 1)**512 fills only a quarter of its positions.
+    std::vector<unsigned char> reached(slots, 0);
+    for (std::size_t i : a.support)
+        for (std::size_t j : b.support) reached[i + j] = 1;
+    const std::uint64_t nonzero = static_cast<std::uint64_t>(std::count(reached.begin(), reached.end(), 1));
+    // Each coefficient sums at most min(|a|, |b|) products of one coefficient of each side.
+    const std::uint64_t bits =
+        a.bits + b.bits + bit_length(std::uint64_t(std::min(a.support.size(), b.support.size()))) + 1;
+    return nonzero > (max_exact_bits - fixed) / bits;
+}
+
+std::optional<Poly> poly_pow_bounded(const Poly& a, std::uint32_t n) {
+    // The powers by squaring of poly_pow, each product checked against the bound with
+    // the real sizes of its two factors as they come out.
+    Poly result = poly_from_coefficients({Rational(1)}, a.generator);
+    Poly square = poly_from_coefficients(a.coeffs, a.generator);
+    for (std::uint32_t k = n; k != 0; k >>= 1) {
+        if (k & 1) {
+            if (product_too_large(coefficient_shape(result.coeffs), coefficient_shape(square.coeffs)))
+                return std::nullopt;
+            result = poly_mul(result, square);
+        }
+        if (k > 1) {
+            const CoefficientShape shape = coefficient_shape(square.coeffs);
+            if (product_too_large(shape, shape)) return std::nullopt;
+            square = poly_mul(square, square);
+        }
+    }
+    return result;
 }
 
 Poly poly_add(const Poly& a, const Poly& b) {
@@ -80,9 +124,14 @@ Poly poly_mul(const Poly& a, const Poly& b) {
     const std::vector<mpz_class> y = &a == &b ? x : over_common_denominator(b.coeffs, db);
     if (&a == &b) db = da;
     std::vector<mpz_class> z(x.size() + y.size() - 1);
+    // Only the nonzero coefficients of each side take part, so a sparse product costs
+    // its terms rather than its positions.
+    std::vector<std::size_t> ys;
+    for (std::size_t j = 0; j < y.size(); ++j)
+        if (sgn(y[j]) != 0) ys.push_back(j);
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (sgn(x[i]) == 0) continue;
-        for (std::size_t j = 0; j < y.size(); ++j) mpz_addmul(z[i + j].get_mpz_t(), x[i].get_mpz_t(), y[j].get_mpz_t());
+        for (std::size_t j : ys) mpz_addmul(z[i + j].get_mpz_t(), x[i].get_mpz_t(), y[j].get_mpz_t());
     }
     const mpz_class denominator = da * db;
     std::vector<Rational> c(z.size());

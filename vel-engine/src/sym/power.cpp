@@ -9,6 +9,7 @@
 // filling memory, so 2**(2**40) is answered at once as the power it is.
 #include "sym/sym.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -126,6 +127,57 @@ std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& n, std::uin
     return {std::move(outside), std::move(x)};
 }
 
+namespace {
+
+// The pieces of a root of a rational: a rational coefficient and at most two powers of
+// integers with exponents between 0 and 1.
+struct RootFactors {
+    Rational coefficient{1};
+    ExprList powers;
+};
+
+// Largest integer sizes whose perfect-power form is looked for: past it a root keeps the
+// base it was given.
+constexpr std::uint64_t perfect_power_search_bits = 4096;
+
+// m = s**j with j as large as it goes, or none when m is no perfect power (or too large
+// to look).
+std::optional<std::pair<mpz_class, unsigned long>> as_perfect_power(const mpz_class& m) {
+    const std::uint64_t bits = bit_length(m);
+    if (bits > perfect_power_search_bits || mpz_perfect_power_p(m.get_mpz_t()) == 0 || m < 2) return std::nullopt;
+    mpz_class s;
+    for (unsigned long j = bits; j >= 2; --j)
+        if (mpz_root(s.get_mpz_t(), m.get_mpz_t(), j) != 0) return std::pair{s, j};
+    return std::nullopt;
+}
+
+// Adds m**a (m >= 2 with no q-th power of a small factor left in it, 0 < a < 1) to the
+// pieces. A base that is itself a perfect power gives its root instead, so 4**(1/4) is
+// sqrt(2) and 4**(1/3) is 2**(2/3), as 2**(1/2) and 2**(2/3) are written directly.
+void add_integer_root(RootFactors& out, const mpz_class& m, const Rational& a) {
+    if (auto power = as_perfect_power(m)) {
+        std::optional<Expr> root = exact_rational_power(Rational(power->first), a * Rational(power->second));
+        if (root) {
+            auto take = [&](const Expr& f) {
+                if (f.is_number()) {
+                    out.coefficient *= f.as_number();
+                } else {
+                    out.powers.push_back(f);
+                }
+            };
+            if (root->kind() == ExprKind::Mul) {
+                for (const Expr& f : root->members()) take(f);
+            } else {
+                take(*root);
+            }
+            return;
+        }
+    }
+    out.powers.push_back(Expr::pow_node(Expr::number(Rational(m)), Expr::number(a)));
+}
+
+}  // namespace
+
 std::optional<Expr> exact_rational_power(const Rational& b, const Rational& e) {
     const bool zero_base = sgn(b) == 0;
     if (rational_is_integer(e)) {
@@ -150,19 +202,32 @@ std::optional<Expr> exact_rational_power(const Rational& b, const Rational& e) {
     const auto r = static_cast<unsigned long>(mpz_get_ui(rz.get_mpz_t()));
 
     Rational c = rational_power(b, magnitude(*k), *k < 0);
+    // (n/d)**(r/q) = n**(r/q) * d**((q-r)/q) / d: the root of a rational has one form,
+    // a rational times roots of integers with positive exponents (sqrt(1/2) and
+    // 1/sqrt(2) are both sqrt(2)/2), whichever way it was written.
     auto [on, in] = split_perfect_power(b.get_num(), q);
     auto [od, id] = split_perfect_power(b.get_den(), q);
     mpz_class onr, odr;
     mpz_pow_ui(onr.get_mpz_t(), on.get_mpz_t(), r);
     mpz_pow_ui(odr.get_mpz_t(), od.get_mpz_t(), r);
-    c = make_rational(c.get_num() * onr, c.get_den() * odr);
+    c = make_rational(c.get_num() * onr, c.get_den() * odr * id);
     if (in == 1 && id == 1) return Expr::number(std::move(c));
 
-    ExprList roots;
-    if (in != 1) roots.push_back(Expr::pow_node(Expr::number(Rational(in)), Expr::number(make_rational(rz, qz))));
-    if (id != 1)
-        roots.push_back(Expr::pow_node(Expr::number(Rational(id)), Expr::number(make_rational(-rz, qz))));
-    Expr rest = roots.size() == 1 ? std::move(roots.front()) : Expr::mul_node(std::move(roots));
+    RootFactors roots;
+    if (in != 1) add_integer_root(roots, in, make_rational(rz, qz));
+    if (id != 1) add_integer_root(roots, id, make_rational(qz - rz, qz));
+    c *= roots.coefficient;
+    if (roots.powers.empty()) return Expr::number(std::move(c));
+    // Roots of the numerator and the denominator under one exponent are one root
+    // (sqrt(2/3) is sqrt(6)/3); their bases are coprime, so the product needs no split.
+    if (roots.powers.size() == 2 && expr_eq(roots.powers[0].exponent(), roots.powers[1].exponent())) {
+        Rational joined = roots.powers[0].base().as_number() * roots.powers[1].base().as_number();
+        Expr exponent = roots.powers[0].exponent();
+        roots.powers = {Expr::pow_node(Expr::number(std::move(joined)), std::move(exponent))};
+    }
+    std::stable_sort(roots.powers.begin(), roots.powers.end(),
+                     [](const Expr& a, const Expr& b) { return expr_cmp(a, b) < 0; });
+    Expr rest = roots.powers.size() == 1 ? std::move(roots.powers.front()) : Expr::mul_node(std::move(roots.powers));
     return scale_term(std::move(c), std::move(rest));
 }
 

@@ -90,11 +90,24 @@ Rational poly_eval(const std::vector<Rational>& coefficients, const Rational& x)
 // Horner's rule in doubles, each coefficient correctly rounded (NaN when it has no
 // finite double).
 double poly_eval_f64(const std::vector<Rational>& coefficients, double x);
-// Whether the product of two polynomials (of p and q coefficients of at most p_bits and
-// q_bits bits) would pass the exact-number bound; such products stay unexpanded.
-bool product_too_large(std::size_t p, std::uint64_t p_bits, std::size_t q, std::uint64_t q_bits);
-// The same for the n-th power of a polynomial of p coefficients.
-bool poly_power_too_large(std::size_t p, std::uint64_t p_bits, std::uint32_t n);
+// What the size bound needs to know of a coefficient list: its length, where its nonzero
+// coefficients stand, and a bound on the bits of each one over their common denominator.
+struct CoefficientShape {
+    std::size_t slots = 0;
+    std::vector<std::size_t> support;
+    std::uint64_t bits = 0;
+};
+CoefficientShape coefficient_shape(const std::vector<Rational>& coefficients);
+// Largest number of coefficient products one polynomial product may take, and the share
+// of the exact-number bound every position of a coefficient list costs.
+inline constexpr std::uint64_t max_product_pairs = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t bits_per_slot = 8;
+// Whether the product of two coefficient lists would pass the exact-number bound (in
+// total bits of its coefficients and positions) or the work bound; such products are
+// refused, not built.
+bool product_too_large(const CoefficientShape& a, const CoefficientShape& b);
+// poly_pow with every product checked first; none when the power passes the bound.
+std::optional<Poly> poly_pow_bounded(const Poly& a, std::uint32_t n);
 // The largest numerator or denominator size in bits among the coefficients.
 std::uint64_t coefficient_bits(const std::vector<Rational>& coefficients);
 
@@ -104,9 +117,13 @@ std::uint64_t coefficient_bits(const std::vector<Rational>& coefficients);
 bool rational_too_large(const Rational& q);
 std::expected<Expr, PyError> to_expr(const PyValue& v);
 std::optional<Poly> value_as_poly(const PyValue& v, const Rc<std::string>& generator);
-enum class PolyFailure : std::uint8_t { NotPolynomial, IrrationalCoefficient };
+enum class PolyFailure : std::uint8_t { NotPolynomial, IrrationalCoefficient, TooLarge };
+// The refusal of a polynomial whose exact coefficients would pass the size bound.
+PyError polynomial_too_large();
 std::expected<Poly, PolyFailure> expr_to_poly(const Expr& x, const Rc<std::string>& generator);
-std::optional<ExprList> coefficient_list(const Expr& x, std::string_view generator);
+// The coefficients of x in the generator, or why there are none: not a polynomial, or too
+// large (never IrrationalCoefficient).
+std::expected<ExprList, PolyFailure> coefficient_list(const Expr& x, std::string_view generator);
 ExprList multiply_coefficient_lists(const ExprList& p, const ExprList& q);
 bool has_symbol(const Expr& x, std::string_view name);
 

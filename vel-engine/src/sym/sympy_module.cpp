@@ -2,6 +2,7 @@
 // functions, polynomials, sign and product.
 #include "sym/sympy_module.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,24 +60,57 @@ PyResult sympy_sqrt(SympyArgs args) {
     return value_from_expr(expr_sqrt(std::move(*e)));
 }
 
+namespace {
+
+// The polynomial of an expression in a generator; irrational coefficients are kept as
+// expressions.
+PyResult poly_of_expr(const Expr& e, const Rc<std::string>& generator) {
+    auto coefficients = coefficient_list(e, *generator);
+    if (!coefficients) {
+        if (coefficients.error() == PolyFailure::TooLarge) return std::unexpected(polynomial_too_large());
+        return fail(ErrorKind::Other, "PolynomialError");
+    }
+    if (std::all_of(coefficients->begin(), coefficients->end(), [](const Expr& c) { return c.is_number(); })) {
+        std::vector<Rational> rationals;
+        rationals.reserve(coefficients->size());
+        for (const Expr& c : *coefficients) rationals.push_back(c.as_number());
+        return value_from_poly(poly_from_coefficients(std::move(rationals), generator));
+    }
+    while (!coefficients->empty() && coefficients->back().is_number() && sgn(coefficients->back().as_number()) == 0)
+        coefficients->pop_back();
+    return value_from_poly(Poly{{}, generator, Rc<ExprList>::make(std::move(*coefficients))});
+}
+
+// A polynomial with irrational coefficients under a new generator: the same coefficients
+// in it, as a rational one keeps its own. When a coefficient holds the new generator
+// itself, the polynomial in it is what the coefficients times its powers add up to.
+PyResult regenerated_expr_poly(const Poly& p, const Rc<std::string>& generator) {
+    const ExprList& coefficients = **p.exprs;
+    const bool clash = std::any_of(coefficients.begin(), coefficients.end(),
+                                   [&](const Expr& c) { return has_symbol(c, *generator); });
+    if (!clash) return value_from_poly(Poly{{}, generator, p.exprs});
+    const Expr g = Expr::symbol(generator);
+    ExprList terms;
+    terms.reserve(coefficients.size());
+    for (std::size_t k = 0; k < coefficients.size(); ++k)
+        terms.push_back(make_mul({coefficients[k], expr_pow(g, Expr::number(Rational(static_cast<unsigned long>(k))))}));
+    return poly_of_expr(make_add(std::move(terms)), generator);
+}
+
+}  // namespace
+
 PyResult sympy_Poly(SympyArgs args) {
     if (args.size() < 2) return fail(ErrorKind::Unsupported, "Poly without a generator");
     auto generator = value_as_variable(args[1]);
     if (!generator) return std::unexpected(generator.error());
     if (args[0].is(Tag::Poly)) {
         const Poly& p = args[0].as_poly();
+        if (p.exprs) return regenerated_expr_poly(p, *generator);
         return value_from_poly(poly_from_coefficients(p.coeffs, *generator));
     }
     auto e = to_expr(args[0]);
     if (!e) return std::unexpected(e.error());
-    auto p = expr_to_poly(*e, *generator);
-    if (p) return value_from_poly(std::move(*p));
-    if (p.error() == PolyFailure::NotPolynomial) return fail(ErrorKind::Other, "PolynomialError");
-    auto coefficients = coefficient_list(*e, **generator);
-    if (!coefficients) return fail(ErrorKind::Other, "PolynomialError");
-    while (!coefficients->empty() && coefficients->back().is_number() && sgn(coefficients->back().as_number()) == 0)
-        coefficients->pop_back();
-    return value_from_poly(Poly{{}, *generator, Rc<ExprList>::make(std::move(*coefficients))});
+    return poly_of_expr(*e, *generator);
 }
 
 PyResult sympy_sign(SympyArgs args) {
