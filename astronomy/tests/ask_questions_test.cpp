@@ -100,27 +100,44 @@ std::vector<Json> content_sources() {
     return out;
 }
 
-TEST(AskAstronomy, Limits) {
-    Json long_q = ask(std::string(2001, 'a'));
-    EXPECT_EQ(text(long_q, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(text(long_q, "message"), "The question is longer than 2000 characters.");
-    EXPECT_NE(text(ask(std::string(2000, 'a')), "message"), "The question is longer than 2000 characters.");
-
-    std::string words;
-    for (int i = 0; i < 400; ++i) words += "w ";
-    EXPECT_EQ(text(ask(words), "message"), "The question is too long to read.");
-
-    for (const char* empty : {"", "   "}) {
-        Json r = ask(empty);
-        EXPECT_EQ(text(r, "outcome"), "UNRECOGNIZED_FORMAT");
-        EXPECT_EQ(text(r, "message"), "Type a question, e.g. one of the documented examples.");
-    }
-    for (const char* nothing : {"?", "please", "the of and"}) {
-        Json r = ask(nothing);
-        EXPECT_EQ(write_json(r), R"({"outcome":"UNRECOGNIZED_FORMAT","capability":null,"inputs":{},"target":null,)"
-                                 R"("message":"No capability of this model matches these words. Search the capabilities )"
-                                 R"(or use one of the documented examples."})")
-            << nothing;
+// The reader's limits and refusals, row by row from the table that vel-probe's ask cases
+// read too: a row's question (a text, or {repeat, times} for a long one), the members its
+// reply holds (with "exact", the whole reply in its key order) and those it must not hold.
+TEST(AskAstronomy, LimitsAndRefusals) {
+    const std::string path = std::string(VEL_ASTRONOMY_DIR) + "/tests/data/ask_replies.json";
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    auto table = parse_json(s.str());
+    ASSERT_TRUE(table && table->find("rows") && table->find("rows")->is_array()) << path;
+    const JsonArray& rows = table->find("rows")->items();
+    ASSERT_FALSE(rows.empty()) << path;
+    for (const Json& row : rows) {
+        const Json& question = *row.find("question");
+        std::string q;
+        if (question.is_string()) {
+            q = question.as_string();
+        } else {
+            const std::string piece = question.find("repeat")->as_string();
+            for (auto n = *json_number_i64(question.find("times")->number_text()); n > 0; --n) q += piece;
+        }
+        const std::string shown = write_json(question);
+        const Json r = ask(q);
+        if (const Json* want = row.find("reply")) {
+            if (const Json* exact = row.find("exact"); exact && exact->as_bool()) {
+                EXPECT_EQ(write_json(r), write_json(*want)) << shown;
+            } else {
+                for (const auto& [key, value] : want->members()) {
+                    const Json* got = r.find(key);
+                    EXPECT_EQ(got ? write_json(*got) : "<absent>", write_json(value)) << shown << ": " << key;
+                }
+            }
+        }
+        if (const Json* unwanted = row.find("not"))
+            for (const auto& [key, value] : unwanted->members()) {
+                const Json* got = r.find(key);
+                EXPECT_FALSE(got && write_json(*got) == write_json(value)) << shown << ": " << key;
+            }
     }
     // Invalid UTF-8 reads as U+FFFD and still gets a reply.
     EXPECT_TRUE(ask("\xff\xfe mass \xc3").find("outcome") != nullptr);

@@ -51,33 +51,46 @@ TEST(SearchModel, IndexCountsComeFromThePack) {
     EXPECT_EQ(needs, 67u);
     EXPECT_EQ(unrecognised, 1u);
 
-    // A word in one entry of 67 has idf ln 68; the key words and topic words of
-    // absolute_magnitude are where the Parts say.
+    // The key words and topic words of absolute_magnitude are in their own sets.
     const CapabilityEntry& absolute = index->entries[0];
     EXPECT_EQ(absolute.key, "absolute_magnitude");
     EXPECT_TRUE(absolute.word_sets[1].second.contains(std::string_view("absolute")));
     EXPECT_TRUE(absolute.word_sets[1].second.contains(std::string_view("magnitude")));
     EXPECT_TRUE(absolute.word_sets[3].second.contains(std::string_view("distance")));
     EXPECT_EQ(index->name_words[0].words, (std::vector<std::string>{"absolute", "magnitude"}));
-    EXPECT_EQ(index->name_words[0].name_idf, index->idf.at("absolute") + index->idf.at("magnitude"));
+    // Document frequencies counted by hand over the 67 procedures' names, keys, topics, input
+    // and output meanings, templates, questions and methods, a plural with its singular:
+    // idf = ln(1 + 67/df), written out.
+    struct Counted {
+        const char* word;
+        std::size_t df;
+        float idf;
+    } counted[] = {
+        {"resolution", 1, 4.21950769f},  // rayleigh_resolution alone
+        {"energy", 2, 3.54095936f},      // magnetic_pressure, orbit_from_state
+        {"frequency", 4, 2.87638545f},   // gyro-, plasma, lower and upper hybrid frequency
+        {"absolute", 5, 2.66722822f},
+        {"hubble", 7, 2.35815501f},
+        {"redshift", 9, 2.13350868f},
+        {"magnitude", 16, 1.64625192f},  // "magnitudes" in the distances topic and units
+        {"distance", 18, 1.55227947f},
+    };
+    for (const Counted& c : counted) {
+        EXPECT_EQ(index->idf.at(c.word), c.idf) << c.word;
+        const auto posting = index->postings.find(c.word);
+        ASSERT_NE(posting, index->postings.end()) << c.word;
+        EXPECT_EQ(posting->second.entries.size(), c.df) << c.word;
+    }
+    // The name's words' idfs summed: ln 14.4 + ln 5.1875.
+    EXPECT_FLOAT_EQ(index->name_words[0].name_idf, 4.3134799f);
+    // No word is rarer than in one entry, none commoner than in all of them.
     float lowest = 100.0f, highest = 0.0f;
     for (const auto& [word, idf] : index->idf) {
         lowest = std::min(lowest, idf);
         highest = std::max(highest, idf);
     }
-    EXPECT_EQ(highest, static_cast<float>(std::log(68.0)));
-    // Every idf against the C library's logarithm: N and df as floats, the quotient and
-    // the sum rounded to float, the logarithm rounded once.
-    for (const std::string& word : index->vocabulary) {
-        std::size_t df = 0;
-        for (const CapabilityEntry& e : index->entries)
-            df += std::ranges::any_of(e.word_sets, [&](const auto& set) { return set.second.contains(std::string_view(word)); });
-        const float ratio = 67.0f / static_cast<float>(df);
-        const float argument = ratio + 1.0f;
-        EXPECT_EQ(index->idf.at(word), static_cast<float>(std::log(static_cast<double>(argument)))) << word;
-    }
-    EXPECT_EQ(index->idf.at("resolution"), highest);
-    EXPECT_GE(lowest, static_cast<float>(std::log(2.0)));
+    EXPECT_EQ(highest, 4.21950769f);
+    EXPECT_GE(lowest, 0.693147182f);
     EXPECT_EQ(question_index(model).get(), index.get());
 }
 

@@ -27,6 +27,7 @@
 #include "lib/re.hpp"
 
 #include "runtime_values.hpp"
+#include "time_limit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -301,14 +302,14 @@ TEST(ReMatch, FunctionReplacement) {
 // linear match still completes.
 TEST(ReMatch, BacktrackingIsBounded) {
     const std::string subject = std::string(50000, 'a') + "b";
-    const auto start = std::chrono::steady_clock::now();
+    const test::ThreadTimer timer;
     for (const char* mode : {"search", "match", "fullmatch"}) {
         auto r = pattern_match(pattern("(a+)+$"), mode, S(subject), 0);
         EXPECT_TRUE(is_re_error(r)) << mode << (r ? repr_value(*r) : r.error().diagnostic());
     }
     EXPECT_TRUE(is_re_error(pattern_split(pattern("(a+)+$"), subject, 0)));
     EXPECT_TRUE(is_re_error(re_sub_template(pattern("(a+)+$"), S(""), S(subject))));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(timer.elapsed(), test::time_limit(std::chrono::seconds(1)));
 
     std::string long_text;
     for (int i = 0; i < 20000; ++i) long_text += i % 2 ? "a" : "b";

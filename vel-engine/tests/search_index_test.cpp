@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace vel {
 namespace {
@@ -25,10 +26,19 @@ std::vector<float> weights(const CapabilityEntry& e) {
 
 class SearchIndex : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { model_ = new Model(test::load_fixture_model("search_pack.json")); }
-    static void TearDownTestSuite() {}  // the cache keeps the model's address; the model outlives it
+    static void SetUpTestSuite() {
+        if (!model_) model_ = &kept(test::load_fixture_model("search_pack.json"));
+    }
     static const Model& model() { return *model_; }
-    static inline Model* model_ = nullptr;
+    // A model that lives as long as the process: the cache keys its records by the model's
+    // address, so no model it has seen may be freed. A test that changes or counts models
+    // takes new ones on every run, so a repeated run (--gtest_repeat) starts from models
+    // the cache has not seen, as the first did.
+    static Model& kept(Model m) {
+        static std::deque<Model> models;  // adding never moves the models already kept
+        return models.emplace_back(std::move(m));
+    }
+    static inline const Model* model_ = nullptr;
 };
 
 TEST_F(SearchIndex, EntriesRelationsFirstWithTheirWordSets) {
@@ -143,13 +153,13 @@ TEST_F(SearchIndex, CacheHandsOutOneIndexPerModel) {
     EXPECT_EQ(first->entries.size(), 5u);
 
     // Another model record with the same content is another model.
-    static const Model copy = model();
+    const Model& copy = kept(model());
     auto other = question_index(copy);
     EXPECT_NE(other.get(), first.get());
     EXPECT_EQ(question_index(copy).get(), other.get());
 
     // A changed model at the same address (a new fingerprint) gets a new index.
-    static Model changing = model();
+    Model& changing = kept(model());
     auto before = question_index(changing);
     changing.procedures.pop_back();
     auto after = question_index(changing);
@@ -159,16 +169,20 @@ TEST_F(SearchIndex, CacheHandsOutOneIndexPerModel) {
 }
 
 TEST_F(SearchIndex, CacheKeepsTheNewest64) {
-    static std::vector<Model> models(65, Model{});
-    for (std::size_t k = 0; k < models.size(); ++k) models[k].model = "m" + std::to_string(k);
-    auto oldest = question_index(models[0]);
-    for (std::size_t k = 1; k < models.size(); ++k) question_index(models[k]);
+    std::vector<const Model*> models;
+    for (std::size_t k = 0; k < 65; ++k) {
+        Model m;
+        m.model = "m" + std::to_string(k);
+        models.push_back(&kept(std::move(m)));
+    }
+    auto oldest = question_index(*models[0]);
+    for (std::size_t k = 1; k < models.size(); ++k) question_index(*models[k]);
     // 64 newer records pushed the first out; the caller's reference still holds it.
-    auto rebuilt = question_index(models[0]);
+    auto rebuilt = question_index(*models[0]);
     EXPECT_NE(rebuilt.get(), oldest.get());
     EXPECT_TRUE(oldest->entries.empty());
     EXPECT_TRUE(oldest->vocabulary.empty());
-    EXPECT_EQ(question_index(models[64]).get(), question_index(models[64]).get());
+    EXPECT_EQ(question_index(*models[64]).get(), question_index(*models[64]).get());
 }
 
 }  // namespace

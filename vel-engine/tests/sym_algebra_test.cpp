@@ -3,6 +3,7 @@
 // and, where the shape itself matters, by their members.
 #include "num/num.hpp"
 #include "sym/sym.hpp"
+#include "time_limit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +286,7 @@ TEST(Power, SplitPerfectPower) {
 }
 
 TEST(Power, ExactSizesAreBounded) {
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
+    const test::ThreadTimer timer;
     // (L-1)*|n| at the bound is computed, one past it stays a power.
     Expr at_bound = pw(n(2), Expr::number(Rational(4194304)));
     ASSERT_TRUE(at_bound.is_number());
@@ -310,7 +310,7 @@ TEST(Power, ExactSizesAreBounded) {
     ASSERT_EQ(mixed.kind(), ExprKind::Mul);
     EXPECT_EQ(text(mixed.members()[1]), "sqrt(3)");
     EXPECT_EQ(text(*exact_rational_power(Rational(-1), Rational(mpz_class(1) << 62))), "1");
-    EXPECT_LT(clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(timer.elapsed(), test::time_limit(std::chrono::seconds(5)));
 }
 
 // ---- functions ---------------------------------------------------------------------------

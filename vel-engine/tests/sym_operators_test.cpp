@@ -4,6 +4,7 @@
 #include "sym/sym.hpp"
 
 #include "runtime_values.hpp"
+#include "time_limit.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ std::string type_of(const PyResult& r) { return r ? type_name(*r) : "error"; }
 
 class Timed : public testing::Test {
 protected:
-    void TearDown() override { EXPECT_LT(std::chrono::steady_clock::now() - start_, std::chrono::seconds(10)); }
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    void TearDown() override { EXPECT_LT(timer_.elapsed(), test::time_limit(std::chrono::seconds(10))); }
+    test::ThreadTimer timer_;
 };
 
 // ---- expression operators -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "sym/sym.hpp"
 #include "sym/typed_math.hpp"
 #include "runtime_values.hpp"
+#include "time_limit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(TypedMath, SizeLimitsAnswerAtOnce) {
     std::string long_text = "x" + std::string(298, ' ') + "x";
     EXPECT_EQ(parsed(long_text.substr(0, 299) + "+"), "error: cannot read the expression " + repr_str(long_text.substr(0, 299) + "+"));
     EXPECT_EQ(parsed("x" + std::string(299, ' ')), "x");
-    const auto start = std::chrono::steady_clock::now();
+    const test::ThreadTimer timer;
     for (int levels = 2; levels <= 6; ++levels) {
         std::string tower = std::string(std::size_t(levels), '(') + "2**64";
         for (int i = 0; i < levels; ++i) tower += ")**64";
@@ -115,7 +116,7 @@ TEST(TypedMath, SizeLimitsAnswerAtOnce) {
             EXPECT_EQ(got, "error: the expression is too complex") << tower;
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(timer.elapsed(), test::time_limit(std::chrono::seconds(5)));
 }
 
 TEST(TypedMath, FixedPatternRewrites) {
@@ -155,7 +156,7 @@ TEST(TypedMath, RandomTextsEndInAValueOrAMessage) {
                                             "sqrt", "log", "exp", "e5", "64", ",", "'", "#", "\n", "θ", "√",
                                             "\xff", "\xc3", "\\", "\u00a0"};
     std::mt19937 random(20261212);
-    const auto start = std::chrono::steady_clock::now();
+    const test::ThreadTimer timer;
     for (int round = 0; round < 400; ++round) {
         std::string text;
         std::size_t chars = 0;
@@ -169,7 +170,7 @@ TEST(TypedMath, RandomTextsEndInAValueOrAMessage) {
             EXPECT_FALSE(x.error().empty());
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(timer.elapsed(), test::time_limit(std::chrono::seconds(20)));
 }
 
 // ---- numeric values ------------------------------------------------------------------------
@@ -293,10 +294,10 @@ TEST(MpDiff, CompiledFunctionsAreExactUpToRounding) {
     EXPECT_TRUE(is_float(mp_diff({compiled_fn("x**2*y**3", {"x", "y"}), L({I(1), I(2)}), L({I(1), I(2)})}), 24.0));
     EXPECT_TRUE(is_error(mp_diff({xy}), ErrorKind::Type, "diff() needs a point"));
     // x**1073741824 goes by squaring: a handful of series products, not 2**30.
-    const auto start = std::chrono::steady_clock::now();
+    const test::ThreadTimer timer;
     Expr tower = Expr::pow_node(Expr::symbol("x"), Expr::integer(1073741824));
     EXPECT_TRUE(is_float(mp_diff({*compile_expr(tower, std::vector<std::string>{"x"}), I(1)}), 1073741824.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(timer.elapsed(), test::time_limit(std::chrono::seconds(2)));
 }
 
 TEST(MpDiff, PlainFunctionsGoNumeric) {
