@@ -82,7 +82,8 @@ TEST(WorkerThread, DetachedWorkersRunAndEndQuietly) {
     EXPECT_EQ(detached_threads_ended, ended_before + 2);  // and both threads ended normally after it
     // The process carries on: a further detached worker still starts and runs.
     ASSERT_TRUE(start_detached_worker([seen] { seen->later = true; }));
-    while (!seen->later && std::chrono::steady_clock::now() < deadline)
+    const auto later_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen->later && std::chrono::steady_clock::now() < later_deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(seen->later);
 }
