@@ -13,6 +13,11 @@
 #include <new>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes its heap hands out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace vel::desk {
 namespace {
 
@@ -73,10 +78,15 @@ TEST(ComputeThread, SolvedComputationComesWithItsFigures) {
     }
 }
 
-// What the allocator hands out now, in small blocks and in mapped ones.
+// What the allocator hands out now: the sanitizer's own heap in a sanitizer build, else
+// the C library's small blocks and mapped ones.
 std::size_t allocated_bytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // Runs one job on a thread of its own, so that the thread's own caches go with it, and

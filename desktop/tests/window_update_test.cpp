@@ -668,13 +668,15 @@ TEST(WindowCards, TheQuestionIsEchoedInItalics) {
     h.app->question = "What is the capital of France?";
     ask_from_home(*h.app);
     h.frame();
-    const DrawnText* notice = find_drawn(drawn(), "Your question: What is the capital of France?");
+    const std::vector<DrawnText> first = drawn();  // kept: the pointers below point into it
+    const DrawnText* notice = find_drawn(first, "Your question: What is the capital of France?");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->font, "italic 14.5");
     h.app->question = "Absolute magnitude: m = 0.03, d = 7.68 pc";
     ask_from_home(*h.app);
     h.frame();
-    const DrawnText* reading = find_drawn(drawn(), "Your question: Absolute magnitude");
+    const std::vector<DrawnText> second = drawn();
+    const DrawnText* reading = find_drawn(second, "Your question: Absolute magnitude");
     ASSERT_NE(reading, nullptr);
     EXPECT_EQ(reading->font, "italic 14.5");
 }
