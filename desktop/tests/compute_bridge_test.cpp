@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace vel::desk {
 namespace {
 
@@ -171,7 +173,9 @@ TEST(ComputeReply, ExplanationTriesStandardThenShort) {
 TEST(ComputeRequest, WorkedExampleOfAbsoluteMagnitude) {
     const auto form = example_inputs("absolute_magnitude");
     ASSERT_TRUE(form);
+    const auto start = std::chrono::steady_clock::now();
     const ComputeResult r = compute_request(astronomy(), *form);
+    const double outside_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.request,
               R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"3.085677581491367e+19 m"},"target":null})");
     EXPECT_EQ(r.outcome, "SOLVED");
@@ -194,6 +198,7 @@ TEST(ComputeRequest, WorkedExampleOfAbsoluteMagnitude) {
               "subtracting it, and any interstellar extinction A, from the apparent magnitude gives M = 2. Smaller "
               "magnitudes mean brighter stars.");
     EXPECT_GT(r.elapsed_ms, 0);
+    EXPECT_LE(r.elapsed_ms, outside_ms);
 
     // The solved answer waits in this thread's slot for the figure request of the same text.
     auto parsed = parse_json(r.request);
@@ -206,13 +211,50 @@ TEST(ComputeRequest, UnsolvedComputationLeavesTheSlotEmpty) {
     ASSERT_TRUE(form);
     compute_request(astronomy(), *form);
     for (FormField& f : form->fields) f.value.clear();
+    const auto start = std::chrono::steady_clock::now();
     const ComputeResult r = compute_request(astronomy(), *form);
+    const double outside_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.outcome, "NEEDS_INPUT");
-    EXPECT_FALSE(r.message.empty());
+    // The engine's refusal of missing required inputs, word for word: the key, the missing
+    // symbols, their meanings and the capability's example call.
+    EXPECT_EQ(r.message,
+              "absolute_magnitude needs m, d (apparent magnitude; distance (pc, ly, m ...)). "
+              "Example: solve('absolute_magnitude', m=12, d='3.08568e+19 m').");
     EXPECT_TRUE(r.rows.empty());
     EXPECT_FALSE(r.explanation);
-    EXPECT_GE(r.elapsed_ms, 0);
+    // A refusal keeps the time of its engine call: some time, inside the call's own.
+    EXPECT_GT(r.elapsed_ms, 0);
+    EXPECT_LE(r.elapsed_ms, outside_ms);
     EXPECT_TRUE(answer_cache().empty());
+}
+
+TEST(ComputeRequest, RefusedInputsBringTheEnginesMessage) {
+    struct Case {
+        const char* symbol;
+        const char* value;
+        const char* unit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"m", "abc", "", "m='abc' is not a number."},
+        {"d", "7.68", "kg", "d is a length: its unit must be like m, not 'kg'."},
+        // The procedure's own refusal, after the capability's name.
+        {"d", "0", "pc", "Absolute magnitude: the distance must be a positive number."},
+    };
+    for (const Case& c : cases) {
+        auto form = example_inputs("absolute_magnitude");
+        ASSERT_TRUE(form);
+        for (FormField& f : form->fields)
+            if (f.symbol == c.symbol) {
+                f.value = c.value;
+                f.unit = c.unit;
+            }
+        const ComputeResult r = compute_request(astronomy(), *form);
+        EXPECT_EQ(r.outcome, "INVALID_INPUT") << c.value << " " << c.unit;
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(r.solved);
+        EXPECT_TRUE(r.rows.empty());
+    }
 }
 
 TEST(ComputeRequest, OnlyTheAstronomyEntryIsLabelled) {
@@ -226,7 +268,8 @@ TEST(ComputeRequest, OnlyTheAstronomyEntryIsLabelled) {
     // A key the model lacks is the engine's refusal, passed through.
     const ComputeResult unknown = compute_request(astronomy(), "no_such_key", {}, std::nullopt);
     EXPECT_FALSE(unknown.solved);
-    EXPECT_FALSE(unknown.message.empty());
+    EXPECT_EQ(unknown.outcome, "INVALID_INPUT");
+    EXPECT_EQ(unknown.message, "unknown capability 'no_such_key'");
 }
 
 }  // namespace

@@ -9,8 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <malloc.h>
 #include <new>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes its heap hands out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace vel::desk {
 namespace {
@@ -72,11 +78,44 @@ TEST(ComputeThread, SolvedComputationComesWithItsFigures) {
     }
 }
 
+// What the allocator hands out now: the sanitizer's own heap in a sanitizer build, else
+// the C library's small blocks and mapped ones.
+std::size_t allocated_bytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// Runs one job on a thread of its own, so that the thread's own caches go with it, and
+// tells how often it asked for a repaint.
+int run_on_a_thread(const BuiltinModel& entry, CapabilityForm form, const ResultSender& sender) {
+    std::atomic<int> repaints{0};
+    ComputeJob job{std::move(form), &entry, 1, false, sender, [&] { ++repaints; }};
+    std::thread([&job] { compute_thread(std::move(job)); }).join();
+    return repaints;
+}
+
 TEST(ComputeThread, ClosedChannelDropsTheMessage) {
+    // The window closed while computations ran: their senders outlive its receiver.
     auto receiver = std::make_unique<ResultReceiver>();
-    ComputeJob job{form_of("refuse"), &throwing_entry, 1, false, receiver->sender(), nullptr};
+    const ResultSender sender = receiver->sender();
     receiver.reset();
-    compute_thread(std::move(job));  // nothing to see, nothing to fail
+    // A refusal and an abnormal stop run to their end and ask for their repaint.
+    EXPECT_EQ(run_on_a_thread(throwing_entry, form_of("refuse"), sender), 1);
+    EXPECT_EQ(run_on_a_thread(throwing_entry, form_of("boom"), sender), 1);
+    // A solved answer with its figures, once to build what is built on first use.
+    const auto form = example_inputs("absolute_magnitude");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(run_on_a_thread(builtin_models()[0], *form, sender), 1);
+    const std::size_t before = allocated_bytes();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run_on_a_thread(builtin_models()[0], *form, sender), 1);
+    // Nothing is kept for a receiver that is gone: a kept answer would hold its figures'
+    // pixels, 1040 x 680 x 4 bytes each.
+    EXPECT_LT(allocated_bytes(), before + 1'000'000);
+    EXPECT_FALSE(sender.send(Computed{}));
 }
 
 }  // namespace

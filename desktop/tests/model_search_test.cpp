@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 namespace vel::desk {
+
+// Routed inputs in a failure message, as the form would show them.
+void PrintTo(const RoutedInput& in, std::ostream* os) { *os << in.symbol << " = [" << in.value << "] [" << in.unit << "]"; }
+
 namespace {
 
 // An engine search that answers a fixed reply and records what it was asked.
@@ -251,15 +256,10 @@ TEST(RouteQuestion, WorkedQuestionOfTheBuiltInModel) {
     EXPECT_TRUE(q.solved);
     EXPECT_EQ(q.outcome, "SOLVED");
     EXPECT_EQ(q.target, "M");
-    ASSERT_EQ(q.inputs.size(), 2u);
-    for (const RoutedInput& in : q.inputs) {
-        if (in.symbol == "m") EXPECT_EQ(in.value, "0.03");
-        else {
-            EXPECT_EQ(in.symbol, "d");
-            EXPECT_FALSE(in.value.empty());
-            EXPECT_FALSE(in.unit.empty());
-        }
-    }
+    // Every input the question states, in the order of the reader's request, with its value
+    // and unit: the reader gives a length in metres, and 7.68 pc is 2.36980038258537e+17 m
+    // to fifteen digits (astropy).
+    EXPECT_EQ(q.inputs, (std::vector<RoutedInput>{{"d", "2.36980038258537e+17", "m"}, {"m", "0.03", ""}}));
 }
 
 }  // namespace

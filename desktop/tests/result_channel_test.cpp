@@ -20,15 +20,19 @@ TEST(ResultChannel, ManySendersOneReceiverInOrder) {
             for (std::uint64_t i = 0; i < 50; ++i) EXPECT_TRUE(sender.send(Refigured{{}, t * 100 + i, false}));
         });
     for (auto& s : senders) s.join();
-    std::vector<std::uint64_t> last(4, 0);
+    // Each sender's messages arrive exactly once each and in the order they were sent,
+    // whatever the interleaving between senders.
+    std::vector<std::vector<std::uint64_t>> received(4);
     std::size_t n = 0;
     while (auto m = receiver.try_receive()) {
         const auto& r = std::get<Refigured>(*m);
-        const std::size_t t = r.job / 100;
-        EXPECT_GE(r.job % 100 + 1, last[t]);  // each sender's messages keep their order
-        last[t] = r.job % 100 + 1;
+        ASSERT_LT(r.job / 100, 4u) << r.job;
+        received[r.job / 100].push_back(r.job % 100);
         ++n;
     }
+    std::vector<std::uint64_t> sent(50);
+    for (std::uint64_t i = 0; i < 50; ++i) sent[i] = i;
+    for (std::size_t t = 0; t < 4; ++t) EXPECT_EQ(received[t], sent) << "sender " << t;
     EXPECT_EQ(n, 200u);
     EXPECT_FALSE(receiver.try_receive());
 }

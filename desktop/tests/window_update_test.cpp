@@ -8,6 +8,7 @@
 #include <SDL2/SDL_scancode.h>
 
 #include <deque>
+#include <map>
 
 namespace vel::desk {
 namespace {
@@ -77,6 +78,18 @@ struct Harness {
     void key(int scancode, bool down) { ImGui::GetIO().KeysDown[scancode] = down; }
     CapabilityView& view() { return *app->capability(); }
 };
+
+// Each field of the page's form: its value and unit box.
+std::map<std::string, std::pair<std::string, std::string>> form_values(const CapabilityView& view) {
+    std::map<std::string, std::pair<std::string, std::string>> values;
+    for (const FormField& field : view.form.fields) values[field.symbol] = {field.value, field.unit};
+    return values;
+}
+
+// The form filled from "Absolute magnitude: m = 0.03, d = 7.68 pc": 7.68 pc in metres is
+// 2.36980038258537e+17 to fifteen digits (astropy).
+const std::map<std::string, std::pair<std::string, std::string>> worked_question_form = {
+    {"m", {"0.03", ""}}, {"d", {"2.36980038258537e+17", "m"}}, {"A", {"", ""}}};
 
 FigureImage figure(std::string slug, std::string svg, bool with_image) {
     FigureImage f;
@@ -255,10 +268,6 @@ TEST(WindowAnswer, TextsOfTheCard) {
                                                     {7.84, "7.8 ms"},  {99.96, "100.0 ms"}, {100, "100 ms"},
                                                     {250.4, "250 ms"}};
     for (const auto& [ms, text] : times) EXPECT_EQ(elapsed_text(ms), text) << ms;
-    EXPECT_EQ(outcome_heading("SOLVED"), "Answer");
-    EXPECT_EQ(outcome_heading("MISSING_INPUT"), "A value is missing");
-    EXPECT_EQ(outcome_heading("NEEDS_INPUT"), "Not computed");
-    EXPECT_EQ(outcome_heading("UNRECOGNIZED_FORMAT"), "Not understood");
     std::string digits(1500, '7');
     EXPECT_EQ(shown_value(digits), digits);
     EXPECT_EQ(shown_value(digits + "8"), digits + " \u2026");
@@ -328,31 +337,43 @@ TEST(WindowSidePanel, KeysInTheSearchBox) {
     h.frame();
     EXPECT_EQ(h.app->search_text, "magnitude");
     EXPECT_EQ(h.app->selection, 0u);
-    const std::size_t hits = search_model("magnitude", 60).size();
-    ASSERT_GT(hits, 2u);
-    h.key(SDL_SCANCODE_DOWN, true);
-    h.frame();
-    h.key(SDL_SCANCODE_DOWN, false);
-    h.frame();
-    EXPECT_EQ(h.app->selection, 1u);
-    h.key(SDL_SCANCODE_UP, true);
-    h.frame();
-    h.key(SDL_SCANCODE_UP, false);
-    h.frame();
-    h.key(SDL_SCANCODE_UP, true);
-    h.frame();
-    h.key(SDL_SCANCODE_UP, false);
-    h.frame();
+    const std::vector<SearchHit> hits = search_model("magnitude", 60);
+    ASSERT_GT(hits.size(), 2u);
+    const auto press = [&](int scancode) {
+        h.key(scancode, true);
+        h.frame();
+        h.key(scancode, false);
+        h.frame();
+    };
+    press(SDL_SCANCODE_UP);
     EXPECT_EQ(h.app->selection, 0u);  // never above the first hit
-    // Enter opens the highlighted hit and computes it.
-    h.key(SDL_SCANCODE_RETURN, true);
-    h.frame();
-    h.key(SDL_SCANCODE_RETURN, false);
-    h.frame();
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(h.app->selection, 1u);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(h.app->selection, 2u);
+    press(SDL_SCANCODE_UP);
+    EXPECT_EQ(h.app->selection, 1u);
+    // Enter opens the highlighted hit, the second one, and computes its worked example.
+    press(SDL_SCANCODE_RETURN);
     ASSERT_NE(h.app->capability(), nullptr);
-    EXPECT_EQ(h.view().key, search_model("magnitude", 60)[0].key);
+    EXPECT_EQ(h.view().key, hits[1].key);
+    EXPECT_NE(hits[1].key, hits[0].key);
     EXPECT_TRUE(h.view().computing);
-    EXPECT_EQ(h.workers.size(), 1u);
+    ASSERT_EQ(h.workers.size(), 1u);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    const auto example = example_inputs(hits[1].key);
+    ASSERT_TRUE(example);
+    const ComputeResult expected = compute_request(builtin_models()[0], *example);
+    ASSERT_TRUE(expected.solved) << expected.message;
+    EXPECT_EQ(h.view().result->outcome, "SOLVED") << h.view().result->message;
+    EXPECT_EQ(h.view().result->heading, expected.heading);
+    ASSERT_EQ(h.view().result->rows.size(), expected.rows.size());
+    for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+        EXPECT_EQ(h.view().result->rows[i].symbol, expected.rows[i].symbol);
+        EXPECT_EQ(h.view().result->rows[i].exact, expected.rows[i].exact);
+    }
 }
 
 TEST(WindowSidePanel, EscapeEmptiesTheSearchAndTheTreeComesBack) {
@@ -393,9 +414,9 @@ TEST(WindowRoute, QuestionsOpenFillOrNotice) {
     ASSERT_NE(h.app->capability(), nullptr);
     EXPECT_EQ(h.view().key, "absolute_magnitude");
     EXPECT_TRUE(h.app->routed);
-    for (const FormField& field : h.view().form.fields)
-        if (field.symbol == "m") EXPECT_EQ(field.value, "0.03");
-        else if (field.symbol == "A") EXPECT_EQ(field.value, "");  // not read: emptied
+    // Every input the question states, with its value and unit (d in metres, as the reader
+    // gives a length); A is not stated: emptied.
+    EXPECT_EQ(form_values(h.view()), worked_question_form);
     EXPECT_EQ(h.view().computing, h.app->route->solved);
     h.frame();
     EXPECT_NE(h.log.find("Read as:"), std::string::npos);
@@ -647,13 +668,15 @@ TEST(WindowCards, TheQuestionIsEchoedInItalics) {
     h.app->question = "What is the capital of France?";
     ask_from_home(*h.app);
     h.frame();
-    const DrawnText* notice = find_drawn(drawn(), "Your question: What is the capital of France?");
+    const std::vector<DrawnText> first = drawn();  // kept: the pointers below point into it
+    const DrawnText* notice = find_drawn(first, "Your question: What is the capital of France?");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->font, "italic 14.5");
     h.app->question = "Absolute magnitude: m = 0.03, d = 7.68 pc";
     ask_from_home(*h.app);
     h.frame();
-    const DrawnText* reading = find_drawn(drawn(), "Your question: Absolute magnitude");
+    const std::vector<DrawnText> second = drawn();
+    const DrawnText* reading = find_drawn(second, "Your question: Absolute magnitude");
     ASSERT_NE(reading, nullptr);
     EXPECT_EQ(reading->font, "italic 14.5");
 }
@@ -669,6 +692,181 @@ TEST(WindowSidePanel, LongHitTitlesEndInAnEllipsis) {
 
     EXPECT_EQ(title->text.substr(title->text.size() - 3), "\u2026") << title->text;
     EXPECT_EQ(joined(text_faults(texts)), "");
+}
+
+
+// The text of a drawn line that is exactly `text`, or null.
+const DrawnText* drawn_line(const std::vector<DrawnText>& texts, std::string_view text) {
+    for (const DrawnText& t : texts)
+        if (t.text == text) return &t;
+    return nullptr;
+}
+
+std::size_t occurrences(const std::string& log, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + part.size())) ++n;
+    return n;
+}
+
+TEST(WindowForm, EnterInAFieldComputesOnceWithTheEditedValue) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.run_worker();  // the worked example's answer: M = 2
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    ASSERT_EQ(h.view().result->rows.at(0).exact, "2.0");
+    const std::uint64_t before = h.app->job;
+    // Into the m box, as a reading with a missing input puts the caret there; its text is
+    // replaced by what is typed.
+    h.app->focus_input = "m";
+    h.frame();
+    h.frame();
+    ASSERT_NE(ImGui::GetActiveID(), 0u);
+    ImGui::GetIO().AddInputCharactersUTF8("13");
+    h.frame();
+    ASSERT_EQ(form_values(h.view()).at("m").first, "13");
+    EXPECT_TRUE(h.workers.empty());  // typing computes nothing
+    h.key(SDL_SCANCODE_RETURN, true);
+    h.frame();
+    h.key(SDL_SCANCODE_RETURN, false);
+    for (int i = 0; i < 3; ++i) h.frame();
+    EXPECT_EQ(ImGui::GetActiveID(), 0u);  // Enter leaves the box
+    EXPECT_EQ(h.app->job, before + 1);    // one compute, not one per handler of the key
+    ASSERT_EQ(h.workers.size(), 1u);
+    EXPECT_TRUE(h.view().computing);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    ASSERT_TRUE(h.view().result->solved) << h.view().result->message;
+    // M = m - 5 log10(d / 10 pc) with m = 13 and the example's d = 1000 pc, as CPython gives it.
+    EXPECT_EQ(h.view().result->rows.at(0).symbol, "M");
+    EXPECT_EQ(std::stod(h.view().result->rows.at(0).exact), 3.0);
+    EXPECT_TRUE(h.workers.empty());
+}
+
+TEST(WindowTopBar, AQuestionTypedOnTheHomePageIsRoutedByEnter) {
+    Harness h;
+    h.frame();
+    ASSERT_TRUE(std::holds_alternative<HomeView>(h.app->view));
+    // A click in the middle of the top bar lands in the question box.
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiWindow* top = ImGui::FindWindowByName("##top");
+    ASSERT_NE(top, nullptr);
+    io.MousePos = ImVec2(top->Pos.x + top->Size.x / 2, top->Pos.y + top->Size.y / 2);
+    io.MouseDown[0] = true;
+    h.frame();
+    io.MouseDown[0] = false;
+    h.frame();
+    ASSERT_EQ(ImGui::GetActiveID(), top->GetID("##question"));
+    const std::string question = "Absolute magnitude: m = 0.03, d = 7.68 pc";
+    io.AddInputCharactersUTF8(question.c_str());
+    h.frame();
+    ASSERT_EQ(h.app->question, question);
+    EXPECT_TRUE(std::holds_alternative<HomeView>(h.app->view));  // typing alone asks nothing
+    h.key(SDL_SCANCODE_RETURN, true);
+    h.frame();
+    h.key(SDL_SCANCODE_RETURN, false);
+    for (int i = 0; i < 3; ++i) h.frame();
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, "absolute_magnitude");
+    ASSERT_TRUE(h.app->route);
+    EXPECT_TRUE(h.app->route->solved);
+    EXPECT_FALSE(h.app->notice);
+    EXPECT_EQ(form_values(h.view()), worked_question_form);
+    EXPECT_NE(h.log.find("Read as:"), std::string::npos);
+    // The reading computes once, with the question's values.
+    ASSERT_EQ(h.workers.size(), 1u);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    ASSERT_TRUE(h.view().result->solved) << h.view().result->message;
+    EXPECT_EQ(h.view().result->rows.at(0).symbol, "M");
+    EXPECT_NEAR(std::stod(h.view().result->rows.at(0).exact), 0.60319389984244, 1e-12);  // CPython
+    EXPECT_TRUE(h.workers.empty());
+}
+
+TEST(WindowAnswer, EveryOutcomeHasItsHeading) {
+    struct Case {
+        const char* outcome;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"SOLVED", "Answer"},
+        {"AMBIGUOUS", "More than one reading"},
+        {"NO_SOLUTION", "No admissible answer"},
+        {"OUT_OF_SCOPE", "Outside this model"},
+        {"MISSING_INPUT", "A value is missing"},
+        {"INVALID_INPUT", "An input cannot be used"},
+        {"UNRECOGNIZED_FORMAT", "Not understood"},
+        // Every other text, compared byte for byte.
+        {"NEEDS_INPUT", "Not computed"},
+        {"INTERNAL_ERROR", "Not computed"},
+        {"", "Not computed"},
+        {"solved", "Not computed"},
+        {"SOLVED ", "Not computed"},
+        {"AMBIGUOUS_", "Not computed"},
+        {"A", "Not computed"},
+        {"ZZZ", "Not computed"},
+    };
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome_heading(c.outcome), c.heading) << c.outcome;
+        // The card of a result with that outcome leads with the heading.
+        Computed computed;
+        computed.result.outcome = c.outcome;
+        computed.result.solved = std::string_view(c.outcome) == "SOLVED";
+        computed.result.message = "the engine's message";
+        computed.job = h.app->job;
+        h.app->results.sender().send(computed);
+        h.frame();
+        const std::vector<DrawnText> texts = drawn();
+        const DrawnText* heading = drawn_line(texts, c.heading);
+        ASSERT_NE(heading, nullptr) << c.outcome;
+        EXPECT_EQ(heading->font, "bold 17") << c.outcome;
+        EXPECT_EQ(drawn_line(texts, "the engine's message") != nullptr, !computed.result.solved) << c.outcome;
+    }
+}
+
+TEST(WindowSidePanel, ASearchWithoutHitsSaysSo) {
+    Harness h;
+    const char* none = "Nothing matches. Try fewer or shorter words.";
+    h.app->search_text = "qqxqq zzvzz";
+    ASSERT_TRUE(search_model(h.app->search_text, 60).empty());
+    h.frame();
+    EXPECT_NE(find_drawn(drawn(), none, "##side"), nullptr);
+    // A search with hits lists them instead.
+    h.app->search_text = "parallax";
+    h.frame();
+    EXPECT_EQ(find_drawn(drawn(), none), nullptr);
+    EXPECT_NE(h.log.find("Astronomy \u00b7 Distances and magnitudes"), std::string::npos);
+}
+
+TEST(WindowAnswer, AFigureThatCannotBeDrawnSaysSo) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.workers.clear();
+    // The engine's figures for an answer: the second one's document does not rasterise.
+    const char* reply =
+        R"([{"slug":"drawn","title":"A drawn figure","caption":"","svg":"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"340\"><rect width=\"50\" height=\"50\" fill=\"#85828f\"/></svg>"},)"
+        R"({"slug":"broken","title":"A broken figure","caption":"","svg":"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"340\"><rect"}])";
+    Computed computed;
+    computed.figures = figure_images_from_reply(reply, 2.0f, h.app->dark);
+    ASSERT_EQ(computed.figures.size(), 2u);
+    ASSERT_TRUE(computed.figures[0].image);
+    ASSERT_FALSE(computed.figures[1].image);
+    computed.result.outcome = "SOLVED";
+    computed.result.solved = true;
+    computed.dark = h.app->dark;
+    computed.job = h.app->job;
+    h.app->results.sender().send(computed);
+    h.frame();
+    ASSERT_EQ(h.view().figures.size(), 2u);
+    EXPECT_TRUE(h.view().figures[0].texture);
+    EXPECT_FALSE(h.view().figures[1].texture);
+    EXPECT_NE(h.log.find("A drawn figure"), std::string::npos);
+    EXPECT_NE(h.log.find("A broken figure"), std::string::npos);
+    // Said once, for the figure that failed only, and after its title.
+    EXPECT_EQ(occurrences(h.log, "This figure could not be drawn."), 1u) << h.log;
+    EXPECT_GT(h.log.find("This figure could not be drawn."), h.log.find("A broken figure"));
 }
 
 }  // namespace
