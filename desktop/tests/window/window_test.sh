@@ -50,7 +50,7 @@ themes)
     for theme in dark light; do
         if [ "$theme" = dark ]; then want_c='#121117'; want_p='#17161d'; else want_c='#f5f4f8'; want_p='#eeecf3'; fi
         start --theme "$theme"
-        wait_page "$theme" "$want_c $want_p" || fail "$theme: no frame in the theme's colours"
+        wait_for "$theme" "$want_c $want_p" || fail "$theme: no frame in the theme's colours"
         stop
         central=$(pixel "$theme" 345 850)
         top=$(pixel "$theme" 5 3)
@@ -61,15 +61,15 @@ themes)
     done
     # The theme button of the top bar switches at once.
     start --theme dark
-    wait_page before "$home" || fail "no home page"
+    wait_for before "$home" || fail "no home page"
     xdotool mousemove --window "$win" 1207 21 click 1
-    wait_page switched '#f5f4f8 #eeecf3 !#121117' || fail "the theme button did not switch: $(pixel switched 345 850)"
+    wait_for switched '#f5f4f8 #eeecf3 !#121117' || fail "the theme button did not switch: $(pixel switched 345 850)"
     stop
     [ "$(pixel switched 345 850)" = '#f5f4f8' ] || fail "the theme button did not switch: $(pixel switched 345 850)"
     ;;
 open)
     start --open astronomy/absolute_magnitude
-    wait_page open "$answer" || fail "no Answer heading"
+    wait_for open "$answer" || fail "no Answer heading"
     # Copy of the first value: every digit and the unit on the clipboard.
     xdotool mousemove --window "$win" 1224 619 click 1
     clip=

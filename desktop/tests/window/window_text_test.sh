@@ -132,7 +132,7 @@ glyphs)
     # xdotool types a character missing from the keyboard map by mapping it onto a spare key
     # first: slowly, so that the window reads each new map before the next key.
     xdotool type --delay 250 "$typed"
-    wait_text "$typed" || { last_texts | tail -5; fail "the question box does not read back $typed"; }
+    wait_text "$typed" || { last_texts | awk '$3 < 40'; fail "the question box does not read back $typed"; }
     stop
     ;;
 *)
