@@ -4,6 +4,8 @@
 # finds in them to standard error. One case per run, each in an Xvfb of its own.
 # Usage: window_text_test.sh VELMOR CASE
 set -u
+# Characters, not bytes, for the typed texts.
+export LC_ALL=C.UTF-8
 velmor=$1
 case_name=$2
 . "$(dirname "$0")/harness.sh"
@@ -31,6 +33,18 @@ wait_answer() {
 wait_size() {
     local deadline=$((SECONDS + wait_s))
     until grep -q "^frame [0-9]* $1 " "$work/err"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+# The question box's text in the last frame, when it starts with the glyph test's first
+# letter, without trailing spaces.
+box_text() { last_texts | sed -n 's/^text [^ ]* [^ ]* [^ ]* [^ ]* \(з.*\)$/\1/p' | head -1 | sed 's/ *$//'; }
+# Waits up to 5 seconds for the question box to read $1 (trailing spaces aside).
+box_reads() {
+    local want deadline=$((SECONDS + 5))
+    want=$(printf '%s' "$1" | sed 's/ *$//')
+    until [ "$(box_text)" = "$want" ]; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
@@ -130,8 +144,18 @@ glyphs)
     sleep 0.3
     typed="звезда Ω ≤ ∞ ü ☀"
     # xdotool types a character missing from the keyboard map by mapping it onto a spare key
-    # first: slowly, so that the window reads each new map before the next key.
-    xdotool type --delay 250 "$typed"
+    # first: slowly, so that the window reads each new map before the next key. On a busy
+    # machine the window may still read a key after the map has changed back, and that
+    # character never arrives: each one is typed until the box reads it back (a lost key is
+    # typed again, any other text fails).
+    for ((i = 0; i < ${#typed}; i++)); do
+        for try in 1 2 3 4; do
+            xdotool type --delay 250 "${typed:i:1}"
+            box_reads "${typed:0:i+1}" && break
+            [ "$try" -lt 4 ] && box_reads "${typed:0:i}" ||
+                fail "the question box reads \"$(box_text)\" after \"${typed:0:i+1}\""
+        done
+    done
     wait_text "$typed" || { last_texts | awk '$3 < 40'; fail "the question box does not read back $typed"; }
     stop
     ;;
