@@ -4,52 +4,50 @@
 # finds in them to standard error. One case per run, each in an Xvfb of its own.
 # Usage: window_text_test.sh VELMOR CASE
 set -u
+# Characters, not bytes, for the typed texts.
+export LC_ALL=C.UTF-8
 velmor=$1
 case_name=$2
-if ! command -v xvfb-run >/dev/null; then
-    echo "SKIP: xvfb-run not found (scripts/setup installs xvfb)"
-    exit 77
-fi
-if [ -z "${VELMOR_IN_XVFB:-}" ]; then
-    VELMOR_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
+. "$(dirname "$0")/harness.sh"
+export VELMOR_TEXT_RECTS=1
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL ($case_name): $*"; exit 1; }
-pid=
-start() {
-    (cd "$work" && VELMOR_TEXT_RECTS=1 exec "$velmor" "$@") >/dev/null 2>"$work/err" &
-    pid=$!
-    win=
-    for _ in $(seq 1 100); do
-        win=$(xdotool search --name '^VELMOR Astronomy$' 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || fail "no window"
-}
-stop() {
-    kill -TERM "$pid"
-    wait "$pid"
-}
 # The texts of the last frame written so far.
 last_texts() { awk '/^frame /{n=0; delete t} /^text /{t[++n]=$0} END{for (i=1;i<=n;i++) print t[i]}' "$work/err"; }
-# Waits up to $2 seconds for a text of the last frame that holds $1.
+# Waits for a text of the last frame that holds $1 (for up to $wait_s seconds).
 wait_text() {
-    for _ in $(seq 1 $(( $2 * 10 ))); do
-        last_texts | grep -qF -- "$1" && return 0
+    local deadline=$((SECONDS + wait_s))
+    until last_texts | grep -qF -- "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }
-# Waits up to $1 seconds for the heading of a solved answer.
+# Waits for the heading of a solved answer.
 wait_answer() {
-    for _ in $(seq 1 $(( $1 * 10 ))); do
-        last_texts | grep -qE ' Answer$' && return 0
+    local deadline=$((SECONDS + wait_s))
+    until last_texts | grep -qE ' Answer$'; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
+}
+# Waits for a frame drawn at the size $1 (like 760x520).
+wait_size() {
+    local deadline=$((SECONDS + wait_s))
+    until grep -q "^frame [0-9]* $1 " "$work/err"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+# The question box's text in the last frame, when it starts with the glyph test's first
+# letter, without trailing spaces.
+box_text() { last_texts | sed -n 's/^text [^ ]* [^ ]* [^ ]* [^ ]* \(з.*\)$/\1/p' | head -1 | sed 's/ *$//'; }
+# Waits up to 5 seconds for the question box to read $1 (trailing spaces aside).
+box_reads() {
+    local want deadline=$((SECONDS + 5))
+    want=$(printf '%s' "$1" | sed 's/ *$//')
+    until [ "$(box_text)" = "$want" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
 }
 # Clicks the middle of the last frame's first text that holds $1, moved by $2 points down.
 click_text() {
@@ -85,11 +83,11 @@ layout)
     for key in age_at_redshift angular_size_at_redshift comoving_volume cosmological_distances critical_density \
         lookback_time redshift_at_lookback_time thermal_speed airmass_extinction apsis_speeds; do
         start --open "astronomy/$key"
-        wait_answer 15 || fail "$key: no answer"
+        wait_answer || fail "$key: no answer"
         scroll_through 800 500 9 4
         no_faults 1320x860 "$key" "$key at 1320x860"
         xdotool windowsize --sync "$win" 760 520
-        for _ in $(seq 1 50); do grep -q '^frame [0-9]* 760x520 ' "$work/err" && break; sleep 0.1; done
+        wait_size 760x520 || fail "$key: no frame at 760x520"
         scroll_through 550 300 5 8
         # The form and the answer passed by while the page scrolled.
         small=$(awk '/^frame [0-9]* 760x520 /{on=1} on' "$work/err")
@@ -102,7 +100,7 @@ layout)
 placeholder)
     # The question the hint suggests, typed as shown, is answered.
     start
-    wait_text "Ask in words, e.g. " 10 || fail "no hint"
+    wait_text "Ask in words, e.g. " || fail "no hint"
     question=$(last_texts | grep -F "Ask in words, e.g. " | head -1 | sed 's/.*Ask in words, e\.g\. //')
     case "$question" in
     *"…") fail "the hint is cut at the default size: $question" ;;
@@ -112,27 +110,25 @@ placeholder)
     xdotool windowfocus --sync "$win"
     click_text "Ask in words, e.g. "
     sleep 0.3
-    xdotool type --delay 20 "$question"
-    xdotool key Return
-    wait_answer 15 || fail "no answer to: $question"
+    type_line "$question"
+    wait_answer || fail "no answer to: $question"
     last_texts | grep -q "Read as:" || fail "not read: $question"
     stop
     ;;
 typed-unit)
     # "7.68 pc" typed in the distance's value box beside a unit box that says "m".
     start --open astronomy/absolute_magnitude
-    wait_answer 15 || fail "no first answer"
+    wait_answer || fail "no first answer"
     xdotool windowfocus --sync "$win"
     click_text "distance (pc" 26
     xdotool key ctrl+a
     xdotool type --delay 20 "7.68 pc"
     xdotool key Tab
     xdotool key ctrl+a
-    xdotool type --delay 20 "m"
-    xdotool key Return
+    type_line m
     sleep 0.5
     want=$(/usr/bin/python3 -c 'import math; print("%.3f" % (12 - 5 * math.log10(7.68 / 10)))') || fail "no CPython"
-    wait_text " $want" 15 || { last_texts | grep -E "[0-9]|cannot" | head; fail "no answer M = $want"; }
+    wait_text " $want" || { last_texts | grep -E "[0-9]|cannot" | head; fail "no answer M = $want"; }
     # The unit box shows the unit the value was computed in; nothing quotes "7.68 pc m".
     last_texts | grep -qE '^text .* pc$' || fail "the unit box does not show pc"
     grep -q "7.68 pc m" "$work/err" && fail "a text quotes 7.68 pc m"
@@ -142,15 +138,25 @@ glyphs)
     # Cyrillic, Greek, mathematics and a symbol typed in the question box are drawn with their
     # own glyphs, not the fallback "?".
     start
-    wait_text "Ask in words" 10 || fail "no question box"
+    wait_text "Ask in words" || fail "no question box"
     xdotool windowfocus --sync "$win"
     click_text "Ask in words"
     sleep 0.3
     typed="звезда Ω ≤ ∞ ü ☀"
     # xdotool types a character missing from the keyboard map by mapping it onto a spare key
-    # first: slowly, so that the window reads each new map before the next key.
-    xdotool type --delay 250 "$typed"
-    wait_text "$typed" 10 || { last_texts | tail -5; fail "the question box does not read back $typed"; }
+    # first: slowly, so that the window reads each new map before the next key. On a busy
+    # machine the window may still read a key after the map has changed back, and that
+    # character never arrives: each one is typed until the box reads it back (a lost key is
+    # typed again, any other text fails).
+    for ((i = 0; i < ${#typed}; i++)); do
+        for try in 1 2 3 4; do
+            xdotool type --delay 250 "${typed:i:1}"
+            box_reads "${typed:0:i+1}" && break
+            [ "$try" -lt 4 ] && box_reads "${typed:0:i}" ||
+                fail "the question box reads \"$(box_text)\" after \"${typed:0:i+1}\""
+        done
+    done
+    wait_text "$typed" || { last_texts | awk '$3 < 40'; fail "the question box does not read back $typed"; }
     stop
     ;;
 *)
