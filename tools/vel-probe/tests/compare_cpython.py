@@ -173,9 +173,16 @@ for v in [f(0.1), f(1e16), f(1e15), f(1e-5), f(0.0001), f(-2.5e-07), f(5e-324), 
     case("repr_value", [v], text(lambda v=v: repr(v.py)))
 for v in [q(3, 4), q(4, 1), s("it's"), lst(s("a"), i(1)), f(2.5), i(-7)]:
     case("display_value", [v], text(lambda v=v: str(v.py)))
-case("repr_value", [s("\u00a0")], text(lambda: repr("\u00a0")),
-     differs="non-ASCII characters are never escaped, printable or not",
-     expected={"ok": True, "text": "'\u00a0'"})
+# Text: characters that do not print are escaped (controls, format characters, separators
+# other than the blank, private use, unassigned); the letters of every script are not.
+for t in ["x\u00a0+1", "\u200b", "a\u2028b\u2029", "soft\u00adhyphen", "\x85\x9f\x7f\x00", "\u3000\u1680\u202f",
+          "\u202eabc", "\ufeff", "\U000e0001", "\ue000\U000f0000", "\u0378", "\U0001d173", "\u061c", "\u2066",
+          "caf\u00e9 stra\u00dfe", "\u65e5\u672c\u8a9e", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
+          "\u0440\u0443\u0441\u0441\u043a\u0438\u0439", "\u05e2\u05d1\u05e8\u05d9\u05ea",
+          "\u0627\u0644\u0639\u0631\u0628\u064a\u0629", "\u0939\u093f\u0928\u094d\u0926\u0940 \u0903",
+          "\ud55c\uad6d\uc5b4", "\u0e44\u0e17\u0e22", "\U0001f600", "\U0001f468\u200d\U0001f469", "e\u0301",
+          "\u2160\u00b7\u20ac\u00b5\u00bf", "\U00010330\U0001d11e", "it's \u00a0\"q\"", "\u00a0'"]:
+    case("repr_value", [s(t)], text(lambda t=t: repr(t)))
 case("repr_value", [i(10**4300)], text(lambda: repr(10**4300)),
      differs="an integer beyond the 4300-digit limit shows as its bit count instead of raising",
      expected={"ok": True, "text": "<int of 14285 bits>"})
