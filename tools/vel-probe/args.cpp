@@ -15,6 +15,31 @@ namespace {
 // The error of the last {"math"}/{"fn"} argument that failed: that error is the reply.
 std::optional<PyError> last_tag_error;
 
+// The lists, dicts and sets whose items are being read, innermost last: {"self": n} is
+// the n-th of them counted outward. Those a tag names hold themselves, so they are kept
+// until release_cycles empties them; a reference count alone would never free them.
+std::vector<PyValue> open_containers;
+std::vector<PyValue> self_holders;
+
+class Opened {
+public:
+    explicit Opened(const PyValue& container) { open_containers.push_back(container); }
+    ~Opened() { open_containers.pop_back(); }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+};
+
+std::expected<PyValue, std::string> enclosing_container(const Json& body) {
+    const std::string text = body.is_number() ? body.number_text() : std::string();
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::unexpected(std::string("self needs a whole number"));
+    const std::size_t n = std::stoul(text);
+    if (n >= open_containers.size()) return std::unexpected(std::string("self names no enclosing list, dict or set"));
+    PyValue c = open_containers[open_containers.size() - 1 - n];
+    self_holders.push_back(c);
+    return c;
+}
+
 std::unexpected<std::string> tag_failure(PyError e) {
     std::string why = e.message;
     last_tag_error = std::move(e);
@@ -159,9 +184,12 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
     }
     case JsonType::String: return new_str(arg.as_string());
     case JsonType::Array: {
+        PyValue list = new_list({});
+        Opened open(list);
         auto items = values_from(arg);
         if (!items) return std::unexpected(items.error());
-        return new_list(std::move(*items));
+        list.as_seq().items = std::move(*items);
+        return list;
     }
     case JsonType::Object: break;
     }
@@ -193,21 +221,33 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
         if (!body.is_string()) return std::unexpected(std::string("s needs a string"));
         return new_str(body.as_string());
     }
-    if (tag == "t" || tag == "set") {
+    if (tag == "t") {
         auto items = values_from(body);
         if (!items) return std::unexpected(items.error());
-        return tag == "t" ? new_tuple(std::move(*items)) : new_set(std::move(*items));
+        return new_tuple(std::move(*items));
+    }
+    if (tag == "set") {
+        PyValue set = new_set({});
+        Opened open(set);
+        auto items = values_from(body);
+        if (!items) return std::unexpected(items.error());
+        set.as_seq().items = std::move(*items);
+        return set;
     }
     if (tag == "d") {
         if (!body.is_array()) return std::unexpected(std::string("d needs [[k, v], ...]"));
+        PyValue dict = new_dict({});
+        Opened open(dict);
         std::vector<std::pair<PyValue, PyValue>> entries;
         for (const Json& pair : body.items()) {
             auto kv = values_from(pair);
             if (!kv || kv->size() != 2) return std::unexpected(std::string("d needs [[k, v], ...]"));
             entries.emplace_back(std::move((*kv)[0]), std::move((*kv)[1]));
         }
-        return new_dict(std::move(entries));
+        dict.as_dict().entries = std::move(entries);
+        return dict;
     }
+    if (tag == "self") return enclosing_container(body);
     if (tag == "mpf") {
         if (!body.is_string()) return std::unexpected(std::string("mpf needs decimal text"));
         auto wp = static_cast<mpfr_prec_t>(std::max<std::uint64_t>(script_thread_state.working_precision, 2));
@@ -259,5 +299,20 @@ Json reply_error(const PyError& e) {
 }
 
 std::optional<PyError> take_tag_error() { return std::exchange(last_tag_error, std::nullopt); }
+
+void release_cycles() {
+    std::vector<PyValue> holders = std::exchange(self_holders, {});
+    for (const PyValue& c : holders) {
+        // Moved out first: the items die after the container is empty, so none of them
+        // is released while a container that holds it is still being changed.
+        if (c.is(Tag::Dict)) {
+            auto entries = std::move(c.as_dict().entries);
+            c.as_dict().entries.clear();
+        } else {
+            auto items = std::move(c.as_seq().items);
+            c.as_seq().items.clear();
+        }
+    }
+}
 
 }  // namespace vel::probe

@@ -178,7 +178,7 @@ constexpr Operation operations[] = {
          if (!json) return reply_error(json.error());
          return Json::object({{"ok", Json::boolean(true)}, {"json", *std::move(json)}});
      }},
-    {"values_equal", 2, [](Args a, const Json&) { return from_bool(values_equal(a[0], a[1])); }},
+    {"values_equal", 2, [](Args a, const Json&) { return from_result(bool_result(equal_values(a[0], a[1]))); }},
 };
 
 Json handle(const Json& request) {
@@ -238,6 +238,7 @@ int main() {
             const std::uint64_t saved = script_thread_state.working_precision;
             reply = probe::with_precision(*request);
             script_thread_state.working_precision = saved;
+            probe::release_cycles();
         }
         std::cout << write_json(reply) << '\n' << std::flush;
     }

@@ -11,6 +11,9 @@ namespace vel::probe {
 
 // Reads a tagged argument of a request as a runtime value.
 std::expected<PyValue, std::string> value_from_arg(const Json& arg);
+// Empties the containers that {"self": n} arguments made hold themselves, so that they are
+// freed: called once the request they belong to is answered.
+void release_cycles();
 
 // The reply for a runtime value: type, repr, and the exact bits of floats.
 Json reply_value(const PyValue& v);

@@ -832,6 +832,66 @@ def sym_prec(rng, obj):
     return with_prec(rng, obj) if rng.random() < 0.3 else obj
 
 
+# ---- containers that hold themselves ------------------------------------------------------
+
+CYCLE_BINARY_OPS = ["values_equal", "op_in", "op_lt", "op_le", "compare_values", "subscript", "op_sub", "op_add",
+                    "op_is"]
+CYCLE_METHODS = {
+    "list": ["add", "count", "index", "copy", "pop", "clear"],
+    "dict": ["get", "pop", "keys", "items", "copy", "clear"],
+    "set": ["add", "remove", "discard", "union", "update", "intersection", "intersection_update", "difference",
+            "difference_update", "symmetric_difference", "issubset", "issuperset", "isdisjoint", "copy", "pop"],
+}
+
+
+def rand_cyclic(rng, depth=0, around=0):
+    """A value whose lists, dicts and sets may hold themselves or the containers around them
+    ({"self": n}, n counted outward; now and then a name that is out of range or no number)."""
+    if around and rng.random() < 0.3:
+        if rng.random() < 0.95:
+            return {"self": rng.randrange(around)}
+        return {"self": rng.choice([around, -1, "x", 10 ** 20, 0.5])}
+    if depth >= 4 or rng.random() < 0.35:
+        return rand_value(rng, 3)
+    return cyclic_container(rng, depth, around)
+
+
+def cyclic_container(rng, depth=0, around=0, kind=None):
+    kind = kind or rng.choice(["list", "list", "tuple", "dict", "set"])
+    inner = around + (0 if kind == "tuple" else 1)
+    items = [rand_cyclic(rng, depth + 1, inner) for _ in range(rng.randint(0, 4))]
+    if kind != "tuple" and rng.random() < 0.7:
+        items.insert(rng.randint(0, len(items)), {"self": 0})
+    if kind == "list":
+        return items
+    if kind == "tuple":
+        return {"t": items}
+    if kind == "set":
+        return {"set": items}
+    return {"d": [[rand_cyclic(rng, depth + 1, inner) if rng.random() < 0.3 else rand_str(rng), x] for x in items]}
+
+
+def gen_cycles(rng):
+    """Comparisons, scans, methods and text of containers that hold themselves: one object
+    meets itself, two alike but distinct ones meet each other (past the depth bound)."""
+    kind = rng.choice(list(CYCLE_METHODS))
+    a = cyclic_container(rng, kind=kind)
+    b = a if rng.random() < 0.4 else rand_cyclic(rng, 0, 0) if rng.random() < 0.5 else cyclic_container(rng)
+    r = rng.random()
+    if r < 0.4:
+        args = [a, b] if rng.random() < 0.5 else [b, a]
+        return as_request({"op": rng.choice(CYCLE_BINARY_OPS), "args": args})
+    if r < 0.55:
+        return as_request({"op": rng.choice(["repr_value", "display_value", "value_to_json"]), "args": [a]})
+    if r < 0.6:
+        return as_request({"op": rng.choice(["min_max", "format_value"]), "args": [a, b, rng.random() < 0.5]})
+    if r < 0.65:
+        return as_request({"op": "op_mul", "args": [a, rng.choice([0, 1, 3, 1000])]})
+    name = rng.choice(CYCLE_METHODS[kind] + ["nope"])
+    args = [rng.choice([b, a, rand_value(rng, 2)]) for _ in range(rng.randint(0, 2))]
+    return as_request({"op": "call_method", "name": name, "args": [a] + args})
+
+
 @dataclass
 class Family:
     name: str
@@ -848,6 +908,7 @@ FAMILIES = [
     Family("json", gen_json, 1200),
     Family("compute", gen_compute, 3500),
     Family("runtime", gen_runtime, 2500),
+    Family("cycles", gen_cycles, 1500),
     Family("format", gen_format, 1500),
     Family("regex", gen_regex, 1000),
     Family("math", gen_math, 2000),

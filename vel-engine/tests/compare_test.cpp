@@ -71,7 +71,38 @@ TEST(Ordering, LessAndLessEqual) {
     EXPECT_FALSE(op_le(Pow2(64, 1), F(std::ldexp(1.0, 64)))->as_bool());  // exact against a big int
     EXPECT_TRUE(op_lt(S("a"), S("b"))->as_bool());
     EXPECT_TRUE(is_error(op_lt(S("a"), I(1)), ErrorKind::Type, "'<' not supported"));
-    EXPECT_TRUE(is_error(op_le(Pow2(80), F(NAN)), ErrorKind::Unsupported, "nan"));  // exact path
+}
+
+PyValue new_mpf_nan() {
+    Mpfr x(53);
+    mpfr_set_nan(x.get());
+    return mpf_to_value(std::move(x));
+}
+
+// Every order with a NaN is false, whichever path compares the pair: doubles, the exact
+// path of big ints and Fractions, expressions, mpf values and the items of sequences.
+TEST(Ordering, ANaNIsNeitherLessNorEqual) {
+    const PyValue nan = F(NAN);
+    const PyValue others[] = {I(1), Pow2(80), Q(1, 2), value_from_expr(Expr::integer(2)),
+                              value_from_expr(Expr::number(Rational(1, 3))), value_from_expr(Expr::nan()), nan};
+    for (const PyValue& x : others) {
+        for (const auto& [a, b] : {std::pair{x, nan}, std::pair{nan, x}}) {
+            const std::string pair = repr_value(a) + ", " + repr_value(b);
+            EXPECT_EQ(outcome(op_lt(a, b)), "False") << "op_lt(" << pair << ")";
+            EXPECT_EQ(outcome(op_le(a, b)), "False") << "op_le(" << pair << ")";
+            EXPECT_EQ(outcome(min_max(a, b, true)), repr_value(a)) << "max(" << pair << ")";
+        }
+    }
+    const PyValue expr_nan = value_from_expr(Expr::nan());
+    EXPECT_EQ(outcome(op_lt(expr_nan, Q(1, 2))), "False");
+    EXPECT_EQ(outcome(op_le(Pow2(80), expr_nan)), "False");
+    EXPECT_EQ(outcome(op_lt(L({Q(1, 2)}), L({nan}))), "False");
+    EXPECT_EQ(outcome(op_le(T({I(1), Pow2(80)}), T({I(1), nan}))), "False");
+    EXPECT_EQ(outcome(op_le(new_mpf_nan(), Q(1, 2))), "False");
+    // Not a NaN but no number: still refused.
+    EXPECT_TRUE(is_error(op_le(Q(1, 2), S("x")), ErrorKind::Type, "unsupported operand for <"));
+    EXPECT_TRUE(is_error(op_lt(value_from_expr(Expr::symbol("x")), nan), ErrorKind::Type,
+                         "Cannot convert expression to float"));
 }
 
 TEST(Ordering, Sets) {

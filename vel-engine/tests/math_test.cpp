@@ -317,9 +317,15 @@ TEST(MathFsum, CorrectlyRoundedSums) {
         {L({F(-0.0)}), -0.0},
         {T({F(1e308), F(-1e308), F(1e-308)}), 1e-308},
         {L({F(INFINITY)}), INFINITY},
-        {L({F(INFINITY), F(1.0)}), NAN},
-        {L({F(1e308), F(1e308)}), NAN},
+        // Infinities and NaNs are summed on their own, as math.fsum sums them; only
+        // inf - inf is NaN (mpmath's answer, where math.fsum raises).
+        {L({F(INFINITY), F(1.0)}), INFINITY},
+        {L({F(1.0), F(-INFINITY), F(1e308), F(-INFINITY)}), -INFINITY},
+        {L({F(INFINITY), F(-INFINITY)}), NAN},
         {L({F(NAN), F(1.0)}), NAN},
+        {L({F(INFINITY), F(NAN)}), NAN},
+        {L({F(1e308), F(-1e308), F(1e308)}), 1e308},
+        {L({F(1.7976931348623157e308), F(0x1p969)}), 1.7976931348623157e308},  // rounds down to the largest
         {T({Q(1, 3), B(true), Pow2(80)}), 1208925819614629174706176.0},
         // A tie between two doubles broken by a partial far below: round half even must
         // look past hi + lo.
@@ -356,6 +362,12 @@ TEST(MathFsum, Errors) {
     EXPECT_TRUE(is_error(fsum_f64(I(3)), ErrorKind::Type, "object is not iterable"));
     EXPECT_TRUE(is_error(fsum_f64(L({F(1.0), S("2"), C(1, 1)})), ErrorKind::Type, "a number is required"));
     EXPECT_TRUE(is_error(fsum_f64(L({F(1.0), ten_to(400)})), ErrorKind::Overflow));
+    // Finite items whose partial sum passes the largest double, as math.fsum refuses
+    // them; even when the sum would come back in range, or an infinity came before.
+    EXPECT_TRUE(is_error(fsum_f64(L({F(1e308), F(1e308)})), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(fsum_f64(L({F(1e308), F(1e308), F(-1e308)})), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(fsum_f64(L({F(INFINITY), F(1e308), F(1e308)})), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(fsum_f64(L({F(1.7976931348623157e308), F(0x1p970)})), ErrorKind::Overflow));
     EXPECT_TRUE(is_error(fsum_f64(S("12")), ErrorKind::Type, "a number is required"));
 }
 

@@ -133,8 +133,10 @@ TEST(CompareValues, Table) {
         {Pow2(64), F(std::ldexp(1.0, 64)), "Equal"},
         {Pow2(64, 1), F(std::ldexp(1.0, 64)), "Greater"},  // exact, never by rounding the big int
         {F(std::ldexp(1.0, 64)), Pow2(64, 1), "Less"},
-        {I(1), F(NAN), "Unsupported(\"nan\")"},
-        {Pow2(70), F(NAN), "Unsupported(\"nan\")"},
+        {I(1), F(NAN), "Unordered"},
+        {Pow2(70), F(NAN), "Unordered"},
+        {F(NAN), Q(1, 2), "Unordered"},
+        {L({I(1), F(NAN)}), L({I(1), Pow2(70)}), "Unordered"},
         {Q(1, 2), F(INFINITY), "Less"},
         {Q(1, 2), F(-INFINITY), "Greater"},
         {Q(1, 2), F(0.5), "Equal"},

@@ -189,7 +189,7 @@ TEST(ReCpython, DeliberateDifferences) {
         {"x{,}", "sub", "xxa", Json::string("-"), "'xxa'"},
         {"\\u00e9", "search", "é", Json::number(std::int64_t{0}), "re.error"},
         {"\\s", "search", "\x1c\x1d\x1e\x1f", Json::number(std::int64_t{0}), "None"},
-        {"\\s", "search", "a\u180e", Json::number(std::int64_t{0}), "('\u180e', (1, 2), (), (), ())"},
+        {"\\s", "search", "a\u180e", Json::number(std::int64_t{0}), R"(('\u180e', (1, 2), (), (), ()))"},
         {"(?<=a|bc)x", "search", "bcx", Json::number(std::int64_t{0}), "('x', (2, 3), (), (), ())"},
         {"a{70000}", "search", "a", Json::number(std::int64_t{0}), "re.error"},
         {"x", "sub", "axb", Json::string("\\0\\0"), "'axxb'"},

@@ -158,7 +158,7 @@ TEST(StrCase, TitleSplitsWordsOnlyAtSpaces) {
         {S("hello wORLD"), "title", {}, "'Hello World'"},
         {S("hello-world"), "title", {}, "'Hello-world'"},
         {S("a\tb"), "title", {}, "'A\\tb'"},          // a tab does not start a word
-        {S("a\xC2\xA0" "b"), "title", {}, "'A\xC2\xA0" "b'"},  // nor does a no-break space
+        {S("a\xC2\xA0" "b"), "title", {}, "'A\\xa0b'"},  // nor does a no-break space
         {S("  two  spaces "), "title", {}, "'  Two  Spaces '"},
         {S("'quoted' x"), "title", {}, "\"'quoted' X\""},
         {S("\xC3\x9F" "a"), "title", {}, "'SSa'"},      // the upper-case mapping, not title-case
@@ -176,7 +176,7 @@ TEST(StrStrip, WhiteSpaceOrACharacterSet) {
         {S(" \t\n x y \r\x0B\x0C"), "strip", {}, "'x y'"},
         {S("\xE3\x80\x80\xC2\xA0x\xE2\x80\xA9\xC2\x85"), "strip", {}, "'x'"},  // U+3000 U+00A0 .. U+2029 U+0085
         {S("\x1Cx\x1F"), "strip", {}, "'\\x1cx\\x1f'"},  // information separators are no white space
-        {S("\xE2\x80\x8Bx"), "strip", {}, "'\xE2\x80\x8Bx'"},  // nor is the zero-width space
+        {S("\xE2\x80\x8Bx"), "strip", {}, "'\\u200bx'"},  // nor is the zero-width space
         {S("   "), "strip", {}, "''"},
         {S("xxhixx"), "strip", {S("x")}, "'hi'"},
         {S("abcba"), "strip", {S("ba")}, "'c'"},         // a set of characters, not a substring

@@ -155,9 +155,27 @@ TEST(ReprStr, MatchesCPythonOnAwkwardTexts) {
     for (const Case& c : cases) EXPECT_EQ(repr_str(c.text), c.repr) << c.repr;
 }
 
-TEST(ReprStr, NonAsciiIsNeverEscaped) {
-    // Python would write '\xa0', '\u200b' and '\x85'; users' text keeps its characters here.
-    EXPECT_EQ(repr_str("\u00a0\u200b\u0085"), "'\u00a0\u200b\u0085'");
+// Characters that do not print are escaped as Python escapes them, so that a message
+// shows the no-break space or the zero-width space that broke an input; the letters of
+// every script stay as they are.
+TEST(ReprStr, CharactersThatDoNotPrintAreEscaped) {
+    struct Case {
+        const char* text;
+        const char* repr;
+    } cases[] = {
+        {"x\u00a0+1", R"('x\xa0+1')"},
+        {"\u200b\u00ad\u0085", R"('\u200b\xad\x85')"},
+        {"a\u2028b\u2029", R"('a\u2028b\u2029')"},
+        {"\u3000\u202f \u202e\ufeff", R"('\u3000\u202f \u202e\ufeff')"},
+        {"\U000e0001\ue000\U000f0000", R"('\U000e0001\ue000\U000f0000')"},
+        {"\u0378", R"('\u0378')"},  // unassigned
+        {"caf\u00e9 \u65e5\u672c \u0440\u0443\u0441 \u05e2\u05d1 \u0939\u093f\u0903 e\u0301 \U0001f600 \u00b5",
+         "'caf\u00e9 \u65e5\u672c \u0440\u0443\u0441 \u05e2\u05d1 \u0939\u093f\u0903 e\u0301 \U0001f600 \u00b5'"},
+        {"\U0001f468\u200d\U0001f469", "'\U0001f468\\u200d\U0001f469'"},  // the joiner is a format character
+        {"it's\u00a0", R"("it's\xa0")"},
+        {"\xff\xfe", "'\xff\xfe'"},  // bytes that are no UTF-8 pass through
+    };
+    for (const Case& c : cases) EXPECT_EQ(repr_str(c.text), c.repr) << c.repr;
 }
 
 TEST(DisplayValue, StrIsItsOwnTextAndQuotedInsideContainers) {

@@ -35,6 +35,20 @@ def dct(*kvs): return V({"d": [[k.probe, v.probe] for k, v in kvs]}, {k.py: v.py
 def st(*vs): return V({"set": [v.probe for v in vs]}, {v.py for v in vs})
 
 
+def holds_itself(*vs):
+    """The list of vs and then itself."""
+    py = [v.py for v in vs]
+    py.append(py)
+    return V([v.probe for v in vs] + [{"self": 0}], py)
+
+
+def dict_holding_itself(key):
+    """{key: <the dict itself>}."""
+    py = {}
+    py[key.py] = py
+    return V({"d": [[key.probe, {"self": 0}]]}, py)
+
+
 NONE = V(None, None)
 T, F = V(True, True), V(False, False)
 NAN, INF = f(math.nan), f(math.inf)
@@ -42,7 +56,7 @@ NAN, INF = f(math.nan), f(math.inf)
 # ---- what Python says, in the probe's reply vocabulary --------------------------------
 
 KINDS = {ValueError: "Value", ZeroDivisionError: "ZeroDivision", OverflowError: "Overflow",
-         TypeError: "Type", KeyError: "Key", IndexError: "Index"}
+         TypeError: "Type", KeyError: "Key", IndexError: "Index", RecursionError: "Other"}
 
 
 def py_reply(thunk):
@@ -107,17 +121,32 @@ for a, b in [(i(1), NAN), (NAN, f(1.0)), (st(i(1)), st(i(1), i(2))), (st(i(1), i
     case("op_le", [a, b], lambda a=a, b=b: a.py <= b.py)
 for a, b in [(s("a"), i(1)), (lst(i(1)), tup(i(1))), (c(1, 0), c(2, 0)), (NONE, i(1))]:
     case("op_lt", [a, b], lambda a=a, b=b: a.py < b.py)
-case("op_lt", [i(BIG), NAN], lambda: BIG < math.nan,
-     differs="a big int against NaN goes through the exact comparison, which refuses NaN",
-     expected={"ok": False, "kind": "Unsupported"})
-case("op_lt", [q(1, 2), NAN], lambda: Fraction(1, 2) < math.nan,
-     differs="a Fraction against NaN goes through the exact comparison, which refuses NaN",
-     expected={"ok": False, "kind": "Unsupported"})
+# Every order with a NaN is False, whichever way the pair is compared.
+for a, b in [(i(BIG), NAN), (q(1, 2), NAN), (NAN, q(1, 2)), (NAN, i(-BIG)), (lst(q(1, 2)), lst(NAN)),
+             (tup(i(1), i(BIG)), tup(i(1), NAN))]:
+    case("op_lt", [a, b], lambda a=a, b=b: a.py < b.py)
+    case("op_le", [a, b], lambda a=a, b=b: a.py <= b.py)
+    case("min_max", [a, b, T], lambda a=a, b=b: max(a.py, b.py))
 
 # min and max (ties keep the first argument; the runtime's min_max takes a flag)
 for a, b in [(i(1), f(1.0)), (i(2), i(3)), (NAN, i(1)), (i(1), NAN), (s("a"), s("b"))]:
     case("min_max", [a, b, F], lambda a=a, b=b: min(a.py, b.py))
     case("min_max", [a, b, T], lambda a=a, b=b: max(a.py, b.py))
+
+# Containers that hold themselves: two distinct ones are compared without end, which
+# fails as Python's comparison does; the text stops at the cycle.
+L1, L2, D1, D2 = holds_itself(i(1)), holds_itself(i(1)), dict_holding_itself(i(1)), dict_holding_itself(i(1))
+for op, a, b, py in [("values_equal", L1, L2, lambda: L1.py == L2.py), ("values_equal", D1, D2, lambda: D1.py == D2.py),
+                     ("values_equal", lst(L1), lst(L2), lambda: [L1.py] == [L2.py]),
+                     ("op_lt", L1, L2, lambda: L1.py < L2.py), ("op_le", L1, L2, lambda: L1.py <= L2.py),
+                     ("compare_values", L1, L2, text(lambda: ordering(L1.py, L2.py))),
+                     ("op_in", L1, L2, lambda: L2.py in L1.py), ("min_max", L1, L2, lambda: min(L1.py, L2.py)),
+                     ("values_equal", L1, lst(i(1), i(2)), lambda: L1.py == [1, 2]),
+                     ("op_lt", L1, lst(i(1), i(2)), lambda: L1.py < [1, 2])]:
+    case(op, [a, b] + ([F] if op == "min_max" else []), py)
+mcase_later = [(L1, "count", [L2]), (L1, "index", [L2]), (lst(i(5), L1), "index", [L2]), (L1, "count", [i(1)])]
+for v in [L1, D1, holds_itself(s("a"), tup(i(2)))]:
+    case("repr_value", [v], text(lambda v=v: repr(v.py)))
 
 # Identity and membership
 for a, b in [(i(256), i(256)), (NONE, NONE), (T, T)]:
@@ -144,9 +173,16 @@ for v in [f(0.1), f(1e16), f(1e15), f(1e-5), f(0.0001), f(-2.5e-07), f(5e-324), 
     case("repr_value", [v], text(lambda v=v: repr(v.py)))
 for v in [q(3, 4), q(4, 1), s("it's"), lst(s("a"), i(1)), f(2.5), i(-7)]:
     case("display_value", [v], text(lambda v=v: str(v.py)))
-case("repr_value", [s("\u00a0")], text(lambda: repr("\u00a0")),
-     differs="non-ASCII characters are never escaped, printable or not",
-     expected={"ok": True, "text": "'\u00a0'"})
+# Text: characters that do not print are escaped (controls, format characters, separators
+# other than the blank, private use, unassigned); the letters of every script are not.
+for t in ["x\u00a0+1", "\u200b", "a\u2028b\u2029", "soft\u00adhyphen", "\x85\x9f\x7f\x00", "\u3000\u1680\u202f",
+          "\u202eabc", "\ufeff", "\U000e0001", "\ue000\U000f0000", "\u0378", "\U0001d173", "\u061c", "\u2066",
+          "caf\u00e9 stra\u00dfe", "\u65e5\u672c\u8a9e", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
+          "\u0440\u0443\u0441\u0441\u043a\u0438\u0439", "\u05e2\u05d1\u05e8\u05d9\u05ea",
+          "\u0627\u0644\u0639\u0631\u0628\u064a\u0629", "\u0939\u093f\u0928\u094d\u0926\u0940 \u0903",
+          "\ud55c\uad6d\uc5b4", "\u0e44\u0e17\u0e22", "\U0001f600", "\U0001f468\u200d\U0001f469", "e\u0301",
+          "\u2160\u00b7\u20ac\u00b5\u00bf", "\U00010330\U0001d11e", "it's \u00a0\"q\"", "\u00a0'"]:
+    case("repr_value", [s(t)], text(lambda t=t: repr(t)))
 case("repr_value", [i(10**4300)], text(lambda: repr(10**4300)),
      differs="an integer beyond the 4300-digit limit shows as its bit count instead of raising",
      expected={"ok": True, "text": "<int of 14285 bits>"})
@@ -224,6 +260,11 @@ case("format_value", [q(1, 3), s(".5f")], lambda: format(Fraction(1, 3), ".5f"),
 case("format_value", [f(1.0), s("E")], lambda: format(1.0, "E"),
      differs="upper-case float types print lower case, so every float text reads back",
      expected={"ok": True, "text": "1.000000e+00"})
+# fsum at float precision sums infinities apart and refuses an overflow of the partials,
+# as math.fsum does (inf - inf, where math.fsum raises, gives mpmath's NaN).
+for items in [[INF, f(1.0)], [f(1.0), f(-math.inf), f(1e308), f(-math.inf)], [NAN, INF], [f(1e308), f(1e308)],
+              [f(1e308), f(1e308), f(-1e308)], [INF, f(1e308), f(1e308)], [f(1e308), f(-1e308), f(1e308)]]:
+    case("mpmath_call:fsum", [lst(*items)], lambda items=items: math.fsum(x.py for x in items))
 for t in ["1/3", " -7/14 ", "1.5e-3", "5.", ".5", "-0", "1/0", "abc", "1e", "3/-4"]:
     case("parse_fraction", [s(t)], lambda t=t: Fraction(t))
 for args in [[f(0.1)], [s("1/3")], [i(3), i(6)], [q(1, 2), i(2)], [i(1), i(0)], [f(1.5), i(2)]]:
@@ -298,6 +339,8 @@ for recv, name, args in [
     (st(i(1), i(2)), "issuperset", [lst(i(2), f(1.0))]), (st(i(1), i(2)), "isdisjoint", [tup(i(3), i(4))]),
     (st(i(1), i(2)), "isdisjoint", [tup(i(3), i(2))]), (st(), "symmetric_difference", []),
 ]:
+    mcase(recv, name, *args)
+for recv, name, args in mcase_later:
     mcase(recv, name, *args)
 # keys and items give lists where Python gives views; their contents follow Python
 for d in [dct((s("a"), i(1)), (s("b"), i(2))), dct()]:

@@ -107,6 +107,10 @@ case("re", [c(3, 4)])
 case("im", [c(3, 4)])
 case("fsum", [lst(*[f(0.1)] * 10)])
 case("fsum", [lst(f(1e30), f(1.0), f(-1e30))])
+for items in [[f(math.inf), f(1.0)], [f(math.inf), f(-math.inf)], [f(1.0), f(-math.inf), f(1e308), f(-math.inf)],
+              [f(math.nan), f(math.inf)]]:
+    case("fsum", [lst(*items)])
+    case("fsum", [lst(*items)], prec=100)
 case("polyroots", [lst(i(1), i(-3), i(2))])
 case("polyroots", [lst(i(1), i(0), i(1))], tol=SPECIAL)
 case("polyroots", [lst(i(2), i(4))])

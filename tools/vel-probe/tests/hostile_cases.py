@@ -118,6 +118,24 @@ CASES = [
     (9, {"op": "repr_value", "args": [1], "prec": 2000000}, error("Value", "precision beyond 1000000 bits")),
     (9, {"op": "repr_value", "args": [1], "prec": "x"}, error("Type", "a number is required")),
     (9, {"op": "repr_value", "args": [1], "prec": 1000000}, value("'1'", "str")),
+    # 10. containers that hold themselves are compared and scanned without running out of
+    #     stack: one object equals itself, two distinct ones stop at the depth bound
+    (10, {"op": "values_equal", "args": [[1, {"self": 0}], [1, {"self": 0}]]},
+     error("Other", "maximum recursion depth exceeded in comparison")),
+    (10, {"op": "op_lt", "args": [{"d": [[1, {"self": 0}]]}, {"d": [[1, {"self": 0}]]}]},
+     error("Type", "'<' not supported")),
+    (10, {"op": "op_in", "args": [[[{"self": 1}], {"self": 0}], [[{"self": 1}], {"self": 0}]]},
+     error("Other", "maximum recursion depth exceeded in comparison")),
+    (10, {"op": "call_method", "name": "count", "args": [[1, {"self": 0}], [1, {"self": 0}]]},
+     error("Other", "maximum recursion depth exceeded in comparison")),
+    (10, {"op": "call_method", "name": "add", "args": [{"set": [1, {"self": 0}]}, {"set": [1, {"self": 0}]}]},
+     error("Other", "maximum recursion depth exceeded in comparison")),
+    (10, {"op": "subscript", "args": [{"d": [[{"self": 0}, 1]]}, {"d": [[{"self": 0}, 1]]}]},
+     error("Other", "maximum recursion depth exceeded in comparison")),
+    (10, {"op": "op_sub", "args": [[1, {"self": 0}], [{"self": 0}, [1, {"self": 0}]]]},
+     error("Other", "maximum recursion depth exceeded in comparison")),
+    (10, {"op": "repr_value", "args": [[1, {"d": [["k", {"self": 1}], ["me", {"self": 0}]]}, {"self": 0}]]},
+     value("\"[1, {'k': [...], 'me': {...}}, [...]]\"", "str")),
 ]
 
 

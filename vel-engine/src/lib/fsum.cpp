@@ -1,9 +1,11 @@
 // The correctly rounded sum of floats (Shewchuk's non-overlapping partials, as Python's
 // math.fsum keeps them). It serves the mpmath module's fsum at float precision.
 //
-// Unlike Python we give infinities and NaN no special path and raise nothing on an
-// intermediate overflow: they flow through the two-sums, so [inf] sums to inf while
-// [inf, 1.0] and [1e308, 1e308] sum to NaN.
+// Infinities and NaN are summed on the side, as Python does: [inf, 1.0] sums to inf,
+// [inf, -inf] to NaN (where Python's math.fsum raises, mpmath's fsum gives NaN), and any
+// NaN among the items to NaN. Finite items whose partial sum passes the largest double
+// fail with Overflow, as Python's "intermediate overflow" does: the correctly rounded sum
+// may well be finite again, but the partials cannot hold it.
 #include "lib/lib.hpp"
 
 #include <cmath>
@@ -17,10 +19,13 @@ PyResult fsum_f64(const PyValue& iterable) {
 
     std::vector<double> p;
     p.reserve(32);
+    double special_sum = 0.0;  // the infinities and NaNs, summed on their own
+    bool special = false;
     for (const PyValue& item : *items) {
         auto converted = to_float(item);
         if (!converted) return std::unexpected(std::move(converted.error()));
-        double x = *converted;
+        const double given = *converted;
+        double x = given;
         std::size_t kept = 0;
         for (std::size_t j = 0; j < p.size(); ++j) {
             double y = p[j];
@@ -34,10 +39,19 @@ PyResult fsum_f64(const PyValue& iterable) {
             x = hi;
         }
         p.resize(kept);
+        if (!std::isfinite(x)) {
+            // Either the item was not finite, or finite partials overflowed.
+            if (std::isfinite(given)) return fail(ErrorKind::Overflow);
+            special_sum += given;
+            special = true;
+            p.clear();
+            continue;
+        }
         // Appended even when zero, so a lone -0.0 keeps its sign in the result.
         p.push_back(x);
     }
 
+    if (special) return PyValue::from_float(special_sum);
     if (p.empty()) return PyValue::from_float(0.0);
     std::size_t n = p.size();
     double hi = p[--n];

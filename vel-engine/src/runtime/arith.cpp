@@ -75,7 +75,7 @@ namespace {
 // infinities and complexes off the real axis, which equal only their own kind. A NaN
 // equals nothing and is never looked for. An int beyond 2**53 (equal to a float it does
 // not equal exactly), a complex on the real axis, an mpf, a dict or a set is kept aside
-// and compared with everything, as before. The answers are exactly values_equal's.
+// and compared with everything, as before. The answers are exactly equal_items's.
 class EqualValues {
 public:
     void add(const PyValue& v) {
@@ -87,18 +87,22 @@ public:
         }
     }
 
-    bool contains(const PyValue& v) const {
+    Equality contains(const PyValue& v) const {
         const Key key = key_of(v);
         if (key.equals_nothing) return false;
-        auto equal = [&](const PyValue& w) { return values_equal(w, v); };
         if (key.hashed) {
-            if (auto at = buckets_.find(key.hash); at != buckets_.end() && std::ranges::any_of(at->second, equal))
-                return true;
-            return std::ranges::any_of(others_, equal);
+            if (auto at = buckets_.find(key.hash); at != buckets_.end()) {
+                auto found = contains_equal(at->second, v);
+                if (!found || *found) return found;
+            }
+            return contains_equal(others_, v);
         }
-        if (std::ranges::any_of(others_, equal)) return true;
-        for (const auto& [h, values] : buckets_)
-            if (std::ranges::any_of(values, equal)) return true;
+        auto found = contains_equal(others_, v);
+        if (!found || *found) return found;
+        for (const auto& [h, values] : buckets_) {
+            found = contains_equal(values, v);
+            if (!found || *found) return found;
+        }
         return false;
     }
 
@@ -183,9 +187,14 @@ std::optional<PyResult> set_difference(const PyValue& a, const PyValue& b) {
     EqualValues removed;
     for (const PyValue& y : *ys) removed.add(y);
     std::vector<PyValue> kept;
-    for (const PyValue& x : *xs)
-        if (!removed.contains(x)) kept.push_back(x);
-    return new_set(dedupe_values(kept));
+    for (const PyValue& x : *xs) {
+        auto found = removed.contains(x);
+        if (!found) return std::unexpected(std::move(found.error()));
+        if (!*found) kept.push_back(x);
+    }
+    auto unique = dedupe_values(kept);
+    if (!unique) return PyResult(std::unexpected(std::move(unique.error())));
+    return new_set(std::move(*unique));
 }
 
 // Result sizes of repetition are bounded before anything is allocated: 16 MiB of text or
@@ -491,11 +500,13 @@ PyResult op_iadd(const PyValue& target, const PyValue& v) {
     return op_add(target, v);
 }
 
-std::vector<PyValue> dedupe_values(std::span<const PyValue> items) {
+std::expected<std::vector<PyValue>, PyError> dedupe_values(std::span<const PyValue> items) {
     std::vector<PyValue> kept;
     EqualValues seen;
     for (const PyValue& item : items) {
-        if (seen.contains(item)) continue;
+        auto found = seen.contains(item);
+        if (!found) return std::unexpected(std::move(found.error()));
+        if (*found) continue;
         seen.add(item);
         kept.push_back(item);
     }

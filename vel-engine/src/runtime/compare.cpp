@@ -1,7 +1,16 @@
-// Equality, ordering and membership. values_equal is the runtime's one notion of equal
+// Equality, ordering and membership. equal_values is the runtime's one notion of equal
 // values: dict keys, set members, `in` and the ordering of sequences all rest on it, and
 // nothing is ever hashed.
+//
+// Containers are compared element by element, and an element that is the very object it
+// is compared with is equal to it without being looked into (Python's identity shortcut),
+// so a list that holds itself equals itself and is found in itself. Two distinct
+// containers that hold themselves would still be looked into without end, as would a
+// chain of lists nested a million deep: every step into a container counts against
+// max_compare_depth, and past it the comparison fails as Python's does.
 #include "runtime/runtime.hpp"
+
+#include "runtime/compare_depth.hpp"
 
 #include <cmath>
 
@@ -13,21 +22,60 @@ bool is_small_int(const PyValue& v) { return v.is(Tag::Bool) || v.is(Tag::Int); 
 
 bool is_float_like(const PyValue& v) { return v.is(Tag::Float) || v.is(Tag::Mpf); }
 
-bool seq_equal(const PyValue& a, const PyValue& b) {
+Equality seq_equal(const PyValue& a, const PyValue& b) {
     const SeqObject& x = a.as_seq();
     const SeqObject& y = b.as_seq();
     ReadBorrow rx(x.borrow);
     ReadBorrow ry(y.borrow);
     if (x.items.size() != y.items.size()) return false;
-    for (std::size_t i = 0; i < x.items.size(); ++i)
-        if (!values_equal(x.items[i], y.items[i])) return false;
+    ComparisonDepth depth;
+    if (!depth.ok()) return comparison_too_deep();
+    for (std::size_t i = 0; i < x.items.size(); ++i) {
+        auto same = equal_items(x.items[i], y.items[i]);
+        if (!same || !*same) return same;
+    }
     return true;
 }
 
-bool contains_equal(const std::vector<PyValue>& items, const PyValue& item) {
-    for (const PyValue& v : items)
-        if (values_equal(v, item)) return true;
-    return false;
+Equality set_equal(const PyValue& a, const PyValue& b) {
+    const SeqObject& x = a.as_seq();
+    const SeqObject& y = b.as_seq();
+    ReadBorrow rx(x.borrow);
+    ReadBorrow ry(y.borrow);
+    if (x.items.size() != y.items.size()) return false;
+    ComparisonDepth depth;
+    if (!depth.ok()) return comparison_too_deep();
+    for (const PyValue& m : x.items) {
+        auto found = contains_equal(y.items, m);
+        if (!found || !*found) return found;
+    }
+    return true;
+}
+
+Equality dict_equal(const PyValue& a, const PyValue& b) {
+    const DictObject& x = a.as_dict();
+    const DictObject& y = b.as_dict();
+    ReadBorrow rx(x.borrow);
+    ReadBorrow ry(y.borrow);
+    if (x.entries.size() != y.entries.size()) return false;
+    ComparisonDepth depth;
+    if (!depth.ok()) return comparison_too_deep();
+    for (const auto& [key, value] : x.entries) {
+        bool found = false;
+        for (const auto& [k2, v2] : y.entries) {
+            auto same_key = equal_items(key, k2);
+            if (!same_key) return same_key;
+            if (!*same_key) continue;
+            auto same_value = equal_items(value, v2);
+            if (!same_value) return same_value;
+            if (*same_value) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
 }
 
 bool poly_equal(const Poly& p, const Poly& q) {
@@ -66,20 +114,15 @@ bool numbers_equal(const PyValue& a, const PyValue& b) {
 
 }  // namespace
 
-bool values_equal(const PyValue& a, const PyValue& b) {
+std::unexpected<PyError> comparison_too_deep() {
+    return fail(ErrorKind::Other, "maximum recursion depth exceeded in comparison");
+}
+
+Equality equal_values(const PyValue& a, const PyValue& b) {
     if (a.is(Tag::None)) return b.is(Tag::None);
     if (a.is(Tag::Str) && b.is(Tag::Str)) return a.as_str() == b.as_str();
     if ((a.is(Tag::List) && b.is(Tag::List)) || (a.is(Tag::Tuple) && b.is(Tag::Tuple))) return seq_equal(a, b);
-    if (a.is(Tag::Set) && b.is(Tag::Set)) {
-        const SeqObject& x = a.as_seq();
-        const SeqObject& y = b.as_seq();
-        ReadBorrow rx(x.borrow);
-        ReadBorrow ry(y.borrow);
-        if (x.items.size() != y.items.size()) return false;
-        for (const PyValue& m : x.items)
-            if (!contains_equal(y.items, m)) return false;
-        return true;
-    }
+    if (a.is(Tag::Set) && b.is(Tag::Set)) return set_equal(a, b);
     if (a.is(Tag::Poly) && b.is(Tag::Poly)) return poly_equal(a.as_poly(), b.as_poly());
     if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) return mpf_compare(a, b) == Ordering::Equal;
     if (a.is(Tag::Poly) || b.is(Tag::Poly)) return false;
@@ -88,25 +131,34 @@ bool values_equal(const PyValue& a, const PyValue& b) {
         auto y = to_rational(b);
         return x && y && expr_equal(*x, *y);
     }
-    if (a.is(Tag::Dict) && b.is(Tag::Dict)) {
-        const DictObject& x = a.as_dict();
-        const DictObject& y = b.as_dict();
-        ReadBorrow rx(x.borrow);
-        ReadBorrow ry(y.borrow);
-        if (x.entries.size() != y.entries.size()) return false;
-        for (const auto& [key, value] : x.entries) {
-            bool found = false;
-            for (const auto& [k2, v2] : y.entries) {
-                if (values_equal(key, k2) && values_equal(value, v2)) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return false;
-        }
-        return true;
-    }
+    if (a.is(Tag::Dict) && b.is(Tag::Dict)) return dict_equal(a, b);
     return numbers_equal(a, b);
+}
+
+Equality equal_items(const PyValue& a, const PyValue& b) {
+    if (op_is(a, b)) return true;
+    return equal_values(a, b);
+}
+
+std::expected<std::optional<std::size_t>, PyError> find_equal(std::span<const PyValue> items, const PyValue& x) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto same = equal_items(items[i], x);
+        if (!same) return std::unexpected(std::move(same.error()));
+        if (*same) return i;
+    }
+    return std::nullopt;
+}
+
+Equality contains_equal(std::span<const PyValue> items, const PyValue& x) {
+    auto at = find_equal(items, x);
+    if (!at) return std::unexpected(std::move(at.error()));
+    return at->has_value();
+}
+
+bool values_equal(const PyValue& a, const PyValue& b) {
+    auto same = equal_values(a, b);
+    if (!same) throw AbnormalStop(same.error().message);
+    return *same;
 }
 
 PyResult op_lt(const PyValue& a, const PyValue& b) {
@@ -115,7 +167,10 @@ PyResult op_lt(const PyValue& a, const PyValue& b) {
     if (a.is(Tag::Int) && b.is(Tag::Int)) return PyValue::from_bool(a.as_int() < b.as_int());
     if (a.is(Tag::Set) || b.is(Tag::Set)) {
         if (!(a.is(Tag::Set) && b.is(Tag::Set))) return fail(ErrorKind::Type, "unsupported operand for <");
-        return PyValue::from_bool(set_is_subset(a.as_seq(), b.as_seq()) && !set_is_subset(b.as_seq(), a.as_seq()));
+        auto within = set_is_subset(a.as_seq(), b.as_seq());
+        if (!within || !*within) return bool_result(within);
+        auto back = set_is_subset(b.as_seq(), a.as_seq());
+        return bool_result(back.has_value() ? Equality(!*back) : back);
     }
     if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) return PyValue::from_bool(mpf_compare(a, b) == Ordering::Less);
     // A float against a float, bool or int compares as doubles; a NaN gives false.
@@ -135,7 +190,7 @@ PyResult op_le(const PyValue& a, const PyValue& b) {
     if (a.is(Tag::Int) && b.is(Tag::Int)) return PyValue::from_bool(a.as_int() <= b.as_int());
     if (a.is(Tag::Set) || b.is(Tag::Set)) {
         if (!(a.is(Tag::Set) && b.is(Tag::Set))) return fail(ErrorKind::Type, "unsupported operand for <=");
-        return PyValue::from_bool(set_is_subset(a.as_seq(), b.as_seq()));
+        return bool_result(set_is_subset(a.as_seq(), b.as_seq()));
     }
     auto real_or_mpf = [](const PyValue& v) { return is_small_int(v) || v.is(Tag::BigInt) || is_float_like(v); };
     if (real_or_mpf(a) && real_or_mpf(b)) {
@@ -152,7 +207,8 @@ PyResult op_le(const PyValue& a, const PyValue& b) {
     }
     auto o = compare_values(a, b);
     if (!o) return std::unexpected(o.error());
-    return PyValue::from_bool(*o != Ordering::Greater);
+    // A NaN leaves the pair unordered, which is neither less nor equal.
+    return PyValue::from_bool(*o == Ordering::Less || *o == Ordering::Equal);
 }
 
 bool op_is(const PyValue& a, const PyValue& b) {
@@ -177,20 +233,24 @@ PyResult op_in(const PyValue& container, const PyValue& item) {
     if (container.is(Tag::Dict)) {
         const DictObject& d = container.as_dict();
         ReadBorrow read(d.borrow);
-        for (const auto& entry : d.entries)
-            if (values_equal(entry.first, item)) return PyValue::from_bool(true);
+        for (const auto& entry : d.entries) {
+            auto same = equal_items(entry.first, item);
+            if (!same || *same) return bool_result(same);
+        }
         return PyValue::from_bool(false);
     }
     auto items = iter_items(container);
     if (!items) return std::unexpected(items.error());
-    return PyValue::from_bool(contains_equal(*items, item));
+    return bool_result(contains_equal(*items, item));
 }
 
-bool set_is_subset(const SeqObject& a, const SeqObject& b) {
+Equality set_is_subset(const SeqObject& a, const SeqObject& b) {
     ReadBorrow ra(a.borrow);
     ReadBorrow rb(b.borrow);
-    for (const PyValue& m : a.items)
-        if (!contains_equal(b.items, m)) return false;
+    for (const PyValue& m : a.items) {
+        auto found = contains_equal(b.items, m);
+        if (!found || !*found) return found;
+    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The methods of list, tuple, dict and set.
 //
-// Nothing is hashed: every lookup is a scan with values_equal, the first equal element
-// winning. A method that changes its container first finishes every check and every
+// Nothing is hashed: every lookup is a scan with equal_items, the first equal element
+// winning; a comparison that fails (nesting past the depth bound) ends the call. A method that changes its container first finishes every check and every
 // comparison (which may read this very container, when it is passed as its own
 // argument) and only then takes the write borrow, for the write alone. Values that the
 // write drops are released after the borrow ends.
@@ -20,6 +20,7 @@
 #include "runtime/method_handlers.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vel {
 
@@ -27,7 +28,9 @@ namespace {
 
 // The position of the first entry whose key equals `key`. A str key equals only a str
 // with the same bytes, so the common lookup by a text key compares bytes alone.
-std::optional<std::size_t> find_key(const DictObject& d, const PyValue& key) {
+using Position = std::expected<std::optional<std::size_t>, PyError>;
+
+Position find_key(const DictObject& d, const PyValue& key) {
     ReadBorrow read(d.borrow);
     if (key.is(Tag::Str)) {
         const std::string_view k = key.as_str();
@@ -35,24 +38,41 @@ std::optional<std::size_t> find_key(const DictObject& d, const PyValue& key) {
             if (d.entries[i].first.is(Tag::Str) && std::string_view(d.entries[i].first.as_str()) == k) return i;
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < d.entries.size(); ++i)
-        if (values_equal(d.entries[i].first, key)) return i;
+    for (std::size_t i = 0; i < d.entries.size(); ++i) {
+        auto same = equal_items(d.entries[i].first, key);
+        if (!same) return std::unexpected(std::move(same.error()));
+        if (*same) return i;
+    }
     return std::nullopt;
 }
-
-std::optional<std::size_t> find_equal(std::span<const PyValue> items, const PyValue& x) {
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (values_equal(items[i], x)) return i;
-    return std::nullopt;
-}
-
-bool contains(std::span<const PyValue> items, const PyValue& x) { return find_equal(items, x).has_value(); }
 
 // The position of the first element of a list or tuple equal to x, read under a read
 // borrow (the comparisons may read the same list, and only read).
-std::optional<std::size_t> find_in_seq(const SeqObject& seq, const PyValue& x) {
+Position find_in_seq(const SeqObject& seq, const PyValue& x) {
     ReadBorrow read(seq.borrow);
     return find_equal(seq.items, x);
+}
+
+// The items kept by `keep` (which may fail), in order.
+template <class Keep>
+std::expected<std::vector<PyValue>, PyError> kept_items(std::vector<PyValue>& items, Keep keep) {
+    std::vector<PyValue> out;
+    for (PyValue& x : items) {
+        Equality k = keep(x);
+        if (!k) return std::unexpected(std::move(k.error()));
+        if (*k) out.push_back(std::move(x));
+    }
+    return out;
+}
+
+// Whether every argument's items hold m (every_one) or none of them does.
+Equality held_by_all(const std::vector<std::vector<PyValue>>& lists, const PyValue& m, bool every_one) {
+    for (const auto& items : lists) {
+        auto found = contains_equal(items, m);
+        if (!found) return found;
+        if (*found != every_one) return false;
+    }
+    return true;
 }
 
 // Replaces a list's or set's contents; the old elements die after the borrow ends.
@@ -99,28 +119,37 @@ std::expected<SetCall, PyError> read_set_call(const PyValue& set, MethodArgs arg
     return call;
 }
 
-std::vector<PyValue> union_of(SetCall call) {
+using Items = std::expected<std::vector<PyValue>, PyError>;
+
+Items union_of(SetCall call) {
     std::vector<PyValue> out = std::move(call.members);
-    for (const auto& items : call.items)
-        for (const PyValue& x : items)
-            if (!contains(out, x)) out.push_back(x);
+    for (const auto& items : call.items) {
+        for (const PyValue& x : items) {
+            auto found = contains_equal(out, x);
+            if (!found) return std::unexpected(std::move(found.error()));
+            if (!*found) out.push_back(x);
+        }
+    }
     return out;
 }
 
-std::vector<PyValue> intersection_of(SetCall call) {
-    std::vector<PyValue> out;
-    for (PyValue& m : call.members)
-        if (std::all_of(call.items.begin(), call.items.end(), [&](const auto& items) { return contains(items, m); }))
-            out.push_back(std::move(m));
-    return out;
+PyResult as_set(Items items) {
+    if (!items) return std::unexpected(std::move(items.error()));
+    return new_set(std::move(*items));
 }
 
-std::vector<PyValue> difference_of(SetCall call) {
-    std::vector<PyValue> out;
-    for (PyValue& m : call.members)
-        if (std::none_of(call.items.begin(), call.items.end(), [&](const auto& items) { return contains(items, m); }))
-            out.push_back(std::move(m));
-    return out;
+Equality not_held(const std::vector<PyValue>& items, const PyValue& x) {
+    auto found = contains_equal(items, x);
+    if (!found) return found;
+    return !*found;
+}
+
+Items intersection_of(SetCall call) {
+    return kept_items(call.members, [&](const PyValue& m) { return held_by_all(call.items, m, true); });
+}
+
+Items difference_of(SetCall call) {
+    return kept_items(call.members, [&](const PyValue& m) { return held_by_all(call.items, m, false); });
 }
 
 // add, remove and discard read their one argument directly, never its items.
@@ -130,7 +159,18 @@ std::expected<std::pair<PyValue, std::optional<std::size_t>>, PyError> find_memb
     if (!x) return std::unexpected(x.error());
     const std::vector<PyValue> members = *iter_items(set);
     auto at = find_equal(members, *x);
-    return std::pair{std::move(*x), at};
+    if (!at) return std::unexpected(std::move(at.error()));
+    return std::pair{std::move(*x), *at};
+}
+
+// Whether every one of `xs` is held by `items` (held), or none is (not held).
+PyResult every_held(const std::vector<PyValue>& xs, const std::vector<PyValue>& items, bool held) {
+    for (const PyValue& x : xs) {
+        auto found = contains_equal(items, x);
+        if (!found) return std::unexpected(std::move(found.error()));
+        if (*found != held) return PyValue::from_bool(false);
+    }
+    return PyValue::from_bool(true);
 }
 
 // The single iterable that symmetric_difference and the three tests read.
@@ -148,7 +188,9 @@ std::expected<SetCall, PyError> read_one_iterable(const PyValue& set, MethodArgs
 PyResult seq_index(const PyValue& seq, MethodArgs args) {
     auto x = first_arg(args, "index");
     if (!x) return x;
-    if (auto at = find_in_seq(seq.as_seq(), *x)) return PyValue::from_int(static_cast<std::int64_t>(*at));
+    auto at = find_in_seq(seq.as_seq(), *x);
+    if (!at) return std::unexpected(std::move(at.error()));
+    if (*at) return PyValue::from_int(static_cast<std::int64_t>(**at));
     return fail(ErrorKind::Value, repr_value(*x) + " is not in list");
 }
 
@@ -157,8 +199,13 @@ PyResult seq_count(const PyValue& seq, MethodArgs args) {
     if (!x) return x;
     const SeqObject& s = seq.as_seq();
     ReadBorrow read(s.borrow);
-    return PyValue::from_int(static_cast<std::int64_t>(
-        std::count_if(s.items.begin(), s.items.end(), [&](const PyValue& v) { return values_equal(v, *x); })));
+    std::int64_t n = 0;
+    for (const PyValue& v : s.items) {
+        auto same = equal_items(v, *x);
+        if (!same) return std::unexpected(std::move(same.error()));
+        n += *same ? 1 : 0;
+    }
+    return PyValue::from_int(n);
 }
 
 PyResult list_pop(const PyValue& list, MethodArgs args) {
@@ -178,7 +225,9 @@ PyResult list_pop(const PyValue& list, MethodArgs args) {
 PyResult list_add(const PyValue& list, MethodArgs args) {
     auto x = first_arg(args, "add");
     if (!x) return x;
-    if (!find_in_seq(list.as_seq(), *x)) append_item(list, std::move(*x));
+    auto at = find_in_seq(list.as_seq(), *x);
+    if (!at) return std::unexpected(std::move(at.error()));
+    if (!*at) append_item(list, std::move(*x));
     return PyValue();
 }
 
@@ -195,7 +244,9 @@ PyResult dict_get(const PyValue& dict, MethodArgs args) {
     auto key = first_arg(args, "get");
     if (!key) return key;
     const DictObject& d = dict.as_dict();
-    if (auto at = find_key(d, *key)) return clone_value(d.entries[*at].second);
+    auto at = find_key(d, *key);
+    if (!at) return std::unexpected(std::move(at.error()));
+    if (*at) return clone_value(d.entries[**at].second);
     return args.size() >= 2 ? clone_value(args[1]) : PyValue();
 }
 
@@ -203,7 +254,9 @@ PyResult dict_pop(const PyValue& dict, MethodArgs args) {
     auto key = first_arg(args, "pop");
     if (!key) return key;
     DictObject& d = dict.as_dict();
-    auto at = find_key(d, *key);
+    auto found = find_key(d, *key);
+    if (!found) return std::unexpected(std::move(found.error()));
+    const std::optional<std::size_t> at = *found;
     if (!at) {
         if (args.size() >= 2) return clone_value(args[1]);
         return fail(ErrorKind::Key, repr_value(*key));
@@ -291,39 +344,45 @@ PyResult set_clear(const PyValue& set, MethodArgs args) {
 PyResult set_union(const PyValue& set, MethodArgs args) {
     auto call = read_set_call(set, args);
     if (!call) return std::unexpected(call.error());
-    return new_set(union_of(std::move(*call)));
+    return as_set(union_of(std::move(*call)));
 }
 
 PyResult set_update(const PyValue& set, MethodArgs args) {
     auto call = read_set_call(set, args);
     if (!call) return std::unexpected(call.error());
-    store_items(set, union_of(std::move(*call)));
+    auto items = union_of(std::move(*call));
+    if (!items) return std::unexpected(std::move(items.error()));
+    store_items(set, std::move(*items));
     return PyValue();
 }
 
 PyResult set_intersection(const PyValue& set, MethodArgs args) {
     auto call = read_set_call(set, args);
     if (!call) return std::unexpected(call.error());
-    return new_set(intersection_of(std::move(*call)));
+    return as_set(intersection_of(std::move(*call)));
 }
 
 PyResult set_intersection_update(const PyValue& set, MethodArgs args) {
     auto call = read_set_call(set, args);
     if (!call) return std::unexpected(call.error());
-    store_items(set, intersection_of(std::move(*call)));
+    auto items = intersection_of(std::move(*call));
+    if (!items) return std::unexpected(std::move(items.error()));
+    store_items(set, std::move(*items));
     return PyValue();
 }
 
 PyResult set_difference(const PyValue& set, MethodArgs args) {
     auto call = read_set_call(set, args);
     if (!call) return std::unexpected(call.error());
-    return new_set(difference_of(std::move(*call)));
+    return as_set(difference_of(std::move(*call)));
 }
 
 PyResult set_difference_update(const PyValue& set, MethodArgs args) {
     auto call = read_set_call(set, args);
     if (!call) return std::unexpected(call.error());
-    store_items(set, difference_of(std::move(*call)));
+    auto items = difference_of(std::move(*call));
+    if (!items) return std::unexpected(std::move(items.error()));
+    store_items(set, std::move(*items));
     return PyValue();
 }
 
@@ -331,38 +390,34 @@ PyResult set_symmetric_difference(const PyValue& set, MethodArgs args) {
     auto call = read_one_iterable(set, args, "symmetric_difference");
     if (!call) return std::unexpected(call.error());
     // The argument's items count once each, so [2, 3, 3] against {1, 2} gives {1, 3}.
-    const std::vector<PyValue> others = dedupe_values(call->items[0]);
-    const std::vector<PyValue>& members = call->members;
-    std::vector<PyValue> out;
-    for (const PyValue& m : members)
-        if (!contains(others, m)) out.push_back(m);
-    for (const PyValue& x : others)
-        if (!contains(members, x)) out.push_back(x);
-    return new_set(std::move(out));
+    auto unique = dedupe_values(call->items[0]);
+    if (!unique) return std::unexpected(std::move(unique.error()));
+    std::vector<PyValue> others = std::move(*unique);
+    std::vector<PyValue> members = call->members;
+    auto mine = kept_items(members, [&](const PyValue& m) { return not_held(others, m); });
+    if (!mine) return std::unexpected(std::move(mine.error()));
+    auto theirs = kept_items(others, [&](const PyValue& x) { return not_held(call->members, x); });
+    if (!theirs) return std::unexpected(std::move(theirs.error()));
+    mine->insert(mine->end(), std::make_move_iterator(theirs->begin()), std::make_move_iterator(theirs->end()));
+    return new_set(std::move(*mine));
 }
 
 PyResult set_issubset(const PyValue& set, MethodArgs args) {
     auto call = read_one_iterable(set, args, "issubset");
     if (!call) return std::unexpected(call.error());
-    const auto& items = call->items[0];
-    return PyValue::from_bool(
-        std::all_of(call->members.begin(), call->members.end(), [&](const PyValue& m) { return contains(items, m); }));
+    return every_held(call->members, call->items[0], true);
 }
 
 PyResult set_issuperset(const PyValue& set, MethodArgs args) {
     auto call = read_one_iterable(set, args, "issuperset");
     if (!call) return std::unexpected(call.error());
-    const auto& members = call->members;
-    return PyValue::from_bool(std::all_of(call->items[0].begin(), call->items[0].end(),
-                                          [&](const PyValue& x) { return contains(members, x); }));
+    return every_held(call->items[0], call->members, true);
 }
 
 PyResult set_isdisjoint(const PyValue& set, MethodArgs args) {
     auto call = read_one_iterable(set, args, "isdisjoint");
     if (!call) return std::unexpected(call.error());
-    const auto& items = call->items[0];
-    return PyValue::from_bool(
-        std::none_of(call->members.begin(), call->members.end(), [&](const PyValue& m) { return contains(items, m); }));
+    return every_held(call->members, call->items[0], false);
 }
 
 }  // namespace vel

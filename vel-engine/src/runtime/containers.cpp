@@ -65,9 +65,10 @@ PyResult subscript(const PyValue& obj, const PyValue& index) {
             return fail(ErrorKind::Key, repr_value(index));
         }
         ReadBorrow read(d.borrow);
-        {
-            for (const auto& [key, value] : d.entries)
-                if (values_equal(key, index)) return value;
+        for (const auto& [key, value] : d.entries) {
+            auto same = equal_items(key, index);
+            if (!same) return std::unexpected(std::move(same.error()));
+            if (*same) return value;
         }
         return fail(ErrorKind::Key, repr_value(index));
     }
@@ -79,12 +80,15 @@ PyResult subscript(const PyValue& obj, const PyValue& index) {
 std::expected<void, PyError> set_item(const PyValue& container, const PyValue& key, PyValue value) {
     if (container.is(Tag::Dict)) {
         DictObject& d = container.as_dict();
-        // Keys are compared before the write borrow: values_equal reads other containers.
+        // Keys are compared before the write borrow: the comparison reads other containers.
         std::optional<std::size_t> found;
         {
             ReadBorrow read(d.borrow);
-            for (std::size_t i = 0; i < d.entries.size() && !found; ++i)
-                if (values_equal(d.entries[i].first, key)) found = i;
+            for (std::size_t i = 0; i < d.entries.size() && !found; ++i) {
+                auto same = equal_items(d.entries[i].first, key);
+                if (!same) return std::unexpected(std::move(same.error()));
+                if (*same) found = i;
+            }
         }
         WriteBorrow write(d.borrow);
         if (found) d.entries[*found].second = std::move(value);

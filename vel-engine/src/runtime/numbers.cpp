@@ -2,6 +2,8 @@
 // three-way ordering that < and <= rest on.
 #include "runtime/runtime.hpp"
 
+#include "runtime/compare_depth.hpp"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -225,21 +227,26 @@ std::expected<Ordering, PyError> compare_values(const PyValue& a, const PyValue&
         if (!x) return std::unexpected(x.error());
         auto y = to_float(b);
         if (!y) return std::unexpected(y.error());
-        Ordering o = order_doubles(*x, *y);
-        if (o == Ordering::Unordered) return fail(ErrorKind::Unsupported, "nan");
-        return o;
+        return order_doubles(*x, *y);
     };
     if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) {
         Ordering o = mpf_compare(a, b);
-        if (o == Ordering::Unordered) return fail(ErrorKind::Unsupported, "nan or not a number");
+        // Unordered is a NaN's answer; a value that is no number at all is refused.
+        if (o == Ordering::Unordered && !(value_to_mpf(a) && value_to_mpf(b)))
+            return fail(ErrorKind::Unsupported, "nan or not a number");
         return o;
     }
-    if (a.is(Tag::Expr) || b.is(Tag::Expr)) return as_doubles();
-    if (a.is(Tag::BigInt) || b.is(Tag::BigInt) || a.is(Tag::Fraction) || b.is(Tag::Fraction)) {
-        auto o = exact_compare(a, b);
-        if (o && *o == Ordering::Unordered) return fail(ErrorKind::Unsupported, "nan");
-        return o;
+    if (a.is(Tag::Expr) || b.is(Tag::Expr)) {
+        // The symbolic NaN has no double to compare; like a NaN float it is unordered.
+        auto is_nan = [](const PyValue& v) { return v.is(Tag::Expr) && v.as_expr().kind() == ExprKind::NaN; };
+        if (is_nan(a) || is_nan(b)) {
+            auto other = to_float(is_nan(a) ? b : a);
+            if (!other && !is_nan(is_nan(a) ? b : a)) return std::unexpected(other.error());
+            return Ordering::Unordered;
+        }
+        return as_doubles();
     }
+    if (a.is(Tag::BigInt) || b.is(Tag::BigInt) || a.is(Tag::Fraction) || b.is(Tag::Fraction)) return exact_compare(a, b);
     if (is_real_number(a) && is_real_number(b)) return as_doubles();
     if (a.is(Tag::Str) && b.is(Tag::Str)) {
         const std::string& x = a.as_str();
@@ -253,9 +260,15 @@ std::expected<Ordering, PyError> compare_values(const PyValue& a, const PyValue&
         if (!xs) return std::unexpected(xs.error());
         auto ys = iter_items(b);
         if (!ys) return std::unexpected(ys.error());
+        // The first items that differ decide, as Python's sequences are ordered.
+        ComparisonDepth depth;
+        if (!depth.ok()) return comparison_too_deep();
         const std::size_t n = std::min(xs->size(), ys->size());
-        for (std::size_t i = 0; i < n; ++i)
-            if (!values_equal((*xs)[i], (*ys)[i])) return compare_values((*xs)[i], (*ys)[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto same = equal_items((*xs)[i], (*ys)[i]);
+            if (!same) return std::unexpected(std::move(same.error()));
+            if (!*same) return compare_values((*xs)[i], (*ys)[i]);
+        }
         return order_of(xs->size() < ys->size() ? -1 : (xs->size() > ys->size() ? 1 : 0));
     }
     return fail(ErrorKind::Type, "'<' not supported");

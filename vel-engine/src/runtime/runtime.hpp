@@ -11,6 +11,7 @@
 
 #include <compare>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ std::optional<double> bigint_to_f64(const mpz_class& b);
 double rational_to_f64(const Rational& q);
 
 enum class Ordering : std::int8_t { Less = -1, Equal = 0, Greater = 1, Unordered = 2 };
+// The three-way order of two values: Unordered when a NaN takes part (in sequences, at
+// the first items that differ), so that < and <= answer False as Python's do.
 std::expected<Ordering, PyError> compare_values(const PyValue& a, const PyValue& b);
 std::expected<Ordering, PyError> exact_compare(const PyValue& a, const PyValue& b);
 Ordering mpf_compare(const PyValue& a, const PyValue& b);
@@ -48,13 +51,36 @@ Ordering mpf_compare(const PyValue& a, const PyValue& b);
 inline bool expr_equal(const Expr& a, const Expr& b) { return expr_eq(a, b); }
 
 // ---- equality, ordering, membership --------------------------------------------------
+// Containers compare element by element; an element that is the very object it is
+// compared with (op_is) is equal to it without being looked into, so a list that holds
+// itself equals itself. Nesting past max_compare_depth (two distinct containers that
+// hold themselves, a chain of a thousand lists) fails with comparison_too_deep().
 
+inline constexpr int max_compare_depth = 1000;
+using Equality = std::expected<bool, PyError>;
+// Other "maximum recursion depth exceeded in comparison".
+std::unexpected<PyError> comparison_too_deep();
+// a == b.
+Equality equal_values(const PyValue& a, const PyValue& b);
+// a == b as the items of containers and the scans compare: true at once for one object.
+Equality equal_items(const PyValue& a, const PyValue& b);
+// The position of the first item equal to x (equal_items), none when there is none.
+std::expected<std::optional<std::size_t>, PyError> find_equal(std::span<const PyValue> items, const PyValue& x);
+Equality contains_equal(std::span<const PyValue> items, const PyValue& x);
+// An Equality as a result: the bool, or the error.
+inline PyResult bool_result(const Equality& e) {
+    if (!e) return std::unexpected(e.error());
+    return PyValue::from_bool(*e);
+}
+// equal_values for values whose comparison cannot fail (numbers, text, containers that
+// are not nested deep): a comparison past the depth bound is a defect of the caller and
+// stops the computation.
 bool values_equal(const PyValue& a, const PyValue& b);
 PyResult op_lt(const PyValue& a, const PyValue& b);
 PyResult op_le(const PyValue& a, const PyValue& b);
 bool op_is(const PyValue& a, const PyValue& b);
 PyResult op_in(const PyValue& container, const PyValue& item);
-bool set_is_subset(const SeqObject& a, const SeqObject& b);
+Equality set_is_subset(const SeqObject& a, const SeqObject& b);
 PyResult min_max(const PyValue& a, const PyValue& b, bool max);
 
 // ---- subscripts, item assignment, iteration, calls -------------------------------------
@@ -125,7 +151,8 @@ std::expected<std::pair<double, double>, PyError> float_divmod(double x, double 
 PyResult big_pow(const mpz_class& base, std::uint64_t e);
 PyResult fraction_pow(const Rational& q, std::int64_t n);
 std::expected<std::int64_t, PyError> bigint_to_i64(const mpz_class& b);
-std::vector<PyValue> dedupe_values(std::span<const PyValue> items);
+// The items without later duplicates (equal_items).
+std::expected<std::vector<PyValue>, PyError> dedupe_values(std::span<const PyValue> items);
 
 // ---- builtin conversions and number attributes ------------------------------------------
 

@@ -7,6 +7,8 @@
 
 #include "json/utf8.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -345,32 +347,82 @@ std::string float_text_short(double x) {
     return t;
 }
 
+namespace {
+
+// Whether Python's repr writes the character as it is: not for the ones that do not print
+// (controls, format characters such as U+200B and U+00AD, separators other than the
+// blank such as U+00A0 and U+2028, surrogates, private-use and unassigned code points),
+// which would otherwise hide in a message. Every letter, mark, number, punctuation and
+// symbol of every script prints.
+bool prints_as_is(char32_t c) {
+    if (c == ' ') return true;
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return false;
+    default: return true;
+    }
+}
+
+void add_hex(std::string& out, char32_t c, int digits) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 15]);
+}
+
+}  // namespace
+
 std::string repr_str(std::string_view text) {
     const char quote = text.find('\'') != std::string_view::npos && text.find('"') == std::string_view::npos ? '"' : '\'';
-    static constexpr char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back(quote);
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c == static_cast<unsigned char>(quote)) {
-                out.push_back('\\');
-                out.push_back(ch);
-            } else if (c < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            } else {
-                // Bytes of non-ASCII characters pass through whole: users' words in other
-                // scripts stay readable in messages.
-                out.push_back(ch);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c == static_cast<unsigned char>(quote)) {
+                    out.push_back('\\');
+                    out.push_back(static_cast<char>(c));
+                } else if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    add_hex(out, c, 2);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
             }
+            continue;
+        }
+        const std::optional<char32_t> decoded = decode_utf8(text, i);
+        if (!decoded) {
+            // Bytes that are no UTF-8 pass through as they are, one at a time.
+            i = start + 1;
+            out.push_back(text[start]);
+            continue;
+        }
+        const char32_t u = *decoded;
+        if (prints_as_is(u)) {
+            out.append(text.substr(start, i - start));
+        } else if (u <= 0xff) {
+            out += "\\x";
+            add_hex(out, u, 2);
+        } else if (u <= 0xffff) {
+            out += "\\u";
+            add_hex(out, u, 4);
+        } else {
+            out += "\\U";
+            add_hex(out, u, 8);
         }
     }
     out.push_back(quote);
