@@ -78,6 +78,9 @@ template <class Fma>
         lo = ((one - hi) + y) + lo;
         y = (hi + lo) - one;
         if (y == 0) y = from_bits(sbits & 0x8000000000000000);
+        // The rounding above happened among normal numbers, so nothing has shown that the
+        // result fell below them: say so, as any other operation that leaves the range does.
+        (void)underflow_result(false);
     }
     return 0x1p-1022 * y;
 }
