@@ -215,6 +215,35 @@ TEST(Outcome, AValueErrorIsTheMessageAndOtherFailuresHaveNoAnswer) {
     EXPECT_TRUE(std::holds_alternative<NativeOutcome::NoAnswer>(not_a_dict.value));
 }
 
+// An overflow, and a division by zero once a result has left the range of the doubles,
+// are the inputs' doing: refused with the range sentence, never an internal error. Without
+// the range left, a division by zero stays a defect.
+TEST(Outcome, LeavingTheRangeOfTheDoublesIsARefusalOfTheInputs) {
+    const std::string beyond =
+        "with these inputs, the computation goes beyond the range of numbers this program can represent";
+    struct Case {
+        ErrorKind kind;
+        bool range_left;
+        bool refused;
+    };
+    const Case cases[] = {
+        {ErrorKind::Overflow, false, true},      {ErrorKind::Overflow, true, true},
+        {ErrorKind::ZeroDivision, true, true},   {ErrorKind::ZeroDivision, false, false},
+        {ErrorKind::Type, true, false},          {ErrorKind::Unsupported, true, false},
+    };
+    for (const Case& c : cases) {
+        rerun_calls.clear();
+        NativeOutcome out;
+        check_native_result(out, fail(c.kind, "(34, 'Numerical result out of range')"), x_only, scripted_capability,
+                            c.range_left);
+        const auto* error = std::get_if<NativeOutcome::Error>(&out.value);
+        EXPECT_EQ(error != nullptr, c.refused) << static_cast<int>(c.kind) << " " << c.range_left;
+        if (error) EXPECT_EQ(error->message, beyond);
+        if (!c.refused) EXPECT_TRUE(std::holds_alternative<NativeOutcome::NoAnswer>(out.value));
+        EXPECT_TRUE(rerun_calls.empty());
+    }
+}
+
 // ---- VEL_DEBUG ----------------------------------------------------------------------------------------
 
 class DebugLines : public ::testing::Test {

@@ -171,9 +171,10 @@ TEST(TelescopeMagnification, TheApparentFieldLiesStrictlyBetween0And180Degrees) 
               "the focal lengths and the aperture must be a positive number");
 }
 
-TEST(TelescopeMagnification, AMagnificationThatUnderflowsHasNoAnswer) {
-    // f_obj / f_eye is 0.0, and the exit pupil D / M divides by it.
-    EXPECT_TRUE(run("telescope_magnification", {{"f_obj", 1e-300}, {"f_eye", 1e300}, {"D", 1.0}}).no_answer);
+TEST(TelescopeMagnification, AMagnificationThatUnderflowsIsBeyondTheRange) {
+    // f_obj / f_eye is 0.0, and the exit pupil D / M divides by it: the inputs' doing.
+    EXPECT_EQ(run("telescope_magnification", {{"f_obj", 1e-300}, {"f_eye", 1e300}, {"D", 1.0}}).error,
+              "with these inputs, the computation goes beyond the range of numbers this program can represent");
 }
 
 // ---- rayleigh_resolution ------------------------------------------------------------------------
@@ -221,8 +222,9 @@ TEST(LightGatheringPower, RatioOfAreasAndGainInMagnitudes) {
 }
 
 TEST(LightGatheringPower, ASquareBeyondTheDoubleRange) {
-    // Overflow of the square has no answer; underflow to 0 reaches log10's domain error.
-    EXPECT_TRUE(grasp(1e200, 1.0).no_answer);
+    // Overflow of the square is the inputs' doing; underflow to 0 reaches log10's domain error.
+    EXPECT_EQ(grasp(1e200, 1.0).error,
+              "with these inputs, the computation goes beyond the range of numbers this program can represent");
     EXPECT_EQ(grasp(1e-200, 1.0).error, "math domain error");
 }
 

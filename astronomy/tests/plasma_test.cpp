@@ -215,9 +215,9 @@ TEST(PlasmaRefusals, TheProceduresOwnChecksAtTheDispatcher) {
 
 // ---- where a float runs out -------------------------------------------------------------------------
 
-// A divisor that underflows to zero is no refusal but a failed division: the engine has no
-// answer. A quotient that overflows, or a square that underflows, is a value like any other.
-TEST(PlasmaExtremes, UnderflowingDivisorsHaveNoAnswer) {
+// A divisor that underflows to zero, and an output that comes out as zero only because a
+// step underflowed, are properties of the inputs: refused as beyond the range of the doubles.
+TEST(PlasmaExtremes, UnderflowsAreRefusedAsBeyondTheRange) {
     const std::pair<const char*, Inputs> cases[] = {
         {"gyrofrequency", {{"B", "1e-320 T"}}},  // e B is 0, so the period divides by 0
         {"lower_hybrid_frequency", {{"B", "1e-200 T"}, {"n", "1e6"}}},
@@ -227,35 +227,49 @@ TEST(PlasmaExtremes, UnderflowingDivisorsHaveNoAnswer) {
         {"gyroradius", {{"B", "1e-320 T"}, {"v_perp", "1 m/s"}}},
         {"inertial_length", {{"n", "1e-300"}}},
         {"debye_length", {{"T", "1e4 K"}, {"n", "1e-300"}}},
+        {"debye_length", {{"T", "1e300 K"}, {"n", "1e-300"}}},
         {"debye_number", {{"T", "1e4 K"}, {"n", "1e-300"}}},
         {"plasma_beta", {{"T", "1e4 K"}, {"n", "1e6"}, {"B", "1e-170 T"}}},
-    };
-    for (const auto& [key, inputs] : cases) EXPECT_EQ(ask(key, inputs).outcome, internal_error) << request_text(key, inputs);
-}
-
-TEST(PlasmaExtremes, ZerosAreAnsweredAndInfinitiesRefused) {
-    struct Extreme {
-        const char* key;
-        Inputs inputs;
-    };
-    const Extreme zeros[] = {
-        {"plasma_frequency", {{"n", "1e-300"}}},
-        {"plasma_frequency", {{"n", "5e-324"}}},  // the smallest positive float passes the check
+        // B^2 underflows: the pressure would be about 4e-335 Pa, no double.
         {"magnetic_pressure", {{"B", "1e-170 T"}}},
     };
-    for (const Extreme& c : zeros) {
-        SCOPED_TRACE(request_text(c.key, c.inputs));
-        const Reply r = ask(c.key, c.inputs);
-        ASSERT_EQ(r.outcome, "SOLVED") << r.message;
-        for (const auto& [symbol, value] : r.outputs) EXPECT_TRUE(r.positive_zero(symbol)) << symbol;
+    for (const auto& [key, inputs] : cases) {
+        SCOPED_TRACE(request_text(key, inputs));
+        const Reply r = ask(key, inputs);
+        EXPECT_EQ(r.outcome, "INVALID_INPUT");
+        EXPECT_EQ(r.message, beyond_range(key));
     }
+}
+
+TEST(PlasmaExtremes, ThePlasmaFrequencyOfTheThinnestAndDensestPlasmas) {
+    // n e^2 leaves the doubles at both ends, the frequency does not: sqrt(n e^2 / (eps0 m_e)),
+    // mpmath at 50 digits with the procedures' constants.
+    struct Case {
+        const char* n;
+        double omega_p, f_p;
+    };
+    const Case cases[] = {
+        {"1e-300", 5.6414602254294998e-149, 8.9786628113342308e-150},
+        {"5e-324", 1.2539605075945478e-160, 1.9957401322569445e-161},  // the smallest positive double
+        {"1e308", 5.6414602254294998e155, 8.9786628113342308e154},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const Reply r = ask("plasma_frequency", {{"n", c.n}});
+        ASSERT_EQ(r.outcome, "SOLVED") << r.message;
+        EXPECT_TRUE(rounds_to(r["omega_p"], c.omega_p));
+        EXPECT_TRUE(rounds_to(r["f_p"], c.f_p));
+        EXPECT_LE(r.residual, 1e-9);
+    }
+}
+
+TEST(PlasmaExtremes, InfinitiesAreRefused) {
     // An output beyond the doubles is no answer: the first one in declared order is named.
     auto beyond = [](const char* name, const char* symbol) {
         return std::string(name) + ": with these inputs, " + symbol +
                " comes out beyond the largest number this program can represent (about 1e308).";
     };
     expect_refusals({
-        {"plasma_frequency", {{"n", "1e308"}}, beyond("Plasma frequency", "omega_p")},
         {"magnetic_pressure", {{"B", "1e200 T"}}, beyond("Magnetic pressure", "p_B")},
         {"thermal_speed", {{"T", "1e308 K"}, {"convention", "most_probable"}},
          beyond("Thermal speed of plasma particles", "v_th")},

@@ -242,6 +242,11 @@ inline std::string refusal(const std::string& key, const std::string& message) {
     return (procedure ? procedure->name : key) + ": " + message + ".";
 }
 
+// The refusal of inputs for which a step of the computation leaves the range of the doubles.
+inline std::string beyond_range(const std::string& key) {
+    return refusal(key, "with these inputs, the computation goes beyond the range of numbers this program can represent");
+}
+
 // ---- tables of requests ---------------------------------------------------------------------
 
 // A request and outputs it must give.

@@ -86,18 +86,29 @@ TEST(StefanBoltzmann, RefusesWhatIsNotAPositiveNumber) {
 }
 
 TEST(StefanBoltzmann, ExtremesOfTheFloatRange) {
-    // Subnormal inputs pass the check; the area underflows to a luminosity of 0.
-    const Reply tiny = ask("stellar_luminosity", {{"R", "1e-320 m"}, {"T", "5772 K"}});
-    ASSERT_EQ(tiny.outcome, "SOLVED") << tiny.message;
-    EXPECT_TRUE(tiny.positive_zero("L"));
     expect_refusals({{"stellar_luminosity", {{"R", "1e160 m"}, {"T", "5772 K"}},
                       "Luminosity of a star (Stefan-Boltzmann): with these inputs, L comes out beyond the largest "
                       "number this program can represent (about 1e308)."}});
-    // T ** 4 beyond the doubles is the power's overflow; T * T or the area underflowing
-    // to 0 is a division by zero: neither has an answer.
-    EXPECT_EQ(ask("stellar_luminosity", {{"R", "1 m"}, {"T", "1e80 K"}}).outcome, internal_error);
-    EXPECT_EQ(ask("stellar_radius", {{"L", "1 Lsun"}, {"T", "1e-170 K"}}).outcome, internal_error);
-    EXPECT_EQ(ask("effective_temperature", {{"L", "1 Lsun"}, {"R", "1e-170 m"}}).outcome, internal_error);
+    // Subnormal inputs pass the check, but the area underflows to a luminosity of 0; T ** 4
+    // beyond the doubles is the power's overflow; T * T or the area underflowing to 0 is a
+    // division by zero; R^2 or T^4 beyond the doubles divides L down to 0. Each is the
+    // inputs' doing, none an answer.
+    const std::pair<const char*, Inputs> beyond[] = {
+        {"stellar_luminosity", {{"R", "1e-320 m"}, {"T", "5772 K"}}},
+        {"stellar_luminosity", {{"R", "1 m"}, {"T", "1e80 K"}}},
+        {"stellar_luminosity", {{"R", "1e300 m"}, {"T", "1e300 K"}}},
+        {"stellar_luminosity", {{"R", "1 m"}, {"T", "1e-300 K"}}},
+        {"stellar_radius", {{"L", "1 Lsun"}, {"T", "1e-170 K"}}},
+        {"stellar_radius", {{"L", "71.256 W"}, {"T", "1e300 K"}}},
+        {"effective_temperature", {{"L", "1 Lsun"}, {"R", "1e-170 m"}}},
+        {"effective_temperature", {{"L", "71.256 W"}, {"R", "1e300 m"}}},
+    };
+    for (const auto& [key, inputs] : beyond) {
+        SCOPED_TRACE(request_text(key, inputs));
+        const Reply r = ask(key, inputs);
+        EXPECT_EQ(r.outcome, "INVALID_INPUT");
+        EXPECT_EQ(r.message, beyond_range(key));
+    }
 }
 
 // ---- bolometric magnitudes ---------------------------------------------------------------------------
@@ -136,7 +147,8 @@ TEST(BolometricMagnitudes, RefusalsAndVanishingFluxes) {
         {"apparent_bolometric_magnitude", {{"L", "1e-300 W"}, {"d", "1 pc"}},
          "Apparent bolometric magnitude and flux: math domain error."},
     });
-    EXPECT_EQ(ask("apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "1e-170 m"}}).outcome, internal_error);
+    expect_refusals({{"apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "1e-170 m"}},
+                      beyond_range("apparent_bolometric_magnitude")}});
     // A flux beyond the doubles is infinite, and so is its magnitude: no answer.
     expect_refusals({{"apparent_bolometric_magnitude", {{"L", "1e308 W"}, {"d", "1e-160 m"}},
                       "Apparent bolometric magnitude and flux: with these inputs, m_bol comes out beyond the largest "
@@ -227,7 +239,7 @@ TEST(FreeFall, RefusalsAndExtremes) {
     });
     EXPECT_EQ(run("free_fall_time", {{"rho", Arg::number(nan)}}).error, "the density must be a positive number");
     // 32 G rho underflowing to 0 leaves nothing to divide by; just above, the time is infinite.
-    EXPECT_EQ(ask("free_fall_time", {{"rho", "1e-320 kg/m^3"}}).outcome, internal_error);
+    expect_refusals({{"free_fall_time", {{"rho", "1e-320 kg/m^3"}}, beyond_range("free_fall_time")}});
     expect_refusals({{"free_fall_time", {{"rho", "1e-310 kg/m^3"}},
                       "Free-fall time of a uniform cloud: with these inputs, t_ff comes out beyond the largest number "
                       "this program can represent (about 1e308)."}});

@@ -22,6 +22,9 @@ class Request:
     answer to it is an error shown as success."""
     line: bytes
     refuse: bool = False
+    # The line gives every input as a finite number the capability accepts, however
+    # extreme: the engine may refuse it, but never as an internal error.
+    sound: bool = False
 
 
 def as_request(obj, refuse=False):
@@ -383,6 +386,38 @@ def compute_line(rng, procedure, inputs, refuse):
     if prec is not None:
         line["prec"] = prec  # the entry must run at its own precision whatever this says
     return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse)
+
+
+# ---- extremes: finite inputs at the edges of the doubles, to every capability ---------------------
+
+EXTREME_NUMBERS = ["1e300", "1e-300", "1e-320", "1e200", "1e-200", "-1e300", "-1e-300", "5e-324",
+                   "1.7976931348623157e308", "2.2250738585072014e-308", "1e154", "1e-154", "1e103", "1e-103"]
+
+
+def gen_extremes(rng, counter=[0]):
+    """Every capability in turn: its worked example with one, two or all of its numeric inputs
+    at the edges of the doubles, each in the kind's own unit (so finite once in SI), as text
+    or as a JSON number. Choices and other inputs stay as the example gives them."""
+    procedures = pack()["procedures"]
+    kinds = pack()["kinds"]
+    procedure = procedures[counter[0] % len(procedures)]
+    counter[0] += 1
+    inputs = example_inputs(procedure)
+    decls = [d for d in procedure["inputs"] if d["type"] == "number" and not d["choices"]]
+    if decls:
+        count = rng.choice([1, 1, 2, len(decls)])
+        for decl in rng.sample(decls, min(count, len(decls))):
+            number = rng.choice(EXTREME_NUMBERS)
+            unit = kinds.get(decl["kind"], {}).get("unit", "")
+            named = decl.get("unit")
+            if isinstance(named, dict):
+                unit = named.get("text", "")
+            if unit or rng.random() < 0.5:
+                inputs[decl["symbol"]] = (number + " " + unit).strip()
+            else:
+                inputs[decl["symbol"]] = RawJson(number)
+    line = {"op": "compute", "request": {"key": procedure["key"], "inputs": inputs}}
+    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), sound=True)
 
 
 # ---- packs: the compute entry given a broken model pack ---------------------------------------
@@ -907,6 +942,7 @@ class Family:
 FAMILIES = [
     Family("json", gen_json, 1200),
     Family("compute", gen_compute, 3500),
+    Family("extremes", gen_extremes, 1000),
     Family("runtime", gen_runtime, 2500),
     Family("cycles", gen_cycles, 1500),
     Family("format", gen_format, 1500),

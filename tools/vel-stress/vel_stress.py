@@ -33,7 +33,7 @@ from families import FAMILIES, Request  # noqa: E402
 
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
-KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success"]
+KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal"]
 
 
 class Probe:
@@ -214,6 +214,24 @@ def not_finite(x):
     return x is None or (isinstance(x, float) and not math.isfinite(x))
 
 
+def subnormal(x):
+    return isinstance(x, float) and x != 0.0 and abs(x) < 2.2250738585072014e-308
+
+
+def internal_error(request, reply):
+    """Why a reply to finite, accepted inputs blames the engine, or None: such inputs may be
+    refused (their computation leaving the doubles is their own doing), never called a defect."""
+    if not request.sound:
+        return None
+    try:
+        answer = json.loads(reply.decode("utf-8")).get("reply")
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if isinstance(answer, dict) and answer.get("outcome") == "INTERNAL_ERROR":
+        return "INTERNAL_ERROR for finite inputs the capability accepts: " + str(answer.get("message"))[:120]
+    return None
+
+
 def false_success(request, reply, op=""):
     """Why an engine reply shows a failure as a success, or None."""
     try:
@@ -240,6 +258,9 @@ def false_success(request, reply, op=""):
     for row in answer.get("values", []):
         if isinstance(row, list) and len(row) >= 2 and not_finite(row[1]):
             return f"SOLVED with {row[0]} null or non-finite"
+        # A subnormal output has lost its digits below the doubles' range: no answer.
+        if isinstance(row, list) and len(row) >= 2 and subnormal(row[1]):
+            return f"SOLVED with {row[0]} subnormal"
     for row in answer.get("si", []):
         if isinstance(row, list) and len(row) >= 2 and not_finite(row[1]):
             return f"SOLVED with input {row[0]} not finite"
@@ -282,6 +303,9 @@ class Judge:
         why = false_success(request, reply, op)
         if why:
             return "false-success", f"{why}: {reply[:300].decode('utf-8', 'replace')}", seconds, True
+        why = internal_error(request, reply)
+        if why:
+            return "internal", why, seconds, True
         return None, "", seconds, True
 
     def reproduces(self, request, kind):
@@ -326,7 +350,7 @@ class Judge:
                 line = json.dumps(candidate, ensure_ascii=False).encode("utf-8", "surrogatepass")
                 if len(line) >= len(json.dumps(current, ensure_ascii=False).encode("utf-8", "surrogatepass")):
                     continue
-                if self.reproduces(Request(line, request.refuse), kind):
+                if self.reproduces(Request(line, request.refuse, request.sound), kind):
                     current = candidate
                     improved = True
                     break
@@ -339,7 +363,7 @@ class Judge:
             cut = False
             for at in range(0, len(data), chunk):
                 candidate = data[:at] + data[at + chunk:]
-                if candidate.strip(b" \t\r") and self.reproduces(Request(candidate, request.refuse), kind):
+                if candidate.strip(b" \t\r") and self.reproduces(Request(candidate, request.refuse, request.sound), kind):
                     data, cut = candidate, True
                     break
                 if time.monotonic() >= deadline:
@@ -510,7 +534,7 @@ def run(args):
             print("  reproducer: " + small[:400].decode("utf-8", "replace"))
         if kind == "hang":
             # Slow or stuck: the reproducer once more, given a minute.
-            print("  " + judge.patience(Request(small, request.refuse), 60.0))
+            print("  " + judge.patience(Request(small, request.refuse, request.sound), 60.0))
     if findings:
         print(f"\n{len(findings)} findings")
     else:

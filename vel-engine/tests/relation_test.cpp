@@ -414,6 +414,39 @@ TEST(RelationPath, InputsAreReadInTheirUnits) {
     }
 }
 
+// A number beyond the doubles, as sent, as typed or once in SI, gets the capability
+// runner's refusal: read on, it would pass for an unreadable text ('cannot read a=nan')
+// or for a relation without a real value.
+TEST(RelationPath, NumbersBeyondTheDoublesAreRefusedAsTheRunnerRefusesThem) {
+    auto beyond = [](const std::string& shown) {
+        return shown + " is beyond the largest number this program can represent (about 1e308).";
+    };
+    struct Case {
+        const char* inputs;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"a": 1e400, "b": 1})", beyond("a=1e400")},
+        {R"({"a": 3, "b": -1E+999})", beyond("b=-1E+999")},
+        {R"({"a": "1e400", "b": 1})", beyond("a='1e400'")},
+        {R"({"a": "-1e999 m", "b": 1})", beyond("a='-1e999 m'")},
+        {R"({"first length": "1e400 km", "b": 1})", beyond("first length='1e400 km'")},
+        // Finite as typed, beyond the doubles once in metres.
+        {R"({"a": "1e300 pc", "b": 1})", beyond("a='1e300 pc'")},
+    };
+    for (const Case& c : cases) {
+        Answer a = solve_in("difference", c.inputs);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(a.message, c.message);
+        EXPECT_FALSE(a.solved_for);
+        EXPECT_TRUE(a.si.empty());
+    }
+    // The largest double itself is a number like any other.
+    Answer largest = solve_in("difference", R"({"a": "1.7976931348623157e308 m", "b": 0})");
+    EXPECT_EQ(largest.outcome, "SOLVED") << largest.message;
+    EXPECT_EQ(largest.value, 1.7976931348623157e308);
+}
+
 TEST(RelationPath, SymbolsResolveByNameKindLabelAndDescription) {
     const Relation& warming = relation("warming");
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 namespace vel {
@@ -18,9 +19,12 @@ thread_local NativeOutcome next_outcome;
 thread_local std::string last_key;
 thread_local ArgMap last_args;
 thread_local int native_calls = 0;
+// A float operation the fake procedure performs before it answers, if any.
+thread_local void (*next_step)() = nullptr;
 
 void fake_native(NativeOutcome& result, std::string_view key, const ArgMap& args) {
     ++native_calls;
+    if (next_step) next_step();
     last_key = key;
     last_args = args;
     result = next_outcome;
@@ -41,6 +45,7 @@ protected:
         next_outcome = outputs({{"M", Json::number(4.5)}, {"d_pc", Json::number(10.0)}});
         native_calls = 0;
         last_args.clear();
+        next_step = nullptr;
     }
     static Answer run(std::string_view key, const std::string& json_object) {
         return solve(fixture(), key, inputs(json_object), std::nullopt);
@@ -375,6 +380,74 @@ TEST_F(Runner, NativeOutcomes) {
     EXPECT_EQ(empty.outcome, "SOLVED");
     EXPECT_FALSE(empty.value.has_value());
     EXPECT_TRUE(empty.values.empty());
+}
+
+// Steps of a procedure whose results leave the doubles, read through volatile so that the
+// compiler cannot fold them away.
+volatile double tiny_factor = 1e-300;
+volatile double huge_factor = 1e300;
+volatile double step_result = 0.0;
+void underflowing_step() { step_result = tiny_factor * tiny_factor; }
+void overflowing_step() { step_result = huge_factor * huge_factor; }
+void exact_step() { step_result = huge_factor - huge_factor; }
+
+// A zero or subnormal output is no answer when a step of the procedure underflowed or
+// overflowed: the zero may stand for anything up to the range's edge, whatever the other
+// inputs. An exact zero, an int and a non-zero output stay answers.
+TEST_F(Runner, OutputsThatVanishedAtTheEdgeOfTheDoublesAreRefused) {
+    const std::string beyond =
+        "Absolute magnitude: with these inputs, the computation goes beyond the range of numbers this program can "
+        "represent.";
+    struct Case {
+        void (*step)();
+        NativeOutcome outcome;
+        const char* inputs;
+        bool refused;
+    };
+    const Case cases[] = {
+        {underflowing_step, outputs({{"M", Json::number(0.0)}, {"d_pc", Json::number(10.0)}}), R"({"m": 1, "d": 2})", true},
+        {overflowing_step, outputs({{"M", Json::number(1.0)}, {"d_pc", Json::number(0.0)}}), R"({"m": 1, "d": 2})", true},
+
+        {underflowing_step, outputs({{"M", Json::number(-0.0)}}), R"({"m": 1, "d": 2})", true},
+        {underflowing_step, outputs({{"M", Json::number(2.5)}}), R"({"m": 1, "d": 2})", false},
+        {underflowing_step, outputs({{"M", Json::number(0.0)}}), R"({"m": 0, "d": 2})", true},
+        {exact_step, outputs({{"M", Json::number(0.0)}}), R"({"m": 0, "d": 2})", false},
+        {underflowing_step, outputs({{"M", Json::number(std::int64_t{0})}}), R"({"m": 1, "d": 2})", false},
+        {exact_step, outputs({{"M", Json::number(0.0)}}), R"({"m": 1, "d": 2})", false},
+        {nullptr, outputs({{"M", Json::number(0.0)}}), R"({"m": 1, "d": 2})", false},
+    };
+    for (const Case& c : cases) {
+        next_step = c.step;
+        next_outcome = c.outcome;
+        Answer a = run("absolute_magnitude", c.inputs);
+        SCOPED_TRACE(write_json(std::get<NativeOutcome::Outputs>(c.outcome.value).outputs[0].value) + " " + c.inputs);
+        if (c.refused) {
+            EXPECT_EQ(a.outcome, "INVALID_INPUT");
+            EXPECT_EQ(a.message, beyond);
+            EXPECT_EQ(a.solved_for, "M");
+            EXPECT_TRUE(a.values.empty());
+        } else {
+            EXPECT_EQ(a.outcome, "SOLVED") << a.message;
+        }
+    }
+    // A subnormal output is below the normal doubles whether or not a step underflowed:
+    // effectively zero, with its size, as a formula's output there.
+    void (*const steps[])() = {underflowing_step, nullptr};
+    for (void (*step)() : steps) {
+        next_step = step;
+        next_outcome = outputs({{"M", Json::number(1.0)}, {"d_pc", Json::number(-1.5e-315)}});
+        Answer a = run("absolute_magnitude", R"({"m": 1, "d": 2})");
+        EXPECT_EQ(a.outcome, "INVALID_INPUT");
+        EXPECT_EQ(a.message, "Absolute magnitude: with these inputs, d_pc comes out at about 1e-315, smaller than the "
+                             "smallest number this program can represent (about 1e-308): it is effectively zero.");
+    }
+    // An underflow the caller had before the run is not the procedure's, and stays raised.
+    next_step = nullptr;
+    next_outcome = outputs({{"M", Json::number(0.0)}});
+    underflowing_step();
+    EXPECT_EQ(run("absolute_magnitude", R"({"m": 1, "d": 2})").outcome, "SOLVED");
+    EXPECT_NE(std::fetestexcept(FE_UNDERFLOW), 0);
+    std::feclearexcept(FE_UNDERFLOW);
 }
 
 TEST_F(Runner, ModelWithoutNativeEntry) {

@@ -7,6 +7,8 @@
 // same row.
 #include "procedures/procedures.hpp"
 
+#include "num/num.hpp"
+
 #include <algorithm>
 #include <vector>
 
@@ -216,9 +218,15 @@ void dispatch_native(NativeOutcome& out, std::string_view key, const ArgMap& arg
         }
         values.push_back(std::move(*fallback));
     }
-    PyResult result = capability->compute(values);
+    bool range_left = false;
+    PyResult result = [&] {
+        const FloatRangeWatch watch;
+        PyResult computed = capability->compute(values);
+        range_left = watch.underflowed() || watch.overflowed();
+        return computed;
+    }();
     values.clear();  // the inputs are the procedure's; they go before the self-check runs
-    check_native_result(out, std::move(result), args, *capability);
+    check_native_result(out, std::move(result), args, *capability, range_left);
 }
 
 }  // namespace vel::astro

@@ -221,10 +221,20 @@ PyResult compare_outputs(const PyValue& a, const PyValue& b) {
     return op_truediv(d, s);
 }
 
-void check_native_result(NativeOutcome& out, PyResult result, const ArgMap& inputs, const Capability& capability) {
+void check_native_result(NativeOutcome& out, PyResult result, const ArgMap& inputs, const Capability& capability,
+                         bool range_left) {
     if (!result) {
         if (result.error().kind == ErrorKind::Value) {
             out.value = NativeOutcome::Error{std::move(result.error().message)};
+            return;
+        }
+        // A power or a conversion beyond the doubles, or a divisor that underflowed to zero
+        // (or is the reciprocal of an overflow), is a property of the inputs, not a defect:
+        // the inputs are refused. A division by zero with the range never left is a defect.
+        const ErrorKind kind = result.error().kind;
+        if (kind == ErrorKind::Overflow || (kind == ErrorKind::ZeroDivision && range_left)) {
+            if (debug_enabled()) debug_line("beyond the doubles: " + result.error().diagnostic() + "\n");
+            out.value = NativeOutcome::Error{std::string(beyond_range_message)};
             return;
         }
         if (debug_enabled()) debug_line("internal error: " + result.error().diagnostic() + "\n");

@@ -11,6 +11,8 @@
 
 #include "procedures/helpers.hpp"
 
+#include <cmath>
+
 namespace vel::astro {
 
 namespace {
@@ -40,6 +42,21 @@ PyResult plasma_frequency_squared(const PyValue& n, const PyValue& m) {
     VEL_LET(eps0, get_eps0());
     VEL_LET(denominator, op_mul(eps0, m));
     return op_truediv(numerator, denominator);
+}
+
+// Whether a value is a float inside the normal range of the doubles: not a subnormal
+// that has lost digits, nor zero or infinity.
+bool is_normal_float(const PyValue& v) { return v.is(Tag::Float) && std::isnormal(v.as_float()); }
+
+// sqrt(n) * (e / sqrt(eps0 * m)): the plasma frequency when its square n e^2 / (eps0 m)
+// leaves the doubles, underflowing for the thinnest plasmas and overflowing for the
+// densest, though the frequency itself, between about 1e-160 and 1e156 rad/s, does not.
+PyResult plasma_frequency_by_root(const PyValue& n, const PyValue& eps0_m) {
+    VEL_LET(root_n, math1("sqrt", n));
+    VEL_LET(root_eps0_m, math1("sqrt", eps0_m));
+    VEL_LET(e, get_e_charge());
+    VEL_LET(per_root, op_truediv(e, root_eps0_m));
+    return op_mul(root_n, per_root);
 }
 
 // (e * B) / m: the gyrofrequency of particles of mass m, the charge on the left.
@@ -81,7 +98,8 @@ PyResult plasma_frequency(const PyValue& n, const PyValue& particle) {
     VEL_LET(eps0, get_eps0());
     VEL_LET(eps0_m, op_mul(eps0, m));
     VEL_LET(square, op_truediv(q, eps0_m));
-    VEL_LET(omega_p, math1("sqrt", square));
+    VEL_LET(omega_p, is_normal_float(q) && is_normal_float(square) ? math1("sqrt", square)
+                                                                      : plasma_frequency_by_root(n, eps0_m));
     VEL_LET(f_p, cycles_per_second(omega_p));
     return round_outputs(output_dict({{"omega_p", omega_p}, {"f_p", f_p}}));
 }

@@ -56,7 +56,10 @@ PyResult binding_default(InputDefault fallback);
 // compute function with the inputs taken by name, and measures the residual. There is one
 // harness for all capabilities rather than a check_<key> function each: the capability's
 // row supplies what such an instance would fix, its compute function and its bindings.
-void check_native_result(NativeOutcome& out, PyResult result, const ArgMap& inputs, const Capability& capability);
+// `range_left` tells that a result of the first run left the range of the doubles (it
+// underflowed or overflowed), so that a division by zero there is the inputs' doing.
+void check_native_result(NativeOutcome& out, PyResult result, const ArgMap& inputs, const Capability& capability,
+                         bool range_left = false);
 // The relative difference of one output between the first run and the re-run.
 PyResult compare_outputs(const PyValue& a, const PyValue& b);
 

@@ -61,6 +61,13 @@ CASES = [
      {"message": "warming needs T2 (temperature at the end, K). Example: solve('warming', T1='... K', T2='... K', "
                  "v='... m/s')."}),
     ("doubling", {"x": 2}, None, "INTERNAL_ERROR", {"value": None, "message": ""}),
+    # Numbers beyond the doubles get the capability runner's refusal; inputs given as text
+    # are sent as the request's own JSON, since Python writes no 1e400.
+    ("growth", '{"y": 1e400}', None, "INVALID_INPUT",
+     {"message": "y=1e400 is beyond the largest number this program can represent (about 1e308)."}),
+    ("growth", {"y": "1e400"}, None, "INVALID_INPUT",
+     {"message": "y='1e400' is beyond the largest number this program can represent (about 1e308).",
+      "solved_for": None}),
 ]
 
 
@@ -81,6 +88,8 @@ def main():
         request = {"key": key, "inputs": inputs}
         if target is not None:
             request["target"] = target
+        if isinstance(inputs, str):
+            request = json.dumps({**request, "inputs": None}).replace('"inputs": null', '"inputs": ' + inputs)
         requests.append({"op": "compute", "pack": pack, "request": request})
     replies = run_probe(probe, requests)
     failures = 0

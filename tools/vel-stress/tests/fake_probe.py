@@ -28,6 +28,10 @@ for line in sys.stdin:
         reply = '{"ok":false,"kind":"Value","message":"x"} {}'
     elif '"nulls"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",null,"m"]]}}'
+    elif '"internal"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"INTERNAL_ERROR","message":"Internal error: this is a defect"}}'
+    elif '"subnormal"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",5e-324,"m"]]}}'
     elif '"solved"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}'
     elif '"hits"' in line:  # a search reply: an array of capabilities

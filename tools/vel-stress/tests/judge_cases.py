@@ -35,15 +35,21 @@ CASES = [
     (b'{"op":"ask","question":"asked"}', False, None),
     (b'{"op":"ask","question":"asked"}', True, "false-success"),
     (b'{"op":"ask","question":"askmismatch"}', False, "false-success"),
+    # finite inputs the capability accepts: refused or answered, never an internal error
+    (b'{"op":"internal"}', False, None, False),
+    (b'{"op":"internal"}', False, "internal", True),
+    (b'{"op":"solved"}', False, None, True),
+    # a subnormal output has lost its digits: never an answer
+    (b'{"op":"subnormal"}', False, "false-success"),
 ]
 
 
 def main():
     judge = Judge(os.path.join(HERE, "fake_probe.py"), timeout=8.0, memory_limit=200 * 2 ** 20)
     failures = []
-    for line, refuse, want in CASES:
+    for line, refuse, want, *sound in CASES:
         probe = Probe(judge.probe_path, judge.memory_limit)
-        kind, detail, _, _ = judge.judge(probe, Request(line, refuse))
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, bool(sound and sound[0])))
         if probe.proc.poll() is None:
             probe.kill()
         if kind != want:

@@ -78,6 +78,12 @@ Answer outcome_answer(std::string outcome, std::string message);
 Answer internal_error_answer();
 // "INVALID_INPUT" with "{name}: {message}.", solved_for the primary and the si list.
 Answer native_error_answer(const Procedure& procedure, const SiList& si, std::string_view message);
+// The message of a procedure whose computation left the range of the doubles on the way
+// (a power that overflowed, a divisor that underflowed to zero, an output that came out
+// as zero only because a step underflowed): a property of the inputs, not a defect. It
+// does not claim how large or small the answer is, which no step may have known.
+inline constexpr std::string_view beyond_range_message =
+    "with these inputs, the computation goes beyond the range of numbers this program can represent";
 // The unit text of a kind; empty for "number" and for a kind the pack does not have.
 std::string kind_unit_text(const Pack& pack, std::string_view kind);
 std::vector<OutputValue> native_outputs_to_values(std::vector<NativeOutput> outputs, const Procedure& procedure,

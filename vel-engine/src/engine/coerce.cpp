@@ -145,6 +145,13 @@ Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& val
                                                 {symbol, input_shown(value), engine_detail::kind_words(kind_name), kind_unit}));
 }
 
+Answer beyond_range_answer(std::string_view symbol, const InputValue& value) {
+    const Json* json = value.as_json();
+    return outcome_answer("INVALID_INPUT",
+                          fill("{}={} is beyond the largest number this program can represent (about 1e308).",
+                               {symbol, json && json->is_number() ? json->number_text() : input_shown(value)}));
+}
+
 namespace {
 
 using coerce_detail::count_message;

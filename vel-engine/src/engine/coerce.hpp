@@ -36,6 +36,10 @@ bool is_whole_number_text(std::string_view text);
 std::optional<std::pair<double, std::string>> split_value_unit(const InputValue& value, std::string_view default_unit);
 Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& value, std::string_view kind_name,
                                   std::string_view kind_unit);
+// The refusal of a quantity beyond the double range, as typed, as sent or once in SI: read
+// on, it would become an infinity that nothing can answer with. A JSON number is shown by
+// its own text, which no double holds.
+Answer beyond_range_answer(std::string_view symbol, const InputValue& value);
 
 // The items of a value used as a list; none when it is not a list (a Text never is).
 std::optional<std::vector<InputValue>> list_view(const InputValue& value);

@@ -85,14 +85,9 @@ std::optional<double> plain_number(const InputValue& value) {
 std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, const std::string& symbol,
                                     const InputValue& value, RunState& run) {
     // A number beyond the double range, as typed, as sent or once in SI, is refused as
-    // 'inf' is: read on, it would become an infinity that no procedure can answer with.
-    // The number is shown as written: a JSON number by its own text, which no double holds.
+    // 'inf' is.
     const Json* json = value.as_json();
-    auto beyond_range = [&] {
-        return outcome_answer("INVALID_INPUT",
-                              fill("{}={} is beyond the largest number this program can represent (about 1e308).",
-                                   {symbol, json && json->is_number() ? json->number_text() : input_shown(value)}));
-    };
+    auto beyond_range = [&] { return beyond_range_answer(symbol, value); };
     if (json && json->is_number()) return beyond_range();
     double si = 0.0;
     auto kind = decl.kind == "number" ? pack.kinds.end() : pack.kinds.find(decl.kind);
@@ -217,10 +212,35 @@ const NativeOutput* first_non_finite(const Procedure& procedure, const std::vect
     return nullptr;
 }
 
+// The value of a float output (an int, written without a point or an exponent, is exact by
+// nature and never counts as one).
+std::optional<double> float_output(const NativeOutput& o) {
+    if (!o.value.is_number()) return std::nullopt;
+    const std::string& text = o.value.number_text();
+    if (text.find_first_of(".eE") == std::string::npos) return std::nullopt;
+    return json_number_f64(text);
+}
+
+// The first output, in declared order and then any other, that `pick` chooses.
+template <class Pick>
+const NativeOutput* first_output(const Procedure& procedure, const std::vector<NativeOutput>& outputs, Pick&& pick) {
+    for (const OutputSpec& declared : procedure.outputs)
+        for (const NativeOutput& o : outputs)
+            if (o.symbol == declared.symbol && pick(o)) return &o;
+    for (const NativeOutput& o : outputs)
+        if (pick(o)) return &o;
+    return nullptr;
+}
+
 Answer run_native(const Model& model, const Procedure& procedure, std::string_view key, RunState& run, SiList si) {
     if (!model.native) return internal_error_answer();
     NativeOutcome outcome;
-    model.native(outcome, key, run.args);
+    bool range_left = false;
+    {
+        const FloatRangeWatch watch;
+        model.native(outcome, key, run.args);
+        range_left = watch.underflowed() || watch.overflowed();
+    }
     if (auto* error = std::get_if<NativeOutcome::Error>(&outcome.value))
         return native_error_answer(procedure, si, error->message);
     auto* outputs = std::get_if<NativeOutcome::Outputs>(&outcome.value);
@@ -233,6 +253,35 @@ Answer run_native(const Model& model, const Procedure& procedure, std::string_vi
                      {bad->symbol}));
         return native_error_answer(procedure, si, fill("{} has no real value for these inputs", {bad->symbol}));
     }
+    // A subnormal output lies below the normal doubles and has lost digits there: it is
+    // effectively zero, as a formula's output at that size is.
+    double below = 0.0;
+    auto subnormal = [&](const NativeOutput& o) {
+        const std::optional<double> x = float_output(o);
+        if (!x || std::fpclassify(*x) != FP_SUBNORMAL) return false;
+        below = *x;
+        return true;
+    };
+    if (const NativeOutput* tiny = first_output(procedure, outputs->outputs, subnormal)) {
+        const auto exponent = static_cast<long long>(std::floor(log10_f64(std::fabs(below))));
+        return native_error_answer(procedure, si,
+                                   fill("with these inputs, {} comes out at about 1e{}, smaller than the smallest "
+                                        "number this program can represent (about 1e-308): it is effectively zero",
+                                        {tiny->symbol, std::to_string(exponent)}));
+    }
+    // A zero is no answer when a step of the procedure underflowed, or overflowed so that
+    // something was divided by infinity: the true value may be far from zero (a product
+    // that underflowed on the way to 9e-150 Hz, a quotient by a square that overflowed), and
+    // nothing says how far. An exact result raises neither flag, so a difference of equal
+    // values or a product with a zero input is still an answer when nothing left the range.
+    // A zero input does not excuse a zero output once the range was left: which inputs an
+    // output depends on is the procedure's own affair (a zero albedo leaves the flux as it is).
+    auto zero = [](const NativeOutput& o) {
+        const std::optional<double> x = float_output(o);
+        return x && *x == 0.0;
+    };
+    if (range_left && first_output(procedure, outputs->outputs, zero))
+        return native_error_answer(procedure, si, beyond_range_message);
     const double residual = outputs->residual;
     std::vector<OutputValue> values = native_outputs_to_values(std::move(outputs->outputs), procedure, model);
     return build_answer(procedure, std::move(values), std::move(si), run.order, residual, run.si_map, run.text_map, model);

@@ -42,6 +42,21 @@ inline constexpr std::uint64_t SignBias = 0x40000;
 
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// A result far beyond the doubles, made by a multiplication that leaves the range, so
+// that the thread's floating-point status shows the underflow or the overflow as it does
+// for any other operation (the factors are read through volatile, which keeps the
+// compiler from folding the product away): zero or infinity of the given sign.
+[[gnu::noinline]] inline double underflow_result(bool negative) {
+    volatile double tiny = 0x1p-767;
+    const double t = tiny;
+    return (negative ? -t : t) * t;
+}
+[[gnu::noinline]] inline double overflow_result(bool negative) {
+    volatile double huge = 0x1p769;
+    const double h = huge;
+    return (negative ? -h : h) * h;
+}
+
 // The result when 2^(k/128) alone over- or underflows, though the result may not:
 // scale it by 2^-1009 (k > 0) or 2^1022 (k < 0) and rescale at the end. For results
 // in the subnormal range, y is first rounded as 1 + y, at the precision the final
@@ -63,6 +78,9 @@ template <class Fma>
         lo = ((one - hi) + y) + lo;
         y = (hi + lo) - one;
         if (y == 0) y = from_bits(sbits & 0x8000000000000000);
+        // The rounding above happened among normal numbers, so nothing has shown that the
+        // result fell below them: say so, as any other operation that leaves the range does.
+        (void)underflow_result(false);
     }
     return 0x1p-1022 * y;
 }
@@ -104,7 +122,7 @@ template <class Fma>
         if (abstop >= 1033) {
             if (ix == 0xfff0000000000000) return 0.0;
             if (abstop == 0x7ff) return 1.0 + x;
-            return (ix >> 63) != 0 ? 0.0 : kInf;
+            return (ix >> 63) != 0 ? underflow_result(false) : overflow_result(false);
         }
         return exp_core<Fma, true, false>(x, 0.0, 0);
     }
@@ -196,7 +214,7 @@ template <class Fma>
             // |y| is tiny, or so large that it is an even integer: no sign bias.
             if (ix == one_bits) return 1.0;
             if ((topy & 0x7ff) < 0x3be) return ix > one_bits ? 1.0 + y : 1.0 - y;
-            return (ix > one_bits) == (topy < 0x800) ? kInf : 0.0;
+            return (ix > one_bits) == (topy < 0x800) ? overflow_result(false) : underflow_result(false);
         }
         if (topx == 0) {
             ix = bits(x * 0x1p52);
@@ -218,8 +236,8 @@ template <class Fma>
         }
         if (abstop >= 1033) {
             const bool negative_result = sign_bias != 0;
-            if ((bits(ehi) >> 63) != 0) return negative_result ? -0.0 : 0.0;
-            return negative_result ? -kInf : kInf;
+            if ((bits(ehi) >> 63) != 0) return underflow_result(negative_result);
+            return overflow_result(negative_result);
         }
         return exp_core<Fma, true, true>(ehi, elo, sign_bias);
     }

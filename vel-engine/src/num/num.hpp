@@ -13,7 +13,9 @@
 namespace vel {
 
 // ---- kernels ---------------------------------------------------------------------
-// Pure functions: none fails, sets a flag or allocates. Domain checks belong to callers.
+// Pure functions: none fails, sets errno or allocates. Domain checks belong to callers.
+// A result that leaves the range of the doubles raises the floating-point underflow or
+// overflow status flag, as a hardware operation would (FloatRangeWatch reads them).
 double exp_f64(double x);
 double log_f64(double x);
 double log2_f64(double x);
@@ -24,6 +26,26 @@ double cosh_f64(double x);
 double tanh_f64(double x);
 double log1p_f64(double x);
 double log10_f64(double x);
+
+// ---- the float range ---------------------------------------------------------------
+// Watches the thread's floating-point status while a computation runs: whether a result
+// came out below the normal doubles and was rounded (to a subnormal or to zero), or came
+// out beyond them, since the watch began. An exact result never raises either, so a zero
+// that is a difference of equal values is told apart from one that underflowed. Flags the
+// thread had raised before the watch stay raised after it.
+class FloatRangeWatch {
+public:
+    FloatRangeWatch();
+    ~FloatRangeWatch();
+    FloatRangeWatch(const FloatRangeWatch&) = delete;
+    FloatRangeWatch& operator=(const FloatRangeWatch&) = delete;
+
+    bool underflowed() const;
+    bool overflowed() const;
+
+private:
+    int before_;
+};
 
 // ---- number text -----------------------------------------------------------------
 // %g-style text of x with `digits` significant digits (0 counts as 1; at most 65536),
