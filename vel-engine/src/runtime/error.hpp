@@ -31,6 +31,12 @@ using PyResult = std::expected<PyValue, PyError>;
 // escaped, other non-printing characters and combining marks as \u{hex}.
 std::string debug_quoted(std::string_view text);
 
+// Whether a character prints as it is: not the controls, format characters (U+200B,
+// U+00AD), separators other than the blank (U+00A0, U+2028), surrogates, private-use and
+// unassigned code points, which would otherwise hide in a message. Every letter, mark,
+// number, punctuation and symbol of every script prints.
+bool prints_as_is(char32_t c);
+
 inline std::unexpected<PyError> fail(ErrorKind kind, std::string message = {}) {
     return std::unexpected(PyError{kind, std::move(message)});
 }

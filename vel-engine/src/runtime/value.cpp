@@ -23,12 +23,17 @@ DictObject::~DictObject() = default;
 
 namespace {
 
-// Characters a debug text writes as \u{..}: the ones that do not print (controls, format
-// and private-use characters, separators other than the blank, unassigned code points)
-// and the combining marks, which would otherwise attach to the quote before them.
+// Characters a debug text writes as \u{..}: the ones that do not print and the combining
+// marks, which would otherwise attach to the quote before them.
 bool needs_code_point_escape(UChar32 c) {
-    if (c == ' ') return false;
-    switch (u_charType(c)) {
+    return !prints_as_is(static_cast<char32_t>(c)) || u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+}
+
+}  // namespace
+
+bool prints_as_is(char32_t c) {
+    if (c == ' ') return true;
+    switch (u_charType(static_cast<UChar32>(c))) {
     case U_CONTROL_CHAR:
     case U_FORMAT_CHAR:
     case U_SURROGATE:
@@ -36,12 +41,10 @@ bool needs_code_point_escape(UChar32 c) {
     case U_UNASSIGNED:
     case U_SPACE_SEPARATOR:
     case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return true;
-    default: return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+    case U_PARAGRAPH_SEPARATOR: return false;
+    default: return true;
     }
 }
-
-}  // namespace
 
 std::string debug_quoted(std::string_view text) {
     std::string out = "\"";

@@ -349,26 +349,6 @@ std::string float_text_short(double x) {
 
 namespace {
 
-// Whether Python's repr writes the character as it is: not for the ones that do not print
-// (controls, format characters such as U+200B and U+00AD, separators other than the
-// blank such as U+00A0 and U+2028, surrogates, private-use and unassigned code points),
-// which would otherwise hide in a message. Every letter, mark, number, punctuation and
-// symbol of every script prints.
-bool prints_as_is(char32_t c) {
-    if (c == ' ') return true;
-    switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return false;
-    default: return true;
-    }
-}
-
 void add_hex(std::string& out, char32_t c, int digits) {
     static constexpr char hex[] = "0123456789abcdef";
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 15]);
