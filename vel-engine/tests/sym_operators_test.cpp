@@ -205,6 +205,12 @@ TEST_F(Timed, PolynomialSizesAreBounded) {
     const Expr with_y = make_mul({expr_pow(make_add({x, Expr::symbol("y")}), n(300)),
                                   expr_pow(make_add({x, make_mul({n(2), Expr::symbol("y")})}), n(300))});
     EXPECT_EQ(coefficient_list(with_y, "x").error(), PolyFailure::TooLarge);
+    // A power of an expression base past that bound is refused before it is worked out,
+    // not after hundreds of products that are then thrown away.
+    const test::ThreadTimer refusal;
+    EXPECT_EQ(coefficient_list(expr_pow(make_add({x, Expr::symbol("y")}), n(512)), "x").error(),
+              PolyFailure::TooLarge);
+    EXPECT_LT(refusal.elapsed(), test::time_limit(std::chrono::milliseconds(50)));
     // So is a product that would take too many coefficient products, however small.
     CoefficientShape wide;
     wide.slots = 1u << 14;

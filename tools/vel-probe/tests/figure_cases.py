@@ -145,6 +145,7 @@ renders = []
 
 def main():
     probe, pack_path, display_path = sys.argv[1:4]
+    sanitized = sys.argv[4:5] == ["sanitized"]
     for tool in ("xmllint", "rsvg-convert"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (libxml2-utils, librsvg2-bin)")
@@ -186,8 +187,13 @@ def main():
     check([f["slug"] for f in am] == ["absolute-magnitude-live-1", "absolute-magnitude-live-2"], f"slugs {am}")
     check([f["title"] for f in am] == ["Absolute magnitude as apparent magnitude varies",
                                        "Absolute magnitude as distance (pc, ly, m ...) varies"], "absolute_magnitude titles")
-    check(am and am[0]["caption"] == "Absolute magnitude as m runs from 3 to 21, every other input as you entered it "
-          "(41 solutions). Marked: your m = 12 gives M = 2. Your inputs: m = 12, d = 3.085677581491367e+19 m.",
+    # A sweep samples for 250 ms at most: the sanitizer build, about ten times slower, may
+    # stop before all 41 samples, and its caption then counts the ones it drew.
+    caption = re.fullmatch(r"Absolute magnitude as m runs from 3 to 21, every other input as you entered it "
+                           r"\((\d+) solutions\)\. Marked: your m = 12 gives M = 2\. Your inputs: m = 12, "
+                           r"d = 3\.085677581491367e\+19 m\.", am[0]["caption"] if am else "")
+    solutions = int(caption.group(1)) if caption else 0
+    check(solutions == 41 or (sanitized and 1 <= solutions < 41),
           f"absolute_magnitude caption {am[0]['caption'] if am else None}")
 
     # M, mu and d_pc are no one quantity: the answer alone is drawn.

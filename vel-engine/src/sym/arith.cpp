@@ -105,6 +105,12 @@ std::expected<ExprList, PolyFailure> coefficient_power(const ExprList& b, std::u
         if (!p) return std::unexpected(PolyFailure::TooLarge);
         return exprs_of(p->coeffs, (b.size() - 1) * std::size_t(n) + 1);
     }
+    // Each step multiplies the power so far, k * (size - 1) + 1 coefficients long, by the
+    // base: a power beyond the budget is refused before any of the work is done.
+    const std::uint64_t size = b.size();
+    std::uint64_t planned = pairs;
+    for (std::uint64_t k = 0; k < n && planned <= max_expression_pairs; ++k) planned += (k * (size - 1) + 1) * size;
+    if (planned > max_expression_pairs) return std::unexpected(PolyFailure::TooLarge);
     ExprList acc{Expr::integer(1)};
     for (std::uint32_t k = 0; k < n; ++k) {
         auto next = checked_product(acc, b, pairs);
