@@ -35,14 +35,15 @@ check-sanitize: setup
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Hostile requests through vel-probe for SECONDS seconds (SEED for a run that can be
-# repeated), on the sanitizer build unless STRESS_BUILD names another.
+# repeated), on the sanitizer build unless STRESS_BUILD names another; that build is many
+# times slower, so its replies have 30 s before they count as hangs.
 SECONDS      ?= 60
 SEED         ?=
 STRESS_BUILD ?= $(SAN_BUILD)
 stress: setup
 	cmake -S . -B $(STRESS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(if $(filter $(SAN_BUILD),$(STRESS_BUILD)),-DVEL_SANITIZE=ON) $(CMAKE_ARGS)
 	cmake --build $(STRESS_BUILD) -j $(JOBS) --target vel-probe
-	/usr/bin/python3 tools/vel-stress/vel_stress.py --probe $(STRESS_BUILD)/tools/vel-probe/vel-probe --seconds $(SECONDS) $(if $(SEED),--seed $(SEED))
+	/usr/bin/python3 tools/vel-stress/vel_stress.py --probe $(STRESS_BUILD)/tools/vel-probe/vel-probe --seconds $(SECONDS) $(if $(SEED),--seed $(SEED)) $(if $(filter $(SAN_BUILD),$(STRESS_BUILD)),--reply-limit 30)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

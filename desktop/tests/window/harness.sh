@@ -42,8 +42,9 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/ca
 unset WAYLAND_DISPLAY XAUTHORITY
 
 # The server picks a free display itself (-displayfd), so runs side by side never race for
-# a number, and writes it once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -nolisten unix 3>"$work/display" 2>"$work/xvfb.log" &
+# a number, and writes it once it accepts connections. It must not reset when its last
+# client leaves (-noreset): a program started again while it resets cannot connect.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -nolisten unix -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 deadline=$((SECONDS + wait_s))
 until grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; do

@@ -22,7 +22,7 @@ using ModuleFn = PyResult (*)(Args);
 // the square of their factor counts (the product rule copies the other factors into
 // every term). A count of 10**19 derivatives must neither hang nor fill memory, so the
 // steps share one budget of this work.
-constexpr std::uint64_t diff_budget = std::uint64_t(1) << 22;
+constexpr std::uint64_t diff_budget = std::uint64_t(1) << 20;
 // Every step also costs its fixed overhead, whatever the size.
 constexpr std::uint64_t diff_step_work = 64;
 
