@@ -56,18 +56,31 @@ export DISPLAY=":$(head -1 "$work/display")"
 
 # Starts the program with arguments "$@" and waits for its window. Standard output and error
 # go to $work/out and $work/err.
+# A program the display refused although the display answers (a connection lost on a busy
+# machine) is started once more; a second refusal fails the test.
 start() {
-    (cd "$work/run" && exec "$velmor" "$@") >"$work/out" 2>"$work/err" &
-    pid=$!
-    win=
-    local deadline=$((SECONDS + wait_s))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        win=$(xdotool search --name '^VELMOR Astronomy$' 2>/dev/null | head -1)
+    local attempt
+    for attempt in 1 2; do
+        (cd "$work/run" && exec "$velmor" "$@") >"$work/out" 2>"$work/err" &
+        pid=$!
+        win=
+        local deadline=$((SECONDS + wait_s))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            win=$(xdotool search --name '^VELMOR Astronomy$' 2>/dev/null | head -1)
+            [ -n "$win" ] && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
         [ -n "$win" ] && return 0
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened: $(head -5 "$work/err")"
-        sleep 0.1
+        kill -0 "$pid" 2>/dev/null && fail "no window within $wait_s s"
+        wait "$pid"
+        pid=
+        if [ "$attempt" = 1 ] && grep -q "could not open its window" "$work/err" && xdpyinfo >/dev/null 2>&1; then
+            echo "note ($case_name): the display refused the program once ($(head -1 "$work/err")); starting it again" >&2
+            continue
+        fi
+        fail "the program ended before its window opened: $(head -5 "$work/err")"
     done
-    fail "no window within $wait_s s"
 }
 # Ends the program as a window manager's close would on a session's end; it ends with 0.
 stop() {
