@@ -387,6 +387,17 @@ TEST_F(Timed, HugeDerivativeCountsAnswerAtOnce) {
     EXPECT_TRUE(is_error(call_method(E(simplify_call(Fn::Exp, make_mul({n(2), x}))), "diff",
                                      std::vector<PyValue>{S("x"), huge}),
                          ErrorKind::Unsupported, "diff() result too large"));
+    // A chain of a hundred functions: its second derivative is a sum of products of about a
+    // hundred factors, and the product rule would write each out a hundred times more. The
+    // third derivative is refused before that work (it once took seconds to fail on text).
+    Expr chain = x;
+    for (int k = 0; k < 100; ++k) chain = simplify_call(k % 2 ? Fn::Exp : Fn::Sin, chain);
+    const PyValue deep = E(chain);
+    EXPECT_TRUE(call_method(deep, "diff", std::vector<PyValue>{S("x"), I(2)}).has_value());
+    const test::ThreadTimer third;
+    EXPECT_TRUE(is_error(call_method(deep, "diff", std::vector<PyValue>{S("x"), I(3)}), ErrorKind::Unsupported,
+                         "diff() result too large"));
+    EXPECT_LT(third.elapsed(), test::time_limit(std::chrono::seconds(1)));
 }
 
 TEST_F(Timed, SharedSubtreesAreWalkedOnce) {

@@ -19,7 +19,7 @@ using ModuleFn = PyResult (*)(Args);
 // ---- repeated differentiation ---------------------------------------------------------------
 
 // The work of one differentiation step grows with the expression and, for products, with
-// the square of their factor counts (the product rule copies the other factors into
+// their factor counts times their size (the product rule copies the other factors into
 // every term). A count of 10**19 derivatives must neither hang nor fill memory, so the
 // steps share one budget of this work.
 constexpr std::uint64_t diff_budget = std::uint64_t(1) << 20;
@@ -34,9 +34,15 @@ void add_diff_work(const Expr& x, std::uint64_t& used) {
     case ExprKind::Number:
         used += (mpz_size(x.as_number().get_num_mpz_t()) + mpz_size(x.as_number().get_den_mpz_t()));
         return;
-    case ExprKind::Mul:
-        used += std::uint64_t(x.members().size()) * x.members().size();
-        [[fallthrough]];
+    case ExprKind::Mul: {
+        // The product rule writes the product out once per factor: its derivative is about
+        // as many times its own size as it has factors, which the next step must work on.
+        const std::uint64_t n = x.members().size();
+        const std::uint64_t before = used;
+        for (const Expr& m : x.members()) add_diff_work(m, used);
+        used += (n - 1) * (used - before) + n * n;
+        return;
+    }
     case ExprKind::Add:
         for (const Expr& m : x.members()) add_diff_work(m, used);
         return;
