@@ -212,6 +212,15 @@ const NativeOutput* first_non_finite(const Procedure& procedure, const std::vect
     return nullptr;
 }
 
+// An output whose value lies below the normal doubles, about 1e{exponent}.
+Answer effectively_zero_answer(const Procedure& procedure, const SiList& si, const std::string& symbol,
+                               long long exponent) {
+    return native_error_answer(procedure, si,
+                               fill("with these inputs, {} comes out at about 1e{}, smaller than the smallest number "
+                                    "this program can represent (about 1e-308): it is effectively zero",
+                                    {symbol, std::to_string(exponent)}));
+}
+
 // The value of a float output (an int, written without a point or an exponent, is exact by
 // nature and never counts as one).
 std::optional<double> float_output(const NativeOutput& o) {
@@ -264,10 +273,7 @@ Answer run_native(const Model& model, const Procedure& procedure, std::string_vi
     };
     if (const NativeOutput* tiny = first_output(procedure, outputs->outputs, subnormal)) {
         const auto exponent = static_cast<long long>(std::floor(log10_f64(std::fabs(below))));
-        return native_error_answer(procedure, si,
-                                   fill("with these inputs, {} comes out at about 1e{}, smaller than the smallest "
-                                        "number this program can represent (about 1e-308): it is effectively zero",
-                                        {tiny->symbol, std::to_string(exponent)}));
+        return effectively_zero_answer(procedure, si, tiny->symbol, exponent);
     }
     // A zero is no answer when a step of the procedure underflowed, or overflowed so that
     // something was divided by infinity: the true value may be far from zero (a product
@@ -301,11 +307,7 @@ Answer run_formulas(const Pack& pack, const Procedure& procedure, RunState& run,
             auto estimate = node_magnitude(*output.expr, run.si_map);
             if (estimate && std::isfinite(*estimate) && *estimate < -307) {
                 const auto exponent = static_cast<long long>(std::floor(*estimate));
-                return native_error_answer(
-                    procedure, si,
-                    fill("with these inputs, {} comes out at about 1e{}, smaller than the smallest number this program "
-                         "can represent (about 1e-308): it is effectively zero",
-                         {output.symbol, std::to_string(exponent)}));
+                return effectively_zero_answer(procedure, si, output.symbol, exponent);
             }
         }
         const double re = value->re + 0.0;  // -0.0 becomes 0.0

@@ -22,7 +22,8 @@ bool is_small_int(const PyValue& v) { return v.is(Tag::Bool) || v.is(Tag::Int); 
 
 bool is_float_like(const PyValue& v) { return v.is(Tag::Float) || v.is(Tag::Mpf); }
 
-Equality seq_equal(const PyValue& a, const PyValue& b) {
+// Lists and tuples compare item by item; sets member by member, in any order.
+Equality items_equal(const PyValue& a, const PyValue& b, bool as_sets) {
     const SeqObject& x = a.as_seq();
     const SeqObject& y = b.as_seq();
     ReadBorrow rx(x.borrow);
@@ -31,23 +32,8 @@ Equality seq_equal(const PyValue& a, const PyValue& b) {
     ComparisonDepth depth;
     if (!depth.ok()) return comparison_too_deep();
     for (std::size_t i = 0; i < x.items.size(); ++i) {
-        auto same = equal_items(x.items[i], y.items[i]);
+        auto same = as_sets ? contains_equal(y.items, x.items[i]) : equal_items(x.items[i], y.items[i]);
         if (!same || !*same) return same;
-    }
-    return true;
-}
-
-Equality set_equal(const PyValue& a, const PyValue& b) {
-    const SeqObject& x = a.as_seq();
-    const SeqObject& y = b.as_seq();
-    ReadBorrow rx(x.borrow);
-    ReadBorrow ry(y.borrow);
-    if (x.items.size() != y.items.size()) return false;
-    ComparisonDepth depth;
-    if (!depth.ok()) return comparison_too_deep();
-    for (const PyValue& m : x.items) {
-        auto found = contains_equal(y.items, m);
-        if (!found || !*found) return found;
     }
     return true;
 }
@@ -121,8 +107,8 @@ std::unexpected<PyError> comparison_too_deep() {
 Equality equal_values(const PyValue& a, const PyValue& b) {
     if (a.is(Tag::None)) return b.is(Tag::None);
     if (a.is(Tag::Str) && b.is(Tag::Str)) return a.as_str() == b.as_str();
-    if ((a.is(Tag::List) && b.is(Tag::List)) || (a.is(Tag::Tuple) && b.is(Tag::Tuple))) return seq_equal(a, b);
-    if (a.is(Tag::Set) && b.is(Tag::Set)) return set_equal(a, b);
+    if ((a.is(Tag::List) && b.is(Tag::List)) || (a.is(Tag::Tuple) && b.is(Tag::Tuple))) return items_equal(a, b, false);
+    if (a.is(Tag::Set) && b.is(Tag::Set)) return items_equal(a, b, true);
     if (a.is(Tag::Poly) && b.is(Tag::Poly)) return poly_equal(a.as_poly(), b.as_poly());
     if (a.is(Tag::Mpf) || b.is(Tag::Mpf)) return mpf_compare(a, b) == Ordering::Equal;
     if (a.is(Tag::Poly) || b.is(Tag::Poly)) return false;
