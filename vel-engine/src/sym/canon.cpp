@@ -177,7 +177,7 @@ Expr make_add(ExprList members) {
 
 namespace {
 
-// The base under which step 4 files a factor: exp(a) under E, a power under its base,
+// The base under which a product gathers a factor: exp(a) under E, a power under its base,
 // anything else under itself.
 const Expr& base_of(const Expr& f) {
     static const Expr e = Expr::e();
