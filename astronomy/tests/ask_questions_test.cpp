@@ -325,11 +325,13 @@ TEST(AskAstronomy, QuestionsInOtherWords) {
     EXPECT_EQ(wrong_solved, 0u) << misses;
 }
 
-// What the reader answered to one question: the outcome, and for a solved one the
-// capability, the inputs it read and the values it computed.
+// What the reader answered to one question: the outcome, the output it names as asked (or
+// null), and for a solved one the capability, the inputs it read and the values it computed.
 Json answer_record(const std::string& q) {
     Json r = ask(q);
     JsonObject record{{"q", Json::string(q)}, {"outcome", Json::string(text(r, "outcome"))}};
+    const Json* target = r.find("target");
+    record.emplace_back("target", target ? *target : Json());
     if (text(r, "outcome") == "SOLVED") {
         record.emplace_back("capability", Json::string(text(r, "capability")));
         record.emplace_back("inputs", *r.find("inputs"));
@@ -338,11 +340,41 @@ Json answer_record(const std::string& q) {
     return Json::object(std::move(record));
 }
 
-// The reworded and the natural questions are answered exactly as the recorded table says:
-// a question the reader solved is solved by the same capability from the same inputs to
-// the same values, and no question it left unsolved is solved now. A change of the reader
-// that means to change these answers records the table anew (VEL_RECORD_ANSWERS=1) and
-// shows the difference in review.
+// Two value rows [symbol, value, unit] hold the same values: numbers within 1e-9.
+bool same_values(const Json& a, const Json& b) {
+    if (!a.is_array() || !b.is_array() || a.items().size() != b.items().size()) return false;
+    for (std::size_t i = 0; i < a.items().size(); ++i) {
+        const JsonArray& x = a.items()[i].items();
+        const JsonArray& y = b.items()[i].items();
+        if (x.size() != 3 || y.size() != 3 || write_json(x[0]) != write_json(y[0]) || write_json(x[2]) != write_json(y[2]))
+            return false;
+        if (x[1].is_number() && y[1].is_number()) {
+            const double u = *json_number_f64(x[1].number_text()), v = *json_number_f64(y[1].number_text());
+            if (!(std::abs(u - v) <= 1e-9 * std::max({std::abs(u), std::abs(v), 1e-300}))) return false;
+        } else if (write_json(x[1]) != write_json(y[1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A question whose recorded answer a change of the reader mends: what it answers now, and why.
+struct Mended {
+    const char* q;
+    const char* outcome;
+    const char* target;  // "" for none
+    const char* why;
+};
+
+// The answers that the reader's mends change, each with its reason. Every other question
+// of the tables answers as recorded.
+const std::vector<Mended> mended_answers = {};
+
+// The reworded and the natural questions keep their recorded answers: the same outcome, the
+// same asked output, and for a solved one the same capability, inputs stating the same
+// values (in any unit) and the same computed values. Only the questions listed as mended
+// answer otherwise, and they answer as listed. VEL_RECORD_ANSWERS=1 records the table
+// anew, for a change of the reader that is reviewed in the table's difference.
 TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
     const std::string path = std::string(VEL_ASTRONOMY_DIR) + "/tests/data/reader_answers.json";
     if (std::getenv("VEL_RECORD_ANSWERS")) {
@@ -360,16 +392,31 @@ TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
     s << in.rdbuf();
     auto table = parse_json(s.str());
     ASSERT_TRUE(table && table->is_array()) << path;
-    std::size_t solved = 0;
+    std::size_t solved = 0, listed = 0;
     for (const Json& recorded : table->items()) {
         const std::string q = text(recorded, "q");
         const Json now = answer_record(q);
         solved += text(recorded, "outcome") == "SOLVED";
-        if (text(recorded, "outcome") == "SOLVED" || text(now, "outcome") == "SOLVED") {
-            EXPECT_EQ(write_json(now), write_json(recorded)) << q;
+        const Mended* mend = nullptr;
+        for (const Mended& m : mended_answers)
+            if (q == m.q) mend = &m;
+        const std::string target = now.find("target")->is_string() ? now.find("target")->as_string() : "";
+        if (mend) {
+            ++listed;
+            EXPECT_EQ(text(now, "outcome"), mend->outcome) << q;
+            EXPECT_EQ(target, mend->target) << q;
+        } else {
+            EXPECT_EQ(text(now, "outcome"), text(recorded, "outcome")) << q;
+            EXPECT_EQ(write_json(*now.find("target")), write_json(*recorded.find("target"))) << q;
         }
+        if (text(now, "outcome") != "SOLVED" || text(recorded, "outcome") != "SOLVED") continue;
+        EXPECT_EQ(text(now, "capability"), text(recorded, "capability")) << q;
+        EXPECT_TRUE(same_inputs(now, *recorded.find("inputs"))) << q;
+        EXPECT_TRUE(same_values(*now.find("values"), *recorded.find("values")))
+            << q << ": " << write_json(*now.find("values")) << " vs " << write_json(*recorded.find("values"));
     }
     EXPECT_EQ(table->items().size(), 134u + 75u);
+    EXPECT_EQ(listed, mended_answers.size());
     EXPECT_GT(solved, 0u);
 }
 
