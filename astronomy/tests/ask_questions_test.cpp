@@ -169,6 +169,36 @@ TEST(AskAstronomy, SolvedFormsReadAsThemselves) {
     EXPECT_EQ(write_json(*m8.find("answer")->find("value")), "3.0");
 }
 
+// Every check of a documented form (the form's question with one stated value changed) is
+// read as that form with the inputs its entry records: the same capability, solved, every
+// input stating the same value as the entry's. A value read in the unit the question
+// writes agrees with the entry's SI text ("10.622 pc" with "3.27760672706013e+17 m").
+TEST(AskAstronomy, CheckQuestionsReadAsTheirEntries) {
+    std::size_t checks = 0;
+    for (const Json& form : astronomy_model().forms) {
+        const Json* entries = form.find("checks");
+        if (!entries) continue;
+        for (const Json& check : entries->items()) {
+            ++checks;
+            const std::string q = text(check, "q");
+            const Json r = ask(q);
+            EXPECT_EQ(text(r, "capability"), text(form, "key")) << q << " " << text(r, "message");
+            EXPECT_EQ(text(r, "outcome"), "SOLVED") << q << " " << text(r, "message");
+            const Json* got = r.find("inputs");
+            const Json& want = *check.find("inputs");
+            ASSERT_TRUE(got && got->is_object()) << q;
+            EXPECT_EQ(got->members().size(), want.members().size()) << q << " " << write_json(*got);
+            for (const auto& [symbol, value] : want.members()) {
+                const Json* read = got->find(symbol);
+                EXPECT_TRUE(read && values_agree(*read, value, false))
+                    << q << ": " << symbol << " read " << (read ? write_json(*read) : "nothing") << ", entry "
+                    << write_json(value);
+            }
+        }
+    }
+    EXPECT_EQ(checks, 408u);
+}
+
 TEST(AskAstronomy, UnsolvedQuestionsNameTheirCapability) {
     std::size_t seen = 0;
     for (const Json& source : content_sources()) {
@@ -218,21 +248,24 @@ TEST(AskAstronomy, WorkedQuestionsReadAsTheirOwn) {
     }
 }
 
+// Questions that no documented form writes in these words are read by the reader itself;
+// a documented form with other numbers (or units) is read as that form.
 TEST(AskAstronomy, ReaderSolvesUndocumentedQuestions) {
     struct Case {
         const char* question;
+        const char* reading;
         const char* key;
         const char* symbol;
         double value;
     } cases[] = {
-        {"Distance from the distance modulus: m = 10, M = 5", "distance_from_distance_modulus", "d_pc", 100.0},
-        {"Angular size: D = 3474 km, d = 384400 km", "angular_size", "theta_arcsec", 1864.09745007},
-        {"Gyroradius: B = 5 nT, v_perp = 300 km/s, particle = proton", "gyroradius", "r_L", 626381.095738},
-        {"Schwarzschild radius: M = 3 Msun", "schwarzschild_radius", "rs", 8859.7502283},
+        {"Distance from the distance modulus: m = 10, M = 5", "form", "distance_from_distance_modulus", "d_pc", 100.0},
+        {"Angular size: D = 3474 km, d = 384400 km", "form", "angular_size", "theta_arcsec", 1864.09745007},
+        {"Gyroradius: B = 5 nT, v_perp = 300 km/s, particle = proton", "form", "gyroradius", "r_L", 626381.095738},
+        {"Schwarzschild radius: M = 3 Msun", "form", "schwarzschild_radius", "rs", 8859.7502283},
     };
     for (const Case& c : cases) {
         Json r = ask(c.question);
-        EXPECT_EQ(text(r, "reading"), "reader") << c.question;
+        EXPECT_EQ(text(r, "reading"), c.reading) << c.question;
         EXPECT_EQ(text(r, "capability"), c.key) << c.question << " " << text(r, "message");
         ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.question << " " << text(r, "message");
         bool found = false;
