@@ -262,6 +262,10 @@ TEST(AskAstronomy, ReaderSolvesUndocumentedQuestions) {
         {"Angular size: D = 3474 km, d = 384400 km", "form", "angular_size", "theta_arcsec", 1864.09745007},
         {"Gyroradius: B = 5 nT, v_perp = 300 km/s, particle = proton", "form", "gyroradius", "r_L", 626381.095738},
         {"Schwarzschild radius: M = 3 Msun", "form", "schwarzschild_radius", "rs", 8859.7502283},
+        {"Distance from the distance modulus for m = 10 and M = 5", "reader", "distance_from_distance_modulus", "d_pc", 100.0},
+        {"Angular size for D = 3474 km and d = 384400 km", "reader", "angular_size", "theta_arcsec", 1864.09745007},
+        {"Gyroradius of a proton with B = 5 nT and v_perp = 300 km/s", "reader", "gyroradius", "r_L", 626381.095738},
+        {"Schwarzschild radius for M = 3 Msun", "reader", "schwarzschild_radius", "rs", 8859.7502283},
     };
     for (const Case& c : cases) {
         Json r = ask(c.question);
@@ -401,7 +405,29 @@ struct Mended {
 
 // The answers that the reader's mends change, each with its reason. Every other question
 // of the tables answers as recorded.
-const std::vector<Mended> mended_answers = {};
+const std::vector<Mended> mended_answers = {
+    // The capability's whole name asks for its primary result; the question still does not
+    // say which distance, so the reading stays incomplete (its doubt now names the
+    // luminosity distance instead of saying that no result is named).
+    {"Please calculate the cosmological distances at a redshift given z = 1, H0 = 70 and Om = 0.3.", "NEEDS_INPUT",
+     "D_L_Mpc", "the whole name of the capability names its primary result"},
+    {"z = 1, H0 = 70 and Om = 0.3: what is the cosmological distances at a redshift?", "NEEDS_INPUT", "D_L_Mpc",
+     "the whole name of the capability names its primary result"},
+    // "radius" names the stellar radius and the radius in solar radii alike; the one without
+    // a word of its own that the question does not say is the radius asked for.
+    {"Please calculate the radius of a star from luminosity and temperature given L = 1 Lsun and T = 5772 K.", "SOLVED",
+     "R_Rsun", "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
+    {"L = 1 Lsun and T = 5772 K: what is the radius of a star from luminosity and temperature?", "SOLVED", "R_Rsun",
+     "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
+    {"What is the radius of a white dwarf with L = 0.01 Lsun and T = 25000 K?", "SOLVED", "R_Rsun",
+     "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
+    // Upper and lower culmination are two results: a question that says neither asks for
+    // no one of them (the documented reading still solves, naming no output).
+    {"At what altitude does Polaris, dec = 89.26 deg, culminate at latitude lat = 48.86 deg?", "SOLVED", "",
+     "the question says neither upper nor lower culmination"},
+    {"Culmination altitude: dec = -62.68 deg, lat = -33.87 deg", "SOLVED", "",
+     "the question says neither upper nor lower culmination"},
+};
 
 // The reworded and the natural questions keep their recorded answers: the same outcome, the
 // same asked output, and for a solved one the same capability, inputs stating the same
@@ -436,8 +462,8 @@ TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
         const std::string target = now.find("target")->is_string() ? now.find("target")->as_string() : "";
         if (mend) {
             ++listed;
-            EXPECT_EQ(text(now, "outcome"), mend->outcome) << q;
-            EXPECT_EQ(target, mend->target) << q;
+            EXPECT_EQ(text(now, "outcome"), mend->outcome) << q << " (" << mend->why << ")";
+            EXPECT_EQ(target, mend->target) << q << " (" << mend->why << ")";
         } else {
             EXPECT_EQ(text(now, "outcome"), text(recorded, "outcome")) << q;
             EXPECT_EQ(write_json(*now.find("target")), write_json(*recorded.find("target"))) << q;

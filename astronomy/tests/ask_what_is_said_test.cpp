@@ -1,5 +1,7 @@
-// The question reader answers only with what a question says: a documented question with
-// other numbers or units reads as that question.
+// The question reader answers only with what a question says: a choice written in any form
+// of its word is read (never the default), the output the words name is the one answered,
+// the symbols and choices a question states are not what it asks for, and a documented
+// question with other numbers or units reads as that question.
 //
 // Expected values: mpmath at 30 digits from the capability's formula, with the CODATA 2022
 // constants the model states (e = 1.602176634e-19 C, m_p = 1.67262192595e-27 kg,
@@ -66,6 +68,100 @@ Json content_source(const std::string& key) {
     std::stringstream s;
     s << in.rdbuf();
     return *parse_json(s.str());
+}
+
+// Every capability with a choice input, against each of its choices written singular,
+// plural and with "the", before and after the capability's name: the reading takes that
+// choice and solves with it.
+TEST(AskWhatIsSaid, ChoicesInAnyFormOfTheirWords) {
+    std::size_t questions = 0;
+    for (const Procedure& p : astronomy_model().procedures) {
+        for (const InputSpec& choice_input : p.inputs) {
+            if (choice_input.type != "choice") continue;
+            // The other inputs as the capability's first template states them.
+            const Json source = content_source(p.key);
+            std::string statements;
+            for (const auto& [symbol, value] : source.find("templates")->items()[0].find("reading")->members()) {
+                if (symbol == choice_input.symbol) continue;
+                statements += (statements.empty() ? "" : " and ") + symbol + " = " + value.as_string();
+            }
+            std::string name = p.name.substr(0, p.name.find(" ("));
+            name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+            for (const std::string& choice : choice_input.choices) {
+                std::string singular = choice;
+                for (char& c : singular)
+                    if (c == '_') c = ' ';
+                const std::string plural = singular.ends_with("s") ? singular : singular + "s";
+                for (const std::string& form : {singular, plural, "the " + singular}) {
+                    for (const std::string& q : {"What is the " + name + " of " + form + " for " + statements + "?",
+                                                 "Find " + form + " " + name + " for " + statements + "."}) {
+                        ++questions;
+                        const Json r = ask(q);
+                        EXPECT_EQ(input(r, choice_input.symbol), choice) << q << "\n" << text(r, "message");
+                        EXPECT_EQ(text(r, "capability"), p.key) << q;
+                        EXPECT_EQ(text(r, "outcome"), "SOLVED") << q << "\n" << text(r, "message");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(questions, 0u);
+}
+
+TEST(AskWhatIsSaid, NamedChoicesAreNeverDefaults) {
+    const Answered cases[] = {
+        {"What is the gyrofrequency of protons in a field of B = 1 G?", "gyrofrequency", "f_c", 1524.51864376108277},
+        {"Gyroradius of protons with v_perp = 400 km/s in B = 5 nT", "gyroradius", "r_L", 835174.794316717017},
+        {"plasma frequency of the protons at n = 1e12 m^-3", "plasma_frequency", "f_p", 209535.333442996592},
+        {"What is the inertial length of the protons for n = 1e6 m^-3?", "inertial_length", "d", 227710.767479460510},
+        {"What is the rms thermal speed of protons at T = 1e6 K?", "thermal_speed", "v_th", 157363.271562065293},
+        {"Gyrofrequency: B = 1 G, particle = protons", "gyrofrequency", "f_c", 1524.51864376108277},
+    };
+    for (const Answered& c : cases) {
+        const Json r = ask(c.question);
+        EXPECT_TRUE(answers(r, c.key, c.target, c.value)) << c.question;
+        EXPECT_EQ(input(r, "particle"), "proton") << c.question;
+    }
+    // A stated choice that is not the one the words name is no answer.
+    const Json both = ask("Gyrofrequency of protons: B = 1 G, particle = electron");
+    EXPECT_EQ(text(both, "outcome"), "NEEDS_INPUT");
+    EXPECT_NE(text(both, "message").find("the question names 'protons' of particle, which is not the value read"),
+              std::string::npos)
+        << text(both, "message");
+    EXPECT_EQ(both.find("answer"), nullptr);
+}
+
+TEST(AskWhatIsSaid, TheOutputTheWordsNameIsAnswered) {
+    const Answered cases[] = {
+        {"altitude at lower culmination of a star with dec = 60 deg at lat = 50 deg", "culmination_altitude",
+         "alt_lower_deg", 20.0},
+        {"altitude at upper culmination of a star with dec = 60 deg at lat = 50 deg", "culmination_altitude",
+         "alt_upper_deg", 80.0},
+        {"speed at apoapsis for rp = 7000 km, ra = 42000 km, M = 5.972e24 kg", "apsis_speeds", "va", 1646.66059928927087},
+        {"azimuth of setting for dec = 20 deg at lat = 40 deg", "rise_set_hour_angle", "az_set_deg", 296.5177851836755},
+    };
+    for (const Answered& c : cases) EXPECT_TRUE(answers(ask(c.question), c.key, c.target, c.value)) << c.question;
+
+    // Words that tell neither output apart: the reading says which it cannot choose between.
+    const Json speed = ask("What is the speed for rp = 7000 km, ra = 42000 km, M = 5.972e24 kg?");
+    EXPECT_EQ(text(speed, "outcome"), "NEEDS_INPUT");
+    EXPECT_NE(text(speed, "message").find("the question does not say which of vp or va it asks for"), std::string::npos)
+        << text(speed, "message");
+    const Json altitude = ask("What is the altitude at culmination for dec = 60 deg at lat = 50 deg?");
+    EXPECT_NE(text(altitude, "message").find("the question does not say which of alt_upper_deg or alt_lower_deg it asks for"),
+              std::string::npos)
+        << text(altitude, "message");
+}
+
+TEST(AskWhatIsSaid, StatedInputsAreNotTheAskedQuantity) {
+    const Answered cases[] = {
+        {"magnetic pressure of a field B = 50 nT", "magnetic_pressure", "p_B", 9.94718394455681292e-10},
+        {"Schwarzschild radius for M = 4.3e6 Msun", "schwarzschild_radius", "rs", 12698975327.2310727},
+        {"inertial length of protons for n = 5 cm^-3", "inertial_length", "d", 101835.351058544430},
+        {"azimuth of setting for dec = 20 deg at lat = 40 deg", "rise_set_hour_angle", "az_set_deg", 296.5177851836755},
+        {"rms thermal speed of electrons at T = 5000 K", "thermal_speed", "v_th", 476807.164800229041},
+    };
+    for (const Answered& c : cases) EXPECT_TRUE(answers(ask(c.question), c.key, c.target, c.value)) << c.question;
 }
 
 // The window's own example question with other numbers, and documented questions whose

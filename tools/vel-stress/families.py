@@ -693,9 +693,18 @@ UNIT_REWRITES = [
     (" kpc", [" ly", " pc", " s", " kpc^2"]),
 ]
 
+# Choices written as people write them: plural, with "the", in capitals, joined, or two at once.
+CHOICE_REWRITES = [
+    ("proton", ["protons", "the proton", "PROTONS", "Proton's", "proton-proton", "electron and proton", "protonic"]),
+    ("electron", ["electrons", "the electron", "Electrons'", "electron_", "proton or electron"]),
+    ("rms", ["RMS", "the rms", "rms-rms", "mean rms"]),
+    ("most_probable", ["most probable", "most-probable", "most probables", "most", "most_probable_"]),
+    ("mean", ["means", "the mean", "mean mean"]),
+]
+
 
 def rewrite_units(rng, question):
-    for old, news in UNIT_REWRITES:
+    for old, news in UNIT_REWRITES + CHOICE_REWRITES:
         if old in question and rng.random() < 0.7:
             question = question.replace(old, rng.choice(news))
     return question
