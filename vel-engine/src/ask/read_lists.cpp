@@ -146,6 +146,7 @@ void read_lists(ReadState& s) {
 }
 
 void read_choices(ReadState& s) {
+    if (std::ranges::none_of(s.procedure.inputs, [](const InputSpec& input) { return input.type == "choice"; })) return;
     const std::vector<ChoicePiece> pieces = choice_pieces(s.tokens);
     std::vector<std::string> several;
     for (const InputSpec* input : open_choice_inputs(s.procedure.inputs, s.placed)) {

@@ -45,16 +45,31 @@ struct Amount {
 };
 std::optional<Amount> text_amount(std::string_view text) {
     const std::string_view trimmed = trim_white_space(text);
-    const std::vector<QuestionToken> tokens = tokenize_question(trimmed);
-    if (tokens.empty() || tokens[0].kind != token_number) return std::nullopt;
-    // The tokenizer may have folded a character of the number (a minus sign), so the
-    // number is cut off by its character count.
-    const std::size_t cut = prefix_bytes(trimmed, decode_text(tokens[0].text).size());
-    const std::string_view unit_text = trim_white_space(trimmed.substr(cut));
+    double number = 0.0;
+    std::string_view unit_text;
+    // The pack's texts ("2.36980038258537e+17 m") are a plain number, a blank and the unit:
+    // read without the tokenizer, which the index would otherwise run on every value of
+    // every check.
+    const std::size_t blank = trimmed.find(' ');
+    const std::string_view head = trimmed.substr(0, blank);
+    if (blank != std::string_view::npos && !head.empty() && head.find_first_not_of("0123456789.eE+-") == std::string_view::npos) {
+        auto x = parse_number_text(head);
+        if (!x) return std::nullopt;
+        number = *x;
+        unit_text = trim_white_space(trimmed.substr(blank));
+    } else {
+        const std::vector<QuestionToken> tokens = tokenize_question(trimmed);
+        if (tokens.empty() || tokens[0].kind != token_number) return std::nullopt;
+        // The tokenizer may have folded a character of the number (a minus sign), so the
+        // number is cut off by its character count.
+        const std::size_t cut = prefix_bytes(trimmed, decode_text(tokens[0].text).size());
+        number = tokens[0].number;
+        unit_text = trim_white_space(trimmed.substr(cut));
+    }
     if (unit_text.empty()) return std::nullopt;
     auto unit = parse_unit(unit_text);
     if (!unit) return std::nullopt;
-    const double si = tokens[0].number * unit->scale + unit->offset;
+    const double si = number * unit->scale + unit->offset;
     if (!std::isfinite(si)) return std::nullopt;
     return Amount{si, unit->dim};
 }
@@ -97,10 +112,36 @@ struct SlotEntry {
     SlotReading reading;
 };
 
+// A documented input as the candidates compare it, read once per form: whether its slot
+// reads whole numbers only, and for a string value its number, unit text and SI amount.
+struct DocumentedValue {
+    bool integer = false;
+    std::optional<double> number;
+    std::string unit;
+    std::optional<Amount> amount;
+};
+
+DocumentedValue documented_value(const Json& value, const Pack& pack, std::string_view key, std::string_view symbol) {
+    DocumentedValue out;
+    out.integer = integer_input(pack, key, symbol);
+    if (!value.is_string()) return out;
+    const std::vector<QuestionToken> value_tokens = tokenize_question(value.as_string());
+    if (value_tokens.empty() || value_tokens[0].kind != token_number) return out;
+    out.number = value_tokens[0].number;
+    // The tokenizer may have folded a character of the number (a minus sign), so the
+    // number is cut off by its character count.
+    const std::string_view trimmed = trim_white_space(value.as_string());
+    const std::size_t cut = prefix_bytes(trimmed, decode_text(value_tokens[0].text).size());
+    out.unit = std::string(trim_white_space(trimmed.substr(cut)));
+    out.amount = text_amount(value.as_string());
+    return out;
+}
+
 // The slot readings that one (number or list token, documented input) pair allows.
 void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken>& tokens, std::size_t i,
                     const std::optional<UnitText>& unit_after, const std::string& symbol, const Json& value,
-                    const Pack& pack, const Relation* relation, bool integer) {
+                    const Pack& pack, const Relation* relation, const DocumentedValue& documented) {
+    const bool integer = documented.integer;
     const QuestionToken& token = tokens[i];
     const double x = token.number;
     if (relation) {
@@ -160,27 +201,21 @@ void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken
             out.push_back({symbol, i, std::nullopt, {SlotReading::Converted{u->unit_text}}});
         }
     } else if (value.is_string()) {
-        const std::vector<QuestionToken> value_tokens = tokenize_question(value.as_string());
-        if (value_tokens.empty() || value_tokens[0].kind != token_number) return;
+        if (!documented.number) return;
         const auto& u = unit_after;
-        if (close_within(value_tokens[0].number, x, 1e-9)) {
-            // The tokenizer may have folded a character of the number (a minus sign), so the
-            // number is cut off by its character count.
-            const std::string_view trimmed = trim_white_space(value.as_string());
-            const std::size_t cut = prefix_bytes(trimmed, decode_text(value_tokens[0].text).size());
-            const std::string unit(trim_white_space(trimmed.substr(cut)));
-            if (unit.empty()) return;
-            if (u && u->unit_text == unit) {
-                out.push_back({symbol, i, std::nullopt, {SlotReading::WithUnit{unit, false}}});
+        if (close_within(*documented.number, x, 1e-9)) {
+            if (documented.unit.empty()) return;
+            if (u && u->unit_text == documented.unit) {
+                out.push_back({symbol, i, std::nullopt, {SlotReading::WithUnit{documented.unit, false}}});
                 return;
             }
         }
         // The documented value in another unit of the same dimension, as the pack writes
         // it in SI ("d = 1 au" documented as "149597870700 m"): the same amount is the same
         // value, and the slot reads the user's number in the unit the question writes.
-        const std::optional<Amount> documented = text_amount(value.as_string());
-        if (u && documented && same_dimension(u->unit, documented->dim) &&
-            close_within(x * u->unit.scale + u->unit.offset, documented->si, 1e-9))
+        const std::optional<Amount>& amount = documented.amount;
+        if (u && amount && same_dimension(u->unit, amount->dim) &&
+            close_within(x * u->unit.scale + u->unit.offset, amount->si, 1e-9))
             out.push_back({symbol, i, std::nullopt,
                            {SlotReading::WithUnit{u->unit_text, false, u->tokens_used, u->unit.dim}}});
     }
@@ -258,13 +293,16 @@ bool values_agree(const Json& a, const Json& b, bool relation) {
         return x && y && close_within(*x, *y, 1e-6);
     }
     if (a.is_string() && b.is_string()) {
-        auto la = string_as_list(a.as_string());
-        auto lb = string_as_list(b.as_string());
-        if (la && lb) return values_agree(*la, *lb, false);
-        // "7.68 pc" and "2.36980038258537e+17 m" state one length.
+        // "7.68 pc" and "2.36980038258537e+17 m" state one length. A number with a unit is
+        // never a list, so only texts that are no such amount are read as lists.
         auto sa = text_amount(a.as_string());
         auto sb = text_amount(b.as_string());
         if (sa && sb && sa->dim == sb->dim) return close_within(sa->si, sb->si, 1e-6);
+        if (!sa && !sb) {
+            auto la = string_as_list(a.as_string());
+            auto lb = string_as_list(b.as_string());
+            if (la && lb) return values_agree(*la, *lb, false);
+        }
         const auto ta = tokenize_question(a.as_string());
         const auto tb = tokenize_question(b.as_string());
         return ta.size() == tb.size() && tokens_agree(ta, tb);
@@ -316,14 +354,17 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
     // Candidates: every number or list token (not one inside a unit or a power) against
     // every input.
     const QuestionUnits units = question_units(out.tokens);
+    std::vector<DocumentedValue> documented;
+    for (const auto& [symbol, value] : inputs->members())
+        documented.push_back(documented_value(value, pack, out.key, symbol));
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < n; ++i) {
         const QuestionToken& token = out.tokens[i];
         if (token.kind != token_number && token.kind != token_list) continue;
         if (units.inside[i]) continue;
+        std::size_t k = 0;
         for (const auto& [symbol, value] : inputs->members())
-            add_candidates(candidates, out.tokens, i, units.after[i], symbol, value, pack, relation,
-                           integer_input(pack, out.key, symbol));
+            add_candidates(candidates, out.tokens, i, units.after[i], symbol, value, pack, relation, documented[k++]);
     }
 
     // A slot must be unambiguous: alone on its token, alone for its symbol, and on a
