@@ -169,6 +169,36 @@ TEST(AskAstronomy, SolvedFormsReadAsThemselves) {
     EXPECT_EQ(write_json(*m8.find("answer")->find("value")), "3.0");
 }
 
+// Every check of a documented form (the form's question with one stated value changed) is
+// read as that form with the inputs its entry records: the same capability, solved, every
+// input stating the same value as the entry's. A value read in the unit the question
+// writes agrees with the entry's SI text ("10.622 pc" with "3.27760672706013e+17 m").
+TEST(AskAstronomy, CheckQuestionsReadAsTheirEntries) {
+    std::size_t checks = 0;
+    for (const Json& form : astronomy_model().forms) {
+        const Json* entries = form.find("checks");
+        if (!entries) continue;
+        for (const Json& check : entries->items()) {
+            ++checks;
+            const std::string q = text(check, "q");
+            const Json r = ask(q);
+            EXPECT_EQ(text(r, "capability"), text(form, "key")) << q << " " << text(r, "message");
+            EXPECT_EQ(text(r, "outcome"), "SOLVED") << q << " " << text(r, "message");
+            const Json* got = r.find("inputs");
+            const Json& want = *check.find("inputs");
+            ASSERT_TRUE(got && got->is_object()) << q;
+            EXPECT_EQ(got->members().size(), want.members().size()) << q << " " << write_json(*got);
+            for (const auto& [symbol, value] : want.members()) {
+                const Json* read = got->find(symbol);
+                EXPECT_TRUE(read && values_agree(*read, value, false))
+                    << q << ": " << symbol << " read " << (read ? write_json(*read) : "nothing") << ", entry "
+                    << write_json(value);
+            }
+        }
+    }
+    EXPECT_EQ(checks, 408u);
+}
+
 TEST(AskAstronomy, UnsolvedQuestionsNameTheirCapability) {
     std::size_t seen = 0;
     for (const Json& source : content_sources()) {
@@ -218,21 +248,28 @@ TEST(AskAstronomy, WorkedQuestionsReadAsTheirOwn) {
     }
 }
 
+// Questions that no documented form writes in these words are read by the reader itself;
+// a documented form with other numbers (or units) is read as that form.
 TEST(AskAstronomy, ReaderSolvesUndocumentedQuestions) {
     struct Case {
         const char* question;
+        const char* reading;
         const char* key;
         const char* symbol;
         double value;
     } cases[] = {
-        {"Distance from the distance modulus: m = 10, M = 5", "distance_from_distance_modulus", "d_pc", 100.0},
-        {"Angular size: D = 3474 km, d = 384400 km", "angular_size", "theta_arcsec", 1864.09745007},
-        {"Gyroradius: B = 5 nT, v_perp = 300 km/s, particle = proton", "gyroradius", "r_L", 626381.095738},
-        {"Schwarzschild radius: M = 3 Msun", "schwarzschild_radius", "rs", 8859.7502283},
+        {"Distance from the distance modulus: m = 10, M = 5", "form", "distance_from_distance_modulus", "d_pc", 100.0},
+        {"Angular size: D = 3474 km, d = 384400 km", "form", "angular_size", "theta_arcsec", 1864.09745007},
+        {"Gyroradius: B = 5 nT, v_perp = 300 km/s, particle = proton", "form", "gyroradius", "r_L", 626381.095738},
+        {"Schwarzschild radius: M = 3 Msun", "form", "schwarzschild_radius", "rs", 8859.7502283},
+        {"Distance from the distance modulus for m = 10 and M = 5", "reader", "distance_from_distance_modulus", "d_pc", 100.0},
+        {"Angular size for D = 3474 km and d = 384400 km", "reader", "angular_size", "theta_arcsec", 1864.09745007},
+        {"Gyroradius of a proton with B = 5 nT and v_perp = 300 km/s", "reader", "gyroradius", "r_L", 626381.095738},
+        {"Schwarzschild radius for M = 3 Msun", "reader", "schwarzschild_radius", "rs", 8859.7502283},
     };
     for (const Case& c : cases) {
         Json r = ask(c.question);
-        EXPECT_EQ(text(r, "reading"), "reader") << c.question;
+        EXPECT_EQ(text(r, "reading"), c.reading) << c.question;
         EXPECT_EQ(text(r, "capability"), c.key) << c.question << " " << text(r, "message");
         ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.question << " " << text(r, "message");
         bool found = false;
@@ -325,11 +362,13 @@ TEST(AskAstronomy, QuestionsInOtherWords) {
     EXPECT_EQ(wrong_solved, 0u) << misses;
 }
 
-// What the reader answered to one question: the outcome, and for a solved one the
-// capability, the inputs it read and the values it computed.
+// What the reader answered to one question: the outcome, the output it names as asked (or
+// null), and for a solved one the capability, the inputs it read and the values it computed.
 Json answer_record(const std::string& q) {
     Json r = ask(q);
     JsonObject record{{"q", Json::string(q)}, {"outcome", Json::string(text(r, "outcome"))}};
+    const Json* target = r.find("target");
+    record.emplace_back("target", target ? *target : Json());
     if (text(r, "outcome") == "SOLVED") {
         record.emplace_back("capability", Json::string(text(r, "capability")));
         record.emplace_back("inputs", *r.find("inputs"));
@@ -338,11 +377,63 @@ Json answer_record(const std::string& q) {
     return Json::object(std::move(record));
 }
 
-// The reworded and the natural questions are answered exactly as the recorded table says:
-// a question the reader solved is solved by the same capability from the same inputs to
-// the same values, and no question it left unsolved is solved now. A change of the reader
-// that means to change these answers records the table anew (VEL_RECORD_ANSWERS=1) and
-// shows the difference in review.
+// Two value rows [symbol, value, unit] hold the same values: numbers within 1e-9.
+bool same_values(const Json& a, const Json& b) {
+    if (!a.is_array() || !b.is_array() || a.items().size() != b.items().size()) return false;
+    for (std::size_t i = 0; i < a.items().size(); ++i) {
+        const JsonArray& x = a.items()[i].items();
+        const JsonArray& y = b.items()[i].items();
+        if (x.size() != 3 || y.size() != 3 || write_json(x[0]) != write_json(y[0]) || write_json(x[2]) != write_json(y[2]))
+            return false;
+        if (x[1].is_number() && y[1].is_number()) {
+            const double u = *json_number_f64(x[1].number_text()), v = *json_number_f64(y[1].number_text());
+            if (!(std::abs(u - v) <= 1e-9 * std::max({std::abs(u), std::abs(v), 1e-300}))) return false;
+        } else if (write_json(x[1]) != write_json(y[1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A question whose recorded answer a change of the reader mends: what it answers now, and why.
+struct Mended {
+    const char* q;
+    const char* outcome;
+    const char* target;  // "" for none
+    const char* why;
+};
+
+// The answers that the reader's mends change, each with its reason. Every other question
+// of the tables answers as recorded.
+const std::vector<Mended> mended_answers = {
+    // The capability's whole name asks for its primary result; the question still does not
+    // say which distance, so the reading stays incomplete (its doubt now names the
+    // luminosity distance instead of saying that no result is named).
+    {"Please calculate the cosmological distances at a redshift given z = 1, H0 = 70 and Om = 0.3.", "NEEDS_INPUT",
+     "D_L_Mpc", "the whole name of the capability names its primary result"},
+    {"z = 1, H0 = 70 and Om = 0.3: what is the cosmological distances at a redshift?", "NEEDS_INPUT", "D_L_Mpc",
+     "the whole name of the capability names its primary result"},
+    // "radius" names the stellar radius and the radius in solar radii alike; the one without
+    // a word of its own that the question does not say is the radius asked for.
+    {"Please calculate the radius of a star from luminosity and temperature given L = 1 Lsun and T = 5772 K.", "SOLVED",
+     "R_Rsun", "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
+    {"L = 1 Lsun and T = 5772 K: what is the radius of a star from luminosity and temperature?", "SOLVED", "R_Rsun",
+     "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
+    {"What is the radius of a white dwarf with L = 0.01 Lsun and T = 25000 K?", "SOLVED", "R_Rsun",
+     "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
+    // Upper and lower culmination are two results: a question that says neither asks for
+    // no one of them (the documented reading still solves, naming no output).
+    {"At what altitude does Polaris, dec = 89.26 deg, culminate at latitude lat = 48.86 deg?", "SOLVED", "",
+     "the question says neither upper nor lower culmination"},
+    {"Culmination altitude: dec = -62.68 deg, lat = -33.87 deg", "SOLVED", "",
+     "the question says neither upper nor lower culmination"},
+};
+
+// The reworded and the natural questions keep their recorded answers: the same outcome, the
+// same asked output, and for a solved one the same capability, inputs stating the same
+// values (in any unit) and the same computed values. Only the questions listed as mended
+// answer otherwise, and they answer as listed. VEL_RECORD_ANSWERS=1 records the table
+// anew, for a change of the reader that is reviewed in the table's difference.
 TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
     const std::string path = std::string(VEL_ASTRONOMY_DIR) + "/tests/data/reader_answers.json";
     if (std::getenv("VEL_RECORD_ANSWERS")) {
@@ -360,16 +451,31 @@ TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
     s << in.rdbuf();
     auto table = parse_json(s.str());
     ASSERT_TRUE(table && table->is_array()) << path;
-    std::size_t solved = 0;
+    std::size_t solved = 0, listed = 0;
     for (const Json& recorded : table->items()) {
         const std::string q = text(recorded, "q");
         const Json now = answer_record(q);
         solved += text(recorded, "outcome") == "SOLVED";
-        if (text(recorded, "outcome") == "SOLVED" || text(now, "outcome") == "SOLVED") {
-            EXPECT_EQ(write_json(now), write_json(recorded)) << q;
+        const Mended* mend = nullptr;
+        for (const Mended& m : mended_answers)
+            if (q == m.q) mend = &m;
+        const std::string target = now.find("target")->is_string() ? now.find("target")->as_string() : "";
+        if (mend) {
+            ++listed;
+            EXPECT_EQ(text(now, "outcome"), mend->outcome) << q << " (" << mend->why << ")";
+            EXPECT_EQ(target, mend->target) << q << " (" << mend->why << ")";
+        } else {
+            EXPECT_EQ(text(now, "outcome"), text(recorded, "outcome")) << q;
+            EXPECT_EQ(write_json(*now.find("target")), write_json(*recorded.find("target"))) << q;
         }
+        if (text(now, "outcome") != "SOLVED" || text(recorded, "outcome") != "SOLVED") continue;
+        EXPECT_EQ(text(now, "capability"), text(recorded, "capability")) << q;
+        EXPECT_TRUE(same_inputs(now, *recorded.find("inputs"))) << q;
+        EXPECT_TRUE(same_values(*now.find("values"), *recorded.find("values")))
+            << q << ": " << write_json(*now.find("values")) << " vs " << write_json(*recorded.find("values"));
     }
     EXPECT_EQ(table->items().size(), 134u + 75u);
+    EXPECT_EQ(listed, mended_answers.size());
     EXPECT_GT(solved, 0u);
 }
 

@@ -287,9 +287,14 @@ TEST(SearchModel, AbsoluteMagnitudeSlotTable) {
     ASSERT_TRUE(question.has_value());
     ASSERT_EQ(question->inputs.size(), 2u);
     EXPECT_EQ(question->inputs[0].symbol, "d");
-    const auto* fixed = std::get_if<DocumentedInput::Fixed>(&question->inputs[0].source);
-    ASSERT_NE(fixed, nullptr);
-    EXPECT_EQ(fixed->value.as_string(), "2.36980038258537e+17 m");
+    // "7.68 pc" states the documented "2.36980038258537e+17 m": a slot of any length unit.
+    const auto* d = std::get_if<DocumentedInput::Slot>(&question->inputs[0].source);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(question->tokens[d->token].text, "7.68");
+    const auto* with_unit = std::get_if<SlotReading::WithUnit>(&d->reading.value);
+    ASSERT_NE(with_unit, nullptr);
+    EXPECT_EQ(with_unit->unit_text, "pc");
+    EXPECT_EQ(with_unit->unit_tokens, 1u);
     EXPECT_EQ(question->inputs[1].symbol, "m");
     const auto* slot = std::get_if<DocumentedInput::Slot>(&question->inputs[1].source);
     ASSERT_NE(slot, nullptr);

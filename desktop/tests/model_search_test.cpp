@@ -257,9 +257,8 @@ TEST(RouteQuestion, WorkedQuestionOfTheBuiltInModel) {
     EXPECT_EQ(q.outcome, "SOLVED");
     EXPECT_EQ(q.target, "M");
     // Every input the question states, in the order of the reader's request, with its value
-    // and unit: the reader gives a length in metres, and 7.68 pc is 2.36980038258537e+17 m
-    // to fifteen digits (astropy).
-    EXPECT_EQ(q.inputs, (std::vector<RoutedInput>{{"d", "2.36980038258537e+17", "m"}, {"m", "0.03", ""}}));
+    // and unit as the question writes them.
+    EXPECT_EQ(q.inputs, (std::vector<RoutedInput>{{"d", "7.68", "pc"}, {"m", "0.03", ""}}));
 }
 
 }  // namespace

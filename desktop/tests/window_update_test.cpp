@@ -86,10 +86,10 @@ std::map<std::string, std::pair<std::string, std::string>> form_values(const Cap
     return values;
 }
 
-// The form filled from "Absolute magnitude: m = 0.03, d = 7.68 pc": 7.68 pc in metres is
-// 2.36980038258537e+17 to fifteen digits (astropy).
+// The form filled from "Absolute magnitude: m = 0.03, d = 7.68 pc": each value in the unit
+// the question writes.
 const std::map<std::string, std::pair<std::string, std::string>> worked_question_form = {
-    {"m", {"0.03", ""}}, {"d", {"2.36980038258537e+17", "m"}}, {"A", {"", ""}}};
+    {"m", {"0.03", ""}}, {"d", {"7.68", "pc"}}, {"A", {"", ""}}};
 
 FigureImage figure(std::string slug, std::string svg, bool with_image) {
     FigureImage f;
@@ -414,8 +414,8 @@ TEST(WindowRoute, QuestionsOpenFillOrNotice) {
     ASSERT_NE(h.app->capability(), nullptr);
     EXPECT_EQ(h.view().key, "absolute_magnitude");
     EXPECT_TRUE(h.app->routed);
-    // Every input the question states, with its value and unit (d in metres, as the reader
-    // gives a length); A is not stated: emptied.
+    // Every input the question states, with its value and unit as the question writes them;
+    // A is not stated: emptied.
     EXPECT_EQ(form_values(h.view()), worked_question_form);
     EXPECT_EQ(h.view().computing, h.app->route->solved);
     h.frame();

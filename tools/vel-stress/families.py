@@ -604,10 +604,15 @@ def move_numbers(rng, question, count=1):
 
 
 def worked_questions():
-    """Every worked question: the model's own, its templates and the desktop's examples."""
+    """Every worked question: the model's own, its templates, its documented forms with their
+    checks, and the desktop's examples."""
     out = []
     for p in pack()["procedures"]:
         out += p.get("questions", []) + p.get("templates", [])
+    for form in pack().get("forms", []):
+        if isinstance(form.get("q"), str):
+            out.append(form["q"])
+        out += [c["q"] for c in form.get("checks", []) if isinstance(c.get("q"), str)]
     for cap in display()["caps"].values():
         if cap.get("question"):
             out.append(cap["question"])
@@ -681,11 +686,25 @@ UNIT_REWRITES = [
     (" deg", [" h", " hr", " hours", " hour", "h", " H", " deg"]),
     ("H0 = 70", ["H0 = 70 km/s/Mpc", "H0 = 2.27e-18 1/s", "H0 = 70 km", "H0 = 70 km s^-1 Mpc^-1", "H0 = 70 1/"]),
     ("A = 1", ["A = 1 mag", "A = 1 mags", "A = 1 m"]),
+    # A documented value in another unit of its dimension, in another number of tokens, or
+    # in a unit of another dimension.
+    (" au", [" pc", " Mpc", " light years", " kg", " au au", " AU"]),
+    (" Msun", [" kg", " Mearth", " Msun Msun", " solar masses"]),
+    (" kpc", [" ly", " pc", " s", " kpc^2"]),
+]
+
+# Choices written as people write them: plural, with "the", in capitals, joined, or two at once.
+CHOICE_REWRITES = [
+    ("proton", ["protons", "the proton", "PROTONS", "Proton's", "proton-proton", "electron and proton", "protonic"]),
+    ("electron", ["electrons", "the electron", "Electrons'", "electron_", "proton or electron"]),
+    ("rms", ["RMS", "the rms", "rms-rms", "mean rms"]),
+    ("most_probable", ["most probable", "most-probable", "most probables", "most", "most_probable_"]),
+    ("mean", ["means", "the mean", "mean mean"]),
 ]
 
 
 def rewrite_units(rng, question):
-    for old, news in UNIT_REWRITES:
+    for old, news in UNIT_REWRITES + CHOICE_REWRITES:
         if old in question and rng.random() < 0.7:
             question = question.replace(old, rng.choice(news))
     return question

@@ -167,6 +167,70 @@ TEST(AskChoices, ChoiceWords) {
     EXPECT_TRUE(has_doubt(both, "several values of particle are written"));
     Reading underscore = read("gyroradius", "What is the gyroradius for the most probable particle?");
     EXPECT_EQ(*value_of(underscore, "particle")->as_text(), "most_probable");
+
+    // Any form of a choice's words names it, and a statement takes the declared choice.
+    const std::pair<const char*, const char*> forms[] = {
+        {"What is the gyroradius of protons at 300 km/s perpendicular speed?", "proton"},
+        {"What is the gyroradius of the Electron's orbit at 300 km/s perpendicular speed?", "electron"},
+        {"What is the gyroradius for the most-probable particle?", "most_probable"},
+        {"What is the gyroradius for most_probable particles?", "most_probable"},
+        {"Gyroradius: v = 300 km/s, particle = protons", "proton"},
+        {"Gyroradius: v = 300 km/s, particle = most_probable", "most_probable"},
+    };
+    for (const auto& [question, choice] : forms) {
+        Reading r = read("gyroradius", question);
+        const InputValue* v = value_of(r, "particle");
+        ASSERT_NE(v, nullptr) << question;
+        EXPECT_EQ(*v->as_text(), choice) << question;
+    }
+    // A word that is no form of a choice stays as written, for the engine to refuse.
+    EXPECT_EQ(*value_of(read("gyroradius", "Gyroradius: v = 300 km/s, particle = alpha"), "particle")->as_text(), "alpha");
+
+    // A choice the question names but the reading does not take leaves it incomplete.
+    Reading other = read("gyroradius", "What is the gyroradius of protons: v = 300 km/s, particle = electron");
+    EXPECT_EQ(*value_of(other, "particle")->as_text(), "electron");
+    EXPECT_TRUE(has_doubt(other, "the question names 'protons' of particle, which is not the value read"))
+        << doubts_text(other);
+    Reading same = read("gyroradius", "What is the gyroradius of protons: v = 300 km/s, particle = proton");
+    EXPECT_FALSE(std::ranges::any_of(same.doubts, [](const std::string& d) { return d.starts_with("the question names"); }))
+        << doubts_text(same);
+}
+
+// The words that state an input ("B = 50 nT", "particle = proton", a choice's words) are no
+// words of what the question asks for.
+TEST(AskStatedInputs, StatedInputsAreNoAskedWords) {
+    const Procedure& gyro = *find_capability(test_model().procedures, "gyroradius");
+    auto stated = [&](const std::string& q) {
+        const auto tokens = tokenize_question(q);
+        const std::vector<bool> marks = stated_input_tokens(gyro, tokens);
+        std::string out;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (marks[i]) out += (out.empty() ? "" : " ") + tokens[i].text;
+        return out;
+    };
+    EXPECT_EQ(stated("gyroradius of protons for v = 300 km/s"), "protons v");
+    EXPECT_EQ(stated("gyroradius: particle = Electron, v = [1, 2]"), "particle Electron v");
+    EXPECT_EQ(stated("the most-probable speed"), "most-probable");
+    EXPECT_EQ(stated("the most probable speed"), "most probable");
+    EXPECT_EQ(stated("v = , x"), "");
+
+    auto head = [](const std::string& q, const std::vector<bool>& passed) {
+        const auto tokens = tokenize_question(q);
+        PhraseWords p = phrase_words(tokens, 0, tokens.size(), &passed);
+        std::string out;
+        for (const auto& w : p.head) out += w + " ";
+        out += "|";
+        for (const auto& w : p.qualifier) out += " " + w;
+        return out;
+    };
+    // "rms thermal speed of electrons": rms and electrons passed over.
+    EXPECT_EQ(head("rms thermal speed of electrons", {true, false, false, false, true}), "thermal speed |");
+    // "pressure of a field B = 5": B passed over, the "=" ends the qualifier.
+    EXPECT_EQ(head("pressure of a field B = 5", {false, false, false, false, true, false, false}), "pressure | field");
+
+    Reading protons = read("gyroradius", "What is the gyroradius of protons for v = 300 km/s?");
+    EXPECT_TRUE(protons.complete()) << doubts_text(protons);
+    EXPECT_EQ(protons.target, "r_L");
 }
 
 TEST(AskAskedOutput, FindsOneOutput) {
@@ -180,12 +244,73 @@ TEST(AskAskedOutput, FindsOneOutput) {
     // The same quantity in two units: the primary.
     EXPECT_EQ(target("schwarzschild_radius", "What is the Schwarzschild radius of 3 Msun?"), "rs");
     EXPECT_EQ(target("absolute_magnitude", "What is the distance?"), "d_pc");
-    // Different quantities that tie give nothing.
-    EXPECT_EQ(target("absolute_magnitude", "Verify the distance"), std::nullopt);
+    // Tied outputs of different quantities: the distance modulus has a word of its own
+    // ("modulus") that the question does not say; the distance in parsecs has none.
+    EXPECT_EQ(target("absolute_magnitude", "Verify the distance"), "d_pc");
+    EXPECT_EQ(target("absolute_magnitude", "Verify the distance modulus"), "mu");
     // Nothing asked: the sentence path.
     EXPECT_EQ(target("gyroradius", "Verify the gyroradius"), "r_L");
     Procedure empty;
     EXPECT_EQ(find_asked_output(empty, tokenize_question("What is the radius?")), std::nullopt);
+}
+
+// Outputs named alike are one result only when their meanings differ by a unit; otherwise
+// the words that tell them apart decide, or nothing is chosen and the reading names the
+// outputs it could not choose between.
+TEST(AskAskedOutput, TiesAreSettledByWhatTheQuestionSays) {
+    const Procedure culmination = test::procedure(
+        "culmination", "Altitude of a star at culmination", "positional", "alt_upper",
+        {test::input("dec", "angle", "declination"), test::input("lat", "angle", "latitude")},
+        {test::output("alt_upper", "number", "altitude at upper culmination (degrees)"),
+         test::output("alt_lower", "number", "altitude at lower culmination (degrees)"),
+         test::output("alt_upper_rad", "angle", "altitude at upper culmination in radians")});
+    const Procedure apsis = test::procedure(
+        "apsis", "Speeds at periapsis and apoapsis", "orbits", "vp", {test::input("rp", "length", "periapsis distance")},
+        {test::output("vp", "speed", "speed at periapsis (vis-viva equation)"), test::output("va", "speed", "speed at apoapsis"),
+         test::output("vp_km_s", "number", "speed at periapsis in km/s")});
+    const Procedure age = test::procedure(
+        "age", "Age of the universe at a redshift", "cosmology", "age_Gyr", {test::input("z", "number", "redshift")},
+        {test::output("age", "time", "age of the universe at z"), test::output("age_Gyr", "number", "age of the universe at z in Gyr"),
+         test::output("age_now_Gyr", "number", "age of the universe today in Gyr")});
+    const Procedure saha = test::procedure(
+        "saha", "Ionization fraction of hydrogen", "stars", "x", {test::input("T", "temperature", "temperature")},
+        {test::output("x", "number", "ionization (ionized fraction n_II / n)"),
+         test::output("neutral", "number", "neutral fraction n_I / n")});
+    struct Case {
+        const Procedure* procedure;
+        const char* question;
+        const char* symbol;     // "" for none
+        const char* undecided;  // the outputs named when none is chosen
+    };
+    const Case cases[] = {
+        {&culmination, "What is the altitude at lower culmination for dec = 60 deg?", "alt_lower", ""},
+        {&culmination, "altitude at upper culmination?", "alt_upper", ""},
+        // Neither said: the two quantities (the upper one in two units) are named.
+        {&culmination, "What is the altitude for dec = 60 deg and lat = 50 deg?", "", "alt_upper or alt_lower"},
+        // The capability's own name asks for what it computes: its primary.
+        {&culmination, "Altitude of a star at culmination: dec = 60 deg", "alt_upper", ""},
+        {&apsis, "speed at apoapsis for rp = 7000 km", "va", ""},
+        {&apsis, "speed at periapsis in km/s", "vp", ""},
+        {&apsis, "What is the speed for rp = 7000 km?", "", "vp or va"},
+        {&apsis, "Speeds at periapsis and apoapsis: rp = 7000 km", "vp", ""},
+        // "at z" names the input, so the two ages at z are one quantity; "today" tells the
+        // present age apart.
+        {&age, "What is the age of the universe at z = 3?", "age_Gyr", ""},
+        {&age, "What is the age of the universe today?", "age_now_Gyr", ""},
+        // "fraction" stands in both meanings (the ionized one in its note), so it tells
+        // neither apart; "neutral" does.
+        {&saha, "What fraction is neutral?", "neutral", ""},
+        {&saha, "What fraction of hydrogen is ionized?", "", "x or neutral"},
+    };
+    for (const Case& c : cases) {
+        const auto tokens = tokenize_question(c.question);
+        AskedOutput got = asked_output(*c.procedure, tokens, stated_input_tokens(*c.procedure, tokens));
+        EXPECT_EQ(got.symbol.value_or(""), c.symbol) << c.question;
+        std::string undecided;
+        for (std::size_t i = 0; i < got.undecided.size(); ++i)
+            undecided += (i == 0 ? "" : i + 1 == got.undecided.size() ? " or " : ", ") + got.undecided[i];
+        EXPECT_EQ(undecided, c.undecided) << c.question;
+    }
 }
 
 TEST(AskJudging, Doubts) {

@@ -32,7 +32,8 @@ std::string slots(const DocumentedQuestion& q) {
         out += "slot@" + std::to_string(slot.token) + ":" + names[slot.reading.value.index()];
         if (const auto* p = std::get_if<SlotReading::Plain>(&slot.reading.value)) out += p->integer ? "(int)" : "";
         if (const auto* w = std::get_if<SlotReading::WithUnit>(&slot.reading.value))
-            out += "(" + w->unit_text + (w->negated ? ",neg" : "") + ")";
+            out += "(" + w->unit_text + (w->negated ? ",neg" : "") +
+                   (w->unit_tokens > 0 ? ",any unit of " + std::to_string(w->unit_tokens) : "") + ")";
         if (const auto* c = std::get_if<SlotReading::Converted>(&slot.reading.value)) out += "(" + c->unit_text + ")";
         if (const auto* l = std::get_if<SlotReading::ListItem>(&slot.reading.value))
             out += "(" + std::to_string(l->element) + (l->integer ? ",int" : "") + ")";
@@ -59,6 +60,12 @@ std::string read(const DocumentedQuestion& q, std::string_view question) {
     return out;
 }
 
+// A form and the slots it should get.
+struct FormSlots {
+    const char* form;
+    const char* slots;
+};
+
 constexpr std::string_view absolute_form = R"J({"checks": [
     {"inputs": {"d": "2.36980038258537e+17 m", "m": 0.141}, "q": "Absolute magnitude: m = 0.141, d = 7.68 pc"},
     {"inputs": {"d": "3.27760672706013e+17 m", "m": 0.03}, "q": "Absolute magnitude: m = 0.03, d = 10.622 pc"}],
@@ -68,27 +75,25 @@ constexpr std::string_view absolute_form = R"J({"checks": [
 TEST(DocumentedIndex, LearnsSlotsConfirmedByChecks) {
     auto q = index_form(absolute_form);
     ASSERT_TRUE(q.has_value());
-    EXPECT_EQ(slots(*q), "d=fixed:\"2.36980038258537e+17 m\" m=slot@5:Plain");
+    // "7.68 pc" is the documented "2.36980038258537e+17 m" in SI, and the check that states
+    // "10.622 pc" confirms the slot.
+    EXPECT_EQ(slots(*q), "d=slot@9:WithUnit(pc,any unit of 1) m=slot@5:Plain");
     EXPECT_EQ(q->key, "absolute_magnitude");
     EXPECT_EQ(q->outcome, "SOLVED");
     EXPECT_FALSE(q->target.has_value());
 }
 
 TEST(DocumentedIndex, SlotTables) {
-    struct Case {
-        const char* form;
-        const char* slots;
-    };
-    const Case cases[] = {
+    const FormSlots cases[] = {
         // The same number twice: no slot on either.
         {R"J({"q": "m = 8, d = 100 pc, A = 8", "outcome": "SOLVED", "key": "k", "inputs": {"m": 8, "A": 8, "d": 100}})J",
-         "m=fixed:8 A=fixed:8 d=slot@6:Plain(int)"},
+         "m=fixed:8 A=fixed:8 d=slot@6:Plain"},
         {R"J({"q": "B = 50000 nT", "outcome": "SOLVED", "key": "k", "inputs": {"B": "50000 nT"}})J",
          "B=slot@2:WithUnit(nT)"},
         // An exponent is never a slot nor a repeat of the stated 2.
-        {R"J({"q": "A = 2 m^2", "outcome": "SOLVED", "key": "k", "inputs": {"A": 2}})J", "A=slot@2:Plain(int)"},
+        {R"J({"q": "A = 2 m^2", "outcome": "SOLVED", "key": "k", "inputs": {"A": 2}})J", "A=slot@2:Plain"},
         // Nor is a signed exponent, or any number inside a unit.
-        {R"J({"q": "n = 3 cm^-3", "outcome": "SOLVED", "key": "k", "inputs": {"n": 3}})J", "n=slot@2:Plain(int)"},
+        {R"J({"q": "n = 3 cm^-3", "outcome": "SOLVED", "key": "k", "inputs": {"n": 3}})J", "n=slot@2:Plain"},
         {R"J({"q": "B = 3 nT, n = 5 cm^-3", "outcome": "SOLVED", "key": "k", "inputs": {"B": "3 nT", "n": "5 cm^-3"}})J",
          "B=slot@2:WithUnit(nT) n=slot@7:WithUnit(cm^-3)"},
         {R"J({"q": "n = 1 1/cm^3", "outcome": "SOLVED", "key": "k", "inputs": {"n": "1 1/cm^3"}})J",
@@ -100,7 +105,7 @@ TEST(DocumentedIndex, SlotTables) {
         {R"J({"q": "v = (1, 2)", "outcome": "SOLVED", "key": "k", "inputs": {"v": "[1, 2]"}})J", "v=slot@2:ListText([])J"},
         {R"J({"q": "v = (1, 2)", "outcome": "SOLVED", "key": "k", "inputs": {"v": "1, 2"}})J", "v=slot@2:ListText"},
         {R"J({"q": "p = [0.5, 7]", "outcome": "SOLVED", "key": "k", "inputs": {"a": 7, "b": 0.5}})J",
-         "a=slot@2:ListItem(1,int) b=slot@2:ListItem(0)"},
+         "a=slot@2:ListItem(1) b=slot@2:ListItem(0)"},
         // An empty checks array confirms nothing.
         {R"J({"q": "m = 3", "outcome": "SOLVED", "key": "k", "inputs": {"m": 3}, "checks": []})J", "m=fixed:3"},
         // A check that changes two numbers at once is ignored (and so confirms nothing).
@@ -111,13 +116,13 @@ TEST(DocumentedIndex, SlotTables) {
         {R"J({"q": "m = 3, n = 4", "outcome": "SOLVED", "key": "k", "inputs": {"m": 3, "n": 4},
              "checks": [{"q": "m = 5, n = 4", "inputs": {"m": 5, "n": 7}},
                         {"q": "m = 3, n = 9", "inputs": {"m": 3, "n": 9}}]})J",
-         "m=fixed:3 n=slot@6:Plain(int)"},
+         "m=fixed:3 n=slot@6:Plain"},
         // Two inputs of equal value: both candidates on one token overlap, so neither.
         {R"J({"q": "x = 4", "outcome": "SOLVED", "key": "k", "inputs": {"a": 4, "b": 4}})J", "a=fixed:4 b=fixed:4"},
         {R"J({"q": "Find x = 4?", "outcome": "SOLVED", "key": "k", "inputs": {"a": 4}, "target": "y"})J",
-         "a=slot@2:Plain(int)"},
+         "a=slot@2:Plain"},
     };
-    for (const Case& c : cases) {
+    for (const FormSlots& c : cases) {
         auto q = index_form(c.form);
         ASSERT_TRUE(q.has_value()) << c.form;
         EXPECT_EQ(slots(*q), c.slots) << c.form;
@@ -127,6 +132,71 @@ TEST(DocumentedIndex, SlotTables) {
     auto t = index_form(cases[16].form);
     EXPECT_EQ(t->tokens.size(), 3u);  // "Find" and "?" trimmed
     EXPECT_EQ(t->target, "y");
+}
+
+// A slot reads whole numbers only when its input is declared an integer; a number the
+// example happens to write whole ("m = 8") takes any number.
+TEST(DocumentedIndex, IntegerSlotsFollowTheDeclaredType) {
+    Pack pack;
+    Procedure k;
+    k.key = "k";
+    InputSpec m, n;
+    m.symbol = "m";
+    m.type = "number";
+    n.symbol = "N";
+    n.type = "integer";
+    k.inputs = {m, n};
+    pack.procedures.push_back(k);
+    const std::string_view form = R"J({"q": "m = 8, N = 6248", "outcome": "SOLVED", "key": "k", "inputs": {"m": 8, "N": 6248},
+        "checks": [{"q": "m = 5.5, N = 6248", "inputs": {"m": 5.5, "N": 6248}},
+                   {"q": "m = 8, N = 4000", "inputs": {"m": 8, "N": 4000}}]})J";
+    auto q = index_form(form, pack);
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(slots(*q), "m=slot@2:Plain N=slot@6:Plain(int)");
+    EXPECT_EQ(read(*q, "m = 5.5, N = 6248"), "m=Float 5.5 N=Int 6248");
+    EXPECT_EQ(read(*q, "m = 8, N = 62.5"), "no match");
+    auto list = index_form(R"J({"q": "p = [0.5, 7]", "outcome": "SOLVED", "key": "k", "inputs": {"m": 0.5, "N": 7}})J", pack);
+    EXPECT_EQ(slots(*list), "m=slot@2:ListItem(0) N=slot@2:ListItem(1,int)");
+}
+
+// A documented value the pack writes in SI ("149597870700 m") is found where the question
+// states it in another unit ("1 au"): the slot then reads the user's number in any unit of
+// that dimension written in as many tokens, so a check that changes the unit as well as
+// the number ("30 au" for "4.3 ly") is one changed value.
+TEST(DocumentedIndex, ValuesStatedInOtherUnitsAreSlots) {
+    const FormSlots cases[] = {
+        {R"J({"q": "Convert 4.3 ly to parsecs.", "outcome": "SOLVED", "key": "k", "inputs": {"d": "4.068114103209744e+16 m"},
+             "checks": [{"q": "Convert 30 au to parsecs.", "inputs": {"d": "4487936121000 m"}}]})J",
+         "d=slot@1:WithUnit(ly,any unit of 1)"},
+        // 1 Mearth and 1 Msun are not one number written twice: their units tell them apart.
+        {R"J({"q": "m_p = 1 Mearth, M_star = 1 Msun", "outcome": "SOLVED", "key": "k",
+             "inputs": {"m_p": "5.972167867791379e+24 kg", "M_star": "1.988409870698051e+30 kg"}})J",
+         "m_p=slot@2:WithUnit(Mearth,any unit of 1) M_star=slot@7:WithUnit(Msun,any unit of 1)"},
+        // The same number with the same unit twice stays no slot.
+        {R"J({"q": "a = 1 au, b = 1 au", "outcome": "SOLVED", "key": "k",
+             "inputs": {"a": "149597870700 m", "b": "149597870700 m"}})J",
+         "a=fixed:\"149597870700 m\" b=fixed:\"149597870700 m\""},
+        // Another dimension, or another amount, is no slot.
+        {R"J({"q": "t = 2 h", "outcome": "SOLVED", "key": "k", "inputs": {"t": "7200 m"}})J", "t=fixed:\"7200 m\""},
+        {R"J({"q": "t = 2 h", "outcome": "SOLVED", "key": "k", "inputs": {"t": "7300 s"}})J", "t=fixed:\"7300 s\""},
+        {R"J({"q": "t = 2 h", "outcome": "SOLVED", "key": "k", "inputs": {"t": "7200 s"}})J",
+         "t=slot@2:WithUnit(h,any unit of 1)"},
+        // A temperature with its offset.
+        {R"J({"q": "T = 20 \u00b0C", "outcome": "SOLVED", "key": "k", "inputs": {"T": "293.15 K"}})J",
+         "T=slot@2:WithUnit(\u00b0C,any unit of 2)"},
+    };
+    for (const FormSlots& c : cases) {
+        auto q = index_form(c.form);
+        ASSERT_TRUE(q.has_value()) << c.form;
+        EXPECT_EQ(slots(*q), c.slots) << c.form;
+    }
+    auto ly = index_form(cases[0].form);
+    EXPECT_EQ(ly->unit_mask, std::vector<bool>(ly->tokens.size(), false));  // the unit is read, not compared
+    EXPECT_EQ(read(*ly, "Convert 0.78 Mpc to parsecs."), "d=Text 0.78 Mpc");
+    EXPECT_EQ(read(*ly, "Convert 12 ly to parsecs."), "d=Text 12 ly");
+    EXPECT_EQ(read(*ly, "Convert 12 kg to parsecs."), "no match");
+    EXPECT_EQ(read(*ly, "Convert 12 km/s to parsecs."), "no match");
+    EXPECT_EQ(read(*ly, "Convert 12 light years to parsecs."), "no match");
 }
 
 TEST(DocumentedIndex, SkipsOrKeepsFormsByOutcome) {
@@ -149,12 +219,14 @@ TEST(DocumentedMatch, ReadsTheUsersNumbersIntoTheSlots) {
     auto q = index_form(absolute_form);
     ASSERT_TRUE(q.has_value());
     const std::pair<const char*, const char*> cases[] = {
-        {"absolute magnitude: m = 12.5, d = 7.68 pc", "d=Text 2.36980038258537e+17 m m=Float 12.5"},
-        {"What is the absolute magnitude: m = 12.5, d = 7.68 pc?", "d=Text 2.36980038258537e+17 m m=Float 12.5"},
+        {"absolute magnitude: m = 12.5, d = 7.68 pc", "d=Text 7.68 pc m=Float 12.5"},
+        {"What is the absolute magnitude: m = 12.5, d = 7.68 pc?", "d=Text 7.68 pc m=Float 12.5"},
         {"Absolute MAGNITUDE: m = 12.5, d = 7.68 pc", "no match"},
         {"Absolute magnitude: M = 12.5, d = 7.68 pc", "no match"},
-        {"Absolute magnitude: m = 12.5, d = 7.68 kpc", "no match"},
-        {"Absolute magnitude: m = 12.5, d = 7.680 pc", "no match"},
+        // d is a slot of any length unit: its number and unit are the user's.
+        {"Absolute magnitude: m = 12.5, d = 7.68 kpc", "d=Text 7.68 kpc m=Float 12.5"},
+        {"Absolute magnitude: m = 12.5, d = 7.680 pc", "d=Text 7.680 pc m=Float 12.5"},
+        {"Absolute magnitude: m = 12.5, d = 7.68 kg", "no match"},
         {"Absolute magnitude: m = 12.5, d = 7.68 pc, A = 1", "no match"},
         {"Absolute magnitude: m = x, d = 7.68 pc", "no match"},
         {"Absolute magnitude: m = 1e400, d = 7.68 pc", "no match"},
@@ -225,6 +297,12 @@ TEST(JsonHelpers, EqualityClosenessAndAgreement) {
     EXPECT_FALSE(values_agree(json("1"), json("\"1\""), false));
     EXPECT_TRUE(values_agree(json("\"5 m\""), json("\"5.0000000001 m\""), false));
     EXPECT_FALSE(values_agree(json("\"5 m\""), json("\"5 km\""), false));
+    // A number with a unit states its SI amount.
+    EXPECT_TRUE(values_agree(json("\"7.68 pc\""), json("\"2.36980038258537e+17 m\""), false));
+    EXPECT_TRUE(values_agree(json("\"5 km\""), json("\"5000 m\""), false));
+    EXPECT_TRUE(values_agree(json("\"20 \u00b0C\""), json("\"293.15 K\""), false));
+    EXPECT_FALSE(values_agree(json("\"5 m\""), json("\"5 s\""), false));
+    EXPECT_FALSE(values_agree(json("\"7.7 pc\""), json("\"2.36980038258537e+17 m\""), false));
     EXPECT_TRUE(values_agree(json("\"1, 2\""), json("\"[1, 2.0000001]\""), false));
     EXPECT_TRUE(values_agree(json("\"(1, 2)\""), json("[1, 2]"), false));
     EXPECT_FALSE(values_agree(json("\"x\""), json("[1, 2]"), false));

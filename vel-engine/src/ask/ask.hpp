@@ -117,6 +117,8 @@ struct ReadState {
     std::vector<bool> unit_words;
     std::vector<std::pair<std::string, InputValue>> placed;  // symbol -> value, first placement order
     Reading reading;
+    // The tokens that state inputs (stated_input_tokens): no words of the asked phrase.
+    std::vector<bool> stated;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -160,11 +162,32 @@ struct PhraseWords {
 };
 
 std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens);
-PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit);
-std::vector<std::string> asked_phrase(Tokens tokens);
+// With `passed`, the marked word tokens are passed over as if they were not written (the
+// stated inputs of stated_input_tokens).
+PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed = nullptr);
+std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* passed = nullptr);
 std::vector<std::string> word_pieces(Tokens tokens);
 std::vector<std::string> text_words(std::string_view text);
 std::vector<std::string> hyphen_parts(std::string_view word);
+
+// Choices are read from any form of their words: "protons", "the Electron's" and
+// "most-probable" name the choices proton, electron and most_probable.
+struct ChoicePiece {
+    std::string word;   // normalised
+    std::size_t token;  // the word token it comes from
+};
+// The normalised words of a declared choice ("most_probable" gives most, probable).
+std::vector<std::string> choice_words(std::string_view choice);
+// The question's word tokens split at "-" and "_", each piece without apostrophes and
+// normalised, in question order.
+std::vector<ChoicePiece> choice_pieces(Tokens tokens);
+// Where the words stand next to each other, in order, among the pieces (the first piece of
+// each place).
+std::vector<std::size_t> choice_places(const std::vector<std::string>& words, const std::vector<ChoicePiece>& pieces);
+// The tokens that state an input rather than ask for something: a word written with "="
+// and a value (and that value when it is a word), and the words of the capability's
+// choices. They are never words of the asked phrase.
+std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens);
 std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded);
 WordSet distinctive_word_set(std::string_view text);
 void add_distinctive_word(WordSet& set, std::string_view word);
@@ -176,6 +199,16 @@ std::vector<std::string_view> split_at(std::string_view s, char sep);
 // ---- the asked output -----------------------------------------------------------------
 
 std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens);
+
+struct AskedOutput {
+    std::optional<std::string> symbol;
+    // With no symbol: the outputs (one per quantity) that the question names alike and
+    // does not tell apart; empty when it names none.
+    std::vector<std::string> undecided;
+};
+// The same, with the tokens that state inputs (stated_input_tokens), which are no words of
+// what the question asks for.
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated);
 
 // ---- context scoring and assignment ----------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Which output of a capability a question asks for: by the words with which the question
-// names what it wants, else by the words of its asking sentence. It never picks between
-// outputs that score alike, with one exception: outputs that are the primary result in
-// other units count as the primary.
+// names what it wants, else by the words of its asking sentence. Outputs that score alike
+// are settled only by what the question says: one quantity in several units is that
+// quantity, and different quantities are told apart by their own words or not at all.
 #include "ask/ask.hpp"
 #include "num/text.hpp"
 
@@ -49,38 +49,109 @@ const OutputSpec* output_named(const Procedure& p, std::string_view symbol) {
     return nullptr;
 }
 
-// The head words of a meaning, normalised: "Alfven speed in km/s" -> alfven, speed.
-std::vector<std::string> quantity_words(std::string_view meaning) {
-    auto tokens = tokenize_question(meaning);
-    std::vector<std::string> out;
-    for (const std::string& w : phrase_words(tokens, 0, tokens.size()).head) out.push_back(normalize_word(w));
+// The quantity an output's meaning names, without the unit it is given in: the words
+// before a note in parentheses and before "in" or "as" ("Alfven speed in km/s", "depth as
+// a fractional flux drop"), normalised, without stop words and without the capability's
+// input symbols ("age of the universe at z"). Numbers stay ("mass of star 1").
+std::vector<std::string> quantity_key(const Procedure& p, const OutputSpec& o) {
+    std::string_view meaning = o.meaning;
+    meaning = meaning.substr(0, meaning.find('('));
+    std::vector<std::string> key;
+    for (const QuestionToken& t : tokenize_question(meaning)) {
+        if (t.kind == 1) key.push_back(t.text);
+        if (t.kind != 0) continue;
+        if (!key.empty() && (t.lower == "in" || t.lower == "as")) break;
+        std::string n = normalize_word(without_apostrophes(t.lower));
+        if (is_stop_word(n)) continue;
+        const bool input_symbol = std::ranges::any_of(
+            p.inputs, [&](const InputSpec& input) { return engine_detail::lower_text(input.symbol) == t.lower; });
+        if (!input_symbol) key.push_back(std::move(n));
+    }
+    return key;
+}
+
+// Outputs that score alike are one result only when they are one quantity in several units
+// ("Alfven speed" and "Alfven speed in km/s"): the primary when it is among them, else the
+// first. Between different quantities the words that tell them apart decide ("lower",
+// "apoapsis", "setting"): the quantity whose own words the question says most, or, when the
+// question says none, the one quantity that has no words of its own ("critical density"
+// beside "critical density as hydrogen atoms per cubic metre"). Otherwise nothing, and the
+// quantities it could not choose between are named.
+AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>& tied, Tokens tokens,
+                       const std::vector<bool>& stated) {
+    struct Quantity {
+        std::vector<std::string> key;
+        std::vector<const OutputSpec*> outputs;
+    };
+    std::vector<Quantity> quantities;
+    for (const OutputSpec* o : tied) {
+        std::vector<std::string> key = quantity_key(p, *o);
+        auto same = std::ranges::find_if(quantities, [&](const Quantity& q) { return q.key == key; });
+        if (same != quantities.end())
+            same->outputs.push_back(o);
+        else
+            quantities.push_back({std::move(key), {o}});
+    }
+    auto chosen = [&](const Quantity& q) {
+        for (const OutputSpec* o : q.outputs)
+            if (o->symbol == p.primary) return o->symbol;
+        return q.outputs[0]->symbol;
+    };
+    if (quantities.size() == 1) return {chosen(quantities[0]), {}};
+
+    WordSet said;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != 0 || (i < stated.size() && stated[i])) continue;
+        for (std::string_view piece : split_at(tokens[i].lower, '-'))
+            if (!piece.empty()) insert_word(said, normalize_word(without_apostrophes(piece)));
+    }
+    // A quantity's own words are those of its key that no output of another quantity has
+    // anywhere in its meaning or symbol: "ionized fraction" in a note does not let
+    // "fraction" tell the neutral fraction apart.
+    std::vector<WordSet> words(quantities.size());
+    for (std::size_t q = 0; q < quantities.size(); ++q)
+        for (const OutputSpec* o : quantities[q].outputs)
+            for (const std::string& w : full_word_set(*o)) insert_word(words[q], w);
+    std::vector<std::size_t> own(quantities.size(), 0), score(quantities.size(), 0);
+    for (std::size_t q = 0; q < quantities.size(); ++q)
+        for (const std::string& w : quantities[q].key) {
+            if (w.empty() || (w[0] >= '0' && w[0] <= '9') || is_data_noun(w)) continue;
+            bool shared = false;
+            for (std::size_t other = 0; other < quantities.size() && !shared; ++other)
+                shared = other != q && words[other].contains(w);
+            if (shared) continue;
+            ++own[q];
+            if (said.contains(w)) ++score[q];
+        }
+    const std::size_t best = *std::ranges::max_element(score);
+    std::vector<std::size_t> winners;
+    for (std::size_t q = 0; q < quantities.size(); ++q)
+        if (best > 0 ? score[q] == best : own[q] == 0) winners.push_back(q);
+    if (winners.size() == 1) return {chosen(quantities[winners[0]]), {}};
+    if (winners.empty())
+        for (std::size_t q = 0; q < quantities.size(); ++q) winners.push_back(q);
+    AskedOutput out;
+    for (std::size_t q : winners) out.undecided.push_back(chosen(quantities[q]));
     return out;
 }
 
-// Tied outputs that all name one quantity (its value in several units: "Alfven speed"
-// and "Alfven speed in km/s") are one result: the primary when it is among them, else
-// the first of them. The pack writes such unit variants with the kind "number", so the
-// quantity is told by the head words of the meaning, not by the kind. Ties between
-// different quantities still give nothing.
-std::optional<std::string> one_quantity(const Procedure& p, const std::vector<const OutputSpec*>& tied) {
-    const auto words = quantity_words(tied[0]->meaning);
-    if (words.empty()) return std::nullopt;
-    for (const OutputSpec* o : tied)
-        if (quantity_words(o->meaning) != words) return std::nullopt;
-    for (const OutputSpec* o : tied)
-        if (o->symbol == p.primary) return o->symbol;
-    return tied[0]->symbol;
+// Every content word of the capability's name stands in the question.
+bool says_whole_name(const Procedure& p, Tokens tokens) {
+    WordSet said;
+    for (const std::string& piece : word_pieces(tokens)) insert_word(said, normalize_word(piece));
+    const std::vector<std::string> name = content_words(p.name);
+    return !name.empty() && std::ranges::all_of(name, [&](const std::string& w) { return said.contains(w); });
 }
 
-std::optional<std::string> sentence_path(const Procedure& p, Tokens tokens) {
+AskedOutput sentence_path(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
     auto [start, end] = asking_sentence(tokens);
     WordSet question;
     for (std::size_t i = start; i < end; ++i) {
-        if (tokens[i].kind != 0) continue;
+        if (tokens[i].kind != 0 || (i < stated.size() && stated[i])) continue;
         std::string n = normalize_word(without_apostrophes(tokens[i].lower));
         if (!filtered(n)) insert_word(question, std::move(n));
     }
-    if (p.outputs.empty()) return std::nullopt;
+    if (p.outputs.empty()) return {};
     std::size_t best = 0;
     std::vector<const OutputSpec*> tied;
     for (const OutputSpec& o : p.outputs) {
@@ -92,16 +163,20 @@ std::optional<std::string> sentence_path(const Procedure& p, Tokens tokens) {
             tied.push_back(&o);
         }
     }
-    if (best == 0) return std::nullopt;
-    if (tied.size() == 1) return tied[0]->symbol;
-    return one_quantity(p, tied);
+    if (best == 0) return {};
+    if (tied.size() == 1) return {tied[0]->symbol, {}};
+    return settle_tie(p, tied, tokens, stated);
 }
 
 }  // namespace
 
 std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens) {
+    return asked_output(procedure, tokens, stated_input_tokens(procedure, tokens)).symbol;
+}
+
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated) {
     std::vector<std::string> asked;
-    for (const std::string& w : asked_phrase(tokens)) {
+    for (const std::string& w : asked_phrase(tokens, &stated)) {
         std::string n = normalize_word(w);
         if (!filtered(n)) asked.push_back(std::move(n));
         if (w.find('-') != std::string::npos)
@@ -122,7 +197,7 @@ std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens 
                 break;
             }
     }
-    if (!chosen) return sentence_path(procedure, tokens);
+    if (!chosen) return sentence_path(procedure, tokens, stated);
     const std::string& c = *chosen;
 
     std::vector<const OutputSpec*> candidates;
@@ -153,16 +228,23 @@ std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens 
         }
     }
     if (best > 0) {
-        if (tied.size() == 1) return tied[0]->symbol;
-        return one_quantity(procedure, tied);
+        if (tied.size() == 1) return {tied[0]->symbol, {}};
+        AskedOutput settled = settle_tie(procedure, tied, tokens, stated);
+        // Outputs it names alike and does not tell apart, in a question that says the
+        // capability's whole name ("Speeds at periapsis and apoapsis: ..."): it asks for
+        // what the capability computes, its primary result first.
+        if (!settled.symbol && says_whole_name(procedure, tokens) &&
+            std::ranges::any_of(tied, [&](const OutputSpec* o) { return o->symbol == procedure.primary; }))
+            return {procedure.primary, {}};
+        return settled;
     }
 
     // Name fallback: the question names the capability itself.
     auto name_word = last_head_word(procedure.name);
-    if (!name_word || *name_word != c || procedure.outputs.empty()) return std::nullopt;
-    if (output_named(procedure, procedure.primary)) return procedure.primary;
-    if (procedure.outputs.size() == 1) return procedure.outputs[0].symbol;
-    return std::nullopt;
+    if (!name_word || *name_word != c || procedure.outputs.empty()) return {};
+    if (output_named(procedure, procedure.primary)) return {procedure.primary, {}};
+    if (procedure.outputs.size() == 1) return {procedure.outputs[0].symbol, {}};
+    return {};
 }
 
 }  // namespace vel

@@ -44,6 +44,14 @@ const OutputSpec* output_named(const Procedure& p, std::string_view symbol) {
     return nullptr;
 }
 
+// "vp or va", "a, b or c".
+std::string either_of(const std::vector<std::string>& symbols) {
+    std::string out;
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == symbols.size() ? " or " : ", ") + symbols[i];
+    return out;
+}
+
 void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) insert_word(set, std::move(w));
 }
@@ -173,7 +181,7 @@ struct Judge {
         auto [start, end] = asking_sentence(t);
         const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
         PhraseWords phrase;
-        if (!asked_phrase(t).empty()) phrase = phrase_words(t, start + k, end);
+        if (!asked_phrase(t, &s.stated).empty()) phrase = phrase_words(t, start + k, end, &s.stated);
         if (phrase.head.empty()) doubts.push_back("the question does not say which quantity it asks for");
 
         WordSet a;
@@ -248,9 +256,16 @@ struct Judge {
 void judge_reading(ReadState& s) {
     Judge j(s);
     j.assemble();
-    s.reading.target = find_asked_output(s.procedure, s.tokens);
+    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated);
+    s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
-    if (!s.reading.target) s.reading.doubts.push_back("the question does not name a result this capability gives");
+    if (!s.reading.target) {
+        if (asked.undecided.empty())
+            s.reading.doubts.push_back("the question does not name a result this capability gives");
+        else
+            s.reading.doubts.push_back("the question does not say which of " + either_of(asked.undecided) +
+                                       " it asks for");
+    }
     if (target) j.result_qualifier(*target);
     j.unmentioned_words();
     j.siblings();

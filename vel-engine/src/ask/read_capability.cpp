@@ -86,6 +86,16 @@ const InputSpec* stated_input(const Procedure& p, const QuestionToken& word) {
     return nullptr;
 }
 
+// The declared choice that a stated word is a form of ("protons" for proton), else the
+// word as written, which the engine refuses with the list of choices.
+std::string declared_choice(const InputSpec& input, const std::string& word) {
+    if (input.type != "choice") return word;
+    const std::vector<std::string> words = choice_words(word);
+    for (const std::string& choice : input.choices)
+        if (choice_words(choice) == words) return choice;
+    return word;
+}
+
 }  // namespace
 
 void read_explicit_statements(ReadState& s) {
@@ -109,7 +119,7 @@ void read_explicit_statements(ReadState& s) {
         if (t[j].kind == 0) {
             if (input->type == "choice" || input->type == "text") {
                 if (j + 1 == t.size() || ends_word_value(t[j + 1]))
-                    value = InputValue::text(t[j].text);
+                    value = InputValue::text(declared_choice(*input, t[j].text));
                 else
                     s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
             }
@@ -164,7 +174,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units) {
     ReadState s{model,  index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), units.inside, {},
-                Reading{}};
+                Reading{}, stated_input_tokens(procedure, tokens)};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);

@@ -110,12 +110,19 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     return {start, n};
 }
 
-PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit) {
+PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed) {
     PhraseWords out;
     const std::size_t end = std::min(limit, tokens.size());
+    // A word the caller marks (a stated input's symbol or value) is no word of the phrase:
+    // it is passed over wherever it stands, as if it were not written.
+    auto passed_over = [&](std::size_t i) { return passed && i < passed->size() && (*passed)[i] && is_word(tokens[i]); };
     std::size_t i = from;
     while (i < end) {
         const QuestionToken& t = tokens[i];
+        if (passed_over(i)) {
+            ++i;
+            continue;
+        }
         if (!is_word(t)) {
             if (!out.head.empty()) break;
             if (t.kind == 1 || t.text == "'" || t.text == "%") {
@@ -138,6 +145,10 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit) {
         ++i;
         while (i < end && out.qualifier.size() < 6) {
             const QuestionToken& t = tokens[i];
+            if (passed_over(i)) {
+                ++i;
+                continue;
+            }
             if (!is_word(t)) break;
             std::string w = without_apostrophes(t.lower);
             ++i;
@@ -149,12 +160,12 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit) {
     return out;
 }
 
-std::vector<std::string> asked_phrase(Tokens tokens) {
+std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* passed) {
     auto [start, end] = asking_sentence(tokens);
     if (start < tokens.size() && is_word(tokens[start]) && is_asking_word(tokens[start].lower))
-        return phrase_words(tokens, start + 1, end).head;
+        return phrase_words(tokens, start + 1, end, passed).head;
     if (!tokens.empty() && is_word(tokens[0]) && !is_check_word(tokens[0].lower))
-        return phrase_words(tokens, 0, end).head;
+        return phrase_words(tokens, 0, end, passed).head;
     return {};
 }
 
@@ -173,6 +184,60 @@ std::vector<std::string> text_words(std::string_view text) {
     for (char& c : spaced)
         if (c == '-' || c == '_') c = ' ';
     return word_pieces(tokenize_question(spaced));
+}
+
+std::vector<std::string> choice_words(std::string_view choice) {
+    std::vector<std::string> out;
+    for (const std::string& w : text_words(choice)) out.push_back(normalize_word(w));
+    return out;
+}
+
+std::vector<ChoicePiece> choice_pieces(Tokens tokens) {
+    std::vector<ChoicePiece> out;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!is_word(tokens[i])) continue;
+        std::string spaced = tokens[i].lower;
+        for (char& c : spaced)
+            if (c == '_') c = '-';
+        for (std::string_view piece : split_at(spaced, '-'))
+            if (!piece.empty()) out.push_back({normalize_word(without_apostrophes(piece)), i});
+    }
+    return out;
+}
+
+std::vector<std::size_t> choice_places(const std::vector<std::string>& words, const std::vector<ChoicePiece>& pieces) {
+    std::vector<std::size_t> out;
+    if (words.empty() || words.size() > pieces.size()) return out;
+    for (std::size_t at = 0; at + words.size() <= pieces.size(); ++at) {
+        bool same = true;
+        for (std::size_t k = 0; k < words.size() && same; ++k) same = pieces[at + k].word == words[k];
+        if (same) out.push_back(at);
+    }
+    return out;
+}
+
+std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens) {
+    std::vector<bool> stated(tokens.size(), false);
+    // "B = 50 nT", "particle = proton": the symbol, and a value that is a word.
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (!is_word(tokens[i]) || tokens[i + 1].text != "=") continue;
+        const int value = tokens[i + 2].kind;
+        if (value != 0 && value != 1 && value != 2) continue;
+        stated[i] = true;
+        if (value == 0) stated[i + 2] = true;
+    }
+    // "protons", "the rms": a value of one of the capability's choice inputs.
+    std::vector<ChoicePiece> pieces;
+    for (const InputSpec& input : procedure.inputs) {
+        if (input.type != "choice") continue;
+        if (pieces.empty()) pieces = choice_pieces(tokens);
+        for (const std::string& choice : input.choices) {
+            const std::vector<std::string> words = choice_words(choice);
+            for (std::size_t at : choice_places(words, pieces))
+                for (std::size_t k = 0; k < words.size(); ++k) stated[pieces[at + k].token] = true;
+        }
+    }
+    return stated;
 }
 
 std::vector<std::string> hyphen_parts(std::string_view word) {

@@ -27,9 +27,51 @@ std::optional<double> finite_number(const Json* value) {
     return json_number_f64(value->number_text());
 }
 
-// An optional sign and digits that fit a 64-bit integer, signed or not.
-bool written_as_integer(const Json& value) {
-    return json_number_i64(value.number_text()).has_value() || json_number_u64(value.number_text()).has_value();
+// A slot reads whole numbers only for an input declared as an integer: an example that
+// writes a number whole ("m = 8") says nothing about the numbers the input takes.
+bool integer_input(const Pack& pack, std::string_view key, std::string_view symbol) {
+    const Procedure* procedure = find_capability(pack.procedures, key);
+    if (!procedure) return false;
+    for (const InputSpec& input : procedure->inputs)
+        if (input.symbol == symbol) return input.type == "integer";
+    return false;
+}
+
+// A number followed by a unit ("1 Rsun", "6.957e+08 m"): its SI amount and the unit's
+// dimension.
+struct Amount {
+    double si = 0.0;
+    Dimension dim{};
+};
+std::optional<Amount> text_amount(std::string_view text) {
+    const std::string_view trimmed = trim_white_space(text);
+    double number = 0.0;
+    std::string_view unit_text;
+    // The pack's texts ("2.36980038258537e+17 m") are a plain number, a blank and the unit:
+    // read without the tokenizer, which the index would otherwise run on every value of
+    // every check.
+    const std::size_t blank = trimmed.find(' ');
+    const std::string_view head = trimmed.substr(0, blank);
+    if (blank != std::string_view::npos && !head.empty() && head.find_first_not_of("0123456789.eE+-") == std::string_view::npos) {
+        auto x = parse_number_text(head);
+        if (!x) return std::nullopt;
+        number = *x;
+        unit_text = trim_white_space(trimmed.substr(blank));
+    } else {
+        const std::vector<QuestionToken> tokens = tokenize_question(trimmed);
+        if (tokens.empty() || tokens[0].kind != token_number) return std::nullopt;
+        // The tokenizer may have folded a character of the number (a minus sign), so the
+        // number is cut off by its character count.
+        const std::size_t cut = prefix_bytes(trimmed, decode_text(tokens[0].text).size());
+        number = tokens[0].number;
+        unit_text = trim_white_space(trimmed.substr(cut));
+    }
+    if (unit_text.empty()) return std::nullopt;
+    auto unit = parse_unit(unit_text);
+    if (!unit) return std::nullopt;
+    const double si = number * unit->scale + unit->offset;
+    if (!std::isfinite(si)) return std::nullopt;
+    return Amount{si, unit->dim};
 }
 
 // A string as a list: itself, or wrapped in brackets ("1, 2" reads as [1, 2]).
@@ -70,10 +112,36 @@ struct SlotEntry {
     SlotReading reading;
 };
 
+// A documented input as the candidates compare it, read once per form: whether its slot
+// reads whole numbers only, and for a string value its number, unit text and SI amount.
+struct DocumentedValue {
+    bool integer = false;
+    std::optional<double> number;
+    std::string unit;
+    std::optional<Amount> amount;
+};
+
+DocumentedValue documented_value(const Json& value, const Pack& pack, std::string_view key, std::string_view symbol) {
+    DocumentedValue out;
+    out.integer = integer_input(pack, key, symbol);
+    if (!value.is_string()) return out;
+    const std::vector<QuestionToken> value_tokens = tokenize_question(value.as_string());
+    if (value_tokens.empty() || value_tokens[0].kind != token_number) return out;
+    out.number = value_tokens[0].number;
+    // The tokenizer may have folded a character of the number (a minus sign), so the
+    // number is cut off by its character count.
+    const std::string_view trimmed = trim_white_space(value.as_string());
+    const std::size_t cut = prefix_bytes(trimmed, decode_text(value_tokens[0].text).size());
+    out.unit = std::string(trim_white_space(trimmed.substr(cut)));
+    out.amount = text_amount(value.as_string());
+    return out;
+}
+
 // The slot readings that one (number or list token, documented input) pair allows.
 void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken>& tokens, std::size_t i,
                     const std::optional<UnitText>& unit_after, const std::string& symbol, const Json& value,
-                    const Pack& pack, const Relation* relation) {
+                    const Pack& pack, const Relation* relation, const DocumentedValue& documented) {
+    const bool integer = documented.integer;
     const QuestionToken& token = tokens[i];
     const double x = token.number;
     if (relation) {
@@ -117,7 +185,7 @@ void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken
                 const Json& item = list->items()[k];
                 auto element = finite_number(&item);
                 if (element && close_within(*element, *v, 1e-9))
-                    out.push_back({symbol, i, k, {SlotReading::ListItem{k, written_as_integer(value)}}});
+                    out.push_back({symbol, i, k, {SlotReading::ListItem{k, integer}}});
             }
         }
         return;
@@ -126,26 +194,39 @@ void add_candidates(std::vector<Candidate>& out, const std::vector<QuestionToken
         auto v = finite_number(&value);
         if (!v) return;
         if (close_within(x, *v, 1e-9)) {
-            out.push_back({symbol, i, std::nullopt, {SlotReading::Plain{written_as_integer(value)}}});
+            out.push_back({symbol, i, std::nullopt, {SlotReading::Plain{integer}}});
         } else if (i + 1 < tokens.size() && tokens[i + 1].text == "%" && close_within(x / 100, *v, 1e-9)) {
             out.push_back({symbol, i, std::nullopt, {SlotReading::Percent{}}});
         } else if (const auto& u = unit_after; u && close_within(x * u->unit.scale + u->unit.offset, *v, 1e-9)) {
             out.push_back({symbol, i, std::nullopt, {SlotReading::Converted{u->unit_text}}});
         }
     } else if (value.is_string()) {
-        const std::vector<QuestionToken> value_tokens = tokenize_question(value.as_string());
-        if (value_tokens.empty() || value_tokens[0].kind != token_number ||
-            !close_within(value_tokens[0].number, x, 1e-9))
-            return;
-        // The tokenizer may have folded a character of the number (a minus sign), so the
-        // number is cut off by its character count.
-        const std::string_view trimmed = trim_white_space(value.as_string());
-        const std::size_t cut = prefix_bytes(trimmed, decode_text(value_tokens[0].text).size());
-        const std::string unit(trim_white_space(trimmed.substr(cut)));
-        if (unit.empty()) return;
+        if (!documented.number) return;
         const auto& u = unit_after;
-        if (u && u->unit_text == unit) out.push_back({symbol, i, std::nullopt, {SlotReading::WithUnit{unit, false}}});
+        if (close_within(*documented.number, x, 1e-9)) {
+            if (documented.unit.empty()) return;
+            if (u && u->unit_text == documented.unit) {
+                out.push_back({symbol, i, std::nullopt, {SlotReading::WithUnit{documented.unit, false}}});
+                return;
+            }
+        }
+        // The documented value in another unit of the same dimension, as the pack writes
+        // it in SI ("d = 1 au" documented as "149597870700 m"): the same amount is the same
+        // value, and the slot reads the user's number in the unit the question writes.
+        const std::optional<Amount>& amount = documented.amount;
+        if (u && amount && same_dimension(u->unit, amount->dim) &&
+            close_within(x * u->unit.scale + u->unit.offset, amount->si, 1e-9))
+            out.push_back({symbol, i, std::nullopt,
+                           {SlotReading::WithUnit{u->unit_text, false, u->tokens_used, u->unit.dim}}});
     }
+}
+
+// The unit text a slot's reading names after its number, if any.
+const std::string* slot_unit_text(const SlotReading& reading) {
+    if (const auto* w = std::get_if<SlotReading::WithUnit>(&reading.value); w && !w->unit_text.empty())
+        return &w->unit_text;
+    if (const auto* c = std::get_if<SlotReading::Converted>(&reading.value)) return &c->unit_text;
+    return nullptr;
 }
 
 bool overlaps(const Candidate& a, const Candidate& b) {
@@ -212,9 +293,16 @@ bool values_agree(const Json& a, const Json& b, bool relation) {
         return x && y && close_within(*x, *y, 1e-6);
     }
     if (a.is_string() && b.is_string()) {
-        auto la = string_as_list(a.as_string());
-        auto lb = string_as_list(b.as_string());
-        if (la && lb) return values_agree(*la, *lb, false);
+        // "7.68 pc" and "2.36980038258537e+17 m" state one length. A number with a unit is
+        // never a list, so only texts that are no such amount are read as lists.
+        auto sa = text_amount(a.as_string());
+        auto sb = text_amount(b.as_string());
+        if (sa && sb && sa->dim == sb->dim) return close_within(sa->si, sb->si, 1e-6);
+        if (!sa && !sb) {
+            auto la = string_as_list(a.as_string());
+            auto lb = string_as_list(b.as_string());
+            if (la && lb) return values_agree(*la, *lb, false);
+        }
         const auto ta = tokenize_question(a.as_string());
         const auto tb = tokenize_question(b.as_string());
         return ta.size() == tb.size() && tokens_agree(ta, tb);
@@ -266,13 +354,17 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
     // Candidates: every number or list token (not one inside a unit or a power) against
     // every input.
     const QuestionUnits units = question_units(out.tokens);
+    std::vector<DocumentedValue> documented;
+    for (const auto& [symbol, value] : inputs->members())
+        documented.push_back(documented_value(value, pack, out.key, symbol));
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < n; ++i) {
         const QuestionToken& token = out.tokens[i];
         if (token.kind != token_number && token.kind != token_list) continue;
         if (units.inside[i]) continue;
+        std::size_t k = 0;
         for (const auto& [symbol, value] : inputs->members())
-            add_candidates(candidates, out.tokens, i, units.after[i], symbol, value, pack, relation);
+            add_candidates(candidates, out.tokens, i, units.after[i], symbol, value, pack, relation, documented[k++]);
     }
 
     // A slot must be unambiguous: alone on its token, alone for its symbol, and on a
@@ -284,10 +376,15 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
             if (&other == &c) continue;
             if (overlaps(c, other) || other.symbol == c.symbol) alone = false;
         }
+        // A number with a unit is written twice only with the same unit: in "m_p = 1 Mearth
+        // ... M_star = 1 Msun" each 1 says which input it is.
+        const std::string* unit = slot_unit_text(c.reading);
         for (std::size_t k = 0; k < n && alone; ++k) {
             if (k == c.token || units.inside[k]) continue;
-            if (out.tokens[k].kind == out.tokens[c.token].kind && out.tokens[k].lower == out.tokens[c.token].lower)
-                alone = false;
+            if (out.tokens[k].kind != out.tokens[c.token].kind || out.tokens[k].lower != out.tokens[c.token].lower)
+                continue;
+            if (unit && (!units.after[k] || units.after[k]->unit_text != *unit)) continue;
+            alone = false;
         }
         if (alone) table.emplace_back(c.symbol, SlotEntry{c.token, c.reading});
     }
@@ -303,10 +400,24 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
             if (!check_q || !check_q->is_string() || !check_inputs || !check_inputs->is_object()) continue;
             const std::vector<QuestionToken> check_tokens = trimmed_tokens(check_q->as_string());
             if (check_tokens.size() != n) continue;
-            std::size_t differing = 0, p = 0;
+            std::vector<std::size_t> differing;
             for (std::size_t k = 0; k < n; ++k)
-                if (check_tokens[k].text != out.tokens[k].text) ++differing, p = k;
-            if (differing != 1) continue;
+                if (check_tokens[k].text != out.tokens[k].text) differing.push_back(k);
+            if (differing.empty()) continue;
+            // One stated value changed: one token, or a number and the unit after it when
+            // the slot takes any unit of its dimension ("8.1 kpc" to "0.78 Mpc").
+            std::size_t p = differing[0];
+            bool one_value = differing.size() == 1;
+            for (const auto& entry : table) {
+                const auto* w = std::get_if<SlotReading::WithUnit>(&entry.second.reading.value);
+                if (!w || w->unit_tokens == 0) continue;
+                const std::size_t t = entry.second.token;
+                if (std::ranges::all_of(differing, [&](std::size_t k) { return k >= t && k <= t + w->unit_tokens; })) {
+                    p = t;
+                    one_value = true;
+                }
+            }
+            if (!one_value) continue;
             std::vector<const std::pair<std::string, SlotEntry>*> on_token;
             for (const auto& entry : table)
                 if (entry.second.token == p) on_token.push_back(&entry);
@@ -333,9 +444,9 @@ std::optional<DocumentedQuestion> index_documented_questions(const Json& form, c
         auto slot = std::ranges::find_if(table, [&](const auto& entry) { return entry.first == symbol; });
         if (slot != table.end()) {
             const SlotEntry& s = slot->second;
-            const std::string* unit_text = nullptr;
-            if (const auto* w = std::get_if<SlotReading::WithUnit>(&s.reading.value)) unit_text = &w->unit_text;
-            if (const auto* c = std::get_if<SlotReading::Converted>(&s.reading.value)) unit_text = &c->unit_text;
+            const std::string* unit_text = slot_unit_text(s.reading);
+            const auto* with_unit = std::get_if<SlotReading::WithUnit>(&s.reading.value);
+            if (with_unit && with_unit->unit_tokens > 0) unit_text = nullptr;  // compared by its reading
             if (unit_text && !unit_text->empty())
                 if (auto u = unit_text_after(out.tokens, n, s.token))
                     for (std::size_t k = 1; k <= u->tokens_used && s.token + k < n; ++k) out.unit_mask[s.token + k] = true;

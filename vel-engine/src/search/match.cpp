@@ -66,7 +66,9 @@ bool list_items_agree(const QuestionToken& d, const QuestionToken& u, const std:
     return true;
 }
 
-std::optional<InputValue> read_slot(const QuestionToken& d, const QuestionToken& u, const SlotReading& reading) {
+std::optional<InputValue> read_slot(const QuestionToken& d, std::span<const QuestionToken> tokens,
+                                    std::size_t position, const SlotReading& reading) {
+    const QuestionToken& u = tokens[position];
     const double x = u.number;
     return std::visit(
         [&](const auto& r) -> std::optional<InputValue> {
@@ -87,6 +89,13 @@ std::optional<InputValue> read_slot(const QuestionToken& d, const QuestionToken&
                     s = "-" + (digits == std::string::npos ? std::string() : s.substr(digits));
                 }
                 for (std::size_t at; (at = s.find("--")) != std::string::npos;) s.erase(at, 2);
+                if (r.unit_tokens > 0) {
+                    // The unit the user writes, of the documented value's dimension and in as
+                    // many tokens as the documented question's.
+                    auto unit = unit_text_after(tokens, tokens.size(), position);
+                    if (!unit || unit->tokens_used != r.unit_tokens || unit->unit.dim != r.dimension) return std::nullopt;
+                    return InputValue::text(s + " " + unit->unit_text);
+                }
                 return InputValue::text(r.unit_text.empty() ? s : s + " " + r.unit_text);
             } else if constexpr (std::is_same_v<R, SlotReading::Converted>) {
                 auto unit = parse_unit(r.unit_text);
@@ -172,13 +181,19 @@ std::optional<InputList> match_documented_question(const DocumentedQuestion& que
 
     // Slot positions with the readings that sit on them (several list items may share one).
     std::vector<std::vector<const SlotReading*>> slots(n);
+    // The unit tokens of a slot that takes any unit of its dimension: its reading checks them.
+    std::vector<bool> slot_unit(n, false);
     for (const DocumentedInput& input : question.inputs)
-        if (const auto* slot = std::get_if<DocumentedInput::Slot>(&input.source); slot && slot->token < n)
+        if (const auto* slot = std::get_if<DocumentedInput::Slot>(&input.source); slot && slot->token < n) {
             slots[slot->token].push_back(&slot->reading);
+            if (const auto* w = std::get_if<SlotReading::WithUnit>(&slot->reading.value))
+                for (std::size_t k = 1; k <= w->unit_tokens && slot->token + k < n; ++k) slot_unit[slot->token + k] = true;
+        }
 
     for (std::size_t i = 0; i < n; ++i) {
         const QuestionToken& d = question.tokens[i];
         const QuestionToken& u = tokens[i];
+        if (slot_unit[i] && slots[i].empty()) continue;
         if (slots[i].empty()) {
             if (!agree_outside_slot(question, i, d, u)) return std::nullopt;
             continue;
@@ -198,7 +213,7 @@ std::optional<InputList> match_documented_question(const DocumentedQuestion& que
         }
         const auto& slot = std::get<DocumentedInput::Slot>(input.source);
         if (slot.token >= n) return std::nullopt;
-        auto value = read_slot(question.tokens[slot.token], tokens[slot.token], slot.reading);
+        auto value = read_slot(question.tokens[slot.token], tokens, slot.token, slot.reading);
         if (!value) return std::nullopt;
         values.emplace_back(input.symbol, std::move(*value));
     }

@@ -119,6 +119,11 @@ struct SlotReading {
     struct WithUnit {
         std::string unit_text;
         bool negated = false;
+        // Not 0 for a documented value written in another unit than the question's ("1 au"
+        // documented as "149597870700 m"): the question may then write any unit of the same
+        // dimension in this many tokens, and the value keeps the unit written.
+        std::size_t unit_tokens = 0;
+        Dimension dimension{};
     };
     struct Converted {
         std::string unit_text;  // the documented unit the stated number is converted from
