@@ -13,12 +13,14 @@ namespace {
 
 constexpr std::size_t shown_characters = 1500;
 
-void answer_row(const ResultRow& row, const Palette& palette) {
+void answer_row(const ResultRow& row, const Palette& palette, bool current) {
     const float available = ImGui::GetContentRegionAvail().x;
-    std::vector<FlowRun> runs{{row.symbol, "monospace", 17.0f, palette.accent},
+    // A value of inputs the form no longer holds is drawn in the muted colour.
+    const ImU32 ink = current ? palette.text : palette.muted;
+    std::vector<FlowRun> runs{{row.symbol, "monospace", 17.0f, current ? palette.accent : palette.muted},
                               {" = ", "monospace", 17.0f, palette.muted},
-                              {shown_value(row.shown), "bold", 19.0f, palette.text}};
-    if (!row.unit.empty()) runs.push_back({" " + row.unit, "proportional", 16.0f, palette.text});
+                              {shown_value(row.shown), "bold", 19.0f, ink}};
+    if (!row.unit.empty()) runs.push_back({" " + row.unit, "proportional", 16.0f, ink});
     const ImVec2 start = ImGui::GetCursorScreenPos();
     flow_text(runs, std::max(available - 60.0f, 40.0f));
     hover_text(row.exact);
@@ -71,15 +73,28 @@ std::string shown_value(std::string_view shown) {
     return std::string(shown);
 }
 
-void answer_card(const ComputeResult& result, const Palette& palette) {
-    label(outcome_heading(result.outcome), "bold", 17.0f, result.solved ? palette.good : palette.bad);
+std::string_view standing_text(AnswerStanding standing) {
+    switch (standing) {
+        case AnswerStanding::current: break;
+        case AnswerStanding::edited:
+            return "Not current: the inputs have changed since this was computed. Press Compute to update it.";
+        case AnswerStanding::computing_edited: return "Not current: computing the changed inputs\u2026";
+    }
+    return {};
+}
+
+void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing) {
+    const bool current = standing == AnswerStanding::current;
+    label(outcome_heading(result.outcome), "bold", 17.0f,
+          !current ? palette.muted : result.solved ? palette.good : palette.bad);
+    if (!current) wrapped_label(standing_text(standing), "bold", body_size, palette.bad);
     if (!result.solved) {
-        wrapped_label(result.message, "proportional", body_size);
+        wrapped_label(result.message, "proportional", body_size, current ? std::optional<ImU32>() : palette.muted);
         return;
     }
     for (const ResultRow& row : result.rows) {
         begin_frame({palette.inset, 0, 0, 8.0f, ImVec2(12, 8)});
-        answer_row(row, palette);
+        answer_row(row, palette, current);
         end_frame();
         space(2);
     }
@@ -103,13 +118,13 @@ ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h) {
     return ImVec2(width, w == 0 ? 0 : width * static_cast<float>(h) / static_cast<float>(w));
 }
 
-void figures_block(const CapabilityView& view, const Palette& palette) {
+void figures_block(const CapabilityView& view, const Palette& palette, bool current) {
     if (view.figures.empty()) {
-        if (view.result && view.result->solved && !view.computing)
+        if (view.result && view.result->solved && !view.computing && current)
             label("No figure is drawn for these inputs.", "proportional", small_size, palette.muted);
         return;
     }
-    section_label(palette.muted, "Figures for these inputs");
+    section_label(palette.muted, current ? "Figures for these inputs" : "Figures for the previous inputs");
     const float available = ImGui::GetContentRegionAvail().x;
     const std::size_t per_row = available >= 900 ? 2 : 1;
     const float gap = ImGui::GetStyle().ItemSpacing.x;

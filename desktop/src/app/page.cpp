@@ -238,19 +238,21 @@ void capability_page(AppState& app, const Palette& palette) {
     form_card(view, palette, focus, requests);
     end_card();
     space(10);
+    const AnswerStanding standing = answer_standing(view);
     if (view.result) {
         begin_card(palette);
-        answer_card(*view.result, palette);
+        answer_card(*view.result, palette, standing);
         end_card();
         space(10);
-        if (view.result->explanation && view.result->solved) {
+        // The explanation states the inputs it was filled from as facts: it goes with them.
+        if (view.result->explanation && view.result->solved && standing == AnswerStanding::current) {
             begin_card(palette);
             explanation_card(*view.result->explanation);
             end_card();
             space(10);
         }
     }
-    figures_block(view, palette);
+    figures_block(view, palette, standing == AnswerStanding::current);
     if (requests.reset) {
         for (FormField& field : view.form.fields) {
             field.value = field.example_value;

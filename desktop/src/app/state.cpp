@@ -95,6 +95,16 @@ void ask_from_home(AppState& app) {
     if (auto* notice = std::get_if<HomeNotice>(&routed)) {
         app.route.reset();
         app.notice = std::move(*notice);
+        // The notice answers the new question: an answer left on the page below it, or one
+        // still on its way, would read as the answer to it.
+        if (CapabilityView* view = app.capability()) {
+            view->result.reset();
+            view->figures.clear();
+            view->answered_request.clear();
+            view->computing = false;
+            ++app.job;
+        }
+        app.scroll_to_top = true;
         return;
     }
     app.notice.reset();
@@ -177,6 +187,18 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
     app.focus_input = missing;
 }
 
+std::string form_request(const CapabilityView& view) {
+    Json unused;
+    return request_text(view.key, view.form.fields, view.form.target, unused);
+}
+
+AnswerStanding answer_standing(const CapabilityView& view) {
+    if (!view.result) return AnswerStanding::current;
+    const std::string now = form_request(view);
+    if (now == view.answered_request) return AnswerStanding::current;
+    return view.computing && now == view.computing_request ? AnswerStanding::computing_edited : AnswerStanding::edited;
+}
+
 void start_compute(AppState& app) {
     CapabilityView* view = app.capability();
     if (view == nullptr) return;
@@ -190,6 +212,7 @@ void start_compute(AppState& app) {
             }
     const std::uint64_t n = ++app.job;
     view->computing = true;
+    view->computing_request = form_request(*view);
     ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint};
     if (!start_worker(app, [job = std::move(job)]() mutable { compute_thread(std::move(job)); })) {
         // Nothing will ever answer this job: the page must not wait for it.

@@ -109,6 +109,8 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
         if (auto* computed = std::get_if<Computed>(&*message)) {
             if (computed->job != job) continue;
             view->computing = false;
+            // The result answers the form as it stood when its job started.
+            view->answered_request = view->computing_request;
             computed->result.request.clear();
             view->result = std::move(computed->result);
             view->figures = replaced_figures(app, view->figures, std::move(computed->figures));

@@ -82,6 +82,10 @@ struct CapabilityView {
     CapabilityForm form;
     std::vector<ShownFigure> figures;
     std::optional<ComputeResult> result;
+    // The request text the shown result answers, and the one of the computation under way:
+    // an answer whose inputs the form no longer holds is marked as not current.
+    std::string answered_request;
+    std::string computing_request;
     const BuiltinModel* model = nullptr;
     const CapData* cap_data = nullptr;
     bool figures_dark = false;
@@ -188,9 +192,15 @@ std::string elapsed_text(double elapsed_ms);
 std::string shown_value(std::string_view shown);
 // What Copy puts on the clipboard: every digit, then the unit after a space.
 std::string copy_text(const ResultRow& row);
-void answer_card(const ComputeResult& result, const Palette& palette);
+// How the shown answer stands to the form: its inputs, inputs edited since, or inputs
+// edited and being computed.
+enum class AnswerStanding { current, edited, computing_edited };
+AnswerStanding answer_standing(const CapabilityView& view);
+// The request text of the form as it stands.
+std::string form_request(const CapabilityView& view);
+void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing = AnswerStanding::current);
 void explanation_card(const std::string& text);
-void figures_block(const CapabilityView& view, const Palette& palette);
+void figures_block(const CapabilityView& view, const Palette& palette, bool current = true);
 // The size a figure texture is shown at in a column of `available` points.
 ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h);
 

@@ -8,9 +8,11 @@
 #include "figures/figures.hpp"
 #include "num/num.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -106,6 +108,29 @@ std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::s
     return rows;
 }
 
+// A Julian date is read to its fraction of a day: six significant digits would make
+// 2460676.4999999 "2.46068e+06", half a day from its own midnight. Such a value is shown
+// with every digit it carries, in fixed notation.
+bool names_julian_date(std::string_view meaning) {
+    std::string lower(meaning);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower.find("julian date") != std::string::npos || lower.find("julian day") != std::string::npos;
+}
+
+std::optional<std::string> julian_date_text(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const std::optional<double> x = decimal_to_f64(value.number_text());
+    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
+    // The fewest decimals that read back as the same double.
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
+        if (decimal_to_f64(text) == *x) return std::string(text);
+    }
+    return std::nullopt;
+}
+
 std::string label_of(std::string_view symbol, std::span<const FormField> form, const CapData* cap) {
     for (const FormField& field : form)
         if (field.symbol == symbol) return field.meaning;
@@ -122,6 +147,7 @@ ResultRow result_row(const EngineRow& row, std::span<const FormField> form, cons
     const Json& value = *row.value;
     if (value.is_null()) out.shown = "none";
     else if (value.is_bool()) out.shown = value.as_bool() ? "true" : "false";
+    else if (auto date = names_julian_date(out.label) ? julian_date_text(value) : std::nullopt) out.shown = std::move(*date);
     else if (auto text = value_text(value)) out.shown = std::move(*text);
     else out.shown = write_json(value);
     if (value.is_number()) out.exact = value.number_text();
@@ -153,6 +179,45 @@ bool bare_number(std::string_view value) {
     return split && split->second.empty();
 }
 
+// Significant digits of a typed number: its digits from the first that is not 0, the
+// exponent left out; at least 1, at most 17.
+unsigned typed_digits(std::string_view number) {
+    unsigned digits = 0;
+    bool started = false;
+    for (char c : number) {
+        if (c == 'e' || c == 'E') break;
+        if (!is_digit(c)) continue;
+        started = started || c != '0';
+        if (started) ++digits;
+    }
+    return std::clamp(digits, 1u, 17u);
+}
+
+// A pure number counted in the unit its meaning names ("Hubble constant in km/s/Mpc"),
+// typed with a unit: the number in the named unit, as the engine counts it, for the
+// explanation, whose text names the unit itself. "67.7 km/s/Mpc" is 67.7; "2.2685e-18 1/s"
+// is 69.998, with the digits it was typed with. None when the text holds no such value:
+// the engine then refuses it, and nothing is explained.
+std::optional<Json> named_unit_value(std::string_view text, const NamedUnit& named) {
+    const auto split = split_value_unit(InputValue::text(std::string(text)), "");
+    if (!split || split->second.empty()) return std::nullopt;
+    const std::string_view number = trim_white_space(text.substr(0, text.size() - split->second.size()));
+    if (split->second == named.text) return explanation_value(number, "number");
+    const auto unit = parse_unit(split->second);
+    if (!unit || !named.unit || !same_dimension(*unit, named.unit->dim) || unit->offset != 0.0) return std::nullopt;
+    const double x = split->first * (unit->scale / named.unit->scale);
+    if (!std::isfinite(x)) return std::nullopt;
+    const std::optional<double> rounded = decimal_to_f64(format_general(x, typed_digits(number)));
+    return Json::number(rounded.value_or(x));
+}
+
+const InputSpec* input_spec(const Procedure* procedure, std::string_view symbol) {
+    if (procedure == nullptr) return nullptr;
+    for (const InputSpec& spec : procedure->inputs)
+        if (spec.symbol == symbol) return &spec;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<TypedUnit> typed_unit(std::string_view value) {
@@ -174,7 +239,7 @@ Json explanation_value(std::string_view text, std::string_view input_type) {
 }
 
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
-                         Json& explanation_inputs) {
+                         Json& explanation_inputs, const Procedure* procedure) {
     Json inputs = Json::object();
     explanation_inputs = Json::object();
     for (const FormField& field : form) {
@@ -201,8 +266,11 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
             sent += unit;
         }
         inputs.members().emplace_back(field.symbol, Json::string(std::move(sent)));
-        explanation_inputs.members().emplace_back(field.symbol,
-                                                  value_and_unit(explanation_value(number, field.input_type), unit));
+        std::optional<Json> typed;
+        if (const InputSpec* spec = input_spec(procedure, field.symbol); spec && spec->named_unit && unit.empty())
+            typed = named_unit_value(number, *spec->named_unit);
+        explanation_inputs.members().emplace_back(
+            field.symbol, value_and_unit(typed ? std::move(*typed) : explanation_value(number, field.input_type), unit));
     }
     Json request = Json::object({{"key", Json::string(std::string(key))},
                                  {"inputs", std::move(inputs)},
@@ -238,7 +306,14 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
 
     if (explain != nullptr) {
         Json outputs = Json::object();
-        for (const EngineRow& row : rows) set_member(outputs, row.symbol, value_and_unit(*row.value, row.unit));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const EngineRow& row = rows[i];
+            // A Julian date goes into the text as the card shows it, to its fraction.
+            Json value = *row.value;
+            if (names_julian_date(result.rows[i].label))
+                if (auto date = julian_date_text(value)) value = Json::string(std::move(*date));
+            set_member(outputs, row.symbol, value_and_unit(std::move(value), row.unit));
+        }
         const Json values = Json::object({{"inputs", std::move(explanation_inputs)}, {"outputs", std::move(outputs)}});
         for (const std::optional<std::string>* tmpl : {&explain->standard, &explain->short_}) {
             if (!*tmpl || (*tmpl)->empty()) continue;
@@ -254,8 +329,14 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
 ComputeResult compute_request(const BuiltinModel& entry, std::string_view key, std::span<const FormField> form,
                               const std::optional<std::string>& target) {
     const Model& model = entry.model();  // first: it builds the model on first use
+    const Procedure* procedure = nullptr;
+    for (const Procedure& p : model.procedures)
+        if (p.key == key) {
+            procedure = &p;
+            break;
+        }
     Json explanation_inputs;
-    std::string request = request_text(key, form, target, explanation_inputs);
+    std::string request = request_text(key, form, target, explanation_inputs, procedure);
 
     const auto start = std::chrono::steady_clock::now();
     const std::string reply = compute_json(model, request);
