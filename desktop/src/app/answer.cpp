@@ -113,9 +113,28 @@ void explanation_card(const std::string& text) {
     wrapped_label(text, "proportional", body_size);
 }
 
-ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h) {
-    const float width = std::min(available, 0.8f * static_cast<float>(w));
+ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h, float scale) {
+    const float own = scale > 0 ? static_cast<float>(w) / scale : static_cast<float>(w);
+    const float width = std::min(available, 1.6f * own);
     return ImVec2(width, w == 0 ? 0 : width * static_cast<float>(h) / static_cast<float>(w));
+}
+
+namespace {
+constexpr float figure_units = 520.0f;  // the width of every engine figure
+std::size_t figures_per_row(float available) { return available >= 900 ? 2 : 1; }
+}  // namespace
+
+float figure_picture_width(float available) {
+    const std::size_t per_row = figures_per_row(available);
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const float column = (available - gap * static_cast<float>(per_row - 1)) / static_cast<float>(per_row);
+    return std::max(column - 2.0f, 1.0f);
+}
+
+float figure_scale_for(float width, float pixels_per_point) {
+    // Whole pixels, a hair under, so that the rasteriser's rounding up lands on them.
+    const float pixels = std::floor(std::min(width, 1.6f * figure_units) * std::max(pixels_per_point, 0.25f));
+    return std::max((pixels - 0.01f) / figure_units, 0.05f);
 }
 
 void figures_block(const CapabilityView& view, const Palette& palette, bool current) {
@@ -126,7 +145,8 @@ void figures_block(const CapabilityView& view, const Palette& palette, bool curr
     }
     section_label(palette.muted, current ? "Figures for these inputs" : "Figures for the previous inputs");
     const float available = ImGui::GetContentRegionAvail().x;
-    const std::size_t per_row = available >= 900 ? 2 : 1;
+    const std::size_t per_row = figures_per_row(available);
+    const float pixels_per_point = std::max(ImGui::GetIO().DisplayFramebufferScale.x, 0.25f);
     const float gap = ImGui::GetStyle().ItemSpacing.x;
     const float column = (available - gap * static_cast<float>(per_row - 1)) / static_cast<float>(per_row);
     for (std::size_t first = 0; first < view.figures.size(); first += per_row) {
@@ -141,10 +161,22 @@ void figures_block(const CapabilityView& view, const Palette& palette, bool curr
             if (!entry.texture) {
                 label("This figure could not be drawn.", "proportional", body_size, palette.bad);
             } else {
-                const float inner = ImGui::GetContentRegionAvail().x;
-                const ImVec2 size = figure_display_size(inner, entry.texture->width, entry.texture->height);
-                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((inner - size.x) / 2.0f, 0.0f));
+                // The picture takes the card's whole width inside its border (the figure keeps
+                // margins of its own), centred, and starts on a whole pixel: drawn at this size,
+                // each pixel of the image is one of the screen, as sharp as the window's text.
+                const float inner = column - 2.0f;
+                ImVec2 size =
+                    figure_display_size(inner, entry.texture->width, entry.texture->height, entry.figure.scale);
+                // Drawn for this size (to a pixel): shown pixel for pixel.
+                const float w = static_cast<float>(entry.texture->width), h = static_cast<float>(entry.texture->height);
+                if (std::fabs(w - size.x * pixels_per_point) <= 1.5f)
+                    size = ImVec2(w / pixels_per_point, h / pixels_per_point);
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const float left = start.x + static_cast<float>(c) * (column + gap) + 1.0f + (inner - size.x) / 2.0f;
+                ImGui::SetCursorScreenPos(ImVec2(std::round(left * pixels_per_point) / pixels_per_point,
+                                                 std::round(at.y * pixels_per_point) / pixels_per_point));
                 ImGui::Image(entry.texture->id, size);
+                ImGui::SetCursorScreenPos(ImVec2(at.x, ImGui::GetCursorScreenPos().y));
             }
             if (!entry.figure.caption.empty())
                 wrapped_label(entry.figure.caption, "proportional", small_size, palette.muted);

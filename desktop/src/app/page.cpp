@@ -252,7 +252,12 @@ void capability_page(AppState& app, const Palette& palette) {
             space(10);
         }
     }
+    // The figures are drawn for the size they are shown at: a page laid out anew (another
+    // window size or screen scale) redraws them from their SVG, one redraw at a time.
+    app.figure_scale = figure_scale_for(figure_picture_width(ImGui::GetContentRegionAvail().x),
+                                        ImGui::GetIO().DisplayFramebufferScale.x);
     figures_block(view, palette, standing == AnswerStanding::current);
+    if (!view.refiguring && figures_need_redraw(view, app.figure_scale, app.dark)) start_refigure(app, view);
     if (requests.reset) {
         for (FormField& field : view.form.fields) {
             field.value = field.example_value;

@@ -4,6 +4,9 @@
 
 #include "num/num.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vel::desk {
 namespace {
 
@@ -187,6 +190,30 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
     app.focus_input = missing;
 }
 
+void start_refigure(AppState& app, CapabilityView& view) {
+    RefigureJob job;
+    for (const ShownFigure& shown : view.figures) job.figures.push_back(shown.figure);
+    job.job = app.job;
+    job.dark = app.dark;
+    job.scale = app.figure_scale > 0 ? app.figure_scale : view.figures.empty() ? 2.0f : view.figures.front().figure.scale;
+    job.sender = app.results.sender();
+    job.repaint = app.services.repaint;
+    view.refiguring = start_worker(app, [job = std::move(job)]() mutable { refigure_thread(std::move(job)); });
+}
+
+bool figures_need_redraw(const CapabilityView& view, float scale, bool dark) {
+    bool drawn = false;
+    for (const ShownFigure& shown : view.figures) {
+        // A figure that did not draw is not drawn again: it would not draw at any size.
+        if (!shown.texture) continue;
+        drawn = true;
+        const float units = static_cast<float>(shown.texture->width) / std::max(shown.figure.scale, 1e-3f);
+        const float wanted = std::clamp(std::ceil(units * scale), 1.0f, 4096.0f);
+        if (std::fabs(wanted - static_cast<float>(shown.texture->width)) > 1.0f) return true;
+    }
+    return drawn && view.figures_dark != dark;
+}
+
 std::string form_request(const CapabilityView& view) {
     Json unused;
     return request_text(view.key, view.form.fields, view.form.target, unused);
@@ -213,7 +240,8 @@ void start_compute(AppState& app) {
     const std::uint64_t n = ++app.job;
     view->computing = true;
     view->computing_request = form_request(*view);
-    ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint};
+    ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint,
+                   app.figure_scale > 0 ? app.figure_scale : 2.0f};
     if (!start_worker(app, [job = std::move(job)]() mutable { compute_thread(std::move(job)); })) {
         // Nothing will ever answer this job: the page must not wait for it.
         view->computing = false;

@@ -117,18 +117,11 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
             view->figures_dark = computed->dark;
             // Figures drawn for the other theme (the theme switched while this job ran) are
             // redrawn for the theme in force.
-            if (!view->figures.empty() && view->figures_dark != app.dark) {
-                RefigureJob refigure;
-                for (const ShownFigure& shown : view->figures) refigure.figures.push_back(shown.figure);
-                refigure.job = job;
-                refigure.dark = app.dark;
-                refigure.sender = app.results.sender();
-                refigure.repaint = app.services.repaint;
-                start_worker(app, [refigure = std::move(refigure)]() mutable { refigure_thread(std::move(refigure)); });
-            }
+            if (!view->figures.empty() && view->figures_dark != app.dark) start_refigure(app, *view);
         } else {
             auto& refigured = std::get<Refigured>(*message);
             if (refigured.job != job) continue;
+            view->refiguring = false;
             // A redraw of figures that a newer answer of the same job has replaced meanwhile
             // would put old pictures under the new answer.
             if (refigured.figures.size() != view->figures.size()) continue;

@@ -84,6 +84,7 @@ struct FigureImage {
     std::string caption;
     std::string svg;
     std::shared_ptr<const FigureRaster> image;
+    float scale = 2.0f;  // pixels per SVG unit the image was drawn at
 };
 
 // The figures of an engine figures reply (a JSON array of {"slug", "title", "svg",
