@@ -257,7 +257,9 @@ void capability_page(AppState& app, const Palette& palette) {
     app.figure_scale = figure_scale_for(figure_picture_width(ImGui::GetContentRegionAvail().x),
                                         ImGui::GetIO().DisplayFramebufferScale.x);
     figures_block(view, palette, standing == AnswerStanding::current);
-    if (!view.refiguring && figures_need_redraw(view, app.figure_scale, app.dark)) start_refigure(app, view);
+    const bool steady = app.figure_scale == view.measured_scale;
+    view.measured_scale = app.figure_scale;
+    if (steady && !view.refiguring && figures_need_redraw(view, app.figure_scale, app.dark)) start_refigure(app, view);
     if (requests.reset) {
         for (FormField& field : view.form.fields) {
             field.value = field.example_value;

@@ -238,6 +238,8 @@ void start_compute(AppState& app) {
                 field.unit = std::move(typed->unit);
             }
     const std::uint64_t n = ++app.job;
+    // Before the page has measured itself, the figures are drawn for the size it will have.
+    if (!(app.figure_scale > 0)) app.figure_scale = predicted_figure_scale();
     view->computing = true;
     view->computing_request = form_request(*view);
     ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint,

@@ -114,6 +114,9 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
             computed->result.request.clear();
             view->result = std::move(computed->result);
             view->figures = replaced_figures(app, view->figures, std::move(computed->figures));
+            // New figures change the page's height (and so, perhaps, its scroll bar): their
+            // size is measured anew.
+            view->measured_scale = 0;
             view->figures_dark = computed->dark;
             // Figures drawn for the other theme (the theme switched while this job ran) are
             // redrawn for the theme in force.
@@ -130,9 +133,18 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
                 same = refigured.figures[i].svg == view->figures[i].figure.svg;
             if (!same) continue;
             view->figures = replaced_figures(app, view->figures, std::move(refigured.figures));
+            view->measured_scale = 0;
             view->figures_dark = refigured.dark;
         }
     }
+}
+
+float predicted_figure_scale() {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!(io.DisplaySize.x > 0)) return 0;
+    const float central = io.DisplaySize.x - side_width - 2 * 20.0f - ImGui::GetStyle().ScrollbarSize;
+    const ColumnGeometry column = centred_column_geometry(central);
+    return figure_scale_for(figure_picture_width(std::max(column.width, 1.0f)), io.DisplayFramebufferScale.x);
 }
 
 ColumnGeometry centred_column_geometry(float available) {

@@ -373,6 +373,15 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         wake->wake();
     };
     if (observer != nullptr && observer->on_start) observer->on_start();
+    {
+        // The window's size before its first frame: a page opened at start draws its figures
+        // for the size they will be shown at.
+        int w = 0, h = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+        if (w > 0 && h > 0) io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / w, static_cast<float>(dh) / h);
+    }
     std::unique_ptr<AppState> app = make_app(*context, services, options);
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 

@@ -92,6 +92,10 @@ struct CapabilityView {
     bool computing = false;
     // A redraw of the figures for another size or theme is under way.
     bool refiguring = false;
+    // The figure scale the page measured in its last frame (0 when its figures have just been
+    // replaced): a redraw waits until two frames agree, so that a layout on its way (a scroll
+    // bar appearing under new figures) starts none.
+    float measured_scale = 0;
 };
 
 struct HomeView {};
@@ -220,6 +224,10 @@ float figure_picture_width(float available);
 // Pixels per SVG unit for an engine figure (520 units wide) shown in a picture `width`
 // points wide on a screen of `pixels_per_point`.
 float figure_scale_for(float width, float pixels_per_point);
+// The figure scale a capability page will have in a window of the current display size
+// (its page scrolled, as a page with an answer is): what a computation started before the
+// page is laid out draws its figures at. 0 when the display has no size yet.
+float predicted_figure_scale();
 
 // ---- texts as drawn ----------------------------------------------------------------------------
 
