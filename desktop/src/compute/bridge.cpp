@@ -112,10 +112,13 @@ std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::s
 // 2460676.4999999 "2.46068e+06", half a day from its own midnight. Such a value is shown
 // with every digit it carries, in fixed notation.
 bool names_julian_date(std::string_view meaning) {
-    std::string lower(meaning);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower.find("julian date") != std::string::npos || lower.find("julian day") != std::string::npos;
+    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
+        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
+        const std::string_view rest = meaning.substr(at + 6);
+        if (rest.starts_with("date") || rest.starts_with("day") || rest.starts_with("Date") || rest.starts_with("Day"))
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::string> julian_date_text(const Json& value) {
@@ -167,8 +170,17 @@ void set_member(Json& object, const std::string& key, Json value) {
     object.members().emplace_back(key, std::move(value));
 }
 
+// An object of two members, moved in: an initializer list would copy them.
+Json pair_object(std::string_view first, Json a, std::string_view second, Json b) {
+    JsonObject members;
+    members.reserve(2);
+    members.emplace_back(std::string(first), std::move(a));
+    members.emplace_back(std::string(second), std::move(b));
+    return Json::object(std::move(members));
+}
+
 Json value_and_unit(Json value, std::string unit) {
-    return Json::object({{"value", std::move(value)}, {"unit", Json::string(std::move(unit))}});
+    return pair_object("value", std::move(value), "unit", Json::string(std::move(unit)));
 }
 
 bool is_numeric_type(std::string_view input_type) { return input_type == "number" || input_type == "integer"; }
@@ -272,10 +284,12 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
         explanation_inputs.members().emplace_back(
             field.symbol, value_and_unit(typed ? std::move(*typed) : explanation_value(number, field.input_type), unit));
     }
-    Json request = Json::object({{"key", Json::string(std::string(key))},
-                                 {"inputs", std::move(inputs)},
-                                 {"target", target ? Json::string(*target) : Json()}});
-    return write_json(request);
+    JsonObject members;
+    members.reserve(3);
+    members.emplace_back("key", Json::string(std::string(key)));
+    members.emplace_back("inputs", std::move(inputs));
+    members.emplace_back("target", target ? Json::string(*target) : Json());
+    return write_json(Json::object(std::move(members)));
 }
 
 ComputeResult read_compute_reply(std::string_view reply_text, std::span<const FormField> form,
@@ -314,7 +328,7 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
                 if (auto date = julian_date_text(value)) value = Json::string(std::move(*date));
             set_member(outputs, row.symbol, value_and_unit(std::move(value), row.unit));
         }
-        const Json values = Json::object({{"inputs", std::move(explanation_inputs)}, {"outputs", std::move(outputs)}});
+        const Json values = pair_object("inputs", std::move(explanation_inputs), "outputs", std::move(outputs));
         for (const std::optional<std::string>* tmpl : {&explain->standard, &explain->short_}) {
             if (!*tmpl || (*tmpl)->empty()) continue;
             if (auto filled = fill_template(**tmpl, values)) {
