@@ -331,3 +331,72 @@ TEST(ComputeRequest, ADistanceTypedInParsecsBesideAMetreBox) {
 
 }  // namespace
 }  // namespace vel::desk
+
+namespace vel::desk {
+namespace {
+
+// What the explanation and the card say of inputs typed with a unit, and of values that
+// six digits would round into something false.
+ComputeResult computed(std::string_view key, std::vector<std::pair<std::string, std::string>> values) {
+    auto form = example_inputs(key);
+    if (!form) throw std::runtime_error("no form");
+    for (auto& [symbol, value] : values)
+        for (FormField& f : form->fields)
+            if (f.symbol == symbol) f.value = value;
+    return compute_request(astronomy(), *form);
+}
+
+// The texts are compared with what a reader needs: astropy converts the Hubble constant
+// ((2.2685e-18 / u.s).to(u.km / u.s / u.Mpc) = 69.99859..., five digits as typed: 69.999),
+// erfa.jd2cal(2460676.4999999, 0) gives the fraction 0.99999989988 of the day, 23.9999976 h.
+TEST(ComputeExplanation, InputsOnceInOneUnitAndWithTheirDigits) {
+    struct Case {
+        const char* key;
+        std::vector<std::pair<std::string, std::string>> inputs;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    };
+    const Case cases[] = {
+        {"lookback_time", {{"H0", "67.7 km/s/Mpc"}}, {"with H0 = 67.7 km/s/Mpc, it is"}, {"km/s/Mpc km/s/Mpc"}},
+        {"cosmological_distances", {{"H0", "2.2685e-18 1/s"}}, {"with H0 = 69.999 km/s/Mpc,"}, {"1/s", "km/s/Mpc km/s/Mpc"}},
+        {"critical_density", {{"H0", "70"}}, {"With H0 = 70 km/s/Mpc and"}, {"km/s/Mpc km/s/Mpc"}},
+        {"sidereal_time", {{"jd", "2460000.25"}}, {"At the Julian date 2460000.25 (UT1)"}, {"e+06"}},
+        {"calendar_date_from_julian_date",
+         {{"jd", "2460676.4999999"}},
+         {"The Julian date 2460676.4999999 falls on year 2024, month 12, day 31", "23.999998 hours after midnight"},
+         {"24 hours", "e+06"}},
+        // The Julian date in the unit its meaning names, typed with it.
+        {"calendar_date_from_julian_date", {{"jd", "2460000.25 d"}}, {"The Julian date 2460000.25 falls"}, {" d falls"}},
+    };
+    for (const Case& c : cases) {
+        const ComputeResult r = computed(c.key, c.inputs);
+        ASSERT_TRUE(r.solved) << c.key << ": " << r.message;
+        ASSERT_TRUE(r.explanation) << c.key;
+        for (const std::string& text : c.says) EXPECT_NE(r.explanation->find(text), std::string::npos) << *r.explanation;
+        for (const std::string& text : c.never) EXPECT_EQ(r.explanation->find(text), std::string::npos) << *r.explanation;
+    }
+}
+
+const ResultRow& row_of(const ComputeResult& r, std::string_view symbol) {
+    for (const ResultRow& row : r.rows)
+        if (row.symbol == symbol) return row;
+    throw std::runtime_error("no row " + std::string(symbol));
+}
+
+TEST(ComputeExplanation, CardValuesDoNotRoundIntoAnotherMeaning) {
+    // 23.9999976 h, one 0.2 s before midnight, is not 24 h.
+    const ComputeResult date = computed("calendar_date_from_julian_date", {{"jd", "2460676.4999999"}});
+    ASSERT_TRUE(date.solved) << date.message;
+    EXPECT_EQ(row_of(date, "hours").shown, "23.999998");
+    EXPECT_EQ(row_of(date, "day").shown, "31");
+    // A Julian date to its fraction of a day: sum(erfa.cal2jd(2024, 12, 31)) + 18 / 24 is
+    // 2460676.25 (MJD 60675.75), not "2.46068e+06".
+    const ComputeResult jd =
+        computed("julian_date", {{"year", "2024"}, {"month", "12"}, {"day", "31"}, {"hour", "18"}});
+    ASSERT_TRUE(jd.solved) << jd.message;
+    EXPECT_EQ(row_of(jd, "JD").shown, "2460676.25");
+    EXPECT_EQ(row_of(jd, "MJD").shown, "60675.75");
+}
+
+}  // namespace
+}  // namespace vel::desk

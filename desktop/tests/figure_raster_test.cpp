@@ -251,3 +251,34 @@ TEST(FigureFonts, ThreadsDrawTheSamePixels) {
 
 }  // namespace
 }  // namespace vel::desk
+
+namespace vel::desk {
+namespace {
+
+// The smallest text a figure draws: each text's own size, else its class's in the style
+// sheet, else the document's.
+TEST(SmallestTextSize, EachTextBySizeClassOrDocument) {
+    const std::string sheet = "<style>.a{fill:#fff;font-size:14px}.b,.c{font-size:13px;font-weight:600}.d{fill:#000}</style>";
+    struct Case {
+        const char* body;
+        float expected;
+    };
+    const Case cases[] = {
+        {R"(<text class="a">x</text>)", 14},
+        {R"(<text class="a">x</text><text class="c" x="1">y</text>)", 13},
+        {R"(<text class="d">x</text><text class="a">y</text>)", 12},  // no size of its own: the document's
+        {R"(<text class="d a">x</text>)", 14},
+        {R"(<text class="a" font-size="9.5">x</text>)", 9.5},
+        {R"(<rect class="b"/><text class="a">x</text>)", 14},  // only texts count
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" font-size="12" width="520" height="340">)") +
+                                sheet + c.body + "</svg>";
+        EXPECT_EQ(smallest_text_size(svg), c.expected) << c.body;
+    }
+    EXPECT_EQ(smallest_text_size(R"(<svg width="10"><text>x</text></svg>)"), 16);  // the reader's default
+}
+
+}  // namespace
+}  // namespace vel::desk

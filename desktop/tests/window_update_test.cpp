@@ -558,6 +558,144 @@ TEST(WindowLayout, TextsThatOverlapOrRunOverAreFound) {
     EXPECT_NE(faults.find("clipped: \"a label far too long"), std::string::npos) << faults;
 }
 
+// An answer belongs to the inputs it was computed from: an edit marks it as not current at
+// once, its explanation goes, and Compute (or undoing the edit) makes it current again.
+TEST(WindowAnswer, AnEditedFormMarksTheAnswerAsNotCurrent) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    ImGui::GetIO().DisplaySize = ImVec2(1320, 4000);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    EXPECT_EQ(answer_standing(h.view()), AnswerStanding::current);
+    EXPECT_NE(h.log.find("What this means"), std::string::npos);
+    EXPECT_EQ(h.log.find("Not current"), std::string::npos);
+
+    FormField& m = h.view().form.fields[0];
+    const std::string was = m.value;
+    m.value = "13";
+    h.frame();
+    EXPECT_EQ(answer_standing(h.view()), AnswerStanding::edited);
+    EXPECT_NE(h.log.find("Not current: the inputs have changed since this was computed."), std::string::npos) << h.log;
+    EXPECT_EQ(h.log.find("What this means"), std::string::npos);
+    // Blanks around a value send the same request: nothing changed.
+    m.value = " " + was + " ";
+    h.frame();
+    EXPECT_EQ(answer_standing(h.view()), AnswerStanding::current);
+
+    m.value = "13";
+    h.workers.clear();
+    start_compute(*h.app);
+    h.frame();
+    EXPECT_EQ(answer_standing(h.view()), AnswerStanding::computing_edited);
+    EXPECT_NE(h.log.find("Not current: computing the changed inputs"), std::string::npos) << h.log;
+    h.run_worker();
+    h.frame();
+    EXPECT_EQ(answer_standing(h.view()), AnswerStanding::current);
+    EXPECT_EQ(h.log.find("Not current"), std::string::npos);
+    EXPECT_NE(h.log.find("What this means"), std::string::npos);
+}
+
+// A question the reader cannot read replaces the answer of the page it was asked on, and an
+// answer still on its way for that page is dropped.
+TEST(WindowRoute, ANoticeReplacesTheAnswerBelowIt) {
+    Harness h({"astronomy/absolute_magnitude", {}, {}});
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    start_compute(*h.app);
+    h.app->question = "What is the capital of France?";
+    ask_from_home(*h.app);
+    ASSERT_TRUE(h.app->notice);
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_FALSE(h.view().result);
+    EXPECT_TRUE(h.view().figures.empty());
+    EXPECT_FALSE(h.view().computing);
+    h.run_worker();
+    h.frame();
+    EXPECT_FALSE(h.view().result);
+    EXPECT_NE(h.log.find("Not read"), std::string::npos);
+    EXPECT_EQ(h.log.find("Answer"), std::string::npos) << h.log;
+}
+
+// Figures are drawn for the size they are shown at: a page at another size redraws them
+// from their SVG, once, and then shows each image pixel for pixel.
+TEST(WindowFigures, DrawnForTheSizeTheyAreShownAt) {
+    // 360 points on a screen of one pixel a point: 360 pixels for 520 units.
+    EXPECT_EQ(std::ceil(520.0f * figure_scale_for(360.0f, 1.0f)), 360.0f);
+    EXPECT_EQ(std::ceil(520.0f * figure_scale_for(360.7f, 2.0f)), 721.0f);
+    EXPECT_EQ(std::ceil(520.0f * figure_scale_for(2000.0f, 1.0f)), 832.0f);  // at most 1.6 times its size
+    // A texture drawn at scale s is 520 s wide: shown at most 832 points wide whatever s is.
+    EXPECT_EQ(figure_display_size(2000, 416, 272, 0.8f).x, 832);
+    EXPECT_EQ(figure_display_size(300, 416, 272, 0.8f).x, 300);
+
+    // Computed when the window opened at 1320 by 860: drawn for the page it predicted, two
+    // figures a row, 455 pixels each (the column 922 points, less the gap, halved, less the
+    // card's border). The window is narrowed before the answer arrives.
+    Harness h({"astronomy/thermal_speed", {}, {}});
+    ImGui::GetIO().DisplaySize = ImVec2(760, 4000);
+    h.run_worker();
+    h.frame();
+    ASSERT_FALSE(h.view().figures.empty());
+    ASSERT_TRUE(h.view().figures[0].texture);
+    EXPECT_EQ(h.view().figures[0].texture->width, 455u);
+    // The first frame after new figures only measures; the next one, agreeing, redraws.
+    EXPECT_FALSE(h.view().refiguring);
+    EXPECT_TRUE(h.workers.empty());
+    h.frame();
+    EXPECT_TRUE(h.view().refiguring);
+    ASSERT_EQ(h.workers.size(), 1u);
+    h.frame();
+    EXPECT_EQ(h.workers.size(), 1u);  // one redraw at a time
+    h.run_worker();
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(h.view().refiguring);
+    EXPECT_TRUE(h.workers.empty());
+    // The page is tall enough to need no scroll bar: the column is the central panel less its
+    // margins (20 a side) and the column's strips (7 a side); a card is that less its border.
+    const float picture = figure_picture_width(760 - 330 - 40 - 14);
+    EXPECT_EQ(picture, 374.0f);
+    for (const ShownFigure& shown : h.view().figures) {
+        ASSERT_TRUE(shown.texture);
+        EXPECT_NEAR(static_cast<float>(shown.texture->width), std::floor(picture), 1.0f) << shown.figure.slug;
+        EXPECT_FALSE(figures_need_redraw(h.view(), h.app->figure_scale, h.app->dark));
+    }
+    // The other theme, or another size, asks for a redraw; a figure without an image never does.
+    EXPECT_TRUE(figures_need_redraw(h.view(), h.app->figure_scale, !h.app->dark));
+    EXPECT_TRUE(figures_need_redraw(h.view(), h.app->figure_scale * 1.5f, h.app->dark));
+    CapabilityView undrawn;
+    undrawn.figures.push_back(ShownFigure{nullptr, figure("x", "<svg/>", false)});
+    EXPECT_FALSE(figures_need_redraw(undrawn, 0.5f, !undrawn.figures_dark));
+}
+
+// Texts wrap at blanks only: ImGui's own wrapping would break "1.45e+05" after "1.".
+TEST(WindowLayout, WrappedTextBreaksBetweenWordsOnly) {
+    Harness h;
+    const std::string caption = "Thermal speed for every choice of convention. most_probable: 1.285e+05; rms: "
+                                "1.574e+05; mean: 1.45e+05. Your inputs: T = 1e6 K.";
+    for (float width : {120.0f, 180.0f, 243.0f, 300.0f, 371.0f}) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(width, 600));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoTitleBar);
+        wrapped_label(caption, "proportional", small_size, std::nullopt);
+        ImGui::End();
+        ImGui::Render();
+        std::string words;
+        std::vector<std::string> lines;
+        for (const DrawnText& t : drawn())
+            if (t.window == "probe") lines.push_back(t.text);
+        ASSERT_GT(lines.size(), 1u) << width;
+        for (const std::string& line : lines) words += (words.empty() ? "" : " ") + line;
+        EXPECT_EQ(words, caption) << width;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(lines[i].front())) &&
+                         std::isdigit(static_cast<unsigned char>(lines[i - 1][lines[i - 1].size() - 2])) &&
+                         lines[i - 1].back() == '.')
+                << lines[i - 1] << " | " << lines[i];
+    }
+}
+
 TEST(WindowForm, OptionalIsSaidOnce) {
     FormField field;
     field.required = false;

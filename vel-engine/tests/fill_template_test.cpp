@@ -83,6 +83,38 @@ TEST(FillTemplate, AnOutputShadowsAnInputOfTheSameName) {
     EXPECT_EQ(fill_template("{val:T} {unit:T} {in:T}", v), "5 s s 300 K");
 }
 
+// An input is shown with the digits it was given; a unit the template writes right after a
+// placeholder is not written twice.
+TEST(FillTemplate, InputsKeepTheirDigitsAndUnitsStandOnce) {
+    const Json v = parse(R"({"inputs": {"jd": {"value": 2460000.25, "unit": ""}, "T": {"value": 1000000.0, "unit": "K"},
+        "d": {"value": 3.085677581491367e+19, "unit": "m"}, "n": {"value": 0.3}, "k": {"value": 12},
+        "H0": {"value": 67.7, "unit": "km/s/Mpc"}},
+        "outputs": {"L": {"value": 3.8e26, "unit": "W"}, "h": {"value": 23.9999975972, "unit": "1"}}})");
+    struct Case {
+        const char* tmpl;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"At the Julian date {in:jd}.", "At the Julian date 2460000.25."},
+        {"{val:jd}", "2460000.25"},  // found among the inputs: still an input
+        {"{in:T}, {in:n}, {in:k}", "1e+06 K, 0.3, 12"},
+        {"{in:d}", "3.085677581491367e+19 m"},
+        // Outputs keep six digits, unless six would carry them to the next whole number.
+        {"{out:L} and {out:h} hours", "3.8e+26 W and 23.999998 hours"},
+        {"H0 = {in:H0} km/s/Mpc, then", "H0 = 67.7 km/s/Mpc, then"},
+        {"H0 = {in:H0} km/s/Mpc.", "H0 = 67.7 km/s/Mpc."},
+        {"H0 = {in:H0} km/s/Mpc", "H0 = 67.7 km/s/Mpc"},
+        {"{out:L} W is all", "3.8e+26 W is all"},
+        // Only the very unit, as a whole word, counts as written.
+        {"{in:H0} km/s/Mpcx", "67.7 km/s/Mpc km/s/Mpcx"},
+        {"{in:H0} km/s/Mpc/s", "67.7 km/s/Mpc km/s/Mpc/s"},
+        {"{in:d} m.s", "3.085677581491367e+19 m m.s"},
+        {"{in:d} mm", "3.085677581491367e+19 m mm"},
+        {"{in:d}  m", "3.085677581491367e+19 m  m"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fill_template(c.tmpl, v), c.expected) << c.tmpl;
+}
+
 TEST(ParsePlaceholder, ReportsKindNameAndLength) {
     auto p = parse_placeholder("out:T_eff} rest");
     ASSERT_TRUE(p);
@@ -136,6 +168,36 @@ TEST(ValueText, EveryKindOfValue) {
         {R"({"re": 1})", "{re: 1}"},
         {R"({"re": 1, "im": 2, "k": 3})", "{re: 1, im: 2, k: 3}"},
         {R"([{"re": 1, "im": 2}, {"re": 0, "im": -1}])", "[1 + 2i, 0 - 1i]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value_text(parse(c.json)), c.expected) << c.json;
+}
+
+// Six digits never carry a value that has room for decimals up to a whole number it does
+// not reach: 23.9999976 hours would read as the next day. The expected texts are Python's
+// "%.{n}g" of each value with the fewest n (from 6) whose whole part is the value's own,
+// n at most 15.
+TEST(ValueText, NoCarryAcrossAWholeNumber) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"23.9999975972", "23.999998"},
+        {"0.9999999", "0.9999999"},
+        {"-2.99999999", "-2.99999999"},
+        {"99999.96", "99999.96"},
+        {"60675.9999999884", "60675.99999999"},
+        {"59.9999996", "59.9999996"},
+        // No carry: six digits as ever.
+        {"23.99999", "23.99999"},
+        {"24.0000001", "24"},
+        {"12.3456789", "12.3457"},
+        // Six digits show no decimals from 100000 on, for any value: the rounding stays.
+        {"123456.7", "123457"},
+        {"999999.7", "1e+06"},
+        // A carry past fifteen digits is the double's own noise.
+        {"2.9999999999999996", "3"},
+        {R"({"re": 23.9999975972, "im": -0.99999999})", "23.999998 - 0.99999999i"},
     };
     for (const Case& c : cases) EXPECT_EQ(value_text(parse(c.json)), c.expected) << c.json;
 }

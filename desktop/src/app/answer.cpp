@@ -13,12 +13,14 @@ namespace {
 
 constexpr std::size_t shown_characters = 1500;
 
-void answer_row(const ResultRow& row, const Palette& palette) {
+void answer_row(const ResultRow& row, const Palette& palette, bool current) {
     const float available = ImGui::GetContentRegionAvail().x;
-    std::vector<FlowRun> runs{{row.symbol, "monospace", 17.0f, palette.accent},
+    // A value of inputs the form no longer holds is drawn in the muted colour.
+    const ImU32 ink = current ? palette.text : palette.muted;
+    std::vector<FlowRun> runs{{row.symbol, "monospace", 17.0f, current ? palette.accent : palette.muted},
                               {" = ", "monospace", 17.0f, palette.muted},
-                              {shown_value(row.shown), "bold", 19.0f, palette.text}};
-    if (!row.unit.empty()) runs.push_back({" " + row.unit, "proportional", 16.0f, palette.text});
+                              {shown_value(row.shown), "bold", 19.0f, ink}};
+    if (!row.unit.empty()) runs.push_back({" " + row.unit, "proportional", 16.0f, ink});
     const ImVec2 start = ImGui::GetCursorScreenPos();
     flow_text(runs, std::max(available - 60.0f, 40.0f));
     hover_text(row.exact);
@@ -71,15 +73,28 @@ std::string shown_value(std::string_view shown) {
     return std::string(shown);
 }
 
-void answer_card(const ComputeResult& result, const Palette& palette) {
-    label(outcome_heading(result.outcome), "bold", 17.0f, result.solved ? palette.good : palette.bad);
+std::string_view standing_text(AnswerStanding standing) {
+    switch (standing) {
+        case AnswerStanding::current: break;
+        case AnswerStanding::edited:
+            return "Not current: the inputs have changed since this was computed. Press Compute to update it.";
+        case AnswerStanding::computing_edited: return "Not current: computing the changed inputs\u2026";
+    }
+    return {};
+}
+
+void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing) {
+    const bool current = standing == AnswerStanding::current;
+    label(outcome_heading(result.outcome), "bold", 17.0f,
+          !current ? palette.muted : result.solved ? palette.good : palette.bad);
+    if (!current) wrapped_label(standing_text(standing), "bold", body_size, palette.bad);
     if (!result.solved) {
-        wrapped_label(result.message, "proportional", body_size);
+        wrapped_label(result.message, "proportional", body_size, current ? std::optional<ImU32>() : palette.muted);
         return;
     }
     for (const ResultRow& row : result.rows) {
         begin_frame({palette.inset, 0, 0, 8.0f, ImVec2(12, 8)});
-        answer_row(row, palette);
+        answer_row(row, palette, current);
         end_frame();
         space(2);
     }
@@ -98,20 +113,40 @@ void explanation_card(const std::string& text) {
     wrapped_label(text, "proportional", body_size);
 }
 
-ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h) {
-    const float width = std::min(available, 0.8f * static_cast<float>(w));
+ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h, float scale) {
+    const float own = scale > 0 ? static_cast<float>(w) / scale : static_cast<float>(w);
+    const float width = std::min(available, 1.6f * own);
     return ImVec2(width, w == 0 ? 0 : width * static_cast<float>(h) / static_cast<float>(w));
 }
 
-void figures_block(const CapabilityView& view, const Palette& palette) {
+namespace {
+constexpr float figure_units = 520.0f;  // the width of every engine figure
+std::size_t figures_per_row(float available) { return available >= 900 ? 2 : 1; }
+}  // namespace
+
+float figure_picture_width(float available) {
+    const std::size_t per_row = figures_per_row(available);
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const float column = (available - gap * static_cast<float>(per_row - 1)) / static_cast<float>(per_row);
+    return std::max(column - 2.0f, 1.0f);
+}
+
+float figure_scale_for(float width, float pixels_per_point) {
+    // Whole pixels, a hair under, so that the rasteriser's rounding up lands on them.
+    const float pixels = std::floor(std::min(width, 1.6f * figure_units) * std::max(pixels_per_point, 0.25f));
+    return std::max((pixels - 0.01f) / figure_units, 0.05f);
+}
+
+void figures_block(const CapabilityView& view, const Palette& palette, bool current) {
     if (view.figures.empty()) {
-        if (view.result && view.result->solved && !view.computing)
+        if (view.result && view.result->solved && !view.computing && current)
             label("No figure is drawn for these inputs.", "proportional", small_size, palette.muted);
         return;
     }
-    section_label(palette.muted, "Figures for these inputs");
+    section_label(palette.muted, current ? "Figures for these inputs" : "Figures for the previous inputs");
     const float available = ImGui::GetContentRegionAvail().x;
-    const std::size_t per_row = available >= 900 ? 2 : 1;
+    const std::size_t per_row = figures_per_row(available);
+    const float pixels_per_point = std::max(ImGui::GetIO().DisplayFramebufferScale.x, 0.25f);
     const float gap = ImGui::GetStyle().ItemSpacing.x;
     const float column = (available - gap * static_cast<float>(per_row - 1)) / static_cast<float>(per_row);
     for (std::size_t first = 0; first < view.figures.size(); first += per_row) {
@@ -126,10 +161,22 @@ void figures_block(const CapabilityView& view, const Palette& palette) {
             if (!entry.texture) {
                 label("This figure could not be drawn.", "proportional", body_size, palette.bad);
             } else {
-                const float inner = ImGui::GetContentRegionAvail().x;
-                const ImVec2 size = figure_display_size(inner, entry.texture->width, entry.texture->height);
-                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((inner - size.x) / 2.0f, 0.0f));
+                // The picture takes the card's whole width inside its border (the figure keeps
+                // margins of its own), centred, and starts on a whole pixel: drawn at this size,
+                // each pixel of the image is one of the screen, as sharp as the window's text.
+                const float inner = column - 2.0f;
+                ImVec2 size =
+                    figure_display_size(inner, entry.texture->width, entry.texture->height, entry.figure.scale);
+                // Drawn for this size (to a pixel): shown pixel for pixel.
+                const float w = static_cast<float>(entry.texture->width), h = static_cast<float>(entry.texture->height);
+                if (std::fabs(w - size.x * pixels_per_point) <= 1.5f)
+                    size = ImVec2(w / pixels_per_point, h / pixels_per_point);
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const float left = start.x + static_cast<float>(c) * (column + gap) + 1.0f + (inner - size.x) / 2.0f;
+                ImGui::SetCursorScreenPos(ImVec2(std::round(left * pixels_per_point) / pixels_per_point,
+                                                 std::round(at.y * pixels_per_point) / pixels_per_point));
                 ImGui::Image(entry.texture->id, size);
+                ImGui::SetCursorScreenPos(ImVec2(at.x, ImGui::GetCursorScreenPos().y));
             }
             if (!entry.figure.caption.empty())
                 wrapped_label(entry.figure.caption, "proportional", small_size, palette.muted);

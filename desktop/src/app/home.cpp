@@ -61,15 +61,7 @@ void theme_switch(AppState& app) {
         app.dark = !app.dark;
         apply_visuals(*ImGui::GetCurrentContext(), app.dark);
         CapabilityView* view = app.capability();
-        if (view != nullptr && !view->figures.empty() && view->figures_dark != app.dark) {
-            RefigureJob job;
-            for (const ShownFigure& shown : view->figures) job.figures.push_back(shown.figure);
-            job.job = app.job;
-            job.dark = app.dark;
-            job.sender = app.results.sender();
-            job.repaint = app.services.repaint;
-            start_worker(app, [job = std::move(job)]() mutable { refigure_thread(std::move(job)); });
-        }
+        if (view != nullptr && !view->figures.empty() && view->figures_dark != app.dark) start_refigure(app, *view);
     }
     hover_text("Switch theme");
 }

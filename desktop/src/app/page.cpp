@@ -238,19 +238,28 @@ void capability_page(AppState& app, const Palette& palette) {
     form_card(view, palette, focus, requests);
     end_card();
     space(10);
+    const AnswerStanding standing = answer_standing(view);
     if (view.result) {
         begin_card(palette);
-        answer_card(*view.result, palette);
+        answer_card(*view.result, palette, standing);
         end_card();
         space(10);
-        if (view.result->explanation && view.result->solved) {
+        // The explanation states the inputs it was filled from as facts: it goes with them.
+        if (view.result->explanation && view.result->solved && standing == AnswerStanding::current) {
             begin_card(palette);
             explanation_card(*view.result->explanation);
             end_card();
             space(10);
         }
     }
-    figures_block(view, palette);
+    // The figures are drawn for the size they are shown at: a page laid out anew (another
+    // window size or screen scale) redraws them from their SVG, one redraw at a time.
+    app.figure_scale = figure_scale_for(figure_picture_width(ImGui::GetContentRegionAvail().x),
+                                        ImGui::GetIO().DisplayFramebufferScale.x);
+    figures_block(view, palette, standing == AnswerStanding::current);
+    const bool steady = app.figure_scale == view.measured_scale;
+    view.measured_scale = app.figure_scale;
+    if (steady && !view.refiguring && figures_need_redraw(view, app.figure_scale, app.dark)) start_refigure(app, view);
     if (requests.reset) {
         for (FormField& field : view.form.fields) {
             field.value = field.example_value;

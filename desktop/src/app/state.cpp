@@ -4,6 +4,9 @@
 
 #include "num/num.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vel::desk {
 namespace {
 
@@ -95,6 +98,16 @@ void ask_from_home(AppState& app) {
     if (auto* notice = std::get_if<HomeNotice>(&routed)) {
         app.route.reset();
         app.notice = std::move(*notice);
+        // The notice answers the new question: an answer left on the page below it, or one
+        // still on its way, would read as the answer to it.
+        if (CapabilityView* view = app.capability()) {
+            view->result.reset();
+            view->figures.clear();
+            view->answered_request.clear();
+            view->computing = false;
+            ++app.job;
+        }
+        app.scroll_to_top = true;
         return;
     }
     app.notice.reset();
@@ -177,6 +190,42 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
     app.focus_input = missing;
 }
 
+void start_refigure(AppState& app, CapabilityView& view) {
+    RefigureJob job;
+    for (const ShownFigure& shown : view.figures) job.figures.push_back(shown.figure);
+    job.job = app.job;
+    job.dark = app.dark;
+    job.scale = app.figure_scale > 0 ? app.figure_scale : view.figures.empty() ? 2.0f : view.figures.front().figure.scale;
+    job.sender = app.results.sender();
+    job.repaint = app.services.repaint;
+    view.refiguring = start_worker(app, [job = std::move(job)]() mutable { refigure_thread(std::move(job)); });
+}
+
+bool figures_need_redraw(const CapabilityView& view, float scale, bool dark) {
+    bool drawn = false;
+    for (const ShownFigure& shown : view.figures) {
+        // A figure that did not draw is not drawn again: it would not draw at any size.
+        if (!shown.texture) continue;
+        drawn = true;
+        const float units = static_cast<float>(shown.texture->width) / std::max(shown.figure.scale, 1e-3f);
+        const float wanted = std::clamp(std::ceil(units * scale), 1.0f, 4096.0f);
+        if (std::fabs(wanted - static_cast<float>(shown.texture->width)) > 1.0f) return true;
+    }
+    return drawn && view.figures_dark != dark;
+}
+
+std::string form_request(const CapabilityView& view) {
+    Json unused;
+    return request_text(view.key, view.form.fields, view.form.target, unused);
+}
+
+AnswerStanding answer_standing(const CapabilityView& view) {
+    if (!view.result) return AnswerStanding::current;
+    const std::string now = form_request(view);
+    if (now == view.answered_request) return AnswerStanding::current;
+    return view.computing && now == view.computing_request ? AnswerStanding::computing_edited : AnswerStanding::edited;
+}
+
 void start_compute(AppState& app) {
     CapabilityView* view = app.capability();
     if (view == nullptr) return;
@@ -189,8 +238,12 @@ void start_compute(AppState& app) {
                 field.unit = std::move(typed->unit);
             }
     const std::uint64_t n = ++app.job;
+    // Before the page has measured itself, the figures are drawn for the size it will have.
+    if (!(app.figure_scale > 0)) app.figure_scale = predicted_figure_scale();
     view->computing = true;
-    ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint};
+    view->computing_request = form_request(*view);
+    ComputeJob job{view->form, view->model, n, app.dark, app.results.sender(), app.services.repaint,
+                   app.figure_scale > 0 ? app.figure_scale : 2.0f};
     if (!start_worker(app, [job = std::move(job)]() mutable { compute_thread(std::move(job)); })) {
         // Nothing will ever answer this job: the page must not wait for it.
         view->computing = false;

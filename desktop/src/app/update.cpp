@@ -109,24 +109,22 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
         if (auto* computed = std::get_if<Computed>(&*message)) {
             if (computed->job != job) continue;
             view->computing = false;
+            // The result answers the form as it stood when its job started.
+            view->answered_request = view->computing_request;
             computed->result.request.clear();
             view->result = std::move(computed->result);
             view->figures = replaced_figures(app, view->figures, std::move(computed->figures));
+            // New figures change the page's height (and so, perhaps, its scroll bar): their
+            // size is measured anew.
+            view->measured_scale = 0;
             view->figures_dark = computed->dark;
             // Figures drawn for the other theme (the theme switched while this job ran) are
             // redrawn for the theme in force.
-            if (!view->figures.empty() && view->figures_dark != app.dark) {
-                RefigureJob refigure;
-                for (const ShownFigure& shown : view->figures) refigure.figures.push_back(shown.figure);
-                refigure.job = job;
-                refigure.dark = app.dark;
-                refigure.sender = app.results.sender();
-                refigure.repaint = app.services.repaint;
-                start_worker(app, [refigure = std::move(refigure)]() mutable { refigure_thread(std::move(refigure)); });
-            }
+            if (!view->figures.empty() && view->figures_dark != app.dark) start_refigure(app, *view);
         } else {
             auto& refigured = std::get<Refigured>(*message);
             if (refigured.job != job) continue;
+            view->refiguring = false;
             // A redraw of figures that a newer answer of the same job has replaced meanwhile
             // would put old pictures under the new answer.
             if (refigured.figures.size() != view->figures.size()) continue;
@@ -135,9 +133,18 @@ void drain_results(AppState& app, const View& view_at_start, std::uint64_t job) 
                 same = refigured.figures[i].svg == view->figures[i].figure.svg;
             if (!same) continue;
             view->figures = replaced_figures(app, view->figures, std::move(refigured.figures));
+            view->measured_scale = 0;
             view->figures_dark = refigured.dark;
         }
     }
+}
+
+float predicted_figure_scale() {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!(io.DisplaySize.x > 0)) return 0;
+    const float central = io.DisplaySize.x - side_width - 2 * 20.0f - ImGui::GetStyle().ScrollbarSize;
+    const ColumnGeometry column = centred_column_geometry(central);
+    return figure_scale_for(figure_picture_width(std::max(column.width, 1.0f)), io.DisplayFramebufferScale.x);
 }
 
 ColumnGeometry centred_column_geometry(float available) {

@@ -111,9 +111,26 @@ void label(std::string_view text, std::string_view family, float size, std::opti
 }
 
 void wrapped_label(std::string_view text, std::string_view family, float size, std::optional<ImU32> colour) {
-    ImGui::PushTextWrapPos(0.0f);
-    label(text, family, size, colour);
-    ImGui::PopTextWrapPos();
+    // ImGui's own wrapping also breaks after "." and ",", which cuts "1.45e+05" into "1." and
+    // "45e+05": a text here wraps at blanks only, each line of the text in its turn.
+    if (text.empty() || ui_font(family, size) == nullptr) {
+        label(text, family, size, colour);
+        return;
+    }
+    const ImU32 ink = colour ? *colour : ImGui::GetColorU32(ImGuiCol_Text);
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    bool first = true;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        // The lines of one text follow each other without the space between items.
+        if (!first) ImGui::SetCursorPosY(ImGui::GetCursorPosY() - spacing);
+        first = false;
+        const std::string_view line = text.substr(at, end - at);
+        if (line.empty()) ImGui::Dummy(ImVec2(1.0f, size));
+        else flow_text({{std::string(line), family, size, ink}});
+        at = end + 1;
+    }
 }
 
 void section_label(ImU32 colour, std::string_view text) { label(upper_case(text), "bold", 11.5f, colour); }

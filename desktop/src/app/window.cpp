@@ -221,7 +221,39 @@ void watch_quit_signals() {
 // With VELMOR_TEXT_RECTS set, every settled frame that differs from the last one written
 // writes its texts as drawn to standard error, with the faults of their layout: the window
 // tests read them.
-void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, int height) {
+// Each figure on screen as a line "figure X0 Y0 X1 Y1 WxH text N": where its picture was
+// drawn (in framebuffer pixels), the size of the image it was drawn from, and the size in
+// screen pixels of the smallest text the figure holds.
+void print_figures(const ImDrawData& data, const AppState& app) {
+    const CapabilityView* view = std::get_if<CapabilityView>(&app.view);
+    if (view == nullptr) return;
+    const ImVec2 scale = data.FramebufferScale;
+    for (const ShownFigure& shown : view->figures) {
+        if (!shown.texture) continue;
+        for (int l = 0; l < data.CmdListsCount; ++l) {
+            const ImDrawList& list = *data.CmdLists[l];
+            for (const ImDrawCmd& cmd : list.CmdBuffer) {
+                if (cmd.UserCallback != nullptr || cmd.TextureId != shown.texture->id || cmd.ElemCount == 0) continue;
+                ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+                for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                    const ImDrawVert& v = list.VtxBuffer[static_cast<int>(
+                        cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+                    lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+                    hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+                }
+                const float drawn = (hi.x - lo.x) * scale.x;
+                const float units = static_cast<float>(shown.texture->width) / std::max(shown.figure.scale, 1e-3f);
+                const float text = smallest_text_size(shown.figure.svg) * drawn / std::max(units, 1.0f);
+                std::fprintf(stderr, "figure %.1f %.1f %.1f %.1f %ux%u text %.2f %s\n", (lo.x - data.DisplayPos.x) * scale.x,
+                             (lo.y - data.DisplayPos.y) * scale.y, (hi.x - data.DisplayPos.x) * scale.x,
+                             (hi.y - data.DisplayPos.y) * scale.y, shown.texture->width, shown.texture->height, text,
+                             shown.figure.slug.c_str());
+            }
+        }
+    }
+}
+
+void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, int height, const AppState& app) {
     static int frame = 0;
     if (data == nullptr) return;
     const std::vector<DrawnText> texts = drawn_texts(*data, atlas);
@@ -230,6 +262,7 @@ void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, in
     for (const DrawnText& t : texts)
         std::fprintf(stderr, "text %.1f %.1f %.1f %.1f %s%s%s\n", t.min.x, t.min.y, t.max.x, t.max.y, t.clipped ? "clipped " : "",
                      t.formula ? "formula " : "", t.text.c_str());
+    print_figures(*data, app);
     for (const std::string& fault : faults) std::fprintf(stderr, "fault %s\n", fault.c_str());
     std::fprintf(stderr, "end %d\n", frame);
     std::fflush(stderr);
@@ -340,6 +373,15 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         wake->wake();
     };
     if (observer != nullptr && observer->on_start) observer->on_start();
+    {
+        // The window's size before its first frame: a page opened at start draws its figures
+        // for the size they will be shown at.
+        int w = 0, h = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+        if (w > 0 && h > 0) io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / w, static_cast<float>(dh) / h);
+    }
     std::unique_ptr<AppState> app = make_app(*context, services, options);
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 
@@ -367,7 +409,7 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         // A settled frame is what stays on the screen; the frames on the way there may still
         // hold the layout of the size before a resize.
         if (print_text_rects && settled && signature != printed) {
-            print_texts(ImGui::GetDrawData(), *atlas, w, h);
+            print_texts(ImGui::GetDrawData(), *atlas, w, h, *app);
             printed = signature;
         }
         previous = signature;

@@ -82,10 +82,20 @@ struct CapabilityView {
     CapabilityForm form;
     std::vector<ShownFigure> figures;
     std::optional<ComputeResult> result;
+    // The request text the shown result answers, and the one of the computation under way:
+    // an answer whose inputs the form no longer holds is marked as not current.
+    std::string answered_request;
+    std::string computing_request;
     const BuiltinModel* model = nullptr;
     const CapData* cap_data = nullptr;
     bool figures_dark = false;
     bool computing = false;
+    // A redraw of the figures for another size or theme is under way.
+    bool refiguring = false;
+    // The figure scale the page measured in its last frame (0 when its figures have just been
+    // replaced): a redraw waits until two frames agree, so that a layout on its way (a scroll
+    // bar appearing under new figures) starts none.
+    float measured_scale = 0;
 };
 
 struct HomeView {};
@@ -125,6 +135,9 @@ struct AppState {
     bool focus_search = false;
     bool show_about = false;
     bool scroll_to_top = false;
+    // Pixels per SVG unit of a figure as the capability page shows it now; 0 before a page
+    // has been laid out.
+    float figure_scale = 0;
     AppServices services;
 
     CapabilityView* capability() { return std::get_if<CapabilityView>(&view); }
@@ -137,6 +150,11 @@ void open_capability(AppState& app, std::string_view model, std::string_view key
 void ask_from_home(AppState& app);
 void apply_route(AppState& app, std::string_view model, std::string_view key);
 void start_compute(AppState& app);
+// Redraws the shown figures for the theme in force at the page's figure scale.
+void start_refigure(AppState& app, CapabilityView& view);
+// True when a shown figure was drawn for another theme, or at another size than `scale`
+// gives (to a pixel): the page redraws it from its SVG.
+bool figures_need_redraw(const CapabilityView& view, float scale, bool dark);
 bool start_worker(AppState& app, std::function<void()> body);
 
 // ---- one frame ------------------------------------------------------------------------------
@@ -188,11 +206,28 @@ std::string elapsed_text(double elapsed_ms);
 std::string shown_value(std::string_view shown);
 // What Copy puts on the clipboard: every digit, then the unit after a space.
 std::string copy_text(const ResultRow& row);
-void answer_card(const ComputeResult& result, const Palette& palette);
+// How the shown answer stands to the form: its inputs, inputs edited since, or inputs
+// edited and being computed.
+enum class AnswerStanding { current, edited, computing_edited };
+AnswerStanding answer_standing(const CapabilityView& view);
+// The request text of the form as it stands.
+std::string form_request(const CapabilityView& view);
+void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing = AnswerStanding::current);
 void explanation_card(const std::string& text);
-void figures_block(const CapabilityView& view, const Palette& palette);
-// The size a figure texture is shown at in a column of `available` points.
-ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h);
+void figures_block(const CapabilityView& view, const Palette& palette, bool current = true);
+// The size a figure texture drawn at `scale` is shown at in a column of `available` points:
+// the column's width, but at most 1.6 times the figure's own.
+ImVec2 figure_display_size(float available, std::uint32_t w, std::uint32_t h, float scale = 2.0f);
+// The width in points a figure's picture has on a page column `available` points wide: its
+// card's width inside the border, with one or two cards a row.
+float figure_picture_width(float available);
+// Pixels per SVG unit for an engine figure (520 units wide) shown in a picture `width`
+// points wide on a screen of `pixels_per_point`.
+float figure_scale_for(float width, float pixels_per_point);
+// The figure scale a capability page will have in a window of the current display size
+// (its page scrolled, as a page with an answer is): what a computation started before the
+// page is laid out draws its figures at. 0 when the display has no size yet.
+float predicted_figure_scale();
 
 // ---- texts as drawn ----------------------------------------------------------------------------
 

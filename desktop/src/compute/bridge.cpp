@@ -8,9 +8,11 @@
 #include "figures/figures.hpp"
 #include "num/num.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -106,6 +108,32 @@ std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::s
     return rows;
 }
 
+// A Julian date is read to its fraction of a day: six significant digits would make
+// 2460676.4999999 "2.46068e+06", half a day from its own midnight. Such a value is shown
+// with every digit it carries, in fixed notation.
+bool names_julian_date(std::string_view meaning) {
+    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
+        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
+        const std::string_view rest = meaning.substr(at + 6);
+        if (rest.starts_with("date") || rest.starts_with("day") || rest.starts_with("Date") || rest.starts_with("Day"))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> julian_date_text(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const std::optional<double> x = decimal_to_f64(value.number_text());
+    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
+    // The fewest decimals that read back as the same double.
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
+        if (decimal_to_f64(text) == *x) return std::string(text);
+    }
+    return std::nullopt;
+}
+
 std::string label_of(std::string_view symbol, std::span<const FormField> form, const CapData* cap) {
     for (const FormField& field : form)
         if (field.symbol == symbol) return field.meaning;
@@ -122,6 +150,7 @@ ResultRow result_row(const EngineRow& row, std::span<const FormField> form, cons
     const Json& value = *row.value;
     if (value.is_null()) out.shown = "none";
     else if (value.is_bool()) out.shown = value.as_bool() ? "true" : "false";
+    else if (auto date = names_julian_date(out.label) ? julian_date_text(value) : std::nullopt) out.shown = std::move(*date);
     else if (auto text = value_text(value)) out.shown = std::move(*text);
     else out.shown = write_json(value);
     if (value.is_number()) out.exact = value.number_text();
@@ -141,8 +170,17 @@ void set_member(Json& object, const std::string& key, Json value) {
     object.members().emplace_back(key, std::move(value));
 }
 
+// An object of two members, moved in: an initializer list would copy them.
+Json pair_object(std::string_view first, Json a, std::string_view second, Json b) {
+    JsonObject members;
+    members.reserve(2);
+    members.emplace_back(std::string(first), std::move(a));
+    members.emplace_back(std::string(second), std::move(b));
+    return Json::object(std::move(members));
+}
+
 Json value_and_unit(Json value, std::string unit) {
-    return Json::object({{"value", std::move(value)}, {"unit", Json::string(std::move(unit))}});
+    return pair_object("value", std::move(value), "unit", Json::string(std::move(unit)));
 }
 
 bool is_numeric_type(std::string_view input_type) { return input_type == "number" || input_type == "integer"; }
@@ -151,6 +189,45 @@ bool is_numeric_type(std::string_view input_type) { return input_type == "number
 bool bare_number(std::string_view value) {
     const auto split = split_value_unit(InputValue::text(std::string(value)), "");
     return split && split->second.empty();
+}
+
+// Significant digits of a typed number: its digits from the first that is not 0, the
+// exponent left out; at least 1, at most 17.
+unsigned typed_digits(std::string_view number) {
+    unsigned digits = 0;
+    bool started = false;
+    for (char c : number) {
+        if (c == 'e' || c == 'E') break;
+        if (!is_digit(c)) continue;
+        started = started || c != '0';
+        if (started) ++digits;
+    }
+    return std::clamp(digits, 1u, 17u);
+}
+
+// A pure number counted in the unit its meaning names ("Hubble constant in km/s/Mpc"),
+// typed with a unit: the number in the named unit, as the engine counts it, for the
+// explanation, whose text names the unit itself. "67.7 km/s/Mpc" is 67.7; "2.2685e-18 1/s"
+// is 69.998, with the digits it was typed with. None when the text holds no such value:
+// the engine then refuses it, and nothing is explained.
+std::optional<Json> named_unit_value(std::string_view text, const NamedUnit& named) {
+    const auto split = split_value_unit(InputValue::text(std::string(text)), "");
+    if (!split || split->second.empty()) return std::nullopt;
+    const std::string_view number = trim_white_space(text.substr(0, text.size() - split->second.size()));
+    if (split->second == named.text) return explanation_value(number, "number");
+    const auto unit = parse_unit(split->second);
+    if (!unit || !named.unit || !same_dimension(*unit, named.unit->dim) || unit->offset != 0.0) return std::nullopt;
+    const double x = split->first * (unit->scale / named.unit->scale);
+    if (!std::isfinite(x)) return std::nullopt;
+    const std::optional<double> rounded = decimal_to_f64(format_general(x, typed_digits(number)));
+    return Json::number(rounded.value_or(x));
+}
+
+const InputSpec* input_spec(const Procedure* procedure, std::string_view symbol) {
+    if (procedure == nullptr) return nullptr;
+    for (const InputSpec& spec : procedure->inputs)
+        if (spec.symbol == symbol) return &spec;
+    return nullptr;
 }
 
 }  // namespace
@@ -174,7 +251,7 @@ Json explanation_value(std::string_view text, std::string_view input_type) {
 }
 
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
-                         Json& explanation_inputs) {
+                         Json& explanation_inputs, const Procedure* procedure) {
     Json inputs = Json::object();
     explanation_inputs = Json::object();
     for (const FormField& field : form) {
@@ -201,13 +278,18 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
             sent += unit;
         }
         inputs.members().emplace_back(field.symbol, Json::string(std::move(sent)));
-        explanation_inputs.members().emplace_back(field.symbol,
-                                                  value_and_unit(explanation_value(number, field.input_type), unit));
+        std::optional<Json> typed;
+        if (const InputSpec* spec = input_spec(procedure, field.symbol); spec && spec->named_unit && unit.empty())
+            typed = named_unit_value(number, *spec->named_unit);
+        explanation_inputs.members().emplace_back(
+            field.symbol, value_and_unit(typed ? std::move(*typed) : explanation_value(number, field.input_type), unit));
     }
-    Json request = Json::object({{"key", Json::string(std::string(key))},
-                                 {"inputs", std::move(inputs)},
-                                 {"target", target ? Json::string(*target) : Json()}});
-    return write_json(request);
+    JsonObject members;
+    members.reserve(3);
+    members.emplace_back("key", Json::string(std::string(key)));
+    members.emplace_back("inputs", std::move(inputs));
+    members.emplace_back("target", target ? Json::string(*target) : Json());
+    return write_json(Json::object(std::move(members)));
 }
 
 ComputeResult read_compute_reply(std::string_view reply_text, std::span<const FormField> form,
@@ -238,8 +320,15 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
 
     if (explain != nullptr) {
         Json outputs = Json::object();
-        for (const EngineRow& row : rows) set_member(outputs, row.symbol, value_and_unit(*row.value, row.unit));
-        const Json values = Json::object({{"inputs", std::move(explanation_inputs)}, {"outputs", std::move(outputs)}});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const EngineRow& row = rows[i];
+            // A Julian date goes into the text as the card shows it, to its fraction.
+            Json value = *row.value;
+            if (names_julian_date(result.rows[i].label))
+                if (auto date = julian_date_text(value)) value = Json::string(std::move(*date));
+            set_member(outputs, row.symbol, value_and_unit(std::move(value), row.unit));
+        }
+        const Json values = pair_object("inputs", std::move(explanation_inputs), "outputs", std::move(outputs));
         for (const std::optional<std::string>* tmpl : {&explain->standard, &explain->short_}) {
             if (!*tmpl || (*tmpl)->empty()) continue;
             if (auto filled = fill_template(**tmpl, values)) {
@@ -254,8 +343,14 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
 ComputeResult compute_request(const BuiltinModel& entry, std::string_view key, std::span<const FormField> form,
                               const std::optional<std::string>& target) {
     const Model& model = entry.model();  // first: it builds the model on first use
+    const Procedure* procedure = nullptr;
+    for (const Procedure& p : model.procedures)
+        if (p.key == key) {
+            procedure = &p;
+            break;
+        }
     Json explanation_inputs;
-    std::string request = request_text(key, form, target, explanation_inputs);
+    std::string request = request_text(key, form, target, explanation_inputs, procedure);
 
     const auto start = std::chrono::steady_clock::now();
     const std::string reply = compute_json(model, request);

@@ -53,9 +53,11 @@ ComputeResult compute_request(const BuiltinModel& entry, const CapabilityForm& f
 // trimmed unit after one blank when its kind has a unit; a unit typed in the value itself
 // (typed_unit), or any other text after a number's digits, is sent as typed and the unit
 // box is left out. `explanation_inputs` receives
-// {symbol: {"value": typed value, "unit": text}} for the same rows.
+// {symbol: {"value": typed value, "unit": text}} for the same rows. With the capability's
+// procedure, a pure number typed in another unit than the one its meaning names goes into
+// the explanation as the number in that unit (the text names the unit once).
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
-                         Json& explanation_inputs);
+                         Json& explanation_inputs, const Procedure* procedure = nullptr);
 // A value typed with its unit ("7.68 pc", "5km/s"): the number's text and the unit's, when
 // what follows the number is a unit the engine reads; none otherwise (no unit, or not one).
 struct TypedUnit {
@@ -82,6 +84,7 @@ struct FigureImage {
     std::string caption;
     std::string svg;
     std::shared_ptr<const FigureRaster> image;
+    float scale = 2.0f;  // pixels per SVG unit the image was drawn at
 };
 
 // The figures of an engine figures reply (a JSON array of {"slug", "title", "svg",

@@ -13,7 +13,7 @@ void compute_thread(ComputeJob job) {
         // The figure entry runs on this thread right after the compute entry, so it finds
         // the answer just solved instead of solving the request again.
         if (message.result.solved)
-            message.figures = request_figures(job.model->model, message.result.request, 2.0f, job.dark);
+            message.figures = request_figures(job.model->model, message.result.request, job.figure_scale, job.dark);
     } catch (...) {
         // Whatever was computed before the stop is dropped: a half answer is no answer.
         message.result = ComputeResult{};

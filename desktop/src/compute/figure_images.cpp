@@ -24,6 +24,7 @@ std::vector<FigureImage> figure_images_from_reply(std::string_view reply, float 
         figure.slug = text_member(element, "slug");
         figure.title = text_member(element, "title");
         figure.caption = text_member(element, "caption");
+        figure.scale = scale;
         if (auto raster = render_figure(figure.svg, dark, scale))
             figure.image = std::make_shared<const FigureRaster>(std::move(*raster));
         figures.push_back(std::move(figure));

@@ -39,8 +39,9 @@ std::optional<ComputeMessage> ResultReceiver::try_receive() {
 
 void refigure_thread(RefigureJob job) {
     for (FigureImage& figure : job.figures) {
-        std::optional<FigureRaster> raster = render_figure(figure.svg, job.dark, 2.0f);
+        std::optional<FigureRaster> raster = render_figure(figure.svg, job.dark, job.scale);
         figure.image = raster ? std::make_shared<const FigureRaster>(std::move(*raster)) : nullptr;
+        figure.scale = job.scale;
     }
     job.sender.send(Refigured{std::move(job.figures), job.job, job.dark});
     if (job.repaint) job.repaint();

@@ -75,10 +75,12 @@ struct ComputeJob {
     bool dark = false;
     ResultSender sender;
     RepaintRequest repaint;
+    // Pixels per SVG unit: the size the figures will be shown at on this screen.
+    float figure_scale = 2.0f;
 };
 
-// Computes the job's form and, for a solved answer, draws its figures (scale 2.0, the
-// job's theme); sends one Computed and asks for a repaint. Whatever stops the computation
+// Computes the job's form and, for a solved answer, draws its figures (at the job's figure
+// scale, for the job's theme); sends one Computed and asks for a repaint. Whatever stops the computation
 // abnormally (any exception) becomes the fixed internal error without figures.
 void compute_thread(ComputeJob job);
 
@@ -88,10 +90,11 @@ struct RefigureJob {
     RepaintRequest repaint;
     std::uint64_t job = 0;
     bool dark = false;  // the new theme
+    float scale = 2.0f;  // the new size: pixels per SVG unit
 };
 
-// Redraws every figure from its own SVG for the job's theme at scale 2.0 (a figure that no
-// longer draws keeps no image), sends Refigured and asks for a repaint.
+// Redraws every figure from its own SVG for the job's theme at the job's scale (a figure
+// that no longer draws keeps no image), sends Refigured and asks for a repaint.
 void refigure_thread(RefigureJob job);
 
 // Builds the model and the shared question index before the user's first search.

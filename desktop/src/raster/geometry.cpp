@@ -271,3 +271,77 @@ std::string dark_figure_text(std::string_view svg) {
 }
 
 }  // namespace vel::desk
+
+namespace vel::desk {
+
+namespace {
+
+// The number at the start of `text` ("13px" gives 13); 0 when there is none.
+float leading_number(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && ((text[n] >= '0' && text[n] <= '9') || text[n] == '.')) ++n;
+    return n == 0 ? 0.0f : std::strtof(std::string(text.substr(0, n)).c_str(), nullptr);
+}
+
+// The value of attribute `name` within one start tag; empty when the tag has none.
+std::string_view attribute(std::string_view tag, std::string_view name) {
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const bool starts = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n');
+        const std::size_t quote = at + name.size() + 1;
+        if (!starts || quote >= tag.size() || tag[at + name.size()] != '=' || tag[quote] != '"') continue;
+        const std::size_t end = tag.find('"', quote + 1);
+        if (end != std::string_view::npos) return tag.substr(quote + 1, end - quote - 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+float smallest_text_size(std::string_view svg) {
+    // The sizes the style sheet gives its classes: ".a,.b{...font-size:13px...}".
+    std::vector<std::pair<std::string, float>> class_sizes;
+    const std::size_t sheet = svg.find("<style>");
+    const std::size_t sheet_end = svg.find("</style>");
+    if (sheet != std::string_view::npos && sheet_end != std::string_view::npos && sheet < sheet_end) {
+        const std::string_view rules = svg.substr(sheet + 7, sheet_end - sheet - 7);
+        for (std::size_t at = 0; at < rules.size();) {
+            const std::size_t open = rules.find('{', at), close = rules.find('}', at);
+            if (open == std::string_view::npos || close == std::string_view::npos || close < open) break;
+            const std::string_view body = rules.substr(open + 1, close - open - 1);
+            const std::size_t size_at = body.find("font-size:");
+            if (size_at != std::string_view::npos)
+                if (const float size = leading_number(body.substr(size_at + 10)); size > 0) {
+                    std::string_view selectors = rules.substr(at, open - at);
+                    while (!selectors.empty()) {
+                        const std::size_t comma = selectors.find(',');
+                        std::string_view one = selectors.substr(0, comma);
+                        if (!one.empty() && one.front() == '.') class_sizes.emplace_back(std::string(one.substr(1)), size);
+                        selectors = comma == std::string_view::npos ? std::string_view() : selectors.substr(comma + 1);
+                    }
+                }
+            at = close + 1;
+        }
+    }
+    const std::size_t root = svg.find("<svg");
+    float inherited = 16.0f;  // the SVG reader's own default
+    if (root != std::string_view::npos)
+        if (const float size = leading_number(attribute(svg.substr(root, svg.find('>', root) - root), "font-size")); size > 0)
+            inherited = size;
+    float smallest = 0;
+    for (std::size_t at = svg.find("<text"); at != std::string_view::npos; at = svg.find("<text", at + 5)) {
+        const std::string_view tag = svg.substr(at, svg.find('>', at) - at);
+        float size = leading_number(attribute(tag, "font-size"));
+        for (std::string_view classes = attribute(tag, "class"); size == 0 && !classes.empty();) {
+            const std::size_t blank = classes.find(' ');
+            const std::string_view one = classes.substr(0, blank);
+            for (const auto& [name, given] : class_sizes)
+                if (name == one) size = given;
+            classes = blank == std::string_view::npos ? std::string_view() : classes.substr(blank + 1);
+        }
+        if (size == 0) size = inherited;
+        if (smallest == 0 || size < smallest) smallest = size;
+    }
+    return smallest;
+}
+
+}  // namespace vel::desk

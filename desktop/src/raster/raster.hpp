@@ -42,6 +42,11 @@ void clamp_svg_number(std::string_view run, std::string& out);
 // x with at most two decimals and no trailing zeros ("4520", "1.5", "-0").
 std::string float_text_trimmed(double x);
 
+// The size of the smallest text of a figure, in SVG units: the least of the font sizes its
+// style sheet and its attributes give ("font-size:13px", font-size="12"); 0 when it gives
+// none.
+float smallest_text_size(std::string_view svg);
+
 // The dark theme's greys, and the ink of text on translucent fills turned light, applied to
 // the whole text in this order.
 std::string dark_figure_text(std::string_view svg);

@@ -6,7 +6,7 @@
 # it, HOME, the XDG folders and TMPDIR point into it (toolkits and GL drivers keep caches
 # and settings there), and the X server listens on an abstract socket only, so it leaves
 # no lock or socket file behind. VELMOR_WINDOW_SHOTS names a folder to copy the run's
-# screenshots to, when asked for.
+# screenshots (and the program's standard error) to, when asked for.
 #
 # Every wait polls against a deadline: a slow first frame on a busy machine makes the test
 # slower, never wrong. VELMOR_WINDOW_WAIT sets the seconds a wait may take (default 40).
@@ -30,6 +30,8 @@ cleanup() {
     if [ -n "${VELMOR_WINDOW_SHOTS:-}" ] && compgen -G "$work/*.png" >/dev/null; then
         cp "$work"/*.png "$VELMOR_WINDOW_SHOTS"/
     fi
+    # The program's standard error too: the drawn-text records of a text test.
+    [ -n "${VELMOR_WINDOW_SHOTS:-}" ] && [ -s "$work/err" ] && cp "$work/err" "$VELMOR_WINDOW_SHOTS/$case_name.err"
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -56,6 +56,15 @@ click_text() {
     [ -n "$at" ] || fail "no text \"$1\" to click"
     xdotool mousemove --window "$win" $at click 1
 }
+# Clicks the middle of the last frame's first text that reads exactly $1, moved by $2
+# points down.
+click_label() {
+    local at
+    at=$(last_texts | awk -v want="$1" -v dy="${2:-0}" '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)
+        if (t == want) { printf "%d %d", ($2 + $4) / 2, ($3 + $5) / 2 + dy; exit }}')
+    [ -n "$at" ] || fail "no text \"$1\" to click"
+    xdotool mousemove --window "$win" $at click 1
+}
 # Every frame drawn so far is free of faults, and some were drawn at $1.
 no_faults() {
     grep -q "^frame [0-9]* $1 " "$work/err" || fail "no frame at $1"
@@ -75,6 +84,36 @@ scroll_through() {
         sleep 0.25
     done
 }
+
+# Every settled frame's texts joined on one line each, in drawing order: a sentence wrapped
+# over several lines reads whole.
+joined_frames() { awk '/^frame /{if (line != "") print line; line=""} /^text /{sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, ""); sub(/^(clipped |formula )+/, ""); line = line " " $0} END{if (line != "") print line}' "$work/err"; }
+# Fails unless some frame read $1 (whole, over its line breaks).
+read_somewhere() { joined_frames | grep -qF -- "$1" || fail "no frame reads \"$1\""; }
+# Fails when a frame read $1.
+read_nowhere() { ! joined_frames | grep -qF -- "$1" || fail "a frame reads \"$1\": $(joined_frames | grep -oF -- "$1" | head -1)"; }
+# Waits for an answer computed after the frame count $1.
+wait_new_answer() {
+    local deadline=$((SECONDS + wait_s))
+    until awk -v n="$1" '/^frame /{f=$2} /^text .* Answer$/ && f > n {found=1} END{exit !found}' "$work/err"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+frames_so_far() { grep -c '^frame ' "$work/err"; }
+# Waits for an answer that may stand below the first screenful (a question's reading card
+# comes first), scrolling the page down while it waits.
+wait_answer_below() {
+    local deadline=$((SECONDS + wait_s))
+    xdotool mousemove --window "$win" 800 500
+    until grep -qE '^text .* Answer$' "$work/err"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        xdotool click --repeat 3 --delay 20 5
+        sleep 0.3
+    done
+}
+# The last frame's figure records: "X0 Y0 X1 Y1 WxH text N slug" each.
+last_figures() { awk '/^frame /{n=0; delete t} /^figure /{t[++n]=$0} END{for (i=1;i<=n;i++) print t[i]}' "$work/err"; }
 
 case "$case_name" in
 layout)
@@ -158,6 +197,135 @@ glyphs)
     done
     wait_text "$typed" || { last_texts | awk '$3 < 40'; fail "the question box does not read back $typed"; }
     stop
+    ;;
+explain-units)
+    # A Hubble constant typed with its unit is explained once in it, converted when typed in
+    # another of its dimension (astropy: 2.2685e-18 1/s is 69.99859... km/s/Mpc; five digits,
+    # as typed).
+    start --open astronomy/lookback_time
+    wait_answer || fail "no first answer"
+    xdotool windowfocus --sync "$win"
+    click_label "Hubble constant in km/s/Mpc" 26
+    xdotool key ctrl+a
+    n=$(frames_so_far)
+    type_line "67.7 km/s/Mpc"
+    wait_new_answer "$n" || fail "no answer for 67.7 km/s/Mpc"
+    scroll_through 800 500 9 4
+    read_somewhere "with H0 = 67.7 km/s/Mpc, it is the integral"
+    read_nowhere "km/s/Mpc km/s/Mpc"
+    stop
+    # The reader fills the form from this question but names no result to find: Ctrl+Enter
+    # computes the form.
+    start --ask "Cosmological distances at a redshift: z = 1, H0 = 2.2685e-18 1/s, Om = 0.3"
+    wait_text "Read from the question" || fail "the question was not read"
+    focus 800 200
+    xdotool key ctrl+Return
+    wait_answer_below || fail "no answer in 1/s"
+    scroll_through 800 500 9 4
+    read_somewhere "with H0 = 69.999 km/s/Mpc, the comoving distance"
+    read_nowhere "1/s km/s/Mpc"
+    stop
+    ;;
+julian)
+    # erfa.jd2cal(2460676.4999999, 0) is 2024-12-31 and 0.99999989988 of a day: 23.9999976 h,
+    # a fifth of a second before midnight, never "24".
+    start --ask "Calendar date: jd = 2460676.4999999"
+    wait_answer_below || fail "no answer"
+    scroll_through 800 500 9 4
+    read_somewhere "hours = 23.999998 Copy time of day"
+    read_nowhere "hours = 24 Copy"
+    read_somewhere "The Julian date 2460676.4999999 falls on year 2024, month 12, day 31 of the Gregorian calendar, 23.999998 hours after midnight."
+    read_nowhere "24 hours after midnight"
+    stop
+    start --ask "Sidereal time: jd = 2460000.25, lon = 15 deg"
+    wait_answer_below || fail "no sidereal answer"
+    scroll_through 800 500 9 4
+    read_somewhere "At the Julian date 2460000.25 (UT1)"
+    read_nowhere "2.46e+06"
+    stop
+    ;;
+caption-wrap)
+    # Captions, at the default size and the smallest, wrap between words: no line ends in the
+    # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").
+    start --ask "Thermal speed: T = 1e6 K, convention = most_probable, species = proton"
+    wait_answer_below || fail "no answer"
+    scroll_through 800 500 9 4
+    xdotool windowsize --sync "$win" 760 520
+    wait_size 760x520 || fail "no frame at 760x520"
+    scroll_through 550 300 5 10
+    broken=$(awk '/^frame /{prev=""} /^text /{t=$0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)
+        if (prev ~ /[0-9](\.|e|e[-+])$/ && t ~ /^[0-9]/) print prev " | " t; prev=t}' "$work/err" | sort -u | head -5)
+    [ -z "$broken" ] || fail "a number broken over two lines: $broken"
+    read_somewhere "mean: 1.45e+05."
+    stop
+    ;;
+stale)
+    # An edited input marks the answer as not current at once; Compute makes it current again.
+    start --open astronomy/absolute_magnitude
+    wait_answer || fail "no first answer"
+    last_texts | grep -q "Not current" && fail "a fresh answer is marked as not current"
+    xdotool windowfocus --sync "$win"
+    click_label "apparent magnitude" 26
+    xdotool key ctrl+a
+    xdotool type --delay 20 "13"
+    wait_text "Not current: the inputs have changed" || fail "the edited inputs did not mark the answer"
+    last_texts | grep -q "What this means" && fail "the explanation of the old inputs is still shown"
+    n=$(frames_so_far)
+    xdotool key Return
+    wait_new_answer "$n" || fail "no answer after the edit"
+    deadline=$((SECONDS + wait_s))
+    while last_texts | grep -q "Not current"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the new answer is still marked as not current"
+        sleep 0.1
+    done
+    # M = m - 5 log10(d / 10 pc) with d = 1000 pc: 13 - 10 = 3.
+    wait_text " 3" || fail "no M = 3"
+    # A question the reader cannot read: its notice replaces the answer on the page.
+    click_text "Ask in words"
+    sleep 0.3
+    type_line "What is the capital of France?"
+    wait_text "Not read" || fail "no notice"
+    sleep 0.5
+    last_texts | grep -qE ' Answer$' && fail "the old answer stays under the notice"
+    stop
+    ;;
+figure-text)
+    # At the smallest size, in both themes, a figure is drawn from an image of exactly the size
+    # it is shown at, its smallest text at least 9 pixels high; the marker's label line, green
+    # at the figure's top, is at least 9 pixels high on the screen.
+    for theme in dark light; do
+        start --theme "$theme" --ask "Rising and setting: dec = 20 deg, lat = -33.9 deg"
+        wait_answer_below || fail "$theme: no answer"
+        xdotool windowsize --sync "$win" 760 520
+        wait_size 760x520 || fail "$theme: no frame at 760x520"
+        xdotool mousemove --window "$win" 550 300
+        fig=
+        for _ in $(seq 1 40); do
+            xdotool click --repeat 2 --delay 20 5
+            sleep 0.3
+            fig=$(last_figures | awk '$3 >= 45 && $5 <= 515 && $2 >= 330' | head -1)
+            [ -n "$fig" ] && break
+        done
+        [ -n "$fig" ] || fail "$theme: no whole figure on screen at 760x520"
+        # The redraw for this size arrives on its own: wait until the record shows it.
+        deadline=$((SECONDS + wait_s))
+        until [ -n "$fig" ] && echo "$fig" | awk '{split($6, s, "x"); exit !(s[1] - ($4 - $2) <= 1 && ($4 - $2) - s[1] <= 1)}'; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "$theme: the figure is not drawn at the size shown: $fig"
+            sleep 0.2
+            fig=$(last_figures | awk '$3 >= 45 && $5 <= 515 && $2 >= 330' | head -1)
+        done
+        echo "$fig" | awk '{exit !($8 >= 9)}' || fail "$theme: figure text $(echo "$fig" | awk '{print $8}') px high: $fig"
+        sleep 0.5
+        shot "figure-$theme"
+        read -r x0 y0 x1 y1 < <(echo "$fig" | awk '{printf "%d %d %d %d\n", $2 + 0.5, $3 + 0.5, $4 + 0.5, $5 + 0.5}')
+        # The rows of the figure's top fifth that hold the label's green ink.
+        band=$(convert "$work/figure-$theme.png" -crop "$((x1 - x0))x$(((y1 - y0) / 5))+$x0+$y0" -depth 8 txt:- |
+            awk -F'[(),: ]+' 'NR > 1 { r = $4; g = $5; b = $6; if (g - r > 40 && g - b > 15) n[$3]++ }
+                END { first = -1; for (y = 0; y < 400; y++) if (n[y] >= 2) { if (first < 0) first = y; last = y }
+                      print (first < 0 ? 0 : last - first + 1) }')
+        [ "$band" -ge 9 ] || fail "$theme: the figure's label is drawn $band px high"
+        stop
+    done
     ;;
 *)
     fail "unknown case"

@@ -36,10 +36,56 @@ double number_value(const Json& number) {
     return decimal_to_f64(number.number_text()).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+// Six significant digits, or more where six would carry the value across a whole number
+// it does not reach: 23.9999976 hours is not "24" (the next day), nor 0.9999999 "1".
+// Below 100000 six digits leave room for decimals, so a whole number there is a carry;
+// from there on six digits show no decimals for any value, and the rounding stays. Fifteen
+// digits at most: a value that still carries there (2.9999999999999996) is that number but
+// for a few units in the last place of its double.
+std::string general_text(double x) {
+    std::string text = format_general(x, 6);
+    if (!std::isfinite(x) || std::fabs(x) >= 1e5) return text;
+    for (unsigned digits = 7; digits <= 15; ++digits) {
+        const std::optional<double> shown = decimal_to_f64(text);
+        if (!shown || std::trunc(*shown) == std::trunc(x)) break;
+        text = format_general(x, digits);
+    }
+    return text;
+}
+
 std::optional<std::string> number_text(const Json& number) {
     const std::string& t = number.number_text();
     if (t.find_first_of(".eE") == std::string::npos) return t == "-0" ? std::string("0") : t;
-    return format_general(number_value(number), 6);
+    return general_text(number_value(number));
+}
+
+// An input is shown with every digit it was given: six significant digits where they
+// hold it, else as many as read back to the same value (a Julian date 2460000.25 is not
+// "2.46e+06"). Integer texts stay as written, as value_text keeps them.
+std::optional<std::string> input_text(const Json& value) {
+    if (!value.is_number()) return value_text(value);
+    const std::string& t = value.number_text();
+    if (t.find_first_of(".eE") == std::string::npos) return t == "-0" ? std::string("0") : t;
+    const double x = number_value(value);
+    std::string text = format_general(x, 6);
+    for (unsigned digits = 7; digits <= 17 && std::isfinite(x) && decimal_to_f64(text) != x; ++digits)
+        text = format_general(x, digits);
+    return text;
+}
+
+// True when the template goes on, right after a placeholder, with the unit the placeholder
+// would print: "{in:H0} km/s/Mpc" with an H0 in km/s/Mpc shows the unit once.
+bool template_names_unit(std::string_view rest, std::string_view unit) {
+    if (rest.size() < unit.size() + 1 || rest[0] != ' ' || rest.substr(1, unit.size()) != unit) return false;
+    const std::string_view after = rest.substr(1 + unit.size());
+    if (after.empty()) return true;
+    const auto word = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '/' ||
+               c == '^' || c == '*' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (word(after[0])) return false;
+    // "km/s/Mpc." ends a sentence; "m.s" would go on into a longer unit.
+    return !(after[0] == '.' && after.size() > 1 && word(after[1]));
 }
 
 // {"re": a, "im": b} in either order and nothing else is a complex number.
@@ -56,7 +102,7 @@ std::optional<std::string> complex_text(const Json& object) {
     const double imag = number_value(*im);
     // A negative zero keeps its sign, as the value it came from would.
     const char* sign = std::signbit(imag) && !std::isnan(imag) ? "-" : "+";
-    return format_general(number_value(*re), 6) + " " + sign + " " + format_general(std::fabs(imag), 6) + "i";
+    return general_text(number_value(*re)) + " " + sign + " " + general_text(std::fabs(imag)) + "i";
 }
 
 }  // namespace
@@ -101,15 +147,20 @@ std::optional<std::string> fill_template(std::string_view tmpl, const Json& valu
         at = brace + 1 + placeholder->length;
 
         const Json* entry = nullptr;
+        bool is_input = false;
         if (placeholder->kind == "in") {
             entry = inputs.find(placeholder->name);
+            is_input = true;
         } else if (placeholder->kind == "out") {
             entry = outputs.find(placeholder->name);
         } else {
             // val and unit prefer the output: an input of the same name is what went in,
             // the output what came out, and the sentence is about the result.
             entry = outputs.find(placeholder->name);
-            if (!entry) entry = inputs.find(placeholder->name);
+            if (!entry) {
+                entry = inputs.find(placeholder->name);
+                is_input = true;
+            }
         }
         if (!entry || !entry->is_object()) {
             filled = false;
@@ -122,13 +173,13 @@ std::optional<std::string> fill_template(std::string_view tmpl, const Json& valu
             continue;
         }
         const Json* value = entry->find("value");
-        auto text = value ? value_text(*value) : std::nullopt;
+        auto text = !value ? std::nullopt : is_input ? input_text(*value) : value_text(*value);
         if (!text) {
             filled = false;
             continue;
         }
         out += *text;
-        if (!unit.empty()) {
+        if (!unit.empty() && !template_names_unit(tmpl.substr(at), unit)) {
             out += ' ';
             out += unit;
         }
