@@ -728,6 +728,18 @@ void expect_none(const std::vector<Shown>& figures, std::initializer_list<const 
     }
 }
 
+// The cells of a category map drawn in the colour its legend gives `label`.
+int cells_saying(const std::string& svg, const std::string& label) {
+    std::smatch swatch;
+    if (!std::regex_search(svg, swatch, std::regex(R"re(<rect class="(velp-b[0-9]?)" x="[0-9.]+" y="28" width="12" height="10"/><text class="velp-lt" x="[0-9.]+" y="37">)re" + label + "</text>")))
+        return -1;
+    int cells = 0;
+    const std::regex cell(R"re(<rect class="([a-z0-9-]+)" x="[0-9.]+" y="([0-9.]+)" width="[0-9.]+" height="([0-9.]+)"/>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), cell); it != std::sregex_iterator(); ++it)
+        if ((*it)[1] == swatch[1].str() && !((*it)[2] == "28" && (*it)[3] == "10")) ++cells;
+    return cells;
+}
+
 const std::string moon_landing =
     R"({"key":"julian_date","inputs":{"year":"1969","month":"7","day":"16","hour":"13","minute":"32"},"target":null})";
 
@@ -811,14 +823,20 @@ TEST(FigureReadings, SentencesReadWithoutDoubledWords) {
     const Shown* sweep = captioned(periods, " as the number in count runs from ");
     ASSERT_NE(sweep, nullptr);
     EXPECT_NE(sweep->caption.find("Marked: your number in count = 5 gives"), std::string::npos) << sweep->caption;
-    // Every combination of the map answers: "all 11 x 9 combinations", no "99 11 x 9".
+    // The count says how many cells say yes, beside those that say no: "63 of the 11 x 9
+    // combinations ... (36 say no)", never the answered cells as if all said yes.
     test::calls.clear();
     const auto load = figures_for(test::work_load_model(),
                                   R"({"key":"work_load","inputs":{"x":"0.5 m","mode":"slow","n":"20"},"target":null})",
                                   test::driven_now);
     const Shown* map = captioned(load, " combinations of x and n ");
     ASSERT_NE(map, nullptr);
-    EXPECT_NE(map->caption.find("Load above one for all "), std::string::npos) << map->caption;
+    std::smatch counted;
+    ASSERT_TRUE(std::regex_search(map->caption, counted, std::regex(R"re(^Load above one for (\d+) of the 11 x 9 combinations of x and n \((\d+) say no\))re")))
+        << map->caption;
+    EXPECT_EQ(std::stoi(counted[1]), cells_saying(map->svg, "yes")) << map->caption;
+    EXPECT_EQ(std::stoi(counted[2]), cells_saying(map->svg, "no")) << map->caption;
+    EXPECT_EQ(std::stoi(counted[1]) + std::stoi(counted[2]), 99) << map->caption;
     // A meaning that lists the units it accepts gives way to the unit of the axis.
     const auto magnitude = astronomy_figures(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"1000 pc"},"target":null})");
     const Shown* distance = captioned(magnitude, " as d runs from ");

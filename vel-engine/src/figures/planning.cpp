@@ -45,11 +45,31 @@ std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::
     return shown;
 }
 
+std::vector<std::string> split_heading(const std::string& heading) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at; (at = heading.find(";  ", from)) != std::string::npos; from = at + 3)
+        pieces.push_back(heading.substr(from, at - from));
+    pieces.push_back(heading.substr(from));
+    return pieces;
+}
+
 // The heading; the output `precise` (when named) has its value written within `tolerance`.
 std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown,
                          std::string_view precise = {}, double tolerance = 0) {
     if (outputs.empty()) return {};
-    auto caption_of = [&](const SampleOutput& o) { return value_caption(o, o.symbol == precise ? tolerance : 0); };
+    // Every value of the heading is written as closely as the one read against the axis:
+    // beside JD = 2440419.06 to a tenth of a day, MJD = 40418.56, not 4.042e+04.
+    double relative = 0;
+    for (const SampleOutput& o : outputs)
+        if (o.symbol == precise && tolerance > 0)
+            if (auto x = json_finite(o.value); x && *x != 0) relative = tolerance / std::fabs(*x);
+    auto caption_of = [&](const SampleOutput& o) {
+        double t = o.symbol == precise ? tolerance : 0;
+        if (o.symbol != precise && relative > 0)
+            if (auto x = json_finite(o.value)) t = relative * std::fabs(*x);
+        return value_caption(o, t);
+    };
     const SampleOutput* head = nullptr;
     for (const SampleOutput& o : outputs)
         if (o.symbol == primary && caption_of(o)) {
@@ -84,7 +104,20 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
             if (char_count(heading) + char_count(*c) <= 55) heading += ";  " + *c;
             break;
         }
-    return shorten_text(heading, 64);
+    // The heading runs from x = 96 to the canvas's right edge: values that do not fit are
+    // left out whole, never cut.
+    constexpr double room = 520 - 96 - 4;
+    std::string fitted;
+    for (const std::string& piece : split_heading(heading)) {
+        const std::string next = fitted.empty() ? piece : fitted + ";  " + piece;
+        if (text_width(next, FigureFont::mono_bold, 15) <= room) {
+            fitted = next;
+        } else {
+            if (fitted.empty()) fitted = fit_words(piece, room, FigureFont::mono_bold, 15);
+            break;
+        }
+    }
+    return fitted;
 }
 
 std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {
