@@ -76,12 +76,12 @@ bool unresolved(const std::vector<SweepPoint>& points, std::size_t series) {
 }
 
 // Whether the samples follow the output near the user's value. On each side the output is
-// solved at two places between the user's point and its neighbouring sample and must lie within a fifth of the output's range of the straight line between the
-// two (on the scale the axis will use), or of the shorter way round when the two lie more
-// than half the range apart. Samples that alias an output turning over many times between
-// them (a day of the month sampled months apart) miss it by far. Each side keeps its own
-// result; a side the budget refuses is not tested. Whole-number parameters cannot be
-// checked and pass.
+// solved at four places between the user's point and its neighbouring sample and must lie
+// within a tenth of the output's range of the straight line between the two (on the scale
+// the axis will use), or of the shorter way round when the two lie more than half the
+// range apart. Samples that alias an output turning over many times between them (a day
+// of the month sampled months apart) miss it by far. Each side keeps its own result; a
+// side the budget refuses is not tested. Whole-number parameters cannot be checked and pass.
 bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const CandidateParam& c,
                        const std::vector<SweepPoint>& points) {
     if (c.integer || c.shown.empty()) return true;
@@ -89,19 +89,23 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
     const auto at = std::find_if(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == u; });
     if (at == points.end()) return true;
     const std::size_t iu = static_cast<std::size_t>(at - points.begin());
+    // The user's value sits among the grid's values, often right beside one of them: the
+    // neighbour tested is the first valid sample at least half the grid's spacing away.
+    const double spacing = points.size() > 1 ? (points.back().x - points.front().x) / static_cast<double>(points.size() - 1) : 0;
     for (int side : {1, -1}) {
         std::size_t j = iu;
         while (true) {
             if (side > 0 ? j + 1 >= points.size() : j == 0) break;
             j = side > 0 ? j + 1 : j - 1;
-            if (points[j].valid()) break;
+            if (points[j].valid() && std::fabs(points[j].x - u) >= spacing / 2) break;
         }
         if (j == iu || !points[j].valid()) continue;
         const double xj = points[j].x;
-        // Fractions that no common number of whole turns between the samples matches: an
-        // output that runs evenly round its range (a sidereal time) aliases onto a line
-        // that halves or thirds agree with.
-        for (double f : side > 0 ? std::array{0.5, 0.29} : std::array{0.41, 0.62}) {
+        // Fractions with no short decimal form: an output that runs evenly round its range
+        // (a sidereal time) sampled a round number of days apart aliases onto a line that
+        // a half, a tenth or a hundredth of the way agrees with.
+        constexpr double pi = 3.14159265358979323846, e = 2.71828182845904523536;
+        for (double f : {1 / pi, 1 / std::sqrt(2.0), 1 / e, (std::sqrt(5.0) - 1) / 2}) {
             if (sample_refused(ctx)) break;
             const double between = c.log && u > 0 && xj > 0 ? u * std::pow(xj / u, f) : u + (xj - u) * f;
             auto answer = eval_sample(ctx, sample_inputs(between, *fc.user_inputs, c));
@@ -136,7 +140,7 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
                     step = std::remainder(step, range);
                     off = std::remainder(*mid - (y_u + step * f), range);
                 }
-                if (std::fabs(off) > 0.2 * range) return false;
+                if (std::fabs(off) > 0.1 * range) return false;
             }
         }
     }

@@ -100,6 +100,9 @@ bool form_note(std::string_view raw) {
     // Units: every word of "T", "W or Lsun", "hours or degrees" reads as a unit.
     for (const std::string& word : split_on(item, " or ")) {
         const std::string w = trimmed(word);
+        static constexpr std::string_view unit_words[] = {"degrees", "degree", "hours", "hour", "days", "day",
+                                                          "minutes", "seconds", "radians", "years"};
+        if (std::find(std::begin(unit_words), std::end(unit_words), w) != std::end(unit_words)) continue;
         if (w.empty() || w.find(' ') != std::string::npos || !parse_unit(w)) return false;
     }
     return true;
