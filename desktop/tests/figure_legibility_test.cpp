@@ -727,6 +727,8 @@ TEST(FigureLegibility, EveryFixtureFigureReads) {
         {"plane_points", R"({"X":[[0,0],[1,0],[0,1]],"w":[1,0],"b":"-2"})"},
         {"plane_points", R"({"X":[[0,0],[1,0],[0,1],[2,2]],"labelled":"yes"})"},
         {"vectors", R"({"u":[1,2],"v":[3,3]})"},
+        {"vectors", R"({"u":[-1000,2000],"v":[3,3]})"},
+        {"vectors", R"({"u":[-1000,2000],"v":[-1200,1900]})"},
         {"series", "{}"},
         {"periods", R"({"count":"5"})"},
         {"periods", R"({"count":"41"})"},
@@ -739,6 +741,7 @@ TEST(FigureLegibility, EveryFixtureFigureReads) {
         {"shift", R"({"text":"Hello, World"})"},
         {"word_score", R"({"word":"abcdefghijkl"})"},
         {"word_score", R"({"word":"héllo wörld","other":"abcdé"})"},
+        {"word_score", R"({"word":"abcdefghijklmnopqrstuvwxyz","other":"zyxwvutsrqponmlkjihg"})"},
     };
     for (const auto& [key, inputs] : kinds) {
         const std::string request = R"({"key":")" + key + R"(","inputs":)" + inputs + R"(,"target":null})";
