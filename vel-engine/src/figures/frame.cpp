@@ -222,12 +222,13 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
             body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
     }
     double title_x = 16;
+    std::string y_title;  // the y axis title as drawn, once it is made
     if (y) {
         const std::vector<double> ticks = axis_ticks(*y);
         // The base written once above the axis ends at x = 90 and may reach over the title's
         // column when the title is short enough to keep below it.
-        const double title_length =
-            y_label.empty() ? 0 : text_width(axis_title(y_label, 34, y->log, 340 - 2 * canvas_margin), FigureFont::bold, 15);
+        y_title = axis_title(y_label, 34, y->log, 340 - 2 * canvas_margin);
+        const double title_length = y_label.empty() ? 0 : text_width(y_title, FigureFont::bold, 15);
         const double base_room = 161 - title_length / 2 >= 40 ? 90 - canvas_margin : y_label_room;
         const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
             return widest_label(t) <= y_label_room && (t.base.empty() || tick_width(t.base) <= base_room);
@@ -255,7 +256,7 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
     }
     if (!y_label.empty()) {
         // Centred on the plot's height while it fits, else moved down to stay on the canvas.
-        const std::string text = axis_title(y_label, 34, y && y->log, 340 - 2 * canvas_margin);
+        const std::string text = y ? y_title : axis_title(y_label, 34, false, 340 - 2 * canvas_margin);
         const double w = text_width(text, FigureFont::bold, 15);
         const double cy = std::max(161.0, canvas_margin + w / 2);
         body += R"x(<text class="velp-l" transform="translate()x" + (title_x == 16 ? std::string("16") : fixed1(title_x)) +

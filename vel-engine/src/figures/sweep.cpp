@@ -76,10 +76,10 @@ bool unresolved(const std::vector<SweepPoint>& points, std::size_t series) {
 }
 
 // Whether the samples follow the output near the user's value. On each side the output is
-// solved at four places between the user's point and its neighbouring sample and must lie
-// within a tenth of the output's range of the straight line between the two (on the scale
-// the axis will use), or of the shorter way round when the two lie more than half the
-// range apart. Samples that alias an output turning over many times between them (a day
+// solved at two places (four when there is one side) between the user's point and its
+// neighbouring sample and must lie within a tenth of the output's range of the straight
+// line between the two (on the scale the axis will use), or of the shorter way round when
+// the two lie more than half the range apart. Samples that alias an output turning over many times between them (a day
 // of the month sampled months apart) miss it by far. Each side keeps its own result; a
 // side the budget refuses is not tested. Whole-number parameters cannot be checked and pass.
 bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const CandidateParam& c,
@@ -92,20 +92,28 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
     // The user's value sits among the grid's values, often right beside one of them: the
     // neighbour tested is the first valid sample at least half the grid's spacing away.
     const double spacing = points.size() > 1 ? (points.back().x - points.front().x) / static_cast<double>(points.size() - 1) : 0;
-    for (int side : {1, -1}) {
+    auto neighbour = [&](int side) -> std::optional<std::size_t> {
         std::size_t j = iu;
         while (true) {
-            if (side > 0 ? j + 1 >= points.size() : j == 0) break;
+            if (side > 0 ? j + 1 >= points.size() : j == 0) return std::nullopt;
             j = side > 0 ? j + 1 : j - 1;
-            if (points[j].valid() && std::fabs(points[j].x - u) >= spacing / 2) break;
+            if (points[j].valid() && std::fabs(points[j].x - u) >= spacing / 2) return j;
         }
-        if (j == iu || !points[j].valid()) continue;
+    };
+    const std::optional<std::size_t> sides[] = {neighbour(1), neighbour(-1)};
+    // Fractions with no short decimal form: an output that runs evenly round its range (a
+    // sidereal time) sampled a round number of days apart aliases onto a line that a half,
+    // a tenth or a hundredth of the way agrees with. Two on each side, all four on the one
+    // side there is.
+    constexpr double pi = 3.14159265358979323846, e = 2.71828182845904523536;
+    const double fractions[] = {1 / pi, 1 / std::sqrt(2.0), 1 / e, (std::sqrt(5.0) - 1) / 2};
+    const bool both = sides[0] && sides[1];
+    for (int s = 0; s < 2; ++s) {
+        if (!sides[s]) continue;
+        const std::size_t j = *sides[s];
         const double xj = points[j].x;
-        // Fractions with no short decimal form: an output that runs evenly round its range
-        // (a sidereal time) sampled a round number of days apart aliases onto a line that
-        // a half, a tenth or a hundredth of the way agrees with.
-        constexpr double pi = 3.14159265358979323846, e = 2.71828182845904523536;
-        for (double f : {1 / pi, 1 / std::sqrt(2.0), 1 / e, (std::sqrt(5.0) - 1) / 2}) {
+        for (int q = both ? 2 * s : 0; q < (both ? 2 * s + 2 : 4); ++q) {
+            const double f = fractions[q];
             if (sample_refused(ctx)) break;
             const double between = c.log && u > 0 && xj > 0 ? u * std::pow(xj / u, f) : u + (xj - u) * f;
             auto answer = eval_sample(ctx, sample_inputs(between, *fc.user_inputs, c));
