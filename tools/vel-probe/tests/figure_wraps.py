@@ -113,6 +113,17 @@ def main():
             failures.append(f"{request}: a line joins a wrap")
         if said == 0 and reference(lo, hi) > 0:
             failures.append(f"{request}: wraps not stated")
+    # With too few samples to narrow the sweep until it follows the day of the month, the
+    # samples are drawn as points: no line, no wrap count.
+    r = {"key": "calendar_date_from_julian_date", "inputs": {"jd": "2305000.5"}, "target": None}
+    replies = run_probe(probe, [{"op": "compute", "request": r}, {"op": "figures", "request": dict(r, budget=60)}])
+    figures = json.loads(replies[1]).get("reply", [])
+    sparse = next((f for f in figures if RANGE.search(f["caption"])), None)
+    compared += 1
+    if not sparse or "so they are drawn as points, not joined." not in sparse["caption"] or WRAPS.search(sparse["caption"]):
+        failures.append(f"a sweep too sparse to follow is not drawn as points: {sparse and sparse['caption']}")
+    elif any(" L" in d or d.startswith("L") for d in re.findall(r'<path class="velp-c[0-9]?" d="([^"]*)"', sparse["svg"])):
+        failures.append("a sweep too sparse to follow joins its points")
     return report(compared, "erfa (jd2cal, gmst06) and Kepler's third law",
                   ["the sweep's ends are read from the caption, written to 1% of the axis"], failures)
 
