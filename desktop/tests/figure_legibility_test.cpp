@@ -955,7 +955,7 @@ TEST(FigureReadings, EdgeRequestsStayOnTheirCanvasAndSayWhatIsSo) {
     const Shown* month = captioned(landing, " as month runs from ");
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->svg.find("MJD = 4.042e+04"), std::string::npos) << month->svg;
-    EXPECT_NE(month->svg.find("MJD = 40418.6"), std::string::npos) << month->svg;
+    EXPECT_NE(month->svg.find(">JD = 2440419;  MJD = 40418.56<"), std::string::npos) << month->svg;
 
     // The yes-or-no map counts the cells that say yes.
     const auto culmination = astronomy_figures(requests[3]);

@@ -4,6 +4,7 @@
 #include "figures/kinds.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -45,6 +46,17 @@ std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::
     return shown;
 }
 
+// The value of the last digit written in a number text: 1 for "2440419", 0.01 for
+// "3.75", 100 for "4.2e+04".
+double last_place(const std::string& text) {
+    const std::size_t e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+    return std::pow(10.0, exponent - decimals);
+}
+
 std::vector<std::string> split_heading(const std::string& heading) {
     std::vector<std::string> pieces;
     std::size_t from = 0;
@@ -58,12 +70,13 @@ std::vector<std::string> split_heading(const std::string& heading) {
 std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown,
                          std::string_view precise = {}, double tolerance = 0) {
     if (outputs.empty()) return {};
-    // Every value of the heading is written as closely as the one read against the axis:
-    // beside JD = 2440419.06 to a tenth of a day, MJD = 40418.56, not 4.042e+04.
+    // Every value of the heading is written as closely as the one read against the axis is
+    // written: beside JD = 2440419 (to half a day), MJD = 40418.56, not 4.042e+04.
     double relative = 0;
     for (const SampleOutput& o : outputs)
         if (o.symbol == precise && tolerance > 0)
-            if (auto x = json_finite(o.value); x && *x != 0) relative = tolerance / std::fabs(*x);
+            if (auto x = json_finite(o.value); x && *x != 0)
+                relative = std::min(tolerance, last_place(precise_text(*x, tolerance)) / 2) / std::fabs(*x);
     auto caption_of = [&](const SampleOutput& o) {
         double t = o.symbol == precise ? tolerance : 0;
         if (o.symbol != precise && relative > 0)
