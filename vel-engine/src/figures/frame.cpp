@@ -202,21 +202,22 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
         std::vector<double> at;
         for (double v : ticks) at.push_back(axis_coordinate(*x, v));
         // A label centred on its tick stays on the canvas: the rightmost ones move in.
-        auto centre = [&](std::size_t i, const std::string& label) {
-            return std::min(at[i], canvas_right - tick_width(label) / 2);
-        };
+        auto centre = [&](std::size_t i, double width) { return std::min(at[i], canvas_right - width / 2); };
         // Neighbouring labels keep 6 units apart.
         const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
-            for (std::size_t i = 1; i < at.size(); ++i)
-                if (std::fabs(centre(i, t.labels[i]) - centre(i - 1, t.labels[i - 1])) <
-                    (tick_width(t.labels[i]) + tick_width(t.labels[i - 1])) / 2 + 6)
-                    return false;
+            double before = 0;
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                const double w = tick_width(t.labels[i]);
+                if (i > 0 && std::fabs(centre(i, w) - centre(i - 1, before)) < (w + before) / 2 + 6) return false;
+                before = w;
+            }
             return true;
         });
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const std::string px = fixed1(at[i]);
             body += R"(<line class="velp-g" x1=")" + px + R"(" y1="44" x2=")" + px + R"(" y2="278"/><text class="velp-t" x=")" +
-                    fixed1(centre(i, t.labels[i])) + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) + "</text>";
+                    fixed1(centre(i, tick_width(t.labels[i]))) + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) +
+                    "</text>";
         }
         if (!t.base.empty())
             body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
