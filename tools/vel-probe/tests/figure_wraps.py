@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Wraps of swept outputs against independent counts, through vel-probe.
 
-A sweep of an output that turns over (the day of the month, the sidereal time, the true
-anomaly) must resolve every wrap: its caption's count of wraps equals the number of month
-starts (erfa.jd2cal), of sidereal days (erfa.gmst06) or of periapsis passages in the
-drawn range, and no line of the figure joins a wrap (a step of over half the plot's
+A sweep of an output that turns over (the day of the month, the sidereal time, a position
+angle, the true anomaly) must resolve every wrap: its caption's count of wraps equals the
+number of month starts (erfa.jd2cal), of sidereal days (erfa.gmst06), of turns of the
+position angle (erfa.pas) or of periapsis passages in the drawn range, and no line of the figure joins a wrap (a step of over half the plot's
 height between neighbouring points of one piece of a path). The requests are held out
 from the worked forms. Debian's python3-erfa on /usr/bin/python3 is the reference.
 
@@ -48,6 +48,21 @@ def periapsis_passages_over_time(a_m, t0, t1):
     return math.floor(t1 / period) - math.floor(t0 / period)
 
 
+def position_angle_turns(dec1, ra2, dec2):
+    """Times the position angle of object 2 from object 1, taken in 0 to 360 degrees,
+    turns over from 360 to 0 (or back) as ra1 runs from lo to hi."""
+    def count(lo, hi):
+        n, turns, last = 4000, 0, None
+        for i in range(n + 1):
+            ra1 = lo + (hi - lo) * i / n
+            pa = erfa.pas(ra1, dec1, ra2, dec2) % (2 * math.pi)
+            if last is not None and abs(pa - last) > math.pi:
+                turns += 1
+            last = pa
+        return turns
+    return count
+
+
 CASES = [
     # (request, swept symbol, wrapping output, reference counting the wraps over [lo, hi])
     ({"key": "calendar_date_from_julian_date", "inputs": {"jd": "2305000.5"}}, "jd", "day", month_starts),
@@ -57,6 +72,10 @@ CASES = [
     ({"key": "sidereal_time", "inputs": {"jd": "5000000.5"}}, "jd", "gmst_h", sidereal_days),
     ({"key": "sidereal_time", "inputs": {"jd": "2460310.5", "lon": "15 deg"}}, "jd", "gmst_h", sidereal_days),
     ({"key": "sidereal_time", "inputs": {"jd": "2400000.25"}}, "jd", "gmst_h", sidereal_days),
+    ({"key": "position_angle", "inputs": {"ra1": "0.5 rad", "dec1": "-0.3 rad", "ra2": "0.5 rad", "dec2": "-0.2 rad"}},
+     "ra1", "pa_deg", position_angle_turns(-0.3, 0.5, -0.2)),
+    ({"key": "position_angle", "inputs": {"ra1": "1 rad", "dec1": "0.2 rad", "ra2": "1.3 rad", "dec2": "0.1 rad"}},
+     "ra1", "pa_deg", position_angle_turns(0.2, 1.3, 0.1)),
     ({"key": "kepler_position_at_time",
       "inputs": {"M": "1.98840987e30 kg", "a": "1.495978707e11 m", "e": "0.3", "t": "1e9 s"}},
      "t", "nu", lambda lo, hi: periapsis_passages_over_time(1.495978707e11, lo, hi)),
@@ -124,7 +143,7 @@ def main():
         failures.append(f"a sweep too sparse to follow is not drawn as points: {sparse and sparse['caption']}")
     elif any(" L" in d or d.startswith("L") for d in re.findall(r'<path class="velp-c[0-9]?" d="([^"]*)"', sparse["svg"])):
         failures.append("a sweep too sparse to follow joins its points")
-    return report(compared, "erfa (jd2cal, gmst06) and Kepler's third law",
+    return report(compared, "erfa (jd2cal, gmst06, pas) and Kepler's third law",
                   ["the sweep's ends are read from the caption, written to 1% of the axis"], failures)
 
 
