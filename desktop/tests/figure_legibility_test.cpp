@@ -15,12 +15,14 @@
 #include "raster/raster.hpp"
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -362,6 +364,47 @@ void check_drawing(Reader& reader, const Shown& f) {
         if (!render_figure(f.svg, dark, 2.0f)) reader.fault("draw", f, dark ? "does not draw in the dark theme" : "does not draw");
 }
 
+// Nothing is drawn off the canvas: the document drawn by the reader on a canvas 60 units
+// larger on every side has no ink outside the figure's box.
+void check_canvas(Reader& reader, const Shown& f) {
+    std::string svg = f.svg;
+    for (auto [from, to] : {std::pair<std::string, std::string>{R"(viewBox="0 0 520 340")", R"(viewBox="-60 -60 640 460")"},
+                            {R"(width="520" height="340")", R"(width="640" height="460")"}}) {
+        const std::size_t at = svg.find(from);
+        if (at == std::string::npos) return reader.fault("canvas", f, "has no 520 by 340 canvas");
+        svg.replace(at, from.size(), to);
+    }
+    figure_font_database();
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    if (error != nullptr) g_error_free(error);
+    if (handle == nullptr) return reader.fault("canvas", f, "does not read");
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 460);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, 640, 460};
+    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int y = 0; y < 460; ++y)
+        for (int x = 0; x < 640; ++x) {
+            std::uint32_t argb;
+            std::memcpy(&argb, data + y * stride + x * 4, 4);
+            if ((argb >> 24) <= 40) continue;
+            left = std::max(left, 60 - x);
+            right = std::max(right, x - 579);
+            top = std::max(top, 60 - y);
+            bottom = std::max(bottom, y - 399);
+        }
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    if (left > 0 || right > 0 || top > 0 || bottom > 0)
+        reader.fault("canvas", f, "draws off the canvas by " + std::to_string(left) + " left, " + std::to_string(right) +
+                                      " right, " + std::to_string(top) + " top, " + std::to_string(bottom) + " bottom");
+}
+
 // Tick labels: a grid line followed by its label; vertical lines are x ticks. Returns the
 // axes read back from them.
 std::pair<ReadAxis, ReadAxis> check_ticks(Reader& reader, const Shown& f, const Document& d) {
@@ -498,7 +541,14 @@ void check_contrast(Reader& reader, const Shown& f, const Document& d) {
                 }
                 worst = std::min(worst, contrast(c, *ink));
             }
-            if (!on_fill) continue;
+            if (!on_fill) {
+                // Text on the card itself (and on a white page, where a figure is shown alone).
+                const double ground = contrast(background, *ink);
+                if (ground < 4.5)
+                    reader.fault("contrast", f, "\"" + n.text + "\" stands out from the card by only " + std::to_string(ground) +
+                                        (dark ? ":1 in the dark theme" : ":1 in the light theme"));
+                continue;
+            }
             if (!dark) ++reader.texts_on_fills;
             if (worst < 4.5)
                 reader.fault("contrast", f, "\"" + n.text + "\" stands out from its fill by only " + std::to_string(worst) +
@@ -589,12 +639,29 @@ void check_sentences(Reader& reader, const Shown& f, const Document& d) {
     for (const Node& n : nodes)
         if (n.tag == "text" && attr(n, "class") == "velp-l" && std::regex_search(n.text, two_units))
             reader.fault("sentence", f, "axis label with two units: " + n.text);
+    // Titles and axis titles name a quantity as a reader would: without the notes of the form
+    // (what is optional, the default, the units or values it accepts), with one unit, and
+    // with the capitals of names.
+    static const std::regex form_note(
+        R"re(\((optional|default|needs|[^()]* \.\.\.\)|[^()]*, default|[0-9]+ ?- ?[0-9]+\)|hours or degrees)|\bgreater than\b|\b1583 or later\b)re");
+    static const std::regex named_unit(R"re(\bin (\S+) \(([^()\s]*[A-Za-z][^()\s]*)\)$)re");
+    static const std::regex lowered(R"re(\b(hubble|julian|alfven|kepler|greenwich|gregorian|doppler|einstein|schwarzschild|debye|pogson)\b)re");
+    std::vector<std::string> names{f.title};
+    for (const Node& n : nodes)
+        if (n.tag == "text" && attr(n, "class") == "velp-l") names.push_back(n.text);
+    for (const std::string& name : names) {
+        if (std::regex_search(name, form_note)) reader.fault("sentence", f, "a form note in a title: " + name);
+        if (std::regex_search(name, lowered)) reader.fault("sentence", f, "a name without its capital: " + name);
+        std::smatch m;
+        if (std::regex_search(name, m, named_unit)) reader.fault("sentence", f, "a second unit after a named one: " + name);
+    }
 }
 
 void read_figure(Reader& reader, const Shown& f) {
     ++reader.figures;
     const Document d = read_document(f);
     check_drawing(reader, f);
+    check_canvas(reader, f);
     const auto [x_axis, y_axis] = check_ticks(reader, f, d);
     check_overlaps(reader, f, d);
     check_widths(reader, f, d);
@@ -660,6 +727,8 @@ TEST(FigureLegibility, EveryFixtureFigureReads) {
         {"plane_points", R"({"X":[[0,0],[1,0],[0,1]],"w":[1,0],"b":"-2"})"},
         {"plane_points", R"({"X":[[0,0],[1,0],[0,1],[2,2]],"labelled":"yes"})"},
         {"vectors", R"({"u":[1,2],"v":[3,3]})"},
+        {"vectors", R"({"u":[-1000,2000],"v":[3,3]})"},
+        {"vectors", R"({"u":[-1000,2000],"v":[-1200,1900]})"},
         {"series", "{}"},
         {"periods", R"({"count":"5"})"},
         {"periods", R"({"count":"41"})"},
@@ -672,6 +741,7 @@ TEST(FigureLegibility, EveryFixtureFigureReads) {
         {"shift", R"({"text":"Hello, World"})"},
         {"word_score", R"({"word":"abcdefghijkl"})"},
         {"word_score", R"({"word":"héllo wörld","other":"abcdé"})"},
+        {"word_score", R"({"word":"abcdefghijklmnopqrstuvwxyz","other":"zyxwvutsrqponmlkjihg"})"},
     };
     for (const auto& [key, inputs] : kinds) {
         const std::string request = R"({"key":")" + key + R"(","inputs":)" + inputs + R"(,"target":null})";
@@ -726,6 +796,18 @@ void expect_none(const std::vector<Shown>& figures, std::initializer_list<const 
         for (const std::string& l : r.of(kind)) found += l + "\n";
         EXPECT_TRUE(found.empty()) << kind << ":\n" << found;
     }
+}
+
+// The cells of a category map drawn in the colour its legend gives `label`.
+int cells_saying(const std::string& svg, const std::string& label) {
+    std::smatch swatch;
+    if (!std::regex_search(svg, swatch, std::regex(R"re(<rect class="(velp-b[0-9]?)" x="[0-9.]+" y="28" width="12" height="10"/><text class="velp-lt" x="[0-9.]+" y="37">)re" + label + "</text>")))
+        return -1;
+    int cells = 0;
+    const std::regex cell(R"re(<rect class="([a-z0-9-]+)" x="[0-9.]+" y="([0-9.]+)" width="[0-9.]+" height="([0-9.]+)"/>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), cell); it != std::sregex_iterator(); ++it)
+        if ((*it)[1] == swatch[1].str() && !((*it)[2] == "28" && (*it)[3] == "10")) ++cells;
+    return cells;
 }
 
 const std::string moon_landing =
@@ -811,20 +893,96 @@ TEST(FigureReadings, SentencesReadWithoutDoubledWords) {
     const Shown* sweep = captioned(periods, " as the number in count runs from ");
     ASSERT_NE(sweep, nullptr);
     EXPECT_NE(sweep->caption.find("Marked: your number in count = 5 gives"), std::string::npos) << sweep->caption;
-    // Every combination of the map answers: "all 11 x 9 combinations", no "99 11 x 9".
+    // The count says how many cells say yes, beside those that say no: "63 of the 11 x 9
+    // combinations ... (36 say no)", never the answered cells as if all said yes.
     test::calls.clear();
     const auto load = figures_for(test::work_load_model(),
                                   R"({"key":"work_load","inputs":{"x":"0.5 m","mode":"slow","n":"20"},"target":null})",
                                   test::driven_now);
     const Shown* map = captioned(load, " combinations of x and n ");
     ASSERT_NE(map, nullptr);
-    EXPECT_NE(map->caption.find("Load above one for all "), std::string::npos) << map->caption;
+    std::smatch counted;
+    ASSERT_TRUE(std::regex_search(map->caption, counted, std::regex(R"re(^Load above one for (\d+) of the 11 x 9 combinations of x and n \((\d+) say no\))re")))
+        << map->caption;
+    EXPECT_EQ(std::stoi(counted[1]), cells_saying(map->svg, "yes")) << map->caption;
+    EXPECT_EQ(std::stoi(counted[2]), cells_saying(map->svg, "no")) << map->caption;
+    EXPECT_EQ(std::stoi(counted[1]) + std::stoi(counted[2]), 99) << map->caption;
     // A meaning that lists the units it accepts gives way to the unit of the axis.
     const auto magnitude = astronomy_figures(R"({"key":"absolute_magnitude","inputs":{"m":"12","d":"1000 pc"},"target":null})");
     const Shown* distance = captioned(magnitude, " as d runs from ");
     ASSERT_NE(distance, nullptr);
     EXPECT_NE(distance->svg.find(">Distance (pc)</text>"), std::string::npos);
     for (const auto* figures : {&periods, &load, &magnitude}) expect_none(*figures, {"sentence"});
+}
+
+// Requests off the worked forms that once drew text off the canvas, cut a number, counted
+// wrongly or named an input with its form notes or a second unit.
+TEST(FigureReadings, EdgeRequestsStayOnTheirCanvasAndSayWhatIsSo) {
+    const std::string requests[] = {
+        R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2305000.5"},"target":null})",
+        R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2299160.5"},"target":null})",
+        R"({"key":"sidereal_time","inputs":{"jd":"5000000.5"},"target":null})",
+        R"({"key":"culmination_altitude","inputs":{"dec":"70 deg","lat":"30 deg"},"target":null})",
+        R"({"key":"recession_velocity_from_redshift","inputs":{"z":"10000"},"target":null})",
+        R"({"key":"lookback_time","inputs":{"z":"1","H0":"67.7 km/s/Mpc","Om":"0.3"},"target":null})",
+        R"({"key":"cosmological_distances","inputs":{"z":"1","H0":"2.2685e-18 1/s","Om":"0.3"},"target":null})",
+        R"({"key":"critical_density","inputs":{"H0":"70 km/s/Mpc","Om":"0.3"},"target":null})",
+        R"({"key":"camera_pixel_scale","inputs":{"f":"0.5 m","p":"3.2e-6 m","N":"4096"},"target":null})",
+        moon_landing,
+    };
+    std::vector<Shown> all;
+    for (const std::string& request : requests) {
+        const auto figures = astronomy_figures(request);
+        EXPECT_FALSE(figures.empty()) << request;
+        all.insert(all.end(), figures.begin(), figures.end());
+    }
+    expect_none(all, {"canvas", "contrast", "sentence", "wrap", "overlap"});
+
+    // A value typed in the unit its meaning names is shown once; typed in another unit, the
+    // axis names that unit alone.
+    const auto lookback = astronomy_figures(requests[5]);
+    const Shown* h0 = captioned(lookback, " as H0 runs from ");
+    ASSERT_NE(h0, nullptr);
+    EXPECT_NE(h0->svg.find(">Hubble constant in km/s/Mpc</text>"), std::string::npos) << h0->svg;
+    EXPECT_NE(h0->title.find(" as Hubble constant in km/s/Mpc varies"), std::string::npos) << h0->title;
+    const auto distances = astronomy_figures(requests[6]);
+    const Shown* per_second = captioned(distances, " as H0 runs from ");
+    ASSERT_NE(per_second, nullptr);
+    EXPECT_NE(per_second->svg.find(">Hubble constant (1/s)</text>"), std::string::npos) << per_second->svg;
+
+    // Every value of a heading carries the digits it needs: MJD 40418.56 is not 4.042e+04.
+    const auto landing = astronomy_figures(moon_landing);
+    const Shown* month = captioned(landing, " as month runs from ");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->svg.find("MJD = 4.042e+04"), std::string::npos) << month->svg;
+    EXPECT_NE(month->svg.find(">JD = 2440419;  MJD = 40418.56<"), std::string::npos) << month->svg;
+
+    // The yes-or-no map counts the cells that say yes.
+    const auto culmination = astronomy_figures(requests[3]);
+    const Shown* map = captioned(culmination, " combinations of dec and lat");
+    ASSERT_NE(map, nullptr);
+    std::smatch counted;
+    ASSERT_TRUE(std::regex_search(map->caption, counted, std::regex(R"re(^Never sets for (\d+) of the (\d+) x (\d+) combinations)re")))
+        << map->caption;
+    EXPECT_EQ(std::stoi(counted[1]), cells_saying(map->svg, "yes")) << map->caption;
+
+    // The shading's key stands above the plot, in the colours of the bands it names.
+    const Shown* shaded = captioned(culmination, " Shaded by never sets: ");
+    ASSERT_NE(shaded, nullptr);
+    for (const char* label : {"no", "yes"}) {
+        std::smatch key;
+        ASSERT_TRUE(std::regex_search(shaded->svg, key, std::regex(std::string(R"re(<rect class="(velp-s[0-9]?)" x="[0-9.]+" y="28" width="12" height="10"/><text class="velp-lt" x="[0-9.]+" y="37">)re") + label + "</text>")))
+            << shaded->svg;
+        EXPECT_NE(shaded->svg.find(R"(<rect class=")" + key[1].str() + R"(" x=")"), std::string::npos);
+        EXPECT_NE(shaded->svg.find(R"(<rect class=")" + key[1].str() + R"(" x=")" ), shaded->svg.find(key[0].str()));
+    }
+
+    // A logarithmic axis says so.
+    const auto gyro =
+        astronomy_figures(R"({"key":"gyroradius","inputs":{"B":"1e-9 T","v_perp":"8e4 m/s","particle":"electron"},"target":null})");
+    const Shown* bars = captioned(gyro, " for every choice of particle");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_NE(bars->svg.find("log scale"), std::string::npos) << bars->svg;
 }
 
 }  // namespace

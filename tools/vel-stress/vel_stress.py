@@ -157,6 +157,19 @@ def malformed_figure(figure):
             text = element.get(name, "").lower()
             if "nan" in text or "inf" in text:
                 return f"figure {figure['slug']}: {name}=\"{text[:60]}\""
+        # A text is anchored on the 520 by 340 canvas, never beside it.
+        if element.tag.endswith("text") and element.get("x") is not None and element.get("y") is not None:
+            try:
+                x, y = float(element.get("x")), float(element.get("y"))
+            except ValueError:
+                return f"figure {figure['slug']}: a text at x=\"{element.get('x')[:30]}\" y=\"{element.get('y')[:30]}\""
+            if not (0 <= x <= 520 and 0 <= y <= 340):
+                return f"figure {figure['slug']}: a text anchored off the canvas at ({x}, {y})"
+    # A sweep's caption counts no more wraps than it has samples.
+    wraps = re.search(r" wraps round (\d+) times in this range", figure["caption"])
+    solutions = re.search(r"\((\d+) solutions\)", figure["caption"])
+    if wraps and solutions and int(wraps.group(1)) >= int(solutions.group(1)):
+        return f"figure {figure['slug']}: {wraps.group(1)} wraps counted over {solutions.group(1)} samples"
     return None
 
 

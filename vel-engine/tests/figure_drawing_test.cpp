@@ -54,7 +54,7 @@ TEST(SvgDocument, StyleSheetHasItsRulesAndTheInksLast) {
     const std::string_view sheet = figure_style_sheet();
     EXPECT_TRUE(sheet.starts_with(".velp-g{stroke:#8a879455;stroke-width:1}.velp-f{fill:none;stroke:#8a8794}"));
     // The inks of text on fills come after every text class, so that their fill wins.
-    EXPECT_TRUE(sheet.ends_with(".velp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    EXPECT_TRUE(sheet.ends_with(".velp-ht{fill:#65626f;font-family:ui-monospace,Menlo,Consolas,monospace}"
                                 ".velp-ik{fill:#24222d}.velp-ib{fill:#000000}"));
     EXPECT_EQ(count_of(std::string(sheet), "}"), 32);
     EXPECT_EQ(PlotStyle::curve(4), "velp-c");
@@ -116,8 +116,20 @@ TEST(DrawAxes, TickLabelsFrameLabelsAndHeading) {
     EXPECT_NE(body.find(R"(<line class="velp-g" x1="96.0" y1="44" x2="96.0" y2="278"/><text class="velp-t" x="96.0" y="298" text-anchor="middle">0</text>)"), std::string::npos);
     EXPECT_NE(body.find(">2e+04</text>"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)"), std::string::npos);
-    EXPECT_NE(body.find(">" + std::string(59, 'x') + "...</text>"), std::string::npos);
-    EXPECT_NE(body.find(R"x(transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)x" + std::string(31, 'y') + "...</text>"), std::string::npos);
+    // Axis titles are cut to their characters and to the canvas: 59 x's and the dots would
+    // reach past the right edge, so fewer stand, moved left to keep 4 units inside.
+    std::smatch x_title;
+    ASSERT_TRUE(std::regex_search(body, x_title, std::regex(R"re(<text class="velp-l" x="([0-9.]+)" y="326" text-anchor="middle">(x+)\.\.\.</text>)re"))) << body;
+    const double half = text_width(x_title[2].str() + "...", FigureFont::bold, 15) / 2;
+    EXPECT_LT(x_title[2].length(), 59u);
+    EXPECT_LE(std::stod(x_title[1]) + half, 516.1);
+    EXPECT_GE(std::stod(x_title[1]) - half, 3.9);
+    std::smatch y_title;
+    ASSERT_TRUE(std::regex_search(body, y_title, std::regex(R"re(transform="translate\(16,([0-9.]+)\) rotate\(-90\)" text-anchor="middle">(y+)\.\.\.</text>)re"))) << body;
+    const double y_half = text_width(y_title[2].str() + "...", FigureFont::bold, 15) / 2;
+    EXPECT_LE(y_title[2].length(), 31u);
+    EXPECT_GE(std::stod(y_title[1]) - y_half, 3.9);  // positions are written to a tenth
+    EXPECT_LE(std::stod(y_title[1]) + y_half, 336.1);
     EXPECT_TRUE(body.ends_with(R"(<text class="velp-mt" x="96" y="20">H &amp; co</text>)"));
 
     std::string bare;
@@ -147,8 +159,9 @@ TEST(DrawAxes, TickLabelsThatDifferAndFit) {
         {{2440270, 2440560, 278, 44, false}, false, {"2440300", "2440350", "2440400", "2440450", "2440500", "2440550"}, nullptr},
         // Twenty days apart on 408 units: seven digits would touch, so offsets from a base.
         {{2459930, 2460070, 96, 504, false}, true, {"940", "960", "980", "1000", "1020", "1040", "1060"}, "+2459000"},
-        // Nine digits do not fit beside the title, nor does their base: a power of ten apart.
-        {{244000000, 244800000, 278, 44, false}, false, {"2.44", "2.442", "2.444", "2.446", "2.448"}, "\u00D71e+08"},
+        // Nine digits do not fit beside the title; their base does, above the axis, where a
+        // short title leaves it room.
+        {{244000000, 244800000, 278, 44, false}, false, {"0", "200000", "400000", "600000", "800000"}, "+244000000"},
         // Ordinary values keep their four digits and no base.
         {{0, 20000, 96, 504, false}, true, {"0", "5000", "1e+04", "1.5e+04", "2e+04"}, nullptr},
     };
@@ -261,8 +274,12 @@ TEST(LinePlot, ShadedBandsAndTheirKey) {
     EXPECT_NE(body.find(R"(<rect class="velp-s" x="96.0" y="44" width="153.0" height="234"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-s2" x="249.0" y="44" width="204.0" height="234"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-s" x="453.0" y="44" width="51.0" height="234"/>)"), std::string::npos);
-    EXPECT_NE(body.find(R"(<text class="velp-lt velp-ik" x="120" y="254.0">A</text>)"), std::string::npos);
-    EXPECT_NE(body.find(R"(<text class="velp-lt velp-ik" x="120" y="270.0">B</text>)"), std::string::npos);
+    // The key stands in the legend row above the plot, on the ground the bands lie on.
+    EXPECT_NE(body.find(R"(<rect class="velp-s" x=")"), std::string::npos);
+    const std::size_t a = body.find(R"(" y="28" width="12" height="10"/><text class="velp-lt" x=")");
+    ASSERT_NE(a, std::string::npos) << body;
+    EXPECT_NE(body.find(R"(<rect class="velp-s" x="442.2" y="28" width="12" height="10"/><text class="velp-lt" x="458.2" y="37">A</text>)"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"(<rect class="velp-s2" x="473.1" y="28" width="12" height="10"/><text class="velp-lt" x="489.1" y="37">B</text>)"), std::string::npos) << body;
     EXPECT_EQ(body.find("<clipPath"), std::string::npos);  // no value axis
 }
 

@@ -253,6 +253,9 @@ std::string dark_figure_text(std::string_view svg) {
         {"#7f7c8a", "#b9b6c4"},
         {"#8a8794", "#a19eac"},
         {"#24222d", "#f0eef6"},  // the ink of text on translucent fills, which show dark here
+        {"#6b6878", "#b4b1bf"},  // tick labels
+        {"#65626f", "#b9b6c4"},  // axis titles, legend and cell texts
+        {"#117f57", "#18a874"},  // the heading and the marker's label
     };
     std::string text(svg);
     for (auto [from, to] : greys) {

@@ -186,7 +186,7 @@ def main():
     am = replies["absolute_magnitude"]
     check([f["slug"] for f in am] == ["absolute-magnitude-live-1", "absolute-magnitude-live-2"], f"slugs {am}")
     check([f["title"] for f in am] == ["Absolute magnitude as apparent magnitude varies",
-                                       "Absolute magnitude as distance (pc, ly, m ...) varies"], "absolute_magnitude titles")
+                                       "Absolute magnitude as distance varies"], "absolute_magnitude titles")
     # A sweep samples for 250 ms at most: the sanitizer build, about ten times slower, may
     # stop before all 41 samples, and its caption then counts the ones it drew.
     caption = re.fullmatch(r"Absolute magnitude as m runs from 3 to 21, every other input as you entered it "

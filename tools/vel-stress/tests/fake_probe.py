@@ -46,6 +46,11 @@ for line in sys.stdin:
         reply = '{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><g></svg>","caption":"c"}]}'
     elif '"nancoord"' in line:
         reply = '{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><circle cx=\\"nan\\"/></svg>","caption":"c"}]}'
+    elif '"offcanvas"' in line:
+        reply = '{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><text x=\\"530.0\\" y=\\"20\\">v</text></svg>","caption":"c"}]}'
+    elif '"manywraps"' in line:
+        reply = ('{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg/>","caption":"d as jd runs from 1 to 2 (3 '
+                 'solutions). d wraps round 6 times in this range; the line is broken at each wrap."}]}')
     elif '"noarray"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED"}}'
     elif '"asked"' in line:  # an ask reply wrapping its compute answer

@@ -149,10 +149,17 @@ std::string cell_grid(const std::vector<std::vector<double>>& rows, const std::v
                 body += R"(<rect class=")" + std::string(v < 0 ? "velp-hn" : "velp-hp") + R"(" x=")" + fixed1(x) +
                         R"(" y=")" + fixed1(y) + R"(" width=")" + fixed1(h - 1) + R"(" height=")" + fixed1(h - 1) +
                         R"(" fill-opacity=")" + opacity + R"("/>)";
-                if (texts)
-                    body += R"(<text class="velp-ht velp-ik" x=")" + fixed1(x + h / 2) + R"(" y=")" + fixed1(y + h / 2 + 0.35 * fs) +
-                            R"(" text-anchor="middle" font-size=")" + short_number(fs) + R"(">)" +
-                            xml_escape(format_general(v, 3)) + "</text>";
+                if (texts) {
+                    // The number keeps inside its cell, smaller when it is wide ("-1.23e+05"),
+                    // so that neighbouring numbers never run into each other; one that would
+                    // be too small to read is left to the cell's shade and the caption.
+                    const std::string number = format_general(v, 3);
+                    const double size = std::floor(std::min(fs, (h - 5) / text_width(number, FigureFont::mono, 1)) * 2) / 2;
+                    if (size >= 7)
+                        body += R"(<text class="velp-ht velp-ik" x=")" + fixed1(x + h / 2) + R"(" y=")" +
+                                fixed1(y + h / 2 + 0.35 * size) + R"(" text-anchor="middle" font-size=")" + short_number(size) +
+                                R"(">)" + xml_escape(number) + "</text>";
+                }
             } else {
                 body += R"(<rect class="velp-f" x=")" + fixed1(x) + R"(" y=")" + fixed1(y) + R"(" width=")" + fixed1(h) +
                         R"(" height=")" + fixed1(h) + R"("/>)";

@@ -211,7 +211,7 @@ std::vector<CandidateParam> rank_candidates(SampleContext& ctx, const FigureCont
     for (const auto& [symbol, value] : inputs) {
         const InputInfo* info = info_of(fc.inputs_info, symbol);
         if (!info) continue;
-        const std::string label = info->meaning.empty() ? symbol : info->meaning;
+        const std::string label = info->meaning.empty() ? symbol : figure_meaning(info->meaning);
         const std::string& type = info->type;
         if (type == "number" || type == "integer") {
             auto text = input_value_text(value);

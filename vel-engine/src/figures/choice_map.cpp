@@ -59,6 +59,7 @@ std::pair<double, double> cell_span(const std::vector<double>& values, std::size
 // "all 11 x 9 combinations", or "97 of the 11 x 9 combinations" when some admit no answer.
 std::string combinations(std::size_t answered, std::size_t columns, std::size_t rows) {
     const std::string grid = std::to_string(columns) + " x " + std::to_string(rows) + " combinations";
+    if (answered == 0) return "none of the " + grid;
     return answered == columns * rows ? "all " + grid : std::to_string(answered) + " of the " + grid;
 }
 
@@ -97,7 +98,7 @@ std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureCo
         if (!values_differ(values)) continue;
 
         const std::string y_label = series_label(fc.outputs, shown);
-        const std::string meaning = shorten_text(info->meaning, 50);
+        const std::string meaning = shorten_text(figure_meaning(info->meaning), 50);
         std::string body = bar_chart_single(info->choices, BarSeries{"", values}, highlighted, capitalize_first(meaning),
                                             y_label, fc.heading);
         if (body.empty()) continue;
@@ -186,8 +187,18 @@ std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureC
 
     const std::string title_name = capitalize_first(output_title(fc.outputs, category_symbol));
     const std::string a = param_label(first), c = param_label(second);
+    // A yes-or-no output is counted by the cells that say yes: "Never sets for 50 of the
+    // 11 x 11 combinations", the cells that say no being the others that answer.
+    const bool yes_no = std::all_of(categories.begin(), categories.end(), [](const std::string& t) { return t == "yes" || t == "no"; });
+    std::size_t counted = cells.size();
+    std::string others;
+    if (yes_no) {
+        const std::size_t yes = static_cast<std::size_t>(std::find(categories.begin(), categories.end(), "yes") - categories.begin());
+        counted = static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [&](const Cell& cell) { return cell.category == yes; }));
+        if (cells.size() > counted) others = " (" + std::to_string(cells.size() - counted) + " say no)";
+    }
     return FigureParts{shorten_text(title_name, 50) + " over " + a + " and " + c, std::move(body),
-                       title_name + " for " + combinations(cells.size(), xs.size(), ys.size()) + " of " + a + " and " + c +
+                       title_name + " for " + combinations(counted, xs.size(), ys.size()) + " of " + a + " and " + c + others +
                            " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
                            user_category_text(fc.outputs, category_symbol).value_or("") +
                            ". Blank cells admit no answer."};

@@ -228,6 +228,10 @@ enum class FigureFont { sans, bold, mono, mono_bold };
 // once as SVG text draws it (kerning left out).
 double text_width(std::string_view text, FigureFont font, double size);
 
+// The text as it fits in `width` units: whole, or cut after a word with "...", never
+// inside a number.
+std::string fit_words(std::string_view text, double width, FigureFont font, double size);
+
 // ---- plot frame ------------------------------------------------------------------------
 
 struct Axis {
@@ -248,7 +252,11 @@ std::vector<double> axis_ticks(const Axis& axis);
 void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
                std::string_view y_label, std::string_view heading);
 void plot_heading(std::string& body, std::string_view heading);
-void draw_legend(std::string& body, const std::vector<LegendEntry>& entries);
+// The legend row above the plot, laid out leftwards from `right`; returns where its
+// leftmost entry begins. Entries that would leave the canvas are not drawn.
+double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, double right = 504);
+// Whether every labelled entry (at most four) fits in the legend row left of `right`.
+bool legend_fits(const std::vector<LegendEntry>& entries, double right);
 
 // ---- line plots ------------------------------------------------------------------------
 
@@ -280,15 +288,16 @@ struct LineBreak {
 std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
                       std::string_view x_label, double x_min, double x_max, std::string_view y_label,
                       const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
-                      bool log_x, std::vector<LineBreak>* breaks = nullptr);
+                      bool log_x, std::vector<LineBreak>* breaks = nullptr, bool linear_y = false);
 // The axes line_plot draws for these data: the x axis over x_min..x_max, the value axis
 // when there is a value.
 struct PlotAxes {
     Axis x;
     std::optional<Axis> y;
 };
+// `linear_y` keeps the value axis linear (an output that wraps round its range).
 PlotAxes plot_axes(const std::vector<PlotSeries>& series, const PlotMarker& marker, double x_min, double x_max,
-                   bool points, bool log_x);
+                   bool points, bool log_x, bool linear_y = false);
 // The path of a series. Neighbours are not joined across a gap, through a pole, or over a
 // lone cliff (a rise of more than 35% of the plot between gentle neighbours: an output
 // that wraps round or jumps between the samples); `breaks` receives the points after them.
@@ -333,7 +342,12 @@ std::string series_label(const SampleOutputs& outputs, const ShownOutput& shown)
 std::string capitalize_first(std::string_view text);
 std::string lowercase_first(std::string_view text);
 std::string strip_parenthetical(std::string_view text);
+// Lower-cases a leading word that is a plain word (not an acronym, not a name such as
+// Hubble or Julian) so that a label reads inside a sentence.
 std::string lowercase_leading_word(std::string_view text);
+// A meaning as figure titles and axes name it: the notes of its closing parenthetical that
+// belong to the form (optional, default, needs, accepted units, allowed values) left out.
+std::string figure_meaning(std::string_view meaning);
 std::string computed_heading(std::string_view text);
 std::vector<std::string> sample_labels(const std::vector<std::string>& names,
                                        const std::vector<std::optional<double>>& values);
@@ -385,6 +399,8 @@ std::string param_label(const CandidateParam& candidate);
 // "your x", and "your number in n" for the label "the number in n".
 std::string your(std::string_view label);
 std::string param_axis_label(const CandidateParam& candidate);
+// The input's meaning as titles name it, in the unit its values are drawn in.
+std::string input_name(const CandidateParam& candidate);
 std::string output_title(const SampleOutputs& outputs, std::string_view symbol);
 std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& fc, const CandidateParam& candidate,
                                       std::size_t n);

@@ -120,11 +120,36 @@ TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(
     return {labels_of(ticks, 12), {}};
 }
 
-double widest(const TickTexts& t) {
-    double w = t.base.empty() ? 0 : tick_width(t.base);
+// Texts keep this far inside the 520 by 340 canvas.
+constexpr double canvas_margin = 4;
+constexpr double canvas_right = 520 - canvas_margin;
+
+// An axis title cut to `limit` characters and to `room` units, with ", log scale" inside
+// its closing parenthetical (or " (log scale)") on a logarithmic axis; the note is never cut.
+std::string axis_title(std::string_view label, std::size_t limit, bool log, double room) {
+    std::string name(label), close;
+    if (log) {
+        if (name.ends_with(')')) {
+            name.pop_back();
+            close = ", log scale)";
+        } else {
+            close = " (log scale)";
+        }
+    }
+    std::string text = shorten_text(name, limit);
+    const double w = text_width(close, FigureFont::bold, 15);
+    text = fit_words(text, room - w, FigureFont::bold, 15);
+    // A cut that removed the opening parenthesis of the merged note gives it back its own.
+    if (log && close.starts_with(",") && text.find('(') == std::string::npos) close = " (log scale)";
+    return text + close;
+}
+
+double widest_label(const TickTexts& t) {
+    double w = 0;
     for (const std::string& l : t.labels) w = std::max(w, tick_width(l));
     return w;
 }
+
 
 }  // namespace
 
@@ -176,25 +201,39 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
         const std::vector<double> ticks = axis_ticks(*x);
         std::vector<double> at;
         for (double v : ticks) at.push_back(axis_coordinate(*x, v));
-        // Neighbouring labels, centred on their ticks, keep 6 units apart.
+        // A label centred on its tick stays on the canvas: the rightmost ones move in.
+        auto centre = [&](std::size_t i, double width) { return std::min(at[i], canvas_right - width / 2); };
+        // Neighbouring labels keep 6 units apart.
         const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
-            for (std::size_t i = 1; i < at.size(); ++i)
-                if (std::fabs(at[i] - at[i - 1]) < (tick_width(t.labels[i]) + tick_width(t.labels[i - 1])) / 2 + 6)
-                    return false;
+            double before = 0;
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                const double w = tick_width(t.labels[i]);
+                if (i > 0 && std::fabs(centre(i, w) - centre(i - 1, before)) < (w + before) / 2 + 6) return false;
+                before = w;
+            }
             return true;
         });
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const std::string px = fixed1(at[i]);
             body += R"(<line class="velp-g" x1=")" + px + R"(" y1="44" x2=")" + px + R"(" y2="278"/><text class="velp-t" x=")" +
-                    px + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) + "</text>";
+                    fixed1(centre(i, tick_width(t.labels[i]))) + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) +
+                    "</text>";
         }
         if (!t.base.empty())
             body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
     }
     double title_x = 16;
+    std::string y_title;  // the y axis title as drawn, once it is made
     if (y) {
         const std::vector<double> ticks = axis_ticks(*y);
-        const TickTexts t = tick_texts(ticks, [](const TickTexts& t) { return widest(t) <= y_label_room; });
+        // The base written once above the axis ends at x = 90 and may reach over the title's
+        // column when the title is short enough to keep below it.
+        y_title = axis_title(y_label, 34, y->log, 340 - 2 * canvas_margin);
+        const double title_length = y_label.empty() ? 0 : text_width(y_title, FigureFont::bold, 15);
+        const double base_room = 161 - title_length / 2 >= 40 ? 90 - canvas_margin : y_label_room;
+        const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
+            return widest_label(t) <= y_label_room && (t.base.empty() || tick_width(t.base) <= base_room);
+        });
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const double py = axis_coordinate(*y, ticks[i]);
             const std::string p = fixed1(py);
@@ -205,31 +244,56 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
         if (!t.base.empty())
             body += R"(<text class="velp-t" x="90" y="36" text-anchor="end">)" + xml_escape(t.base) + "</text>";
         // Labels that fit in no form push the title left, as far as the figure allows.
-        title_x = std::clamp(90 - widest(t) - title_gap - title_descent, title_ascent, 16.0);
+        title_x = std::clamp(90 - widest_label(t) - title_gap - title_descent, title_ascent, 16.0);
     }
     body += R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)";
-    if (!x_label.empty())
-        body += R"(<text class="velp-l" x="300.0" y="326" text-anchor="middle">)" + xml_escape(shorten_text(x_label, 62)) +
+    if (!x_label.empty()) {
+        // Centred under the plot while it fits, else moved left to stay on the canvas.
+        const std::string text = axis_title(x_label, 62, x && x->log, 520 - 2 * canvas_margin);
+        const double w = text_width(text, FigureFont::bold, 15);
+        const double cx = std::max(std::min(300.0, canvas_right - w / 2), canvas_margin + w / 2);
+        body += R"(<text class="velp-l" x=")" + fixed1(cx) + R"(" y="326" text-anchor="middle">)" + xml_escape(text) +
                 "</text>";
-    if (!y_label.empty())
+    }
+    if (!y_label.empty()) {
+        // Centred on the plot's height while it fits, else moved down to stay on the canvas.
+        const std::string text = y ? y_title : axis_title(y_label, 34, false, 340 - 2 * canvas_margin);
+        const double w = text_width(text, FigureFont::bold, 15);
+        const double cy = std::max(161.0, canvas_margin + w / 2);
         body += R"x(<text class="velp-l" transform="translate()x" + (title_x == 16 ? std::string("16") : fixed1(title_x)) +
-                R"x(,161.0) rotate(-90)" text-anchor="middle">)x" + xml_escape(shorten_text(y_label, 34)) + "</text>";
+                "," + fixed1(cy) + R"x() rotate(-90)" text-anchor="middle">)x" + xml_escape(text) + "</text>";
+    }
     plot_heading(body, heading);
 }
 
-void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
-    double cursor = 504;
+double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, double right) {
+    double cursor = right;
     int drawn = 0;
     for (std::size_t k = entries.size(); k-- > 0 && drawn < 4;) {
         const LegendEntry& e = entries[k];
         if (e.label.empty()) continue;
         const std::string text = shorten_text(e.label, 22);
-        // A swatch of 12, 4 to the text, the text as wide as it is drawn, 6 to the next entry.
-        cursor -= text_width(text, FigureFont::sans, 13) + 22;
+        // A swatch of 12, 4 to the text, the text as wide as it is drawn, 6 to the next entry;
+        // an entry that would leave the canvas is not drawn.
+        const double next = cursor - (text_width(text, FigureFont::sans, 13) + 22);
+        if (next < canvas_margin) break;
+        cursor = next;
         body += R"(<rect class=")" + e.cls + R"(" x=")" + fixed1(cursor) + R"(" y="28" width="12" height="10"/><text class="velp-lt" x=")" +
                 fixed1(cursor + 16) + R"(" y="37">)" + xml_escape(text) + "</text>";
         ++drawn;
     }
+    return cursor;
+}
+
+bool legend_fits(const std::vector<LegendEntry>& entries, double right) {
+    double cursor = right;
+    int drawn = 0;
+    for (std::size_t k = entries.size(); k-- > 0 && drawn < 4;) {
+        if (entries[k].label.empty()) continue;
+        cursor -= text_width(shorten_text(entries[k].label, 22), FigureFont::sans, 13) + 22;
+        ++drawn;
+    }
+    return cursor >= canvas_margin;
 }
 
 }  // namespace vel

@@ -19,6 +19,17 @@ void widen_if_empty(double& lo, double& hi) {
     }
 }
 
+// The marker's label as it fits over the plot: whole, else without the input's value (the
+// caption gives it), else cut after a word; a number is never cut.
+std::string marker_text(std::string_view label) {
+    auto fits = [](std::string_view t) { return char_count(t) <= 40 && text_width(t, FigureFont::mono_bold, 15) <= 408; };
+    if (fits(label)) return std::string(label);
+    const std::size_t at = label.find(" at ");
+    const std::string_view head = at == std::string_view::npos ? label : label.substr(0, at);
+    if (fits(head)) return std::string(head);
+    return fit_words(head, 360, FigureFont::mono_bold, 15);
+}
+
 // A rise of more than 35% of the plot's height in one step.
 constexpr double cliff_rise = 0.35 * 234;
 
@@ -27,6 +38,22 @@ bool drawable(const PlotPoint& p, const Axis& x, const Axis& y) {
     if (y.log && !(p.y > 0)) return false;
     if (x.log && !(p.x > 0)) return false;
     return std::isfinite(axis_coordinate(x, p.x)) && std::isfinite(axis_coordinate(y, p.y));
+}
+
+// The legend of two or more series; a swatch has the colour of its curve.
+std::vector<LegendEntry> legend_entries(const std::vector<PlotSeries>& series) {
+    std::vector<LegendEntry> entries;
+    if (series.size() < 2) return entries;
+    for (std::size_t i = 0; i < series.size(); ++i) entries.push_back({series[i].label, std::string(PlotStyle::dot(i))});
+    return entries;
+}
+
+// Where the shading's key ends on the right: left of the series legend, if there is one.
+double legend_right(const std::vector<PlotSeries>& series) {
+    const std::vector<LegendEntry> entries = legend_entries(series);
+    if (entries.empty()) return 504;
+    std::string scratch;
+    return draw_legend(scratch, entries) - 10;
 }
 
 }  // namespace
@@ -84,7 +111,7 @@ std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const
 }
 
 PlotAxes plot_axes(const std::vector<PlotSeries>& series, const PlotMarker& marker, double x_min, double x_max,
-                   bool points, bool log_x) {
+                   bool points, bool log_x, bool linear_y) {
     std::vector<double> ys;
     for (const PlotSeries& s : series)
         for (const PlotPoint& p : s.points)
@@ -117,7 +144,7 @@ PlotAxes plot_axes(const std::vector<PlotSeries>& series, const PlotMarker& mark
             if (!std::isnan(v)) values.push_back(v);
         double ylo = values.empty() ? std::nan("") : *std::min_element(values.begin(), values.end());
         double yhi = values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
-        if (ylo > 0 && yhi / ylo > 1000) {
+        if (!linear_y && ylo > 0 && yhi / ylo > 1000) {
             axes.y = Axis{ylo / 1.3, yhi * 1.3, 278, 44, true};
         } else {
             if (values.size() >= 10) {
@@ -146,8 +173,8 @@ PlotAxes plot_axes(const std::vector<PlotSeries>& series, const PlotMarker& mark
 std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<ShadeMark>& shading,
                       std::string_view x_label, double x_min, double x_max, std::string_view y_label,
                       const PlotMarker& marker, std::string_view marker_label, std::string_view heading, bool points,
-                      bool log_x, std::vector<LineBreak>* breaks) {
-    const PlotAxes axes = plot_axes(series, marker, x_min, x_max, points, log_x);
+                      bool log_x, std::vector<LineBreak>* breaks, bool linear_y) {
+    const PlotAxes axes = plot_axes(series, marker, x_min, x_max, points, log_x, linear_y);
     const Axis& xa = axes.x;
     const std::optional<Axis>& ya = axes.y;
 
@@ -157,6 +184,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
 
     std::string body;
     body.reserve(4096);
+    std::vector<LegendEntry> key;  // the shading's key, drawn in the legend row
     if (!shading.empty()) {
         std::vector<std::string> labels;
         std::size_t i = 0;
@@ -179,18 +207,27 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
                         R"(" y="44" width=")" + fixed1(right - left) + R"(" height="234"/>)";
             i = j;
         }
-        const std::size_t m = std::min<std::size_t>(labels.size(), 4);
-        double y = 270 - 16 * (static_cast<double>(m) - 1);
-        for (std::size_t k = 0; k < m; ++k) {
-            body += R"(<rect class=")" + std::string(PlotStyle::shade(k)) + R"(" x="104" y=")" + fixed1(y - 9) +
-                    R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
-                    xml_escape(shorten_text(labels[k], 40)) + "</text>";
-            y += 16;
+        for (std::size_t k = 0; k < labels.size() && k < 4; ++k)
+            key.push_back({labels[k], std::string(PlotStyle::shade(k))});
+        // The key goes in the legend row above the plot, where its swatches lie on the same
+        // ground as the bands they name and cover no data; only when the row has no room
+        // for it does it stand at the lower left inside the plot.
+        if (!legend_fits(key, legend_right(series)) || !legend_fits(legend_entries(series), 504)) {
+            const std::size_t m = key.size();
+            double y = 270 - 16 * (static_cast<double>(m) - 1);
+            for (std::size_t k = 0; k < m; ++k) {
+                body += R"(<rect class=")" + key[k].cls + R"(" x="104" y=")" + fixed1(y - 9) +
+                        R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
+                        xml_escape(shorten_text(key[k].label, 40)) + "</text>";
+                y += 16;
+            }
+            key.clear();
         }
     }
 
     draw_axes(body, xa, ya, x_label, y_label, heading);
 
+    double right = 504;  // where the shading's key ends: left of the series legend
     if (ya) {
         body += R"x(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)">)x";
         for (std::size_t i = 0; i < series.size(); ++i) {
@@ -213,16 +250,11 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             }
         }
         body += "</g>";
-        if (series.size() >= 2) {
-            std::vector<LegendEntry> entries;
-            for (std::size_t i = 0; i < series.size(); ++i)
-                entries.push_back({series[i].label, std::string(PlotStyle::bar(i))});
-            draw_legend(body, entries);
-        }
+        right = series.size() >= 2 ? draw_legend(body, legend_entries(series)) - 10 : 504;
         if (marker.present && !(ya->log && !(marker.y > 0))) {
             const double px = axis_coordinate(xa, marker.x);
             const double py = axis_coordinate(*ya, marker.y);
-            const std::string text = shorten_text(marker_label, 40);
+            const std::string text = marker_text(marker_label);
             const double w = text_width(text, FigureFont::mono_bold, 15);
             double tx;
             const char* anchor;
@@ -244,6 +276,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
                     R"(" text-anchor=")" + anchor + R"(">)" + xml_escape(text) + "</text>";
         }
     }
+    if (!key.empty()) draw_legend(body, key, right);
     return body;
 }
 

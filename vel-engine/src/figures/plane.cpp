@@ -77,15 +77,44 @@ std::optional<FigureParts> vectors_form(const FigureContext& fc, std::vector<Pla
     draw_axes(parts.body, w.x, w.y, "First entry", "Second entry", fc.heading);
     const std::string ox = fixed1(window_x(w, 0)), oy = fixed1(window_y(w, 0));
     std::vector<std::string> listed;
+    // Each label takes the first corner beside its point (above right, above left, below
+    // right, below left) where it overlaps no label placed before it and stays on the
+    // canvas; failing all, the one that overlaps least.
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> placed;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const PlaneVector& v = kept[i];
         const double X = window_x(w, v.x), Y = window_y(w, v.y);
         const std::string line_class(v.from_answer ? PlotStyle::curve(i % 3) : PlotStyle::curve(3));
         const std::string dot_class(v.from_answer ? PlotStyle::dot(i % 3) : PlotStyle::dot(3));
+        const std::string label = v.symbol + " (" + fg(v.x) + ", " + fg(v.y) + ")";
+        const double tw = text_width(label, FigureFont::bold, 13);
+        double best_x = X + 7, best_y = Y - 7, best_overlap = std::numeric_limits<double>::infinity();
+        bool end_anchor = false;
+        for (const auto& [dx, dy] : {std::pair{7.0, -7.0}, {-7.0, -7.0}, {7.0, 17.0}, {-7.0, 17.0}}) {
+            const double left = dx > 0 ? X + dx : X + dx - tw;
+            const Box b{left, Y + dy - 11, left + tw, Y + dy + 3};
+            double overlap = 0;
+            if (b.x0 < 4 || b.x1 > 516 || b.y0 < 4 || b.y1 > 336) overlap += 1e6;
+            for (const Box& o : placed)
+                overlap += std::max(0.0, std::min(b.x1, o.x1) - std::max(b.x0, o.x0)) *
+                           std::max(0.0, std::min(b.y1, o.y1) - std::max(b.y0, o.y0));
+            if (overlap < best_overlap) {
+                best_overlap = overlap;
+                best_x = X + dx;
+                best_y = Y + dy;
+                end_anchor = dx < 0;
+                if (overlap == 0) break;
+            }
+        }
+        const double left = end_anchor ? best_x - tw : best_x;
+        placed.push_back(Box{left, best_y - 11, left + tw, best_y + 3});
         parts.body += "<line class=\"" + line_class + "\" x1=\"" + ox + "\" y1=\"" + oy + "\" x2=\"" + fixed1(X) +
                       "\" y2=\"" + fixed1(Y) + "\"/><circle class=\"" + dot_class + "\" cx=\"" + fixed1(X) + "\" cy=\"" +
-                      fixed1(Y) + "\" r=\"4.5\"/><text class=\"velp-bt\" x=\"" + fixed1(X + 7) + "\" y=\"" +
-                      fixed1(Y - 7) + "\">" + xml_escape(v.symbol + " (" + fg(v.x) + ", " + fg(v.y) + ")") + "</text>";
+                      fixed1(Y) + "\" r=\"4.5\"/><text class=\"velp-bt\" x=\"" + fixed1(best_x) + "\" y=\"" + fixed1(best_y) +
+                      (end_anchor ? "\" text-anchor=\"end\">" : "\">") + xml_escape(label) + "</text>";
         listed.push_back(v.symbol + " = (" + fg(v.x) + ", " + fg(v.y) + ")");
     }
     parts.title = "The vectors in the plane";

@@ -4,6 +4,7 @@
 #include "figures/kinds.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -45,11 +46,43 @@ std::vector<ShownOutput> shown_outputs(const SampleOutputs& outputs, const std::
     return shown;
 }
 
+// The value of the last digit written in a number text: 1 for "2440419", 0.01 for
+// "3.75", 100 for "4.2e+04".
+double last_place(const std::string& text) {
+    const std::size_t e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+    return std::pow(10.0, exponent - decimals);
+}
+
+std::vector<std::string> split_heading(const std::string& heading) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at; (at = heading.find(";  ", from)) != std::string::npos; from = at + 3)
+        pieces.push_back(heading.substr(from, at - from));
+    pieces.push_back(heading.substr(from));
+    return pieces;
+}
+
 // The heading; the output `precise` (when named) has its value written within `tolerance`.
 std::string heading_text(const SampleOutputs& outputs, const std::string& primary, const std::vector<ShownOutput>& shown,
                          std::string_view precise = {}, double tolerance = 0) {
     if (outputs.empty()) return {};
-    auto caption_of = [&](const SampleOutput& o) { return value_caption(o, o.symbol == precise ? tolerance : 0); };
+    // Every value of the heading is written as closely as the one read against the axis is
+    // written: beside JD = 2440419 (to half a day), MJD = 40418.56, not 4.042e+04.
+    double relative = 0;
+    for (const SampleOutput& o : outputs)
+        if (o.symbol == precise && tolerance > 0)
+            if (auto x = json_finite(o.value); x && *x != 0)
+                relative = std::min(tolerance, last_place(precise_text(*x, tolerance)) / 2) / std::fabs(*x);
+    auto caption_of = [&](const SampleOutput& o) {
+        double t = o.symbol == precise ? tolerance : 0;
+        if (o.symbol != precise && relative > 0)
+            if (auto x = json_finite(o.value)) t = relative * std::fabs(*x);
+        return value_caption(o, t);
+    };
     const SampleOutput* head = nullptr;
     for (const SampleOutput& o : outputs)
         if (o.symbol == primary && caption_of(o)) {
@@ -84,7 +117,20 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
             if (char_count(heading) + char_count(*c) <= 55) heading += ";  " + *c;
             break;
         }
-    return shorten_text(heading, 64);
+    // The heading runs from x = 96 to the canvas's right edge: values that do not fit are
+    // left out whole, never cut.
+    constexpr double room = 520 - 96 - 4;
+    std::string fitted;
+    for (const std::string& piece : split_heading(heading)) {
+        const std::string next = fitted.empty() ? piece : fitted + ";  " + piece;
+        if (text_width(next, FigureFont::mono_bold, 15) <= room) {
+            fitted = next;
+        } else {
+            if (fitted.empty()) fitted = fit_words(piece, room, FigureFont::mono_bold, 15);
+            break;
+        }
+    }
+    return fitted;
 }
 
 std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {

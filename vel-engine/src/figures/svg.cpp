@@ -11,18 +11,20 @@
 namespace vel {
 namespace {
 
+// Text stands out from the white card (and a page a standalone figure is put on) by at
+// least 4.5:1; the desktop's dark theme swaps these inks for light ones.
 constexpr std::string_view style_sheet =
     ".velp-g{stroke:#8a879455;stroke-width:1}"
     ".velp-f{fill:none;stroke:#8a8794}"
-    ".velp-t{fill:#85828f;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
-    ".velp-l{fill:#7f7c8a;font-size:15px;font-weight:600}"
+    ".velp-t{fill:#6b6878;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
+    ".velp-l{fill:#65626f;font-size:15px;font-weight:600}"
     ".velp-c{fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round}"
     ".velp-c2,.velp-c3,.velp-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round}"
     ".velp-c2{stroke:#18a874}"
     ".velp-c3{stroke:#7a5cf0}"
     ".velp-c4{stroke:#8a8794;stroke-width:1.8}"
     ".velp-m{fill:#18a874;stroke:#8a8794;stroke-width:1}"
-    ".velp-mt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
+    ".velp-mt{fill:#117f57;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
     ".velp-d{fill:#e0306f}"
     ".velp-d2{fill:#18a874}"
     ".velp-d3{fill:#7a5cf0}"
@@ -35,13 +37,13 @@ constexpr std::string_view style_sheet =
     ".velp-s2{fill:#18a87440}"
     ".velp-s3{fill:#7a5cf040}"
     ".velp-s4{fill:#8a879440}"
-    ".velp-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"
-    ".velp-lt{fill:#7f7c8a;font-size:13px}"
+    ".velp-bt{fill:#65626f;font-size:13px;font-weight:600}"
+    ".velp-lt{fill:#65626f;font-size:13px}"
     ".velp-k{fill:none;stroke:#8a8794;stroke-width:2}"
-    ".velp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
+    ".velp-vt{fill:#117f57;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
     ".velp-hp{fill:#e0306f}"
     ".velp-hn{fill:#7a5cf0}"
-    ".velp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    ".velp-ht{fill:#65626f;font-family:ui-monospace,Menlo,Consolas,monospace}"
     // Inks for text on a filled shape, after the text classes so that their fill wins:
     // velp-ik on translucent fills (dark on the light theme; the desktop's dark theme
     // turns it light, as the fills then show dark), velp-ib on the opaque node discs.

@@ -7,6 +7,7 @@
 #include "num/num.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -74,12 +75,13 @@ bool unresolved(const std::vector<SweepPoint>& points, std::size_t series) {
     return false;
 }
 
-// Whether the samples follow the output near the user's value: on one side at least, the
-// change to the neighbouring sample agrees, within a fifth of the output's range, with the
-// slope just beside the user's value (a thousandth of the way there) carried across the
-// step. Samples that alias an output turning over many times between them (a time of day
-// sampled years apart) disagree by far. Whole-number parameters and samples the budget
-// refuses cannot be checked and pass.
+// Whether the samples follow the output near the user's value. On each side the output is
+// solved at two places (four when there is one side) between the user's point and its
+// neighbouring sample and must lie within a tenth of the output's range of the straight
+// line between the two (on the scale the axis will use), or of the shorter way round when
+// the two lie more than half the range apart. Samples that alias an output turning over many times between them (a day
+// of the month sampled months apart) miss it by far. Each side keeps its own result; a
+// side the budget refuses is not tested. Whole-number parameters cannot be checked and pass.
 bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const CandidateParam& c,
                        const std::vector<SweepPoint>& points) {
     if (c.integer || c.shown.empty()) return true;
@@ -87,45 +89,114 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
     const auto at = std::find_if(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == u; });
     if (at == points.end()) return true;
     const std::size_t iu = static_cast<std::size_t>(at - points.begin());
-    bool tested = false;
-    for (int side : {1, -1}) {
+    // The user's value sits among the grid's values, often right beside one of them: the
+    // neighbour tested is the first valid sample at least half the grid's spacing away.
+    const double spacing = points.size() > 1 ? (points.back().x - points.front().x) / static_cast<double>(points.size() - 1) : 0;
+    auto neighbour = [&](int side) -> std::optional<std::size_t> {
         std::size_t j = iu;
         while (true) {
-            if (side > 0 ? j + 1 >= points.size() : j == 0) break;
+            if (side > 0 ? j + 1 >= points.size() : j == 0) return std::nullopt;
             j = side > 0 ? j + 1 : j - 1;
-            if (points[j].valid()) break;
+            if (points[j].valid() && std::fabs(points[j].x - u) >= spacing / 2) return j;
         }
-        if (j == iu || !points[j].valid() || sample_refused(ctx)) continue;
-        const double near = u + (points[j].x - u) / 1000;
-        auto answer = eval_sample(ctx, sample_inputs(near, *fc.user_inputs, c));
-        if (!answer) continue;
-        const SampleOutputs outputs = sample_outputs(*ctx.model, ctx.key, *answer);
-        bool agrees = true;
-        for (std::size_t k = 0; k < c.shown.size(); ++k) {
-            const std::optional<double> near_value = shown_output_value(outputs, c.shown[k]);
-            if (!near_value || k >= at->values.size() || k >= points[j].values.size() || !at->values[k] ||
-                !points[j].values[k])
-                continue;
-            const double y_near = *near_value, y_u = *at->values[k], y_j = *points[j].values[k];
-            double lo = y_u, hi = y_u;
-            for (const SweepPoint& p : points)
-                if (k < p.values.size() && p.values[k]) {
-                    lo = std::min(lo, *p.values[k]);
-                    hi = std::max(hi, *p.values[k]);
+    };
+    const std::optional<std::size_t> sides[] = {neighbour(1), neighbour(-1)};
+    // Fractions with no short decimal form: an output that runs evenly round its range (a
+    // sidereal time) sampled a round number of days apart aliases onto a line that a half,
+    // a tenth or a hundredth of the way agrees with. Two on each side, all four on the one
+    // side there is.
+    constexpr double pi = 3.14159265358979323846, e = 2.71828182845904523536;
+    const double fractions[] = {1 / pi, 1 / std::sqrt(2.0), 1 / e, (std::sqrt(5.0) - 1) / 2};
+    const bool both = sides[0] && sides[1];
+    for (int s = 0; s < 2; ++s) {
+        if (!sides[s]) continue;
+        const std::size_t j = *sides[s];
+        const double xj = points[j].x;
+        for (int q = both ? 2 * s : 0; q < (both ? 2 * s + 2 : 4); ++q) {
+            const double f = fractions[q];
+            if (sample_refused(ctx)) break;
+            const double between = c.log && u > 0 && xj > 0 ? u * std::pow(xj / u, f) : u + (xj - u) * f;
+            auto answer = eval_sample(ctx, sample_inputs(between, *fc.user_inputs, c));
+            if (!answer) continue;
+            const SampleOutputs outputs = sample_outputs(*ctx.model, ctx.key, *answer);
+            for (std::size_t k = 0; k < c.shown.size(); ++k) {
+                const std::optional<double> mid = shown_output_value(outputs, c.shown[k]);
+                if (!mid || k >= at->values.size() || k >= points[j].values.size() || !at->values[k] || !points[j].values[k])
+                    continue;
+                const double y_u = *at->values[k], y_j = *points[j].values[k];
+                double lo = y_u, hi = y_u;
+                for (const SweepPoint& p : points)
+                    if (k < p.values.size() && p.values[k]) {
+                        lo = std::min(lo, *p.values[k]);
+                        hi = std::max(hi, *p.values[k]);
+                    }
+                lo = std::min(lo, *mid);
+                hi = std::max(hi, *mid);
+                const bool log = lo > 0 && hi / lo > 1000;
+                auto scale = [&](double y) { return log ? std::log10(y) : y; };
+                const double range = scale(hi) - scale(lo);
+                if (!(range > 0)) continue;
+                double step = scale(y_j) - scale(y_u);
+                double off = 0;
+                if (std::fabs(step) <= 0.5 * range) {
+                    off = scale(*mid) - (scale(y_u) + step * f);
+                } else {
+                    // Across more than half the range the output may have wrapped round
+                    // (by about its range) on the way: the shorter way round is taken, and
+                    // the value is compared round the range.
+                    if (log) continue;
+                    step = std::remainder(step, range);
+                    off = std::remainder(*mid - (y_u + step * f), range);
                 }
-            // On the scale the axis will use.
-            const bool log = lo > 0 && hi / lo > 1000;
-            auto scale = [&](double y) { return log ? std::log10(y) : y; };
-            const double range = scale(hi) - scale(lo);
-            if (!(range > 0)) continue;
-            tested = true;
-            const double predicted = (scale(y_near) - scale(y_u)) * 1000;
-            const double actual = scale(y_j) - scale(y_u);
-            agrees = agrees && std::fabs(predicted - actual) <= 0.2 * range;
+                if (std::fabs(off) > 0.1 * range) return false;
+            }
         }
-        if (agrees && tested) return true;
     }
-    return !tested;
+    return true;
+}
+
+// The wraps of a plotted output between neighbouring samples: the places after which it
+// turns over from one end of its range to the other, as an angle, an hour of the day or a
+// day of the month does. There the output crosses most of its range against the way it
+// runs on both sides, at the pace it keeps there. A jump at a pole, where the output runs
+// off towards infinity and back, is steeper the nearer it comes and is not a wrap; nor is a
+// gap. `xs` are the positions on the axis's scale, `ys` the values (none at a gap).
+std::vector<std::size_t> wrap_places(const std::vector<double>& xs, const std::vector<std::optional<double>>& ys) {
+    std::vector<std::size_t> wraps;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const auto& y : ys)
+        if (y && std::isfinite(*y)) {
+            lo = std::min(lo, *y);
+            hi = std::max(hi, *y);
+        }
+    const double range = hi - lo;
+    if (!(range > 0) || !std::isfinite(range)) return wraps;
+    const std::size_t n = ys.size();
+    auto joined = [&](std::size_t i) {  // i and i + 1 are neighbouring samples with values
+        return i + 1 < n && ys[i] && ys[i + 1] && std::isfinite(*ys[i]) && std::isfinite(*ys[i + 1]) && xs[i + 1] > xs[i];
+    };
+    auto slope = [&](std::size_t i) { return (*ys[i + 1] - *ys[i]) / (xs[i + 1] - xs[i]); };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!joined(i)) continue;
+        const double jump = *ys[i + 1] - *ys[i];
+        if (std::fabs(jump) < 0.6 * range) continue;
+        // From the outer quarter of the range at one end to the outer quarter at the other.
+        const bool down = jump < 0;
+        const double from = *ys[i], to = *ys[i + 1];
+        if (down ? (from < hi - range / 4 || to > lo + range / 4) : (from > lo + range / 4 || to < hi - range / 4)) continue;
+        const std::optional<double> before = i >= 1 && joined(i - 1) ? std::optional(slope(i - 1)) : std::nullopt;
+        const std::optional<double> after = joined(i + 1) ? std::optional(slope(i + 1)) : std::nullopt;
+        if (!before && !after) continue;
+        auto against = [&](double s) { return down ? s > 0 : s < 0; };
+        if ((before && !against(*before)) || (after && !against(*after))) continue;
+        if (before && after && std::max(std::fabs(*before), std::fabs(*after)) > 4 * std::min(std::fabs(*before), std::fabs(*after)))
+            continue;
+        // A pole: the pace quickens towards the jump and slows after it.
+        if (before && i >= 2 && joined(i - 2) && std::fabs(*before) > 3 * std::fabs(slope(i - 2))) continue;
+        if (after && joined(i + 2) && std::fabs(*after) > 3 * std::fabs(slope(i + 2))) continue;
+        wraps.push_back(i);
+    }
+    return wraps;
 }
 
 // Values evenly spread over lo..hi (whole numbers for an integer parameter), the user's own
@@ -142,34 +213,21 @@ std::vector<double> narrowed_grid(double lo, double hi, std::size_t n, const Can
     return grid;
 }
 
-// Where the lines are broken between neighbouring samples: a wrap when the output goes
-// from the top quarter of its range to the bottom quarter or back, else a jump.
-std::string break_sentence(const std::vector<PlotSeries>& series, const std::vector<LineBreak>& breaks) {
-    std::size_t wraps = 0, jumps = 0;
-    std::string name;
-    for (const LineBreak& b : breaks) {
-        const std::vector<PlotPoint>& points = series[b.series].points;
-        std::size_t j = b.point;
-        while (j > 0 && !points[j - 1].present) --j;
-        if (j == 0) continue;
-        double lo = points[b.point].y, hi = lo;
-        for (const PlotPoint& p : points)
-            if (p.present) {
-                lo = std::min(lo, p.y);
-                hi = std::max(hi, p.y);
-            }
-        const double a = points[j - 1].y, z = points[b.point].y, quarter = (hi - lo) / 4;
-        const bool wrap = (a >= hi - quarter && z <= lo + quarter) || (a <= lo + quarter && z >= hi - quarter);
-        (wrap ? wraps : jumps) += 1;
-        if (name.empty()) name = series[b.series].label;
-    }
+// What the caption says of the places where a line is broken: the wraps of the output
+// (counted as they are), and the other jumps between neighbouring samples.
+std::string break_sentence(const std::string& wrapping, std::size_t wraps, const std::vector<PlotSeries>& series,
+                           const std::vector<LineBreak>& jumps) {
     auto times = [](std::size_t k) { return k == 1 ? std::string("once") : std::to_string(k) + " times"; };
     std::string out;
-    if (wraps > 0) out += " " + name + " wraps round " + times(wraps) + " in this range; the line is broken at each wrap.";
-    if (jumps > 0)
-        out += " The line is broken where " + name + " jumps between neighbouring samples (" + times(jumps) + ").";
+    if (wraps > 0) out += " " + wrapping + " wraps round " + times(wraps) + " in this range; the line is broken at each wrap.";
+    if (!jumps.empty())
+        out += " The line is broken where " + series[jumps.front().series].label + " jumps between neighbouring samples (" +
+               times(jumps.size()) + ").";
     return out;
 }
+
+// The positions of points on the x axis's scale.
+double axis_position(double x, bool log) { return log && x > 0 ? std::log10(x) : x; }
 
 }  // namespace
 
@@ -274,11 +332,23 @@ std::string param_label(const CandidateParam& c) {
     return c.symbol;
 }
 
+std::string input_name(const CandidateParam& c) {
+    if (!unit_shown(c.display_unit)) return c.label;
+    // A meaning that names its unit ("Hubble constant in km/s/Mpc") keeps it when the values
+    // are drawn in that unit and drops it when they are drawn in another one the user typed.
+    const std::size_t at = c.label.rfind(" in ");
+    if (at == std::string::npos) return c.label;
+    const std::string named = c.label.substr(at + 4);
+    if (named == c.display_unit || named.find(' ') != std::string::npos || !parse_unit(named)) return c.label;
+    return c.label.substr(0, at);
+}
+
 std::string param_axis_label(const CandidateParam& c) {
-    if (!unit_shown(c.display_unit)) return shorten_text(capitalize_first(c.label), 52);
-    // A label that ends in its own parenthetical (the units it accepts, a note) gives way to
-    // the unit the axis is drawn in: "Distance (pc, ly, m ...)" in m reads "Distance (m)".
-    return shorten_text(capitalize_first(strip_parenthetical(c.label)), 52) + " (" + c.display_unit + ")";
+    const std::string name = input_name(c);
+    if (!unit_shown(c.display_unit) || name.ends_with(" in " + c.display_unit)) return shorten_text(capitalize_first(name), 52);
+    // A label that ends in its own parenthetical (a note) gives way to the unit the axis is
+    // drawn in: "Distance (pc, ly, m ...)" in m reads "Distance (m)".
+    return shorten_text(capitalize_first(strip_parenthetical(name)), 52) + " (" + c.display_unit + ")";
 }
 
 std::string output_title(const SampleOutputs& outputs, std::string_view symbol) {
@@ -311,6 +381,22 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     auto valid_count = [&] {
         return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const SweepPoint& p) { return p.valid(); }));
     };
+
+    // The most wraps any plotted output makes between the valid samples.
+    auto most_wraps = [&](const std::vector<SweepPoint>& pts) {
+        std::size_t most = 0;
+        for (std::size_t k = 0; k < c.shown.size(); ++k) {
+            std::vector<double> xs;
+            std::vector<std::optional<double>> ys;
+            for (const SweepPoint& p : pts) {
+                xs.push_back(axis_position(p.x, c.log));
+                ys.push_back(k < p.values.size() ? p.values[k] : std::nullopt);
+            }
+            most = std::max(most, wrap_places(xs, ys).size());
+        }
+        return most;
+    };
+    bool joined = true;  // whether neighbouring samples may be joined by a line
 
     std::vector<double> grid;
     if (c.walk) {
@@ -370,14 +456,23 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             pass(zoom);
         }
         // An output the samples do not follow is swept again over a range thirty times
-        // narrower around the user's value, until they follow it; a sweep that never gets
-        // there is not drawn, for its line would be made up.
+        // narrower around the user's value, until they follow it; one that wraps round more
+        // often than every fourth sample is swept over a range narrow enough that each wrap
+        // has several samples. A sweep that never gets there is drawn as points, not joined,
+        // for a line between them would be made up.
         if (!c.step && !c.explicit_points) {
             double lo = grid.front(), hi = grid.back();
             const std::size_t m = std::max<std::size_t>(grid.size(), 3);
             bool followed = !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
-            for (int round = 0; round < 6 && !followed; ++round) {
-                const double half = (hi - lo) / 60;
+            std::size_t wraps = followed ? most_wraps(points) : 0;
+            auto dense = [&] { return valid_count() >= 4 * (wraps + 1); };
+            for (int round = 0; round < 8 && !(followed && dense()); ++round) {
+                double factor = 30;
+                if (followed) {
+                    const double room = static_cast<double>(valid_count()) / 4 - 1;
+                    factor = room >= 1 ? std::max(2.0, std::ceil(1.5 * static_cast<double>(wraps) / room)) : 30;
+                }
+                const double half = (hi - lo) / (2 * factor);
                 lo = u - half;
                 hi = u + half;
                 if (c.lower && lo < *c.lower) lo = *c.lower;
@@ -389,8 +484,9 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 too_long.clear();
                 pass(narrow);
                 followed = !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+                wraps = followed ? most_wraps(points) : 0;
             }
-            if (!followed) return std::nullopt;
+            joined = followed && dense();
         }
     }
 
@@ -431,17 +527,36 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     for (const SweepPoint& p : points)
         if (p.x >= lo && p.x <= hi) kept.push_back(&p);
 
+    // Each series is broken at its wraps by a gap between the two samples, or between every
+    // two samples when they are not to be joined.
     std::vector<PlotSeries> series;
+    std::string wrapping;
+    std::size_t wrap_count = 0;
     if (!flat)
         for (std::size_t k = 0; k < c.shown.size(); ++k) {
             PlotSeries s{shown_output_name(c.shown[k]), {}};
-            std::size_t present = 0;
+            std::vector<double> xs;
+            std::vector<std::optional<double>> ys;
             for (const SweepPoint* p : kept) {
-                const auto& v = k < p->values.size() ? p->values[k] : std::nullopt;
-                s.points.push_back(PlotPoint{v.has_value(), p->x, v.value_or(0.0)});
-                present += v ? 1 : 0;
+                xs.push_back(axis_position(p->x, c.log));
+                ys.push_back(k < p->values.size() ? p->values[k] : std::nullopt);
             }
-            if (present >= 2) series.push_back(std::move(s));
+            const std::vector<std::size_t> wraps = joined ? wrap_places(xs, ys) : std::vector<std::size_t>{};
+            std::size_t present = 0;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                const auto& v = ys[i];
+                s.points.push_back(PlotPoint{v.has_value(), kept[i]->x, v.value_or(0.0)});
+                present += v ? 1 : 0;
+                if (i + 1 < kept.size() && (!joined || std::binary_search(wraps.begin(), wraps.end(), i)))
+                    s.points.push_back(PlotPoint{false, (kept[i]->x + kept[i + 1]->x) / 2, 0.0});
+            }
+            if (present >= 2) {
+                if (wrapping.empty() && !wraps.empty()) {
+                    wrapping = s.label;
+                    wrap_count = wraps.size();
+                }
+                series.push_back(std::move(s));
+            }
         }
     std::vector<ShadeMark> shades;
     if (shading)
@@ -456,7 +571,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     // The values written beside the marker, in the heading and in the caption are read
     // against the axes: each carries the digits that put it within 1% of its axis.
     const bool discrete = c.step.has_value() || c.integer;
-    const PlotAxes axes = plot_axes(series, marker, lo, hi, discrete, c.log);
+    const PlotAxes axes = plot_axes(series, marker, lo, hi, discrete || !joined, c.log, wrap_count > 0);
     const double x_tolerance = axis_usable(axes.x) ? reading_tolerance(axes.x, u) : 0;
     const double y_tolerance = marker.present && axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *y_u) : 0;
     auto x_text = [&](double x) { return precise_text(x, x_tolerance); };
@@ -489,7 +604,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
 
     std::vector<LineBreak> breaks;
     std::string body = line_plot(series, shades, param_axis_label(c), lo, hi, y_label, marker, marker_label, heading,
-                                 discrete, c.log, &breaks);
+                                 discrete || !joined, c.log, &breaks, wrap_count > 0);
     if (body.empty()) return std::nullopt;
 
     std::string name;
@@ -498,7 +613,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     else if (c.category)
         name = output_title(fc.outputs, *c.category);
     const std::string title = capitalize_first(shorten_text(strip_parenthetical(name), 60)) + " as " +
-                              lowercase_leading_word(shorten_text(c.label, 50)) + " varies";
+                              lowercase_leading_word(shorten_text(input_name(c), 50)) + " varies";
 
     const std::string unit_part = unit_shown(c.display_unit) ? " " + c.display_unit : std::string();
     std::string caption = capitalize_first(strip_parenthetical(name)) + " as " + label + " runs from " + x_text(x_min) +
@@ -514,7 +629,10 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     if (long_in_range > 0)
         caption += " " + std::to_string(long_in_range) + " value" + (long_in_range == 1 ? "" : "s") +
                    " that would take too long to compute here " + (long_in_range == 1 ? "is" : "are") + " left out.";
-    caption += break_sentence(series, breaks);
+    caption += break_sentence(wrapping, wrap_count, series, breaks);
+    if (!joined && !series.empty())
+        caption += " The samples lie too far apart to follow " + first_name +
+                   " from one to the next, so they are drawn as points, not joined.";
     if (marker.present)
         caption += " Marked: " + your(label) + " = " + x_text(u) + unit_part + " gives " + first_name + " = " + y_text + ".";
     if (shading) {

@@ -11,11 +11,102 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 namespace vel {
 namespace {
+
+// Names that keep their capital wherever they stand in running text.
+constexpr std::string_view proper_nouns[] = {
+    "Airy",      "Alfven",     "Alfv\u00e9n", "Ampere",   "Avogadro",  "Balmer",   "Bessel",     "Bohr",
+    "Boltzmann", "Bond",       "Bragg",       "Brackett", "Celsius",   "Cepheid",  "Chandrasekhar", "Compton",
+    "Coulomb",   "Curie",      "Debye",       "Dirac",    "Doppler",   "Earth",    "Eddington",  "Einstein",
+    "Euler",     "Fahrenheit", "Faraday",     "Fermi",    "Fourier",   "Friedmann", "Galileo",   "Gauss",
+    "Greenwich", "Gregorian",  "Hawking",     "Hill",     "Hohmann",   "Hubble",   "Jeans",      "Jovian",
+    "Julian",    "Jupiter",    "Kelvin",      "Kepler",   "Lagrange",  "Laplace",  "Larmor",     "Lorentz",
+    "Lyman",     "Mars",       "Maxwell",     "Mercury",  "Milky",     "Moon",     "Neptune",    "Newton",
+    "Ohm",       "Paschen",    "Planck",      "Pluto",    "Pogson",    "Rayleigh", "Roche",      "Rydberg",
+    "Saha",      "Saturn",     "Schwarzschild", "Stefan", "Sun",       "Uranus",   "Venus",      "Wien",
+};
+
+// A word that is a name: "Hubble constant" stays as it is inside a sentence.
+bool proper_noun(std::string_view word) {
+    return std::find(std::begin(proper_nouns), std::end(proper_nouns), word) != std::end(proper_nouns);
+}
+
+std::string trimmed(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+std::vector<std::string> split_on(std::string_view s, std::string_view by) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = s.find(by, from)) != std::string_view::npos; from = at + by.size())
+        out.emplace_back(s.substr(from, at - from));
+    out.emplace_back(s.substr(from));
+    return out;
+}
+
+bool has_digit(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One item of a parenthetical that belongs to the form rather than to the meaning: what is
+// optional or assumed by default, what the input needs, the units it accepts ("T, nT,
+// gauss", "pc, ly, m ...", "hours or degrees") and the values it takes ("1-12", "0 <= s <
+// 60", "greater than -1", "1583 or later").
+bool form_note(std::string_view raw) {
+    const std::string item = trimmed(raw);
+    if (item.empty()) return true;
+    std::string lower;
+    for (char c : item) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view word : {"optional", "default", "needs ", "or later", "or earlier", "greater than", "less than",
+                                  "at least", "at most", "...", "\u2026"})
+        if (lower.find(word) != std::string::npos) return true;
+    if (has_digit(item) && (item.find('<') != std::string::npos || item.find('>') != std::string::npos)) return true;
+    // A range of numbers: "1-12", "0 - 23", "0 to 59".
+    {
+        std::size_t i = 0;
+        auto number = [&] {
+            const std::size_t start = i;
+            if (i < item.size() && (item[i] == '-' || item[i] == '+')) ++i;
+            while (i < item.size() && (std::isdigit(static_cast<unsigned char>(item[i])) || item[i] == '.')) ++i;
+            return i > start && std::isdigit(static_cast<unsigned char>(item[i - 1]));
+        };
+        auto blanks = [&] {
+            while (i < item.size() && item[i] == ' ') ++i;
+        };
+        if (number()) {
+            blanks();
+            bool joined = false;
+            if (item.compare(i, 1, "-") == 0 || item.compare(i, 3, "\u2013") == 0) {
+                i += item[i] == '-' ? 1 : 3;
+                joined = true;
+            } else if (item.compare(i, 2, "to") == 0) {
+                i += 2;
+                joined = true;
+            }
+            blanks();
+            if (joined && number() && i == item.size()) return true;
+        }
+    }
+    // Units: every word of "T", "W or Lsun", "hours or degrees" reads as a unit.
+    for (const std::string& word : split_on(item, " or ")) {
+        const std::string w = trimmed(word);
+        static constexpr std::string_view unit_words[] = {"degrees", "degree", "hours", "hour", "days", "day",
+                                                          "minutes", "seconds", "radians", "years"};
+        if (std::find(std::begin(unit_words), std::end(unit_words), w) != std::end(unit_words)) continue;
+        if (w.empty() || w.find(' ') != std::string::npos || !parse_unit(w)) return false;
+    }
+    return true;
+}
 
 std::string fg(double x) { return format_general(x, 4); }
 
@@ -198,6 +289,7 @@ std::string lowercase_leading_word(std::string_view text) {
         i = j;
     }
     if (i >= text.size()) return std::string(text);
+    const std::size_t start = i;
     std::size_t count = 0;
     bool qualifies = true;
     while (i < text.size()) {
@@ -211,8 +303,34 @@ std::string lowercase_leading_word(std::string_view text) {
         ++count;
         i = j;
     }
-    if (qualifies && count >= 2) return lowercase_first(text);
+    if (qualifies && count >= 2 && !proper_noun(text.substr(start, i - start))) return lowercase_first(text);
     return std::string(text);
+}
+
+std::string figure_meaning(std::string_view meaning) {
+    std::string text(meaning);
+    // The parenthetical at the end, and its items separated by ";" and ",".
+    if (!text.ends_with(')')) return text;
+    int depth = 0;
+    std::size_t open = std::string::npos;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == ')') ++depth;
+        if (text[i] == '(' && --depth == 0) {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string::npos || open == 0 || text[open - 1] != ' ') return text;
+    const std::string inner = text.substr(open + 1, text.size() - open - 2);
+    std::string kept;
+    for (const std::string& part : split_on(inner, ";")) {
+        std::string items;
+        for (const std::string& item : split_on(part, ","))
+            if (!form_note(item)) items += (items.empty() ? "" : ", ") + trimmed(item);
+        if (!items.empty()) kept += (kept.empty() ? "" : "; ") + items;
+    }
+    const std::string head = text.substr(0, open - 1);
+    return kept.empty() ? head : head + " (" + kept + ")";
 }
 
 std::string computed_heading(std::string_view text) {
@@ -245,6 +363,39 @@ std::optional<double> shown_output_value(const SampleOutputs& outputs, const Sho
         return json_finite(o.value.items()[*shown.entry]);
     }
     return std::nullopt;
+}
+
+}  // namespace vel
+
+namespace vel {
+
+std::string fit_words(std::string_view text, double width, FigureFont font, double size) {
+    if (text_width(text, font, size) <= width) return std::string(text);
+    // Cut at the last blank that leaves room for the dots; a number is never cut, so a
+    // text without such a blank loses its last words whole or, failing that, is cut before
+    // the number it would have split.
+    std::size_t cut = text.size();
+    while (true) {
+        const std::size_t blank = text.rfind(' ', cut == 0 ? 0 : cut - 1);
+        if (blank == std::string_view::npos || blank == 0) break;
+        std::string head(text.substr(0, blank));
+        while (!head.empty() && (head.back() == ' ' || head.back() == ';' || head.back() == ',' || head.back() == ':' ||
+                                 head.back() == '='))
+            head.pop_back();
+        if (!head.empty() && text_width(head + "...", font, size) <= width) return head + "...";
+        cut = blank;
+    }
+    std::size_t keep = 0, i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        next_char(text, j);
+        if (text_width(std::string(text.substr(0, j)) + "...", font, size) > width) break;
+        keep = i = j;
+    }
+    auto numeric = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' || c == 'e'; };
+    if (keep < text.size() && numeric(text[keep]))
+        while (keep > 0 && numeric(text[keep - 1])) --keep;
+    return std::string(text.substr(0, keep)) + "...";
 }
 
 }  // namespace vel
