@@ -97,14 +97,14 @@ TEST(InputUnits, RefusalsNameTheExpectedUnit) {
         {"age_at_redshift", R"({"z": "1", "H0": "70 km/s", "Om": "0.3"})",
          "H0 is a number in km/s/Mpc; '70 km/s' is not a speed per distance."},
         {"age_at_redshift", R"({"z": "1", "H0": "70 furlongs", "Om": "0.3"})",
-         "H0 is a number in km/s/Mpc; '70 furlongs' is not a speed per distance."},
+         "cannot read H0='70 furlongs': give a number and a unit of speed per distance (e.g. '3 km/s/Mpc')."},
         {"age_at_redshift", R"({"z": "1", "H0": "abc", "Om": "0.3"})", "H0='abc' is not a number."},
         {"age_at_redshift", R"({"z": "1", "H0": "1e999 km/s/Mpc", "Om": "0.3"})",
          "H0='1e999 km/s/Mpc' is beyond the largest number this program can represent (about 1e308)."},
         {"age_at_redshift", R"({"z": "1 km/s/Mpc", "H0": "70", "Om": "0.3"})", "z='1 km/s/Mpc' is not a number."},
         {"absolute_magnitude", R"({"m": "8", "d": "100 pc", "A": "0.5 m"})",
          "A is a number in mag; '0.5 m' is not a magnitude."},
-        {"absolute_magnitude", R"({"m": "8 mag", "d": "100 pc"})", "m='8 mag' is not a number."},
+        {"absolute_magnitude", R"({"m": "8 km", "d": "100 pc"})", "m is a number in mag; '8 km' is not a magnitude."},
         {"calendar_date_from_julian_date", R"({"jd": "2451545 K"})", "jd is a number in d; '2451545 K' is not a time."},
     });
 }

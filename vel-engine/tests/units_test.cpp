@@ -57,8 +57,8 @@ struct UnitCase {
     double scale;
 };
 
-// Scales are the exact doubles expected: products of prefix and row scale, or the
-// engine's pow for a power ('cm^3' is pow(0.01, 3), one rounding above 1e-6).
+// Scales are the exact doubles expected: a decimal scale is the double nearest to the
+// exact decimal ('cm^3' is 1e-6 itself, where pow(0.01, 3) lands one rounding above).
 TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
     const UnitCase cases[] = {
         {"m", length, 1.0},
@@ -109,7 +109,9 @@ TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
         {"m^2.5", dims({{0, 1}, {5, 2}}), 1.0},
         {"m^-0.5", dims({{0, 1}, {-1, 2}}), 1.0},
         {"m^0", none, 1.0},
-        {"cm^3", dims_int({0, 3}), 1.0000000000000002e-06},
+        {"cm^3", dims_int({0, 3}), 1e-06},
+        {"cm^-3", dims_int({0, -3}), 1e6},
+        {"g/cm^3", dims_int({1, -3}), 1000.0},
         {"km^2", dims_int({0, 2}), 1e6},
         {"kg^(1/2)*m^(1/2)/s^(1/2)", dims({{1, 2}, {1, 2}, {-1, 2}}), 1.0},
         // Angles: a dimension of their own.
@@ -125,6 +127,10 @@ TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
         {"kg\u22c5m", dims_int({1, 1}), 1.0},
         {"m^\u22121", dims_int({0, -1}), 1.0},
         {"m**3", dims_int({0, 3}), 1.0},
+        // A run of superscripts is one power, signs included.
+        {"s\u207b\u00b9", dims_int({0, 0, -1}), 1.0},
+        {"km\u00b7s\u207b\u00b9", dims_int({0, 1, -1}), 1000.0},
+        {"m\u00b2\u00b2", dims_int({0, 22}), 1.0},
         {"  km \t", length, 1000.0},
         {"m / s", dims_int({0, 1, -1}), 1.0},
     };
@@ -242,7 +248,7 @@ TEST(ParseUnit, RefusalsCarryTheirExactText) {
         {"m.s", "not a unit: m.s"},
         {"m_s", "not a unit: m_s"},
         {"m-s", "not a unit: m-s"},
-        {"s\u207b\u00b9", "not a unit: s\u207b\u00b9"},
+        {"s\u207a\u00b9", "not a unit: s\u207a\u00b9"},  // no superscript plus
         {"*m", "not a unit: *m"},
         {"/m", "not a unit: /m"},
         {"^2", "not a unit: ^2"},
@@ -261,7 +267,7 @@ TEST(ParseUnit, RefusalsCarryTheirExactText) {
         {"m^(", "not a unit: m^("},
         {"m^(1/0)", "not a unit: m^(1/0)"},
         {"m^0.1234567890123456789", "not a unit: m^0.1234567890123456789"},
-        {"m\u00b2\u00b2", "not a unit: m\u00b2\u00b2"},  // two powers after the rewrite
+        {"m\u00b2^2", "not a unit: m\u00b2^2"},        // two powers after the rewrite
         {"m\xff", "not a unit: m\xff"},                  // not UTF-8
         // Groups.
         {"(m", "unbalanced parenthesis"},
@@ -354,10 +360,11 @@ TEST(Units, AstronomicalConversionsMatchReferenceValues) {
     EXPECT_EQ(to_si(1.0, *parse_unit("mas"), false), to_si(1e-3, *parse_unit("arcsec"), false));
 }
 
-// Hours of angle are only the four spellings, and one of them is 15 degrees.
+// Hours of angle are only the four spellings (the words in any case), and one of them is
+// 15 degrees.
 TEST(Units, HoursOfAngle) {
-    for (const char* hours : {"h", "hr", "hour", "hours"}) EXPECT_TRUE(is_hour_unit_text(hours)) << hours;
-    for (const char* other : {"H", "hrs", "Hours", "min", "s", "h ", "kh", ""}) EXPECT_FALSE(is_hour_unit_text(other)) << other;
+    for (const char* hours : {"h", "hr", "hour", "hours", "Hours", "HOUR"}) EXPECT_TRUE(is_hour_unit_text(hours)) << hours;
+    for (const char* other : {"H", "hrs", "HR", "min", "s", "h ", "kh", ""}) EXPECT_FALSE(is_hour_unit_text(other)) << other;
     const Unit hour = hour_of_angle();
     EXPECT_TRUE(same_dimension(hour, dims_int({0, 0, 0, 0, 0, 0, 0, 1})));
     EXPECT_EQ(to_si(6.0, hour, false), to_si(90.0, *parse_unit("deg"), false));

@@ -118,6 +118,7 @@ void read_explicit_statements(ReadState& s) {
                 const auto& unit = s.units.after[j];
                 const auto fit = input_unit_after(pack, *input, t, s.units, j);
                 if (fit) {
+                    check_direction(s, *input, *fit);
                     unit_used = fit->tokens_used;
                     value = InputValue::text(t[j].text + " " + fit->unit_text);
                 } else if (kind_dimensioned(pack, input->kind)) {
