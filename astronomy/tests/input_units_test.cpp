@@ -386,6 +386,9 @@ TEST(InputUnits, OneUnitReaderForEveryPath) {
     Json q = ask_question(astronomy_model(), "Lookback time for z = 1, H0 = 70 km s^-1 Mpc^-1, Om = 0.3");
     EXPECT_EQ(asked_input(q, "H0"), "70 km*s^-1*Mpc^-1") << write_json(q);
     EXPECT_EQ(text(q, "message").find("could not be placed"), std::string::npos) << text(q, "message");
+    expect_solved({"Absolute magnitude: m = 11.2 MAG, d = 100 pc", "absolute_magnitude", "m", "11.2 mag",
+                   R"({"m": "11.2", "d": "100 pc"})"});
+    expect_solved({"Airmass: zen = 45 DEGREES", "airmass_extinction", "zen", "45 DEGREES", R"({"zen": "45 deg"})"});
     Json v = ask_question(astronomy_model(), "Gyroradius: B = 5 nT, v_perp = 80 km\u00b7s\u207b\u00b9, particle = proton");
     EXPECT_EQ(asked_input(v, "v_perp"), "80 km*s\u207b\u00b9") << write_json(v);
     EXPECT_EQ(si_of(compute_reading(v), "v_perp"), 80000.0);

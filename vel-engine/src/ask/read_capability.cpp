@@ -58,9 +58,10 @@ std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& inpu
     const std::optional<NamedUnit>& named = input.named_unit;
     if (!named) return std::nullopt;
     if (named->unit && unit && !unit_dimensionless(unit->unit) && unit->unit.dim == named->unit->dim) return unit;
-    // A unit known only by its name ("0.5 mag") is that name written after the number.
+    // A unit known only by its name ("0.5 mag", "0.5 MAG") is that name written after the number.
     const std::size_t next = position + 1;
-    if (!named->unit && !unit && next < tokens.size() && tokens[next].kind == 0 && tokens[next].text == named->text)
+    if (!named->unit && !unit && next < tokens.size() && tokens[next].kind == 0 &&
+        (tokens[next].text == named->text || tokens[next].lower == engine_detail::lower_text(named->text)))
         return UnitText{named->text, 1, Unit{}};
     return std::nullopt;
 }

@@ -110,6 +110,11 @@ ExactScale make_exact(Wide num, Wide den, long long pow10, long long degrees, lo
 // (the parsec and the solar mass are measured or irrational, and their doubles are the
 // nearest to the true values, nearer than their shortest decimals).
 ExactScale exact_of_double(double x) {
+    // Most rows are SI units or decimal multiples of them: no text needed for those.
+    static constexpr double powers[] = {1e-15, 1e-12, 1e-9, 1e-6, 1e-4, 1e-3, 1e-2, 1.0, 1e3, 1e6, 1e9};
+    static constexpr int exponents[] = {-15, -12, -9, -6, -4, -3, -2, 0, 3, 6, 9};
+    for (std::size_t k = 0; k < std::size(powers); ++k)
+        if (x == powers[k]) return ExactScale{1, 1, exponents[k], 0, true};
     int exponent = 0;
     const double significand = std::frexp(x, &exponent);
     auto mantissa = static_cast<std::int64_t>(std::ldexp(significand, 53));
@@ -263,8 +268,21 @@ double with_degrees(double x, std::int32_t degrees) {
     return x;
 }
 
-// The double scale of exact parts.
+// The double scale of exact parts. Most units take the quick road: integers below 2^53
+// and powers of ten up to 1e22 are exact doubles, so one product or quotient of them is
+// the correctly rounded value.
 double exact_scale_value(const ExactScale& e) {
+    constexpr std::int64_t exact_limit = std::int64_t{1} << 53;
+    static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (e.pow2 == 0 && e.num < exact_limit && e.den < exact_limit && e.pow10 >= -22 && e.pow10 <= 22 &&
+        (e.den == 1 || e.pow10 == 0)) {
+        const double num = static_cast<double>(e.num);
+        double x = e.den != 1 ? num / static_cast<double>(e.den)
+                   : e.pow10 >= 0 ? num * tens[e.pow10]
+                                  : num / tens[-e.pow10];
+        return with_degrees(x, e.degrees);
+    }
     auto x = scaled_decimal(Decimal{false, "1", 0}, e);
     return with_degrees(x ? *x : 1.0, e.degrees);
 }

@@ -73,9 +73,17 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
     // than the reader's limit, so a few dozen tokens are enough to look at.
     std::string text;
     std::vector<std::size_t> ends;
+    auto starts_power = [&](std::size_t k) {
+        if (k >= count || tokens[k].spaced) return false;
+        const std::string& t = tokens[k].text;
+        return t.starts_with('^') || t.starts_with("\u207b") || t.starts_with("\u00b9") || t.starts_with("\u00b2") ||
+               t.starts_with("\u00b3");
+    };
     for (std::size_t k = position + 1; k < count && ends.size() < 40; ++k) {
         const QuestionToken& token = tokens[k];
         if (token.kind == token_list) break;
+        // After a blank only a factor with its own power, or a direction, can follow.
+        if (k > position + 1 && token.spaced && !(token.kind == token_word && starts_power(k + 1))) break;
         if (k > position + 1 && token.spaced) text.push_back(' ');
         text += token.text;
         ends.push_back(text.size());
