@@ -312,6 +312,13 @@ TEST(InputUnits, DirectionLettersGiveTheSign) {
     // the compute entry gives for the signed angle.
     expect_solved({"hour angle at setting for dec = 20 deg at lat = 33.9 deg S", "rise_set_hour_angle", "lat",
                    "33.9 deg S", R"({"dec": "20 deg", "lat": "-33.9 deg"})"});
+    expect_solved({"Altitude and azimuth: H = 30 deg, dec = 20 deg, lat = 52 deg S", "altaz_from_hadec", "lat",
+                   "52 deg S", R"({"H": "30 deg", "dec": "20 deg", "lat": "-52 deg"})"});
+    // Hours of angle keep their direction too: east of the meridian is negative.
+    expect_solved({"Altitude and azimuth from the hour angle: H = 2 hours E, dec = 20 deg, lat = 50 deg",
+                   "altaz_from_hadec", "H", "2 hours E", R"({"H": "-30 deg", "dec": "20 deg", "lat": "50 deg"})"});
+    expect_solved({"Altitude and azimuth from the hour angle: H = 2 h W, dec = 20 deg, lat = 50 deg", "altaz_from_hadec",
+                   "H", "2 h W", R"({"H": "30 deg", "dec": "20 deg", "lat": "50 deg"})"});
     Json lst = ask_question(astronomy_model(), "local sidereal time at jd = 2460000.5 for lon = 74 deg W");
     EXPECT_EQ(asked_input(lst, "lon"), "74 deg W");
     EXPECT_TRUE(close(output_of(compute_reading(lst), "lmst_h"), 5.373462986587179, 1e-10));

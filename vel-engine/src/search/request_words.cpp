@@ -95,13 +95,17 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
     while (out.tokens_used < ends.size() && ends[out.tokens_used] <= prefix->length) ++out.tokens_used;
     // A direction after the unit ('33.9 deg S', '12°W') belongs to the value.
     const std::size_t next = position + 1 + out.tokens_used;
-    if (next < count && tokens[next].kind == token_word && direction_letter(tokens[next].text) != 0 &&
-        (tokens[next].spaced || tokens[next - 1].text == "\u00b0")) {
+    if (next < count && is_direction_token(tokens, next)) {
         out.direction = tokens[next].text;
         out.unit_text += " " + tokens[next].text;
         ++out.tokens_used;
     }
     return out;
+}
+
+bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k > 0 && k < tokens.size() && tokens[k].kind == token_word && direction_letter(tokens[k].text) != 0 &&
+           (tokens[k].spaced || tokens[k - 1].text == "\u00b0");
 }
 
 QuestionUnits question_units(std::span<const QuestionToken> tokens) {

@@ -92,6 +92,8 @@ struct UnitText {
 // `count` tokens), with the direction written after it.
 std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, std::size_t count,
                                         std::size_t position);
+// The token at `k` is a direction written after a unit ('S' in '33.9 deg S', 'W' in '12°W').
+bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The units written after the numbers of a question, read once per question.
 struct QuestionUnits {
