@@ -5,6 +5,7 @@
 // refusals of everything else, worded with their article.
 #include "ask/ask.hpp"
 #include "astronomy.hpp"
+#include "figures/figures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,14 +98,14 @@ TEST(InputUnits, RefusalsNameTheExpectedUnit) {
         {"age_at_redshift", R"({"z": "1", "H0": "70 km/s", "Om": "0.3"})",
          "H0 is a number in km/s/Mpc; '70 km/s' is not a speed per distance."},
         {"age_at_redshift", R"({"z": "1", "H0": "70 furlongs", "Om": "0.3"})",
-         "H0 is a number in km/s/Mpc; '70 furlongs' is not a speed per distance."},
+         "cannot read H0='70 furlongs': give a number and a unit of speed per distance (e.g. '3 km/s/Mpc')."},
         {"age_at_redshift", R"({"z": "1", "H0": "abc", "Om": "0.3"})", "H0='abc' is not a number."},
         {"age_at_redshift", R"({"z": "1", "H0": "1e999 km/s/Mpc", "Om": "0.3"})",
          "H0='1e999 km/s/Mpc' is beyond the largest number this program can represent (about 1e308)."},
         {"age_at_redshift", R"({"z": "1 km/s/Mpc", "H0": "70", "Om": "0.3"})", "z='1 km/s/Mpc' is not a number."},
         {"absolute_magnitude", R"({"m": "8", "d": "100 pc", "A": "0.5 m"})",
          "A is a number in mag; '0.5 m' is not a magnitude."},
-        {"absolute_magnitude", R"({"m": "8 mag", "d": "100 pc"})", "m='8 mag' is not a number."},
+        {"absolute_magnitude", R"({"m": "8 km", "d": "100 pc"})", "m is a number in mag; '8 km' is not a magnitude."},
         {"calendar_date_from_julian_date", R"({"jd": "2451545 K"})", "jd is a number in d; '2451545 K' is not a time."},
     });
 }
@@ -247,6 +248,197 @@ TEST(InputUnits, QuestionsTakeNamedUnitsAndHours) {
         EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << d.question;
         EXPECT_NE(text(r, "message").find(d.doubt), std::string::npos) << d.question << " " << text(r, "message");
     }
+}
+
+// ---- directions, powers of ten, one unit reader, bounds and decimal scaling -------------
+
+// The inputs a question was read with, as its reply gives them.
+const Json* asked_inputs(const Json& reply) { return reply.find("inputs"); }
+std::string asked_input(const Json& reply, std::string_view symbol) {
+    const Json* inputs = asked_inputs(reply);
+    const Json* v = inputs ? inputs->find(symbol) : nullptr;
+    if (!v) return "<none>";
+    return v->is_string() ? v->as_string() : write_json(*v);
+}
+
+// The request a reading sends, solved through the compute entry.
+Json compute_reading(const Json& reply) {
+    const Json* request = reply.find("request");
+    EXPECT_NE(request, nullptr) << write_json(reply);
+    if (!request) return Json();
+    auto r = parse_json(compute_json(astronomy_model(), write_json(*request)));
+    return r ? std::move(*r) : Json();
+}
+
+// A hemisphere or direction written after an angle gives its sign as the input's meaning
+// counts it. References: cos H = -tan(lat) tan(dec) for the setting hour angle, erfa.gmst82
+// less 74/15 h for the local sidereal time at 74 degrees west, and the altitude of
+// sin(alt) = sin(dec) sin(lat) + cos(dec) cos(lat) cos(H), all with /usr/bin/python3.
+TEST(InputUnits, DirectionLettersGiveTheSign) {
+    struct Case {
+        const char* key;
+        const char* inputs;
+        const char* output;
+        double value;
+    } cases[] = {
+        {"rise_set_hour_angle", R"({"dec": "20 deg", "lat": "33.9 deg S"})", "H_set_h", 5.056207519948901},
+        {"rise_set_hour_angle", R"({"dec": "20 deg", "lat": "33.9\u00b0S"})", "H_set_h", 5.056207519948901},
+        {"rise_set_hour_angle", R"({"dec": "20 deg", "lat": "33.9 deg south"})", "H_set_h", 5.056207519948901},
+        {"rise_set_hour_angle", R"({"dec": "20 deg", "lat": "33.9 deg N"})", "H_set_h", 24.0 / 2 - 5.056207519948901},
+        {"rise_set_hour_angle", R"({"dec": "20 deg S", "lat": "33.9 deg N"})", "H_set_h", 5.056207519948901},
+        {"sidereal_time", R"({"jd": "2460000.5", "lon": "74 deg W"})", "lmst_h", 5.373462986587179},
+        {"sidereal_time", R"({"jd": "2460000.5", "lon": "74 deg west"})", "lmst_h", 5.373462986587179},
+        {"altaz_from_hadec", R"({"H": "2 h W", "dec": "20 deg", "lat": "50 deg N"})", "alt_deg", 51.73008493129322},
+        {"altaz_from_hadec", R"({"H": "2 h E", "dec": "20 deg", "lat": "50 deg"})", "alt_deg", 51.73008493129322},
+    };
+    for (const Case& c : cases) {
+        Json r = compute(c.key, c.inputs);
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.inputs << " " << text(r, "message");
+        EXPECT_TRUE(close(output_of(r, c.output), c.value, 1e-10)) << c.inputs << " " << output_of(r, c.output);
+    }
+    // East of the meridian is the negative hour angle: the star is rising, not setting.
+    EXPECT_EQ(write_json(*compute("altaz_from_hadec", R"({"H": "2 h E", "dec": "20 deg", "lat": "50 deg"})").find("si")),
+              write_json(*compute("altaz_from_hadec", R"({"H": "-30 deg", "dec": "20 deg", "lat": "50 deg"})").find("si")));
+    expect_refused({
+        {"airmass_extinction", R"({"zen": "70 deg S"})",
+         "cannot read zen='70 deg S': give a number and a unit of angle (e.g. '3 rad')."},
+        {"rise_set_hour_angle", R"({"dec": "20 deg", "lat": "-33.9 deg S"})",
+         "cannot read lat='-33.9 deg S': give a number and a unit of angle (e.g. '3 rad')."},
+        {"rise_set_hour_angle", R"({"dec": "20 deg", "lat": "33.9 deg E"})",
+         "cannot read lat='33.9 deg E': give a number and a unit of angle (e.g. '3 rad')."},
+    });
+
+    // The question reader keeps the letter with the value, and the answer is the one
+    // the compute entry gives for the signed angle.
+    expect_solved({"hour angle at setting for dec = 20 deg at lat = 33.9 deg S", "rise_set_hour_angle", "lat",
+                   "33.9 deg S", R"({"dec": "20 deg", "lat": "-33.9 deg"})"});
+    expect_solved({"Altitude and azimuth: H = 30 deg, dec = 20 deg, lat = 52 deg S", "altaz_from_hadec", "lat",
+                   "52 deg S", R"({"H": "30 deg", "dec": "20 deg", "lat": "-52 deg"})"});
+    // Hours of angle keep their direction too: east of the meridian is negative.
+    expect_solved({"Altitude and azimuth from the hour angle: H = 2 hours E, dec = 20 deg, lat = 50 deg",
+                   "altaz_from_hadec", "H", "2 hours E", R"({"H": "-30 deg", "dec": "20 deg", "lat": "50 deg"})"});
+    expect_solved({"Altitude and azimuth from the hour angle: H = 2 h W, dec = 20 deg, lat = 50 deg", "altaz_from_hadec",
+                   "H", "2 h W", R"({"H": "30 deg", "dec": "20 deg", "lat": "50 deg"})"});
+    Json lst = ask_question(astronomy_model(), "local sidereal time at jd = 2460000.5 for lon = 74 deg W");
+    EXPECT_EQ(asked_input(lst, "lon"), "74 deg W");
+    EXPECT_TRUE(close(output_of(compute_reading(lst), "lmst_h"), 5.373462986587179, 1e-10));
+    // After an input that takes no direction the letter is named, never dropped.
+    Json zen = ask_question(astronomy_model(), "What is the airmass at a zenith angle zen = 70 deg S?");
+    EXPECT_NE(text(zen, "outcome"), "SOLVED");
+    EXPECT_NE(text(zen, "message").find("zen takes no direction, but 'S' is written after its value"),
+              std::string::npos)
+        << text(zen, "message");
+}
+
+// A power of ten is one number in questions and requests alike.
+TEST(InputUnits, PowersOfTenAreOneNumber) {
+    struct Case {
+        const char* question;
+        const char* symbol;
+        const char* value;  // as the reading gives it
+    } cases[] = {
+        {"magnitude difference for a flux ratio of 10^4", "ratio", "10000.0"},
+        {"recession velocity at z = 10^-1", "z", "0.1"},
+        {"Schwarzschild radius for M = 2 x 10^30 kg", "M", "2 x 10^30 kg"},
+        {"Schwarzschild radius for M = 10^6 Msun", "M", "10^6 Msun"},
+        {"Schwarzschild radius for M = 2 \u00d7 10^30 kg", "M", "2 * 10^30 kg"},
+    };
+    for (const Case& c : cases) {
+        Json r = ask_question(astronomy_model(), c.question);
+        EXPECT_EQ(asked_input(r, c.symbol), c.value) << c.question << " " << write_json(r);
+    }
+    // A power that is no power of ten by whole exponent gives no value at all, never its 10.
+    Json partial = ask_question(astronomy_model(), "magnitude difference for a flux ratio of 10^2.5");
+    EXPECT_EQ(asked_input(partial, "ratio"), "<none>") << write_json(partial);
+
+    // 2e30 kg and 1e6 solar masses, the same in every spelling.
+    for (const char* mass : {"2 x 10^30 kg", "2 \u00d7 10^30 kg", "2*10^30 kg", "2\u00b710^30 kg", "2e30 kg"}) {
+        Json r = compute("schwarzschild_radius", std::string(R"({"M": ")") + mass + R"("})");
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << mass << " " << text(r, "message");
+        EXPECT_EQ(si_of(r, "M"), 2e30) << mass;
+    }
+    EXPECT_EQ(si_of(compute("schwarzschild_radius", R"({"M": "10^6 Msun"})"), "M"), 1e6 * 1.988409870698051e30);
+    EXPECT_EQ(si_of(compute("recession_velocity_from_redshift", R"({"z": "10^-1"})"), "z"), 0.1);
+}
+
+// One unit reader for requests, forms and questions: factors after blanks, superscripts,
+// unit words in any case, and the unit a magnitude or a Julian date names.
+TEST(InputUnits, OneUnitReaderForEveryPath) {
+    struct Same {
+        const char* key;
+        const char* inputs;
+        const char* plain;  // the same request in plain units
+    } same[] = {
+        {"lookback_time", R"({"z": "1", "H0": "70 km s^-1 Mpc^-1", "Om": "0.3"})", R"({"z": "1", "H0": "70", "Om": "0.3"})"},
+        {"critical_density", R"({"H0": "70 km s^-1 Mpc^-1", "Om": "0.3"})", R"({"H0": "70", "Om": "0.3"})"},
+        {"cosmological_distances", R"({"z": "1", "H0": "70 km s^-1 Mpc^-1", "Om": "0.3"})",
+         R"({"z": "1", "H0": "70", "Om": "0.3"})"},
+        {"lookback_time", R"({"z": "1", "H0": "70 km\u00b7s\u207b\u00b9\u00b7Mpc\u207b\u00b9", "Om": "0.3"})",
+         R"({"z": "1", "H0": "70", "Om": "0.3"})"},
+        {"gyroradius", R"({"B": "5 nT", "v_perp": "80 km s^-1"})", R"({"B": "5 nT", "v_perp": "80000 m/s"})"},
+        {"angular_separation", R"({"ra1": "0 h", "dec1": "0 deg", "ra2": "6 Hours", "dec2": "0 deg"})",
+         R"({"ra1": "0 deg", "dec1": "0 deg", "ra2": "90 deg", "dec2": "0 deg"})"},
+        {"airmass_extinction", R"({"zen": "45 DEGREES"})", R"({"zen": "45 deg"})"},
+        {"absolute_magnitude", R"({"m": "11.2 mag", "d": "100 pc"})", R"({"m": "11.2", "d": "100 pc"})"},
+        {"sidereal_time", R"({"jd": "2460000.5 d", "lon": "0 deg"})", R"({"jd": "2460000.5", "lon": "0 deg"})"},
+    };
+    for (const Same& c : same) {
+        Json r = compute(c.key, c.inputs);
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.inputs << " " << text(r, "message");
+        Json plain = compute(c.key, c.plain);
+        EXPECT_EQ(write_json(*r.find("si")), write_json(*plain.find("si"))) << c.inputs;
+        EXPECT_EQ(write_json(*r.find("values")), write_json(*plain.find("values"))) << c.inputs;
+    }
+    // The question reader reads the same unit, however many tokens it spans.
+    Json q = ask_question(astronomy_model(), "Lookback time for z = 1, H0 = 70 km s^-1 Mpc^-1, Om = 0.3");
+    EXPECT_EQ(asked_input(q, "H0"), "70 km*s^-1*Mpc^-1") << write_json(q);
+    EXPECT_EQ(text(q, "message").find("could not be placed"), std::string::npos) << text(q, "message");
+    expect_solved({"Absolute magnitude: m = 11.2 MAG, d = 100 pc", "absolute_magnitude", "m", "11.2 mag",
+                   R"({"m": "11.2", "d": "100 pc"})"});
+    expect_solved({"Airmass: zen = 45 DEGREES", "airmass_extinction", "zen", "45 DEGREES", R"({"zen": "45 deg"})"});
+    Json v = ask_question(astronomy_model(), "Gyroradius: B = 5 nT, v_perp = 80 km\u00b7s\u207b\u00b9, particle = proton");
+    EXPECT_EQ(asked_input(v, "v_perp"), "80 km*s\u207b\u00b9") << write_json(v);
+    EXPECT_EQ(si_of(compute_reading(v), "v_perp"), 80000.0);
+}
+
+// A bound written in degrees holds for the same angle in any unit.
+TEST(InputUnits, BoundsHoldInEveryAngleUnit) {
+    const Json degrees = compute("altaz_from_hadec", R"({"H": "0 deg", "dec": "90 deg", "lat": "40 deg"})");
+    ASSERT_EQ(text(degrees, "outcome"), "SOLVED");
+    for (const char* dec : {"324000000 mas", "324000 arcsec", "5400 arcmin", "0.25 rev", "90 DEG"}) {
+        Json r = compute("altaz_from_hadec", std::string(R"({"H": "0 deg", "dec": ")") + dec + R"(", "lat": "40 deg"})");
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << dec << " " << text(r, "message");
+        EXPECT_EQ(write_json(*r.find("values")), write_json(*degrees.find("values"))) << dec;
+    }
+    Json beyond = compute("altaz_from_hadec", R"({"H": "0 deg", "dec": "324000001 mas", "lat": "40 deg"})");
+    EXPECT_EQ(text(beyond, "outcome"), "INVALID_INPUT");
+    EXPECT_NE(text(beyond, "message").find("between -90 and 90 degrees"), std::string::npos) << text(beyond, "message");
+}
+
+// Decimal values scaled by decimal units are the doubles of the decimals (Python's float of
+// the decimal product), in answers, worked forms and figure captions alike.
+TEST(InputUnits, DecimalScalingCarriesNoFloatNoise) {
+    EXPECT_EQ(si_of(compute("alfven_speed", R"({"B": "5 nT", "n": "5 cm^-3"})"), "n"), 5e6);
+    EXPECT_EQ(si_of(compute("alfven_speed", R"({"B": "5 nT", "n": "7 cm^-3"})"), "n"), 7e6);
+    EXPECT_EQ(si_of(compute("camera_pixel_scale", R"({"p": "3.76 um", "f": "1000 mm"})"), "p"), 3.76e-06);
+    std::size_t forms = 0;
+    for (const Json& form : astronomy_model().forms) {
+        const Json* inputs = form.find("inputs");
+        if (!inputs || text(form, "outcome") != "SOLVED") continue;
+        ++forms;
+        const std::string key = text(form, "key");
+        if (key == "alfven_speed" && text(form, "q") == "Alfven speed: B = 5 nT, n = 7 cm^-3")
+            EXPECT_EQ(text(*inputs, "n"), "7000000 1/m^3");
+        if (key == "camera_pixel_scale" && text(*inputs, "f") == "1 m") EXPECT_EQ(text(*inputs, "p"), "3.76e-06 m");
+        // The worked form's request, as the window sends it, draws captions without noise.
+        if (key == "alfven_speed" || key == "camera_pixel_scale") {
+            const std::string request = R"({"key": ")" + key + R"(", "inputs": )" + write_json(*inputs) + "}";
+            const std::string figures = figures_json(astronomy_model(), request);
+            EXPECT_EQ(figures.find("99999999"), std::string::npos) << request;
+            EXPECT_EQ(figures.find("00000001 "), std::string::npos) << request;
+        }
+    }
+    EXPECT_GT(forms, 0u);
 }
 
 }  // namespace

@@ -311,6 +311,14 @@ TEST(ComputeRequestText, WhatIsTypedAfterTheNumberIsSentAsTyped) {
     EXPECT_EQ(typed_unit(" 7.68  pc ")->number, "7.68");
     EXPECT_EQ(typed_unit(" 7.68  pc ")->unit, "pc");
     for (const char* none : {"7.68", "", "pc", "7.68 pcs", "3 m s"}) EXPECT_FALSE(typed_unit(none)) << none;
+    // Units the engine reads in any form move to the unit box whole, a direction with them.
+    const std::pair<const char*, const char*> typed[] = {
+        {"70 km s^-1 Mpc^-1", "km s^-1 Mpc^-1"}, {"33.9 deg S", "deg S"}, {"2 x 10^30 kg", "kg"}, {"45 DEGREES", "DEGREES"}};
+    for (const auto& [value, unit] : typed) {
+        ASSERT_TRUE(typed_unit(value)) << value;
+        EXPECT_EQ(typed_unit(value)->unit, unit) << value;
+    }
+    EXPECT_EQ(typed_unit("2 x 10^30 kg")->number, "2 x 10^30");
 }
 
 TEST(ComputeRequest, ADistanceTypedInParsecsBesideAMetreBox) {

@@ -3,6 +3,7 @@ generator, by generation from the entry point's own vocabulary and by mutation o
 that are sound. A family is one entry of FAMILIES; see README.md for how to add one."""
 import ast
 import json
+import re
 import os
 import random
 import sys
@@ -273,14 +274,22 @@ UNIT_WORDS = ["m", "km", "pc", "Mpc", "au", "ly", "Rsun", "Msun", "kg", "g", "s"
               "Pa", "W", "Lsun", "J", "eV", "m^-3", "cm^-3", "kg/m^3", "km/s", "km/s/Mpc", "arcsec", "deg", "rad",
               "mas", "Hz", "mm", "m/s^2", "m^999999", "m^-0.5", "1/0", "m**2", "m/s/s/s/s", "(m)", "m m m m",
               "furlong", "µm", "Å", "", "m^", "^2", "kg m^2 s^-2", "e", "E5", "1/cm^3", "1/", "km s^-1", "km s^",
-              "h", "hr", "hour", "hours", "Hours", "min", "mag", "mags", "1/s", "km/(s*Mpc)", "d", "day"]
+              "h", "hr", "hour", "hours", "Hours", "min", "mag", "mags", "1/s", "km/(s*Mpc)", "d", "day",
+              # factors after blanks, superscripts, words in any case, directions after angles
+              "km s^-1 Mpc^-1", "km\u00b7s\u207b\u00b9", "km\u00b7s\u207b\u00b9\u00b7Mpc\u207b\u00b9", "m\u207b\u00b3",
+              "s\u207b", "\u207b\u00b9", "g cm^-3", "W m^-2 Hz^-1", "m^1 " * 40, "DEGREES", "Degrees", "DAY", "MAG",
+              "mS", "Ms", "deg S", "deg N", "\u00b0S", "\u00b0 W", "deg west", "h E", "deg S N", "deg Sx", "S", "north"]
 # Hours of angle, which a right ascension or an hour angle also takes.
 HOUR_WORDS = ["h", "hr", "hour", "hours", "6h", "H", "hrs"]
 NUMBER_TEXTS = ["0", "-0", "1", "-1", "0.5", "5e-324", "1e-300", "1e-400", "1e308", "1.7976931348623157e308",
                 "2e308", "1e400", "-1e400", "1e999", "nan", "inf", "-inf", "NaN", "1/0", "0/0", "1/3", "3/4",
-                "1 000", "1,5", "1_000", "−5", "+7", ".5", "5.", "1e", "e5", "0x10", "1e+308", "12345678901234567890123"]
+                "1 000", "1,5", "1_000", "−5", "+7", ".5", "5.", "1e", "e5", "0x10", "1e+308", "12345678901234567890123",
+                # powers of ten, one number wherever they are written
+                "10^6", "10^-1", "2 x 10^30", "2 \u00d7 10^30", "2*10^30", "2\u00b710^30", "-10^2", "10^2.5", "2 x 10^",
+                "1e5 x 10^3", "10^-400", "10^400", "2 x 10^400", "10^99999999999999999999"]
 # Texts and JSON numbers that give an input as nan, inf or beyond the doubles.
-NON_FINITE_TEXTS = {"2e308", "1e400", "-1e400", "1e999", "nan", "inf", "-inf", "NaN", "1/0", "0/0"}
+NON_FINITE_TEXTS = {"2e308", "1e400", "-1e400", "1e999", "nan", "inf", "-inf", "NaN", "1/0", "0/0", "10^400",
+                    "2 x 10^400", "10^99999999999999999999"}
 
 
 def rand_quantity(rng, kind_unit):
@@ -691,6 +700,11 @@ UNIT_REWRITES = [
     (" au", [" pc", " Mpc", " light years", " kg", " au au", " AU"]),
     (" Msun", [" kg", " Mearth", " Msun Msun", " solar masses"]),
     (" kpc", [" ly", " pc", " s", " kpc^2"]),
+    # factors, superscripts, cased words and directions
+    ("km/s/Mpc", ["km s^-1 Mpc^-1", "km\u00b7s\u207b\u00b9\u00b7Mpc\u207b\u00b9", "KM/S/MPC", "km s^-1 Mpc^"]),
+    (" deg", [" deg S", " deg N", "\u00b0 S", "\u00b0W", " DEGREES", " degrees", " deg west", " deg S S", " deg s"]),
+    (" hours", [" Hours", " HOURS", " hours W", " hours E"]),
+    (" mag", [" MAG", " Mag"]),
 ]
 
 # Choices written as people write them: plural, with "the", in capitals, joined, or two at once.
@@ -701,12 +715,20 @@ CHOICE_REWRITES = [
     ("most_probable", ["most probable", "most-probable", "most probables", "most", "most_probable_"]),
     ("mean", ["means", "the mean", "mean mean"]),
 ]
+# A number written as a power of ten: "2e30" as "2 x 10^30", "2×10^30", "10^30" and broken
+# halves of these.
+POWER_FORMS = ["{m} x 10^{e}", "{m}\u00d710^{e}", "{m}*10^{e}", "{m} \u00b7 10^{e}", "10^{e}", "{m} x 10^",
+               "{m} x 10^{e}.5", "{m} x 10^{e}{e}{e}{e}{e}{e}"]
 
 
 def rewrite_units(rng, question):
     for old, news in UNIT_REWRITES + CHOICE_REWRITES:
         if old in question and rng.random() < 0.7:
             question = question.replace(old, rng.choice(news))
+    match = re.search(r"(\d+(?:\.\d+)?)e(-?\d+)", question)
+    if match and rng.random() < 0.7:
+        form = rng.choice(POWER_FORMS).format(m=match.group(1), e=match.group(2))
+        question = question[:match.start()] + form + question[match.end():]
     return question
 
 

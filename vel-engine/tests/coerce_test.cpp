@@ -230,10 +230,43 @@ TEST(SplitValueUnit, NumberAndUnit) {
         {R"("   ")", "none"},
         {"null", "none"},
         {"[1]", "none"},
+        // A power of ten is part of the number, never of the unit.
+        {R"("2 x 10^30 kg")", "2e+30|kg"},
+        {R"("2 \u00d7 10^30 kg")", "2e+30|kg"},
+        {R"("2\u00b710^30kg")", "2e+30|kg"},
+        {R"("10^6 Msun")", "1000000.0|Msun"},
+        {R"("10^-1")", "0.1|m"},
+        {R"("10^2.5 m")", "10.0|^2.5 m"},
+        {R"("2 x 10 m")", "2.0|x 10 m"},
     };
     for (const SplitCase& c : cases) {
         auto r = split_value_unit(in(c.input), "m");
         EXPECT_EQ(r ? format_float(r->first) + "|" + r->second : std::string("none"), c.expected) << c.input;
+    }
+}
+
+// The sign a direction gives by the input's meaning; none where it does not apply.
+TEST(DirectionSign, ByMeaning) {
+    struct Case {
+        const char* meaning;
+        char letter;
+        int sign;  // 0: none
+    } cases[] = {
+        {"observer's latitude", 'N', 1},       {"observer's latitude", 'S', -1}, {"observer's latitude", 'E', 0},
+        {"declination of object 1", 'S', -1},  {"east longitude (default 0)", 'E', 1},
+        {"east longitude (default 0)", 'W', -1}, {"west longitude", 'W', 1},     {"west longitude", 'E', -1},
+        {"hour angle (hours or degrees; positive west of the meridian)", 'W', 1},
+        {"hour angle (hours or degrees; positive west of the meridian)", 'E', -1},
+        {"hour angle (hours or degrees; positive west of the meridian)", 'N', 0},
+        {"zenith angle", 'S', 0},              {"right ascension of object 1", 'E', 0},
+    };
+    for (const Case& c : cases) {
+        InputSpec decl;
+        decl.symbol = "x";
+        decl.kind = "angle";
+        decl.meaning = c.meaning;
+        auto sign = direction_sign(decl, c.letter);
+        EXPECT_EQ(sign.value_or(0), c.sign) << c.meaning << " " << c.letter;
     }
 }
 

@@ -100,5 +100,57 @@ TEST(ParseNumberText, Refuses) {
         EXPECT_EQ(parse_number_text(text), std::nullopt) << text;
 }
 
+// The number at the start of a quantity: its decimal text, its correctly rounded value and
+// what it takes of the text. Values are the doubles Python's float() gives for the decimal.
+TEST(ReadLeadingNumber, DecimalsAndPowersOfTen) {
+    struct Case {
+        const char* text;
+        const char* decimal;  // "none" when no number starts the text
+        double value;
+        std::size_t length;
+    } cases[] = {
+        {"5 km", "5", 5.0, 1},
+        {"-3.76 um", "-3.76", -3.76, 5},
+        {"+.5", ".5", 0.5, 3},
+        {"5.", "5.", 5.0, 2},
+        {"2.5e3m/s", "2.5e3", 2500.0, 5},
+        {"1e", "1", 1.0, 1},
+        {"10^6 Msun", "1e6", 1e6, 4},
+        {"10^-1", "1e-1", 0.1, 5},
+        {"10^+3", "1e3", 1000.0, 5},
+        {"-10^2", "-1e2", -100.0, 5},
+        {"2 x 10^30 kg", "2e30", 2e30, 9},
+        {"2x10^30", "2e30", 2e30, 7},
+        {"2 \u00d7 10^30", "2e30", 2e30, 10},
+        {"1.5\u00b710^-3", "1.5e-3", 1.5e-3, 10},
+        {"1.5 \u22c5 10^-3", "1.5e-3", 1.5e-3, 13},
+        {"3.76*10^-6", "3.76e-6", 3.76e-6, 10},
+        // Not powers of ten: the number stops before them.
+        {"10^2.5", "10", 10.0, 2},
+        {"2^10", "2", 2.0, 1},
+        {"2 x 10", "2", 2.0, 1},
+        {"2e3 x 10^2", "2e3", 2000.0, 3},
+        {"2 x 10^", "2", 2.0, 1},
+        // Beyond the doubles.
+        {"10^400", "1e400", INFINITY, 6},
+        {"10^-400", "1e-400", 0.0, 7},
+        {"2 x 10^99999999999999999999", "2e99999999999999999999", INFINITY, 27},
+        {"km", "none", 0.0, 0},
+        {"-", "none", 0.0, 0},
+        {".e5", "none", 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        auto r = read_leading_number(c.text);
+        if (std::string_view(c.decimal) == "none") {
+            EXPECT_FALSE(r.has_value()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(r.has_value()) << c.text;
+        EXPECT_EQ(r->decimal, c.decimal) << c.text;
+        EXPECT_EQ(r->value, c.value) << c.text;
+        EXPECT_EQ(r->length, c.length) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace vel

@@ -257,6 +257,7 @@ TEST_F(Runner, NamedUnitsAndHours) {
         {R"({"H0": "70 km/s/kpc"})", 70000.0},
         {R"({"H0": "1/2"})", 0.5},  // a plain number is read as before
         {R"({"A": "0.25 mag"})", 0.25},
+        {R"({"A": "1 Mag"})", 1.0},
         {R"({"T": "5 mK"})", 0.005},
         {R"({"ra": "-6 h"})", -3.141592653589793 / 2},
         {R"({"ra": "6 hours"})", 3.141592653589793 / 2},
@@ -273,8 +274,11 @@ TEST_F(Runner, NamedUnitsAndHours) {
         const char* message;
     } refusals[] = {
         {R"({"H0": "70 m"})", "H0 is a number in km/s/Mpc; '70 m' is not a speed per distance."},
-        {R"({"A": "1 Mag"})", "A is a number in mag; '1 Mag' is not a magnitude."},
-        {R"({"A": "1 mag mag"})", "A is a number in mag; '1 mag mag' is not a magnitude."},
+        {R"({"A": "1 Mm"})", "A is a number in mag; '1 Mm' is not a magnitude."},
+        // Only a unit of another dimension is "not a magnitude"; other text cannot be read.
+        {R"({"A": "1 mag mag"})", "cannot read A='1 mag mag': give a number and a unit of magnitude (e.g. '3 mag')."},
+        {R"({"H0": "70 furlongs"})",
+         "cannot read H0='70 furlongs': give a number and a unit of speed per distance (e.g. '3 km/s/Mpc')."},
         // A unit with an offset is no multiple of the named one.
         {R"({"T": "20 degC"})", "T is a number in K; '20 degC' is not a temperature."},
         {R"({"T": "hot"})", "T='hot' is not a number."},

@@ -61,6 +61,39 @@ TEST(Tokenize, CutsTextIntoWordsNumbersListsAndSymbols) {
     for (const Case& c : cases) EXPECT_EQ(shape(c.text), c.tokens) << c.text;
 }
 
+// A power of ten, alone or times a decimal, is one number token whose value is the
+// decimal it writes (no part of it is a value of its own); other powers stay apart.
+TEST(Tokenize, PowersOfTenAreOneNumber) {
+    struct Case {
+        const char* text;
+        const char* tokens;
+        double number;  // of the first number token
+    };
+    const Case cases[] = {
+        {"ratio of 10^4", "0:ratio|0:of|1:10^4", 1e4},
+        {"z = 10^-1", "0:z|3:=|1:10^-1", 0.1},
+        {"M = 2 x 10^30 kg", "0:M|3:=|1:2 x 10^30|0:kg", 2e30},
+        {"2\u00d710^30 kg", "1:2*10^30|0:kg", 2e30},
+        {"1.5 \u00b7 10^-3", "1:1.5 * 10^-3", 1.5e-3},
+        {"3.76*10^-6 m", "1:3.76*10^-6|0:m", 3.76e-6},
+        {"-10^2", "1:-10^2", -100.0},
+        {"10^6Msun", "1:10^6|0:Msun", 1e6},
+        {"2^10", "1:2|3:^|1:10", 2.0},
+        {"10^2.5", "1:10|3:^|1:2.5", 10.0},
+        {"2 x 10", "1:2|0:x|1:10", 2.0},
+        {"2e3 x 10^2", "1:2e3|0:x|1:10^2", 2000.0},
+        {"10^400", "1:10^400", INFINITY},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shape(c.text), c.tokens) << c.text;
+        for (const QuestionToken& t : tokenize_question(c.text))
+            if (t.kind == 1) {
+                EXPECT_EQ(t.number, c.number) << c.text;
+                break;
+            }
+    }
+}
+
 TEST(Tokenize, FieldsOfEachToken) {
     auto t = tokenize_question("A 3 kg, x \u2264 3 \u03a3\u039f\u03a3 1e400 -0");
     ASSERT_EQ(t.size(), 11u);

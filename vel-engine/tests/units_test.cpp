@@ -57,8 +57,8 @@ struct UnitCase {
     double scale;
 };
 
-// Scales are the exact doubles expected: products of prefix and row scale, or the
-// engine's pow for a power ('cm^3' is pow(0.01, 3), one rounding above 1e-6).
+// Scales are the exact doubles expected: a decimal scale is the double nearest to the
+// exact decimal ('cm^3' is 1e-6 itself, where pow(0.01, 3) lands one rounding above).
 TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
     const UnitCase cases[] = {
         {"m", length, 1.0},
@@ -109,7 +109,9 @@ TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
         {"m^2.5", dims({{0, 1}, {5, 2}}), 1.0},
         {"m^-0.5", dims({{0, 1}, {-1, 2}}), 1.0},
         {"m^0", none, 1.0},
-        {"cm^3", dims_int({0, 3}), 1.0000000000000002e-06},
+        {"cm^3", dims_int({0, 3}), 1e-06},
+        {"cm^-3", dims_int({0, -3}), 1e6},
+        {"g/cm^3", dims_int({1, -3}), 1000.0},
         {"km^2", dims_int({0, 2}), 1e6},
         {"kg^(1/2)*m^(1/2)/s^(1/2)", dims({{1, 2}, {1, 2}, {-1, 2}}), 1.0},
         // Angles: a dimension of their own.
@@ -125,6 +127,10 @@ TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
         {"kg\u22c5m", dims_int({1, 1}), 1.0},
         {"m^\u22121", dims_int({0, -1}), 1.0},
         {"m**3", dims_int({0, 3}), 1.0},
+        // A run of superscripts is one power, signs included.
+        {"s\u207b\u00b9", dims_int({0, 0, -1}), 1.0},
+        {"km\u00b7s\u207b\u00b9", dims_int({0, 1, -1}), 1000.0},
+        {"m\u00b2\u00b2", dims_int({0, 22}), 1.0},
         {"  km \t", length, 1000.0},
         {"m / s", dims_int({0, 1, -1}), 1.0},
     };
@@ -242,7 +248,7 @@ TEST(ParseUnit, RefusalsCarryTheirExactText) {
         {"m.s", "not a unit: m.s"},
         {"m_s", "not a unit: m_s"},
         {"m-s", "not a unit: m-s"},
-        {"s\u207b\u00b9", "not a unit: s\u207b\u00b9"},
+        {"s\u207a\u00b9", "not a unit: s\u207a\u00b9"},  // no superscript plus
         {"*m", "not a unit: *m"},
         {"/m", "not a unit: /m"},
         {"^2", "not a unit: ^2"},
@@ -261,7 +267,7 @@ TEST(ParseUnit, RefusalsCarryTheirExactText) {
         {"m^(", "not a unit: m^("},
         {"m^(1/0)", "not a unit: m^(1/0)"},
         {"m^0.1234567890123456789", "not a unit: m^0.1234567890123456789"},
-        {"m\u00b2\u00b2", "not a unit: m\u00b2\u00b2"},  // two powers after the rewrite
+        {"m\u00b2^2", "not a unit: m\u00b2^2"},        // two powers after the rewrite
         {"m\xff", "not a unit: m\xff"},                  // not UTF-8
         // Groups.
         {"(m", "unbalanced parenthesis"},
@@ -354,10 +360,11 @@ TEST(Units, AstronomicalConversionsMatchReferenceValues) {
     EXPECT_EQ(to_si(1.0, *parse_unit("mas"), false), to_si(1e-3, *parse_unit("arcsec"), false));
 }
 
-// Hours of angle are only the four spellings, and one of them is 15 degrees.
+// Hours of angle are only the four spellings (the words in any case), and one of them is
+// 15 degrees.
 TEST(Units, HoursOfAngle) {
-    for (const char* hours : {"h", "hr", "hour", "hours"}) EXPECT_TRUE(is_hour_unit_text(hours)) << hours;
-    for (const char* other : {"H", "hrs", "Hours", "min", "s", "h ", "kh", ""}) EXPECT_FALSE(is_hour_unit_text(other)) << other;
+    for (const char* hours : {"h", "hr", "hour", "hours", "Hours", "HOUR"}) EXPECT_TRUE(is_hour_unit_text(hours)) << hours;
+    for (const char* other : {"H", "hrs", "HR", "min", "s", "h ", "kh", ""}) EXPECT_FALSE(is_hour_unit_text(other)) << other;
     const Unit hour = hour_of_angle();
     EXPECT_TRUE(same_dimension(hour, dims_int({0, 0, 0, 0, 0, 0, 0, 1})));
     EXPECT_EQ(to_si(6.0, hour, false), to_si(90.0, *parse_unit("deg"), false));
@@ -463,6 +470,142 @@ TEST(Units, UnitPowerMultipliesAndReduces) {
     ASSERT_TRUE(zero);
     EXPECT_EQ(dim_text(*zero), dim_text(none));
     EXPECT_FALSE(unit_power(*u, INT64_MAX, 1));  // 2 * INT64_MAX for the time slot
+}
+
+// ---- exact scaling, the unit at the start of a text, directions --------------------------
+
+// A decimal value is scaled with one rounding. Expected values: Python's
+// float(Fraction(decimal) * Fraction(scale)), with the parsec and the solar mass taken as
+// their doubles and prefixes and decimal rows as their decimals.
+TEST(Units, DecimalValuesScaleWithOneRounding) {
+    struct Case {
+        const char* decimal;
+        const char* unit;
+        double si;
+    } cases[] = {
+        {"5", "cm^-3", 5e6},
+        {"7", "cm^-3", 7e6},
+        {"5", "1/cm^3", 5e6},
+        {"3.76", "um", 3.76e-06},
+        {"9", "mm", 0.009},
+        {"0.07", "km", 70.0},  // 0.07 * 1000 is 70.00000000000001 in doubles
+        {"1e5", "Lsun", 3.828e31},
+        {"5.5", "g/cm^3", 5500.0},
+        {"10", "kpc", 3.0856775814913674e+20},
+        {"2.5", "kpc", 7.714193953728419e+19},
+        {"0.3", "Msun", 5.965229612094153e+29},
+        {"-7.68", "pc", -2.36980038258537e+17},
+    };
+    for (const Case& c : cases) {
+        auto unit = parse_unit(c.unit);
+        ASSERT_TRUE(unit.has_value()) << c.unit;
+        const double si = to_si_decimal(c.decimal, std::stod(c.decimal), *unit, false);
+        EXPECT_EQ(si, c.si) << c.decimal << " " << c.unit;
+    }
+    // Offsets still apply after the exact part, and only for a temperature, not a difference.
+    EXPECT_EQ(to_si_decimal("25", 25.0, *parse_unit("\u00b0C"), false), 298.15);
+    EXPECT_EQ(to_si_decimal("5", 5.0, *parse_unit("\u00b0C"), true), 5.0);
+    // A scale without exact parts (a root of a prefixed unit) falls back to the double one.
+    auto root = parse_unit("km^(1/2)");
+    ASSERT_TRUE(root.has_value());
+    EXPECT_FALSE(root->exact.known);
+    EXPECT_EQ(to_si_decimal("4", 4.0, *root, false), 4.0 * root->scale);
+}
+
+// The same angle in any unit lands on the same double, so a bound written in degrees holds
+// for it: 90 degrees is 5400 arcmin, 324000 arcsec, 324000000 mas, a quarter turn, 6 hours.
+TEST(Units, AnglesInAnyUnitLandOnTheDegreeDouble) {
+    const double right = to_si_decimal("90", 90.0, *parse_unit("deg"), false);
+    EXPECT_EQ(right, 1.5707963267948966);
+    const std::pair<const char*, const char*> same[] = {
+        {"5400", "arcmin"}, {"324000", "arcsec"}, {"324000000", "mas"}, {"0.25", "rev"}, {"90", "DEGREES"},
+        {"90", "\u00b0"},  {"90", "degree"},
+    };
+    for (const auto& [decimal, text] : same) {
+        auto unit = parse_unit(text);
+        ASSERT_TRUE(unit.has_value()) << text;
+        EXPECT_EQ(to_si_decimal(decimal, std::stod(decimal), *unit, false), right) << decimal << " " << text;
+    }
+    EXPECT_EQ(to_si_decimal("6", 6.0, hour_of_angle(), false), right);
+    // The plain product lands one rounding past the bound, which the exact path avoids.
+    EXPECT_GT(to_si(324000000.0, *parse_unit("mas"), false), right);
+}
+
+// The longest unit at the start of a text, with blank-separated factors that carry their
+// own power, superscripts, and names that are never cut.
+TEST(ReadUnitPrefix, LongestUnitAtTheStart) {
+    struct Case {
+        const char* text;
+        const char* unit;  // "none" when no unit starts the text
+        std::size_t length;
+        double scale;
+    } cases[] = {
+        {"km/s and more", "km/s", 4, 1000.0},
+        {" cm^-3, and", "cm^-3", 6, 1e6},
+        {"km s^-1 Mpc^-1", "km*s^-1*Mpc^-1", 14, 1000.0 / 3.085677581491367e22},
+        {"km s^-1 in", "km*s^-1", 7, 1000.0},
+        {"g cm^-3", "g*cm^-3", 7, 1000.0},
+        {"km\u00b7s\u207b\u00b9", "km\u00b7s\u207b\u00b9", 10, 1000.0},
+        {"1/cm^3", "1/cm^3", 6, 1e6},
+        {"Hours", "none", 0, 0.0},  // hours are an angle only where an input takes them
+        {"DEGREES north", "DEGREES", 7, 0.017453292519943295},
+        {"deg S", "deg", 3, 0.017453292519943295},
+        {"\u00b0S", "\u00b0", 2, 0.017453292519943295},
+        {"mS", "mS", 2, 0.001},
+        {"Ms", "Ms", 2, 1e6},
+        {"kgm", "none", 0, 0.0},
+        {"N m", "N", 1, 1.0},
+        {"km / s", "km", 2, 1000.0},
+        {"m/", "m", 1, 1.0},
+        {"1 kg", "none", 0, 0.0},
+        {"and", "none", 0, 0.0},
+        {"12 km", "none", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        auto u = read_unit_prefix(c.text);
+        if (std::string_view(c.unit) == "none") {
+            EXPECT_FALSE(u.has_value()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(u.has_value()) << c.text;
+        EXPECT_EQ(u->text, c.unit) << c.text;
+        EXPECT_EQ(u->length, c.length) << c.text;
+        EXPECT_DOUBLE_EQ(u->unit.scale, c.scale) << c.text;
+    }
+    // A reader of tokens lets the unit end only where a token ends.
+    const std::size_t ends[] = {2, 4};
+    auto cut = read_unit_prefix("kmsx", ends);
+    EXPECT_FALSE(cut.has_value());
+    const std::size_t word_ends[] = {2, 5};
+    auto whole = read_unit_prefix("km/s", word_ends);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->text, "km");
+    // No text makes the reader run long: the unit reader's own limit bounds it.
+    const std::string long_text(100000, 'm');
+    EXPECT_FALSE(read_unit_prefix(long_text).has_value());
+}
+
+TEST(Units, DirectionsAfterAUnit) {
+    struct Case {
+        const char* text;
+        const char* unit;
+        const char* direction;
+    } cases[] = {
+        {"deg S", "deg", "S"},     {"\u00b0S", "\u00b0", "S"}, {"deg  north", "deg", "north"},
+        {"h W", "h", "W"},         {"DEG East", "DEG", "East"}, {"S", "S", ""},
+        {"mS", "mS", ""},          {"km/s", "km/s", ""},         {"deg s", "deg s", ""},
+        {"deg Sx", "deg Sx", ""},
+    };
+    for (const Case& c : cases) {
+        auto [unit, direction] = split_direction(c.text);
+        EXPECT_EQ(unit, c.unit) << c.text;
+        EXPECT_EQ(direction, c.direction) << c.text;
+    }
+    EXPECT_EQ(direction_letter("south"), 'S');
+    EXPECT_EQ(direction_letter("WEST"), 'W');
+    EXPECT_EQ(direction_letter("n"), 0);
+    EXPECT_EQ(parse_unit_text("km s^-1 Mpc^-1")->scale, parse_unit("km/s/Mpc")->scale);
+    EXPECT_FALSE(parse_unit_text("N m").has_value());
 }
 
 }  // namespace

@@ -235,7 +235,9 @@ const InputSpec* input_spec(const Procedure* procedure, std::string_view symbol)
 std::optional<TypedUnit> typed_unit(std::string_view value) {
     const std::string_view text = trim_white_space(value);
     const auto split = split_value_unit(InputValue::text(std::string(text)), "");
-    if (!split || split->second.empty() || !parse_unit(split->second)) return std::nullopt;
+    // Read as the engine reads it: factors after blanks ('km s^-1') and a direction after
+    // an angle ('33.9 deg S') included.
+    if (!split || split->second.empty() || !parse_unit_text(split_direction(split->second).first)) return std::nullopt;
     // The unit is what follows the number, so the number is the text before it.
     return TypedUnit{std::string(trim_white_space(text.substr(0, text.size() - split->second.size()))), split->second};
 }

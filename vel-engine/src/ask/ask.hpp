@@ -137,6 +137,10 @@ bool unit_dimensionless(const Unit& unit);
 std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& input, Tokens tokens,
                                          const QuestionUnits& units, std::size_t position);
 
+// A direction written after a value ('33.9 deg S') that the input cannot take: the
+// reading gets a doubt naming the letter, since the value without it is another one.
+void check_direction(ReadState& state, const InputSpec& input, const UnitText& unit);
+
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);

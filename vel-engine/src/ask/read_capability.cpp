@@ -46,21 +46,29 @@ std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& inpu
         if (unit && unit_fits_kind(pack, input.kind, unit->unit)) return unit;
         if (input.hours) {
             // "6 h" and "6 hr" are read as times, "6 hours" not at all: for a right
-            // ascension they are hours of angle.
-            if (unit && is_hour_unit_text(unit->unit_text))
-                return UnitText{unit->unit_text, unit->tokens_used, hour_of_angle()};
+            // ascension they are hours of angle, with the direction after them ("2 h W").
+            if (unit && is_hour_unit_text(split_direction(unit->unit_text).first))
+                return UnitText{unit->unit_text, unit->tokens_used, hour_of_angle(), unit->direction};
             const std::size_t next = position + 1;
-            if (!unit && next < tokens.size() && tokens[next].kind == 0 && is_hour_unit_text(tokens[next].lower))
-                return UnitText{tokens[next].lower, 1, hour_of_angle()};
+            if (!unit && next < tokens.size() && tokens[next].kind == 0 && is_hour_unit_text(tokens[next].lower)) {
+                UnitText hours{tokens[next].lower, 1, hour_of_angle(), {}};
+                if (is_direction_token(tokens, next + 1)) {
+                    hours.direction = tokens[next + 1].text;
+                    hours.unit_text += " " + hours.direction;
+                    hours.tokens_used = 2;
+                }
+                return hours;
+            }
         }
         return std::nullopt;
     }
     const std::optional<NamedUnit>& named = input.named_unit;
     if (!named) return std::nullopt;
     if (named->unit && unit && !unit_dimensionless(unit->unit) && unit->unit.dim == named->unit->dim) return unit;
-    // A unit known only by its name ("0.5 mag") is that name written after the number.
+    // A unit known only by its name ("0.5 mag", "0.5 MAG") is that name written after the number.
     const std::size_t next = position + 1;
-    if (!named->unit && !unit && next < tokens.size() && tokens[next].kind == 0 && tokens[next].text == named->text)
+    if (!named->unit && !unit && next < tokens.size() && tokens[next].kind == 0 &&
+        (tokens[next].text == named->text || tokens[next].lower == engine_detail::lower_text(named->text)))
         return UnitText{named->text, 1, Unit{}};
     return std::nullopt;
 }
@@ -128,6 +136,7 @@ void read_explicit_statements(ReadState& s) {
                 const auto& unit = s.units.after[j];
                 const auto fit = input_unit_after(pack, *input, t, s.units, j);
                 if (fit) {
+                    check_direction(s, *input, *fit);
                     unit_used = fit->tokens_used;
                     value = InputValue::text(t[j].text + " " + fit->unit_text);
                 } else if (kind_dimensioned(pack, input->kind)) {

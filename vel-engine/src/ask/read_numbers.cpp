@@ -50,6 +50,11 @@ bool generic_meaning(const InputSpec& input) {
 
 }  // namespace
 
+void check_direction(ReadState& s, const InputSpec& input, const UnitText& unit) {
+    if (unit.direction.empty() || direction_sign(input, direction_letter(unit.direction))) return;
+    s.reading.doubts.push_back(input.symbol + " takes no direction, but '" + unit.direction + "' is written after its value");
+}
+
 void read_numbers(ReadState& s) {
     const Tokens t = s.tokens;
     const Pack& pack = s.model;
@@ -129,6 +134,7 @@ void read_numbers(ReadState& s) {
         // A number past the doubles keeps its text, so that the refusal quotes it as written.
         InputValue value = std::isfinite(tok.number) ? InputValue::floating(tok.number) : InputValue::text(tok.text);
         if (auto unit = input_unit_after(pack, input, t, s.units, n.token)) {
+            check_direction(s, input, *unit);
             value = InputValue::text(tok.text + " " + unit->unit_text);
             for (std::size_t k = 1; k <= unit->tokens_used && n.token + k < t.size(); ++k) s.unit_words[n.token + k] = true;
         } else if (n.percent && engine_detail::lower_text(input.meaning).find("percent") == std::string::npos) {

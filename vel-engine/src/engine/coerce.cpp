@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace vel {
@@ -69,7 +70,13 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
     } else if (const double* f = value.as_float()) {
         x = *f;
     } else if (const std::string* t = value.as_text()) {
-        auto read = parse_number_text(coerce_detail::without_minus_signs(*t, false));
+        const std::string plain = coerce_detail::without_minus_signs(*t, false);
+        auto read = parse_number_text(plain);
+        if (!read) {
+            // A power of ten ('10^6', '2 x 10^3') is one number here as in a quantity.
+            const std::string_view trimmed = trim_white_space(plain);
+            if (auto power = read_leading_number(trimmed); power && power->length == trimmed.size()) read = power->value;
+        }
         if (!read) return std::unexpected(fill("{}: {} is not a number", {symbol, repr_str(*t)}));
         x = *read;
     } else {
@@ -92,9 +99,15 @@ bool is_whole_number_text(std::string_view text) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '_'; });
 }
 
-std::optional<std::pair<double, std::string>> split_value_unit(const InputValue& value, std::string_view default_unit) {
-    if (const std::int64_t* i = value.as_int()) return std::pair(static_cast<double>(*i), std::string(default_unit));
-    if (const double* x = value.as_float()) return std::pair(*x, std::string(default_unit));
+std::optional<QuantityText> read_quantity_text(const InputValue& value, std::string_view default_unit) {
+    auto shortest = [](double x) {
+        char buffer[64];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
+        return ec == std::errc() ? std::string(buffer, end) : std::string();
+    };
+    if (const std::int64_t* i = value.as_int())
+        return QuantityText{static_cast<double>(*i), std::to_string(*i), std::string(default_unit)};
+    if (const double* x = value.as_float()) return QuantityText{*x, shortest(*x), std::string(default_unit)};
     const std::string* t = value.as_text();
     if (!t) return std::nullopt;
 
@@ -106,37 +119,40 @@ std::optional<std::pair<double, std::string>> split_value_unit(const InputValue&
         i = next;
     }
     if (i == s.size()) return std::nullopt;
+    auto number = read_leading_number(s.substr(i));
+    if (!number) return std::nullopt;
+    std::string_view unit = trim_white_space(s.substr(i + number->length));
+    return QuantityText{number->value, std::move(number->decimal), std::string(unit.empty() ? default_unit : unit)};
+}
 
-    const std::size_t start = i;
-    auto digit = [&](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
-    if (s[i] == '+' || s[i] == '-') ++i;
-    if (digit(i)) {
-        while (digit(i)) ++i;
-        if (i < s.size() && s[i] == '.') {
-            ++i;
-            while (digit(i)) ++i;
-        }
-    } else if (i < s.size() && s[i] == '.' && digit(i + 1)) {
-        ++i;
-        while (digit(i)) ++i;
-    } else {
+std::optional<std::pair<double, std::string>> split_value_unit(const InputValue& value, std::string_view default_unit) {
+    auto q = read_quantity_text(value, default_unit);
+    if (!q) return std::nullopt;
+    return std::pair(q->value, std::move(q->unit));
+}
+
+std::optional<int> direction_sign(const InputSpec& decl, char letter) {
+    const std::string meaning = engine_detail::lower_text(decl.meaning);
+    auto has = [&](std::string_view w) { return meaning.find(w) != std::string::npos; };
+    if (has("latitude") || has("declination")) {
+        if (letter == 'N') return 1;
+        if (letter == 'S') return -1;
         return std::nullopt;
     }
-    // An "e" belongs to the number only with digits after it: in '1e' it is the unit.
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t k = i + 1;
-        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-        if (digit(k)) {
-            while (digit(k)) ++k;
-            i = k;
-        }
+    if (has("hour angle")) {
+        // "positive west of the meridian", as hour angles are counted.
+        const int west = has("positive east") ? -1 : 1;
+        if (letter == 'W') return west;
+        if (letter == 'E') return -west;
+        return std::nullopt;
     }
-    std::string_view number = s.substr(start, i - start);
-    if (number.starts_with('+')) number.remove_prefix(1);
-    auto x = decimal_to_f64(number);
-    if (!x) return std::nullopt;
-    std::string_view unit = trim_white_space(s.substr(i));
-    return std::pair(*x, std::string(unit.empty() ? default_unit : unit));
+    if (has("longitude")) {
+        const int east = has("west longitude") && !has("east longitude") ? -1 : 1;
+        if (letter == 'E') return east;
+        if (letter == 'W') return -east;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& value, std::string_view kind_name,

@@ -32,8 +32,22 @@ std::string input_text(const InputValue& value);
 std::string input_shown(const InputValue& value);
 // An optional sign, a digit, then digits, "," and "_" ('12,345', '1_000', '−7').
 bool is_whole_number_text(std::string_view text);
-// A quantity's number and unit text ('5 km', '2.5e3m/s'); the default unit when none is written.
+// A quantity's number and unit text ('5 km', '2.5e3m/s', '2 x 10^30 kg'); the default unit
+// when none is written.
 std::optional<std::pair<double, std::string>> split_value_unit(const InputValue& value, std::string_view default_unit);
+// The same with the number as one decimal literal as well ('2e30'), which to_si_decimal
+// scales without float noise.
+struct QuantityText {
+    double value = 0.0;
+    std::string decimal;
+    std::string unit;
+};
+std::optional<QuantityText> read_quantity_text(const InputValue& value, std::string_view default_unit);
+// The sign that a direction letter ('N', 'S', 'E', 'W') written after an angle gives the
+// input: latitudes and declinations are positive north, longitudes east (west when the
+// meaning says west longitude), hour angles west of the meridian. None for an input
+// whose meaning is none of these, or a letter that does not apply to it.
+std::optional<int> direction_sign(const InputSpec& decl, char letter);
 Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& value, std::string_view kind_name,
                                   std::string_view kind_unit);
 // The refusal of a quantity beyond the double range, as typed, as sent or once in SI: read

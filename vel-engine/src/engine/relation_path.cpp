@@ -88,18 +88,18 @@ std::optional<Answer> read_input(const Pack& pack, std::string_view key, const s
     // A number beyond the double range is refused as the capability runner refuses it,
     // before it could pass for an unreadable text or a relation without a real value.
     if (const Json* json = value.as_json(); json && json->is_number()) return beyond_range_answer(name, value);
-    auto split = split_value_unit(value, k.unit);
+    auto split = read_quantity_text(value, k.unit);
     if (!split) return unreadable_quantity_answer(name, value, k.name, k.unit);
-    auto unit = parse_unit(split->second);
+    auto unit = parse_unit_text(split->unit);
     if (!unit) return unreadable_quantity_answer(name, value, k.name, k.unit);
     if (!same_dimension(*unit, k.dim))
         return outcome_answer("INVALID_INPUT", fill("{} is {}: its unit must be like {}, not '{}'.",
                                                     {name, engine_detail::with_article(kind_words(k.name)), k.unit,
-                                                     split->second}));
-    if (std::isinf(split->first)) return beyond_range_answer(name, value);
-    const double si = to_si(split->first, *unit, k.difference);
+                                                     split->unit}));
+    if (std::isinf(split->value)) return beyond_range_answer(name, value);
+    const double si = to_si_decimal(split->decimal, split->value, *unit, k.difference);
     if (std::isinf(si)) return beyond_range_answer(name, value);
-    const std::string shown = fill("{} {}", {format_general(split->first, 6), split->second});
+    const std::string shown = fill("{} {}", {format_general(split->value, 6), split->unit});
     run.set(*symbol, si, std::string(trim_white_space(shown)));
     return std::nullopt;
 }

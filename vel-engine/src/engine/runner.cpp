@@ -7,6 +7,7 @@
 
 #include "engine/engine_private.hpp"
 #include "num/num.hpp"
+#include "num/text.hpp"
 #include "runtime/runtime.hpp"
 
 #include <unicode/uchar.h>
@@ -48,6 +49,9 @@ bool is_letter(char32_t c) {
 // A number typed without a unit: blanks anywhere are ignored ('1 000'), 'a/b' is a
 // quotient, and any letter but an exponent's makes it unreadable.
 std::optional<double> plain_text_number(std::string_view text) {
+    // A power of ten ('10^4', '2 x 10^-3') is one number.
+    const std::string_view trimmed = trim_white_space(text);
+    if (auto power = read_leading_number(trimmed); power && power->length == trimmed.size()) return power->value;
     std::string rest;
     rest.reserve(text.size());
     bool letter = false;
@@ -95,19 +99,27 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
         auto x = plain_number(value);
         if (!x && decl.named_unit) {
             // A pure number counted in a unit its meaning names takes a value written in
-            // any unit of that dimension: "70 km/s/Mpc", "2.27e-18 1/s", "0.5 mag".
+            // any unit of that dimension: "70 km/s/Mpc", "70 km s^-1 Mpc^-1", "2.27e-18 1/s",
+            // "0.5 mag". Only a unit of another dimension is "not a speed per distance";
+            // a text that is no unit at all cannot be read.
             const NamedUnit& named = *decl.named_unit;
-            auto split = split_value_unit(value, named.text);
-            if (split) {
-                if (split->second == named.text) {
-                    x = split->first;
+            if (auto q = read_quantity_text(value, named.text)) {
+                if (q->unit == named.text || (named.text.size() >= 3 && equals_ascii_lower(q->unit, named.text))) {
+                    x = q->value;
                 } else {
-                    auto unit = parse_unit(split->second);
-                    if (!unit || !named.unit || !same_dimension(*unit, named.unit->dim) || unit->offset != 0.0)
+                    auto unit = parse_unit_text(q->unit);
+                    if (!unit)
+                        return outcome_answer("INVALID_INPUT",
+                                              fill("cannot read {}={}: give a number and a unit of {} (e.g. '3 {}').",
+                                                   {symbol, input_shown(value), named.quantity, named.text}));
+                    std::optional<Unit> ratio;
+                    if (named.unit && same_dimension(*unit, named.unit->dim) && unit->offset == 0.0)
+                        ratio = combine_units(*unit, *named.unit, true);
+                    if (!ratio)
                         return outcome_answer("INVALID_INPUT",
                                               fill("{} is a number in {}; {} is not {}.",
                                                    {symbol, named.text, input_shown(value), with_article(named.quantity)}));
-                    x = split->first * (unit->scale / named.unit->scale);
+                    x = to_si_decimal(q->decimal, q->value, *ratio, true);
                 }
             }
         }
@@ -116,17 +128,26 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
         si = *x;
     } else {
         const Kind& k = kind->second;
-        auto split = split_value_unit(value, k.unit);
-        if (!split) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
-        // A right ascension or an hour angle may be written in hours of angle.
-        const bool hours = decl.hours && is_hour_unit_text(split->second);
-        auto unit = hours ? std::expected<Unit, std::string>(hour_of_angle()) : parse_unit(split->second);
+        auto q = read_quantity_text(value, k.unit);
+        if (!q) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
+        // A latitude, longitude, declination or hour angle may end with its direction
+        // ('33.9 deg S'); a right ascension or an hour angle may be written in hours of angle.
+        const auto [unit_text, direction] = split_direction(q->unit);
+        const bool hours = decl.hours && is_hour_unit_text(unit_text);
+        auto unit = hours ? std::expected<Unit, std::string>(hour_of_angle()) : parse_unit_text(unit_text);
         if (!unit) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
         if (!same_dimension(*unit, k.dim))
             return outcome_answer("INVALID_INPUT", fill("{} is {}: its unit must be like {}, not '{}'.",
-                                                        {symbol, with_article(kind_words(k.name)), k.unit, split->second}));
-        if (std::isinf(split->first)) return beyond_range();
-        si = to_si(split->first, *unit, k.difference);
+                                                        {symbol, with_article(kind_words(k.name)), k.unit, q->unit}));
+        double sign = 1.0;
+        if (!direction.empty()) {
+            // The direction gives the sign, so a value that already has one is contradictory.
+            auto s = direction_sign(decl, direction_letter(direction));
+            if (!s || q->decimal.starts_with('-')) return unreadable_quantity_answer(symbol, value, k.name, k.unit);
+            sign = *s;
+        }
+        if (std::isinf(q->value)) return beyond_range();
+        si = sign * to_si_decimal(q->decimal, q->value, *unit, k.difference);
         if (std::isinf(si)) return beyond_range();
     }
     auto [at, inserted] = run.si_map.try_emplace(symbol, si);

@@ -132,20 +132,24 @@ struct Special {
     Unit unit;
 };
 
-constexpr Unit special(const Exps& e, double scale, double offset) {
+// `degrees` counts in whole degrees: a revolution is exactly 360 of them.
+constexpr Unit special(const Exps& e, double scale, double offset, std::int64_t degrees = 0) {
     Unit u;
     for (std::size_t i = 0; i < dimension_count; ++i) u.dim[i] = Exponent{e[i], 1};
     u.scale = scale;
     u.offset = offset;
+    if (degrees != 0) u.exact = ExactScale{degrees, 1, 0, 1, true};
     return u;
 }
 
 // Sorted by bytes. These take no prefix ('k°C', 'mdeg' are unknown).
 constexpr std::array special_units{
-    Special{"deg", special(angle, 0.017453292519943295, 0.0)},
+    Special{"deg", special(angle, 0.017453292519943295, 0.0, 1)},
     Special{"degC", special(temperature, 1.0, 273.15)},
-    Special{"rev", special(angle, 6.283185307179586, 0.0)},
-    Special{"\u00b0", special(angle, 0.017453292519943295, 0.0)},       // °
+    Special{"degree", special(angle, 0.017453292519943295, 0.0, 1)},
+    Special{"degrees", special(angle, 0.017453292519943295, 0.0, 1)},
+    Special{"rev", special(angle, 6.283185307179586, 0.0, 360)},
+    Special{"\u00b0", special(angle, 0.017453292519943295, 0.0, 1)},       // °
     Special{"\u00b0C", special(temperature, 1.0, 273.15)},              // °C
 };
 static_assert(std::ranges::is_sorted(special_units, {}, &Special::symbol));

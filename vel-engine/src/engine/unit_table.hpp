@@ -9,7 +9,7 @@
 
 namespace vel {
 
-// "°", "deg", "rev", "°C", "degC": the whole factor text, byte for byte.
+// "°", "deg", "degree", "degrees", "rev", "°C", "degC": the whole factor text, byte for byte.
 std::optional<Unit> special_unit(std::string_view symbol);
 
 // The factor of an SI prefix character; none for any other character.

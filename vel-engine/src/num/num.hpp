@@ -60,4 +60,19 @@ std::string_view trim_white_space(std::string_view text);
 // text is not such a number.
 std::optional<double> parse_number_text(std::string_view text);
 
+// The number at the start of a quantity as users write one: a decimal literal with an
+// optional sign ('-3.76', '.5', '2.5e3'), a power of ten ('10^6', '10^-1') or a decimal
+// times one ('2 x 10^30', '2 × 10^30', '2*10^30', '2·10^30'), always as one number:
+// no caller takes a value from part of such a text. `decimal` is the same number as one
+// decimal literal ('2e30', '-3.76'), so that scaling it to other units stays exact;
+// `value` is its correctly rounded double (an infinity or a zero beyond the doubles);
+// `length` the bytes read. None when the text does not start with a digit, a point and
+// a digit, or a sign and one of these.
+struct LeadingNumber {
+    double value = 0.0;
+    std::string decimal;
+    std::size_t length = 0;
+};
+std::optional<LeadingNumber> read_leading_number(std::string_view text);
+
 }  // namespace vel

@@ -2,6 +2,10 @@
 
 #include "num/text.hpp"
 
+#include "json/json.hpp"
+
+#include <limits>
+
 
 namespace vel {
 
@@ -23,6 +27,104 @@ std::optional<double> parse_number_text(std::string_view text) {
         plain.push_back(s[i]);
     }
     return read_float_notation(plain);
+}
+
+namespace {
+
+bool is_digit(std::string_view s, std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+
+// "^" then an optional sign and digits, with no decimal point after them: the length
+// read, or 0.
+std::size_t power_exponent_length(std::string_view s, std::size_t i) {
+    if (i >= s.size() || s[i] != '^') return 0;
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (!is_digit(s, j)) return 0;
+    while (is_digit(s, j)) ++j;
+    if (j < s.size() && s[j] == '.' && is_digit(s, j + 1)) return 0;  // '10^2.5' is no power of ten here
+    return j - i;
+}
+
+// The exponent text of "^N" without "^" and without a "+".
+std::string exponent_text(std::string_view power) {
+    power.remove_prefix(1);
+    if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+    return std::string(power);
+}
+
+}  // namespace
+
+std::optional<LeadingNumber> read_leading_number(std::string_view s) {
+    std::size_t i = 0;
+    std::string sign;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') sign = "-";
+        ++i;
+    }
+    const std::size_t mantissa_start = i;
+    if (is_digit(s, i)) {
+        while (is_digit(s, i)) ++i;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            while (is_digit(s, i)) ++i;
+        }
+    } else if (i < s.size() && s[i] == '.' && is_digit(s, i + 1)) {
+        ++i;
+        while (is_digit(s, i)) ++i;
+    } else {
+        return std::nullopt;
+    }
+    const std::string_view mantissa = s.substr(mantissa_start, i - mantissa_start);
+    // An "e" belongs to the number only with digits after it: in '1e' it is the unit.
+    bool exponent = false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t k = i + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (is_digit(s, k)) {
+            while (is_digit(s, k)) ++k;
+            i = k;
+            exponent = true;
+        }
+    }
+    LeadingNumber out;
+    out.decimal = sign + std::string(s.substr(mantissa_start, i - mantissa_start));
+    out.length = i;
+    if (!exponent) {
+        if (mantissa == "10") {
+            if (std::size_t p = power_exponent_length(s, i)) {
+                out.decimal = sign + "1e" + exponent_text(s.substr(i, p));
+                out.length = i + p;
+            }
+        } else {
+            // 'a x 10^N' with the product written as x, ×, *, · or ⋅, blanks allowed around it.
+            std::size_t j = i;
+            while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+            std::size_t times = 0;
+            if (j < s.size() && (s[j] == 'x' || s[j] == '*')) times = 1;
+            else if (s.compare(j, 2, "\u00d7") == 0 || s.compare(j, 2, "\u00b7") == 0) times = 2;
+            else if (s.compare(j, 3, "\u22c5") == 0) times = 3;
+            if (times != 0) {
+                j += times;
+                while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+                if (s.compare(j, 2, "10") == 0)
+                    if (std::size_t p = power_exponent_length(s, j + 2)) {
+                        out.decimal += "e" + exponent_text(s.substr(j + 2, p));
+                        out.length = j + 2 + p;
+                    }
+            }
+        }
+    }
+    std::string literal = out.decimal;
+    auto x = decimal_to_f64(literal);
+    if (!x) {
+        // An exponent too long for the reader: its sign alone says zero or infinity.
+        const std::size_t e = literal.find_first_of("eE");
+        const bool negative_exponent = e != std::string::npos && e + 1 < literal.size() && literal[e + 1] == '-';
+        x = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+        if (!sign.empty()) x = -*x;
+    }
+    out.value = *x;
+    return out;
 }
 
 }  // namespace vel

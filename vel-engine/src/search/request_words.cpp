@@ -25,11 +25,6 @@ constexpr RequestPhrase request_phrases[] = {
     {{"tell", "me"}, 2}, {{"work", "out"}, 2}, {{"me"}, 1},       {{"the"}, 1},
 };
 
-bool is_unit_char(std::string_view text) {
-    return text == "/" || text == "^" || text == "*" || text == "(" || text == ")" || text == "°" || text == "%" ||
-           text == "-";
-}
-
 bool is_number_list(const Json& value, int level) {
     if (!value.is_array() || value.items().size() > number_list_limit) return false;
     for (const Json& item : value.items()) {
@@ -72,42 +67,45 @@ std::pair<std::size_t, std::size_t> trim_request_words(std::span<const QuestionT
 std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, std::size_t count,
                                         std::size_t position) {
     count = std::min(count, tokens.size());
-    std::optional<UnitText> best;
-    if (position >= count) return best;
-    std::string buffer;
-    std::size_t factor_at = std::string::npos;  // where a factor written after a blank starts
-    for (std::size_t i = 1; i <= 7 && position + i < count; ++i) {
-        const QuestionToken& token = tokens[position + i];
-        if (i == 1) {
-            // "5 1/cm^3": a unit may open with the "1" of a reciprocal, written close to
-            // its "/" and the unit after it. The "1" alone is no unit.
-            if (token.kind == token_number && token.text == "1" && position + 3 < count &&
-                tokens[position + 2].text == "/" && !tokens[position + 2].spaced &&
-                tokens[position + 3].kind == token_word && !tokens[position + 3].spaced) {
-                buffer += token.text;
-                continue;
-            }
-            if (token.kind != token_word && token.text != "%" && token.text != "°") break;
-        } else if (token.spaced) {
-            // "300 km s^-1", "5 g cm^-3": after a whole unit, a blank may start one more
-            // factor when that factor carries its own power. It is joined with "*", which
-            // the unit reader takes for the product the blank means.
-            const bool power_follows = position + i + 1 < count && tokens[position + i + 1].text == "^" &&
-                                       !tokens[position + i + 1].spaced;
-            if (token.kind != token_word || !power_follows || !best || best->tokens_used != i - 1) break;
-            buffer += '*';
-            factor_at = buffer.size();
-        } else {
-            if (token.kind == token_list) break;
-            if (token.kind == token_symbol && !is_unit_char(token.text)) break;
-        }
-        buffer += token.text;
-        const char last = buffer.back();
-        if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
-        if (factor_at != std::string::npos && buffer.find('^', factor_at) == std::string::npos) continue;
-        if (auto unit = parse_unit(buffer)) best = UnitText{buffer, i, *unit};
+    if (position >= count || position + 1 >= count) return std::nullopt;
+    // The tokens after the number as the question wrote them, a blank where one stood,
+    // and the end of each token: the unit reader may stop only there. No unit is longer
+    // than the reader's limit, so a few dozen tokens are enough to look at.
+    std::string text;
+    std::vector<std::size_t> ends;
+    auto starts_power = [&](std::size_t k) {
+        if (k >= count || tokens[k].spaced) return false;
+        const std::string& t = tokens[k].text;
+        return t.starts_with('^') || t.starts_with("\u207b") || t.starts_with("\u00b9") || t.starts_with("\u00b2") ||
+               t.starts_with("\u00b3");
+    };
+    for (std::size_t k = position + 1; k < count && ends.size() < 40; ++k) {
+        const QuestionToken& token = tokens[k];
+        if (token.kind == token_list) break;
+        // After a blank only a factor with its own power, or a direction, can follow.
+        if (k > position + 1 && token.spaced && !(token.kind == token_word && starts_power(k + 1))) break;
+        if (k > position + 1 && token.spaced) text.push_back(' ');
+        text += token.text;
+        ends.push_back(text.size());
+        if (text.size() > 256) break;
     }
-    return best;
+    auto prefix = read_unit_prefix(text, ends);
+    if (!prefix) return std::nullopt;
+    UnitText out{prefix->text, 0, prefix->unit, {}};
+    while (out.tokens_used < ends.size() && ends[out.tokens_used] <= prefix->length) ++out.tokens_used;
+    // A direction after the unit ('33.9 deg S', '12°W') belongs to the value.
+    const std::size_t next = position + 1 + out.tokens_used;
+    if (next < count && is_direction_token(tokens, next)) {
+        out.direction = tokens[next].text;
+        out.unit_text += " " + tokens[next].text;
+        ++out.tokens_used;
+    }
+    return out;
+}
+
+bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k > 0 && k < tokens.size() && tokens[k].kind == token_word && direction_letter(tokens[k].text) != 0 &&
+           (tokens[k].spaced || tokens[k - 1].text == "\u00b0");
 }
 
 QuestionUnits question_units(std::span<const QuestionToken> tokens) {
@@ -117,6 +115,10 @@ QuestionUnits question_units(std::span<const QuestionToken> tokens) {
         // An exponent: the number right after "^", or after "^" and a sign.
         if ((i > 0 && tokens[i - 1].text == "^") ||
             (i > 1 && (tokens[i - 1].text == "-" || tokens[i - 1].text == "+") && tokens[i - 2].text == "^"))
+            out.inside[i] = true;
+        // A power of ten that is not read as one number ('10^2.5', '10^(3)'): its 10 is no
+        // value either, or the question would be answered for 10.
+        if (tokens[i].text == "10" && i + 1 < tokens.size() && tokens[i + 1].text == "^" && !tokens[i + 1].spaced)
             out.inside[i] = true;
         out.after[i] = unit_text_after(tokens, tokens.size(), i);
         if (out.inside[i] || !out.after[i]) continue;

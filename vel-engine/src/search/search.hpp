@@ -81,14 +81,19 @@ void dedup_strings(std::vector<std::string>& texts);
 std::pair<std::size_t, std::size_t> trim_request_words(std::span<const QuestionToken> tokens);
 
 struct UnitText {
-    std::string unit_text;        // the taken tokens' texts joined ("km/s"; "km*s^-1" for "km s^-1")
-    std::size_t tokens_used = 0;  // 1 to 7
+    std::string unit_text;        // the taken tokens' texts joined ("km/s"; "km*s^-1" for "km s^-1"),
+                                  // and the direction after a blank ("deg S")
+    std::size_t tokens_used = 0;  // the tokens of the unit and of its direction
     Unit unit;
+    std::string direction;        // 'N', 'S', 'E', 'W', 'north', ... written after the unit; empty when none
 };
-// The longest unit written right after the number token at `position` (looking at no
-// more than 7 tokens, and only at the first `count` tokens).
+// The longest unit written right after the number token at `position`, read by the
+// engine's one unit reader (read_unit_prefix) over whole tokens (and only the first
+// `count` tokens), with the direction written after it.
 std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, std::size_t count,
                                         std::size_t position);
+// The token at `k` is a direction written after a unit ('S' in '33.9 deg S', 'W' in '12°W').
+bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The units written after the numbers of a question, read once per question.
 struct QuestionUnits {

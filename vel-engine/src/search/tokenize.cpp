@@ -3,6 +3,7 @@
 #include "search/search.hpp"
 #include "search/search_private.hpp"
 
+#include "num/num.hpp"
 #include "num/text.hpp"
 
 #include <algorithm>
@@ -129,6 +130,20 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
         if (kind == token_number) token.number = number_value(token.text);
         tokens.push_back(std::move(token));
     };
+    // A power of ten written after the number that starts at `from` and was read up to
+    // `to` ('10^4', '2 x 10^30', '2*10^30', with × · ⋅ folded to '*'): the end of the
+    // whole number and its value, read as the engine reads it in a quantity.
+    auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<std::pair<std::size_t, double>> {
+        std::string ascii;
+        for (std::size_t k = from; k < n && k < from + 48 && t[k] < 0x80; ++k) ascii.push_back(static_cast<char>(t[k]));
+        auto read = read_leading_number(ascii);
+        if (!read || read->length <= to - from || ascii.substr(0, read->length).find('^') == std::string::npos)
+            return std::nullopt;
+        const std::size_t end = from + read->length;
+        // '10^3kg' keeps its unit; '10^3x' or '2 x 10^3_' are no numbers of their own.
+        if (end < n && (is_numeric(t[end]) || t[end] == '_')) return std::nullopt;
+        return std::pair{end, read->value};
+    };
 
     std::size_t i = 0;
     while (i < n) {
@@ -173,15 +188,26 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
                 ++j;
                 while (digit_at(j)) ++j;
             }
+            bool exponent = false;
             if (at(j) == 'e' || at(j) == 'E') {
                 std::size_t k = j + 1;
                 if (at(k) == '+' || at(k) == '-') ++k;
                 if (digit_at(k)) {
                     while (digit_at(k)) ++k;
                     // "2e3kg" is the number 2 and the word "e3kg", not 2000 and "kg".
-                    if (k >= n || !is_alphabetic(t[k])) j = k;
+                    if (k >= n || !is_alphabetic(t[k])) {
+                        j = k;
+                        exponent = true;
+                    }
                 }
             }
+            if (!exponent)
+                if (auto power = power_of_ten(i, j)) {
+                    push(i, power->first, token_number, spaced);
+                    tokens.back().number = power->second;
+                    i = power->first;
+                    continue;
+                }
             push(i, j, token_number, spaced);
             i = j;
             continue;
