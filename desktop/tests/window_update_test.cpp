@@ -597,6 +597,45 @@ TEST(WindowAnswer, AnEditedFormMarksTheAnswerAsNotCurrent) {
 
 // A question the reader cannot read replaces the answer of the page it was asked on, and an
 // answer still on its way for that page is dropped.
+// A question that names one result of a procedure by its words sees that result first on
+// the card; the others follow in their own order. Opened from the catalogue, the card keeps
+// the capability's order.
+TEST(WindowRoute, TheAskedResultLeadsTheCard) {
+    struct Case {
+        const char* question;
+        const char* asked;
+        const char* other;
+    } cases[] = {
+        {"altitude at lower culmination of a star with dec = 60 deg at lat = 50 deg", "alt_lower_deg", "alt_upper_deg"},
+        {"speed at apoapsis for rp = 7000 km, ra = 42000 km, M = 5.972e24 kg", "va", "vp"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.app->question = c.question;
+        ask_from_home(*h.app);
+        ASSERT_TRUE(h.app->route) << c.question;
+        ASSERT_EQ(h.app->route->target, std::optional<std::string>(c.asked)) << c.question;
+        ASSERT_NE(h.app->capability(), nullptr) << c.question;
+        h.run_worker();
+        h.frame();
+        ASSERT_TRUE(h.view().result) << c.question;
+        const std::size_t asked = h.log.find(std::string(c.asked) + " = ");
+        const std::size_t other = h.log.find(std::string(c.other) + " = ");
+        ASSERT_NE(asked, std::string::npos) << h.log;
+        ASSERT_NE(other, std::string::npos) << h.log;
+        EXPECT_LT(asked, other) << c.question;
+        const std::vector<const ResultRow*> rows = shown_rows(*h.view().result, c.asked);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front()->symbol, c.asked);
+        EXPECT_EQ(rows.size(), h.view().result->rows.size());
+    }
+    Harness h({"astronomy/culmination_altitude", {}, {}});
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    EXPECT_LT(h.log.find("alt_upper_deg = "), h.log.find("alt_lower_deg = "));
+}
+
 TEST(WindowRoute, ANoticeReplacesTheAnswerBelowIt) {
     Harness h({"astronomy/absolute_magnitude", {}, {}});
     h.run_worker();

@@ -83,7 +83,17 @@ std::string_view standing_text(AnswerStanding standing) {
     return {};
 }
 
-void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing) {
+std::vector<const ResultRow*> shown_rows(const ComputeResult& result, const std::optional<std::string>& asked) {
+    std::vector<const ResultRow*> rows;
+    for (const ResultRow& row : result.rows)
+        if (asked && row.symbol == *asked) rows.push_back(&row);
+    for (const ResultRow& row : result.rows)
+        if (!(asked && row.symbol == *asked)) rows.push_back(&row);
+    return rows;
+}
+
+void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing,
+                 const std::optional<std::string>& asked) {
     const bool current = standing == AnswerStanding::current;
     label(outcome_heading(result.outcome), "bold", 17.0f,
           !current ? palette.muted : result.solved ? palette.good : palette.bad);
@@ -92,9 +102,9 @@ void answer_card(const ComputeResult& result, const Palette& palette, AnswerStan
         wrapped_label(result.message, "proportional", body_size, current ? std::optional<ImU32>() : palette.muted);
         return;
     }
-    for (const ResultRow& row : result.rows) {
+    for (const ResultRow* row : shown_rows(result, asked)) {
         begin_frame({palette.inset, 0, 0, 8.0f, ImVec2(12, 8)});
-        answer_row(row, palette, current);
+        answer_row(*row, palette, current);
         end_frame();
         space(2);
     }

@@ -240,8 +240,13 @@ void capability_page(AppState& app, const Palette& palette) {
     space(10);
     const AnswerStanding standing = answer_standing(view);
     if (view.result) {
+        // A question routed to this procedure may ask for one of its results by name.
+        std::optional<std::string> asked;
+        if (route && !view.form.is_relation && app.routed && app.routed->first == model_id &&
+            app.routed->second == view.key && route->hit.model == model_id && route->hit.key == view.key)
+            asked = route->target;
         begin_card(palette);
-        answer_card(*view.result, palette, standing);
+        answer_card(*view.result, palette, standing, asked);
         end_card();
         space(10);
         // The explanation states the inputs it was filled from as facts: it goes with them.

@@ -212,7 +212,12 @@ enum class AnswerStanding { current, edited, computing_edited };
 AnswerStanding answer_standing(const CapabilityView& view);
 // The request text of the form as it stands.
 std::string form_request(const CapabilityView& view);
-void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing = AnswerStanding::current);
+// `asked` names the output a routed question asks for: its row leads the card, so that a
+// question about a capability's second result is not answered at a glance by its first.
+void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing = AnswerStanding::current,
+                 const std::optional<std::string>& asked = std::nullopt);
+// The rows of a result in the order the card shows them: the asked output's row first.
+std::vector<const ResultRow*> shown_rows(const ComputeResult& result, const std::optional<std::string>& asked);
 void explanation_card(const std::string& text);
 void figures_block(const CapabilityView& view, const Palette& palette, bool current = true);
 // The size a figure texture drawn at `scale` is shown at in a column of `available` points:
