@@ -824,6 +824,23 @@ TEST(FigureReadings, TheJulianDateOfTheMoonLandingIsReadToTheDay) {
     EXPECT_NE(month->caption.find("Marked: your month = 7 gives JD = 2440419."), std::string::npos) << month->caption;
 }
 
+// The user's own value beside the marker and in the caption keeps its digits: a Julian date
+// 2305000.5 (midnight) rounded to the axis as 2305000 (noon) names the day before.
+TEST(FigureReadings, TheUsersOwnValueKeepsItsDigits) {
+    const auto figures =
+        astronomy_figures(R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2305000.5"},"target":null})");
+    const Shown* day = captioned(figures, "Day of the month as jd runs from ");
+    ASSERT_NE(day, nullptr);
+    EXPECT_NE(day->caption.find("Marked: your jd = 2305000.5 gives day = 11."), std::string::npos) << day->caption;
+    EXPECT_NE(day->svg.find(">day = 11 at jd = 2305000.5<"), std::string::npos);
+    // A value typed in degrees comes back from radians with the noise of the conversion:
+    // the caption shows the degrees the user typed.
+    const auto rise = astronomy_figures(R"({"key":"rise_set_hour_angle","inputs":{"dec":"20 deg","lat":"-33.9 deg"},"target":null})");
+    const Shown* dec = captioned(rise, " as dec runs from ");
+    ASSERT_NE(dec, nullptr);
+    EXPECT_NE(dec->caption.find("Marked: your dec = 20 deg gives"), std::string::npos) << dec->caption;
+}
+
 TEST(FigureReadings, WideTickLabelsStandClearOfTheAxisTitle) {
     const auto figures = astronomy_figures(moon_landing);
     const Shown* year = captioned(figures, " as year runs from ");

@@ -575,12 +575,22 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     const double x_tolerance = axis_usable(axes.x) ? reading_tolerance(axes.x, u) : 0;
     const double y_tolerance = marker.present && axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *y_u) : 0;
     auto x_text = [&](double x) { return precise_text(x, x_tolerance); };
+    // The user's own value is written with its digits, not rounded to the axis: a Julian date
+    // 2305000.5 read as 2305000 names another day. Twelve digits drop the noise of a unit
+    // conversion (20 deg through radians) and keep every digit a person types.
+    const std::string user_text = [&] {
+        const std::string read = x_text(u);
+        const std::string own = format_general(u, 12);
+        return std::fabs(std::strtod(own.c_str(), nullptr) - u) <= std::fabs(std::strtod(read.c_str(), nullptr) - u)
+                   ? own
+                   : read;
+    }();
     const std::string y_text = y_u ? precise_text(*y_u, y_tolerance) : std::string();
     const std::string heading = marker.present && !c.shown[0].entry
                                     ? figure_heading(fc, c.shown[0].symbol, y_tolerance)
                                     : fc.heading;
-    const std::string marker_label = marker.present ? first_name + " = " + y_text + " at " + label + " = " + x_text(u)
-                                                    : your(label) + " = " + x_text(u);
+    const std::string marker_label = marker.present ? first_name + " = " + y_text + " at " + label + " = " + user_text
+                                                    : your(label) + " = " + user_text;
 
     auto base_unit = [&](const std::string& symbol) -> std::string {
         for (const SampleOutput& o : fc.outputs)
@@ -634,7 +644,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         caption += " The samples lie too far apart to follow " + first_name +
                    " from one to the next, so they are drawn as points, not joined.";
     if (marker.present)
-        caption += " Marked: " + your(label) + " = " + x_text(u) + unit_part + " gives " + first_name + " = " + y_text + ".";
+        caption += " Marked: " + your(label) + " = " + user_text + unit_part + " gives " + first_name + " = " + y_text + ".";
     if (shading) {
         std::string listed;
         for (std::size_t k = 0; k < categories.size() && k < 4; ++k) listed += (k ? ", " : "") + categories[k];
