@@ -299,6 +299,10 @@ TEST(AngularSeparation, StaysExactAtBothEnds) {
     // One milliarcsecond apart on the equator.
     Outcome close = separation(0.0, 0.0, 1e-3 * ARCSEC, 0.0);
     EXPECT_TRUE(rounds_to(close["sep_arcsec"], 1e-3));
+    // A nano-arcsecond of right ascension at dec 0.3, and a nanoradian from the antipode
+    // (Vincenty's formula at 60 digits with mpmath).
+    EXPECT_TRUE(rounds_to(separation(0.0, 0.3, 4.84813681109536e-15, 0.3)["sep_arcsec"], 9.5533648912560603e-10));
+    EXPECT_TRUE(rounds_to(separation(0.0, 0.5, pi, -0.5 + 1e-9)["sep_arcsec"], 647999.9997937352));
 }
 
 TEST(AngularSeparation, DeclinationsUpToThePolesAreAccepted) {
