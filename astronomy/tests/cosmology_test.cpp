@@ -55,6 +55,12 @@ TEST(DopplerBeta, RelativisticSpeedOfARedshift) {
     EXPECT_EQ(as_double(doppler_beta(i(1))), 0.6);
     EXPECT_EQ(as_double(doppler_beta(f(-0.5))), -0.6);
     EXPECT_EQ(as_double(doppler_beta(i(3))), 15.0 / 17.0);
+    // Where (1 + z)^2 - 1 keeps no digits, or (1 + z)^2 leaves the doubles: mpmath at 60
+    // digits of ((1 + z)^2 - 1) / ((1 + z)^2 + 1).
+    const std::pair<double, double> edges[] = {
+        {1e-8, 9.9999999500000002e-9}, {1e-30, 1.0000000000000001e-30}, {-1e-12, -1.0000000000005e-12}, {1e300, 1.0}};
+    for (const auto& [z, beta] : edges)
+        EXPECT_TRUE(rounds_to(as_double(doppler_beta(f(z))), beta)) << z;
 }
 
 TEST(Integrands, InverseExpansionRateAndLookback) {
@@ -102,6 +108,13 @@ TEST(RedshiftFromWavelengths, RedshiftsAndBlueshifts) {
     Outcome same = run("redshift_from_wavelengths", {{"lam_obs", 5e-07}, {"lam_rest", 5e-07}});
     for (const char* key : {"z", "v", "beta", "d_lambda"}) EXPECT_EQ(same[key], 0.0) << key;
 
+    // Two wavelengths one part in 10^12 apart: the shift is exact, and so are its digits
+    // (mpmath at 60 digits from the two doubles).
+    Outcome near = run("redshift_from_wavelengths", {{"lam_obs", 5.000000000001e-07}, {"lam_rest", 5e-07}});
+    EXPECT_TRUE(rounds_to(near["z"], 2.0011153378882846e-13));
+    EXPECT_TRUE(rounds_to(near["beta"], 2.0011153378880844e-13));
+    EXPECT_TRUE(rounds_to(near["v"], 5.9991928588696936e-5));
+
     Outcome blue = run("redshift_from_wavelengths", {{"lam_obs", 4e-07}, {"lam_rest", 5e-07}});
     EXPECT_EQ(blue["z"], -0.2);
     EXPECT_TRUE(rounds_to(blue["beta"], -9.0 / 41.0));
@@ -123,6 +136,8 @@ TEST(RecessionVelocity, DopplerSpeedOfARedshift) {
     Outcome approaching = run("recession_velocity_from_redshift", {{"z", -0.5}});
     EXPECT_EQ(approaching["beta"], -0.6);
     EXPECT_EQ(approaching["v_cz"], -149896229.0);
+    // Far below the last place of 1 + z the speed is c z all the same.
+    EXPECT_TRUE(rounds_to(run("recession_velocity_from_redshift", {{"z", 1e-17}})["v"], 2.9979245800000002e-9));
     Outcome far = run("recession_velocity_from_redshift", {{"z", 10000.0}});
     ASSERT_TRUE(far.answered);
     EXPECT_LT(far["v"], 299792458.0);
@@ -156,6 +171,10 @@ TEST(RedshiftAtLookbackTime, InvertsTheAgeInClosedForm) {
     EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 9.46728e17}, {"H0", 70.0}, {"Om", 0.3}}).error, too_long);
     EXPECT_EQ(run("redshift_at_lookback_time", {{"t", age}, {"H0", 70.0}, {"Om", 1.0}}).error, too_long);
     EXPECT_TRUE(run("redshift_at_lookback_time", {{"t", age * (1 - 1e-15)}, {"H0", 70.0}, {"Om", 1.0}}).answered);
+    // A second and a year back: ((T - t) / T)^(-2/3) - 1 at 60 digits, which the power
+    // minus 1 in doubles would round to 0 or to a few digits.
+    for (const auto& [t, z] : {std::pair{1.0, 2.2685455026110556e-18}, {3.15576e7, 7.1589851559605031e-11}})
+        EXPECT_TRUE(rounds_to(run("redshift_at_lookback_time", {{"t", t}, {"H0", 70.0}, {"Om", 1.0}})["z"], z)) << t;
     EXPECT_EQ(run("redshift_at_lookback_time", {{"t", 0.0}, {"H0", 70.0}, {"Om", 0.3}}).error,
               "the lookback time must be a positive number");
     EXPECT_EQ(run("redshift_at_lookback_time", {{"t", -1.0}, {"H0", 0.5}, {"Om", 0.3}}).error, h0_message);

@@ -110,9 +110,14 @@ TEST(CombinedMagnitude, SumsTheFluxesOfTwoStars) {
         EXPECT_TRUE(rounds_to(r["m"], 0.98919656554339356));
         EXPECT_TRUE(rounds_to(r["brightening"], 0.010803434456606436));
     }
+    // The fainter star adds a hundred-millionth of a hundred-millionth ... of the flux:
+    // 2.5 log10(1 + 1e-40) = -1.0857362047581296e-40 mag (mpmath at 100 digits), which
+    // 1 + 1e-40 in doubles would have made 0.
     Outcome faint = run("combined_magnitude", {{"m1", 0.0}, {"m2", 100.0}});
-    EXPECT_EQ(faint["m"], 0.0);
-    EXPECT_EQ(faint["brightening"], 0.0);
+    EXPECT_TRUE(rounds_to(faint["m"], -1.0857362047581296e-40));
+    EXPECT_TRUE(rounds_to(faint["brightening"], 1.0857362047581296e-40));
+    Outcome bright = run("combined_magnitude", {{"m1", 5.0}, {"m2", 105.0}});
+    EXPECT_EQ(bright["m"], 5.0);
     EXPECT_EQ(run("combined_magnitude", {{"m1", 1.0}, {"m2", 600.0}}).error,
               "the two magnitudes must differ by at most 100");
 }

@@ -128,6 +128,16 @@ TEST(TransitDepth, GrazingTransitsCoverLess) {
     EXPECT_GT(half["depth"], 0.0048);
     EXPECT_TRUE(half.outputs.at("grazing").as_bool());
     EXPECT_EQ(half.residual, 0.0);
+    // Up to the contacts: the lens of the two circles at 200 digits with mpmath, for
+    // k = 0.1 as the double it is.
+    const std::pair<const char*, double> contacts[] = {
+        {"1.0999999", 5.7227854606731414e-12}, {"1.0999999999", 1.8097018509229024e-16},
+        {"0.9000000001", 0.009999999999999801}};
+    for (const auto& [b, depth] : contacts) {
+        const auto r = ask("transit_depth", disk(b));
+        ASSERT_EQ(r.outcome, "SOLVED") << b << ": " << r.message;
+        EXPECT_TRUE(rounds_to(r["depth"], depth)) << b;
+    }
 }
 
 TEST(TransitDepth, RefusalsInTheirOrder) {

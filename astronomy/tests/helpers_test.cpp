@@ -200,10 +200,13 @@ TEST(KeplerEquation, SolvesWithinTheBracket) {
     EXPECT_LT(e2, pi);
     EXPECT_NEAR(e2 - 0.9 * std::sin(e2), 3.0, 1e-15);
     EXPECT_NEAR(e2, 3.07, 0.01);
-    // With e = 0 the bisection approaches M from above and stops one unit above it.
-    EXPECT_EQ(as_double(solve_kepler_equation(f(1.0), f(0.0))), 1.0000000000000002);
-    const double e0 = as_double(solve_kepler_equation(f(0.0), f(0.5)));
-    EXPECT_GT(e0, 0.0);
+    // A starting value that solves the equation exactly is the answer: the bracket does not
+    // move it (with e = 0 the start is M itself; M = 0 has E = 0).
+    EXPECT_EQ(as_double(solve_kepler_equation(f(1.0), f(0.0))), 1.0);
+    EXPECT_EQ(as_double(solve_kepler_equation(f(0.0), f(0.5))), 0.0);
+    // From the start at pi (e >= 0.8) the iteration reaches M = 0 from above.
+    const double e0 = as_double(solve_kepler_equation(f(0.0), f(0.9)));
+    EXPECT_GE(e0, 0.0);
     EXPECT_LT(e0, 1e-23);
 }
 
@@ -227,6 +230,7 @@ PyResult kepler_by_script_operations(const PyValue& M, const PyValue& e) {
         VEL_LET(e_sin, op_mul(e, sin_e));
         VEL_LET(mean, op_sub(E, e_sin));
         VEL_LET(fx, op_sub(mean, M));
+        if (values_equal(fx, PyValue::from_int(0))) return E;
         VEL_LET(above, op_lt(PyValue::from_int(0), fx));
         (truthy(above) ? hi : lo) = E;
         VEL_LET(cos_e, math_call("cos", E));

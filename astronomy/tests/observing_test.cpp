@@ -222,10 +222,17 @@ TEST(LightGatheringPower, RatioOfAreasAndGainInMagnitudes) {
 }
 
 TEST(LightGatheringPower, ASquareBeyondTheDoubleRange) {
-    // Overflow of the square is the inputs' doing; underflow to 0 reaches log10's domain error.
+    // Overflow of the square is the inputs' doing.
     EXPECT_EQ(grasp(1e200, 1.0).error,
               "with these inputs, the computation goes beyond the range of numbers this program can represent");
-    EXPECT_EQ(grasp(1e-200, 1.0).error, "math domain error");
+    // The squared ratio underflows, but the gain is 5 log10(D1 / D2) all the same; the
+    // engine then refuses the answer for the ratio it cannot write, with its own sentence.
+    const Outcome tiny = grasp(1e-200, 1.0);
+    ASSERT_TRUE(tiny.answered) << tiny.error.value_or("");
+    EXPECT_EQ(tiny["mag_gain"], -1000.0);
+    const auto r = ask("light_gathering_power", {{"D1", "0.2 m"}, {"D2", "1e300 m"}});
+    EXPECT_EQ(r.outcome, "INVALID_INPUT");
+    EXPECT_EQ(r.message, beyond_range("light_gathering_power"));
 }
 
 // ---- camera_pixel_scale -------------------------------------------------------------------------

@@ -99,21 +99,21 @@ TEST(KeplerPositionAtTime, TimeIsReducedModuloThePeriod) {
     for (const std::string& symbol : once.order) EXPECT_EQ(once[symbol], later[symbol]) << symbol;
 }
 
-TEST(KeplerPositionAtTime, AtPeriapsisTheSolverEndsJustAboveZero) {
+TEST(KeplerPositionAtTime, AtPeriapsisTheAnglesAreZero) {
     const auto r = ask("kepler_position_at_time", position(0.5, "0 s"));
     ASSERT_EQ(r.outcome, "SOLVED") << r.message;
     EXPECT_EQ(r["mean_anomaly"], 0.0);
     EXPECT_EQ(r["r"], 0.5);
     EXPECT_TRUE(rounds_to(r["v"], std::sqrt(3.0)));
-    // A Newton step landing on the bracket's end becomes a bisection step, so the
-    // anomalies converge back towards 0 without reaching it.
-    for (const char* angle : {"E", "nu"}) {
-        EXPECT_GT(r[angle], 0.0) << angle;
-        EXPECT_LT(r[angle], 1e-12) << angle;
-    }
-    const auto circle = ask("kepler_position_at_time", position(0, "0 s"));
-    EXPECT_GT(circle["E"], 0.0);
-    EXPECT_LT(circle["E"], 1e-12);
+    // E = 0 solves Kepler's equation for M = 0 exactly, and the solver keeps it.
+    EXPECT_EQ(r["E"], 0.0);
+    EXPECT_EQ(r["nu"], 0.0);
+    EXPECT_EQ(ask("kepler_position_at_time", position(0, "0 s"))["E"], 0.0);
+    // From the start at pi of a very eccentric orbit the iteration comes down to M = 0.
+    const auto steep = ask("kepler_position_at_time", position(0.9, "0 s"));
+    ASSERT_EQ(steep.outcome, "SOLVED") << steep.message;
+    EXPECT_GE(steep["E"], 0.0);
+    EXPECT_LT(steep["E"], 1e-12);
 }
 
 TEST(KeplerPositionAtTime, VeryEccentricOrbitConvergesNearPeriapsis) {
@@ -238,10 +238,16 @@ TEST(HohmannTransfer, OutwardAndInwardTransfersHaveTheSameBurns) {
     EXPECT_EQ(out.residual, 0.0);
 }
 
-TEST(HohmannTransfer, RadiiWithinOnePartInABillionAreTheSameOrbit) {
+TEST(HohmannTransfer, OnlyEqualRadiiAreTheSameOrbit) {
     const std::string same = refusal("hohmann_transfer", "the two orbits must have different radii");
     EXPECT_EQ(ask("hohmann_transfer", transfer("7000 km", "7000 km", "1 Mearth")).message, same);
-    EXPECT_EQ(ask("hohmann_transfer", transfer("1 m", exact(1 + 1e-12, "m"))).message, same);
+    EXPECT_EQ(ask("hohmann_transfer", transfer("1 m", "1 m")).message, same);
+    // One part in 10^12 apart is still a transfer, with burns of about a quarter of that
+    // (|vp - v1| and |v2 - va| from vis-viva, mpmath at 50 digits).
+    const auto close = ask("hohmann_transfer", transfer("1 m", exact(1 + 1e-12, "m")));
+    ASSERT_EQ(close.outcome, "SOLVED") << close.message;
+    EXPECT_TRUE(rounds_to(close["dv1"], 2.5002222514542898e-13));
+    EXPECT_TRUE(rounds_to(close["dv2"], 2.5002222514536647e-13));
     EXPECT_EQ(ask("hohmann_transfer", transfer("1 m", exact(1 + 1e-6, "m"))).outcome, "SOLVED");
     EXPECT_EQ(ask("hohmann_transfer", transfer("1 m", "1 m", "0 kg")).message,
               refusal("hohmann_transfer", "the two orbit radii and the central mass must be a positive number"));
@@ -326,6 +332,35 @@ TEST(ApsisSpeeds, PeriapsisBeyondApoapsisIsRefusedWithoutTolerance) {
     EXPECT_EQ(
         ask("apsis_speeds", {{"rp", "3 m"}, {"ra", "0 m"}, {"M", unit_mu}}).message,
         refusal("apsis_speeds", "the periapsis and apoapsis distances and the central mass must be a positive number"));
+}
+
+// ---- speeds at the speed of light ---------------------------------------------------------------
+
+// The orbits are Newtonian: a speed that comes out at or above c is refused with the speed
+// (6 digits of sqrt(G M (2/r - 1/a)), mpmath at 30 digits) and the assumption, not answered.
+TEST(NewtonianOrbits, SpeedsAtOrAboveLightAreRefused) {
+    const std::string newtonian =
+        " comes out at {} m/s, at or above the speed of light c: the two-body orbit is Newtonian and holds only for "
+        "speeds well below c";
+    auto speed = [&](const char* what, const char* value) {
+        std::string text = std::string(what) + newtonian;
+        text.replace(text.find("{}"), 2, value);
+        return text;
+    };
+    expect_refusals({
+        {"apsis_speeds", {{"rp", "1000 m"}, {"ra", "1 au"}, {"M", "1 Msun"}},
+         refusal("apsis_speeds", speed("the speed at periapsis", "5.15194e+08"))},
+        {"escape_delta_v", {{"M", "1.988409870698051e+30 kg"}, {"r", "1000 m"}},
+         refusal("escape_delta_v", speed("the circular orbital speed", "3.64297e+08"))},
+        {"escape_delta_v", {{"M", "1 Mearth"}, {"r", "7000 km"}, {"v_inf", "3e8 m/s"}},
+         refusal("escape_delta_v", speed("the speed just after the burn", "3e+08"))},
+        {"hohmann_transfer", {{"r1", "1 au"}, {"r2", "1000 m"}, {"M", "1 Msun"}},
+         refusal("hohmann_transfer", speed("the speed on the transfer orbit at the inner radius", "5.15194e+08"))},
+        {"kepler_position_at_time", {{"M", "1 Msun"}, {"a", "3000 m"}, {"e", "0.5"}, {"t", "0 s"}},
+         refusal("kepler_position_at_time", speed("the orbital speed at that time", "3.64297e+08"))},
+    });
+    // A solar mass 1000 km away is still slow enough.
+    EXPECT_EQ(ask("escape_delta_v", {{"M", "1 Msun"}, {"r", "1000 km"}}).outcome, "SOLVED");
 }
 
 // ---- binary stars ------------------------------------------------------------------------------

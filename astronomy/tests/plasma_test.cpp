@@ -215,20 +215,12 @@ TEST(PlasmaRefusals, TheProceduresOwnChecksAtTheDispatcher) {
 
 // ---- where a float runs out -------------------------------------------------------------------------
 
-// A divisor that underflows to zero, and an output that comes out as zero only because a
-// step underflowed, are properties of the inputs: refused as beyond the range of the doubles.
+// An output that lies below the doubles, and a divisor that underflows on the way to an
+// output beyond them, are properties of the inputs: refused as beyond the range.
 TEST(PlasmaExtremes, UnderflowsAreRefusedAsBeyondTheRange) {
     const std::pair<const char*, Inputs> cases[] = {
-        {"gyrofrequency", {{"B", "1e-320 T"}}},  // e B is 0, so the period divides by 0
-        {"lower_hybrid_frequency", {{"B", "1e-200 T"}, {"n", "1e6"}}},
-        {"lower_hybrid_frequency", {{"B", "1 T"}, {"n", "1e-300"}}},
-        {"lower_hybrid_frequency", {{"B", "1e200 T"}, {"n", "1.5e308"}}},  // both terms infinite: 1 / sqrt(0)
-        {"alfven_speed", {{"B", "1 T"}, {"n", "1e-300"}}},
-        {"gyroradius", {{"B", "1e-320 T"}, {"v_perp", "1 m/s"}}},
-        {"inertial_length", {{"n", "1e-300"}}},
-        {"debye_length", {{"T", "1e4 K"}, {"n", "1e-300"}}},
-        {"debye_length", {{"T", "1e300 K"}, {"n", "1e-300"}}},
-        {"debye_number", {{"T", "1e4 K"}, {"n", "1e-300"}}},
+        {"gyrofrequency", {{"B", "1e-320 T"}}},  // omega_c would be about 2e-309 rad/s
+        {"gyroradius", {{"B", "1e-320 T"}, {"v_perp", "1 m/s"}}},  // r_L would be about 6e308 m
         {"plasma_beta", {{"T", "1e4 K"}, {"n", "1e6"}, {"B", "1e-170 T"}}},
         // B^2 underflows: the pressure would be about 4e-335 Pa, no double.
         {"magnetic_pressure", {{"B", "1e-170 T"}}},
@@ -239,6 +231,38 @@ TEST(PlasmaExtremes, UnderflowsAreRefusedAsBeyondTheRange) {
         EXPECT_EQ(r.outcome, "INVALID_INPUT");
         EXPECT_EQ(r.message, beyond_range(key));
     }
+}
+
+// A square, a product or a quotient on the way leaves the doubles, the answer does not: it
+// is computed power by power. References from mpmath at 50 digits with the procedures'
+// constants.
+TEST(PlasmaExtremes, AnswersWithinTheDoublesAreComputed) {
+    struct Case {
+        const char* key;
+        Inputs inputs;
+        const char* symbol;
+        double expected;
+    };
+    const Case cases[] = {
+        {"lower_hybrid_frequency", {{"B", "1e-200 T"}, {"n", "1e6"}}, "omega_lh", 4.1045637269781109e-191},
+        {"lower_hybrid_frequency", {{"B", "1 T"}, {"n", "1e-300"}}, "omega_lh", 1.3165493284240116e-150},
+        {"lower_hybrid_frequency", {{"B", "1e200 T"}, {"n", "1.5e308"}}, "omega_lh", 1.612437037921349e154},
+        {"upper_hybrid_frequency", {{"B", "1e200 T"}, {"n", "1e308"}}, "omega_uh", 1.7588200083779982e211},
+        {"inertial_length", {{"n", "1e-300"}}, "d", 5.3140932669994319e156},
+        {"debye_length", {{"T", "1e4 K"}, {"n", "1e-300"}}, "lambda_D", 6.9008980700841601e153},
+        {"debye_number", {{"T", "1e4 K"}, {"n", "1e-300"}}, "N_D", 1.3765926530947044e162},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(request_text(c.key, c.inputs));
+        const Reply r = ask(c.key, c.inputs);
+        ASSERT_EQ(r.outcome, "SOLVED") << r.message;
+        EXPECT_TRUE(rounds_to(r[c.symbol], c.expected));
+        EXPECT_LE(r.residual, 1e-9);
+    }
+    // Its nanometres are beyond the doubles, though the length itself is not.
+    EXPECT_EQ(ask("debye_length", {{"T", "1e300 K"}, {"n", "1e-300"}}).message,
+              "Debye length: with these inputs, lambda_D_nm comes out beyond the largest number this program can "
+              "represent (about 1e308).");
 }
 
 TEST(PlasmaExtremes, ThePlasmaFrequencyOfTheThinnestAndDensestPlasmas) {
@@ -271,10 +295,36 @@ TEST(PlasmaExtremes, InfinitiesAreRefused) {
     };
     expect_refusals({
         {"magnetic_pressure", {{"B", "1e200 T"}}, beyond("Magnetic pressure", "p_B")},
-        {"thermal_speed", {{"T", "1e308 K"}, {"convention", "most_probable"}},
-         beyond("Thermal speed of plasma particles", "v_th")},
         {"plasma_beta", {{"T", "1e300 K"}, {"n", "1e300"}, {"B", "1 T"}}, beyond("Plasma beta", "beta")},
     });
+}
+
+// A speed from a non-relativistic formula that comes out at or above c is no answer: the
+// refusal names the speed (6 digits; mpmath at 30 digits gives the same) and the assumption.
+TEST(PlasmaExtremes, SpeedsAtOrAboveLightAreRefused) {
+    const char* thermal = "the Maxwellian speeds assume v << c (non-relativistic particles)";
+    expect_refusals({
+        {"alfven_speed", {{"B", "1 T"}, {"n", "1 1/m^3"}},
+         refusal("alfven_speed", "the Alfven speed comes out at 2.18061e+16 m/s, at or above the speed of light c: "
+                                 "the formula assumes v_A << c (non-relativistic)")},
+        // Thinner than any plasma: the mass density underflows, the speed is still known.
+        {"alfven_speed", {{"B", "1 T"}, {"n", "1e-300"}},
+         refusal("alfven_speed", "the Alfven speed comes out at 2.18061e+166 m/s, at or above the speed of light c: "
+                                 "the formula assumes v_A << c (non-relativistic)")},
+        {"thermal_speed", {{"T", "1e12 K"}, {"convention", "rms"}},
+         refusal("thermal_speed",
+                 std::string("the thermal speed comes out at 6.74307e+09 m/s, at or above the speed of light c: ") +
+                     thermal)},
+        {"thermal_speed", {{"T", "1e308 K"}, {"convention", "most_probable"}},
+         refusal("thermal_speed",
+                 std::string("the thermal speed comes out at more than 1e308 m/s, at or above the speed of light c: ") +
+                     thermal)},
+    });
+    // Just below c the formulas still answer: v_th = sqrt(3 k T / m_e) at 0.99 c.
+    const double T = 0.99 * 0.99 * 299792458.0 * 299792458.0 * 9.1093837139e-31 / (3 * 1.380649e-23);
+    const auto fast = ask("thermal_speed", {{"T", exact(T, "K")}, {"convention", "rms"}});
+    ASSERT_EQ(fast.outcome, "SOLVED") << fast.message;
+    EXPECT_TRUE(rounds_to(fast["v_th"], 0.99 * 299792458.0));
 }
 
 // ---- rounding ---------------------------------------------------------------------------------------

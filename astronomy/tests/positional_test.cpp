@@ -216,15 +216,18 @@ TEST(AltazFromHadec, NoAzimuthAtTheZenithOrNadir) {
     EXPECT_EQ(altaz(nan, 0.3, 0.4).error, zenith_message);
 }
 
-TEST(AltazFromHadec, TheZenithMarginAppliesToTheAltitudeNotToItsSine) {
-    // Here sin^2 + cos^2 comes out one unit in the last place short of 1, and the arc
-    // sine of that lies about 1.5e-8 rad below the zenith, outside the margin.
-    Outcome r = altaz(0.0, 0.037, 0.037);
-    ASSERT_TRUE(r.answered) << r.error.value_or("");
-    EXPECT_LT(r["alt_deg"], 90.0);
-    EXPECT_GT(r["alt_deg"], 90.0 - 1e-6);
-    // Where the sum is exactly 1 the same geometry is refused.
+TEST(AltazFromHadec, NearTheZenithTheAltitudeKeepsItsDigits) {
+    // A star on the meridian at the observer's latitude is at the zenith, also where
+    // sin^2 + cos^2 comes out one unit in the last place short of 1 and the arc sine of the
+    // altitude's sine would have put it 1.5e-8 rad below.
+    EXPECT_EQ(altaz(0.0, 0.037, 0.037).error, zenith_message);
     EXPECT_EQ(altaz(0.0, 0.074, 0.074).error, zenith_message);
+    // 1e-8 rad from the zenith: 90 degrees less 1e-8 rad, where the arc sine would keep
+    // half the digits (mpmath at 50 digits, from the altitude's sine and cosine).
+    Outcome r = altaz(0.0, 0.03700001, 0.037);
+    ASSERT_TRUE(r.answered) << r.error.value_or("");
+    EXPECT_TRUE(rounds_to(r["alt_deg"], 89.999999427042205));
+    EXPECT_EQ(r["az_deg"], 0.0);
 }
 
 TEST(AltazFromHadec, AnInfiniteHourAngleIsAMathDomainError) {
@@ -296,6 +299,10 @@ TEST(AngularSeparation, StaysExactAtBothEnds) {
     // One milliarcsecond apart on the equator.
     Outcome close = separation(0.0, 0.0, 1e-3 * ARCSEC, 0.0);
     EXPECT_TRUE(rounds_to(close["sep_arcsec"], 1e-3));
+    // A nano-arcsecond of right ascension at dec 0.3, and a nanoradian from the antipode
+    // (Vincenty's formula at 60 digits with mpmath).
+    EXPECT_TRUE(rounds_to(separation(0.0, 0.3, 4.84813681109536e-15, 0.3)["sep_arcsec"], 9.5533648912560603e-10));
+    EXPECT_TRUE(rounds_to(separation(0.0, 0.5, pi, -0.5 + 1e-9)["sep_arcsec"], 647999.9997937352));
 }
 
 TEST(AngularSeparation, DeclinationsUpToThePolesAreAccepted) {
@@ -308,9 +315,13 @@ TEST(AngularSeparation, DeclinationsUpToThePolesAreAccepted) {
     EXPECT_EQ(separation(0.0, 0.0, 0.0, -above).error, separation_message);
     EXPECT_EQ(separation(0.0, 95 * DEG, 6 * 15 * DEG, 0.0).error, separation_message);
     EXPECT_EQ(separation(0.0, nan, 0.0, 0.0).error, separation_message);
-    // The right ascensions are not checked, but their difference must have a sine.
+    // The right ascensions are not checked: an infinite one has no sine, while any finite
+    // one is reduced exactly, even where the difference of the two would overflow
+    // (mpmath at 50 digits, each angle reduced by itself).
     EXPECT_EQ(separation(inf, 0.1, 0.0, 0.2).error, "math domain error");
-    EXPECT_EQ(separation(-1e308, 0.1, 1e308, 0.2).error, "math domain error");
+    Outcome far = separation(-1e308, 0.1, 1e308, 0.2);
+    ASSERT_TRUE(far.answered) << far.error.value_or("");
+    EXPECT_TRUE(rounds_to(far["sep_deg"], 53.553223930803156));
     EXPECT_TRUE(separation(-40.0, 0.1, 100.0, 0.2).answered);
 }
 
@@ -349,9 +360,13 @@ TEST(PositionAngle, NoDirectionAtAPoleOrBetweenCoincidentPositions) {
     EXPECT_EQ(position(0.0, 0.0, 0.0, 0.0).error, coincide_message);
     EXPECT_EQ(position(0.3, -0.2, 0.3, -0.2).error, coincide_message);
     EXPECT_EQ(position(0.0, 0.5, pi, -0.5).error, coincide_message);
-    // On the equator h is exactly the difference of right ascension: 1e-12 itself passes.
-    EXPECT_EQ(position(0.0, 0.0, 1e-12, 0.0).text("pa_deg"), "90.0");
-    EXPECT_EQ(position(0.0, 0.0, 9.99e-13, 0.0).error, coincide_message);
+    EXPECT_EQ(position(0.0, 0.5, 2 * pi, 0.5).error, coincide_message);  // 0 and 360 degrees
+    // Only coincident or opposite positions have no direction: a hair apart they have one.
+    for (double apart : {1e-12, 9.99e-13, 1e-300}) {
+        EXPECT_EQ(position(0.0, 0.0, apart, 0.0).text("pa_deg"), "90.0") << apart;
+        EXPECT_EQ(position(0.0, 0.0, 0.0, apart).text("pa_deg"), "0.0") << apart;
+    }
+    EXPECT_TRUE(position(0.0, 0.5, pi, 1e-12 - 0.5).answered);
 }
 
 // astropy 5.2.1: SkyCoord(ra1, dec1).separation(SkyCoord(ra2, dec2)) and .position_angle,

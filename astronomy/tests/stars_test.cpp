@@ -90,24 +90,36 @@ TEST(StefanBoltzmann, ExtremesOfTheFloatRange) {
                       "Luminosity of a star (Stefan-Boltzmann): with these inputs, L comes out beyond the largest "
                       "number this program can represent (about 1e308)."}});
     // Subnormal inputs pass the check, but the area underflows to a luminosity of 0; T ** 4
-    // beyond the doubles is the power's overflow; T * T or the area underflowing to 0 is a
-    // division by zero; R^2 or T^4 beyond the doubles divides L down to 0. Each is the
-    // inputs' doing, none an answer.
+    // beyond the doubles is the power's overflow; a radius of 1e-300 m at 1e-300 K has a
+    // luminosity far below the doubles. Each is the inputs' doing, none an answer.
     const std::pair<const char*, Inputs> beyond[] = {
         {"stellar_luminosity", {{"R", "1e-320 m"}, {"T", "5772 K"}}},
         {"stellar_luminosity", {{"R", "1 m"}, {"T", "1e80 K"}}},
         {"stellar_luminosity", {{"R", "1e300 m"}, {"T", "1e300 K"}}},
         {"stellar_luminosity", {{"R", "1 m"}, {"T", "1e-300 K"}}},
-        {"stellar_radius", {{"L", "1 Lsun"}, {"T", "1e-170 K"}}},
         {"stellar_radius", {{"L", "71.256 W"}, {"T", "1e300 K"}}},
-        {"effective_temperature", {{"L", "1 Lsun"}, {"R", "1e-170 m"}}},
-        {"effective_temperature", {{"L", "71.256 W"}, {"R", "1e300 m"}}},
     };
     for (const auto& [key, inputs] : beyond) {
         SCOPED_TRACE(request_text(key, inputs));
         const Reply r = ask(key, inputs);
         EXPECT_EQ(r.outcome, "INVALID_INPUT");
         EXPECT_EQ(r.message, beyond_range(key));
+    }
+    // A radius so large that it is no double is named as such.
+    EXPECT_EQ(ask("stellar_radius", {{"L", "1 Lsun"}, {"T", "1e-170 K"}}).message,
+              "Radius of a star from luminosity and temperature: with these inputs, R comes out beyond the largest "
+              "number this program can represent (about 1e308).");
+    // R^2 leaves the doubles, the temperature does not: (L / (4 pi sigma R^2))^(1/4) power by
+    // power (mpmath at 50 digits with the procedures' sigma).
+    const std::pair<Inputs, double> within[] = {
+        {{{"L", "1 Lsun"}, {"R", "1e-170 m"}}, 1.5224308722714788e93},
+        {{{"L", "71.256 W"}, {"R", "1e300 m"}}, 9.9999990711783197e-149},
+    };
+    for (const auto& [inputs, T] : within) {
+        SCOPED_TRACE(request_text("effective_temperature", inputs));
+        const Reply r = ask("effective_temperature", inputs);
+        ASSERT_EQ(r.outcome, "SOLVED") << r.message;
+        EXPECT_TRUE(rounds_to(r["T"], T));
     }
 }
 
@@ -140,19 +152,19 @@ TEST(BolometricMagnitudes, RefusalsAndVanishingFluxes) {
          "Apparent bolometric magnitude and flux: the luminosity and the distance must be a positive number."},
         {"apparent_bolometric_magnitude", {{"L", "-1 Lsun"}, {"d", "10 pc"}},
          "Apparent bolometric magnitude and flux: the luminosity and the distance must be a positive number."},
-        // A luminosity or flux so small that its ratio to the zero point underflows has no
-        // logarithm: the math module's own refusal is the answer.
+        // The magnitudes of a luminosity so small that its ratio to the zero point underflows
+        // are numbers, but L in solar luminosities, or the flux, lies below the doubles:
+        // the program's own sentence, never the math module's.
         {"bolometric_magnitude_from_luminosity", {{"L", "1e-300 W"}},
-         "Absolute bolometric magnitude from luminosity: math domain error."},
+         beyond_range("bolometric_magnitude_from_luminosity")},
         {"apparent_bolometric_magnitude", {{"L", "1e-300 W"}, {"d", "1 pc"}},
-         "Apparent bolometric magnitude and flux: math domain error."},
+         beyond_range("apparent_bolometric_magnitude")},
     });
-    expect_refusals({{"apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "1e-170 m"}},
-                      beyond_range("apparent_bolometric_magnitude")}});
-    // A flux beyond the doubles is infinite, and so is its magnitude: no answer.
-    expect_refusals({{"apparent_bolometric_magnitude", {{"L", "1e308 W"}, {"d", "1e-160 m"}},
-                      "Apparent bolometric magnitude and flux: with these inputs, m_bol comes out beyond the largest "
-                      "number this program can represent (about 1e308)."}});
+    // A flux beyond the doubles is no answer; the refusal names it, not its magnitude.
+    const std::string flux_beyond = "Apparent bolometric magnitude and flux: with these inputs, F comes out beyond the "
+                                    "largest number this program can represent (about 1e308).";
+    expect_refusals({{"apparent_bolometric_magnitude", {{"L", "1 Lsun"}, {"d", "1e-170 m"}}, flux_beyond},
+                     {"apparent_bolometric_magnitude", {{"L", "1e308 W"}, {"d", "1e-160 m"}}, flux_beyond}});
 }
 
 TEST(BolometricMagnitudes, ApparentAndAbsoluteMagnitudesHaveTheirOwnZeroPoints) {
@@ -238,11 +250,15 @@ TEST(FreeFall, RefusalsAndExtremes) {
         {"free_fall_time", {{"rho", "1e999 kg/m^3"}}, "rho='1e999 kg/m^3' is beyond the largest number this program can represent (about 1e308)."},
     });
     EXPECT_EQ(run("free_fall_time", {{"rho", Arg::number(nan)}}).error, "the density must be a positive number");
-    // 32 G rho underflowing to 0 leaves nothing to divide by; just above, the time is infinite.
-    expect_refusals({{"free_fall_time", {{"rho", "1e-320 kg/m^3"}}, beyond_range("free_fall_time")}});
-    expect_refusals({{"free_fall_time", {{"rho", "1e-310 kg/m^3"}},
-                      "Free-fall time of a uniform cloud: with these inputs, t_ff comes out beyond the largest number "
-                      "this program can represent (about 1e308)."}});
+    // 32 G rho underflows, the time does not: (3 pi / (32 G))^(1/2) rho^(-1/2) power by
+    // power (mpmath at 50 digits, the subnormal densities as the doubles they are).
+    const std::pair<const char*, double> thin[] = {{"1e-320 kg/m^3", 6.6429369460714728e164},
+                                                   {"1e-310 kg/m^3", 6.6428999686668325e159}};
+    for (const auto& [rho, t_ff] : thin) {
+        const Reply r = ask("free_fall_time", {{"rho", rho}});
+        ASSERT_EQ(r.outcome, "SOLVED") << rho << ": " << r.message;
+        EXPECT_TRUE(rounds_to(r["t_ff"], t_ff)) << rho;
+    }
 }
 
 // ---- independent references -------------------------------------------------------------------------

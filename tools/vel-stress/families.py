@@ -403,17 +403,71 @@ EXTREME_NUMBERS = ["1e300", "1e-300", "1e-320", "1e200", "1e-200", "-1e300", "-1
                    "1.7976931348623157e308", "2.2250738585072014e-308", "1e154", "1e-154", "1e103", "1e-103"]
 
 
+# How close an input comes to another or to a bound: where formulas that subtract nearly
+# equal numbers lose their digits.
+NEAR = [1e-8, 1e-12, 1e-15]
+# Values where a formula of the kind may cancel or reach a bound, in the kind's own unit.
+KIND_BOUNDS = {"angle": [0.0, 1.5707963267948966, 3.141592653589793, -1.5707963267948966],
+               "number": [0.0, 1.0, -1.0]}
+
+
+def example_number(value):
+    """(number, unit text) of a worked example's input, or None for a choice or a text."""
+    if isinstance(value, bool):
+        return None
+    if isinstance(value, (int, float)):
+        return float(value), ""
+    if isinstance(value, str):
+        head, _, unit = value.strip().partition(" ")
+        try:
+            return float(head), unit.strip()
+        except ValueError:
+            return None
+    return None
+
+
+def near_edges(rng, procedure, inputs):
+    """The worked example with one input brought within 1e-8, 1e-12 or 1e-15 of another input
+    of its kind, or of a value where its kind's formulas cancel (0, 1, a right angle)."""
+    decls = [d for d in procedure["inputs"] if d["type"] == "number" and not d["choices"]]
+    known = {d["symbol"]: example_number(inputs.get(d["symbol"])) for d in decls}
+    known = {k: v for k, v in known.items() if v is not None}
+    if not known:
+        return
+    near = rng.choice(NEAR) * rng.choice([1, -1])
+    pairs = [(a, b) for a in decls for b in decls
+             if a is not b and a["kind"] == b["kind"] and a["symbol"] in known and b["symbol"] in known
+             and known[a["symbol"]][1] == known[b["symbol"]][1]]
+    if pairs and rng.random() < 0.5:
+        moved, fixed = rng.choice(pairs)
+        x, unit = known[fixed["symbol"]]
+        target = x * (1 + near) if x != 0 else near
+        inputs[moved["symbol"]] = (f"{target:.17g} " + unit).strip()
+        return
+    decl = rng.choice([d for d in decls if d["symbol"] in known])
+    x, unit = known[decl["symbol"]]
+    bound = rng.choice(KIND_BOUNDS.get(decl["kind"], [0.0]))
+    # In the kind's own unit: an angle in radians, the others as the example writes them.
+    if decl["kind"] == "angle":
+        unit = "rad"
+    target = bound * (1 + near) if bound != 0 else abs(near) * (abs(x) if x else 1.0)
+    inputs[decl["symbol"]] = (f"{target:.17g} " + unit).strip()
+
+
 def gen_extremes(rng, counter=[0]):
     """Every capability in turn: its worked example with one, two or all of its numeric inputs
     at the edges of the doubles, each in the kind's own unit (so finite once in SI), as text
-    or as a JSON number. Choices and other inputs stay as the example gives them."""
+    or as a JSON number; or with one input brought close to another or to a bound. Choices
+    and other inputs stay as the example gives them."""
     procedures = pack()["procedures"]
     kinds = pack()["kinds"]
     procedure = procedures[counter[0] % len(procedures)]
     counter[0] += 1
     inputs = example_inputs(procedure)
     decls = [d for d in procedure["inputs"] if d["type"] == "number" and not d["choices"]]
-    if decls:
+    if decls and rng.random() < 0.4:
+        near_edges(rng, procedure, inputs)
+    elif decls:
         count = rng.choice([1, 1, 2, len(decls)])
         for decl in rng.sample(decls, min(count, len(decls))):
             number = rng.choice(EXTREME_NUMBERS)

@@ -231,9 +231,16 @@ def subnormal(x):
     return isinstance(x, float) and x != 0.0 and abs(x) < 2.2250738585072014e-308
 
 
+# The script language's own error texts and names: a message for the user never holds them.
+SCRIPT_WORDS = re.compile(r"math domain error|math range error|\w+Error\b|Traceback|NoneType|unsupported operand|"
+                          r"not supported between|could not convert|division by zero|Numerical result out of range|"
+                          r"int too large")
+
+
 def internal_error(request, reply):
-    """Why a reply to finite, accepted inputs blames the engine, or None: such inputs may be
-    refused (their computation leaving the doubles is their own doing), never called a defect."""
+    """Why a reply to finite, accepted inputs blames the engine or speaks in the script
+    language's words, or None: such inputs may be refused (their computation leaving the
+    doubles is their own doing) in the program's own sentences, never called a defect."""
     if not request.sound:
         return None
     try:
@@ -242,6 +249,10 @@ def internal_error(request, reply):
         return None
     if isinstance(answer, dict) and answer.get("outcome") == "INTERNAL_ERROR":
         return "INTERNAL_ERROR for finite inputs the capability accepts: " + str(answer.get("message"))[:120]
+    if isinstance(answer, dict) and isinstance(answer.get("message"), str):
+        words = SCRIPT_WORDS.search(answer["message"])
+        if words:
+            return f"a message in the script language's words ({words.group(0)}): " + answer["message"][:120]
     return None
 
 

@@ -37,10 +37,15 @@ PyResult einstein_radius(const PyValue& M, const PyValue& D_l, const PyValue& D_
     VEL_LET(c2, op_pow(c, int_v(2)));
     VEL_LET(f, op_truediv(m, c2));
     VEL_LET(e, op_sub(D_s, D_l));
-    VEL_LET(p, op_mul(f, e));
-    VEL_LET(q, op_mul(D_l, D_s));
-    VEL_LET(ratio, op_truediv(p, q));
-    VEL_LET(theta_E, math1("sqrt", ratio));
+    // D_l D_s overflows for lenses far beyond any universe, where the angle need not.
+    VEL_LET(theta_E, within_range(
+                         [&]() -> PyResult {
+                             VEL_LET(p, op_mul(f, e));
+                             VEL_LET(q, op_mul(D_l, D_s));
+                             VEL_LET(ratio, op_truediv(p, q));
+                             return math1("sqrt", ratio);
+                         },
+                         [&] { return product_of_powers(1.0, {{f, 1, 2}, {e, 1, 2}, {D_l, -1, 2}, {D_s, -1, 2}}); }));
     VEL_LET(arcsec, get_arcsec());
     VEL_LET(theta_E_arcsec, op_truediv(theta_E, arcsec));
     VEL_LET(R_E, op_mul(theta_E, D_l));

@@ -25,6 +25,13 @@ PyResult redshift_not_positive_check(const PyValue& z) {
     return PyValue();
 }
 
+// t < T / 2: a lookback time short enough for the redshift to be computed from the time
+// itself rather than from the age left at it, which carries the rounding of the age.
+PyResult recent(const PyValue& t, const PyValue& age) {
+    VEL_LET(half, op_truediv(age, int_v(2)));
+    return op_lt(t, half);
+}
+
 // float(quad(g, [a, b])).
 PyResult integrate(const PyValue& g, PyValue a, PyValue b) {
     const PyValue args[] = {g, new_list({std::move(a), std::move(b)})};
@@ -44,12 +51,14 @@ PyResult comoving_metres(const PyValue& H, const PyValue& z, const PyValue& Om) 
 
 PyResult redshift_from_wavelengths(const PyValue& lam_obs, const PyValue& lam_rest) {
     VEL_CHECK(require_positive("the two wavelengths", {lam_obs, lam_rest}));
-    VEL_LET(ratio, op_truediv(lam_obs, lam_rest));
-    VEL_LET(z, op_sub(ratio, int_v(1)));
+    // The shift first and then the ratio: lam_obs / lam_rest - 1 keeps none of the digits
+    // of a shift near the last place of the ratio, while the difference of two nearby
+    // wavelengths is exact.
+    VEL_LET(d_lambda, op_sub(lam_obs, lam_rest));
+    VEL_LET(z, op_truediv(d_lambda, lam_rest));
     VEL_LET(beta, doppler_beta(z));
     VEL_LET(c, get_c_light());
     VEL_LET(v, op_mul(beta, c));
-    VEL_LET(d_lambda, op_sub(lam_obs, lam_rest));
     return round_outputs(output_dict({{"z", z}, {"v", v}, {"beta", beta}, {"d_lambda", d_lambda}}));
 }
 
@@ -102,14 +111,26 @@ PyResult redshift_at_lookback_time(const PyValue& t, const PyValue& H0, const Py
         VEL_LET(age, op_truediv(int_v(2), three_h));
         VEL_LET(too_long, op_le(age, t));
         if (is_true(too_long)) return refuse("the lookback time must be shorter than the age of the universe");
-        VEL_LET(left, op_sub(age, t));
-        VEL_LET(fraction, op_truediv(left, age));
         VEL_LET(minus_two, op_neg(int_v(2)));
         VEL_LET(exponent, op_truediv(minus_two, int_v(3)));
-        VEL_LET(power, op_pow(fraction, exponent));
-        VEL_LET(result, op_sub(power, int_v(1)));
+        VEL_LET(early, recent(t, age));
+        if (is_true(early)) {
+            // z = (1 - t/T)^(-2/3) - 1 = expm1(-2/3 log1p(-t/T)): a short lookback time
+            // gives a small z, which the power minus 1 would lose.
+            VEL_LET(share, op_truediv(t, age));
+            VEL_LET(minus_share, op_neg(share));
+            VEL_LET(log_left, math1("log1p", minus_share));
+            VEL_LET(scaled, op_mul(exponent, log_left));
+            VEL_LET(result, math1("expm1", scaled));
+            z = std::move(result);
+        } else {
+            VEL_LET(left, op_sub(age, t));
+            VEL_LET(fraction, op_truediv(left, age));
+            VEL_LET(power, op_pow(fraction, exponent));
+            VEL_LET(result, op_sub(power, int_v(1)));
+            z = std::move(result);
+        }
         T = std::move(age);
-        z = std::move(result);
     } else {
         // The age at z is asinh(s (1 + z)^(-3/2)) / B, solved for z in closed form.
         VEL_LET(OL, op_sub(int_v(1), Om));
@@ -122,15 +143,39 @@ PyResult redshift_at_lookback_time(const PyValue& t, const PyValue& H0, const Py
         VEL_LET(age, op_truediv(asinh_s, B));
         VEL_LET(too_long, op_le(age, t));
         if (is_true(too_long)) return refuse("the lookback time must be shorter than the age of the universe");
-        VEL_LET(left, op_sub(age, t));
-        VEL_LET(scaled, op_mul(B, left));
-        VEL_LET(sinh_value, math1("sinh", scaled));
-        VEL_LET(base, op_truediv(s, sinh_value));
         VEL_LET(exponent, op_truediv(int_v(2), int_v(3)));
-        VEL_LET(power, op_pow(base, exponent));
-        VEL_LET(result, op_sub(power, int_v(1)));
+        VEL_LET(early, recent(t, age));
+        if (is_true(early)) {
+            // With X = B T = asinh(s) and Y = B t, 1 + z = (sinh X / sinh(X - Y))^(2/3)
+            // and sinh(X - Y) / sinh X = 1 + D, D = 2 sinh(Y/2)^2 - coth(X) sinh(Y), so that
+            // z = expm1(-2/3 log1p(D)) keeps the digits of a small z; coth X = sqrt(1 + s^2) / s.
+            VEL_LET(Y, op_mul(B, t));
+            VEL_LET(half_Y, op_truediv(Y, int_v(2)));
+            VEL_LET(sinh_half, math1("sinh", half_Y));
+            VEL_LET(sinh_half2, op_mul(sinh_half, sinh_half));
+            VEL_LET(rise, op_mul(int_v(2), sinh_half2));
+            VEL_LET(ss, op_mul(s, s));
+            VEL_LET(one_ss, op_add(int_v(1), ss));
+            VEL_LET(root, math1("sqrt", one_ss));
+            VEL_LET(coth, op_truediv(root, s));
+            VEL_LET(sinh_Y, math1("sinh", Y));
+            VEL_LET(fall, op_mul(coth, sinh_Y));
+            VEL_LET(D, op_sub(rise, fall));
+            VEL_LET(log_ratio, math1("log1p", D));
+            VEL_LET(minus_exponent, op_neg(exponent));
+            VEL_LET(scaled, op_mul(minus_exponent, log_ratio));
+            VEL_LET(result, math1("expm1", scaled));
+            z = std::move(result);
+        } else {
+            VEL_LET(left, op_sub(age, t));
+            VEL_LET(scaled, op_mul(B, left));
+            VEL_LET(sinh_value, math1("sinh", scaled));
+            VEL_LET(base, op_truediv(s, sinh_value));
+            VEL_LET(power, op_pow(base, exponent));
+            VEL_LET(result, op_sub(power, int_v(1)));
+            z = std::move(result);
+        }
         T = std::move(age);
-        z = std::move(result);
     }
     VEL_LET(gyr, get_gyr());
     VEL_LET(age_now_Gyr, op_truediv(T, gyr));
@@ -177,11 +222,10 @@ PyResult cosmological_distances(const PyValue& z, const PyValue& H0, const PyVal
     VEL_LET(one_plus_z_for_D_A, op_add(int_v(1), z));
     VEL_LET(D_A, op_truediv(D_C, one_plus_z_for_D_A));
     VEL_LET(D_A_Mpc, op_truediv(D_A, mpc));
-    // mu = 5 * log10(D_L / (10 * PC))
+    // mu = 5 * log10(D_L / (10 * PC)), its value kept when the quotient leaves the doubles
     VEL_LET(pc, get_pc());
     VEL_LET(ten_pc, op_mul(int_v(10), pc));
-    VEL_LET(ratio, op_truediv(D_L, ten_pc));
-    VEL_LET(log, math1("log10", ratio));
+    VEL_LET(log, log10_ratio(D_L, ten_pc));
     VEL_LET(mu, op_mul(int_v(5), log));
     return round_outputs(output_dict(
         {{"D_C", D_C}, {"D_C_Mpc", D_C_Mpc}, {"D_L_Mpc", D_L_Mpc}, {"D_A_Mpc", D_A_Mpc}, {"mu", mu}, {"D_L", D_L}}));

@@ -25,6 +25,32 @@ PyResult parsecs_to_light_years(const PyValue& d_pc) {
     return op_truediv(metres, ly);
 }
 
+// ln(10) as the double nearest to it.
+constexpr double ln_10 = 2.302585092994046;
+
+// mu = 5 log10(d / 10 pc), 10 pc being the double that a distance typed as 10 pc becomes.
+// Within a factor 2 of it through the exact difference d - 10 pc, where 5 log10(d / pc) - 5
+// would leave only rounding; as 5 log10(d / pc) - 5 elsewhere, and from the two logarithms
+// when d / pc leaves the doubles.
+PyResult distance_modulus(const PyValue& d) {
+    VEL_LET(pc, get_pc());
+    VEL_LET(ten_pc, op_mul(int_v(10), pc));
+    VEL_LET(ratio, op_truediv(d, ten_pc));
+    VEL_LET(above_half, op_lt(float_v(0.5), ratio));
+    bool near = is_true(above_half);
+    if (near) {
+        VEL_LET(below_two, op_lt(ratio, float_v(2.0)));
+        near = is_true(below_two);
+    }
+    if (near) {
+        VEL_LET(log, log10_ratio(d, ten_pc));
+        return op_mul(int_v(5), log);
+    }
+    VEL_LET(log, log10_ratio(d, pc));
+    VEL_LET(five_log, op_mul(int_v(5), log));
+    return op_sub(five_log, int_v(5));
+}
+
 // 10 ** ((-0.4) * x) with the int base.
 PyResult flux_factor(const PyValue& x) {
     VEL_LET(minus_04, op_neg(float_v(0.4)));
@@ -78,11 +104,16 @@ PyResult distance_unit_conversion(const PyValue& d) {
 
 PyResult distance_from_flux(const PyValue& L, const PyValue& F) {
     VEL_CHECK(require_positive("the luminosity and the flux", {L, F}));
-    // sqrt(L / ((4 * pi) * F))
+    // sqrt(L / ((4 * pi) * F)); the square of the distance leaves the doubles long before
+    // the distance does, and then it is (L / 4 pi)^(1/2) F^(-1/2).
     VEL_LET(four_pi, op_mul(int_v(4), float_v(pi_value)));
-    VEL_LET(area_flux, op_mul(four_pi, F));
-    VEL_LET(square, op_truediv(L, area_flux));
-    VEL_LET(d, math1("sqrt", square));
+    VEL_LET(d, within_range(
+                   [&]() -> PyResult {
+                       VEL_LET(area_flux, op_mul(four_pi, F));
+                       VEL_LET(square, op_truediv(L, area_flux));
+                       return math1("sqrt", square);
+                   },
+                   [&] { return product_of_powers(1.0, {{L, 1, 2}, {four_pi, -1, 2}, {F, -1, 2}}); }));
     VEL_LET(pc, get_pc());
     VEL_LET(d_pc, op_truediv(d, pc));
     VEL_LET(ly, get_ly());
@@ -114,31 +145,22 @@ PyResult combined_magnitude(const PyValue& m1, const PyValue& m2) {
     if (is_true(too_far)) return refuse("the two magnitudes must differ by at most 100");
     VEL_LET(bright, min_max(m1, m2, false));
     // bright - 2.5 * log10(1 + 10 ** ((-0.4) * abs(m1 - m2))), relative to the brighter
-    // star so that neither magnitude's own flux is ever formed.
+    // star so that neither magnitude's own flux is ever formed; the logarithm as log1p of
+    // the fainter star's share, since 1 + share keeps nothing of a share below 1e-16.
     VEL_LET(minus_04, op_neg(float_v(0.4)));
-    // Formed again, as the script forms it, so that the steps counted are the same.
-    VEL_LET(difference_for_size, op_sub(m1, m2));
-    // Formed again, as the script forms it, so that the steps counted are the same.
-    VEL_LET(size_for_exponent, builtin_abs(difference_for_size));
-    VEL_LET(exponent, op_mul(minus_04, size_for_exponent));
+    VEL_LET(exponent, op_mul(minus_04, size));
     VEL_LET(fainter, op_pow(int_v(10), exponent));
-    VEL_LET(sum, op_add(int_v(1), fainter));
-    VEL_LET(log, math1("log10", sum));
-    VEL_LET(term, op_mul(float_v(2.5), log));
-    VEL_LET(m, op_sub(bright, term));
-    VEL_LET(brightening, op_sub(bright, m));
+    VEL_LET(natural, math1("log1p", fainter));
+    VEL_LET(log, op_truediv(natural, float_v(ln_10)));
+    VEL_LET(brightening, op_mul(float_v(2.5), log));
+    VEL_LET(m, op_sub(bright, brightening));
     return round_outputs(output_dict({{"m", m}, {"brightening", brightening}}));
 }
 
 PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A) {
     VEL_CHECK(require_positive("the distance", {d}));
     VEL_CHECK(extinction_check(A));
-    // mu = 5 * log10(d / PC) - 5
-    VEL_LET(pc, get_pc());
-    VEL_LET(d_pc_first, op_truediv(d, pc));
-    VEL_LET(log, math1("log10", d_pc_first));
-    VEL_LET(five_log, op_mul(int_v(5), log));
-    VEL_LET(mu, op_sub(five_log, int_v(5)));
+    VEL_LET(mu, distance_modulus(d));
     VEL_LET(apparent_less_mu, op_sub(m, mu));
     VEL_LET(M, op_sub(apparent_less_mu, A));
     // Formed again, as the script forms it, so that the steps counted are the same.

@@ -69,10 +69,24 @@ PyResult comoving_distance(const PyValue& z, const PyValue& Om) {
 }
 
 PyResult doppler_beta(const PyValue& z) {
+    // ((1 + z)^2 - 1) / ((1 + z)^2 + 1) without forming (1 + z)^2 - 1, which loses every
+    // digit of a small z: below z = 1 as w / (w + 2) with w = z (2 + z) (a blueshift whose
+    // ratio of wavelengths rounded 1 + z to 0 gives -1); from z = 1 on through
+    // q = 1 / (1 + z), as (1 - q)(1 + q) / (1 + q^2), which no large z overflows.
+    VEL_LET(small, op_lt(z, int_v(1)));
+    if (is_true(small)) {
+        VEL_LET(two_plus, op_add(int_v(2), z));
+        VEL_LET(w, op_mul(z, two_plus));
+        VEL_LET(d, op_add(w, int_v(2)));
+        return op_truediv(w, d);
+    }
     VEL_LET(a, op_add(int_v(1), z));
-    VEL_LET(x, op_pow(a, int_v(2)));
-    VEL_LET(n, op_sub(x, int_v(1)));
-    VEL_LET(d, op_add(x, int_v(1)));
+    VEL_LET(q, op_truediv(int_v(1), a));
+    VEL_LET(minus, op_sub(int_v(1), q));
+    VEL_LET(plus, op_add(int_v(1), q));
+    VEL_LET(n, op_mul(minus, plus));
+    VEL_LET(qq, op_mul(q, q));
+    VEL_LET(d, op_add(int_v(1), qq));
     return op_truediv(n, d);
 }
 

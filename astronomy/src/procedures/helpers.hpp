@@ -11,8 +11,10 @@
 
 #include <concepts>
 #include <cstdint>
+#include <expected>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -179,6 +181,53 @@ PyResult within_quarter_turn(const PyValue& angle, Compare compare);
 // None when both angles lie within +-pi/2 (declination checked first).
 PyResult check_dec_lat(const PyValue& dec, const PyValue& lat);
 
+// ---- numbers at the edges --------------------------------------------------------------------------
+// What keeps a result's digits where a formula would lose them: sums that carry their own
+// rounding error, a logarithm of a ratio that stays exact near 1 and past the range of the
+// doubles, a product of powers computed without leaving that range on the way, and the
+// refusals of a result beyond the doubles or of a speed a slow-motion formula cannot give.
+
+// Counts n steps against the work limit, for a computation made on plain doubles: the
+// limit's error once it is reached.
+std::optional<PyError> count_steps(int n);
+
+// s + err == a + b exactly, s the rounded sum; six counted steps.
+struct ExactSum {
+    double sum;
+    double error;
+};
+std::expected<ExactSum, PyError> exact_sum(double a, double b);
+
+// The refusal of inputs with which a step leaves the range of the doubles: the dispatcher
+// answers it with the program's sentence for that, as it does a power that overflows.
+std::unexpected<PyError> beyond_range();
+
+// None while speed < c; else the refusal "{what} comes out at {speed} m/s, at or above the
+// speed of light c: {assumption}", for a formula that holds only for slow motion.
+PyResult require_below_light(const PyValue& speed, std::string_view what, std::string_view assumption);
+
+// log10(x / y) for positive x and y: through log1p of the exact difference when the ratio
+// is near 1, through log10(x) - log10(y) when the ratio lies beyond the doubles, and as
+// log10 of the ratio otherwise. Beyond range when x underflowed to 0.
+PyResult log10_ratio(const PyValue& x, const PyValue& y);
+
+// One factor of a product of powers: x ** (num / den), x a positive finite number.
+struct Power {
+    PyValue x;
+    int num = 1;
+    int den = 1;
+};
+// coefficient * x1 ** p1 * x2 ** p2 * ..., each power taken on the mantissa and the binary
+// exponent apart, so that only the result itself can leave the range of the doubles.
+PyResult product_of_powers(double coefficient, std::initializer_list<Power> factors);
+
+// Runs `direct`, the formula as written; when one of its steps left the range of the
+// doubles (a power or product that overflowed, a quotient that underflowed) runs
+// `rescaled`, the same quantity in a form that only leaves the range when the quantity
+// itself does. Ordinary inputs keep exactly the result of the written formula.
+template <class Direct, class Rescaled>
+PyResult within_range(Direct&& direct, Rescaled&& rescaled);
+
 // ---- flat universe ------------------------------------------------------------------------------
 
 // The checked parameters: H0 in s^-1. A None z skips the redshift check.
@@ -191,5 +240,35 @@ PyValue make_lookback_integrand(PyValue f);
 PyResult comoving_distance(const PyValue& z, const PyValue& Om);
 // v/c of a radial relativistic Doppler shift of redshift z.
 PyResult doppler_beta(const PyValue& z);
+
+// ---- within_range ---------------------------------------------------------------------------------
+
+// The floating-point range flags raised since it began; `forget` puts them back as they
+// were before it, for a first attempt whose result is thrown away.
+class RangeAttempt {
+public:
+    RangeAttempt();
+    ~RangeAttempt();
+    RangeAttempt(const RangeAttempt&) = delete;
+    RangeAttempt& operator=(const RangeAttempt&) = delete;
+    bool left() const;
+    void forget();
+
+private:
+    int before_;
+};
+
+template <class Direct, class Rescaled>
+PyResult within_range(Direct&& direct, Rescaled&& rescaled) {
+    {
+        RangeAttempt attempt;
+        PyResult first = direct();
+        if (first && !attempt.left()) return first;
+        if (!first && first.error().kind != ErrorKind::Overflow && first.error().kind != ErrorKind::ZeroDivision)
+            return first;
+        attempt.forget();
+    }
+    return rescaled();
+}
 
 }  // namespace vel::astro

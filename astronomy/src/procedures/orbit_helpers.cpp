@@ -4,6 +4,7 @@
 
 #include "lib/lib.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vel::astro {
@@ -15,6 +16,61 @@ namespace {
 std::expected<double, PyError> math_float(double (*fn)(double), double x) {
     if (std::isinf(x)) return std::unexpected(PyError{ErrorKind::Value, "math domain error"});
     return fn(x);
+}
+
+// theta - sin(theta) cos(theta) = (phi - sin(phi)) / 2 with phi = 2 theta: twice the area
+// of a circular segment of half-angle theta in a unit circle. Below phi = 1 by its series,
+// whose terms fall fast and which keeps the digits that phi - sin(phi) would cancel.
+std::expected<double, PyError> segment(double theta) {
+    const double phi = 2 * theta;
+    if (phi >= 1.0) {
+        if (auto limit = count_steps(3)) return std::unexpected(*limit);
+        return (phi - std::sin(phi)) / 2;
+    }
+    // phi^3/3! - phi^5/5! + ..., each term from the last; eleven terms reach below 1e-20
+    // of the first at phi = 1.
+    const double phi2 = phi * phi;
+    double term = phi * phi2 / 6;
+    double sum = term;
+    for (int n = 2; n <= 11; ++n) {
+        if (auto limit = count_steps(4)) return std::unexpected(*limit);
+        term *= -phi2 / ((2 * n) * (2 * n + 1));
+        sum += term;
+    }
+    return sum / 2;
+}
+
+// The overlap of the unit disk and a disk of radius k whose centres lie b apart, where the
+// two circles cross (1 - k < b < 1 + k). The gaps to the two contacts, 1 + k - b and
+// b + k - 1, are formed from exact sums: at a contact everything else is a multiple of
+// them. With sq = sqrt((1 + k - b)(b + k - 1)(b - k + 1)(b + k + 1)), four times the area
+// of the triangle of the two centres and a crossing point, the half-angles of the two arcs
+// are atan2(sq, b^2 + k^2 - 1) at the planet and atan2(sq, b^2 + 1 - k^2) at the star, and
+// the overlap is k^2 segment(theta_planet) + segment(theta_star).
+PyResult lens_area(const PyValue& k_value, const PyValue& b_value) {
+    auto k_float = to_float(k_value);
+    if (!k_float) return std::unexpected(k_float.error());
+    auto b_float = to_float(b_value);
+    if (!b_float) return std::unexpected(b_float.error());
+    const double k = *k_float, b = *b_float;
+    auto outer_sum = exact_sum(1.0, k);
+    if (!outer_sum) return std::unexpected(outer_sum.error());
+    auto inner_sum = exact_sum(b, k);
+    if (!inner_sum) return std::unexpected(inner_sum.error());
+    if (auto limit = count_steps(24)) return std::unexpected(*limit);
+    // Rounding can only bring a gap to 0 at its contact, never below.
+    const double outer_gap = std::max(0.0, (outer_sum->sum - b) + outer_sum->error);
+    const double inner_gap = std::max(0.0, (inner_sum->sum - 1.0) + inner_sum->error);
+    const double far_side = b + (1.0 - k);
+    const double span = (b + k) + 1.0;
+    const double sq = std::sqrt(outer_gap) * std::sqrt(inner_gap) * std::sqrt(far_side) * std::sqrt(span);
+    const double theta_planet = std::atan2(sq, (b - 1.0) * (b + 1.0) + k * k);
+    const double theta_star = std::atan2(sq, b * b + (1.0 - k) * (1.0 + k));
+    auto planet_part = segment(theta_planet);
+    if (!planet_part) return std::unexpected(planet_part.error());
+    auto star_part = segment(theta_star);
+    if (!star_part) return std::unexpected(star_part.error());
+    return float_v(k * k * *planet_part + *star_part);
 }
 
 }  // namespace
@@ -60,6 +116,9 @@ PyResult solve_kepler_equation(const PyValue& M_value, const PyValue& e_value) {
         const double mean = E - e_sin;
         VEL_STEP();
         const double f = mean - M;
+        // An iterate that solves the equation exactly is the answer: the bracket would
+        // otherwise move it by the tolerance (M = 0 would not give E = 0).
+        if (f == 0.0) return float_v(E);
         VEL_STEP();
         if (0 < f)
             hi = E;
@@ -115,53 +174,8 @@ PyResult disk_overlap_area(const PyValue& k, const PyValue& b) {
         VEL_LET(pk, op_mul(float_v(pi_value), k));
         return op_mul(pk, k);
     }
-    // The grazing case: two circular segments. The clamps keep rounding from pushing the
-    // cosines outside [-1, 1] and the product under the root below zero.
-    VEL_LET(minus_one, op_neg(float_v(1.0)));
-    // c0 = ((b*b + k*k) - 1) / ((2*b) * k)
-    VEL_LET(bb, op_mul(b, b));
-    VEL_LET(kk, op_mul(k, k));
-    VEL_LET(bb_kk, op_add(bb, kk));
-    VEL_LET(n0, op_sub(bb_kk, int_v(1)));
-    VEL_LET(two_b, op_mul(int_v(2), b));
-    VEL_LET(d0, op_mul(two_b, k));
-    VEL_LET(q0, op_truediv(n0, d0));
-    VEL_LET(min0, min_max(float_v(1.0), q0, false));
-    VEL_LET(c0, min_max(minus_one, min0, true));
-    VEL_LET(a0, math1("acos", c0));
-    // c1 = ((b*b + 1) - k*k) / (2*b)
-    // Formed again, as the script forms it, so that the steps counted are the same.
-    VEL_LET(minus_one_for_c1, op_neg(float_v(1.0)));
-    VEL_LET(bb1, op_mul(b, b));
-    VEL_LET(bb_1, op_add(bb1, int_v(1)));
-    VEL_LET(kk1, op_mul(k, k));
-    VEL_LET(n1, op_sub(bb_1, kk1));
-    VEL_LET(d1, op_mul(int_v(2), b));
-    VEL_LET(q1, op_truediv(n1, d1));
-    VEL_LET(min1, min_max(float_v(1.0), q1, false));
-    VEL_LET(c1, min_max(minus_one_for_c1, min1, true));
-    VEL_LET(a1, math1("acos", c1));
-    // s = max(0.0, ((((-b + k) + 1) * ((b + k) - 1)) * ((b - k) + 1)) * ((b + k) + 1))
-    VEL_LET(neg_b, op_neg(b));
-    VEL_LET(f1a, op_add(neg_b, k));
-    VEL_LET(f1, op_add(f1a, int_v(1)));
-    VEL_LET(f2a, op_add(b, k));
-    VEL_LET(f2, op_sub(f2a, int_v(1)));
-    VEL_LET(p12, op_mul(f1, f2));
-    VEL_LET(f3a, op_sub(b, k));
-    VEL_LET(f3, op_add(f3a, int_v(1)));
-    VEL_LET(p123, op_mul(p12, f3));
-    VEL_LET(f4a, op_add(b, k));
-    VEL_LET(f4, op_add(f4a, int_v(1)));
-    VEL_LET(p1234, op_mul(p123, f4));
-    VEL_LET(s, min_max(float_v(0.0), p1234, true));
-    // ((k*k) * a0 + a1) - 0.5 * sqrt(s)
-    VEL_LET(kk2, op_mul(k, k));
-    VEL_LET(t0, op_mul(kk2, a0));
-    VEL_LET(t01, op_add(t0, a1));
-    VEL_LET(root, math1("sqrt", s));
-    VEL_LET(half_root, op_mul(float_v(0.5), root));
-    return op_sub(t01, half_root);
+    // The grazing case: two circular segments, worked on plain doubles.
+    return lens_area(k, b);
 }
 
 PyResult axis_ratio(const PyValue& e) {

@@ -28,11 +28,18 @@ PyResult planet_equilibrium_temperature(const PyValue& T_star, const PyValue& R_
     VEL_LET(T_eq, op_mul(u, w));
     // The flux at the planet does not depend on the albedo.
     VEL_LET(sigma, get_sigma_sb());
-    VEL_LET(t4, op_pow(T_star, int_v(4)));
-    VEL_LET(s1, op_mul(sigma, t4));
-    VEL_LET(dilution, op_truediv(R_star, a));
-    VEL_LET(s2, op_pow(dilution, int_v(2)));
-    VEL_LET(S, op_mul(s1, s2));
+    // T^4 overflows for stars far hotter than any, where sigma T^4 (R/a)^2 need not.
+    VEL_LET(S, within_range(
+                   [&]() -> PyResult {
+                       VEL_LET(t4, op_pow(T_star, int_v(4)));
+                       VEL_LET(s1, op_mul(sigma, t4));
+                       VEL_LET(dilution, op_truediv(R_star, a));
+                       VEL_LET(s2, op_pow(dilution, int_v(2)));
+                       return op_mul(s1, s2);
+                   },
+                   [&] {
+                       return product_of_powers(1.0, {{sigma, 1, 1}, {T_star, 4, 1}, {R_star, 2, 1}, {a, -2, 1}});
+                   }));
     return round_outputs(output_dict({{"T_eq", T_eq}, {"S", S}}));
 }
 
@@ -40,9 +47,13 @@ PyResult atmospheric_scale_height(const PyValue& T, const PyValue& mu, const PyV
     VEL_CHECK(require_positive("the temperature, the molar mass and the gravity", {T, mu, g}));
     // H = R T / (mu g), mu in kg/mol.
     VEL_LET(R, get_r_gas());
-    VEL_LET(n, op_mul(R, T));
-    VEL_LET(d, op_mul(mu, g));
-    VEL_LET(H, op_truediv(n, d));
+    VEL_LET(H, within_range(
+                   [&]() -> PyResult {
+                       VEL_LET(n, op_mul(R, T));
+                       VEL_LET(d, op_mul(mu, g));
+                       return op_truediv(n, d);
+                   },
+                   [&] { return product_of_powers(1.0, {{R, 1, 1}, {T, 1, 1}, {mu, -1, 1}, {g, -1, 1}}); }));
     VEL_LET(H_km, op_truediv(H, float_v(1000.0)));
     return round_outputs(output_dict({{"H", H}, {"H_km", H_km}}));
 }

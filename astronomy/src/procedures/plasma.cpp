@@ -9,6 +9,7 @@
 // afresh, as the int 2 times the float pi, wherever it is used.
 #include "procedures/procedures.hpp"
 
+#include "lib/lib.hpp"
 #include "procedures/helpers.hpp"
 
 #include <cmath>
@@ -66,15 +67,23 @@ PyResult gyro(const PyValue& B, const PyValue& m) {
     return op_truediv(eB, m);
 }
 
-// sqrt(((eps0 * k) * T) / ((n * e) * e)), shared by the two Debye procedures.
+// sqrt(((eps0 * k) * T) / ((n * e) * e)), shared by the two Debye procedures; as
+// (eps0 k T / n)^(1/2) / e power by power when a product on the way leaves the doubles.
 PyResult debye_length_of(const PyValue& T, const PyValue& n) {
     VEL_LET(eps0, get_eps0());
     VEL_LET(k, get_k_b());
     VEL_LET(eps0_k, op_mul(eps0, k));
-    VEL_LET(thermal, op_mul(eps0_k, T));
-    VEL_LET(charge, charge_squared_density(n));
-    VEL_LET(square, op_truediv(thermal, charge));
-    return math1("sqrt", square);
+    return within_range(
+        [&]() -> PyResult {
+            VEL_LET(thermal, op_mul(eps0_k, T));
+            VEL_LET(charge, charge_squared_density(n));
+            VEL_LET(square, op_truediv(thermal, charge));
+            return math1("sqrt", square);
+        },
+        [&]() -> PyResult {
+            VEL_LET(e, get_e_charge());
+            return product_of_powers(1.0, {{eps0_k, 1, 2}, {T, 1, 2}, {n, -1, 2}, {e, -1, 1}});
+        });
 }
 
 // (B * B) / (2 * mu0), shared by the magnetic pressure and the plasma beta.
@@ -119,13 +128,22 @@ PyResult gyrofrequency(const PyValue& B, const PyValue& particle) {
 PyResult upper_hybrid_frequency(const PyValue& B, const PyValue& n) {
     VEL_CHECK(require_positive("the field and the density", {B, n}));
     VEL_LET(m_e, get_m_e());
-    VEL_LET(wpe2, plasma_frequency_squared(n, m_e));
-    // Formed again, as the script forms it, so that the steps counted are the same.
-    VEL_LET(m_e_for_wce, get_m_e());
-    VEL_LET(wce, gyro(B, m_e_for_wce));
-    VEL_LET(wce2, op_mul(wce, wce));
-    VEL_LET(sum, op_add(wpe2, wce2));
-    VEL_LET(omega_uh, math1("sqrt", sum));
+    VEL_LET(wce, gyro(B, m_e));
+    // The squares leave the doubles in fields and densities far beyond any plasma, where
+    // the frequency need not: then it is the hypotenuse of the two frequencies.
+    VEL_LET(omega_uh, within_range(
+                          [&]() -> PyResult {
+                              VEL_LET(wpe2, plasma_frequency_squared(n, m_e));
+                              VEL_LET(wce2, op_mul(wce, wce));
+                              VEL_LET(sum, op_add(wpe2, wce2));
+                              return math1("sqrt", sum);
+                          },
+                          [&]() -> PyResult {
+                              VEL_LET(eps0, get_eps0());
+                              VEL_LET(eps0_m, op_mul(eps0, m_e));
+                              VEL_LET(wpe, plasma_frequency_by_root(n, eps0_m));
+                              return math_hypot(wpe, wce);
+                          }));
     VEL_LET(f_uh, cycles_per_second(omega_uh));
     return round_outputs(output_dict({{"omega_uh", omega_uh}, {"f_uh", f_uh}}));
 }
@@ -136,17 +154,28 @@ PyResult lower_hybrid_frequency(const PyValue& B, const PyValue& n) {
     VEL_LET(wci, gyro(B, m_p));
     VEL_LET(m_e, get_m_e());
     VEL_LET(wce, gyro(B, m_e));
-    // Formed again, as the script forms it, so that the steps counted are the same.
-    VEL_LET(m_p_for_wpi2, get_m_p());
-    VEL_LET(wpi2, plasma_frequency_squared(n, m_p_for_wpi2));
     // 1 / omega_lh^2 = 1 / (omega_ci omega_ce) + 1 / omega_pi^2, summed as reciprocals so
     // that neither term's square root is taken.
-    VEL_LET(gyro_product, op_mul(wci, wce));
-    VEL_LET(gyro_term, op_truediv(int_v(1), gyro_product));
-    VEL_LET(plasma_term, op_truediv(int_v(1), wpi2));
-    VEL_LET(s, op_add(gyro_term, plasma_term));
-    VEL_LET(root, math1("sqrt", s));
-    VEL_LET(omega_lh, op_truediv(int_v(1), root));
+    VEL_LET(omega_lh, within_range(
+                          [&]() -> PyResult {
+                              VEL_LET(wpi2, plasma_frequency_squared(n, m_p));
+                              VEL_LET(gyro_product, op_mul(wci, wce));
+                              VEL_LET(gyro_term, op_truediv(int_v(1), gyro_product));
+                              VEL_LET(plasma_term, op_truediv(int_v(1), wpi2));
+                              VEL_LET(s, op_add(gyro_term, plasma_term));
+                              VEL_LET(root, math1("sqrt", s));
+                              return op_truediv(int_v(1), root);
+                          },
+                          [&]() -> PyResult {
+                              // 1 / hypot(1 / sqrt(omega_ci omega_ce), 1 / omega_pi), no square formed.
+                              VEL_LET(gyro_mean, product_of_powers(1.0, {{wci, -1, 2}, {wce, -1, 2}}));
+                              VEL_LET(eps0, get_eps0());
+                              VEL_LET(eps0_m, op_mul(eps0, m_p));
+                              VEL_LET(wpi, plasma_frequency_by_root(n, eps0_m));
+                              VEL_LET(plasma_part, op_truediv(int_v(1), wpi));
+                              VEL_LET(sum, math_hypot(gyro_mean, plasma_part));
+                              return op_truediv(int_v(1), sum);
+                          }));
     VEL_LET(f_lh, cycles_per_second(omega_lh));
     return round_outputs(output_dict({{"omega_lh", omega_lh}, {"f_lh", f_lh}}));
 }
@@ -166,20 +195,29 @@ PyResult thermal_speed(const PyValue& T, const PyValue& convention, const PyValu
     VEL_LET(m, particle_mass(particle));
     VEL_LET(square, op_truediv(ckT, m));
     VEL_LET(v_th, math1("sqrt", square));
+    VEL_CHECK(require_below_light(
+        v_th, "the thermal speed", "the Maxwellian speeds assume v << c (non-relativistic particles)"));
     return round_outputs(output_dict({{"v_th", v_th}}));
 }
 
 PyResult alfven_speed(const PyValue& B, const PyValue& n) {
     VEL_CHECK(require_positive("the field and the density", {B, n}));
     VEL_LET(mu0, get_mu0());
-    VEL_LET(a, op_mul(mu0, n));
     // A fully ionised hydrogen plasma: each proton brings its electron into the mass density.
     VEL_LET(m_p, get_m_p());
     VEL_LET(m_e, get_m_e());
     VEL_LET(m, op_add(m_p, m_e));
-    VEL_LET(am, op_mul(a, m));
-    VEL_LET(s, math1("sqrt", am));
-    VEL_LET(v_A, op_truediv(B, s));
+    // The mass density of the thinnest plasmas underflows although the speed is a number:
+    // then B (mu0 m)^(-1/2) n^(-1/2), power by power.
+    VEL_LET(v_A, within_range(
+                     [&]() -> PyResult {
+                         VEL_LET(a, op_mul(mu0, n));
+                         VEL_LET(am, op_mul(a, m));
+                         VEL_LET(s, math1("sqrt", am));
+                         return op_truediv(B, s);
+                     },
+                     [&] { return product_of_powers(1.0, {{B, 1, 1}, {mu0, -1, 2}, {m, -1, 2}, {n, -1, 2}}); }));
+    VEL_CHECK(require_below_light(v_A, "the Alfven speed", "the formula assumes v_A << c (non-relativistic)"));
     VEL_LET(v_A_km_s, op_truediv(v_A, float_v(1000.0)));
     return round_outputs(output_dict({{"v_A", v_A}, {"v_A_km_s", v_A_km_s}}));
 }
@@ -205,12 +243,17 @@ PyResult gyroradius(const PyValue& B, const PyValue& v_perp, const PyValue& part
 
 PyResult inertial_length(const PyValue& n, const PyValue& particle) {
     VEL_CHECK(require_positive("the density", {n}));
-    VEL_LET(numerator, charge_squared_density(n));
     VEL_LET(eps0, get_eps0());
     VEL_LET(m, particle_mass(particle));
     VEL_LET(denominator, op_mul(eps0, m));
-    VEL_LET(square, op_truediv(numerator, denominator));
-    VEL_LET(omega_p, math1("sqrt", square));
+    // As for the plasma frequency itself, the square is left out when it leaves the doubles.
+    VEL_LET(omega_p, within_range(
+                         [&]() -> PyResult {
+                             VEL_LET(numerator, charge_squared_density(n));
+                             VEL_LET(square, op_truediv(numerator, denominator));
+                             return math1("sqrt", square);
+                         },
+                         [&] { return plasma_frequency_by_root(n, denominator); }));
     VEL_LET(c, get_c_light());
     VEL_LET(d, op_truediv(c, omega_p));
     // The kilometres come from the quotient formed again, not from d once more.
@@ -235,9 +278,13 @@ PyResult debye_number(const PyValue& T, const PyValue& n) {
     // N_D = 4 / 3 * pi * n * lambda_D ** 3, left to right, the cube a power.
     VEL_LET(four_thirds, op_truediv(int_v(4), int_v(3)));
     VEL_LET(sphere, op_mul(four_thirds, float_v(pi_value)));
-    VEL_LET(per_volume, op_mul(sphere, n));
-    VEL_LET(cube, op_pow(lambda_D, int_v(3)));
-    VEL_LET(N_D, op_mul(per_volume, cube));
+    VEL_LET(N_D, within_range(
+                     [&]() -> PyResult {
+                         VEL_LET(per_volume, op_mul(sphere, n));
+                         VEL_LET(cube, op_pow(lambda_D, int_v(3)));
+                         return op_mul(per_volume, cube);
+                     },
+                     [&] { return product_of_powers(1.0, {{sphere, 1, 1}, {n, 1, 1}, {lambda_D, 3, 1}}); }));
     return round_outputs(output_dict({{"N_D", N_D}, {"lambda_D", lambda_D}}));
 }
 

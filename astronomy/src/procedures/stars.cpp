@@ -17,11 +17,11 @@ namespace {
 // 4 * pi, the int on the left.
 PyResult four_pi() { return op_mul(int_v(4), float_v(pi_value)); }
 
-// (-2.5) * log10(x / zero_point): a magnitude on the scale whose zero is zero_point.
+// (-2.5) * log10(x / zero_point): a magnitude on the scale whose zero is zero_point, its
+// digits kept near the zero point and its value kept where x / zero_point leaves the doubles.
 PyResult magnitude_of(const PyValue& x, const PyValue& zero_point) {
     VEL_LET(minus_25, op_neg(float_v(2.5)));
-    VEL_LET(ratio, op_truediv(x, zero_point));
-    VEL_LET(log, math1("log10", ratio));
+    VEL_LET(log, log10_ratio(x, zero_point));
     return op_mul(minus_25, log);
 }
 
@@ -52,8 +52,15 @@ PyResult stellar_radius(const PyValue& L, const PyValue& T) {
     VEL_LET(s, op_mul(a, sigma));
     VEL_LET(q, op_truediv(L, s));
     VEL_LET(r, math1("sqrt", q));
-    VEL_LET(t2, op_mul(T, T));
-    VEL_LET(R, op_truediv(r, t2));
+    VEL_LET(R, within_range(
+                   [&]() -> PyResult {
+                       VEL_LET(t2, op_mul(T, T));
+                       return op_truediv(r, t2);
+                   },
+                   [&]() -> PyResult {
+                       VEL_LET(once, op_truediv(r, T));
+                       return op_truediv(once, T);
+                   }));
     VEL_LET(r_sun, get_r_sun());
     VEL_LET(R_Rsun, op_truediv(R, r_sun));
     return round_outputs(output_dict({{"R", R}, {"R_Rsun", R_Rsun}}));
@@ -65,10 +72,14 @@ PyResult effective_temperature(const PyValue& L, const PyValue& R) {
     VEL_LET(a, four_pi());
     VEL_LET(sigma, get_sigma_sb());
     VEL_LET(d0, op_mul(a, sigma));
-    VEL_LET(d1, op_mul(d0, R));
-    VEL_LET(D, op_mul(d1, R));
-    VEL_LET(q, op_truediv(L, D));
-    VEL_LET(T, op_pow(q, float_v(0.25)));
+    VEL_LET(T, within_range(
+                   [&]() -> PyResult {
+                       VEL_LET(d1, op_mul(d0, R));
+                       VEL_LET(D, op_mul(d1, R));
+                       VEL_LET(q, op_truediv(L, D));
+                       return op_pow(q, float_v(0.25));
+                   },
+                   [&] { return product_of_powers(1.0, {{L, 1, 4}, {d0, -1, 4}, {R, -1, 2}}); }));
     return round_outputs(output_dict({{"T", T}}));
 }
 
@@ -100,14 +111,35 @@ PyResult bolometric_magnitude_from_luminosity(const PyValue& L) {
 
 PyResult apparent_bolometric_magnitude(const PyValue& L, const PyValue& d) {
     VEL_CHECK(require_positive("the luminosity and the distance", {L, d}));
-    VEL_LET(a, four_pi());
-    VEL_LET(ad, op_mul(a, d));
-    VEL_LET(area, op_mul(ad, d));
-    VEL_LET(F, op_truediv(L, area));
+    // The sphere's area leaves the doubles long before the flux through it does: then
+    // the flux is L (4 pi)^-1 d^-2 taken power by power.
+    VEL_LET(F, within_range(
+                   [&]() -> PyResult {
+                       VEL_LET(a, four_pi());
+                       VEL_LET(ad, op_mul(a, d));
+                       VEL_LET(area, op_mul(ad, d));
+                       return op_truediv(L, area);
+                   },
+                   [&] { return product_of_powers(1 / (4 * pi_value), {{L, 1, 1}, {d, -2, 1}}); }));
     // Each magnitude from its own zero point: the absolute one is not the apparent one
     // less a distance modulus, so neither inherits the other's rounding.
     VEL_LET(f0, get_f0());
-    VEL_LET(m_bol, magnitude_of(F, f0));
+    // A flux beyond the doubles has a magnitude all the same, from the logarithms of L and
+    // d: the answer then names the flux as the output it cannot give.
+    VEL_LET(finite_flux, math1("isfinite", F));
+    VEL_LET(m_bol, is_true(finite_flux) ? magnitude_of(F, f0) : [&]() -> PyResult {
+        VEL_LET(log_L, math1("log10", L));
+        VEL_LET(four_pi_area, four_pi());
+        VEL_LET(log_area, math1("log10", four_pi_area));
+        VEL_LET(log_d, math1("log10", d));
+        VEL_LET(log_d2, op_mul(int_v(2), log_d));
+        VEL_LET(log_f0, math1("log10", f0));
+        VEL_LET(a, op_sub(log_L, log_area));
+        VEL_LET(b, op_sub(a, log_d2));
+        VEL_LET(log_ratio, op_sub(b, log_f0));
+        VEL_LET(minus_25, op_neg(float_v(2.5)));
+        return op_mul(minus_25, log_ratio);
+    }());
     VEL_LET(l0, get_l0());
     VEL_LET(M_bol, magnitude_of(L, l0));
     return round_outputs(output_dict({{"m_bol", m_bol}, {"F", F}, {"M_bol", M_bol}}));
@@ -170,9 +202,13 @@ PyResult free_fall_time(const PyValue& rho) {
     VEL_LET(a, op_mul(int_v(3), float_v(pi_value)));
     VEL_LET(g, get_g_newton());
     VEL_LET(g32, op_mul(int_v(32), g));
-    VEL_LET(b, op_mul(g32, rho));
-    VEL_LET(q, op_truediv(a, b));
-    VEL_LET(t_ff, math1("sqrt", q));
+    VEL_LET(t_ff, within_range(
+                      [&]() -> PyResult {
+                          VEL_LET(b, op_mul(g32, rho));
+                          VEL_LET(q, op_truediv(a, b));
+                          return math1("sqrt", q);
+                      },
+                      [&] { return product_of_powers(1.0, {{a, 1, 2}, {g32, -1, 2}, {rho, -1, 2}}); }));
     VEL_LET(year, get_year());
     VEL_LET(t_ff_yr, op_truediv(t_ff, year));
     return round_outputs(output_dict({{"t_ff", t_ff}, {"t_ff_yr", t_ff_yr}}));

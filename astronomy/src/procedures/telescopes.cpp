@@ -9,6 +9,8 @@
 
 #include "procedures/helpers.hpp"
 
+#include <cmath>
+
 namespace vel::astro {
 
 namespace {
@@ -64,9 +66,19 @@ PyResult light_gathering_power(const PyValue& D1, const PyValue& D2) {
     VEL_CHECK(require_positive("the two apertures", {D1, D2}));
     VEL_LET(ratio, op_truediv(D1, D2));
     VEL_LET(area_ratio, op_pow(ratio, int_v(2)));
-    // 2.5 log10 of the squared ratio, as the method line has it, not 5 log10 of the ratio.
-    VEL_LET(log, math1("log10", area_ratio));
-    VEL_LET(mag_gain, op_mul(float_v(2.5), log));
+    // 2.5 log10 of the squared ratio, as the method line has it; 5 log10(D1 / D2) where
+    // the squared ratio has lost the digits of a gain near 0 (two nearly equal apertures)
+    // or left the doubles while the gain itself has not.
+    VEL_LET(mag_gain, [&]() -> PyResult {
+        auto r = to_float(area_ratio);
+        if (!r) return std::unexpected(std::move(r.error()));
+        if (std::isnormal(*r) && !(0.25 < *r && *r < 4.0)) {
+            VEL_LET(log, math1("log10", area_ratio));
+            return op_mul(float_v(2.5), log);
+        }
+        VEL_LET(log, log10_ratio(D1, D2));
+        return op_mul(int_v(5), log);
+    }());
     return round_outputs(output_dict({{"area_ratio", area_ratio}, {"mag_gain", mag_gain}}));
 }
 

@@ -28,6 +28,8 @@ for line in sys.stdin:
         reply = '{"ok":false,"kind":"Value","message":"x"} {}'
     elif '"nulls"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",null,"m"]]}}'
+    elif '"domain"' in line:
+        reply = '{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"Absolute magnitude: math domain error."}}'
     elif '"internal"' in line:
         reply = '{"ok":true,"reply":{"outcome":"INTERNAL_ERROR","message":"Internal error: this is a defect"}}'
     elif '"subnormal"' in line:

@@ -41,6 +41,9 @@ CASES = [
     (b'{"op":"internal"}', False, None, False),
     (b'{"op":"internal"}', False, "internal", True),
     (b'{"op":"solved"}', False, None, True),
+    # and never in the script language's words
+    (b'{"op":"domain"}', False, "internal", True),
+    (b'{"op":"domain"}', False, None, False),
     # a subnormal output has lost its digits: never an answer
     (b'{"op":"subnormal"}', False, "false-success"),
 ]
