@@ -199,8 +199,14 @@ TEST(RayleighResolution, TheWavelengthMustBeMuchSmallerThanTheAperture) {
     EXPECT_TRUE(rayleigh(pi, std::nextafter(2 * J11, 8.0)).answered);
     EXPECT_EQ(rayleigh(0.0, 1.0).error, "the wavelength and the aperture must be a positive number");
     EXPECT_EQ(rayleigh(1e-6, inf).error, "the wavelength and the aperture must be a positive number");
-    // Both products overflow: the sine is NaN, slips past the comparison, and asin refuses it.
-    EXPECT_EQ(rayleigh(1e308, 1e308).error, "math domain error");
+    // pi D leaves the doubles on the way, the sine does not: the ratio of the lengths is
+    // taken first. Reference: mpmath at 40 digits, asin(J11 * 1e305 / (pi * 1e308)).
+    const Outcome far = rayleigh(1e305, 1e308);
+    ASSERT_TRUE(far.answered) << far.error.value_or("");
+    EXPECT_NEAR(far["theta"], 0.0012196701936624397259, 1e-11 * 0.00122);  // the output keeps 12 digits
+    // Equal lengths at the top of the doubles are no telescope: the coarse refusal, not the
+    // script language's "math domain error".
+    EXPECT_EQ(rayleigh(1.7976931348623157e308, 1.7976931348623157e308).error, coarse_message);
 }
 
 // ---- light_gathering_power ----------------------------------------------------------------------

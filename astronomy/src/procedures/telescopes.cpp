@@ -50,7 +50,18 @@ PyResult rayleigh_resolution(const PyValue& lam, const PyValue& D) {
     VEL_LET(j11, get_j11());
     VEL_LET(scaled, op_mul(j11, lam));
     VEL_LET(pi_D, op_mul(float_v(pi_value), D));
-    VEL_LET(s, op_truediv(scaled, pi_D));
+    // The ratio of the two lengths first where a product leaves the doubles on the way
+    // (a wavelength and an aperture both near the largest double): s itself is moderate.
+    VEL_LET(s, [&]() -> PyResult {
+        auto a = to_float(scaled);
+        auto b = to_float(pi_D);
+        if (!a) return std::unexpected(std::move(a.error()));
+        if (!b) return std::unexpected(std::move(b.error()));
+        if (std::isfinite(*a) && std::isfinite(*b)) return op_truediv(scaled, pi_D);
+        VEL_LET(lengths, op_truediv(lam, D));
+        VEL_LET(factor, op_truediv(j11, float_v(pi_value)));
+        return op_mul(factor, lengths);
+    }());
     // Well below 1 the first dark ring exists and asin is well conditioned; at 0.5 the
     // "resolution" is already 30 degrees and the model of a distant point source is gone.
     VEL_LET(too_coarse, op_le(float_v(0.5), s));
