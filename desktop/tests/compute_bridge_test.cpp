@@ -648,7 +648,7 @@ TEST(ComputeBridgeReading, OddRepliesReadAsThePlainReadingReadsThem) {
                                         reply + "\n\t ", " \r\n" + reply, reply + "}", reply + "{}"};
     // Each member given again after itself, and before itself, with values of every type.
     const char* others[] = {"5", "null", "true", "[]", "{}", "\"other\"", "[[\"X\",1.5,\"m\"]]", "[\"a\",7]", "-0",
-                            "1e400", "[[1,2,3],[\"M\",{\"re\":1,\"im\":-0.0},5]]", "\"\\u00e9\\ud83d\\ude00\""};
+                            "1e400", "[[1,2,3],[\"M\",{\"re\":1,\"im\":-0.0},5]]", "[[\"M\",2.5,\"m\",\"x\"],[\"N\",1,5,\"y\"],[]]", "\"\\u00e9\\ud83d\\ude00\""};
     for (std::size_t i = 0; i < members.size(); ++i)
         for (const char* other : others)
             for (bool before : {false, true}) {
@@ -675,6 +675,10 @@ TEST(ComputeBridgeReading, OddRepliesReadAsThePlainReadingReadsThem) {
                             "{\"a\" 1}", "{\"a\":1,}", "[1 2]", "{1:2}", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\""})
         replies.push_back(open + ",\"phrase\":" + bad + "}");
     replies.push_back(open + ",\"equation\":\"tab\\tquote\\\"\\/ \\u00e9 \\ud83d\\ude00\"}");
+    // A NUL byte is a character like any other, never the end of the text.
+    const std::string nul(1, '\0');
+    for (const std::string& text : {reply + nul, reply + " " + nul + " ", open + ",\"x\":" + nul + "1}", nul + reply})
+        replies.push_back(text);
 
     std::size_t solved = 0;
     const CapData* cap = find_cap_data(form->key);
@@ -687,6 +691,50 @@ TEST(ComputeBridgeReading, OddRepliesReadAsThePlainReadingReadsThem) {
                     plain_read(text, {}, "M", nullptr, nullptr, Json::object()), text);
     }
     EXPECT_GE(solved, replies.size() / 3);
+}
+
+// Every worked reply mangled a few bytes at a time (a fixed sequence, so a failure can be
+// run again): a byte put in, taken out or changed for one that JSON gives a meaning to.
+TEST(ComputeBridgeReading, MangledRepliesReadAsThePlainReadingReadsThem) {
+    std::vector<std::string> replies;
+    std::vector<CapabilityForm> forms = worked_forms();
+    std::vector<Json> inputs;
+    for (const CapabilityForm& form : forms) {
+        Json explanation;
+        replies.push_back(compute_json(astronomy().model(),
+                                       request_text(form.key, form.fields, form.target, explanation, procedure_of(form.key))));
+        inputs.push_back(std::move(explanation));
+    }
+    const std::string bytes = std::string("{}[],:\"\\u0123456789eE.+-ntrufals \t\n\x7f\xc3\xa9\xed\xa0\xff") + '\0';
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    auto next = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % bound);
+    };
+    std::size_t solved = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t k = next(replies.size());
+        std::string text = replies[k];
+        for (std::size_t edits = 1 + next(3); edits > 0; --edits) {
+            const std::size_t at = next(text.size() + 1);
+            const char byte = bytes[next(bytes.size())];
+            switch (next(3)) {
+                case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
+                case 1: if (at < text.size()) text.erase(at, 1); break;
+                default: if (at < text.size()) text[at] = byte; break;
+            }
+        }
+        const CapabilityForm& form = forms[k];
+        const ComputeResult plain =
+            plain_read(text, form.fields, form.target, find_cap_data(form.key), find_explain(form.key), inputs[k]);
+        solved += plain.solved;
+        expect_same(read_compute_reply(text, form.fields, form.target, find_cap_data(form.key), find_explain(form.key),
+                                       inputs[k]),
+                    plain, text);
+        if (HasFailure()) break;
+    }
+    // Most mangled replies no longer read; enough still do to compare what they show.
+    EXPECT_GE(solved, 200u);
 }
 
 }  // namespace
