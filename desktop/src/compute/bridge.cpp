@@ -80,6 +80,8 @@ std::optional<double> float_value(std::string_view text) {
 using detail::ReplyParts;
 using EngineRow = detail::ReplyRow;
 
+// The rows of a solved reply: its "values" when there are any, else its single "value"
+// under the reply's target (or the job's).
 std::vector<EngineRow> engine_rows(ReplyParts& reply, const std::optional<std::string>& job_target) {
     if (!reply.values.empty()) return std::move(reply.values);
     std::vector<EngineRow> rows;
