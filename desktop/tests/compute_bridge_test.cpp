@@ -538,7 +538,8 @@ ComputeResult plain_read(std::string_view text, std::span<const FormField> form,
             if (names_julian_date(r.rows[i].label))
                 if (auto date = julian_text(value)) value = Json::string(*date);
             Json entry = Json::object({{"value", value}, {"unit", Json::string(rows[i].unit)}});
-            auto same = std::find_if(outputs.begin(), outputs.end(), [&](const JsonMember& m) { return m.first == rows[i].symbol; });
+            auto same = std::find_if(outputs.begin(), outputs.end(),
+                                     [&](const JsonMember& m) { return m.first == rows[i].symbol; });
             if (same != outputs.end()) same->second = entry;
             else outputs.emplace_back(rows[i].symbol, entry);
         }
@@ -648,7 +649,8 @@ TEST(ComputeBridgeReading, OddRepliesReadAsThePlainReadingReadsThem) {
                                         reply + "\n\t ", " \r\n" + reply, reply + "}", reply + "{}"};
     // Each member given again after itself, and before itself, with values of every type.
     const char* others[] = {"5", "null", "true", "[]", "{}", "\"other\"", "[[\"X\",1.5,\"m\"]]", "[\"a\",7]", "-0",
-                            "1e400", "[[1,2,3],[\"M\",{\"re\":1,\"im\":-0.0},5]]", "[[\"M\",2.5,\"m\",\"x\"],[\"N\",1,5,\"y\"],[]]", "\"\\u00e9\\ud83d\\ude00\""};
+                            "1e400", "[[1,2,3],[\"M\",{\"re\":1,\"im\":-0.0},5]]",
+                            "[[\"M\",2.5,\"m\",\"x\"],[\"N\",1,5,\"y\"],[]]", "\"\\u00e9\\ud83d\\ude00\""};
     for (std::size_t i = 0; i < members.size(); ++i)
         for (const char* other : others)
             for (bool before : {false, true}) {

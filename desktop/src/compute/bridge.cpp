@@ -295,8 +295,8 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
         std::optional<Json> typed;
         if (const InputSpec* spec = input_spec(procedure, field.symbol); spec && spec->named_unit && unit.empty())
             typed = named_unit_value(number, *spec->named_unit);
-        explained.emplace_back(field.symbol, value_and_unit(typed ? std::move(*typed) : explanation_value(number, field.input_type),
-                                                            std::move(unit)));
+        Json as_typed = typed ? std::move(*typed) : explanation_value(number, field.input_type);
+        explained.emplace_back(field.symbol, value_and_unit(std::move(as_typed), std::move(unit)));
     }
     request += "},\"target\":";
     if (target) write_json_string(*target, request);
