@@ -1,12 +1,20 @@
 // The desktop shell's own costs, each as a ratio against what it is compared with:
 // - the compute bridge against the engine's compute entry alone, on the 67 worked examples of
 //   the built-in model, with the bridge's own work in parts (writing the request, reading
-//   the reply with its labels, filling the explanation), each against the engine's time;
-// - the engine's own figures of those worked examples, rasterised at the scale a 1320 by 860
+//   the reply with its labels, filling the explanation), each against the engine's time.
+//   The passes alternate within each round, so that both sides see the same machine load,
+//   and each figure is the median over the rounds;
+// - the engine's figures of those worked examples, rasterised at the scale a 1320 by 860
 //   window shows them at (two figures a row, 455 pixels for 520 units), against one 60 Hz
 //   frame (16.7 ms): the median figure should take at most half a frame;
 // - `velmor --selftest`, the whole headless run of the program, against its budget: 250 ms
 //   of figure sampling for each of the 67 capabilities, of which it should take at most 0.4.
+//
+// Times on a shared machine move with its load; instruction counts do not. With
+// `--passes=N` the bench only runs N passes of each stage through functions named
+// `*_passes` and exits, for valgrind to count:
+//   valgrind --tool=callgrind --callgrind-out-file=shell.cg build/bench/bench_desktop_shell --passes=5
+//   callgrind_annotate --inclusive=yes shell.cg | grep _passes
 #include "compute/compute.hpp"
 #include "figures/figures.hpp"
 #include "raster/raster.hpp"
@@ -17,8 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/wait.h>
@@ -75,27 +83,29 @@ const std::vector<std::string>& worked_replies() {
     return replies;
 }
 
-void BM_bridge_compute_request(benchmark::State& state) {
-    for (auto _ : state)
-        for (const CapabilityForm& form : worked_forms()) {
-            ComputeResult r = compute_request(entry(), form);
-            benchmark::DoNotOptimize(r);
-        }
-    state.counters["requests"] = static_cast<double>(worked_forms().size());
-}
+// ---- the bridge against the engine ---------------------------------------------------------------
 
-void BM_engine_compute_json(benchmark::State& state) {
+// Each stage over the 67 worked examples, `passes` times. Kept out of line so that an instruction
+// count can name them.
+[[gnu::noinline]] void engine_passes(int passes) {
     const Model& model = entry().model();
-    for (auto _ : state)
+    for (int i = 0; i < passes; ++i)
         for (const Written& w : worked_requests()) {
             std::string reply = compute_json(model, w.request);
             benchmark::DoNotOptimize(reply);
         }
 }
 
-// The bridge's parts, on the same 67 requests.
-void BM_bridge_request_text(benchmark::State& state) {
-    for (auto _ : state)
+[[gnu::noinline]] void bridge_passes(int passes) {
+    for (int i = 0; i < passes; ++i)
+        for (const CapabilityForm& form : worked_forms()) {
+            ComputeResult r = compute_request(entry(), form);
+            benchmark::DoNotOptimize(r);
+        }
+}
+
+[[gnu::noinline]] void request_passes(int passes) {
+    for (int i = 0; i < passes; ++i)
         for (const CapabilityForm& form : worked_forms()) {
             Json explanation;
             std::string request = request_text(form.key, form.fields, form.target, explanation, procedure_of(form.key));
@@ -103,30 +113,83 @@ void BM_bridge_request_text(benchmark::State& state) {
         }
 }
 
-void read_replies(benchmark::State& state, bool explained) {
+// The explanation inputs are the bridge's to give away; their copies, made before, are not
+// its work.
+std::vector<Json> explanation_inputs() {
+    std::vector<Json> inputs;
+    for (const Written& w : worked_requests()) inputs.push_back(w.explanation);
+    return inputs;
+}
+
+[[gnu::noinline]] void reply_passes(bool explained, std::vector<std::vector<Json>>& inputs) {
     const std::vector<CapabilityForm>& forms = worked_forms();
-    for (auto _ : state) {
-        // The explanation inputs are the bridge's to give away; their copies are not its work.
-        state.PauseTiming();
-        std::vector<Json> inputs;
-        for (const Written& w : worked_requests()) inputs.push_back(w.explanation);
-        state.ResumeTiming();
+    for (std::vector<Json>& pass : inputs)
         for (std::size_t i = 0; i < forms.size(); ++i) {
             ComputeResult r = read_compute_reply(worked_replies()[i], forms[i].fields, forms[i].target,
                                                  find_cap_data(forms[i].key),
-                                                 explained ? find_explain(forms[i].key) : nullptr, std::move(inputs[i]));
+                                                 explained ? find_explain(forms[i].key) : nullptr, std::move(pass[i]));
             benchmark::DoNotOptimize(r);
         }
-    }
 }
-void BM_bridge_read_reply(benchmark::State& state) { read_replies(state, false); }
-void BM_bridge_read_reply_explained(benchmark::State& state) { read_replies(state, true); }
+[[gnu::noinline]] void reply_read_passes(std::vector<std::vector<Json>>& inputs) { reply_passes(false, inputs); }
+[[gnu::noinline]] void reply_explained_passes(std::vector<std::vector<Json>>& inputs) { reply_passes(true, inputs); }
 
-BENCHMARK(BM_engine_compute_json)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_bridge_compute_request)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_bridge_request_text)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_bridge_read_reply)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_bridge_read_reply_explained)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+double ms_of(const auto& run) {
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Each round times one pass of every stage; the ratios are taken within a round.
+struct Rounds {
+    std::vector<double> engine, bridge, ratio, request, reply, explanation, beside;
+};
+Rounds& rounds() {
+    static Rounds r;
+    return r;
+}
+
+void BM_bridge_against_engine(benchmark::State& state) {
+    Rounds& r = rounds();
+    bool engine_first = true;
+    for (auto _ : state) {
+        std::vector<std::vector<Json>> read_inputs{explanation_inputs()}, explained_inputs{explanation_inputs()};
+        double engine = 0, bridge = 0;
+        // Either side goes first in turn, so that neither always follows the other's work.
+        if (engine_first) {
+            engine = ms_of([] { engine_passes(1); });
+            bridge = ms_of([] { bridge_passes(1); });
+        } else {
+            bridge = ms_of([] { bridge_passes(1); });
+            engine = ms_of([] { engine_passes(1); });
+        }
+        engine_first = !engine_first;
+        const double request = ms_of([] { request_passes(1); });
+        const double reply = ms_of([&] { reply_read_passes(read_inputs); });
+        const double explained = ms_of([&] { reply_explained_passes(explained_inputs); });
+        state.SetIterationTime(bridge / 1000);
+        r.engine.push_back(engine);
+        r.bridge.push_back(bridge);
+        r.ratio.push_back(bridge / engine);
+        r.request.push_back(request / engine);
+        r.reply.push_back(reply / engine);
+        r.explanation.push_back((explained - reply) / engine);
+        // What the bridge costs beyond the engine and its own parts: the engine's calls made
+        // slower by the bridge's work between them (caches and branch history it displaces).
+        r.beside.push_back((bridge - engine - request - explained) / engine);
+    }
+    state.counters["engine_ms"] = median(r.engine);
+    state.counters["ratio"] = median(r.ratio);
+    state.counters["requests"] = static_cast<double>(worked_forms().size());
+}
+
+BENCHMARK(BM_bridge_against_engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 // ---- the engine's figures at the window's scale ------------------------------------------------
 
@@ -187,6 +250,9 @@ FigureTimes time_figures(const std::vector<std::string>& svgs, float scale) {
 // not run or did not pass.
 double selftest_ms() {
     const auto start = Clock::now();
+    // What this process has written but not yet flushed would be written again by the
+    // child, whose freopen flushes the copy it inherits.
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
@@ -203,53 +269,73 @@ double selftest_ms() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-class Times : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                ms[run.run_name.function_name] = run.GetAdjustedRealTime();  // reported in ms
-        ConsoleReporter::ReportRuns(runs);
+// `--passes=N` among the arguments: N, and the argument taken out; 0 when absent.
+int take_passes_argument(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with("--passes=")) continue;
+        const int passes = std::atoi(argv[i] + 9);
+        for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+        --argc;
+        return passes > 0 ? passes : 1;
     }
-    std::map<std::string, double> ms;
-};
+    return 0;
+}
+
+// Every stage `passes` times.
+void count_passes(int passes) {
+    std::vector<std::vector<Json>> inputs(static_cast<std::size_t>(passes), explanation_inputs());
+    std::vector<std::vector<Json>> explained(static_cast<std::size_t>(passes), explanation_inputs());
+    // Built on first use, outside the counted functions: the model, its display document, the
+    // replies read.
+    for (const CapabilityForm& form : worked_forms()) benchmark::DoNotOptimize(compute_request(entry(), form));
+    benchmark::DoNotOptimize(worked_replies());
+    engine_passes(passes);
+    bridge_passes(passes);
+    request_passes(passes);
+    reply_read_passes(inputs);
+    reply_explained_passes(explained);
+    std::printf("%d passes of %zu requests through engine_passes, bridge_passes, request_passes, reply_read_passes "
+                "and reply_explained_passes\n",
+                passes, worked_forms().size());
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int passes = take_passes_argument(argc, argv); passes > 0) {
+        count_passes(passes);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Times times;
-    benchmark::RunSpecifiedBenchmarks(&times);
+    benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n%-30s %12s %12s %8s  %s\n", "measure", "ms here", "ms reference", "ratio", "goal");
-    auto measured = [&](const char* name) -> double {
-        const auto it = times.ms.find(name);
-        return it == times.ms.end() ? -1 : it->second;
-    };
-    const double engine = measured("BM_engine_compute_json");
-    const double bridge = measured("BM_bridge_compute_request");
-    if (engine > 0 && bridge > 0) {
+    const Rounds& r = rounds();
+    if (!r.ratio.empty()) {
+        const double engine = median(r.engine);
+        const double ratio = median(r.ratio);
         // The bridge writes a request and reads a reply as JSON text (the one way the desktop
-        // and the engine meet), labels the values and fills the explanation. On these cheap
-        // worked examples, some 20 to 40 microseconds each in the engine, that work is about a
-        // third of the engine's own, in the parts below: 5 % would not even read the reply.
-        std::printf("%-30s %12.3f %12.3f %8.3f  at most 1.5 (67 worked requests)\n", "compute_request", bridge,
-                    engine, bridge / engine);
-        const double request = measured("BM_bridge_request_text");
-        const double reply = measured("BM_bridge_read_reply");
-        const double explained = measured("BM_bridge_read_reply_explained");
-        if (request > 0)
-            std::printf("%-30s %12.3f %12.3f %8.3f  at most 0.10 (the request and the explanation's inputs)\n",
-                        "  writing the request", request, engine, request / engine);
-        if (reply > 0)
-            std::printf("%-30s %12.3f %12.3f %8.3f  at most 0.20 (parsing the reply, rows and labels)\n",
-                        "  reading the reply", reply, engine, reply / engine);
-        if (explained > 0 && reply > 0)
-            std::printf("%-30s %12.3f %12.3f %8.3f  at most 0.15 (filling the templates)\n", "  the explanation",
-                        explained - reply, engine, (explained - reply) / engine);
+        // and the engine meet), labels and prints every value and fills the explanation. On
+        // these cheap worked examples, some 25 microseconds each in the engine, that work
+        // counts about 0.18 of the engine's own instructions (callgrind, --passes above), most
+        // of it the engine library's own value reading and number printing: splitting each
+        // typed value from its unit, the text of each typed input and of each shown value.
+        // Done between the engine's calls, it also leaves the engine's caches and branch
+        // history colder, some 0.05 more. 1.05 would leave no room to read the reply at all.
+        std::printf("%-30s %12.3f %12.3f %8.3f  at most 1.35 (the work below: about 0.18 of the engine's "
+                    "instructions, and the engine slowed beside it; median of %zu rounds of 67 requests)\n",
+                    "compute_request", ratio * engine, engine, ratio, r.ratio.size());
+        const auto part = [&](const char* name, const std::vector<double>& ratios, const char* goal) {
+            const double x = median(ratios);
+            std::printf("%-30s %12.3f %12.3f %8.3f  %s\n", name, x * engine, engine, x, goal);
+        };
+        part("  writing the request", r.request, "at most 0.08 (the request and the explanation's inputs)");
+        part("  reading the reply", r.reply, "at most 0.15 (the card's members, rows, labels and value texts)");
+        part("  the explanation", r.explanation, "at most 0.08 (filling the templates)");
+        part("  the engine beside the bridge", r.beside, "at most 0.10 (both sides slowed by the other's work between calls)");
     }
-
     const std::vector<std::string> svgs = worked_figures();
     const FigureTimes figures = time_figures(svgs, window_scale);
     std::printf("%-30s %12.3f %12.3f %8.3f  at most 0.5 (median of %zu engine figures, %zu not drawn; slowest %.1f ms)\n",

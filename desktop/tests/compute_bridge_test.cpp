@@ -1,10 +1,15 @@
 // The compute bridge: the request text a form becomes, the answer record a reply becomes,
 // and the worked example of absolute_magnitude end to end through the engine.
 #include "compute/compute.hpp"
+#include "figures/figures.hpp"
+#include "num/num.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 namespace vel::desk {
 namespace {
@@ -404,6 +409,334 @@ TEST(ComputeExplanation, CardValuesDoNotRoundIntoAnotherMeaning) {
     ASSERT_TRUE(jd.solved) << jd.message;
     EXPECT_EQ(row_of(jd, "JD").shown, "2460676.25");
     EXPECT_EQ(row_of(jd, "MJD").shown, "60675.75");
+}
+
+}  // namespace
+}  // namespace vel::desk
+
+namespace vel::desk {
+namespace {
+
+// The bridge writes and reads its JSON without building trees it does not need. What it
+// sends and what the card shows must be exactly what a plain reading gives: the request
+// built as a tree and written by the engine's writer; the reply read whole into a tree and
+// looked up member by member (the first of duplicate members counting, a reply that does
+// not read whole counting as no reply at all).
+
+std::string plain_request(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target) {
+    Json inputs = Json::object();
+    for (const FormField& f : form) {
+        if (target && f.symbol == *target) continue;
+        const std::string_view value = trim_white_space(f.value);
+        if (value.empty()) continue;
+        std::string sent(value);
+        if (!f.kind_unit.empty() && f.kind_unit != "1") {
+            const auto split = split_value_unit(InputValue::text(std::string(value)), "");
+            const bool numeric = f.input_type == "number" || f.input_type == "integer";
+            if (auto typed = typed_unit(value)) sent = typed->number + " " + typed->unit;
+            else if (!(numeric && !(split && split->second.empty())) && !trim_white_space(f.unit).empty())
+                sent += " " + std::string(trim_white_space(f.unit));
+        }
+        inputs.members().emplace_back(f.symbol, Json::string(sent));
+    }
+    return write_json(Json::object({{"key", Json::string(std::string(key))},
+                                    {"inputs", inputs},
+                                    {"target", target ? Json::string(*target) : Json()}}));
+}
+
+bool names_julian_date(std::string_view meaning) {
+    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
+        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
+        const std::string_view rest = meaning.substr(at + 6);
+        for (const char* word : {"date", "day", "Date", "Day"})
+            if (rest.starts_with(word)) return true;
+    }
+    return false;
+}
+
+// The fewest decimals that read back as the same double, for a Julian date.
+std::optional<std::string> julian_text(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const std::optional<double> x = decimal_to_f64(value.number_text());
+    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
+        if (decimal_to_f64(text) == *x) return std::string(text);
+    }
+    return std::nullopt;
+}
+
+ComputeResult plain_read(std::string_view text, std::span<const FormField> form, const std::optional<std::string>& target,
+                         const CapData* cap, const Explain* explain, Json explanation_inputs) {
+    ComputeResult r;
+    Json reply;
+    if (auto parsed = parse_json(text)) reply = std::move(*parsed);
+    auto string_at = [&](std::string_view key) -> const std::string* {
+        const Json* v = reply.find(key);
+        return v && v->is_string() ? &v->as_string() : nullptr;
+    };
+    r.outcome = string_at("outcome") ? *string_at("outcome") : "INTERNAL_ERROR";
+    r.solved = r.outcome == "SOLVED";
+    if (string_at("message")) r.message = *string_at("message");
+    if (!r.solved) return r;
+
+    struct Row {
+        std::string symbol;
+        Json value;
+        std::string unit;
+    };
+    std::vector<Row> rows;
+    const Json* values = reply.find("values");
+    if (values && values->is_array() && !values->items().empty()) {
+        for (const Json& e : values->items()) {
+            Row row;
+            if (e.is_array()) {
+                const JsonArray& items = e.items();
+                if (!items.empty() && items[0].is_string()) row.symbol = items[0].as_string();
+                if (items.size() > 1) row.value = items[1];
+                if (items.size() > 2 && items[2].is_string()) row.unit = items[2].as_string();
+            }
+            rows.push_back(row);
+        }
+    } else if (const Json* value = reply.find("value"); value && !value->is_null()) {
+        rows.push_back({string_at("target") ? *string_at("target") : target ? *target : "value", *value,
+                        string_at("unit") ? *string_at("unit") : ""});
+    }
+    for (const Row& row : rows) {
+        ResultRow out;
+        out.symbol = row.symbol;
+        out.label = [&]() -> std::string {
+            for (const FormField& f : form)
+                if (f.symbol == row.symbol) return f.meaning;
+            if (cap)
+                for (const Output& o : cap->outputs)
+                    if (o.symbol == row.symbol) return o.meaning;
+            return {};
+        }();
+        const Json& v = row.value;
+        if (v.is_null()) out.shown = "none";
+        else if (v.is_bool()) out.shown = v.as_bool() ? "true" : "false";
+        else if (auto date = names_julian_date(out.label) ? julian_text(v) : std::nullopt) out.shown = *date;
+        else if (auto shown = value_text(v)) out.shown = *shown;
+        else out.shown = write_json(v);
+        out.exact = v.is_number() ? v.number_text() : v.is_string() ? v.as_string() : write_json(v);
+        out.unit = row.unit == "1" ? "" : row.unit;
+        r.rows.push_back(out);
+    }
+    const std::string name = string_at("name") ? *string_at("name") : "";
+    const std::string equation = string_at("equation") ? *string_at("equation") : "";
+    r.heading = name;
+    if (string_at("equation") && !equation.empty() && equation != name) r.heading += ": " + equation;
+    if (const Json* a = reply.find("assumptions"); a && a->is_array())
+        for (const Json& item : a->items())
+            if (item.is_string()) r.assumptions.push_back(item.as_string());
+    if (explain) {
+        JsonObject outputs;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            Json value = rows[i].value;
+            if (names_julian_date(r.rows[i].label))
+                if (auto date = julian_text(value)) value = Json::string(*date);
+            Json entry = Json::object({{"value", value}, {"unit", Json::string(rows[i].unit)}});
+            auto same = std::find_if(outputs.begin(), outputs.end(),
+                                     [&](const JsonMember& m) { return m.first == rows[i].symbol; });
+            if (same != outputs.end()) same->second = entry;
+            else outputs.emplace_back(rows[i].symbol, entry);
+        }
+        const Json all = Json::object({{"inputs", explanation_inputs}, {"outputs", Json::object(outputs)}});
+        for (const std::optional<std::string>* t : {&explain->standard, &explain->short_})
+            if (*t && !(*t)->empty())
+                if (auto filled = fill_template(**t, all)) {
+                    r.explanation = filled;
+                    break;
+                }
+    }
+    return r;
+}
+
+void expect_same(const ComputeResult& got, const ComputeResult& plain, const std::string& what) {
+    EXPECT_EQ(got.outcome, plain.outcome) << what;
+    EXPECT_EQ(got.message, plain.message) << what;
+    EXPECT_EQ(got.solved, plain.solved) << what;
+    ASSERT_EQ(got.rows.size(), plain.rows.size()) << what;
+    for (std::size_t i = 0; i < got.rows.size(); ++i) {
+        const ResultRow &a = got.rows[i], &b = plain.rows[i];
+        EXPECT_EQ(std::tie(a.symbol, a.label, a.shown, a.exact, a.unit), std::tie(b.symbol, b.label, b.shown, b.exact, b.unit))
+            << what << " row " << i;
+    }
+    EXPECT_EQ(got.heading, plain.heading) << what;
+    EXPECT_EQ(got.assumptions, plain.assumptions) << what;
+    EXPECT_EQ(got.explanation, plain.explanation) << what;
+}
+
+const Procedure* procedure_of(std::string_view key) {
+    for (const Procedure& p : astronomy().model().procedures)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+std::vector<CapabilityForm> worked_forms() {
+    std::vector<CapabilityForm> forms;
+    for (const Procedure& p : astronomy().model().procedures)
+        if (auto form = example_inputs(p.key)) forms.push_back(std::move(*form));
+    return forms;
+}
+
+TEST(ComputeBridgeReading, TheRequestIsThePlainTreeWritten) {
+    std::vector<CapabilityForm> forms = worked_forms();
+    ASSERT_GE(forms.size(), 60u);
+    // Texts a writer must escape or keep byte for byte, in every place a form puts text.
+    const char* odd[] = {"a\"b", "back\\slash", "tab\tin", "\x01\x1f", "del\x7f", "caf\xc3\xa9 5", "\xff 5",
+                         "\u00a0 12 pc\u00a0", "12 \"pc\"", "1e3 km", "  7.68  ", "[1, 2]", "true"};
+    CapabilityForm hostile;
+    hostile.key = "q\"uote\\d";
+    hostile.target = "t\x02";
+    for (std::size_t i = 0; i < std::size(odd); ++i)
+        for (const char* kind_unit : {"", "m", "1"})
+            hostile.fields.push_back(field("s" + std::to_string(i) + "\"" + kind_unit, odd[i], odd[(i + 3) % std::size(odd)],
+                                           kind_unit, i % 2 ? "number" : "choice"));
+    hostile.fields.push_back(field("t\x02", "5", "m", "m"));
+    forms.push_back(hostile);
+    for (const CapabilityForm& form : forms) {
+        Json explanation;
+        const std::string request = request_text(form.key, form.fields, form.target, explanation, procedure_of(form.key));
+        EXPECT_EQ(request, plain_request(form.key, form.fields, form.target));
+    }
+}
+
+TEST(ComputeBridgeReading, EveryWorkedAnswerAndRefusalIsThePlainReading) {
+    const Model& model = astronomy().model();
+    std::vector<CapabilityForm> forms = worked_forms();
+    // Refusals: a value that is not a number, a missing input, a unit of another kind.
+    for (std::size_t i = 0; i < 3 && i < forms.size(); ++i) {
+        CapabilityForm refused = forms[i * 7];
+        FormField& f = refused.fields.front();
+        f.value = i == 0 ? "abc" : i == 1 ? "" : "3";
+        f.unit = "kg s";
+        forms.push_back(refused);
+    }
+    std::size_t refusals = 0;
+    for (const CapabilityForm& form : forms) {
+        Json explanation;
+        const std::string request = request_text(form.key, form.fields, form.target, explanation, procedure_of(form.key));
+        const std::string reply = compute_json(model, request);
+        const ComputeResult plain =
+            plain_read(reply, form.fields, form.target, find_cap_data(form.key), find_explain(form.key), explanation);
+        refusals += !plain.solved;
+        expect_same(read_compute_reply(reply, form.fields, form.target, find_cap_data(form.key), find_explain(form.key),
+                                       explanation),
+                    plain, form.key);
+        const ComputeResult whole = compute_request(astronomy(), form);
+        EXPECT_EQ(whole.request, request);
+        expect_same(whole, plain, form.key + " end to end");
+    }
+    EXPECT_GE(refusals, 3u);
+}
+
+// Replies no engine writes, made from a real one: members again with other values, in
+// another order, of other types, cut short, nested past the bound, with text after them.
+TEST(ComputeBridgeReading, OddRepliesReadAsThePlainReadingReadsThem) {
+    auto form = example_inputs("absolute_magnitude");
+    ASSERT_TRUE(form);
+    Json inputs;
+    const std::string request = request_text(form->key, form->fields, form->target, inputs, procedure_of(form->key));
+    const std::string reply = compute_json(astronomy().model(), request);
+    auto parsed = parse_json(reply);
+    ASSERT_TRUE(parsed && parsed->is_object());
+    const JsonObject members = parsed->members();
+
+    std::vector<std::string> replies = {reply, "", " ", "null", "[]", "[" + reply + "]", "\"SOLVED\"", reply + " x",
+                                        reply + "\n\t ", " \r\n" + reply, reply + "}", reply + "{}"};
+    // Each member given again after itself, and before itself, with values of every type.
+    const char* others[] = {"5", "null", "true", "[]", "{}", "\"other\"", "[[\"X\",1.5,\"m\"]]", "[\"a\",7]", "-0",
+                            "1e400", "[[1,2,3],[\"M\",{\"re\":1,\"im\":-0.0},5]]",
+                            "[[\"M\",2.5,\"m\",\"x\"],[\"N\",1,5,\"y\"],[]]", "\"\\u00e9\\ud83d\\ude00\""};
+    for (std::size_t i = 0; i < members.size(); ++i)
+        for (const char* other : others)
+            for (bool before : {false, true}) {
+                JsonObject changed = members;
+                auto again = JsonMember(members[i].first, *parse_json(other));
+                changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(before ? i : i + 1), again);
+                replies.push_back(write_json(Json::object(changed)));
+                changed = members;
+                changed[i].second = *parse_json(other);
+                replies.push_back(write_json(Json::object(changed)));
+                changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(i));
+                replies.push_back(write_json(Json::object(changed)));
+            }
+    JsonObject reversed(members.rbegin(), members.rend());
+    replies.push_back(write_json(Json::object(reversed)));
+    // Cut short anywhere; faults in a member the card never shows.
+    for (std::size_t n = 0; n < reply.size(); ++n) replies.push_back(reply.substr(0, n));
+    const std::string open = reply.substr(0, reply.size() - 1);
+    for (int depth : {125, 126, 127, 128})
+        replies.push_back(open + ",\"deep\":" + std::string(depth, '[') + std::string(depth, ']') + "}");
+    for (int depth : {124, 125, 126, 127})
+        replies.push_back(open + ",\"values\":[[\"M\"," + std::string(depth, '[') + std::string(depth, ']') + ",\"\"]]}");
+    for (const char* bad : {"\"\\ud800\"", "\"\xc3\x28\"", "\"a\x01\"", "\"\\x\"", "01", "1.", "-", "tru", "[1,]",
+                            "{\"a\" 1}", "{\"a\":1,}", "[1 2]", "{1:2}", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\""})
+        replies.push_back(open + ",\"phrase\":" + bad + "}");
+    replies.push_back(open + ",\"equation\":\"tab\\tquote\\\"\\/ \\u00e9 \\ud83d\\ude00\"}");
+    // A NUL byte is a character like any other, never the end of the text.
+    const std::string nul(1, '\0');
+    for (const std::string& text : {reply + nul, reply + " " + nul + " ", open + ",\"x\":" + nul + "1}", nul + reply})
+        replies.push_back(text);
+
+    std::size_t solved = 0;
+    const CapData* cap = find_cap_data(form->key);
+    const Explain* explain = find_explain(form->key);
+    for (const std::string& text : replies) {
+        const ComputeResult plain = plain_read(text, form->fields, form->target, cap, explain, inputs);
+        solved += plain.solved;
+        expect_same(read_compute_reply(text, form->fields, form->target, cap, explain, inputs), plain, text);
+        expect_same(read_compute_reply(text, {}, "M", nullptr, nullptr, Json::object()),
+                    plain_read(text, {}, "M", nullptr, nullptr, Json::object()), text);
+    }
+    EXPECT_GE(solved, replies.size() / 3);
+}
+
+// Every worked reply mangled a few bytes at a time (a fixed sequence, so a failure can be
+// run again): a byte put in, taken out or changed for one that JSON gives a meaning to.
+TEST(ComputeBridgeReading, MangledRepliesReadAsThePlainReadingReadsThem) {
+    std::vector<std::string> replies;
+    std::vector<CapabilityForm> forms = worked_forms();
+    std::vector<Json> inputs;
+    for (const CapabilityForm& form : forms) {
+        Json explanation;
+        replies.push_back(compute_json(astronomy().model(),
+                                       request_text(form.key, form.fields, form.target, explanation, procedure_of(form.key))));
+        inputs.push_back(std::move(explanation));
+    }
+    const std::string bytes = std::string("{}[],:\"\\u0123456789eE.+-ntrufals \t\n\x7f\xc3\xa9\xed\xa0\xff") + '\0';
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    auto next = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % bound);
+    };
+    std::size_t solved = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t k = next(replies.size());
+        std::string text = replies[k];
+        for (std::size_t edits = 1 + next(3); edits > 0; --edits) {
+            const std::size_t at = next(text.size() + 1);
+            const char byte = bytes[next(bytes.size())];
+            switch (next(3)) {
+                case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
+                case 1: if (at < text.size()) text.erase(at, 1); break;
+                default: if (at < text.size()) text[at] = byte; break;
+            }
+        }
+        const CapabilityForm& form = forms[k];
+        const ComputeResult plain =
+            plain_read(text, form.fields, form.target, find_cap_data(form.key), find_explain(form.key), inputs[k]);
+        solved += plain.solved;
+        expect_same(read_compute_reply(text, form.fields, form.target, find_cap_data(form.key), find_explain(form.key),
+                                       inputs[k]),
+                    plain, text);
+        if (HasFailure()) break;
+    }
+    // Most mangled replies no longer read; enough still do to compare what they show.
+    EXPECT_GE(solved, 200u);
 }
 
 }  // namespace

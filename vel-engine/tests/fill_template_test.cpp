@@ -115,6 +115,39 @@ TEST(FillTemplate, InputsKeepTheirDigitsAndUnitsStandOnce) {
     for (const Case& c : cases) EXPECT_EQ(fill_template(c.tmpl, v), c.expected) << c.tmpl;
 }
 
+// An input's text has the fewest significant digits, six at least, that read back as its
+// double. The expected texts are Python's "%.{n}g" with that n, found by trying n = 6, 7,
+// ... up to 17 with float() reading each back.
+TEST(FillTemplate, InputsReadBackWithTheFewestDigits) {
+    struct Case {
+        const char* number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0.30000000000000004", "0.30000000000000004"},
+        {"2460676.4999999", "2460676.4999999"},
+        {"0.3333333333333333", "0.3333333333333333"},
+        {"5e-324", "4.94066e-324"},  // six digits already read back as the least subnormal
+        {"1.7976931348623157e308", "1.7976931348623157e+308"},
+        {"2.2250738585072014e-308", "2.2250738585072014e-308"},
+        {"9007199254740993.0", "9007199254740992"},
+        {"123456.7", "123456.7"},
+        {"1e23", "1e+23"},
+        {"8.41e21", "8.41e+21"},
+        {"1.5", "1.5"},
+        {"-0.0", "-0"},
+        {"100000000.5", "100000000.5"},
+        {"4.35e-07", "4.35e-07"},
+        {"2.9999999999999996", "2.9999999999999996"},
+        {"1.2345678e-5", "1.2345678e-05"},
+        {"-1e400", "-inf"},
+    };
+    for (const Case& c : cases) {
+        const Json v = parse(std::string(R"({"inputs": {"x": {"value": )") + c.number + "}}}");
+        EXPECT_EQ(fill_template("{in:x}", v), c.expected) << c.number;
+    }
+}
+
 TEST(ParsePlaceholder, ReportsKindNameAndLength) {
     auto p = parse_placeholder("out:T_eff} rest");
     ASSERT_TRUE(p);

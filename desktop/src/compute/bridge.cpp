@@ -4,9 +4,11 @@
 // must still become something the answer card can show.
 #include "compute/compute.hpp"
 
+#include "compute/reply.hpp"
 #include "engine/engine.hpp"
 #include "figures/figures.hpp"
 #include "num/num.hpp"
+#include "num/text.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,18 @@ bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
         if (c != lower[i]) return false;
     }
     return true;
+}
+
+// The text without white space at either end. Typed values rarely have any, and a text
+// whose first and last bytes are ASCII characters other than white space is its own
+// trimmed text (no ill-formed UTF-8 sequence swallows an ASCII byte): it is seen without
+// walking it character by character.
+std::string_view trimmed(std::string_view text) {
+    if (text.empty()) return text;
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    if (first < 0x80 && last < 0x80 && !is_white_space(first) && !is_white_space(last)) return text;
+    return trim_white_space(text);
 }
 
 // An integer of any length: its digits without leading zeros, the minus sign kept.
@@ -63,46 +77,20 @@ std::optional<double> float_value(std::string_view text) {
     return value;
 }
 
-const std::string* string_member(const Json& object, std::string_view key) {
-    const Json* v = object.find(key);
-    return v != nullptr && v->is_string() ? &v->as_string() : nullptr;
-}
+using detail::ReplyParts;
+using EngineRow = detail::ReplyRow;
 
-// An engine row: symbol, value and unit as the reply gives them.
-struct EngineRow {
-    std::string symbol;
-    const Json* value;  // into the parsed reply
-    std::string unit;
-};
-
-const Json& null_json() {
-    static const Json null;
-    return null;
-}
-
-std::vector<EngineRow> engine_rows(const Json& reply, const std::optional<std::string>& job_target) {
+// The rows of a solved reply: its "values" when there are any, else its single "value"
+// under the reply's target (or the job's).
+std::vector<EngineRow> engine_rows(ReplyParts& reply, const std::optional<std::string>& job_target) {
+    if (!reply.values.empty()) return std::move(reply.values);
     std::vector<EngineRow> rows;
-    const Json* values = reply.find("values");
-    if (values != nullptr && values->is_array() && !values->items().empty()) {
-        for (const Json& element : values->items()) {
-            EngineRow row{{}, &null_json(), {}};
-            if (element.is_array()) {
-                const JsonArray& items = element.items();
-                if (!items.empty() && items[0].is_string()) row.symbol = items[0].as_string();
-                if (items.size() > 1) row.value = &items[1];
-                if (items.size() > 2 && items[2].is_string()) row.unit = items[2].as_string();
-            }
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    }
-    const Json* value = reply.find("value");
-    if (value != nullptr && !value->is_null()) {
-        EngineRow row{{}, value, {}};
-        if (const std::string* t = string_member(reply, "target")) row.symbol = *t;
+    if (reply.value && !reply.value->is_null()) {
+        EngineRow row{{}, std::move(*reply.value), {}};
+        if (reply.target) row.symbol = *reply.target;
         else if (job_target) row.symbol = *job_target;
         else row.symbol = "value";
-        if (const std::string* u = string_member(reply, "unit")) row.unit = *u;
+        if (reply.unit) row.unit = *reply.unit;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -143,16 +131,27 @@ std::string label_of(std::string_view symbol, std::span<const FormField> form, c
     return {};
 }
 
-ResultRow result_row(const EngineRow& row, std::span<const FormField> form, const CapData* cap) {
+// `prose` is set when the shown text is the one an explanation prints for the value: its
+// prose text, or a Julian date's text to its fraction of a day.
+ResultRow result_row(const EngineRow& row, std::span<const FormField> form, const CapData* cap, bool& prose) {
     ResultRow out;
     out.symbol = row.symbol;
     out.label = label_of(row.symbol, form, cap);
-    const Json& value = *row.value;
-    if (value.is_null()) out.shown = "none";
-    else if (value.is_bool()) out.shown = value.as_bool() ? "true" : "false";
-    else if (auto date = names_julian_date(out.label) ? julian_date_text(value) : std::nullopt) out.shown = std::move(*date);
-    else if (auto text = value_text(value)) out.shown = std::move(*text);
-    else out.shown = write_json(value);
+    const Json& value = row.value;
+    prose = false;
+    if (value.is_null()) {
+        out.shown = "none";
+    } else if (value.is_bool()) {
+        out.shown = value.as_bool() ? "true" : "false";
+    } else if (auto date = names_julian_date(out.label) ? julian_date_text(value) : std::nullopt) {
+        out.shown = std::move(*date);
+        prose = true;
+    } else if (auto text = value_text(value)) {
+        out.shown = std::move(*text);
+        prose = true;
+    } else {
+        out.shown = write_json(value);
+    }
     if (value.is_number()) out.exact = value.number_text();
     else if (value.is_string()) out.exact = value.as_string();
     else out.exact = write_json(value);
@@ -185,10 +184,17 @@ Json value_and_unit(Json value, std::string unit) {
 
 bool is_numeric_type(std::string_view input_type) { return input_type == "number" || input_type == "integer"; }
 
-// A number and nothing after it, as the engine reads numbers with units.
-bool bare_number(std::string_view value) {
-    const auto split = split_value_unit(InputValue::text(std::string(value)), "");
-    return split && split->second.empty();
+// How the engine splits a trimmed value into a number and the text after it.
+using ValueSplit = std::optional<std::pair<double, std::string>>;
+ValueSplit split_of(std::string_view text) { return split_value_unit(InputValue::text(std::string(text)), ""); }
+
+// The typed unit of a trimmed value with its split: the text after the number when the
+// engine reads it as a unit, factors after blanks ('km s^-1') and a direction after an
+// angle ('33.9 deg S') included.
+std::optional<TypedUnit> typed_unit_of(std::string_view text, const ValueSplit& split) {
+    if (!split || split->second.empty() || !parse_unit_text(split_direction(split->second).first)) return std::nullopt;
+    // The unit is what follows the number, so the number is the text before it.
+    return TypedUnit{std::string(trimmed(text.substr(0, text.size() - split->second.size()))), split->second};
 }
 
 // Significant digits of a typed number: its digits from the first that is not 0, the
@@ -233,13 +239,8 @@ const InputSpec* input_spec(const Procedure* procedure, std::string_view symbol)
 }  // namespace
 
 std::optional<TypedUnit> typed_unit(std::string_view value) {
-    const std::string_view text = trim_white_space(value);
-    const auto split = split_value_unit(InputValue::text(std::string(text)), "");
-    // Read as the engine reads it: factors after blanks ('km s^-1') and a direction after
-    // an angle ('33.9 deg S') included.
-    if (!split || split->second.empty() || !parse_unit_text(split_direction(split->second).first)) return std::nullopt;
-    // The unit is what follows the number, so the number is the text before it.
-    return TypedUnit{std::string(trim_white_space(text.substr(0, text.size() - split->second.size()))), split->second};
+    const std::string_view text = trimmed(value);
+    return typed_unit_of(text, split_of(text));
 }
 
 Json explanation_value(std::string_view text, std::string_view input_type) {
@@ -252,14 +253,21 @@ Json explanation_value(std::string_view text, std::string_view input_type) {
     return Json::string(std::string(text));
 }
 
+// The request is written as it goes, as the compact writer would write its tree.
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
                          Json& explanation_inputs, const Procedure* procedure) {
-    Json inputs = Json::object();
-    explanation_inputs = Json::object();
+    std::string request;
+    request.reserve(48 + key.size() + 40 * form.size());
+    request += "{\"key\":";
+    write_json_string(key, request);
+    request += ",\"inputs\":{";
+    JsonObject explained;
+    explained.reserve(form.size());
+    std::string sent;
     for (const FormField& field : form) {
         // The quantity to find is never sent as an input, whatever its field holds.
         if (target && field.symbol == *target) continue;
-        const std::string_view value = trim_white_space(field.value);
+        const std::string_view value = trimmed(field.value);
         if (value.empty()) continue;
         std::string number(value);
         std::string unit;
@@ -267,68 +275,73 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
             // A unit typed after the value wins over the unit box; so does anything else typed
             // after a number, so that the engine's refusal quotes what was typed, not that
             // with the box's unit after it.
-            if (std::optional<TypedUnit> typed = typed_unit(value)) {
+            const ValueSplit split = split_of(value);
+            if (std::optional<TypedUnit> typed = typed_unit_of(value, split)) {
                 number = std::move(typed->number);
                 unit = std::move(typed->unit);
-            } else if (!(is_numeric_type(field.input_type) && !bare_number(value))) {
-                unit = std::string(trim_white_space(field.unit));
+            } else if (!(is_numeric_type(field.input_type) && !(split && split->second.empty()))) {
+                unit = std::string(trimmed(field.unit));
             }
         }
-        std::string sent(number);
+        sent = number;
         if (!unit.empty()) {
             sent += ' ';
             sent += unit;
         }
-        inputs.members().emplace_back(field.symbol, Json::string(std::move(sent)));
+        if (!explained.empty()) request += ',';
+        write_json_string(field.symbol, request);
+        request += ':';
+        write_json_string(sent, request);
         std::optional<Json> typed;
         if (const InputSpec* spec = input_spec(procedure, field.symbol); spec && spec->named_unit && unit.empty())
             typed = named_unit_value(number, *spec->named_unit);
-        explanation_inputs.members().emplace_back(
-            field.symbol, value_and_unit(typed ? std::move(*typed) : explanation_value(number, field.input_type), unit));
+        Json as_typed = typed ? std::move(*typed) : explanation_value(number, field.input_type);
+        explained.emplace_back(field.symbol, value_and_unit(std::move(as_typed), std::move(unit)));
     }
-    JsonObject members;
-    members.reserve(3);
-    members.emplace_back("key", Json::string(std::string(key)));
-    members.emplace_back("inputs", std::move(inputs));
-    members.emplace_back("target", target ? Json::string(*target) : Json());
-    return write_json(Json::object(std::move(members)));
+    request += "},\"target\":";
+    if (target) write_json_string(*target, request);
+    else request += "null";
+    request += '}';
+    explanation_inputs = Json::object(std::move(explained));
+    return request;
 }
 
 ComputeResult read_compute_reply(std::string_view reply_text, std::span<const FormField> form,
                                  const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
                                  Json explanation_inputs) {
     ComputeResult result;
-    Json reply;  // null when the text does not read: every lookup then misses
-    if (auto parsed = parse_json(reply_text)) reply = std::move(*parsed);
+    // A reply that does not read is no reply: no outcome, no message.
+    std::optional<ReplyParts> reply = detail::read_reply_parts(reply_text);
+    if (!reply) reply.emplace();
 
-    const std::string* outcome = string_member(reply, "outcome");
-    result.outcome = outcome != nullptr ? *outcome : "INTERNAL_ERROR";
+    result.outcome = reply->outcome ? std::move(*reply->outcome) : "INTERNAL_ERROR";
     result.solved = result.outcome == "SOLVED";
-    if (const std::string* message = string_member(reply, "message")) result.message = *message;
+    if (reply->message) result.message = std::move(*reply->message);
     if (!result.solved) return result;
 
-    const std::vector<EngineRow> rows = engine_rows(reply, target);
-    for (const EngineRow& row : rows) result.rows.push_back(result_row(row, form, cap));
+    std::vector<EngineRow> rows = engine_rows(*reply, target);
+    result.rows.reserve(rows.size());
+    std::vector<bool> prose(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        bool is_prose = false;
+        result.rows.push_back(result_row(rows[i], form, cap, is_prose));
+        prose[i] = is_prose;
+    }
 
-    const std::string* name = string_member(reply, "name");
-    const std::string* equation = string_member(reply, "equation");
-    result.heading = name != nullptr ? *name : std::string();
-    if (equation != nullptr && !equation->empty() && *equation != result.heading)
-        result.heading += ": " + *equation;
-
-    if (const Json* assumptions = reply.find("assumptions"); assumptions != nullptr && assumptions->is_array())
-        for (const Json& a : assumptions->items())
-            if (a.is_string()) result.assumptions.push_back(a.as_string());
+    result.heading = reply->name ? *reply->name : std::string();
+    if (reply->equation && !reply->equation->empty() && *reply->equation != result.heading)
+        result.heading += ": " + *reply->equation;
+    result.assumptions = std::move(reply->assumptions);
 
     if (explain != nullptr) {
         Json outputs = Json::object();
+        outputs.members().reserve(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const EngineRow& row = rows[i];
-            // A Julian date goes into the text as the card shows it, to its fraction.
-            Json value = *row.value;
-            if (names_julian_date(result.rows[i].label))
-                if (auto date = julian_date_text(value)) value = Json::string(std::move(*date));
-            set_member(outputs, row.symbol, value_and_unit(std::move(value), row.unit));
+            EngineRow& row = rows[i];
+            // The text goes in as the card shows it (a Julian date to its fraction): a string
+            // is printed as it stands, so the value is not written out a second time.
+            if (prose[i]) row.value = Json::string(result.rows[i].shown);
+            set_member(outputs, row.symbol, value_and_unit(std::move(row.value), std::move(row.unit)));
         }
         const Json values = pair_object("inputs", std::move(explanation_inputs), "outputs", std::move(outputs));
         for (const std::optional<std::string>* tmpl : {&explain->standard, &explain->short_}) {

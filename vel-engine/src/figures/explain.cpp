@@ -8,6 +8,8 @@
 
 #include "num/num.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +61,15 @@ std::optional<std::string> number_text(const Json& number) {
     return general_text(number_value(number));
 }
 
+// The significant digits of the shortest text that reads back as the finite x.
+unsigned shortest_digits(double x) {
+    char buf[40];
+    const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific).ptr;
+    unsigned digits = 0;
+    for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+    return digits;
+}
+
 // An input is shown with every digit it was given: six significant digits where they
 // hold it, else as many as read back to the same value (a Julian date 2460000.25 is not
 // "2.46e+06"). Integer texts stay as written, as value_text keeps them.
@@ -67,8 +78,11 @@ std::optional<std::string> input_text(const Json& value) {
     const std::string& t = value.number_text();
     if (t.find_first_of(".eE") == std::string::npos) return t == "-0" ? std::string("0") : t;
     const double x = number_value(value);
-    std::string text = format_general(x, 6);
-    for (unsigned digits = 7; digits <= 17 && std::isfinite(x) && decimal_to_f64(text) != x; ++digits)
+    // No text with fewer digits than the shortest that reads back can read back, so the
+    // search starts there rather than trying each count from six.
+    unsigned digits = std::isfinite(x) ? std::max(6u, shortest_digits(x)) : 6u;
+    std::string text = format_general(x, digits);
+    for (++digits; digits <= 17 && std::isfinite(x) && decimal_to_f64(text) != x; ++digits)
         text = format_general(x, digits);
     return text;
 }
