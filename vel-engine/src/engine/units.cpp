@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -751,10 +752,24 @@ std::optional<UnitPrefix> read_unit_prefix(std::string_view text, std::span<cons
 }
 
 std::expected<Unit, std::string> parse_unit_text(std::string_view text) {
+    // A figure reads the same few unit texts once for every sample, so the readings are
+    // remembered; a text too long to be a unit is not, and the memory is emptied when
+    // it has seen many texts, so that no input makes it grow without bound.
+    constexpr std::size_t remembered_texts = 256;
+    thread_local std::unordered_map<std::string, std::expected<Unit, std::string>> seen;
+    const bool remember = text.size() <= 4 * max_unit_chars;
+    if (remember) {
+        if (auto hit = seen.find(std::string(text)); hit != seen.end()) return hit->second;
+    }
     const std::string_view trimmed = trim_white_space(text);
     auto prefix = read_unit_prefix(trimmed);
-    if (prefix && prefix->length == trimmed.size()) return prefix->unit;
-    return parse_unit(text);
+    std::expected<Unit, std::string> unit =
+        prefix && prefix->length == trimmed.size() ? std::expected<Unit, std::string>(prefix->unit) : parse_unit(text);
+    if (remember) {
+        if (seen.size() >= remembered_texts) seen.clear();
+        seen.emplace(std::string(text), unit);
+    }
+    return unit;
 }
 
 char direction_letter(std::string_view word) {
