@@ -119,9 +119,7 @@ PyResult redshift_at_lookback_time(const PyValue& t, const PyValue& H0, const Py
             // gives a small z, which the power minus 1 would lose.
             VEL_LET(share, op_truediv(t, age));
             VEL_LET(minus_share, op_neg(share));
-            VEL_LET(log_left, math1("log1p", minus_share));
-            VEL_LET(scaled, op_mul(exponent, log_left));
-            VEL_LET(result, math1("expm1", scaled));
+            VEL_LET(result, power_of_one_plus_less_one(minus_share, exponent));
             z = std::move(result);
         } else {
             VEL_LET(left, op_sub(age, t));
@@ -161,10 +159,8 @@ PyResult redshift_at_lookback_time(const PyValue& t, const PyValue& H0, const Py
             VEL_LET(sinh_Y, math1("sinh", Y));
             VEL_LET(fall, op_mul(coth, sinh_Y));
             VEL_LET(D, op_sub(rise, fall));
-            VEL_LET(log_ratio, math1("log1p", D));
             VEL_LET(minus_exponent, op_neg(exponent));
-            VEL_LET(scaled, op_mul(minus_exponent, log_ratio));
-            VEL_LET(result, math1("expm1", scaled));
+            VEL_LET(result, power_of_one_plus_less_one(D, minus_exponent));
             z = std::move(result);
         } else {
             VEL_LET(left, op_sub(age, t));

@@ -197,6 +197,20 @@ struct ExactSum {
     double error;
 };
 std::expected<ExactSum, PyError> exact_sum(double a, double b);
+// The same for two numbers of the runtime, read as floats.
+std::expected<ExactSum, PyError> exact_sum(const PyValue& a, const PyValue& b);
+
+// sin(b - a) and cos(b - a) from the sine and cosine of each angle, which reduce any angle
+// exactly: the difference of a huge angle and a small one in doubles keeps nothing of the
+// small one.
+struct SineCosine {
+    PyValue sin, cos;
+};
+std::expected<SineCosine, PyError> difference_through_each(const PyValue& a, const PyValue& b);
+
+// (1 + x)^p - 1 as expm1(p log1p(x)): it keeps the digits of a small x, which the power
+// minus 1 would lose.
+PyResult power_of_one_plus_less_one(const PyValue& x, const PyValue& p);
 
 // The refusal of inputs with which a step leaves the range of the doubles: the dispatcher
 // answers it with the program's sentence for that, as it does a power that overflows.

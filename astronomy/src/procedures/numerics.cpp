@@ -54,6 +54,35 @@ std::expected<ExactSum, PyError> exact_sum(double a, double b) {
     return ExactSum{s, error};
 }
 
+std::expected<ExactSum, PyError> exact_sum(const PyValue& a, const PyValue& b) {
+    auto x = to_float(a);
+    if (!x) return std::unexpected(std::move(x.error()));
+    auto y = to_float(b);
+    if (!y) return std::unexpected(std::move(y.error()));
+    return exact_sum(*x, *y);
+}
+
+std::expected<SineCosine, PyError> difference_through_each(const PyValue& a, const PyValue& b) {
+    // sin(b - a) = sin b cos a - cos b sin a, cos(b - a) = cos b cos a + sin b sin a.
+    VEL_LET(sin_a, math1("sin", a));
+    VEL_LET(cos_a, math1("cos", a));
+    VEL_LET(sin_b, math1("sin", b));
+    VEL_LET(cos_b, math1("cos", b));
+    VEL_LET(s_1, op_mul(sin_b, cos_a));
+    VEL_LET(s_2, op_mul(cos_b, sin_a));
+    VEL_LET(s, op_sub(s_1, s_2));
+    VEL_LET(c_1, op_mul(cos_b, cos_a));
+    VEL_LET(c_2, op_mul(sin_b, sin_a));
+    VEL_LET(c, op_add(c_1, c_2));
+    return SineCosine{std::move(s), std::move(c)};
+}
+
+PyResult power_of_one_plus_less_one(const PyValue& x, const PyValue& p) {
+    VEL_LET(log_base, math1("log1p", x));
+    VEL_LET(scaled, op_mul(p, log_base));
+    return math1("expm1", scaled);
+}
+
 std::unexpected<PyError> beyond_range() { return fail(ErrorKind::Overflow); }
 
 PyResult require_below_light(const PyValue& speed, std::string_view what, std::string_view assumption) {

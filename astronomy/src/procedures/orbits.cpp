@@ -108,17 +108,9 @@ PyResult forward_angle(const PyValue& nu1, const PyValue& nu2) {
             VEL_LET(reduced, math_atan2(s, c));
             angle = std::move(reduced);
         } else {
-            VEL_LET(sin1, math1("sin", nu1));
-            VEL_LET(cos1, math1("cos", nu1));
-            VEL_LET(sin2, math1("sin", nu2));
-            VEL_LET(cos2, math1("cos", nu2));
-            VEL_LET(s_a, op_mul(sin2, cos1));
-            VEL_LET(s_b, op_mul(cos2, sin1));
-            VEL_LET(s, op_sub(s_a, s_b));
-            VEL_LET(c_a, op_mul(cos2, cos1));
-            VEL_LET(c_b, op_mul(sin2, sin1));
-            VEL_LET(c, op_add(c_a, c_b));
-            VEL_LET(reduced, math_atan2(s, c));
+            auto sc = difference_through_each(nu1, nu2);
+            if (!sc) return std::unexpected(std::move(sc.error()));
+            VEL_LET(reduced, math_atan2(sc->sin, sc->cos));
             angle = std::move(reduced);
         }
     }

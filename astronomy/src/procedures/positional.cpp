@@ -112,18 +112,11 @@ std::expected<AngleDifference, PyError> angle_difference(const PyValue& ra1, con
         out.cos2_half = std::move(cos2);
         return out;
     }
-    // sin(b - a) = sin b cos a - cos b sin a, cos(b - a) = cos b cos a + sin b sin a, and
-    // the halves from them: sin^2 = s^2 / (2 (1 + c)) near 0, (1 - c) / 2 elsewhere.
-    VEL_LET(sin1, math1("sin", ra1));
-    VEL_LET(cos1, math1("cos", ra1));
-    VEL_LET(sin2, math1("sin", ra2));
-    VEL_LET(cos2, math1("cos", ra2));
-    VEL_LET(s_a, op_mul(sin2, cos1));
-    VEL_LET(s_b, op_mul(cos2, sin1));
-    VEL_LET(sin_d, op_sub(s_a, s_b));
-    VEL_LET(c_a, op_mul(cos2, cos1));
-    VEL_LET(c_b, op_mul(sin2, sin1));
-    VEL_LET(cos_d, op_add(c_a, c_b));
+    // The difference through the sine and cosine of each, and the halves from them:
+    // sin^2 = s^2 / (2 (1 + c)) near 0, (1 - c) / 2 elsewhere.
+    auto sc = difference_through_each(ra1, ra2);
+    if (!sc) return std::unexpected(std::move(sc.error()));
+    PyValue sin_d = std::move(sc->sin), cos_d = std::move(sc->cos);
     VEL_LET(ss, op_mul(sin_d, sin_d));
     VEL_LET(one_plus, op_add(int_v(1), cos_d));
     VEL_LET(one_minus, op_sub(int_v(1), cos_d));
@@ -170,11 +163,7 @@ PyResult north_component(const PyValue& dec1, const PyValue& dec2, const AngleDi
 // pi/2 - |a + b|, taking in the rounding error of a + b: near 0 (a sum close to the
 // program's right angle) it keeps all its digits.
 PyResult right_angle_less(const PyValue& a, const PyValue& b) {
-    auto x = to_float(a);
-    if (!x) return std::unexpected(std::move(x.error()));
-    auto y = to_float(b);
-    if (!y) return std::unexpected(std::move(y.error()));
-    auto sum = exact_sum(*x, *y);
+    auto sum = exact_sum(a, b);
     if (!sum) return std::unexpected(std::move(sum.error()));
     double hi = sum->sum, lo = sum->error;
     if (hi < 0) {
@@ -194,11 +183,7 @@ struct AngleAndRest {
 };
 
 std::expected<AngleAndRest, PyError> angle_and_rest(const PyValue& a, const PyValue& b) {
-    auto x = to_float(a);
-    if (!x) return std::unexpected(std::move(x.error()));
-    auto y = to_float(b);
-    if (!y) return std::unexpected(std::move(y.error()));
-    auto sum = exact_sum(*x, *y);
+    auto sum = exact_sum(a, b);
     if (!sum) return std::unexpected(std::move(sum.error()));
     VEL_LET(half_pi, op_truediv(float_v(pi_value), int_v(2)));
     VEL_LET(left, op_sub(half_pi, float_v(sum->sum)));
