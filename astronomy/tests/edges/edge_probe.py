@@ -183,3 +183,11 @@ def short(x):
     if isinstance(x, bool) or x is None:
         return str(x)
     return mp.nstr(mpf(x), 13)
+
+
+def report_faults(faults):
+    """Prints each fault and their count; the exit status of a comparison."""
+    for fault in faults:
+        print("FAULT " + fault)
+    print(f"{len(faults)} faults")
+    return 1 if faults else 0

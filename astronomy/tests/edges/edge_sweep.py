@@ -141,10 +141,7 @@ def main(argv):
             for key, (verdict, what) in sorted(worst.items(), key=lambda kv: -kv[1][0].ratio):
                 where = f"{verdict.symbol} " if verdict.symbol else ""
                 print(f"{key:40} {verdict.ratio:16.3g}  {what}: {where}{verdict.note}")
-    for fault in faults:
-        print("FAULT " + fault)
-    print(f"{len(faults)} faults")
-    return 1 if faults else 0
+    return probe.report_faults(faults)
 
 
 if __name__ == "__main__":

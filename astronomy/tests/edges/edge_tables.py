@@ -133,10 +133,7 @@ def main(argv):
             faults.append(f"{where}: {verdict.note or verdict.symbol} {probe.short(verdict.got)} against "
                           f"{probe.short(verdict.want)} ({verdict.ratio:.3g} times the tolerance)")
     print(f"{len(ROWS)} edge requests in {len(set(r[0] for r in ROWS))} families")
-    for fault in faults:
-        print("FAULT " + fault)
-    print(f"{len(faults)} faults")
-    return 1 if faults else 0
+    return probe.report_faults(faults)
 
 
 if __name__ == "__main__":
