@@ -350,6 +350,20 @@ TEST(InputUnits, PowersOfTenAreOneNumber) {
     // A power that is no power of ten by whole exponent gives no value at all, never its 10.
     Json partial = ask_question(astronomy_model(), "magnitude difference for a flux ratio of 10^2.5");
     EXPECT_EQ(asked_input(partial, "ratio"), "<none>") << write_json(partial);
+    // Nor is any other power read as its base, stated with "=" or not.
+    for (const char* q : {"What is the magnitude difference for ratio = 2^10?",
+                          "What is the magnitude difference for ratio = 2 ^ 10?",
+                          "What is the magnitude difference for ratio = 10^2.5?",
+                          "What is the magnitude difference for ratio = 2 x 10^2.5?",
+                          "What is the magnitude difference for a flux ratio 2^10?"}) {
+        Json r = ask_question(astronomy_model(), q);
+        EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << q << " " << write_json(r);
+        EXPECT_EQ(asked_input(r, "ratio"), "<none>") << q << " " << write_json(r);
+    }
+    Json stated = ask_question(astronomy_model(), "What is the magnitude difference for ratio = 2^10?");
+    EXPECT_NE(text(stated, "message").find("ratio is written as an expression this reader does not read"),
+              std::string::npos)
+        << text(stated, "message");
 
     // 2e30 kg and 1e6 solar masses, the same in every spelling.
     for (const char* mass : {"2 x 10^30 kg", "2 \u00d7 10^30 kg", "2*10^30 kg", "2\u00b710^30 kg", "2e30 kg"}) {

@@ -642,6 +642,8 @@ NUMBER_IN_TEXT = None
 # refuses to read such a statement. False would leave the words out of the judged refusals.
 ASK_WORDS_REFUSE = True
 NON_FINITE_WORDS = {"nan", "inf", "-inf", "NaN", "-nan"}
+# Powers that are no power of ten by a whole exponent.
+UNREAD_POWERS = ["2^10", "2 ^ 10", "3^2", "10^2.5", "2 x 10^2.5", "7^-1", "2**10"]
 
 
 def move_numbers(rng, question, count=1):
@@ -656,9 +658,14 @@ def move_numbers(rng, question, count=1):
     refuse = False
     # Distinct spots, replaced from the end so that the earlier ones stay where they were.
     for spot in sorted(rng.sample(spots, min(count, len(spots))), key=lambda m: m.start(), reverse=True):
-        if rng.random() < 0.5:
+        r = rng.random()
+        if r < 0.45:
             text = rng.choice(["nan", "inf", "1e400", "-1e400", "2e308", "1e999", "NaN", "-inf"])
             bad = ASK_WORDS_REFUSE or text not in NON_FINITE_WORDS
+        elif r < 0.55:
+            # A power the reader does not take as one number: answering for its base
+            # (2 for 2^10) would be a wrong value shown as right.
+            text, bad = rng.choice(UNREAD_POWERS), True
         else:
             text, bad = edge_number(rng)
         question = question[: spot.start()] + text + question[spot.end():]

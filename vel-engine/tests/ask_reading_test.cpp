@@ -123,9 +123,10 @@ TEST(AskNumbers, LoneNumberAndIntegers) {
     Reading fraction = read("counting", "What is the total for 2.5?");
     EXPECT_EQ(fraction.unread, 1u);
     EXPECT_EQ(fraction.needs, (std::vector<std::string>{"N"}));
-    // An exponent is no stated number.
+    // An exponent is no stated number, nor is the base of a power: 2^10 is not 2.
     Reading power = read("counting", "What is the total for 2^10?");
-    EXPECT_EQ(*value_of(power, "N")->as_int(), 2);
+    EXPECT_EQ(value_of(power, "N"), nullptr);
+    EXPECT_EQ(power.needs, (std::vector<std::string>{"N"}));
 }
 
 TEST(AskNumbers, ResultWordsBeforeANumber) {

@@ -132,7 +132,11 @@ void read_explicit_statements(ReadState& s) {
                     s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
             }
         } else if (t[j].kind == 1) {
-            if (numeric_type(input->type)) {
+            if (numeric_type(input->type) && s.units.inside[j]) {
+                // 'ratio = 2^10': the number is the base of a power this reader does not
+                // read, not the value.
+                s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+            } else if (numeric_type(input->type)) {
                 const auto& unit = s.units.after[j];
                 const auto fit = input_unit_after(pack, *input, t, s.units, j);
                 if (fit) {

@@ -116,13 +116,19 @@ QuestionUnits question_units(std::span<const QuestionToken> tokens) {
         if ((i > 0 && tokens[i - 1].text == "^") ||
             (i > 1 && (tokens[i - 1].text == "-" || tokens[i - 1].text == "+") && tokens[i - 2].text == "^"))
             out.inside[i] = true;
-        // A power of ten that is not read as one number ('10^2.5', '10^(3)'): its 10 is no
-        // value either, or the question would be answered for 10.
-        if (tokens[i].text == "10" && i + 1 < tokens.size() && tokens[i + 1].text == "^" && !tokens[i + 1].spaced)
-            out.inside[i] = true;
+        // The base of a power that is not read as one number ('10^2.5', '10^(3)', '2^10',
+        // '2 ^ 10'): it is no value either, or the question would be answered for its base.
+        if (i + 1 < tokens.size() && tokens[i + 1].text == "^") out.inside[i] = true;
         out.after[i] = unit_text_after(tokens, tokens.size(), i);
         if (out.inside[i] || !out.after[i]) continue;
         for (std::size_t k = 1; k <= out.after[i]->tokens_used && i + k < tokens.size(); ++k) out.inside[i + k] = true;
+    }
+    // '2 x 10^2.5': the factor of such a power is no value of its own either.
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+        if (tokens[i].kind != token_number || i + 2 >= tokens.size() || tokens[i + 2].kind != token_number) continue;
+        const std::string& op = tokens[i + 1].text;
+        const bool times = op == "x" || op == "X" || op == "*" || op == "\u00d7" || op == "\u00b7" || op == "\u22c5";
+        if (times && out.inside[i + 2] && i + 3 < tokens.size() && tokens[i + 3].text == "^") out.inside[i] = true;
     }
     return out;
 }
