@@ -355,10 +355,12 @@ TEST(InputUnits, PowersOfTenAreOneNumber) {
                           "What is the magnitude difference for ratio = 2 ^ 10?",
                           "What is the magnitude difference for ratio = 10^2.5?",
                           "What is the magnitude difference for ratio = 2 x 10^2.5?",
-                          "What is the magnitude difference for a flux ratio 2^10?"}) {
+                          "What is the magnitude difference for a flux ratio 2^10?",
+                          "What is the mean thermal speed of protons at a temperature of nan x 10^6 K?"}) {
         Json r = ask_question(astronomy_model(), q);
         EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << q << " " << write_json(r);
         EXPECT_EQ(asked_input(r, "ratio"), "<none>") << q << " " << write_json(r);
+        EXPECT_EQ(asked_input(r, "T"), "<none>") << q << " " << write_json(r);
     }
     Json stated = ask_question(astronomy_model(), "What is the magnitude difference for ratio = 2^10?");
     EXPECT_NE(text(stated, "message").find("ratio is written as an expression this reader does not read"),

@@ -101,7 +101,8 @@ TEST(QuestionUnits, TokensInsideAUnitOrAPower) {
         const char* inside;  // one mark per token: "u" inside, "." not
     } cases[] = {
         {"n = 5 cm^-3", "...uuuu"},     {"5 1/cm^3 and 3", ".uuuuu.."}, {"300 km s^-1", ".uuuuu"},
-        {"2^10", "u.u"},                {"2 ^ 10", "u.u"},              {"2 x 10^2.5", "u.u.u"},                {"10^-3 m", ".u"},              {"x^+2", "...u"},
+        {"2^10", "u.u"},                {"2 ^ 10", "u.u"},              {"2 x 10^2.5", "u.u.u"},
+        {"nan x 10^6 K", "..uu"},       {"T = 2 x 10^6 K", "...u"},                {"10^-3 m", ".u"},              {"x^+2", "...u"},
         {"10^2.5 m", "u.u."},           {"2 x 10^30 kg", ".u"},
         {"5 m 3 kg", ".u.u"},           {"- 3", ".."},                  {"5 % of 7", ".u.."},
     };

@@ -123,12 +123,23 @@ QuestionUnits question_units(std::span<const QuestionToken> tokens) {
         if (out.inside[i] || !out.after[i]) continue;
         for (std::size_t k = 1; k <= out.after[i]->tokens_used && i + k < tokens.size(); ++k) out.inside[i + k] = true;
     }
-    // '2 x 10^2.5': the factor of such a power is no value of its own either.
+    auto times = [&](std::size_t k) {
+        const std::string& op = tokens[k].text;
+        return op == "x" || op == "X" || op == "*" || op == "\u00d7" || op == "\u00b7" || op == "\u22c5";
+    };
     for (std::size_t i = tokens.size(); i-- > 0;) {
-        if (tokens[i].kind != token_number || i + 2 >= tokens.size() || tokens[i + 2].kind != token_number) continue;
-        const std::string& op = tokens[i + 1].text;
-        const bool times = op == "x" || op == "X" || op == "*" || op == "\u00d7" || op == "\u00b7" || op == "\u22c5";
-        if (times && out.inside[i + 2] && i + 3 < tokens.size() && tokens[i + 3].text == "^") out.inside[i] = true;
+        if (tokens[i].kind != token_number) continue;
+        // '2 x 10^2.5': the factor of such a power is no value of its own either.
+        if (i + 3 < tokens.size() && times(i + 1) && tokens[i + 2].kind == token_number && out.inside[i + 2] &&
+            tokens[i + 3].text == "^")
+            out.inside[i] = true;
+        // 'nan x 10^6', 'about x 10^6': a power of ten whose factor is no number is not the
+        // value either.
+        if (i >= 2 && times(i - 1) && tokens[i - 2].kind != token_number && tokens[i].text.starts_with("10^")) {
+            out.inside[i] = true;
+            if (out.after[i])
+                for (std::size_t k = 1; k <= out.after[i]->tokens_used && i + k < tokens.size(); ++k) out.inside[i + k] = true;
+        }
     }
     return out;
 }
