@@ -427,6 +427,9 @@ const std::vector<Mended> mended_answers = {
      "the question says neither upper nor lower culmination"},
     {"Culmination altitude: dec = -62.68 deg, lat = -33.87 deg", "SOLVED", "",
      "the question says neither upper nor lower culmination"},
+    // One quantity in several units: the question names the unit it wants after "in".
+    {"Gaia measures a parallax of 1.5 mas. What is the distance in light-years?", "SOLVED", "d_ly",
+     "the question asks for the distance in light-years"},
 };
 
 // The reworded and the natural questions keep their recorded answers: the same outcome, the

@@ -139,6 +139,15 @@ TEST(AskWhatIsSaid, TheOutputTheWordsNameIsAnswered) {
          "alt_upper_deg", 80.0},
         {"speed at apoapsis for rp = 7000 km, ra = 42000 km, M = 5.972e24 kg", "apsis_speeds", "va", 1646.66059928927087},
         {"azimuth of setting for dec = 20 deg at lat = 40 deg", "rise_set_hour_angle", "az_set_deg", 296.5177851836755},
+        // One quantity in several units: the unit named after "in" (separation from
+        // erfa.seps; a parsec of 648000/pi au in light-years; 2 GM/c^2 with GM = 10 GMsun).
+        {"angular separation between ra1 = 10 deg, dec1 = 20 deg, ra2 = 11 deg, dec2 = 21 deg in arcseconds",
+         "angular_separation", "sep_arcsec", 4932.55238061219222},
+        {"What is the distance in light years for a parallax of 0.5 arcsec?", "parallax_distance", "d_ly",
+         6.52312755433486712},
+        {"What is the Schwarzschild radius in kilometres of M = 10 Msun?", "schwarzschild_radius", "rs_km",
+         29.5325007610024946},
+        {"What is the distance for a parallax of 0.5 arcsec?", "parallax_distance", "d_pc", 2.0},
     };
     for (const Answered& c : cases) EXPECT_TRUE(answers(ask(c.question), c.key, c.target, c.value)) << c.question;
 

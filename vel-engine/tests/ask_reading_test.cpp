@@ -291,7 +291,9 @@ TEST(AskAskedOutput, TiesAreSettledByWhatTheQuestionSays) {
         // The capability's own name asks for what it computes: its primary.
         {&culmination, "Altitude of a star at culmination: dec = 60 deg", "alt_upper", ""},
         {&apsis, "speed at apoapsis for rp = 7000 km", "va", ""},
-        {&apsis, "speed at periapsis in km/s", "vp", ""},
+        // One quantity in several units: the unit named after "in" picks one of them.
+        {&apsis, "speed at periapsis in km/s", "vp_km_s", ""},
+        {&apsis, "speed at periapsis", "vp", ""},
         {&apsis, "What is the speed for rp = 7000 km?", "", "vp or va"},
         {&apsis, "Speeds at periapsis and apoapsis: rp = 7000 km", "vp", ""},
         // "at z" names the input, so the two ages at z are one quantity; "today" tells the

@@ -70,6 +70,47 @@ std::vector<std::string> quantity_key(const Procedure& p, const OutputSpec& o) {
     return key;
 }
 
+// The words of the unit an output's meaning gives it in, after "in" and before a note in
+// parentheses ("separation in degrees (great-circle)": degree), hyphenated words in their
+// parts; none when the meaning names no unit.
+std::vector<std::string> unit_words(const OutputSpec& o) {
+    std::string_view meaning = o.meaning;
+    meaning = meaning.substr(0, meaning.find('('));
+    std::vector<std::string> words;
+    bool after_in = false;
+    for (const QuestionToken& t : tokenize_question(meaning)) {
+        if (t.kind != 0) continue;
+        if (!after_in) {
+            after_in = t.lower == "in";
+            continue;
+        }
+        for (std::string_view piece : split_at(t.lower, '-'))
+            if (!piece.empty()) words.push_back(normalize_word(piece));
+    }
+    return words;
+}
+
+// The question says "in" and then the words of the output's unit, and nothing but
+// punctuation between them.
+bool unit_named(const OutputSpec& o, Tokens tokens) {
+    const std::vector<std::string> unit = unit_words(o);
+    if (unit.empty()) return false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;
+        std::vector<std::string> said;
+        for (std::size_t k = i + 1; k < tokens.size() && said.size() < unit.size(); ++k) {
+            if (tokens[k].kind != 0) {
+                if (tokens[k].kind == 1 || tokens[k].kind == 2) break;
+                continue;  // "/" of "km/s"
+            }
+            for (std::string_view piece : split_at(tokens[k].lower, '-'))
+                if (!piece.empty()) said.push_back(normalize_word(piece));
+        }
+        if (said.size() >= unit.size() && std::equal(unit.begin(), unit.end(), said.begin())) return true;
+    }
+    return false;
+}
+
 // Outputs that score alike are one result only when they are one quantity in several units
 // ("Alfven speed" and "Alfven speed in km/s"): the primary when it is among them, else the
 // first. Between different quantities the words that tell them apart decide ("lower",
@@ -93,6 +134,16 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
             quantities.push_back({std::move(key), {o}});
     }
     auto chosen = [&](const Quantity& q) {
+        // The one output whose unit the question names after "in" ("separation in
+        // arcseconds", "Alfven speed in km/s"), else the primary, else the first.
+        const OutputSpec* named = nullptr;
+        std::size_t naming = 0;
+        for (const OutputSpec* o : q.outputs)
+            if (unit_named(*o, tokens)) {
+                named = o;
+                ++naming;
+            }
+        if (naming == 1) return named->symbol;
         for (const OutputSpec* o : q.outputs)
             if (o->symbol == p.primary) return o->symbol;
         return q.outputs[0]->symbol;
