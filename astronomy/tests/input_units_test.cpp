@@ -356,7 +356,8 @@ TEST(InputUnits, PowersOfTenAreOneNumber) {
                           "What is the magnitude difference for ratio = 10^2.5?",
                           "What is the magnitude difference for ratio = 2 x 10^2.5?",
                           "What is the magnitude difference for a flux ratio 2^10?",
-                          "What is the mean thermal speed of protons at a temperature of nan x 10^6 K?"}) {
+                          "What is the mean thermal speed of protons at a temperature of nan x 10^6 K?",
+                          "What is the mean thermal speed of protons at a temperature of nan x 1e6 K?"}) {
         Json r = ask_question(astronomy_model(), q);
         EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << q << " " << write_json(r);
         EXPECT_EQ(asked_input(r, "ratio"), "<none>") << q << " " << write_json(r);

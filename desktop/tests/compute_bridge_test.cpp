@@ -1,6 +1,7 @@
 // The compute bridge: the request text a form becomes, the answer record a reply becomes,
 // and the worked example of absolute_magnitude end to end through the engine.
 #include "compute/compute.hpp"
+#include "compute/reply.hpp"
 #include "figures/figures.hpp"
 #include "num/num.hpp"
 
@@ -423,6 +424,9 @@ namespace {
 // looked up member by member (the first of duplicate members counting, a reply that does
 // not read whole counting as no reply at all).
 
+using detail::julian_date_text;
+using detail::names_julian_date;
+
 std::string plain_request(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target) {
     Json inputs = Json::object();
     for (const FormField& f : form) {
@@ -442,29 +446,6 @@ std::string plain_request(std::string_view key, std::span<const FormField> form,
     return write_json(Json::object({{"key", Json::string(std::string(key))},
                                     {"inputs", inputs},
                                     {"target", target ? Json::string(*target) : Json()}}));
-}
-
-bool names_julian_date(std::string_view meaning) {
-    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
-        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
-        const std::string_view rest = meaning.substr(at + 6);
-        for (const char* word : {"date", "day", "Date", "Day"})
-            if (rest.starts_with(word)) return true;
-    }
-    return false;
-}
-
-// The fewest decimals that read back as the same double, for a Julian date.
-std::optional<std::string> julian_text(const Json& value) {
-    if (!value.is_number()) return std::nullopt;
-    const std::optional<double> x = decimal_to_f64(value.number_text());
-    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
-    for (int decimals = 0; decimals <= 17; ++decimals) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
-        if (decimal_to_f64(text) == *x) return std::string(text);
-    }
-    return std::nullopt;
 }
 
 ComputeResult plain_read(std::string_view text, std::span<const FormField> form, const std::optional<std::string>& target,
@@ -517,7 +498,7 @@ ComputeResult plain_read(std::string_view text, std::span<const FormField> form,
         const Json& v = row.value;
         if (v.is_null()) out.shown = "none";
         else if (v.is_bool()) out.shown = v.as_bool() ? "true" : "false";
-        else if (auto date = names_julian_date(out.label) ? julian_text(v) : std::nullopt) out.shown = *date;
+        else if (auto date = names_julian_date(out.label) ? julian_date_text(v) : std::nullopt) out.shown = *date;
         else if (auto shown = value_text(v)) out.shown = *shown;
         else out.shown = write_json(v);
         out.exact = v.is_number() ? v.number_text() : v.is_string() ? v.as_string() : write_json(v);
@@ -536,7 +517,7 @@ ComputeResult plain_read(std::string_view text, std::span<const FormField> form,
         for (std::size_t i = 0; i < rows.size(); ++i) {
             Json value = rows[i].value;
             if (names_julian_date(r.rows[i].label))
-                if (auto date = julian_text(value)) value = Json::string(*date);
+                if (auto date = julian_date_text(value)) value = Json::string(*date);
             Json entry = Json::object({{"value", value}, {"unit", Json::string(rows[i].unit)}});
             auto same = std::find_if(outputs.begin(), outputs.end(),
                                      [&](const JsonMember& m) { return m.first == rows[i].symbol; });

@@ -776,10 +776,10 @@ CHOICE_REWRITES = [
     ("most_probable", ["most probable", "most-probable", "most probables", "most", "most_probable_"]),
     ("mean", ["means", "the mean", "mean mean"]),
 ]
-# A number written as a power of ten: "2e30" as "2 x 10^30", "2×10^30", "10^30" and broken
+# A number written as a power of ten: "2e30" as "2 x 10^30", "2×10^30", "10^30", "2 x 1e30" and broken
 # halves of these.
 POWER_FORMS = ["{m} x 10^{e}", "{m}\u00d710^{e}", "{m}*10^{e}", "{m} \u00b7 10^{e}", "10^{e}", "{m} x 10^",
-               "{m} x 10^{e}.5", "{m} x 10^{e}{e}{e}{e}{e}{e}"]
+               "{m} x 10^{e}.5", "{m} x 10^{e}{e}{e}{e}{e}{e}", "{m} x 1e{e}"]
 
 
 def rewrite_units(rng, question):

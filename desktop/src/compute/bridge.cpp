@@ -79,6 +79,8 @@ std::optional<double> float_value(std::string_view text) {
 
 using detail::ReplyParts;
 using EngineRow = detail::ReplyRow;
+using detail::julian_date_text;
+using detail::names_julian_date;
 
 // The rows of a solved reply: its "values" when there are any, else its single "value"
 // under the reply's target (or the job's).
@@ -94,32 +96,6 @@ std::vector<EngineRow> engine_rows(ReplyParts& reply, const std::optional<std::s
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-// A Julian date is read to its fraction of a day: six significant digits would make
-// 2460676.4999999 "2.46068e+06", half a day from its own midnight. Such a value is shown
-// with every digit it carries, in fixed notation.
-bool names_julian_date(std::string_view meaning) {
-    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
-        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
-        const std::string_view rest = meaning.substr(at + 6);
-        if (rest.starts_with("date") || rest.starts_with("day") || rest.starts_with("Date") || rest.starts_with("Day"))
-            return true;
-    }
-    return false;
-}
-
-std::optional<std::string> julian_date_text(const Json& value) {
-    if (!value.is_number()) return std::nullopt;
-    const std::optional<double> x = decimal_to_f64(value.number_text());
-    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
-    // The fewest decimals that read back as the same double.
-    for (int decimals = 0; decimals <= 17; ++decimals) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
-        if (decimal_to_f64(text) == *x) return std::string(text);
-    }
-    return std::nullopt;
 }
 
 std::string label_of(std::string_view symbol, std::span<const FormField> form, const CapData* cap) {

@@ -6,9 +6,12 @@
 #include "compute/reply.hpp"
 
 #include "json/lexer.hpp"
+#include "num/num.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 namespace vel::desk::detail {
 namespace {
@@ -239,5 +242,28 @@ private:
 }  // namespace
 
 std::optional<ReplyParts> read_reply_parts(std::string_view text) { return Scanner(text).run(); }
+
+bool names_julian_date(std::string_view meaning) {
+    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
+        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
+        const std::string_view rest = meaning.substr(at + 6);
+        for (const char* word : {"date", "day", "Date", "Day"})
+            if (rest.starts_with(word)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> julian_date_text(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const std::optional<double> x = decimal_to_f64(value.number_text());
+    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
+    // The fewest decimals that read back as the same double.
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
+        if (decimal_to_f64(text) == *x) return std::string(text);
+    }
+    return std::nullopt;
+}
 
 }  // namespace vel::desk::detail

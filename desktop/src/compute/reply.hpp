@@ -34,4 +34,11 @@ struct ReplyParts {
 // any other value.
 std::optional<ReplyParts> read_reply_parts(std::string_view text);
 
+// Whether an output's meaning names a Julian date or day; such a value is shown with every
+// digit it carries, in fixed notation (None for a value that is no finite number below
+// 1e15): six significant digits would make 2460676.4999999 "2.46068e+06", half a day from
+// its own midnight.
+bool names_julian_date(std::string_view meaning);
+std::optional<std::string> julian_date_text(const Json& value);
+
 }  // namespace vel::desk::detail

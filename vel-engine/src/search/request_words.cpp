@@ -133,9 +133,9 @@ QuestionUnits question_units(std::span<const QuestionToken> tokens) {
         if (i + 3 < tokens.size() && times(i + 1) && tokens[i + 2].kind == token_number && out.inside[i + 2] &&
             tokens[i + 3].text == "^")
             out.inside[i] = true;
-        // 'nan x 10^6', 'about x 10^6': a power of ten whose factor is no number is not the
-        // value either.
-        if (i >= 2 && times(i - 1) && tokens[i - 2].kind != token_number && tokens[i].text.starts_with("10^")) {
+        // 'nan x 10^6', 'inf x 1e6', 'about x 10^6': a number whose factor is no number is
+        // not the value either.
+        if (i >= 2 && times(i - 1) && tokens[i - 2].kind != token_number) {
             out.inside[i] = true;
             if (out.after[i])
                 for (std::size_t k = 1; k <= out.after[i]->tokens_used && i + k < tokens.size(); ++k) out.inside[i + k] = true;
