@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -339,6 +340,29 @@ std::vector<Asked> natural_questions() {
     return out;
 }
 
+// The questions the model itself documents: each capability's worked question, every
+// solved form of the pack and every check of a form (its question with one value changed).
+std::vector<Asked> documented_questions() {
+    std::vector<Asked> out;
+    for (const Json& source : content_sources())
+        if (const Json* display = source.find("display")) out.push_back({text(source, "key"), text(*display, "question")});
+    for (const Json& form : astronomy_model().forms) {
+        if (text(form, "outcome") != "SOLVED") continue;
+        out.push_back({text(form, "key"), text(form, "q")});
+        if (const Json* checks = form.find("checks"))
+            for (const Json& check : checks->items()) out.push_back({text(form, "key"), text(check, "q")});
+    }
+    return out;
+}
+
+// Every question whose answer the reader keeps, in the table's order.
+std::vector<Asked> recorded_questions() {
+    std::vector<Asked> out;
+    for (const auto& questions : {reworded_questions(), natural_questions(), documented_questions()})
+        out.insert(out.end(), questions.begin(), questions.end());
+    return out;
+}
+
 // The reader names the capability asked about for at least 90% of the reworded questions
 // (97% with its alternatives) and never solves another one.
 TEST(AskAstronomy, QuestionsInOtherWords) {
@@ -432,17 +456,17 @@ const std::vector<Mended> mended_answers = {
      "the question asks for the distance in light-years"},
 };
 
-// The reworded and the natural questions keep their recorded answers: the same outcome, the
-// same asked output, and for a solved one the same capability, inputs stating the same
-// values (in any unit) and the same computed values. Only the questions listed as mended
-// answer otherwise, and they answer as listed. VEL_RECORD_ANSWERS=1 records the table
-// anew, for a change of the reader that is reviewed in the table's difference.
+// The reworded and the natural questions, the worked questions, the solved forms and their
+// checks keep their recorded answers: the same outcome, the same asked output, and for a
+// solved one the same capability, inputs stating the same values (in any unit) and the
+// same computed values. Only the questions listed as mended answer otherwise, and they
+// answer as listed. VEL_RECORD_ANSWERS=1 records the table anew, for a change of the
+// reader that is reviewed in the table's difference.
 TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
     const std::string path = std::string(VEL_ASTRONOMY_DIR) + "/tests/data/reader_answers.json";
     if (std::getenv("VEL_RECORD_ANSWERS")) {
         JsonArray table;
-        for (const auto& questions : {reworded_questions(), natural_questions()})
-            for (const Asked& asked : questions) table.push_back(answer_record(asked.q));
+        for (const Asked& asked : recorded_questions()) table.push_back(answer_record(asked.q));
         std::ofstream out(path);
         out << "[\n";
         for (std::size_t i = 0; i < table.size(); ++i) out << write_json(table[i]) << (i + 1 < table.size() ? ",\n" : "\n");
@@ -454,7 +478,8 @@ TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
     s << in.rdbuf();
     auto table = parse_json(s.str());
     ASSERT_TRUE(table && table->is_array()) << path;
-    std::size_t solved = 0, listed = 0;
+    std::size_t solved = 0;
+    std::set<std::string> listed;
     for (const Json& recorded : table->items()) {
         const std::string q = text(recorded, "q");
         const Json now = answer_record(q);
@@ -464,7 +489,7 @@ TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
             if (q == m.q) mend = &m;
         const std::string target = now.find("target")->is_string() ? now.find("target")->as_string() : "";
         if (mend) {
-            ++listed;
+            listed.insert(mend->q);
             EXPECT_EQ(text(now, "outcome"), mend->outcome) << q << " (" << mend->why << ")";
             EXPECT_EQ(target, mend->target) << q << " (" << mend->why << ")";
         } else {
@@ -477,8 +502,13 @@ TEST(AskAstronomy, QuestionTablesKeepTheirAnswers) {
         EXPECT_TRUE(same_values(*now.find("values"), *recorded.find("values")))
             << q << ": " << write_json(*now.find("values")) << " vs " << write_json(*recorded.find("values"));
     }
-    EXPECT_EQ(table->items().size(), 134u + 75u);
-    EXPECT_EQ(listed, mended_answers.size());
+    // The table holds exactly the questions asked today: a question added to the content
+    // (or one taken out) is recorded anew rather than passed over.
+    const std::vector<Asked> asked = recorded_questions();
+    ASSERT_EQ(table->items().size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(text(table->items()[i], "q"), asked[i].q);
+    // A mend whose question left the table would pass unseen: every one is asked.
+    for (const Mended& m : mended_answers) EXPECT_TRUE(listed.contains(m.q)) << m.q;
     EXPECT_GT(solved, 0u);
 }
 
