@@ -199,9 +199,9 @@ glyphs)
     stop
     ;;
 explain-units)
-    # A Hubble constant typed with its unit is explained once in it, converted when typed in
-    # another of its dimension (astropy: 2.2685e-18 1/s is 69.99859... km/s/Mpc; five digits,
-    # as typed).
+    # A Hubble constant typed with its unit is explained once in it; typed in another unit of
+    # its dimension it is written as typed (astropy: 2.2685e-18 1/s is 69.99859... km/s/Mpc,
+    # which no short number in km/s/Mpc is).
     start --open astronomy/lookback_time
     wait_answer || fail "no first answer"
     xdotool windowfocus --sync "$win"
@@ -222,8 +222,9 @@ explain-units)
     xdotool key ctrl+Return
     wait_answer_below || fail "no answer in 1/s"
     scroll_through 800 500 9 4
-    read_somewhere "with H0 = 69.999 km/s/Mpc, the comoving distance"
+    read_somewhere "with H0 = 2.2685e-18 1/s, the comoving distance"
     read_nowhere "1/s km/s/Mpc"
+    read_nowhere "69.999"
     stop
     ;;
 julian)
