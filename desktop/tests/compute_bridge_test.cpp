@@ -520,6 +520,8 @@ ComputeResult plain_read(std::string_view text, std::span<const FormField> form,
     r.solved = r.outcome == "SOLVED";
     if (string_at("message")) r.message = *string_at("message");
     if (!r.solved) return r;
+    if (string_at("target")) r.primary = *string_at("target");
+    else if (target) r.primary = *target;
 
     struct Row {
         std::string symbol;
@@ -605,6 +607,7 @@ void expect_same(const ComputeResult& got, const ComputeResult& plain, const std
             << what << " row " << i;
     }
     EXPECT_EQ(got.heading, plain.heading) << what;
+    EXPECT_EQ(got.primary, plain.primary) << what;
     EXPECT_EQ(got.assumptions, plain.assumptions) << what;
     EXPECT_EQ(got.explanation, plain.explanation) << what;
 }

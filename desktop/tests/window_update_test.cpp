@@ -636,6 +636,36 @@ TEST(WindowRoute, TheAskedResultLeadsTheCard) {
     EXPECT_LT(h.log.find("alt_upper_deg = "), h.log.find("alt_lower_deg = "));
 }
 
+// A form's card leads with the capability's primary result, the reply's own value, as the
+// same capability asked in words does; the other outputs follow in the pack's order.
+TEST(WindowForm, ThePrimaryResultLeadsTheCard) {
+    struct Case {
+        const char* key;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"lookback_time", {"t_L_Gyr", "t_L"}},
+        {"age_at_redshift", {"age_Gyr", "age", "age_now_Gyr"}},
+        {"cosmological_distances", {"D_L_Mpc", "D_C", "D_C_Mpc", "D_A_Mpc", "mu", "D_L"}},
+        {"distance_unit_conversion", {"d_pc", "d_m", "d_km", "d_au", "d_ly"}},
+    };
+    for (const Case& c : cases) {
+        Harness h({std::string("astronomy/") + c.key, {}, {}});
+        h.run_worker();
+        h.frame();
+        ASSERT_TRUE(h.view().result) << c.key;
+        EXPECT_EQ(h.view().result->primary, c.order.front());
+        // The rows as the card writes them, after its heading: "Answer t_L_Gyr = 7.71534".
+        std::size_t previous = h.log.find("Answer");
+        ASSERT_NE(previous, std::string::npos) << h.log;
+        for (const std::string& symbol : c.order) {
+            const std::size_t at = h.log.find(" " + symbol + " = ", previous);
+            ASSERT_NE(at, std::string::npos) << symbol << " in " << h.log;
+            EXPECT_GT(at, previous) << c.key << ": " << symbol;
+            previous = at;
+        }
+    }
+}
+
 TEST(WindowRoute, ANoticeReplacesTheAnswerBelowIt) {
     Harness h({"astronomy/absolute_magnitude", {}, {}});
     h.run_worker();

@@ -322,6 +322,8 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
     if (reply->message) result.message = std::move(*reply->message);
     if (!result.solved) return result;
 
+    if (reply->target) result.primary = *reply->target;
+    else if (target) result.primary = *target;
     std::vector<EngineRow> rows = engine_rows(*reply, target);
     result.rows.reserve(rows.size());
     std::vector<bool> prose(rows.size());

@@ -32,7 +32,10 @@ struct ResultRow {
 struct ComputeResult {
     std::string outcome;  // "INTERNAL_ERROR" when the reply has none
     std::string message;
-    std::vector<ResultRow> rows;  // only when solved
+    std::vector<ResultRow> rows;  // only when solved, in the reply's order (the pack's)
+    // The symbol of the reply's value: the capability's primary result, or the target asked
+    // for. Only when solved; empty when the reply names none.
+    std::string primary;
     std::string heading;          // "{name}: {equation}", or the name alone
     std::vector<std::string> assumptions;
     std::optional<std::string> explanation;

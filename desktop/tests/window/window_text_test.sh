@@ -328,6 +328,38 @@ figure-text)
         stop
     done
     ;;
+form-lead)
+    # A form's answer card leads with the capability's primary result, as its answer to a
+    # question does; the other outputs follow. The worked examples' values are astropy's
+    # (FlatLambdaCDM, Tcmb0 = 0) and, for 1 pc, the parsec itself.
+    refs=$(/usr/bin/python3 -c '
+from astropy.cosmology import FlatLambdaCDM
+c = FlatLambdaCDM(H0=70, Om0=0.3, Tcmb0=0)
+e = FlatLambdaCDM(H0=70, Om0=1, Tcmb0=0)
+print("lookback_time t_L_Gyr %.6g t_L" % c.lookback_time(1).value)
+print("age_at_redshift age_Gyr %.6g age" % e.age(3).value)
+print("cosmological_distances D_L_Mpc %.6g D_C" % c.luminosity_distance(1).value)
+print("distance_unit_conversion d_pc 1 d_m")') || fail "no astropy"
+    while read -r key symbol value first; do
+        start --open "astronomy/$key"
+        wait_answer || fail "$key: no answer"
+        read_somewhere "Answer $symbol = $value Copy"
+        read_nowhere "Answer $first = "
+        if [ "$key" = lookback_time ]; then
+            # The card at the top of the page, for a picture of it.
+            xdotool mousemove --window "$win" 800 500
+            for _ in $(seq 1 30); do
+                y=$(last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)} t == "Answer" {print int($3); exit}')
+                [ -n "$y" ] && [ "$y" -lt 160 ] && break
+                xdotool click 5
+                sleep 0.3
+            done
+            sleep 0.5
+            shot form-lead-lookback_time
+        fi
+        stop
+    done <<<"$refs"
+    ;;
 *)
     fail "unknown case"
     ;;
