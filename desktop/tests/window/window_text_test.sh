@@ -360,6 +360,35 @@ print("distance_unit_conversion d_pc 1 d_m")') || fail "no astropy"
         stop
     done <<<"$refs"
     ;;
+formula-fit)
+    # At the smallest width a typeset formula is broken or scaled down to fit its card, never
+    # cut at the card's edge: it draws every glyph it draws at the default size, and none of
+    # them is clipped.
+    # The formula card's formula glyphs in the last frame: from the card's model line to the
+    # form's heading, without blanks.
+    formula_glyphs() {
+        last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)}
+            t ~ /^ASTRONOMY · / {on = 1} on && t == "Compute" {exit}
+            on && t ~ /^(clipped )?formula / {sub(/^(clipped )?formula /, "", t); gsub(/ /, "", t); printf "%s", t}'
+    }
+    for key in julian_date sidereal_time angular_separation rayleigh_resolution; do
+        start --open "astronomy/$key"
+        wait_answer || fail "$key: no answer"
+        sleep 0.5
+        whole=$(formula_glyphs)
+        [ -n "$whole" ] || fail "$key: no formula drawn"
+        xdotool windowsize --sync "$win" 760 1000
+        wait_size 760x1000 || fail "$key: no frame at 760x1000"
+        sleep 1
+        narrow=$(formula_glyphs)
+        last_texts | grep -E '^text [^ ]* [^ ]* [^ ]* [^ ]* clipped formula ' | head -3 | grep . &&
+            fail "$key: formula text clipped at 760 wide"
+        [ "${#narrow}" = "${#whole}" ] ||
+            fail "$key: ${#narrow} of the formula's ${#whole} glyphs drawn at 760 wide ($narrow)"
+        shot "formula-$key"
+        stop
+    done
+    ;;
 *)
     fail "unknown case"
     ;;
