@@ -218,7 +218,6 @@ std::optional<Json> named_unit_entry(std::string_view text, const NamedUnit& nam
     const auto q = read_quantity_text(InputValue::text(std::string(text)), "");
     if (!q || q->unit.empty()) return std::nullopt;
     const std::string_view number = trim_white_space(text.substr(0, text.size() - q->unit.size()));
-    const auto typed = [&] { return value_and_unit(explanation_value(number, input_type), q->unit); };
     // A unit known by its name is taken in any letter case ("0.5 MAG"), as the engine takes it.
     if (q->unit == named.text || (named.text.size() >= 3 && same_ignoring_ascii_case(q->unit, named.text)))
         return value_and_unit(explanation_value(number, input_type), std::string());
@@ -229,7 +228,7 @@ std::optional<Json> named_unit_entry(std::string_view text, const NamedUnit& nam
     const double x = to_si_decimal(q->decimal, q->value, *ratio, true);
     if (!std::isfinite(x)) return std::nullopt;
     if (shortest_digits(x) <= decimal_digits(q->decimal)) return value_and_unit(Json::number(x), std::string());
-    return typed();
+    return value_and_unit(explanation_value(number, input_type), q->unit);
 }
 
 const InputSpec* input_spec(const Procedure* procedure, std::string_view symbol) {
