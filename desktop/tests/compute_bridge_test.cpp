@@ -361,7 +361,8 @@ ComputeResult computed(std::string_view key, std::vector<std::pair<std::string, 
 }
 
 // The texts are compared with what a reader needs: astropy converts the Hubble constant
-// ((2.2685e-18 / u.s).to(u.km / u.s / u.Mpc) = 69.99859..., five digits as typed: 69.999),
+// ((2.2685e-18 / u.s).to(u.km / u.s / u.Mpc) = 69.99859...: no short number in km/s/Mpc is
+// the value used, so it is written as typed),
 // erfa.jd2cal(2460676.4999999, 0) gives the fraction 0.99999989988 of the day, 23.9999976 h.
 TEST(ComputeExplanation, InputsOnceInOneUnitAndWithTheirDigits) {
     struct Case {
@@ -372,7 +373,7 @@ TEST(ComputeExplanation, InputsOnceInOneUnitAndWithTheirDigits) {
     };
     const Case cases[] = {
         {"lookback_time", {{"H0", "67.7 km/s/Mpc"}}, {"with H0 = 67.7 km/s/Mpc, it is"}, {"km/s/Mpc km/s/Mpc"}},
-        {"cosmological_distances", {{"H0", "2.2685e-18 1/s"}}, {"with H0 = 69.999 km/s/Mpc,"}, {"1/s", "km/s/Mpc km/s/Mpc"}},
+        {"cosmological_distances", {{"H0", "2.2685e-18 1/s"}}, {"with H0 = 2.2685e-18 1/s, the"}, {"69.999", "km/s/Mpc km/s/Mpc"}},
         {"critical_density", {{"H0", "70"}}, {"With H0 = 70 km/s/Mpc and"}, {"km/s/Mpc km/s/Mpc"}},
         {"sidereal_time", {{"jd", "2460000.25"}}, {"At the Julian date 2460000.25 (UT1)"}, {"e+06"}},
         {"calendar_date_from_julian_date",
@@ -396,6 +397,64 @@ const ResultRow& row_of(const ComputeResult& r, std::string_view symbol) {
         if (row.symbol == symbol) return row;
     throw std::runtime_error("no row " + std::string(symbol));
 }
+
+// An input typed in another unit of its named unit's dimension is written as typed, or in
+// the named unit with digits that read back to the number the answer was computed from;
+// never rounded to the digits typed, and its unit is written once. astropy's FlatLambdaCDM
+// (Tcmb0 = 0) with (2.27e-18 / u.s).to(u.km / u.s / u.Mpc) = 70.04488109985404 gives a
+// lookback time of 7.71039 Gyr to z = 1 (Om = 0.3), where H0 = 70 gives 7.71534: "H0 = 70
+// km/s/Mpc" beside 7.71039 states an input that was not used. (2.2e-18 / u.s) is 67.8849...,
+// not 68.
+TEST(ComputeExplanation, ConvertedInputsAreTheValuesUsed) {
+    struct Case {
+        const char* key;
+        const char* h0;
+        const char* says;
+        std::vector<std::string> never;
+    };
+    const Case cases[] = {
+        {"lookback_time", "2.2e-18 s^-1", "with H0 = 2.2e-18 s^-1, it is", {"H0 = 68", "s^-1 km/s/Mpc"}},
+        {"lookback_time", "2.27e-18 s^-1", "with H0 = 2.27e-18 s^-1, it is", {"H0 = 70 ", "s^-1 km/s/Mpc"}},
+        {"age_at_redshift", "2.2e-18 s^-1", "at H0 = 2.2e-18 s^-1. The age", {"H0 = 68", "s^-1 km/s/Mpc"}},
+        {"age_at_redshift", "2.27e-18 s^-1", "at H0 = 2.27e-18 s^-1. The age", {"H0 = 70 ", "s^-1 km/s/Mpc"}},
+        // The named unit in another form: the same number, written once in the unit named.
+        {"critical_density", "67.7 km s^-1 Mpc^-1", "With H0 = 67.7 km/s/Mpc and", {"Mpc^-1"}},
+        {"lookback_time", "67.7 km s^-1 Mpc^-1", "with H0 = 67.7 km/s/Mpc, it is", {"Mpc^-1"}},
+        // Exactly 70 km/s/Mpc, with fewer digits than were typed.
+        {"lookback_time", "70000 m/s/Mpc", "with H0 = 70 km/s/Mpc, it is", {" m/s/Mpc"}},
+        {"lookback_time", "0.0677 km/s/kpc", "with H0 = 67.7 km/s/Mpc, it is", {"kpc"}},
+    };
+    const Model& model = astronomy().model();
+    for (const Case& c : cases) {
+        const ComputeResult r = computed(c.key, {{"H0", c.h0}, {"z", "1"}, {"Om", "0.3"}});
+        ASSERT_TRUE(r.solved) << c.key << " " << c.h0 << ": " << r.message;
+        ASSERT_TRUE(r.explanation) << c.key;
+        const std::string& text = *r.explanation;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.h0 << ": " << text;
+        for (const std::string& no : c.never) EXPECT_EQ(text.find(no), std::string::npos) << c.h0 << ": " << text;
+        // Whatever the form, a number written in km/s/Mpc is the number the engine used.
+        const std::size_t at = text.find("H0 = ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string written = text.substr(at + 5);
+        const auto reply = parse_json(compute_json(model, r.request));
+        ASSERT_TRUE(reply);
+        const Json* si = reply->find("si");
+        ASSERT_TRUE(si && si->is_array());
+        double used = std::nan("");
+        for (const Json& pair : si->items())
+            if (pair.items()[0].as_string() == "H0") used = *json_number_f64(pair.items()[1].number_text());
+        if (!written.starts_with(c.h0)) {
+            std::size_t digits = 0;
+            EXPECT_EQ(std::stod(written, &digits), used) << written;
+            EXPECT_TRUE(written.substr(digits).starts_with(" km/s/Mpc")) << written;
+        }
+    }
+    // The answers beside them are astropy's for the value used.
+    const ComputeResult lookback = computed("lookback_time", {{"H0", "2.27e-18 s^-1"}, {"z", "1"}, {"Om", "0.3"}});
+    ASSERT_TRUE(lookback.solved);
+    EXPECT_NEAR(std::stod(row_of(lookback, "t_L_Gyr").exact), 7.7103934188001215, 1e-8);
+}
+
 
 TEST(ComputeExplanation, CardValuesDoNotRoundIntoAnotherMeaning) {
     // 23.9999976 h, one 0.2 s before midnight, is not 24 h.
@@ -461,6 +520,8 @@ ComputeResult plain_read(std::string_view text, std::span<const FormField> form,
     r.solved = r.outcome == "SOLVED";
     if (string_at("message")) r.message = *string_at("message");
     if (!r.solved) return r;
+    if (string_at("target")) r.primary = *string_at("target");
+    else if (target) r.primary = *target;
 
     struct Row {
         std::string symbol;
@@ -546,6 +607,7 @@ void expect_same(const ComputeResult& got, const ComputeResult& plain, const std
             << what << " row " << i;
     }
     EXPECT_EQ(got.heading, plain.heading) << what;
+    EXPECT_EQ(got.primary, plain.primary) << what;
     EXPECT_EQ(got.assumptions, plain.assumptions) << what;
     EXPECT_EQ(got.explanation, plain.explanation) << what;
 }

@@ -300,19 +300,26 @@ TEST(WindowAnswer, CardShowsHeadingMessageAndTime) {
     EXPECT_EQ(h.log.find("No figure is drawn"), std::string::npos);
 }
 
-TEST(WindowFormula, LongFormulaShrinksInsteadOfBreakingWithoutWideSpaces) {
+TEST(WindowFormula, LongFormulaShrinksBeforeItBreaksWithoutWideSpaces) {
     Harness h;
     const FormulaContext ctx{ImGui::GetIO().Fonts, IM_COL32_WHITE, IM_COL32_WHITE};
     // Three parts separated by narrow spaces and commas, as thermal_speed once was.
     auto narrow = parse_json(R"js(["g",[["i","v"],["o","="],["q",["g",[["f",["g",[["n","2"],["i","k"],["i","T"]]],["g",[["i","m"]]]]]]],["p",","],["s",0.25],["i","c"],["o","="],["n","2"],["t"," (most probable), "],["n","3"],["t"," (rms), "],["f",["g",[["n","8"]]],["g",[["i","\u03c0"]]]],["t"," (mean)"]]])js");
     ASSERT_TRUE(narrow);
-    const std::vector<FormulaBox> lines = formula_lines(ctx, *narrow, 300);
+    // Where the smallest size fits (the line is 325.6 wide at 14.7), the line is shrunk whole.
+    const std::vector<FormulaBox> lines = formula_lines(ctx, *narrow, 330);
     ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines[0].width, 330.0f);
     float largest = 0;
     for (const FormulaItem& item : lines[0].items)
         if (const auto* t = std::get_if<FormulaText>(&item)) largest = std::max(largest, t->run->size);
     EXPECT_LT(largest, 21.0f);
     EXPECT_GE(largest, 14.7f * 0.5f);  // scripts inside are smaller than the formula size
+    // Narrower, where even the smallest size would run past the edge, it breaks at its own
+    // row's operators and words instead of being cut.
+    const std::vector<FormulaBox> broken = formula_lines(ctx, *narrow, 300);
+    EXPECT_GT(broken.size(), 1u);
+    for (const FormulaBox& line : broken) EXPECT_LE(line.width, 300.0f);
     // The formula of thermal_speed today has a wide space after its first part.
     const CapData* cap = find_cap_data("thermal_speed");
     ASSERT_NE(cap, nullptr);
@@ -326,6 +333,84 @@ TEST(WindowFormula, LongFormulaShrinksInsteadOfBreakingWithoutWideSpaces) {
     EXPECT_EQ(formula_lines(ctx, *tree, whole - 1).size(), 2u);
 }
 
+
+// The glyphs of a formula's lines in drawing order, blanks left out: what a reader sees of it.
+std::string drawn_glyphs(const std::vector<FormulaBox>& lines) {
+    std::string text;
+    for (const FormulaBox& line : lines)
+        for (const FormulaItem& item : line.items)
+            if (const auto* t = std::get_if<FormulaText>(&item))
+                for (char c : t->run->text)
+                    if (c != ' ') text += c;
+    return text;
+}
+
+// However narrow the card, every line of every formula of the model fits it, broken or
+// scaled down, and holds what the formula holds: nothing is cut at the card's edge. The
+// widths are those of the formula card's inside at the smallest window and below it.
+TEST(WindowFormula, EveryFormulaFitsItsCardWhole) {
+    Harness h;
+    const FormulaContext ctx{ImGui::GetIO().Fonts, IM_COL32_WHITE, IM_COL32_WHITE};
+    std::size_t checked = 0;
+    for (const auto& [key, cap] : model_doc().caps) {
+        if (!cap.math || cap.math->is_null() || !read_formula(*cap.math)) continue;
+        const std::string whole = drawn_glyphs(formula_lines(ctx, *cap.math, 5000));
+        for (const float avail : {80.0f, 150.0f, 230.0f, 300.0f, 330.0f, 360.0f, 420.0f, 560.0f, 700.0f, 900.0f}) {
+            const std::vector<FormulaBox> lines = formula_lines(ctx, *cap.math, avail);
+            ASSERT_FALSE(lines.empty()) << key;
+            for (const FormulaBox& line : lines) EXPECT_LE(line.width, avail) << key << " at " << avail;
+            EXPECT_EQ(drawn_glyphs(lines), whole) << key << " at " << avail;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+    // The formulas that were cut at the smallest window break at their operators and stay
+    // at a legible size; only a fraction wider than the card is scaled down further.
+    for (const char* key : {"julian_date", "sidereal_time", "rayleigh_resolution"}) {
+        const CapData* cap = find_cap_data(key);
+        ASSERT_NE(cap, nullptr);
+        for (const FormulaBox& line : formula_lines(ctx, *cap->math, 310))
+            for (const FormulaItem& item : line.items)
+                if (const auto* t = std::get_if<FormulaText>(&item); t && t->run->text.find_first_not_of(' ') != std::string::npos)
+                    EXPECT_GE(t->run->size, 0.7f * 0.71f * 21.0f - 0.01f) << key << ": " << t->run->text;
+    }
+}
+
+// A line breaks after a relation or a sum's operator, so that it plainly goes on and no
+// term reads as a negative number; a sign stays with its term and a product with its
+// factors; prose breaks between its words.
+TEST(WindowFormula, LinesBreakAfterOperatorsAndBetweenWords) {
+    Harness h;
+    const FormulaContext ctx{ImGui::GetIO().Fonts, IM_COL32_WHITE, IM_COL32_WHITE};
+    const auto lines_of = [&](const char* tree, float avail) {
+        std::vector<std::string> texts;
+        for (const FormulaBox& line : formula_lines(ctx, *parse_json(tree), avail)) texts.push_back(drawn_glyphs({line}));
+        return texts;
+    };
+    const char* sum = R"(["g",[["i","a"],["o","="],["n","1000000"],["o","\u2212"],["n","2000000"],["o","+"],["o","\u2212"],["n","3000000"],["o","+"],["n","6.2"],["o","\u00d7"],["^",["n","10"],["g",[["n","6"]]]]]])";
+    const float whole = formula_lines(ctx, *parse_json(sum), 5000)[0].width;
+    std::vector<std::string> lines = lines_of(sum, whole * 0.45f);
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_TRUE(line.ends_with("=") || line.ends_with("+") || line.ends_with("\u2212")) << line;
+        EXPECT_FALSE(line.ends_with("+\u2212") || line.ends_with("\u00d7")) << line;
+    }
+    for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("\u00d7") || line.starts_with("+")) << line;
+    const char* prose = R"js(["g",[["i","x"],["o","="],["n","1"],["t"," (every word of this note may start a line)"]]])js";
+    const float prose_width = formula_lines(ctx, *parse_json(prose), 5000)[0].width;
+    lines = lines_of(prose, prose_width * 0.4f);
+    ASSERT_GE(lines.size(), 3u);
+    // Whole words on each line: the words of the note, in order, with nothing cut.
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    EXPECT_EQ(joined, "x=1(everywordofthisnotemaystartaline)");
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.ends_with("1") || line.ends_with("every") || line.ends_with("word") || line.ends_with("of") ||
+                    line.ends_with("this") || line.ends_with("note") || line.ends_with("may") ||
+                    line.ends_with("start") || line.ends_with("a") || line.ends_with("line)"))
+            << line;
+}
 
 TEST(WindowSidePanel, KeysInTheSearchBox) {
     Harness h;
@@ -634,6 +719,36 @@ TEST(WindowRoute, TheAskedResultLeadsTheCard) {
     h.frame();
     ASSERT_TRUE(h.view().result);
     EXPECT_LT(h.log.find("alt_upper_deg = "), h.log.find("alt_lower_deg = "));
+}
+
+// A form's card leads with the capability's primary result, the reply's own value, as the
+// same capability asked in words does; the other outputs follow in the pack's order.
+TEST(WindowForm, ThePrimaryResultLeadsTheCard) {
+    struct Case {
+        const char* key;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"lookback_time", {"t_L_Gyr", "t_L"}},
+        {"age_at_redshift", {"age_Gyr", "age", "age_now_Gyr"}},
+        {"cosmological_distances", {"D_L_Mpc", "D_C", "D_C_Mpc", "D_A_Mpc", "mu", "D_L"}},
+        {"distance_unit_conversion", {"d_pc", "d_m", "d_km", "d_au", "d_ly"}},
+    };
+    for (const Case& c : cases) {
+        Harness h({std::string("astronomy/") + c.key, {}, {}});
+        h.run_worker();
+        h.frame();
+        ASSERT_TRUE(h.view().result) << c.key;
+        EXPECT_EQ(h.view().result->primary, c.order.front());
+        // The rows as the card writes them, after its heading: "Answer t_L_Gyr = 7.71534".
+        std::size_t previous = h.log.find("Answer");
+        ASSERT_NE(previous, std::string::npos) << h.log;
+        for (const std::string& symbol : c.order) {
+            const std::size_t at = h.log.find(" " + symbol + " = ", previous);
+            ASSERT_NE(at, std::string::npos) << symbol << " in " << h.log;
+            EXPECT_GT(at, previous) << c.key << ": " << symbol;
+            previous = at;
+        }
+    }
 }
 
 TEST(WindowRoute, ANoticeReplacesTheAnswerBelowIt) {

@@ -88,7 +88,8 @@ TEST(FillTemplate, AnOutputShadowsAnInputOfTheSameName) {
 TEST(FillTemplate, InputsKeepTheirDigitsAndUnitsStandOnce) {
     const Json v = parse(R"({"inputs": {"jd": {"value": 2460000.25, "unit": ""}, "T": {"value": 1000000.0, "unit": "K"},
         "d": {"value": 3.085677581491367e+19, "unit": "m"}, "n": {"value": 0.3}, "k": {"value": 12},
-        "H0": {"value": 67.7, "unit": "km/s/Mpc"}},
+        "H0": {"value": 67.7, "unit": "km/s/Mpc"}, "H0s": {"value": 2.27e-18, "unit": "s^-1"},
+        "lat": {"value": 33.9, "unit": "deg S"}, "M": {"value": 2, "unit": "kg"}},
         "outputs": {"L": {"value": 3.8e26, "unit": "W"}, "h": {"value": 23.9999975972, "unit": "1"}}})");
     struct Case {
         const char* tmpl;
@@ -105,12 +106,22 @@ TEST(FillTemplate, InputsKeepTheirDigitsAndUnitsStandOnce) {
         {"H0 = {in:H0} km/s/Mpc.", "H0 = 67.7 km/s/Mpc."},
         {"H0 = {in:H0} km/s/Mpc", "H0 = 67.7 km/s/Mpc"},
         {"{out:L} W is all", "3.8e+26 W is all"},
-        // Only the very unit, as a whole word, counts as written.
+        // A unit of the value's dimension written after it is a second unit for the one
+        // number: the value keeps its own, in which its digits count.
+        {"H0 = {in:H0s} km/s/Mpc, then", "H0 = 2.27e-18 s^-1, then"},
+        {"H0 = {in:H0s} km/s/Mpc.", "H0 = 2.27e-18 s^-1."},
+        {"({in:H0s} km/s/Mpc)", "(2.27e-18 s^-1)"},
+        {"{in:d} mm", "3.085677581491367e+19 m"},
+        {"{in:lat} deg north", "33.9 deg S north"},
+        // Only a whole word read as a unit of that dimension counts as written; words of the
+        // sentence stay.
         {"{in:H0} km/s/Mpcx", "67.7 km/s/Mpc km/s/Mpcx"},
         {"{in:H0} km/s/Mpc/s", "67.7 km/s/Mpc km/s/Mpc/s"},
+        {"{in:H0s} Gyr", "2.27e-18 s^-1 Gyr"},
         {"{in:d} m.s", "3.085677581491367e+19 m m.s"},
-        {"{in:d} mm", "3.085677581491367e+19 m mm"},
         {"{in:d}  m", "3.085677581491367e+19 m  m"},
+        {"{in:d} at 5", "3.085677581491367e+19 m at 5"},
+        {"{in:M} at rest", "2 kg at rest"},
     };
     for (const Case& c : cases) EXPECT_EQ(fill_template(c.tmpl, v), c.expected) << c.tmpl;
 }

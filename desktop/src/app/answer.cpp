@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -84,11 +85,21 @@ std::string_view standing_text(AnswerStanding standing) {
 }
 
 std::vector<const ResultRow*> shown_rows(const ComputeResult& result, const std::optional<std::string>& asked) {
+    // The card answers first what was asked: the output a question names, else the reply's
+    // own value (the capability's primary result), which a form's answer and a question's
+    // answer then share; the rest follow in the reply's order.
+    const auto has = [&](const std::string& symbol) {
+        return std::any_of(result.rows.begin(), result.rows.end(),
+                           [&](const ResultRow& row) { return row.symbol == symbol; });
+    };
+    const std::string* lead = asked && has(*asked) ? &*asked : &result.primary;
     std::vector<const ResultRow*> rows;
+    rows.reserve(result.rows.size());
+    const auto leads = [&](const ResultRow& row) { return !lead->empty() && row.symbol == *lead; };
     for (const ResultRow& row : result.rows)
-        if (asked && row.symbol == *asked) rows.push_back(&row);
+        if (leads(row)) rows.push_back(&row);
     for (const ResultRow& row : result.rows)
-        if (!(asked && row.symbol == *asked)) rows.push_back(&row);
+        if (!leads(row)) rows.push_back(&row);
     return rows;
 }
 

@@ -59,18 +59,141 @@ void equation_runs(const std::vector<EqRun>& runs, ImU32 colour) {
     }
 }
 
-// Reserves an area for a box and paints it when visible, clipped 2 points outside the area.
+// Reserves an area for a box and paints it when visible, clipped a little outside the area.
 void place(const FormulaBox& box, float width, float height, float top, ImU32 colour) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(std::max(width, 1.0f), height));
     if (!ImGui::IsItemVisible()) return;
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->PushClipRect(ImVec2(at.x - 2, at.y - 2), ImVec2(at.x + width + 2, at.y + height + 2), true);
+    // A few points to the sides as well: an italic letter's ink reaches past its advance
+    // (the tail of a "j" at the start of a line), into the margin around the formula.
+    list->PushClipRect(ImVec2(at.x - 6, at.y - 2), ImVec2(at.x + width + 6, at.y + height + 2), true);
     paint_items(*list, box.items, colour, ImVec2(at.x, at.y + top + box.ascent));
     list->PopClipRect();
 }
 
 FormulaContext context(ImU32 colour) { return {ImGui::GetIO().Fonts, colour, colour}; }
+
+bool has_tag(const Json& node, std::string_view tag) {
+    return node.is_array() && !node.items().empty() && node.items()[0].is_string() && node.items()[0].as_string() == tag;
+}
+
+bool is_group(const Json& node) { return has_tag(node, "g") && node.items().size() >= 2 && node.items()[1].is_array(); }
+
+// A space of an em or more: where a long formula may go on on the next line.
+bool is_wide_space(const Json& node) {
+    return has_tag(node, "s") && node.items().size() == 2 && node.items()[1].is_number() &&
+           json_number_f64(node.items()[1].number_text()).value_or(0) >= 0.99;
+}
+
+bool is_opening(const Json& node) {
+    if (!has_tag(node, "r") || node.items().size() < 2 || !node.items()[1].is_string()) return false;
+    const std::string& text = node.items()[1].as_string();
+    return text == "(" || text == "[" || text == "{";
+}
+
+// A product stays on one line: "6.2 × 10⁻⁶" is one number.
+bool is_product(const Json& node) {
+    if (node.items().size() < 2 || !node.items()[1].is_string()) return false;
+    const std::string& text = node.items()[1].as_string();
+    return text == "\u00d7" || text == "\u00b7" || text == "\u22c5" || text == "\u2217" || text == "\u2219" ||
+           text == "\u00f7" || text == "*" || text == "/";
+}
+
+// The pieces a row may be broken into: a piece ends after a relation or a sum's operator
+// that stands between two terms, after punctuation, and before each word of prose (a blank
+// and the text up to the next blank). A line that ends in "+" or "=" plainly goes on; one
+// that began with "−1524.5" would read as a negative number. An operator with nothing to
+// its left (a sign) stays with what follows it.
+std::vector<JsonArray> row_pieces(const JsonArray& children) {
+    std::vector<JsonArray> pieces(1);
+    const auto close = [&] {
+        if (!pieces.back().empty()) pieces.emplace_back();
+    };
+    const Json* previous = nullptr;
+    for (const Json& child : children) {
+        const Json* before = previous;
+        previous = &child;
+        if (has_tag(child, "o")) {
+            const bool between = before != nullptr && !has_tag(*before, "o") && !has_tag(*before, "p") &&
+                                 !has_tag(*before, "s") && !is_opening(*before) && !is_product(child);
+            pieces.back().push_back(child);
+            if (between) close();
+        } else if (has_tag(child, "t") && child.items().size() >= 2 && child.items()[1].is_string()) {
+            const std::string& text = child.items()[1].as_string();
+            std::size_t at = 0;
+            while (at < text.size()) {
+                // A word runs from its leading blanks to the next blank after a non-blank.
+                std::size_t end = text.find_first_not_of(' ', at);
+                end = end == std::string::npos ? text.size() : text.find(' ', end);
+                if (end == std::string::npos) end = text.size();
+                // Trailing blanks stay with the last word.
+                if (text.find_first_not_of(' ', end) == std::string::npos) end = text.size();
+                if (text[at] == ' ') close();
+                JsonArray word;
+                word.push_back(Json::string("t"));
+                word.push_back(Json::string(text.substr(at, end - at)));
+                pieces.back().push_back(Json::array(std::move(word)));
+                at = end;
+            }
+        } else {
+            pieces.back().push_back(child);
+            if (has_tag(child, "p")) close();
+        }
+    }
+    if (pieces.back().empty()) pieces.pop_back();
+    return pieces;
+}
+
+// A piece that begins a line does without the space that parted it from the piece before.
+void drop_leading_space(JsonArray& piece) {
+    if (!piece.empty() && is_wide_space(piece.front())) piece.erase(piece.begin());
+    if (!piece.empty() && has_tag(piece.front(), "t") && piece.front().items()[1].is_string()) {
+        const std::string& text = piece.front().items()[1].as_string();
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first != 0 && first != std::string::npos) {
+            JsonArray word;
+            word.push_back(Json::string("t"));
+            word.push_back(Json::string(text.substr(first)));
+            piece.front() = Json::array(std::move(word));
+        }
+    }
+}
+
+// Pieces into rows, each as long as fits at the formula size (measured whole, so that the
+// spacing of an operator is that of its place in the row).
+std::vector<JsonArray> fill_rows(const FormulaContext& ctx, std::vector<JsonArray> pieces, float avail) {
+    std::vector<JsonArray> rows;
+    for (JsonArray& piece : pieces) {
+        if (!rows.empty()) {
+            JsonArray joined = rows.back();
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            if (lay(ctx, wrap_group(joined), formula_size, true).width <= avail) {
+                rows.back() = std::move(joined);
+                continue;
+            }
+        }
+        drop_leading_space(piece);
+        if (!piece.empty()) rows.push_back(std::move(piece));
+    }
+    return rows;
+}
+
+// A line at the formula size, shrunk to the width there is: to no less than the smallest
+// size while that is enough, and further when even that is too wide (one fraction or root
+// wider than the card), since a formula cut at the card's edge says something else.
+FormulaBox fitted(const FormulaContext& ctx, const Json& node, FormulaBox box, float avail) {
+    if (box.width <= avail) return box;
+    float size = formula_size * std::max(avail / box.width, smallest_formula);
+    box = lay(ctx, node, size, true);
+    // Text widths do not scale exactly with the size (glyphs snap to pixels): a few steps
+    // down close the last pixels.
+    for (int step = 0; step < 4 && box.width > avail && box.width > 0; ++step) {
+        size *= std::min(avail / box.width, 1.0f) * 0.995f;
+        box = lay(ctx, node, size, true);
+    }
+    return box;
+}
 
 }  // namespace
 
@@ -106,48 +229,59 @@ std::vector<FormulaBox> formula_lines(const FormulaContext& ctx, const Json& tre
         lines.push_back(std::move(whole));
         return lines;
     }
-    std::vector<Json> line_nodes;
-    const bool group = tree.is_array() && !tree.items().empty() && tree.items()[0].is_string() &&
-                       tree.items()[0].as_string() == "g" && tree.items().size() == 2 && tree.items()[1].is_array();
-    if (!group) {
-        line_nodes.push_back(tree);
-    } else {
-        std::vector<JsonArray> segments(1);
-        for (const Json& child : tree.items()[1].items()) {
-            const bool wide_space = child.is_array() && child.items().size() == 2 && child.items()[0].is_string() &&
-                                    child.items()[0].as_string() == "s" && child.items()[1].is_number() &&
-                                    json_number_f64(child.items()[1].number_text()).value_or(0) >= 0.99;
-            if (wide_space && !segments.back().empty()) {
-                segments.emplace_back();
-                continue;
-            }
-            segments.back().push_back(child);
-        }
-        if (segments.back().empty()) segments.pop_back();
-        JsonArray current;
-        float c = 0;
-        for (JsonArray& segment : segments) {
-            Json node = wrap_group(std::move(segment));
-            const float sw = lay(ctx, node, formula_size, true).width;
-            if (!current.empty() && avail < formula_size + c + sw) {
-                line_nodes.push_back(wrap_group(std::move(current)));
-                current = JsonArray();
-                c = 0;
-            }
-            if (!current.empty()) {
-                current.push_back(space_node(1.0));
-                c += formula_size;
-            }
-            current.push_back(std::move(node));
-            c += sw;
-        }
-        if (!current.empty()) line_nodes.push_back(wrap_group(std::move(current)));
+    if (!is_group(tree)) {
+        lines.push_back(fitted(ctx, tree, std::move(whole), avail));
+        return lines;
     }
-    for (const Json& node : line_nodes) {
+    std::vector<JsonArray> segments(1);
+    for (const Json& child : tree.items()[1].items()) {
+        if (is_wide_space(child) && !segments.back().empty()) {
+            segments.emplace_back();
+            continue;
+        }
+        segments.back().push_back(child);
+    }
+    if (segments.back().empty()) segments.pop_back();
+    // Segments side by side while they fit, a wide space between them.
+    std::vector<std::vector<std::size_t>> grouped;
+    float c = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const float sw = lay(ctx, wrap_group(segments[i]), formula_size, true).width;
+        if (grouped.empty() || avail < formula_size + c + sw) {
+            grouped.emplace_back();
+            c = 0;
+        } else {
+            c += formula_size;
+        }
+        grouped.back().push_back(i);
+        c += sw;
+    }
+    for (const std::vector<std::size_t>& line : grouped) {
+        JsonArray nodes;
+        for (std::size_t i : line) {
+            if (!nodes.empty()) nodes.push_back(space_node(1.0));
+            nodes.push_back(wrap_group(segments[i]));
+        }
+        const Json node = wrap_group(std::move(nodes));
         FormulaBox box = lay(ctx, node, formula_size, true);
-        if (box.width > avail)
-            box = lay(ctx, node, formula_size * std::max(avail / box.width, smallest_formula), true);
-        lines.push_back(std::move(box));
+        if (box.width > avail) box = lay(ctx, node, formula_size * std::max(avail / box.width, smallest_formula), true);
+        if (box.width <= avail) {
+            lines.push_back(std::move(box));
+            continue;
+        }
+        // Too wide even at the smallest size: the line breaks where its own row does (before
+        // an operator, after punctuation, between the words of its prose), and a piece that
+        // is still too wide alone is scaled down to the width there is.
+        std::vector<JsonArray> pieces;
+        for (std::size_t i : line) {
+            std::vector<JsonArray> more = row_pieces(segments[i]);
+            if (!pieces.empty() && !more.empty()) more.front().insert(more.front().begin(), space_node(1.0));
+            for (JsonArray& piece : more) pieces.push_back(std::move(piece));
+        }
+        for (JsonArray& row : fill_rows(ctx, std::move(pieces), avail)) {
+            const Json row_node = wrap_group(std::move(row));
+            lines.push_back(fitted(ctx, row_node, lay(ctx, row_node, formula_size, true), avail));
+        }
     }
     return lines;
 }
@@ -169,8 +303,15 @@ void formula_widget(ImU32 text, ImU32 accent, const Json* tree, const Json& cond
         const FormulaContext ctx = context(text);
         const float avail = std::max(ImGui::GetContentRegionAvail().x, 80.0f);
         FormulaBox box = lay(ctx, *tree, condition_size, false);
-        if (box.width > avail)
-            box = lay(ctx, *tree, std::max(condition_size * avail / box.width, condition_size * smallest_condition), false);
+        if (box.width > avail) {
+            float size = std::max(condition_size * avail / box.width, condition_size * smallest_condition);
+            box = lay(ctx, *tree, size, false);
+            // Still too wide at the smallest size: smaller yet, never cut at the card's edge.
+            for (int step = 0; step < 4 && box.width > avail && box.width > 0; ++step) {
+                size *= std::min(avail / box.width, 1.0f) * 0.995f;
+                box = lay(ctx, *tree, size, false);
+            }
+        }
         place(box, std::min(box.width, avail), box.ascent + box.descent + 2, 1, text);
         return;
     }

@@ -216,7 +216,8 @@ std::string form_request(const CapabilityView& view);
 // question about a capability's second result is not answered at a glance by its first.
 void answer_card(const ComputeResult& result, const Palette& palette, AnswerStanding standing = AnswerStanding::current,
                  const std::optional<std::string>& asked = std::nullopt);
-// The rows of a result in the order the card shows them: the asked output's row first.
+// The rows of a result in the order the card shows them: the asked output's row first, else
+// the row of the reply's value (the capability's primary result); the others in reply order.
 std::vector<const ResultRow*> shown_rows(const ComputeResult& result, const std::optional<std::string>& asked);
 void explanation_card(const std::string& text);
 void figures_block(const CapabilityView& view, const Palette& palette, bool current = true);

@@ -11,6 +11,7 @@
 #include "num/text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -173,9 +174,9 @@ std::optional<TypedUnit> typed_unit_of(std::string_view text, const ValueSplit& 
     return TypedUnit{std::string(trimmed(text.substr(0, text.size() - split->second.size()))), split->second};
 }
 
-// Significant digits of a typed number: its digits from the first that is not 0, the
-// exponent left out; at least 1, at most 17.
-unsigned typed_digits(std::string_view number) {
+// Significant digits of a number's decimal text: its digits from the first that is not 0,
+// the exponent left out; at least 1.
+unsigned decimal_digits(std::string_view number) {
     unsigned digits = 0;
     bool started = false;
     for (char c : number) {
@@ -184,25 +185,50 @@ unsigned typed_digits(std::string_view number) {
         started = started || c != '0';
         if (started) ++digits;
     }
-    return std::clamp(digits, 1u, 17u);
+    return std::max(digits, 1u);
+}
+
+// The significant digits of the shortest text that reads back as the finite x.
+unsigned shortest_digits(double x) {
+    char buf[40];
+    const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific).ptr;
+    return decimal_digits(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+}
+
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
 }
 
 // A pure number counted in the unit its meaning names ("Hubble constant in km/s/Mpc"),
-// typed with a unit: the number in the named unit, as the engine counts it, for the
-// explanation, whose text names the unit itself. "67.7 km/s/Mpc" is 67.7; "2.2685e-18 1/s"
-// is 69.998, with the digits it was typed with. None when the text holds no such value:
-// the engine then refuses it, and nothing is explained.
-std::optional<Json> named_unit_value(std::string_view text, const NamedUnit& named) {
-    const auto split = split_value_unit(InputValue::text(std::string(text)), "");
-    if (!split || split->second.empty()) return std::nullopt;
-    const std::string_view number = trim_white_space(text.substr(0, text.size() - split->second.size()));
-    if (split->second == named.text) return explanation_value(number, "number");
-    const auto unit = parse_unit(split->second);
+// typed with a unit, as the explanation writes it. The template names the meaning's unit
+// after the number itself, so a number in that unit goes in alone: typed in it ("67.7
+// km/s/Mpc"), or converted from another unit of its dimension when the number the engine
+// computes with reads back from no more digits than were typed ("67.7 km s^-1 Mpc^-1" is
+// 67.7, "70000 m/s/Mpc" is 70). Otherwise the value and its unit go in as typed: "2.27e-18
+// s^-1" is 70.04488109985404 km/s/Mpc, and "70" there would state an input the answer was
+// not computed from. The number is converted as the engine converts it (the exact decimal
+// times the exact ratio of the units), so that the digits written are those of the value
+// used. None when the text holds no such value: the engine then refuses it, and nothing is
+// explained.
+std::optional<Json> named_unit_entry(std::string_view text, const NamedUnit& named, std::string_view input_type) {
+    const auto q = read_quantity_text(InputValue::text(std::string(text)), "");
+    if (!q || q->unit.empty()) return std::nullopt;
+    const std::string_view number = trim_white_space(text.substr(0, text.size() - q->unit.size()));
+    // A unit known by its name is taken in any letter case ("0.5 MAG"), as the engine takes it.
+    if (q->unit == named.text || (named.text.size() >= 3 && same_ignoring_ascii_case(q->unit, named.text)))
+        return value_and_unit(explanation_value(number, input_type), std::string());
+    const auto unit = parse_unit_text(q->unit);
     if (!unit || !named.unit || !same_dimension(*unit, named.unit->dim) || unit->offset != 0.0) return std::nullopt;
-    const double x = split->first * (unit->scale / named.unit->scale);
+    const std::optional<Unit> ratio = combine_units(*unit, *named.unit, true);
+    if (!ratio) return std::nullopt;
+    const double x = to_si_decimal(q->decimal, q->value, *ratio, true);
     if (!std::isfinite(x)) return std::nullopt;
-    const std::optional<double> rounded = decimal_to_f64(format_general(x, typed_digits(number)));
-    return Json::number(rounded.value_or(x));
+    if (shortest_digits(x) <= decimal_digits(q->decimal)) return value_and_unit(Json::number(x), std::string());
+    return value_and_unit(explanation_value(number, input_type), q->unit);
 }
 
 const InputSpec* input_spec(const Procedure* procedure, std::string_view symbol) {
@@ -268,11 +294,11 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
         write_json_string(field.symbol, request);
         request += ':';
         write_json_string(sent, request);
-        std::optional<Json> typed;
+        std::optional<Json> entry;
         if (const InputSpec* spec = input_spec(procedure, field.symbol); spec && spec->named_unit && unit.empty())
-            typed = named_unit_value(number, *spec->named_unit);
-        Json as_typed = typed ? std::move(*typed) : explanation_value(number, field.input_type);
-        explained.emplace_back(field.symbol, value_and_unit(std::move(as_typed), std::move(unit)));
+            entry = named_unit_entry(number, *spec->named_unit, field.input_type);
+        if (!entry) entry = value_and_unit(explanation_value(number, field.input_type), std::move(unit));
+        explained.emplace_back(field.symbol, std::move(*entry));
     }
     request += "},\"target\":";
     if (target) write_json_string(*target, request);
@@ -295,6 +321,8 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
     if (reply->message) result.message = std::move(*reply->message);
     if (!result.solved) return result;
 
+    if (reply->target) result.primary = *reply->target;
+    else if (target) result.primary = *target;
     std::vector<EngineRow> rows = engine_rows(*reply, target);
     result.rows.reserve(rows.size());
     std::vector<bool> prose(rows.size());

@@ -32,7 +32,10 @@ struct ResultRow {
 struct ComputeResult {
     std::string outcome;  // "INTERNAL_ERROR" when the reply has none
     std::string message;
-    std::vector<ResultRow> rows;  // only when solved
+    std::vector<ResultRow> rows;  // only when solved, in the reply's order (the pack's)
+    // The symbol of the reply's value: the capability's primary result, or the target asked
+    // for. Only when solved; empty when the reply names none.
+    std::string primary;
     std::string heading;          // "{name}: {equation}", or the name alone
     std::vector<std::string> assumptions;
     std::optional<std::string> explanation;
@@ -54,8 +57,9 @@ ComputeResult compute_request(const BuiltinModel& entry, const CapabilityForm& f
 // (typed_unit), or any other text after a number's digits, is sent as typed and the unit
 // box is left out. `explanation_inputs` receives
 // {symbol: {"value": typed value, "unit": text}} for the same rows. With the capability's
-// procedure, a pure number typed in another unit than the one its meaning names goes into
-// the explanation as the number in that unit (the text names the unit once).
+// procedure, a pure number typed with a unit goes into the explanation alone when it is in
+// the unit its meaning names (the text names that unit) or converts to it with no more
+// digits than were typed; otherwise as typed, number and unit, the digits of the value used.
 std::string request_text(std::string_view key, std::span<const FormField> form, const std::optional<std::string>& target,
                          Json& explanation_inputs, const Procedure* procedure = nullptr);
 // A value typed with its unit ("7.68 pc", "5km/s"): the number's text and the unit's, when

@@ -199,9 +199,9 @@ glyphs)
     stop
     ;;
 explain-units)
-    # A Hubble constant typed with its unit is explained once in it, converted when typed in
-    # another of its dimension (astropy: 2.2685e-18 1/s is 69.99859... km/s/Mpc; five digits,
-    # as typed).
+    # A Hubble constant typed with its unit is explained once in it; typed in another unit of
+    # its dimension it is written as typed (astropy: 2.2685e-18 1/s is 69.99859... km/s/Mpc,
+    # which no short number in km/s/Mpc is).
     start --open astronomy/lookback_time
     wait_answer || fail "no first answer"
     xdotool windowfocus --sync "$win"
@@ -222,8 +222,9 @@ explain-units)
     xdotool key ctrl+Return
     wait_answer_below || fail "no answer in 1/s"
     scroll_through 800 500 9 4
-    read_somewhere "with H0 = 69.999 km/s/Mpc, the comoving distance"
+    read_somewhere "with H0 = 2.2685e-18 1/s, the comoving distance"
     read_nowhere "1/s km/s/Mpc"
+    read_nowhere "69.999"
     stop
     ;;
 julian)
@@ -324,6 +325,67 @@ figure-text)
                 END { first = -1; for (y = 0; y < 400; y++) if (n[y] >= 2) { if (first < 0) first = y; last = y }
                       print (first < 0 ? 0 : last - first + 1) }')
         [ "$band" -ge 9 ] || fail "$theme: the figure's label is drawn $band px high"
+        stop
+    done
+    ;;
+form-lead)
+    # A form's answer card leads with the capability's primary result, as its answer to a
+    # question does; the other outputs follow. The worked examples' values are astropy's
+    # (FlatLambdaCDM, Tcmb0 = 0) and, for 1 pc, the parsec itself.
+    refs=$(/usr/bin/python3 -c '
+from astropy.cosmology import FlatLambdaCDM
+c = FlatLambdaCDM(H0=70, Om0=0.3, Tcmb0=0)
+e = FlatLambdaCDM(H0=70, Om0=1, Tcmb0=0)
+print("lookback_time t_L_Gyr %.6g t_L" % c.lookback_time(1).value)
+print("age_at_redshift age_Gyr %.6g age" % e.age(3).value)
+print("cosmological_distances D_L_Mpc %.6g D_C" % c.luminosity_distance(1).value)
+print("distance_unit_conversion d_pc 1 d_m")') || fail "no astropy"
+    while read -r key symbol value first; do
+        start --open "astronomy/$key"
+        wait_answer || fail "$key: no answer"
+        read_somewhere "Answer $symbol = $value Copy"
+        read_nowhere "Answer $first = "
+        if [ "$key" = lookback_time ]; then
+            # The card at the top of the page, for a picture of it.
+            xdotool mousemove --window "$win" 800 500
+            for _ in $(seq 1 30); do
+                y=$(last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)} t == "Answer" {print int($3); exit}')
+                [ -n "$y" ] && [ "$y" -lt 160 ] && break
+                xdotool click 5
+                sleep 0.3
+            done
+            sleep 0.5
+            shot form-lead-lookback_time
+        fi
+        stop
+    done <<<"$refs"
+    ;;
+formula-fit)
+    # At the smallest width a typeset formula is broken or scaled down to fit its card, never
+    # cut at the card's edge: it draws every glyph it draws at the default size, and none of
+    # them is clipped.
+    # The formula card's formula glyphs in the last frame: from the card's model line to the
+    # form's heading, without blanks.
+    formula_glyphs() {
+        last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)}
+            t ~ /^ASTRONOMY · / {on = 1} on && t == "Compute" {exit}
+            on && t ~ /^(clipped )?formula / {sub(/^(clipped )?formula /, "", t); gsub(/ /, "", t); printf "%s", t}'
+    }
+    for key in julian_date sidereal_time angular_separation rayleigh_resolution; do
+        start --open "astronomy/$key"
+        wait_answer || fail "$key: no answer"
+        sleep 0.5
+        whole=$(formula_glyphs)
+        [ -n "$whole" ] || fail "$key: no formula drawn"
+        xdotool windowsize --sync "$win" 760 1000
+        wait_size 760x1000 || fail "$key: no frame at 760x1000"
+        sleep 1
+        narrow=$(formula_glyphs)
+        last_texts | grep -E '^text [^ ]* [^ ]* [^ ]* [^ ]* clipped formula ' | head -3 | grep . &&
+            fail "$key: formula text clipped at 760 wide"
+        [ "${#narrow}" = "${#whole}" ] ||
+            fail "$key: ${#narrow} of the formula's ${#whole} glyphs drawn at 760 wide ($narrow)"
+        shot "formula-$key"
         stop
     done
     ;;

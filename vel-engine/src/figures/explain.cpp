@@ -6,6 +6,7 @@
 // than no sentence at all, and the caller has a second template to try.
 #include "figures/figures.hpp"
 
+#include "engine/units.hpp"
 #include "num/num.hpp"
 
 #include <algorithm>
@@ -87,19 +88,38 @@ std::optional<std::string> input_text(const Json& value) {
     return text;
 }
 
-// True when the template goes on, right after a placeholder, with the unit the placeholder
-// would print: "{in:H0} km/s/Mpc" with an H0 in km/s/Mpc shows the unit once.
-bool template_names_unit(std::string_view rest, std::string_view unit) {
-    if (rest.size() < unit.size() + 1 || rest[0] != ' ' || rest.substr(1, unit.size()) != unit) return false;
-    const std::string_view after = rest.substr(1 + unit.size());
-    if (after.empty()) return true;
-    const auto word = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '/' ||
-               c == '^' || c == '*' || static_cast<unsigned char>(c) >= 0x80;
+// The unit word the template writes right after a placeholder: a blank, then text up to a
+// blank or punctuation ("km/s/Mpc" in "{in:H0} km/s/Mpc, then"); a "." ends it only where
+// the sentence ends, so "m.s" is one word.
+std::string_view following_word(std::string_view rest) {
+    if (rest.size() < 2 || rest[0] != ' ') return {};
+    const auto stops = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == ',' || c == ';' || c == ':' || c == '(' || c == ')' ||
+               c == '[' || c == ']' || c == '{' || c == '}' || c == '!' || c == '?' || c == '"';
     };
-    if (word(after[0])) return false;
-    // "km/s/Mpc." ends a sentence; "m.s" would go on into a longer unit.
-    return !(after[0] == '.' && after.size() > 1 && word(after[1]));
+    std::size_t end = 1;
+    for (; end < rest.size() && !stops(rest[end]); ++end)
+        if (rest[end] == '.' && (end + 1 == rest.size() || stops(rest[end + 1]))) break;
+    return rest.substr(1, end - 1);
+}
+
+// The bytes of the template after a placeholder (a blank and a unit) that the value's own
+// unit stands for: the very unit, or another of its dimension, which beside a value in
+// `unit` would be a second unit for one number ("2.27e-18 s^-1 km/s/Mpc"). The value keeps
+// its own unit, since that is the one its digits count in. 0 when the template goes on
+// with anything else.
+std::size_t template_unit_length(std::string_view rest, std::string_view unit) {
+    const std::string_view word = following_word(rest);
+    if (word.empty()) return 0;
+    if (word != unit) {
+        // Only words that read as units are compared: "at", "and" or "has" after a value are
+        // words of the sentence, whatever prefixed symbol they might spell.
+        const auto written = parse_unit_text(word);
+        if (!written) return 0;
+        const auto own = parse_unit_text(split_direction(unit).first);
+        if (!own || own->dim != written->dim) return 0;
+    }
+    return 1 + word.size();
 }
 
 // {"re": a, "im": b} in either order and nothing else is a complex number.
@@ -193,9 +213,10 @@ std::optional<std::string> fill_template(std::string_view tmpl, const Json& valu
             continue;
         }
         out += *text;
-        if (!unit.empty() && !template_names_unit(tmpl.substr(at), unit)) {
+        if (!unit.empty()) {
             out += ' ';
             out += unit;
+            at += template_unit_length(tmpl.substr(at), unit);
         }
     }
     if (!filled) return std::nullopt;
