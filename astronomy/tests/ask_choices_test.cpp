@@ -98,6 +98,8 @@ TEST(AskChoiceDefaults, AnotherValueNamedAnywhereIsNoDefault) {
         // Before the question, after it, or as the subject of a sentence of its own.
         {"Hydrogen ions in a field of B = 0.5 T: what is the gyrofrequency?", "gyrofrequency", "Hydrogen ions"},
         {"The particles are deuterons. What is the gyrofrequency in B = 1 T?", "gyrofrequency", "deuterons"},
+        // Words of the model, but of another field than the capability's.
+        {"Hydrogen nuclei have T = 1e6 K. What is the rms thermal speed?", "thermal_speed", "Hydrogen nuclei"},
         {"What is the gyrofrequency in B = 2 T of a deuteron?", "gyrofrequency", "deuteron"},
         {"Gyroradius: B = 5 nT, v_perp = 400 km/s for oxygen ions", "gyroradius", "oxygen ions"},
         {"Thermal speed: T = 1e6 K, convention = rms, for deuterons", "thermal_speed", "deuterons"},
@@ -114,21 +116,16 @@ TEST(AskChoiceDefaults, AnotherValueNamedAnywhereIsNoDefault) {
 // things outside its choices: each refuses, naming them; the same question without the
 // clause solves with the default.
 TEST(AskChoiceDefaults, EveryDefaultAgainstAPrefaceOutsideItsChoices) {
-    // What the question says, and the words its doubt quotes after "For" and as a
-    // sentence's subject: there a word the model knows ("nuclei") is the setting, so the
-    // quote ends with the last word that may name a value.
+    // What the question says, and the words its doubt quotes ("particle" is a word of the
+    // capability, "the" of every question).
     struct Outside {
         std::string said;
         std::string named;
-        std::string named_as_subject;
     };
-    const Outside outside[] = {{"deuterons", "deuterons", "Deuterons"},
-                               {"alpha particles", "alpha", "Alpha"},
-                               {"hydrogen ions", "hydrogen ions", "Hydrogen ions"},
-                               {"singly ionized oxygen", "singly ionized oxygen", "Singly ionized oxygen"},
-                               {"the ions", "ions", "ions"},
-                               {"positrons", "positrons", "Positrons"},
-                               {"helium nuclei", "helium nuclei", "Helium"}};
+    const Outside outside[] = {{"deuterons", "deuterons"},         {"alpha particles", "alpha"},
+                               {"hydrogen ions", "hydrogen ions"}, {"singly ionized oxygen", "singly ionized oxygen"},
+                               {"the ions", "ions"},               {"positrons", "positrons"},
+                               {"helium nuclei", "helium nuclei"}, {"hydrogen nuclei", "hydrogen nuclei"}};
     auto capital = [](std::string s) {
         s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
         return s;
@@ -157,7 +154,8 @@ TEST(AskChoiceDefaults, EveryDefaultAgainstAPrefaceOutsideItsChoices) {
                     ASSERT_EQ(o.said.find(choice), std::string::npos) << o.said << " names " << choice;
                 const std::pair<std::string, std::string> forms[] = {
                     {"For " + o.said + ", what is the " + name + " with " + statements + "?", o.named},
-                    {capital(o.said) + " with " + statements + ": what is the " + name + "?", o.named_as_subject},
+                    {capital(o.said) + " with " + statements + ": what is the " + name + "?",
+                     o.said.starts_with("the ") ? o.named : capital(o.named)},
                 };
                 for (const auto& [q, named] : forms)
                     EXPECT_TRUE(refused_naming(ask(q), p.key, choice_input.symbol,
@@ -176,8 +174,9 @@ struct Answered {
     double value;
 };
 
-// Words of the model that set the scene, and places, are not values of the choice: the
-// default is still the answer (the electron's values).
+// Words of the capability's field that set the scene ("corona", "solar wind"), the model's
+// words written as an owner ("A star's"), places and what happens there are not values of
+// the choice: the default is still the answer (the electron's values).
 TEST(AskChoiceDefaults, TheSettingOfAQuestionKeepsTheDefault) {
     const Answered cases[] = {
         {"For a plasma in the solar wind with B = 5 nT, what is the gyrofrequency?", "gyrofrequency", "f_c",
@@ -191,8 +190,8 @@ TEST(AskChoiceDefaults, TheSettingOfAQuestionKeepsTheDefault) {
          283930248.264668539524580033917},
         {"In the ionosphere n = 1e12 m^-3. What is the plasma frequency?", "plasma_frequency", "f_p",
          8978662.81133423075380491353819},
-        {"A spacecraft measures n = 5 cm^-3 in the solar wind. What is the plasma frequency?", "plasma_frequency", "f_p",
-         20076.9003931927091931488110137},
+        {"Near the Sun, n = 1e8 cm^-3. What is the plasma frequency?", "plasma_frequency", "f_p",
+         89786628.1133423075380491353819},
         {"A particle moves with v_perp = 400 km/s in B = 5 nT. What is its gyroradius?", "gyroradius", "r_L",
          454.850408904415466590807864696},
         {"A star's corona is at T = 2e6 K. What is the most probable thermal speed?", "thermal_speed", "v_th",

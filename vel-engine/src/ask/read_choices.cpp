@@ -18,11 +18,24 @@ bool is_place_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
-// The question's own words of asking and joining: no value of anything.
+// Words that tell what happens in a question ("A particle moves ...", "a spacecraft
+// measures ...", "is applied"), normalised: no value of anything.
+bool happening_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "move",      "moving",    "moved",    "travel",   "travelling", "traveling", "travelled", "traveled",
+        "spiral",    "spiralling", "spiraling", "gyrate", "gyrating",  "circle",    "circling",  "measure",
+        "measured",  "measuring", "observe",  "observed", "observing",  "detect",    "detected",  "apply",
+        "applied",   "enter",     "entering", "cross",    "crosse",     "crossing",  "pass",      "passe",
+        "passing",   "reach",     "reache",   "reaching", "sit",        "sitting",   "take",      "taking",
+        "say",       "said",      "know",     "known"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// The question's own words of asking, joining and telling: no value of anything.
 bool reader_word(std::string_view w) {
     return is_stop_word(w) || is_asking_word(w) || is_check_word(w) || is_clause_word(w) || is_head_filler_word(w) ||
            is_qualifier_lead_word(w) || is_qualifier_filler_word(w) || is_data_noun(w) || is_negation_word(w) ||
-           is_place_word(w) || w == "please" || w == "tell" || w == "me" || w == "work";
+           is_place_word(w) || happening_word(w) || w == "please" || w == "tell" || w == "me" || w == "work";
 }
 
 std::optional<std::size_t> entry_position(const QuestionIndex& index, std::string_view key) {
@@ -131,9 +144,10 @@ std::string either_choice(const std::vector<std::string>& choices) {
 // and the stated values. A word left over denies the default where it may name the value:
 // where the question says what it is about ("for hydrogen nuclei", "the ion
 // gyrofrequency"), wherever the model's terms name it beside the choices ("in an ion
-// beam"), and outside a phrase of place whenever no text of the model knows it
-// ("Deuterons at T = 1e6 K: ..."). Words the model knows ("A star's corona has ...") and
-// places ("in the ionosphere") are the setting of the question, not a value of the input.
+// beam"), and outside a phrase of place unless the capabilities of its field use it
+// ("Deuterons at T = 1e6 K: ...", "Consider hydrogen nuclei."). Those words ("The solar
+// corona has ..."), the model's words written as an owner ("A star's corona") and places
+// ("in the ionosphere") are the setting of the question, not a value of the input.
 void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const std::vector<std::string>& doubted) {
     std::vector<const InputSpec*> defaulted;
     for (const InputSpec& input : s.procedure.inputs)
@@ -164,15 +178,32 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
                (entry && entry_has_word(s.index.entries, *entry, w));
     };
 
-    // The words left over, and whether each names nothing the model knows.
+    // The capabilities of the same field ("plasma physics"): the words they use ("corona",
+    // "solar wind", "tokamak") are the settings of a question of this kind.
+    std::vector<std::size_t> field;
+    if (entry) {
+        const std::string& own_topic = s.index.entries[*entry].topic;
+        const std::string_view own_field = std::string_view(own_topic).substr(0, own_topic.find(" / "));
+        for (std::size_t e = 0; e < s.index.entries.size(); ++e)
+            if (std::string_view(s.index.entries[e].topic).substr(0, s.index.entries[e].topic.find(" / ")) == own_field)
+                field.push_back(e);
+    }
+    auto setting = [&](const std::string& w) {
+        return std::ranges::any_of(field, [&](std::size_t e) { return entry_has_word(s.index.entries, e, w); });
+    };
+
+    // The words left over, and whether each is no setting of the question: no word of the
+    // field, nor a word of the model written as an owner ("A star's corona", "Earth's
+    // field").
     std::vector<bool> left(t.size(), false), unknown(t.size(), false);
     bool any = false;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != 0 || s.used[i] || s.unit_words[i] || s.stated[i]) continue;
+        const bool owner = t[i].lower.ends_with("'s") || t[i].lower.ends_with("s'");
         for (const std::string& w : token_pieces(t[i])) {
             if (accounted(w)) continue;
             left[i] = any = true;
-            unknown[i] = unknown[i] || !s.index.idf.contains(w);
+            unknown[i] = unknown[i] || !(setting(w) || (owner && s.index.idf.contains(w)));
         }
     }
     if (!any) return;
