@@ -110,9 +110,9 @@ std::vector<bool> kin_tokens(const Model& model, const InputSpec& input, const s
         const Json* t = item.is_object() ? item.find("tag") : nullptr;
         return t && t->is_string() ? &t->as_string() : nullptr;
     };
-    auto is_choice = [&](const std::vector<std::string>& words) {
-        return std::ranges::any_of(input.choices, [&](const std::string& c) { return choice_words(c) == words; });
-    };
+    std::vector<std::vector<std::string>> choices;
+    for (const std::string& c : input.choices) choices.push_back(choice_words(c));
+    auto is_choice = [&](const std::vector<std::string>& words) { return std::ranges::find(choices, words) != choices.end(); };
     std::vector<std::string> tags;
     for (const Json& item : context->items()) {
         const std::string* phrase = phrase_of(item);
