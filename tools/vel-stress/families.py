@@ -19,8 +19,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 @dataclass
 class Request:
     """One line for the probe. `line` is bytes, sent as it is (it may be no JSON at all).
-    `refuse` says that the line gives an input as nan, inf or beyond the doubles: a SOLVED
-    answer to it is an error shown as success."""
+    `refuse` says that the line gives an input as nan, inf or beyond the doubles (or, in a
+    question, names a value no choice of its capability is): a SOLVED answer to it is an
+    error shown as success."""
     line: bytes
     refuse: bool = False
     # The line gives every input as a finite number the capability accepts, however
@@ -782,6 +783,54 @@ POWER_FORMS = ["{m} x 10^{e}", "{m}\u00d710^{e}", "{m}*10^{e}", "{m} \u00b7 10^{
                "{m} x 10^{e}.5", "{m} x 10^{e}{e}{e}{e}{e}{e}", "{m} x 1e{e}"]
 
 
+# Particles the model has no choice for, written where a particle is named (a clause before
+# the question, its subject, the asked phrase), and compounds that hold a choice but spell
+# another thing: a reading that answers with the default, or with the choice read from
+# inside the compound, answers for another particle than the one asked about.
+FOREIGN_PARTICLES = ["deuterons", "alpha particles", "hydrogen ions", "singly ionized oxygen", "the ions",
+                     "positrons", "helium nuclei", "muons", "heavy ions", "O+ ions", "hydrogen nuclei"]
+FOREIGN_COMPOUNDS = ["anti-proton", "non-electron", "proton-like", "electron-positron", "anti-electron"]
+FOREIGN_PREFACES = ["For {x}, ", "{X}: ", "Consider {x}. ", "The particles are {x}. ", "For {x} in the solar wind, "]
+_CHOICE_QUESTIONS = None
+
+
+def choice_questions():
+    """(question, the choice words of its capability's inputs with a default) for every
+    worked question of a capability with such an input."""
+    global _CHOICE_QUESTIONS
+    if _CHOICE_QUESTIONS is None:
+        _CHOICE_QUESTIONS = []
+        forms = {}
+        for form in pack().get("forms", []):
+            if isinstance(form.get("q"), str):
+                forms.setdefault(form.get("key"), []).append(form["q"])
+                forms[form.get("key")] += [c["q"] for c in form.get("checks", []) if isinstance(c.get("q"), str)]
+        for p in pack()["procedures"]:
+            words = [c for d in p["inputs"] if d["type"] == "choice" and not d["required"] for c in d["choices"]]
+            if words:
+                for q in p.get("questions", []) + p.get("templates", []) + forms.get(p["key"], []):
+                    _CHOICE_QUESTIONS.append((q, words))
+    return _CHOICE_QUESTIONS
+
+
+def foreign_particle(rng):
+    """A worked question of a capability whose input has a default, made to name a particle
+    that is none of its choices: a clause before it when it names no choice, else the choice
+    replaced. Every such question must be refused (True)."""
+    question, choices = rng.choice(choice_questions())
+    named = re.compile(r"\b(" + "|".join(re.escape(c) for c in choices) + r")(s|'s|s')?\b", re.IGNORECASE)
+    x = rng.choice(FOREIGN_PARTICLES)
+    if named.search(question):
+        # Every choice named, so that no other mention is read in its place.
+        return named.sub(lambda m: rng.choice(FOREIGN_COMPOUNDS + [x]), question), True
+    # A form ("Gyrofrequency: B = 5 nT") asked in words, as the clause's question.
+    form = re.match(r"^([^:=?]+): (.+)$", question)
+    if form:
+        question = "What is the " + form.group(1).lower() + " for " + form.group(2) + "?"
+    preface = rng.choice(FOREIGN_PREFACES).format(x=x, X=x[0].upper() + x[1:])
+    return preface + question[0].lower() + question[1:] if preface.endswith(", ") else preface + question, True
+
+
 def rewrite_units(rng, question):
     for old, news in UNIT_REWRITES + CHOICE_REWRITES:
         if old in question and rng.random() < 0.7:
@@ -807,6 +856,8 @@ def gen_ask(rng):
         question = hostile_text(rng, base)
     else:
         question = vocabulary_words(rng) + rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
+    if rng.random() < 0.1:
+        question, refuse = foreign_particle(rng)
     line = {"op": "ask", "question": question}
     if rng.random() < 0.02:
         line["question"] = rng.choice([None, 7, [question]])

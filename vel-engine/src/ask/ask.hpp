@@ -119,6 +119,8 @@ struct ReadState {
     Reading reading;
     // The tokens that state inputs (stated_input_tokens): no words of the asked phrase.
     std::vector<bool> stated;
+    // The tokens that write a choice of the capability (choice_tokens): no words it lacks.
+    std::vector<bool> choice_words;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -144,7 +146,11 @@ void check_direction(ReadState& state, const InputSpec& input, const UnitText& u
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);
+// Choices from whole words of the question; a choice named but not taken, and a default
+// that words of the question which nothing accounts for may deny ("for deuterons" where
+// the choices are electron and proton), become doubts.
 void read_choices(ReadState& state);
+void check_choice_defaults(ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 
@@ -188,6 +194,22 @@ std::vector<ChoicePiece> choice_pieces(Tokens tokens);
 // Where the words stand next to each other, in order, among the pieces (the first piece of
 // each place).
 std::vector<std::size_t> choice_places(const std::vector<std::string>& words, const std::vector<ChoicePiece>& pieces);
+// Where a question writes one of an input's choices: `count` pieces from `first` spell the
+// choice, or stand for its letters ("root mean square" for rms). `whole` when they are
+// whole words of the question: a part of a hyphenated compound ("mean" of
+// "root-mean-square", "proton" of "proton-cyclotron") names the choice without selecting
+// it. A choice written inside a longer one's words ("mean" in "root mean square") is none.
+struct ChoiceMatch {
+    std::size_t choice;  // position in the input's choices
+    std::size_t first;   // first piece
+    std::size_t count;   // pieces
+    bool whole;
+};
+std::vector<ChoiceMatch> choice_matches(const InputSpec& input, const std::vector<ChoicePiece>& pieces);
+// The words (normalised) are the choice's own, or the words its letters stand for.
+bool spells_choice(const std::vector<std::string>& words, std::string_view choice);
+// The tokens that write a choice of one of the capability's choice inputs.
+std::vector<bool> choice_tokens(const Procedure& procedure, Tokens tokens);
 // The tokens that state an input rather than ask for something: a word written with "="
 // and a value (and that value when it is a word), and the words of the capability's
 // choices. They are never words of the asked phrase.

@@ -111,9 +111,10 @@ struct Judge {
         const Tokens t = s.tokens;
         // The tokens of the unit written after a stated number are no words of the
         // question: the "/" of km/s is no operator, nor is the "AU" of 5 AU a subject.
+        // Nor are the words that write one of its choices ("root mean square" for rms).
         const std::vector<bool>& unit_token = s.unit_words;
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (unit_token[i] || !capital_word(t[i])) continue;
+            if (unit_token[i] || s.choice_words[i] || !capital_word(t[i])) continue;
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && !entry_has_word(entries, *entry, w)) {
                 doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
@@ -122,7 +123,7 @@ struct Judge {
         }
         auto [start, end] = asking_sentence(t);
         for (std::size_t i = start; i < end; ++i) {
-            if (unit_token[i]) continue;
+            if (unit_token[i] || s.choice_words[i]) continue;
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {
                 if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {

@@ -100,7 +100,7 @@ std::string declared_choice(const InputSpec& input, const std::string& word) {
     if (input.type != "choice") return word;
     const std::vector<std::string> words = choice_words(word);
     for (const std::string& choice : input.choices)
-        if (choice_words(choice) == words) return choice;
+        if (spells_choice(words, choice)) return choice;
     return word;
 }
 
@@ -186,8 +186,8 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units) {
-    ReadState s{model,  index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), units.inside, {},
-                Reading{}, stated_input_tokens(procedure, tokens)};
+    ReadState s{model,     index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), units.inside, {},
+                Reading{}, stated_input_tokens(procedure, tokens), choice_tokens(procedure, tokens)};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);

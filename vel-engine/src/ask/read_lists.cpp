@@ -1,5 +1,5 @@
-// Lists and choices in a question: bracketed lists and runs of numbers ("3, 5 and 7")
-// placed on list inputs, and choice inputs read from the question's words.
+// Lists in a question: bracketed lists and runs of numbers ("3, 5 and 7") placed on list
+// inputs.
 #include "ask/ask.hpp"
 
 #include <algorithm>
@@ -143,47 +143,6 @@ void read_lists(ReadState& s) {
         if (any) s.reading.doubts.push_back("which list is which is not clear from the words before them");
     }
     place_by_order(s, lists, inputs);
-}
-
-void read_choices(ReadState& s) {
-    if (std::ranges::none_of(s.procedure.inputs, [](const InputSpec& input) { return input.type == "choice"; })) return;
-    const std::vector<ChoicePiece> pieces = choice_pieces(s.tokens);
-    std::vector<std::string> several;
-    for (const InputSpec* input : open_choice_inputs(s.procedure.inputs, s.placed)) {
-        std::vector<const std::string*> matches;
-        for (const std::string& choice : input->choices)
-            if (!choice_places(choice_words(choice), pieces).empty()) matches.push_back(&choice);
-        if (matches.size() == 1) {
-            s.place(input->symbol, InputValue::text(*matches[0]));
-        } else if (matches.size() > 1) {
-            s.reading.doubts.push_back("several values of " + input->symbol + " are written");
-            several.push_back(input->symbol);
-        }
-    }
-    // A choice the question names but the reading does not take ("particle = electron"
-    // in a question about protons) leaves the reading incomplete: solving it would answer
-    // with another value than the one the question names.
-    for (const InputSpec& input : s.procedure.inputs) {
-        if (input.type != "choice" || std::ranges::find(several, input.symbol) != several.end()) continue;
-        const InputValue* placed = nullptr;
-        for (const auto& [symbol, value] : s.placed)
-            if (symbol == input.symbol) placed = &value;
-        const std::string* taken = placed ? placed->as_text() : nullptr;
-        for (const std::string& choice : input.choices) {
-            const std::vector<std::string> words = choice_words(choice);
-            const std::vector<std::size_t> places = choice_places(words, pieces);
-            if (places.empty() || (taken && choice_words(*taken) == words)) continue;
-            std::string named;
-            for (std::size_t k = 0; k < words.size(); ++k) {
-                const std::size_t token = pieces[places[0] + k].token;
-                if (k > 0 && token == pieces[places[0] + k - 1].token) continue;
-                named += (named.empty() ? "" : " ") + s.tokens[token].text;
-            }
-            s.reading.doubts.push_back("the question names '" + named + "' of " + input.symbol +
-                                       ", which is not the value read");
-            break;
-        }
-    }
 }
 
 }  // namespace vel

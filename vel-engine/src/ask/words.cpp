@@ -216,6 +216,74 @@ std::vector<std::size_t> choice_places(const std::vector<std::string>& words, co
     return out;
 }
 
+namespace {
+
+// The piece starts (ends) a word token of the question: a choice spelled from there is not
+// a part of a compound that spells another thing ("mean" in "root-mean-square").
+bool starts_token(const std::vector<ChoicePiece>& pieces, std::size_t at) {
+    return at == 0 || pieces[at - 1].token != pieces[at].token;
+}
+bool ends_token(const std::vector<ChoicePiece>& pieces, std::size_t last) {
+    return last + 1 == pieces.size() || pieces[last + 1].token != pieces[last].token;
+}
+
+// A choice of one short word of letters ("rms") may be written as the words its letters
+// stand for ("root mean square", "root-mean-square"); the words are no stop words, and
+// a one-letter piece ("x" of "x-ray") stands for nothing.
+bool initialism_choice(const std::vector<std::string>& words) {
+    if (words.size() != 1 || words[0].size() < 2 || words[0].size() > 5) return false;
+    return std::ranges::all_of(words[0], [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::optional<std::size_t> initials_at(const std::string& letters, const std::vector<ChoicePiece>& pieces,
+                                       std::size_t at) {
+    if (at + letters.size() > pieces.size()) return std::nullopt;
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const std::string& w = pieces[at + k].word;
+        if (count_chars(w) < 2 || w[0] != letters[k] || is_stop_word(w)) return std::nullopt;
+    }
+    return letters.size();
+}
+
+}  // namespace
+
+bool spells_choice(const std::vector<std::string>& words, std::string_view choice) {
+    const std::vector<std::string> own = choice_words(choice);
+    if (own == words) return true;
+    if (!initialism_choice(own) || words.size() != own[0].size()) return false;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        if (count_chars(words[k]) < 2 || words[k][0] != own[0][k] || is_stop_word(words[k])) return false;
+    return true;
+}
+
+std::vector<ChoiceMatch> choice_matches(const InputSpec& input, const std::vector<ChoicePiece>& pieces) {
+    std::vector<ChoiceMatch> found;
+    for (std::size_t c = 0; c < input.choices.size(); ++c) {
+        const std::vector<std::string> words = choice_words(input.choices[c]);
+        for (std::size_t at : choice_places(words, pieces)) {
+            const std::size_t last = at + words.size() - 1;
+            found.push_back({c, at, words.size(), starts_token(pieces, at) && ends_token(pieces, last)});
+        }
+        if (!initialism_choice(words)) continue;
+        for (std::size_t at = 0; at < pieces.size(); ++at) {
+            if (!starts_token(pieces, at)) continue;
+            const auto count = initials_at(words[0], pieces, at);
+            if (count && ends_token(pieces, at + *count - 1)) found.push_back({c, at, *count, true});
+        }
+    }
+    // A choice written inside the words of a longer one is no choice of its own: "mean" in
+    // "root mean square" is part of rms.
+    std::vector<ChoiceMatch> out;
+    for (const ChoiceMatch& m : found) {
+        const bool inside = std::ranges::any_of(found, [&](const ChoiceMatch& other) {
+            return other.whole && other.count > m.count && other.first <= m.first &&
+                   m.first + m.count <= other.first + other.count;
+        });
+        if (!inside) out.push_back(m);
+    }
+    return out;
+}
+
 std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens) {
     std::vector<bool> stated(tokens.size(), false);
     // "B = 50 nT", "particle = proton": the symbol, and a value that is a word.
@@ -227,17 +295,21 @@ std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens)
         if (value == 0) stated[i + 2] = true;
     }
     // "protons", "the rms": a value of one of the capability's choice inputs.
+    const std::vector<bool> named = choice_tokens(procedure, tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) stated[i] = stated[i] || named[i];
+    return stated;
+}
+
+std::vector<bool> choice_tokens(const Procedure& procedure, Tokens tokens) {
+    std::vector<bool> named(tokens.size(), false);
     std::vector<ChoicePiece> pieces;
     for (const InputSpec& input : procedure.inputs) {
         if (input.type != "choice") continue;
         if (pieces.empty()) pieces = choice_pieces(tokens);
-        for (const std::string& choice : input.choices) {
-            const std::vector<std::string> words = choice_words(choice);
-            for (std::size_t at : choice_places(words, pieces))
-                for (std::size_t k = 0; k < words.size(); ++k) stated[pieces[at + k].token] = true;
-        }
+        for (const ChoiceMatch& m : choice_matches(input, pieces))
+            for (std::size_t k = 0; k < m.count; ++k) named[pieces[m.first + k].token] = true;
     }
-    return stated;
+    return named;
 }
 
 std::vector<std::string> hyphen_parts(std::string_view word) {
