@@ -103,8 +103,13 @@ TEST(AskChoiceDefaults, AnotherValueNamedAnywhereIsNoDefault) {
         {"What is the gyrofrequency in B = 2 T of a deuteron?", "gyrofrequency", "deuteron"},
         {"Gyroradius: B = 5 nT, v_perp = 400 km/s for oxygen ions", "gyroradius", "oxygen ions"},
         {"Thermal speed: T = 1e6 K, convention = rms, for deuterons", "thermal_speed", "deuterons"},
-        // A place that the model's own terms name beside electron and proton.
-        {"In an ion beam, n = 1e15 m^-3. What is the plasma frequency?", "plasma_frequency", "ion"},
+        // A place that the model's own terms name beside electron and proton, or that the
+        // model knows nothing of: "a deuterium plasma" may ask about its deuterons.
+        {"In an ion beam, n = 1e15 m^-3. What is the plasma frequency?", "plasma_frequency", "ion beam"},
+        {"In a deuterium plasma with B = 2 T, what is the gyrofrequency?", "gyrofrequency", "deuterium"},
+        {"In the Earth's magnetosphere B = 100 nT. What is the gyrofrequency?", "gyrofrequency",
+         "Earth's magnetosphere"},
+        {"In the ionosphere n = 1e12 m^-3. What is the plasma frequency?", "plasma_frequency", "ionosphere"},
     };
     for (const Refused& c : cases)
         EXPECT_TRUE(refused_naming(ask(c.question), c.key, "particle",
@@ -175,8 +180,9 @@ struct Answered {
 };
 
 // Words of the capability's field that set the scene ("corona", "solar wind"), the model's
-// words written as an owner ("A star's"), places and what happens there are not values of
-// the choice: the default is still the answer (the electron's values).
+// words written as an owner ("A star's"), places the model knows ("near the Sun"), words of
+// degree ("a hot plasma") and what happens there are not values of the choice: the default
+// is still the answer (the electron's values).
 TEST(AskChoiceDefaults, TheSettingOfAQuestionKeepsTheDefault) {
     const Answered cases[] = {
         {"For a plasma in the solar wind with B = 5 nT, what is the gyrofrequency?", "gyrofrequency", "f_c",
@@ -184,12 +190,8 @@ TEST(AskChoiceDefaults, TheSettingOfAQuestionKeepsTheDefault) {
         {"The solar corona has B = 10 G. What is the gyrofrequency?", "gyrofrequency", "f_c",
          27992489.8342287209887438124046},
         {"In the corona, B = 10 G. What is the gyrofrequency?", "gyrofrequency", "f_c", 27992489.8342287209887438124046},
-        {"In the Earth's magnetosphere B = 100 nT. What is the gyrofrequency?", "gyrofrequency", "f_c",
-         2799.24898342287209887438124045},
         {"A star's corona has n = 1e9 cm^-3. What is the plasma frequency?", "plasma_frequency", "f_p",
          283930248.264668539524580033917},
-        {"In the ionosphere n = 1e12 m^-3. What is the plasma frequency?", "plasma_frequency", "f_p",
-         8978662.81133423075380491353819},
         {"Near the Sun, n = 1e8 cm^-3. What is the plasma frequency?", "plasma_frequency", "f_p",
          89786628.1133423075380491353819},
         {"A particle moves with v_perp = 400 km/s in B = 5 nT. What is its gyroradius?", "gyroradius", "r_L",

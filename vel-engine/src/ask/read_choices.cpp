@@ -31,11 +31,22 @@ bool happening_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
+// Words that say how much or what like ("a hot plasma", "a typical field"), normalised: a
+// degree of something, never a value of a choice.
+bool degree_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "hot",    "hotter", "cold",   "colder", "cool",    "cooler",  "warm",    "dense",   "denser", "tenuous",
+        "thin",   "thick",  "strong", "weak",   "typical", "uniform", "steady",  "large",   "small",  "big",
+        "high",   "low",    "fast",   "slow",   "bright",  "faint",   "nearby",  "distant", "far",    "close",
+        "young",  "old",    "new",    "certain", "some",   "such",    "same",    "different"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 // The question's own words of asking, joining and telling: no value of anything.
 bool reader_word(std::string_view w) {
     return is_stop_word(w) || is_asking_word(w) || is_check_word(w) || is_clause_word(w) || is_head_filler_word(w) ||
            is_qualifier_lead_word(w) || is_qualifier_filler_word(w) || is_data_noun(w) || is_negation_word(w) ||
-           is_place_word(w) || happening_word(w) || w == "please" || w == "tell" || w == "me" || w == "work";
+           is_place_word(w) || happening_word(w) || degree_word(w) || w == "please" || w == "tell" || w == "me" || w == "work";
 }
 
 std::optional<std::size_t> entry_position(const QuestionIndex& index, std::string_view key) {
@@ -145,9 +156,11 @@ std::string either_choice(const std::vector<std::string>& choices) {
 // where the question says what it is about ("for hydrogen nuclei", "the ion
 // gyrofrequency"), wherever the model's terms name it beside the choices ("in an ion
 // beam"), and outside a phrase of place unless the capabilities of its field use it
-// ("Deuterons at T = 1e6 K: ...", "Consider hydrogen nuclei."). Those words ("The solar
+// ("Deuterons at T = 1e6 K: ...", "Consider hydrogen nuclei."), and inside a phrase of
+// place when the model uses it nowhere ("in a deuterium plasma"). Those words ("The solar
 // corona has ..."), the model's words written as an owner ("A star's corona") and places
-// ("in the ionosphere") are the setting of the question, not a value of the input.
+// the model knows ("near the Sun", "in a hot plasma") are the setting of the question, not
+// a value of the input.
 void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const std::vector<std::string>& doubted) {
     std::vector<const InputSpec*> defaulted;
     for (const InputSpec& input : s.procedure.inputs)
@@ -195,7 +208,9 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
     // The words left over, and whether each is no setting of the question: no word of the
     // field, nor a word of the model written as an owner ("A star's corona", "Earth's
     // field").
-    std::vector<bool> left(t.size(), false), unknown(t.size(), false);
+    // A word the model uses nowhere ("deuterium", "magnetosphere") is no setting it knows,
+    // even inside a phrase of place: "in a deuterium plasma" may well ask about deuterons.
+    std::vector<bool> left(t.size(), false), unknown(t.size(), false), foreign(t.size(), false);
     bool any = false;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != 0 || s.used[i] || s.unit_words[i] || s.stated[i]) continue;
@@ -204,6 +219,7 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
             if (accounted(w)) continue;
             left[i] = any = true;
             unknown[i] = unknown[i] || !(setting(w) || (owner && s.index.idf.contains(w)));
+            foreign[i] = foreign[i] || !s.index.idf.contains(w);
         }
     }
     if (!any) return;
@@ -216,7 +232,7 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
             if (!left[i]) continue;
             if (roles[i] == Role::place) {
                 if (kin.empty()) kin = kin_tokens(s.model, *input, pieces, t.size());
-                denying[i] = kin[i];
+                denying[i] = kin[i] || foreign[i];
             } else {
                 denying[i] = roles[i] == Role::subject || unknown[i];
             }
