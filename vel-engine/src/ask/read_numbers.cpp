@@ -5,6 +5,7 @@
 
 #include "engine/engine_private.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -57,13 +58,11 @@ WordSet own_word_set(const InputSpec& input) {
 
 // A value stated as a name that the input's meaning only mentions in a note or formula
 // is stated as another quantity: it is not this input's value.
-bool named_in_note_only(const std::vector<std::string>& name, const WordSet& all, const WordSet& own) {
-    bool noted = false;
-    for (const std::string& w : name) {
-        if (own.contains(w)) return false;
-        noted = noted || all.contains(w);
-    }
-    return noted;
+bool named_in_note_only(const std::vector<std::string>& name, const WordSet& all, const InputSpec& input,
+                        std::optional<WordSet>& own) {
+    if (std::none_of(name.begin(), name.end(), [&](const std::string& w) { return all.contains(w); })) return false;
+    if (!own) own = own_word_set(input);
+    return std::none_of(name.begin(), name.end(), [&](const std::string& w) { return own->contains(w); });
 }
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
@@ -145,14 +144,13 @@ void read_numbers(ReadState& s) {
     std::vector<WordSet> input_words;
     for (const InputSpec* input : inputs) input_words.push_back(input_word_set(*input));
 
-    std::vector<WordSet> own_words;
-    for (const InputSpec* input : inputs) own_words.push_back(own_word_set(*input));
+    std::vector<std::optional<WordSet>> own_words(inputs.size());
 
     std::vector<std::vector<float>> matrix(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     std::vector<bool> named_elsewhere(numbers.size(), false);
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (named_in_note_only(numbers[r].name, input_words[c], own_words[c])) {
+            if (named_in_note_only(numbers[r].name, input_words[c], *inputs[c], own_words[c])) {
                 named_elsewhere[r] = true;
                 continue;
             }
@@ -198,7 +196,7 @@ void read_numbers(ReadState& s) {
 
     std::vector<WordSet> output_words;
     for (const OutputSpec& o : s.procedure.outputs) output_words.push_back(output_word_set(o));
-    const WordSet asked_words = asked_phrase_words(s);
+    std::optional<WordSet> asked_words;
 
     for (const auto& [r, c] : a.pairs) {
         const StatedNumber& n = numbers[r];
@@ -217,9 +215,10 @@ void read_numbers(ReadState& s) {
         // tell which quantity the value is. (A lone number is placed only when no result's
         // meaning is among its words.)
         if (result && r != lone) {
+            if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
             for (const WeightedWord& w : n.context)
-                if (!asked_words.contains(w.word)) said.push_back(w);
+                if (!asked_words->contains(w.word)) said.push_back(w);
             const float said_own = context_score(said, input_words[c], idf);
             bool other = false;
             for (std::size_t o = 0; o < output_words.size() && !other; ++o)

@@ -61,9 +61,10 @@ bool ends_value(const ReadState& s, std::size_t k) {
     return false;
 }
 
+// Latitudes and declinations take north and south, longitudes and hour angles east and
+// west: one letter of each pair tells.
 bool takes_direction(const InputSpec& input) {
-    return std::any_of(direction_names.begin(), direction_names.end(),
-                       [&](const DirectionName& d) { return direction_sign(input, d.letter).has_value(); });
+    return direction_sign(input, 'N').has_value() || direction_sign(input, 'E').has_value();
 }
 
 // The words that name an input: the head of its meaning ("east longitude", "observer's
