@@ -90,15 +90,16 @@ TEST(AskValues, SignWordsAndDirectionsGiveTheSign) {
         {"upper culmination altitude of a star at declination south 20 deg for latitude lat = 45 deg",
          "culmination_altitude", "alt_upper_deg", 25.0, "dec", "20 deg south"},
         // lat = -45, dec = -20: 90 - |-45 + 20|.
-        {"upper culmination altitude of a star at dec = -20 deg for south latitude lat = 45 deg", "culmination_altitude",
-         "alt_upper_deg", 65.0, "lat", "45 deg south"},
+        {"upper culmination altitude of a star at dec = -20 deg for south latitude lat = 45 deg",
+         "culmination_altitude", "alt_upper_deg", 65.0, "lat", "45 deg south"},
         {"For an observer at west longitude 118.3 deg, what is the local mean sidereal time at jd = 2460000.5?",
          "sidereal_time", "lmst_h", gmst_2460000_5 - 118.3 / 15.0, "lon", "118.3 deg west"},
         {"For an observer at W longitude 118.3 deg, what is the local mean sidereal time at jd = 2460000.5?",
          "sidereal_time", "lmst_h", gmst_2460000_5 - 118.3 / 15.0, "lon", "118.3 deg west"},
         {"For an observer at 118.3 deg west longitude, what is the local mean sidereal time at jd = 2460000.5?",
          "sidereal_time", "lmst_h", gmst_2460000_5 - 118.3 / 15.0, "lon", "118.3 deg west"},
-        {"For an observer at western longitude lon = 118.3 deg, what is the local mean sidereal time at jd = 2460000.5?",
+        {"For an observer at western longitude lon = 118.3 deg, what is the local mean sidereal time at jd = "
+         "2460000.5?",
          "sidereal_time", "lmst_h", gmst_2460000_5 - 118.3 / 15.0, "lon", "118.3 deg west"},
         // The east longitude is the input's own name: its value keeps the sign written on it.
         {"What is the local mean sidereal time at jd = 2460000.5 for the east longitude lon = -118.3 deg?",
@@ -132,8 +133,8 @@ TEST(AskValues, SignsThatAttachToNoOneValueOrDisagreeAreDoubts) {
         {"A southern star has a declination of 50 degrees. What is its upper culmination altitude from latitude lat = "
          "35 deg?",
          "the word 'southern' gives a sign that this reader cannot attach to one value"},
-        {"For an observer in the southern hemisphere at latitude lat = 35 deg, what is the upper culmination altitude of "
-         "a star at dec = 20 deg?",
+        {"For an observer in the southern hemisphere at latitude lat = 35 deg, what is the upper culmination altitude "
+         "of a star at dec = 20 deg?",
          "the word 'southern' gives a sign that this reader cannot attach to one value"},
         {"A star north of the equator has dec = -20 deg. What is its upper culmination altitude at latitude lat = 45 "
          "deg?",
@@ -152,6 +153,11 @@ TEST(AskValues, SignsThatAttachToNoOneValueOrDisagreeAreDoubts) {
          "the sign of lon is written twice ('west' and '-118.3')"},
         {"For an observer at west longitude 118.3 deg E, what is the local mean sidereal time at jd = 2460000.5?",
          "the sign of lon is written twice ('west' and 'E')"},
+        // A direction the input does not take.
+        {"upper culmination altitude of a star at east declination 20 deg for latitude lat = 45 deg",
+         "dec takes no direction, but 'east' is written beside its name"},
+        {"For an observer at north longitude 118.3 deg, what is the local mean sidereal time at jd = 2460000.5?",
+         "lon takes no direction, but 'north' is written beside its name"},
     };
     for (const Doubted& c : cases) EXPECT_TRUE(refused(ask(c.question), c.doubt)) << c.question;
 

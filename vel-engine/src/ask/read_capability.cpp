@@ -154,11 +154,11 @@ void read_explicit_statements(ReadState& s) {
                         x = x / 100.0;
                         percent = true;
                     }
-                    // A number past the doubles keeps its text, so that the refusal
-                    // quotes it as the question wrote it.
-                    value = std::isfinite(x) ? InputValue::floating(x)
-                                             : InputValue::text(std::signbit(x) && !t[j].text.starts_with('-') ? "-" + t[j].text
-                                                                                                               : t[j].text);
+                    // A number past the doubles keeps its text (with the sign its word
+                    // gives), so that the refusal quotes it as the question wrote it.
+                    std::string written = t[j].text;
+                    if (std::signbit(x) && !written.starts_with('-')) written = "-" + written;
+                    value = std::isfinite(x) ? InputValue::floating(x) : InputValue::text(written);
                 } else {
                     s.reading.doubts.push_back(input->symbol + " is a pure number, but a unit is written after it");
                 }

@@ -42,8 +42,8 @@ std::string word_of(const QuestionToken& t) { return normalize_word(without_apos
 // that name it stop there.
 bool ends_clause(const QuestionToken& t) {
     if (t.kind == token_number || t.kind == token_list) return true;
-    if (t.kind == token_symbol && t.text.size() == 1 && std::string_view(".?!;,").find(t.text[0]) != std::string_view::npos)
-        return true;
+    if (t.kind == token_symbol && t.text.size() == 1)
+        return std::string_view(".?!;,").find(t.text[0]) != std::string_view::npos;
     return t.kind == token_word && t.lower == "and";
 }
 
@@ -145,7 +145,7 @@ void set_stated_sign(ReadState& s, const std::string& symbol, int sign) {
 struct ReadSign {
     int word = 0;         // the sign a word before the number gives
     char direction = 0;   // the direction written beside the input's name, when the value takes it
-    bool twice = false;   // the sign is stated twice: nothing is applied
+    bool twice = false;   // stated twice, or by a direction the input does not take: nothing applied
 };
 
 ReadSign read_sign(ReadState& s, const InputSpec& input, std::size_t position, const UnitText* unit) {
@@ -168,6 +168,12 @@ ReadSign read_sign(ReadState& s, const InputSpec& input, std::size_t position, c
         for (std::size_t k : directions_by_name(s, input, from)) {
             const char letter = direction_word(t[k], true);
             s.unit_words[k] = s.stated[k] = true;
+            if (!direction_sign(input, letter)) {
+                s.reading.doubts.push_back(input.symbol + " takes no direction, but '" + t[k].text +
+                                           "' is written beside its name");
+                out.twice = true;
+                continue;
+            }
             if (letter == after || letter == out.direction) continue;
             if (!out.direction) out.direction = letter;
             said.emplace_back(k, t[k].text);
@@ -176,14 +182,15 @@ ReadSign read_sign(ReadState& s, const InputSpec& input, std::size_t position, c
     if (after) said.emplace_back(position + unit->tokens_used, unit->direction);
     // A sign written on a number with a direction after it ('-33.9 deg S') is the engine's
     // to refuse, as in a request; every other pair is the reader's doubt.
-    const bool engine_refuses = said.size() == 2 && (written == '-' || written == '+') && after && !out.word && !out.direction;
+    const bool signed_number = written == '-' || written == '+';
+    const bool engine_refuses = said.size() == 2 && signed_number && after && !out.word && !out.direction;
     if (said.size() >= 2 && !engine_refuses) {
         std::sort(said.begin(), said.end());
         s.reading.doubts.push_back("the sign of " + input.symbol + " is written twice ('" + said[0].second + "' and '" +
                                    said[1].second + "')");
         out.twice = true;
     }
-    int sign = written == '-' ? -1 : written == '+' ? 1 : out.word;
+    int sign = signed_number ? (written == '-' ? -1 : 1) : out.word;
     if (const char letter = out.direction ? out.direction : after)
         if (auto d = direction_sign(input, letter)) sign = *d;
     set_stated_sign(s, input.symbol, said.size() == 1 ? sign : 0);
@@ -271,7 +278,8 @@ void check_sign_words(ReadState& s) {
         }
         if (stated || std::find(named.begin(), named.end(), t[k].lower) != named.end()) continue;
         named.push_back(t[k].lower);
-        s.reading.doubts.push_back("the word '" + t[k].text + "' gives a sign that this reader cannot attach to one value");
+        s.reading.doubts.push_back("the word '" + t[k].text +
+                                   "' gives a sign that this reader cannot attach to one value");
     }
 }
 
