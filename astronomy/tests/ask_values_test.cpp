@@ -4,8 +4,9 @@
 // name in a note, nor on an input of another quantity than the one it is stated as.
 //
 // Expected values: erfa.gmst82 for the sidereal times (local = Greenwich + east longitude
-// / 15 h), erfa.hd2ae for the altitude from hour angle, astropy's FlatLambdaCDM (Tcmb0 = 0)
-// for the lookback time, and 90 - |lat - dec| for the upper culmination.
+// / 15 h), erfa.hd2ae for the azimuth and altitude from hour angle, erfa.pas for the
+// position angle, astropy's FlatLambdaCDM (Tcmb0 = 0) for the lookback time, m - 5
+// log10(d / 10 pc) for the absolute magnitude and 90 - |lat - dec| for the upper culmination.
 #include "ask/ask.hpp"
 #include "astronomy.hpp"
 
@@ -106,11 +107,12 @@ TEST(AskValues, SignWordsAndDirectionsGiveTheSign) {
          "sidereal_time", "lmst_h", gmst_2460000_5 - 118.3 / 15.0, "lon", "-118.3 deg"},
         {"What is the local mean sidereal time at jd = 2460000.5 for the east longitude lon = 30 deg?", "sidereal_time",
          "lmst_h", gmst_2460000_5 + 2.0, "lon", "30 deg"},
-        // An hour angle east of the meridian is negative (erfa.hd2ae at H = -30 deg).
-        {"What is the altitude at an east hour angle H = 2 h for dec = 20 deg and lat = 40 deg?", "altaz_from_hadec",
-         "alt_deg", 57.48507992443964, "H", "2 h east"},
-        {"What is the altitude at hour angle H = minus 2 h for dec = 20 deg and lat = 40 deg?", "altaz_from_hadec",
-         "alt_deg", 57.48507992443964, "H", "-2 h"},
+        // An hour angle east of the meridian is negative: the azimuth of erfa.hd2ae at H = -30
+        // deg (at +30 deg it is 240.94).
+        {"What is the azimuth at an east hour angle H = 2 h for dec = 20 deg and lat = 40 deg?", "altaz_from_hadec",
+         "az_deg", 119.06119261524472, "H", "2 h east"},
+        {"What is the azimuth at hour angle H = minus 2 h for dec = 20 deg and lat = 40 deg?", "altaz_from_hadec",
+         "az_deg", 119.06119261524472, "H", "-2 h"},
         // A magnitude is a pure number: -1.46 - 5 log10(2.64 / 10).
         {"Sirius has an apparent magnitude of minus 1.46 at a distance of 2.64 pc. What is its absolute magnitude?",
          "absolute_magnitude", "M", 1.431980365650845, "m", "-1.46"},
