@@ -27,10 +27,13 @@ class Request:
     # The line gives every input as a finite number the capability accepts, however
     # extreme: the engine may refuse it, but never as an internal error.
     sound: bool = False
+    # The question gives one of these inputs a negative sign in words ("minus 20", "west
+    # longitude"): a SOLVED answer that gives none of them a negative value dropped it.
+    signs: tuple = ()
 
 
-def as_request(obj, refuse=False):
-    return Request(json.dumps(obj, ensure_ascii=False).encode("utf-8", "surrogatepass"), refuse)
+def as_request(obj, refuse=False, signs=()):
+    return Request(json.dumps(obj, ensure_ascii=False).encode("utf-8", "surrogatepass"), refuse, signs=tuple(signs))
 
 
 # ---- values the runtime reads (the probe's tagged arguments) ---------------------------------
@@ -831,6 +834,65 @@ def foreign_particle(rng):
     return preface + question[0].lower() + question[1:] if preface.endswith(", ") else preface + question, True
 
 
+# The inputs whose sign a direction gives, by the words that name them and the directions
+# that make them negative: latitudes and declinations south, east longitudes west, hour
+# angles east of the meridian.
+DIRECTION_NAMES = {
+    "lat": ("latitude", ["south", "southern", "South", "S"]),
+    "dec": ("declination", ["south", "southern", "S"]),
+    "dec1": ("declination", ["south", "southern"]),
+    "dec2": ("declination", ["south", "southern"]),
+    "lon": ("longitude", ["west", "western", "West", "W"]),
+    "H": ("hour angle", ["east", "eastern", "E"]),
+}
+# Words that give a direction to no one value: an answer needs a value of that axis that
+# states the same sign.
+LOOSE_DIRECTIONS = {"lat": ["A southern star. ", "For an observer in the southern hemisphere, ", "south "],
+                    "lon": ["West of Greenwich, ", "western "]}
+STATED = None
+
+
+def sign_words(rng, question):
+    """The question with one stated value given a negative sign in words: (text, the inputs
+    one of which a SOLVED answer must give a negative value, whether no answer may be
+    SOLVED at all). The sign is said before the number ("dec = minus 20 deg"), by a
+    direction beside the input's name before or after it ("west longitude 15 deg",
+    "declination south 20 deg"), said twice ("west longitude lon = -15 deg"), or by a
+    direction beside no name ("A southern star.")."""
+    global STATED
+    if STATED is None:
+        STATED = re.compile(r"\b([A-Za-z][A-Za-z0-9_]*) = (\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)(?![\w.])")
+    spots = list(STATED.finditer(question))
+    if not spots:
+        return question, (), False
+    spot = rng.choice(spots)
+    symbol, number = spot.group(1), spot.group(2)
+    sign = rng.choice(["minus", "negative", "Minus", "NEGATIVE"])
+    named = DIRECTION_NAMES.get(symbol)
+    refuse = False
+    r = rng.random()
+    if named and r < 0.55:
+        name, directions = named
+        d = rng.choice(directions)
+        text = rng.choice([f"{d} {name} {symbol} = {number}", f"{d} {name} {number}", f"{name} {d} {number}",
+                           f"{name} of {sign} {number}", f"{d} {name} of {number}"])
+        if rng.random() < 0.2:
+            # The sign said twice: no answer, whichever it would take.
+            text, refuse = rng.choice([f"{d} {name} {symbol} = -{number}", f"{d} {name} {sign} {number}",
+                                       f"{symbol} = {sign} -{number}"]), True
+        signs = (symbol,)
+    elif named and r < 0.7 and ("dec" in symbol or symbol in ("lat", "lon")):
+        axis = "lon" if symbol == "lon" else "lat"
+        loose = rng.choice(LOOSE_DIRECTIONS[axis])
+        text = spot.group(0)
+        question = (loose + question) if loose.endswith(" ") and loose[0].isupper() else question.replace(spot.group(0), loose + text, 1)
+        return question, (("lon",) if axis == "lon" else ("lat", "dec", "dec1", "dec2")), False
+    else:
+        text = rng.choice([f"{symbol} = {sign} {number}", f"{symbol} = {sign}-{number}"])
+        signs = (symbol,)
+    return question[: spot.start()] + text + question[spot.end():], signs, refuse
+
+
 def rewrite_units(rng, question):
     for old, news in UNIT_REWRITES + CHOICE_REWRITES:
         if old in question and rng.random() < 0.7:
@@ -846,25 +908,33 @@ def gen_ask(rng):
     r = rng.random()
     refuse = False
     base = rng.choice(questions())
+    signs = ()
     if rng.random() < 0.25:
         base = rewrite_units(rng, base)
+    if rng.random() < 0.2:
+        base, signs, refuse = sign_words(rng, base)
     if r < 0.3:
         question = base
     elif r < 0.6:
-        question, refuse = move_numbers(rng, base, rng.choice([1, 1, 1, 2]))
+        question, moved = move_numbers(rng, base, rng.choice([1, 1, 1, 2]))
+        refuse = refuse or moved
     elif r < 0.9:
         question = hostile_text(rng, base)
     else:
         question = vocabulary_words(rng) + rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
     if rng.random() < 0.1:
         question, refuse = foreign_particle(rng)
+        signs = ()  # another question, whose values say no sign in words
     line = {"op": "ask", "question": question}
     if rng.random() < 0.02:
         line["question"] = rng.choice([None, 7, [question]])
         refuse = False
+    if r >= 0.6 or not isinstance(line["question"], str):
+        signs = ()  # a hostile text may have broken the words that state the sign
     if "pack" in maybe_fixture(rng, line):
         refuse = False  # another model may have no capability that reads the question at all
-    return as_request(line, refuse)
+        signs = ()
+    return as_request(line, refuse, signs)
 
 
 # ---- figures: the compute requests, with a budget and a time hint --------------------------------

@@ -5,7 +5,8 @@ Each reply is judged: the probe must not crash or print a sanitizer report, must
 within the reply limit (a hang otherwise), must stay under the memory limit, must answer
 with exactly one JSON object of the reply form, and must not show a failure as a success
 (a compute answer SOLVED with a null or non-finite value, or SOLVED when an input was
-given as nan, inf or beyond the doubles). Every finding is shrunk to a short reproducer
+given as nan, inf or beyond the doubles, or a question's answer without the negative sign
+the question says in words). Every finding is shrunk to a short reproducer
 on a fresh probe and listed with a summary table per family.
 
     vel_stress.py --probe build/tools/vel-probe/vel-probe --fixed        # the fixed-seed pass
@@ -14,6 +15,7 @@ on a fresh probe and listed with a summary table per family.
 Exit status 1 when anything was found.
 """
 import argparse
+import dataclasses
 import json
 import math
 import os
@@ -275,6 +277,14 @@ def false_success(request, reply, op=""):
         if not isinstance(inner, dict) or inner.get("outcome") != "SOLVED":
             return "an ask reply SOLVED whose answer is not"
         answer = inner
+        # A sign the question states in words ("minus 20", "west longitude") that no input
+        # of the answer keeps: the answer is for another value than the one asked about.
+        si = {row[0]: row[1] for row in answer.get("si", []) if isinstance(row, list) and len(row) >= 2
+              and isinstance(row[1], (int, float))}
+        # (Zero has no sign to keep: "minus 0 deg" and "0 deg" are one angle.)
+        named = [symbol for symbol in request.signs if symbol in si]
+        if named and not any(si[symbol] <= 0 for symbol in named):
+            return "SOLVED without the sign the question states in words for " + " or ".join(named)
     if not isinstance(answer, dict) or answer.get("outcome") != "SOLVED":
         return None
     if not_finite(answer.get("value")):
@@ -375,7 +385,7 @@ class Judge:
                 line = json.dumps(candidate, ensure_ascii=False).encode("utf-8", "surrogatepass")
                 if len(line) >= len(json.dumps(current, ensure_ascii=False).encode("utf-8", "surrogatepass")):
                     continue
-                if self.reproduces(Request(line, request.refuse, request.sound), kind):
+                if self.reproduces(dataclasses.replace(request, line=line), kind):
                     current = candidate
                     improved = True
                     break
@@ -388,7 +398,7 @@ class Judge:
             cut = False
             for at in range(0, len(data), chunk):
                 candidate = data[:at] + data[at + chunk:]
-                if candidate.strip(b" \t\r") and self.reproduces(Request(candidate, request.refuse, request.sound), kind):
+                if candidate.strip(b" \t\r") and self.reproduces(dataclasses.replace(request, line=candidate), kind):
                     data, cut = candidate, True
                     break
                 if time.monotonic() >= deadline:
@@ -559,7 +569,7 @@ def run(args):
             print("  reproducer: " + small[:400].decode("utf-8", "replace"))
         if kind == "hang":
             # Slow or stuck: the reproducer once more, given a minute.
-            print("  " + judge.patience(Request(small, request.refuse, request.sound), 60.0))
+            print("  " + judge.patience(dataclasses.replace(request, line=small), 60.0))
     if findings:
         print(f"\n{len(findings)} findings")
     else:

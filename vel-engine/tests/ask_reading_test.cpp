@@ -132,7 +132,9 @@ TEST(AskNumbers, LoneNumberAndIntegers) {
 TEST(AskNumbers, ResultWordsBeforeANumber) {
     Reading r = read("gyroradius", "What is the gyroradius of an electron with final speed 300 km/s?");
     EXPECT_TRUE(has_doubt(r, "the words before 300 describe a result, not v")) << doubts_text(r);
-    EXPECT_EQ(*value_of(r, "v")->as_text(), "300 km/s");
+    // A value stated as a result is not the input's, not even in the form the reading opens.
+    EXPECT_EQ(value_of(r, "v"), nullptr);
+    EXPECT_EQ(r.unread, 1u);
 }
 
 TEST(AskLists, ListsGoToListInputs) {

@@ -57,6 +57,8 @@ for line in sys.stdin:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED"}}'
     elif '"asked"' in line:  # an ask reply wrapping its compute answer
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"SOLVED","value":2.0,"si":[["m",1.0]]}}}'
+    elif '"askminus"' in line:  # the same, with the input m negative
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"SOLVED","value":2.0,"si":[["m",-1.0]]}}}'
     elif '"askmismatch"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"INVALID_INPUT","value":null}}}'
     else:

@@ -37,6 +37,11 @@ CASES = [
     (b'{"op":"ask","question":"asked"}', False, None),
     (b'{"op":"ask","question":"asked"}', True, "false-success"),
     (b'{"op":"ask","question":"askmismatch"}', False, "false-success"),
+    # a sign the question says in words that the answer's inputs do not keep
+    (b'{"op":"ask","question":"asked"}', False, "false-success", False, ("m",)),
+    (b'{"op":"ask","question":"asked"}', False, None, False, ("x", "y")),
+    (b'{"op":"ask","question":"askminus"}', False, None, False, ("m",)),
+    (b'{"op":"ask","question":"askminus"}', False, None, False, ("x", "m")),
     # finite inputs the capability accepts: refused or answered, never an internal error
     (b'{"op":"internal"}', False, None, False),
     (b'{"op":"internal"}', False, "internal", True),
@@ -52,9 +57,10 @@ CASES = [
 def main():
     judge = Judge(os.path.join(HERE, "fake_probe.py"), timeout=8.0, memory_limit=200 * 2 ** 20)
     failures = []
-    for line, refuse, want, *sound in CASES:
+    for line, refuse, want, *rest in CASES:
         probe = Probe(judge.probe_path, judge.memory_limit)
-        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, bool(sound and sound[0])))
+        sound, signs = bool(rest and rest[0]), rest[1] if len(rest) > 1 else ()
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs))
         if probe.proc.poll() is None:
             probe.kill()
         if kind != want:

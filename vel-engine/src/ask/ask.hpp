@@ -121,6 +121,9 @@ struct ReadState {
     std::vector<bool> stated;
     // The tokens that write a choice of the capability (choice_tokens): no words it lacks.
     std::vector<bool> choice_words;
+    // The sign each placed value states outright, by a sign written or said ("-50", "minus
+    // 50") or by a direction ("33.9 deg S", "west longitude 118.3 deg"); 0 for a bare number.
+    std::vector<std::pair<std::string, int>> stated_signs;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -142,6 +145,27 @@ std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& inpu
 // A direction written after a value ('33.9 deg S') that the input cannot take: the
 // reading gets a doubt naming the letter, since the value without it is another one.
 void check_direction(ReadState& state, const InputSpec& input, const UnitText& unit);
+
+// ---- signs and directions in words ------------------------------------------------------
+
+// "minus" and "negative" give -1, "plus" and "positive" +1, any other word 0.
+int sign_word(std::string_view lower);
+// 'N', 'S', 'E' or 'W' for "north", "southern", "East" ...; with `letters`, also for the
+// capitals N, S, E and W written alone. 0 for any other token.
+char direction_word(const QuestionToken& token, bool letters);
+// The text of the number at `position` as the question states it for `input`: the sign of
+// a sign word right before it ("minus 50" is -50), then, with `unit`, the unit and the
+// direction written beside the input's name ("west longitude 118.3 deg" is 118.3 deg west).
+// A sign stated twice is a doubt. The words read are marked as words of the value.
+std::string stated_number_text(ReadState& state, const InputSpec& input, std::size_t position, const UnitText* unit);
+// The number at `position` with the sign a word before it states.
+double stated_number(ReadState& state, const InputSpec& input, std::size_t position);
+// A sign word before the number at `position`, when one stands there and does not join
+// two values ("5 minus 2"): its token. None otherwise.
+std::optional<std::size_t> sign_word_before(const ReadState& state, std::size_t position);
+// The sign and direction words that no placed value took ("a southern star"): a doubt for
+// each, unless a value the word could describe states that very sign itself.
+void check_sign_words(ReadState& state);
 
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);

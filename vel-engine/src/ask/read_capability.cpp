@@ -112,7 +112,10 @@ void read_explicit_statements(ReadState& s) {
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
         const InputSpec* input = stated_input(s.procedure, t[i]);
-        const std::size_t j = i + 2;
+        std::size_t j = i + 2;
+        // "dec = minus 20 deg": the sign word belongs to the number after it.
+        const bool sign_said = t[j].kind == 0 && sign_word(t[j].lower) && j + 1 < t.size() && t[j + 1].kind == 1;
+        if (sign_said) ++j;
         if (!input) {
             if (s.index.input_symbols.contains(t[i].lower) && (t[j].kind == 1 || t[j].kind == 2)) {
                 s.used[j] = true;
@@ -142,18 +145,20 @@ void read_explicit_statements(ReadState& s) {
                 if (fit) {
                     check_direction(s, *input, *fit);
                     unit_used = fit->tokens_used;
-                    value = InputValue::text(t[j].text + " " + fit->unit_text);
+                    value = InputValue::text(stated_number_text(s, *input, j, &*fit));
                 } else if (kind_dimensioned(pack, input->kind)) {
                     s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
                 } else if (!unit || unit_dimensionless(unit->unit)) {
-                    double x = t[j].number;
+                    double x = stated_number(s, *input, j);
                     if (j + 1 < t.size() && t[j + 1].text == "%") {
                         x = x / 100.0;
                         percent = true;
                     }
-                    // A number past the doubles keeps its text, so that the refusal
-                    // quotes it as the question wrote it.
-                    value = std::isfinite(x) ? InputValue::floating(x) : InputValue::text(t[j].text);
+                    // A number past the doubles keeps its text (with the sign its word
+                    // gives), so that the refusal quotes it as the question wrote it.
+                    std::string written = t[j].text;
+                    if (std::signbit(x) && !written.starts_with('-')) written = "-" + written;
+                    value = std::isfinite(x) ? InputValue::floating(x) : InputValue::text(written);
                 } else {
                     s.reading.doubts.push_back(input->symbol + " is a pure number, but a unit is written after it");
                 }
@@ -173,7 +178,7 @@ void read_explicit_statements(ReadState& s) {
         }
         if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
         s.place(input->symbol, std::move(*value));
-        s.used[i] = s.used[i + 1] = s.used[j] = true;
+        s.used[i] = s.used[i + 1] = s.used[j] = s.used[i + 2] = true;
         for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
         if (percent) s.used[j + 1] = true;
     }
@@ -187,12 +192,13 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units) {
     ReadState s{model,     index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), units.inside, {},
-                Reading{}, stated_input_tokens(procedure, tokens), choice_tokens(procedure, tokens)};
+                Reading{}, stated_input_tokens(procedure, tokens), choice_tokens(procedure, tokens), {}};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);
     read_choices(s);
+    check_sign_words(s);
     judge_reading(s);
     return std::move(s.reading);
 }

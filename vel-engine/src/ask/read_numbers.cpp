@@ -5,6 +5,7 @@
 
 #include "engine/engine_private.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +17,53 @@ struct StatedNumber {
     std::optional<UnitText> unit;
     bool percent = false;
     std::vector<WeightedWord> context;
+    // The words of the name it is stated as ("Omega_Lambda = 0.7", "an altitude of 30
+    // degrees"), as words_around gives them; empty when it is stated as no name.
+    std::vector<std::string> name;
 };
+
+// The name a number is stated as: the word right before "=" or "of" that leads to it,
+// a sign word between them passed over ("a declination of minus 50 degrees").
+std::vector<std::string> stated_name(const ReadState& s, std::size_t position) {
+    const Tokens t = s.tokens;
+    std::size_t k = position;
+    if (auto sign = sign_word_before(s, k)) k = *sign;
+    std::vector<std::string> out;
+    if (k < 2 || t[k - 2].kind != 0 || (t[k - 1].text != "=" && t[k - 1].lower != "of")) return out;
+    for (std::string_view piece : split_at(t[k - 2].lower, '-')) {
+        std::string n = normalize_word(without_apostrophes(piece));
+        if (!is_stop_word(n) && !is_data_noun(n)) out.push_back(std::move(n));
+    }
+    return out;
+}
+
+// The words of an input's meaning outside its notes and formulas: a text in parentheses,
+// or after a colon or an equals sign, mentions other quantities ("matter density
+// parameter Omega_m (flat universe: Omega_Lambda = 1 - Omega_m)"), it does not name this one.
+WordSet own_word_set(const InputSpec& input) {
+    std::string own;
+    int depth = 0;
+    for (char c : input.meaning) {
+        if (c == '(') ++depth;
+        if (depth == 0 && (c == ':' || c == '=')) break;
+        if (depth == 0) own += c;
+        if (c == ')' && depth > 0) --depth;
+    }
+    WordSet set = word_set_of(content_words(own));
+    const std::string lower = engine_detail::lower_text(input.symbol);
+    for (std::string_view piece : split_at(lower, '_'))
+        if (!piece.empty()) insert_word(set, normalize_word(piece));
+    return set;
+}
+
+// A value stated as a name that the input's meaning only mentions in a note or formula
+// is stated as another quantity: it is not this input's value.
+bool named_in_note_only(const std::vector<std::string>& name, const WordSet& all, const InputSpec& input,
+                        std::optional<WordSet>& own) {
+    if (std::none_of(name.begin(), name.end(), [&](const std::string& w) { return all.contains(w); })) return false;
+    if (!own) own = own_word_set(input);
+    return std::none_of(name.begin(), name.end(), [&](const std::string& w) { return own->contains(w); });
+}
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
@@ -40,6 +87,20 @@ WordSet output_word_set(const OutputSpec& output) {
     for (std::string_view piece : split_at(lower, '_'))
         if (!piece.empty()) insert_word(set, normalize_word(piece));
     return set;
+}
+
+// The words of the phrase that says what the question asks for, head and qualifier.
+WordSet asked_phrase_words(const ReadState& s) {
+    const Tokens t = s.tokens;
+    WordSet out;
+    if (asked_phrase(t, &s.stated).empty()) return out;
+    const auto [start, end] = asking_sentence(t);
+    const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
+    const PhraseWords phrase = phrase_words(t, start + k, end, &s.stated);
+    for (const auto* words : {&phrase.head, &phrase.qualifier})
+        for (const std::string& w : *words)
+            for (std::string_view piece : split_at(w, '-')) insert_word(out, normalize_word(piece));
+    return out;
 }
 
 bool generic_meaning(const InputSpec& input) {
@@ -69,7 +130,12 @@ void read_numbers(ReadState& s) {
         n.unit = s.units.after[i];
         n.percent = i + 1 < t.size() && t[i + 1].text == "%";
         const std::size_t span = n.percent ? 1 : n.unit ? n.unit->tokens_used : 0;
-        n.context = words_around(t, i, span);
+        // A sign word before the number ("minus 50") is part of the value, not of its context.
+        if (sign_word_before(s, i))
+            n.context = words_around(t, i - 1, span + 1);
+        else
+            n.context = words_around(t, i, span);
+        n.name = stated_name(s, i);
         numbers.push_back(std::move(n));
     }
     if (numbers.empty()) return;
@@ -78,16 +144,25 @@ void read_numbers(ReadState& s) {
     std::vector<WordSet> input_words;
     for (const InputSpec* input : inputs) input_words.push_back(input_word_set(*input));
 
+    std::vector<std::optional<WordSet>> own_words(inputs.size());
+
     std::vector<std::vector<float>> matrix(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    std::vector<bool> named_elsewhere(numbers.size(), false);
     for (std::size_t r = 0; r < numbers.size(); ++r)
-        for (std::size_t c = 0; c < inputs.size(); ++c)
+        for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (named_in_note_only(numbers[r].name, input_words[c], *inputs[c], own_words[c])) {
+                named_elsewhere[r] = true;
+                continue;
+            }
             if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
                 matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
+        }
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
 
     // A lone number goes to the lone required input when nothing points elsewhere and
     // that input's meaning is generic ("number of values").
+    std::optional<std::size_t> lone;
     if (a.open_rows.size() == 1) {
         std::vector<std::size_t> required;
         for (std::size_t c : a.open_columns)
@@ -97,7 +172,7 @@ void read_numbers(ReadState& s) {
             const std::size_t c = required[0];
             const StatedNumber& n = numbers[r];
             const double x = t[n.token].number;
-            bool ok = true;
+            bool ok = !named_elsewhere[r];
             for (float v : matrix[r])
                 if (!(v == 0.0f)) ok = false;
             const InputSpec& input = *inputs[c];
@@ -112,6 +187,7 @@ void read_numbers(ReadState& s) {
                         break;
                     }
             if (ok) {
+                lone = r;
                 a.pairs.emplace_back(r, c);
                 a.open_rows.clear();
             }
@@ -120,27 +196,53 @@ void read_numbers(ReadState& s) {
 
     std::vector<WordSet> output_words;
     for (const OutputSpec& o : s.procedure.outputs) output_words.push_back(output_word_set(o));
+    std::optional<WordSet> asked_words;
 
     for (const auto& [r, c] : a.pairs) {
         const StatedNumber& n = numbers[r];
         const InputSpec& input = *inputs[c];
         const QuestionToken& tok = t[n.token];
         const float own = context_score(n.context, input_words[c], idf);
-        for (std::size_t o = 0; o < output_words.size(); ++o)
+        bool result = false;
+        for (std::size_t o = 0; o < output_words.size() && !result; ++o)
             if (context_score(n.context, output_words[o], idf) > own) {
                 s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
-                break;
+                result = true;
             }
-        // A number past the doubles keeps its text, so that the refusal quotes it as written.
-        InputValue value = std::isfinite(tok.number) ? InputValue::floating(tok.number) : InputValue::text(tok.text);
+        // A value stated as another quantity is not this input's, not even in the form the
+        // reading opens. The words of the asked phrase name what is asked, not the value
+        // ("What is the magnitude difference for a flux ratio of 10^4?"), so only the others
+        // tell which quantity the value is. (A lone number is placed only when no result's
+        // meaning is among its words.)
+        if (result && r != lone) {
+            if (!asked_words) asked_words = asked_phrase_words(s);
+            std::vector<WeightedWord> said;
+            for (const WeightedWord& w : n.context)
+                if (!asked_words->contains(w.word)) said.push_back(w);
+            const float said_own = context_score(said, input_words[c], idf);
+            bool other = false;
+            for (std::size_t o = 0; o < output_words.size() && !other; ++o)
+                other = context_score(said, output_words[o], idf) > said_own;
+            if (other) {
+                ++s.reading.unread;
+                continue;
+            }
+        }
+        InputValue value = InputValue::floating(0.0);
         if (auto unit = input_unit_after(pack, input, t, s.units, n.token)) {
             check_direction(s, input, *unit);
-            value = InputValue::text(tok.text + " " + unit->unit_text);
+            value = InputValue::text(stated_number_text(s, input, n.token, &*unit));
             for (std::size_t k = 1; k <= unit->tokens_used && n.token + k < t.size(); ++k) s.unit_words[n.token + k] = true;
-        } else if (n.percent && engine_detail::lower_text(input.meaning).find("percent") == std::string::npos) {
-            value = InputValue::floating(tok.number / 100.0);
-        } else if (input.type == "integer") {
-            value = InputValue::integer(saturating_int(tok.number));
+        } else {
+            const double x = stated_number(s, input, n.token);
+            if (n.percent && engine_detail::lower_text(input.meaning).find("percent") == std::string::npos)
+                value = InputValue::floating(x / 100.0);
+            else if (input.type == "integer")
+                value = InputValue::integer(saturating_int(x));
+            else if (std::isfinite(x))
+                value = InputValue::floating(x);
+            else  // a number past the doubles keeps its text, so that the refusal quotes it as written
+                value = InputValue::text(std::signbit(x) && !tok.text.starts_with('-') ? "-" + tok.text : tok.text);
         }
         s.place(input.symbol, std::move(value));
     }
