@@ -113,6 +113,15 @@ TEST(AskValues, SignWordsAndDirectionsGiveTheSign) {
          "az_deg", 119.06119261524472, "H", "2 h east"},
         {"What is the azimuth at hour angle H = minus 2 h for dec = 20 deg and lat = 40 deg?", "altaz_from_hadec",
          "az_deg", 119.06119261524472, "H", "-2 h"},
+        // A word of sign beside no value's name agrees with the value nearest it in its
+        // sentence: a bare number is north and positive.
+        {"upper culmination altitude of a star with a positive declination of 20 deg for latitude lat = 45 deg",
+         "culmination_altitude", "alt_upper_deg", 65.0, "dec", "20 deg"},
+        {"A northern star at dec = 20 deg: what is its upper culmination altitude at lat = 45 deg?",
+         "culmination_altitude", "alt_upper_deg", 65.0, "dec", "20 deg"},
+        {"For an observer in the southern hemisphere at lat = -35 deg, what is the upper culmination altitude of a "
+         "star with dec = 20 deg?",
+         "culmination_altitude", "alt_upper_deg", 35.0, "lat", "-35 deg"},
         // A magnitude is a pure number: -1.46 - 5 log10(2.64 / 10).
         {"Sirius has an apparent magnitude of minus 1.46 at a distance of 2.64 pc. What is its absolute magnitude?",
          "absolute_magnitude", "M", 1.431980365650845, "m", "-1.46"},
@@ -141,8 +150,14 @@ TEST(AskValues, SignsThatAttachToNoOneValueOrDisagreeAreDoubts) {
         {"A star north of the equator has dec = -20 deg. What is its upper culmination altitude at latitude lat = 45 "
          "deg?",
          "the word 'north' gives a sign that this reader cannot attach to one value"},
-        {"upper culmination altitude of a star with a positive declination of 20 deg for latitude lat = 45 deg",
-         "the word 'positive' gives a sign that this reader cannot attach to one value"},
+        // The value nearest the word in its sentence has another sign, or none that says it.
+        {"A southern star at dec = 20 deg is seen from lat = -30 deg. What is its upper culmination altitude?",
+         "the word 'southern' gives a sign that this reader cannot attach to one value"},
+        {"For an observer in the southern hemisphere at lat = 35 deg, what is the upper culmination altitude of a "
+         "star with dec = -20 deg?",
+         "the word 'southern' gives a sign that this reader cannot attach to one value"},
+        {"West of Greenwich, at lon = 118.3 deg, what is the local mean sidereal time at jd = 2460000.5?",
+         "the word 'West' gives a sign that this reader cannot attach to one value"},
         // A sign word between two values joins them: it is no one value's sign.
         {"What is the absolute magnitude of a star with m = 5 minus 2 at d = 10 pc?",
          "the word 'minus' gives a sign that this reader cannot attach to one value"},

@@ -123,7 +123,12 @@ struct ReadState {
     std::vector<bool> choice_words;
     // The sign each placed value states outright, by a sign written or said ("-50", "minus
     // 50") or by a direction ("33.9 deg S", "west longitude 118.3 deg"); 0 for a bare number.
-    std::vector<std::pair<std::string, int>> stated_signs;
+    struct StatedSign {
+        std::string symbol;
+        int sign = 0;
+        std::size_t position = 0;  // the value's number token
+    };
+    std::vector<StatedSign> stated_signs;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);

@@ -2,7 +2,7 @@
 // longitude 118.3 deg" is the longitude 118.3 deg west, read as a direction written after
 // the value is. A value read without the sign its words give is another value, so a sign
 // or direction word that belongs to no one value ("a southern star") leaves the reading in
-// doubt, unless a value it could describe already states that very sign.
+// doubt, unless the value it stands nearest to in its sentence states that very sign.
 #include "ask/ask.hpp"
 #include "num/text.hpp"
 
@@ -133,13 +133,19 @@ std::vector<std::size_t> directions_by_name(const ReadState& s, const InputSpec&
     return out;
 }
 
-void set_stated_sign(ReadState& s, const std::string& symbol, int sign) {
-    for (auto& [name, value] : s.stated_signs)
-        if (name == symbol) {
-            value = sign;
+void set_stated_sign(ReadState& s, const std::string& symbol, int sign, std::size_t position) {
+    for (ReadState::StatedSign& stated : s.stated_signs)
+        if (stated.symbol == symbol) {
+            stated.sign = sign;
+            stated.position = position;
             return;
         }
-    s.stated_signs.emplace_back(symbol, sign);
+    s.stated_signs.push_back({symbol, sign, position});
+}
+
+// A token that ends a sentence: what a loose sign word says belongs to its own sentence.
+bool ends_sentence(const QuestionToken& t) {
+    return t.kind == token_symbol && t.text.size() == 1 && std::string_view(".?!;").find(t.text[0]) != std::string_view::npos;
 }
 
 struct ReadSign {
@@ -193,7 +199,7 @@ ReadSign read_sign(ReadState& s, const InputSpec& input, std::size_t position, c
     int sign = signed_number ? (written == '-' ? -1 : 1) : out.word;
     if (const char letter = out.direction ? out.direction : after)
         if (auto d = direction_sign(input, letter)) sign = *d;
-    set_stated_sign(s, input.symbol, said.size() == 1 ? sign : 0);
+    set_stated_sign(s, input.symbol, said.size() == 1 ? sign : 0, position);
     return out;
 }
 
@@ -240,11 +246,6 @@ double stated_number(ReadState& s, const InputSpec& input, std::size_t position)
 
 void check_sign_words(ReadState& s) {
     const Tokens t = s.tokens;
-    auto states = [&](const std::string& symbol, int sign) {
-        return std::any_of(s.stated_signs.begin(), s.stated_signs.end(), [&](const auto& p) {
-            return p.first == symbol && p.second == sign && s.has_value(symbol);
-        });
-    };
     // The capability's own words for its quantities ("azimuth from north through east",
     // "positive west of the meridian") say how a result is counted, not a value's sign.
     WordSet own;
@@ -262,21 +263,44 @@ void check_sign_words(ReadState& s) {
             for (const OutputSpec& output : s.procedure.outputs) add(output.meaning);
         }
         if (own.contains(word_of(t[k]))) continue;
-        bool stated = false;
-        if (sign) {
-            for (const InputSpec& input : s.procedure.inputs) stated = stated || states(input.symbol, sign);
-        } else {
-            if (names_input(s, k)) continue;
-            bool applies = false;
-            for (const InputSpec& input : s.procedure.inputs)
-                if (auto d = direction_sign(input, letter)) {
-                    applies = true;
-                    stated = stated || states(input.symbol, *d);
+        if (letter && names_input(s, k)) continue;
+        // The sign each placed value of its sentence would take from the word: a sign word
+        // any value, a direction only the values of the inputs that take it.
+        std::size_t first = k, last = k;
+        while (first > 0 && !ends_sentence(t[first - 1])) --first;
+        while (last + 1 < t.size() && !ends_sentence(t[last])) ++last;
+        bool applies = sign != 0;
+        const ReadState::StatedSign* nearest = nullptr;
+        int wanted = sign;
+        for (const InputSpec& input : s.procedure.inputs) {
+            std::optional<int> d = sign ? std::optional<int>(sign) : direction_sign(input, letter);
+            if (!d) continue;
+            applies = true;
+            for (const ReadState::StatedSign& stated : s.stated_signs) {
+                if (stated.symbol != input.symbol || !s.has_value(input.symbol)) continue;
+                if (stated.position < first || stated.position > last) continue;
+                // The value after the word comes first ("a southern star has a declination
+                // of minus 50"), then the nearest before it.
+                const auto rank = [&](std::size_t p) { return p > k ? p - k : t.size() + (k - p); };
+                if (!nearest || rank(stated.position) < rank(nearest->position)) {
+                    nearest = &stated;
+                    wanted = *d;
                 }
-            // A direction no input of this capability takes is no sign of its values.
-            if (!applies) continue;
+            }
         }
-        if (stated || std::find(named.begin(), named.end(), t[k].lower) != named.end()) continue;
+        // A direction no input of this capability takes is no sign of its values.
+        if (!applies) continue;
+        // The word is the sign of one value only when the value it stands nearest to in its
+        // sentence has that very sign as read (a bare number is positive: "a northern star at
+        // dec = 20 deg"); "a southern star at dec = 20 deg" says two things of one
+        // declination, and "in the southern hemisphere at lat = 35 deg" of a latitude read
+        // as north.
+        if (nearest && (nearest->sign ? nearest->sign : 1) == wanted) {
+            // Then it says what the value says, and is no word of what the question asks.
+            s.stated[k] = s.unit_words[k] = true;
+            continue;
+        }
+        if (std::find(named.begin(), named.end(), t[k].lower) != named.end()) continue;
         named.push_back(t[k].lower);
         s.reading.doubts.push_back("the word '" + t[k].text +
                                    "' gives a sign that this reader cannot attach to one value");
