@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -286,7 +286,7 @@ TEST(SweepWraps, EveryWrapBetweenTwoSamplesIsCountedAndNoneIsJoined) {
         std::vector<double> at;  // where the output wraps, in the sweep's unit
     };
     const double gm = 6.6743e-11 * 2e30, au = 1.495978707e11, t = 100 * 86400.0;
-    auto periods = [&](double k) { return std::cbrt(gm * std::pow(t / (2 * M_PI * k), 2)) / au; };
+    auto periods = [&](double k) { return std::cbrt(gm * std::pow(t / (2 * std::numbers::pi * k), 2)) / au; };
     const Row rows[] = {
         {R"({"key":"kepler_position_at_time","inputs":{"M":"2 x 10^30 kg","a":"1 AU","e":"0.6","t":"100 d"},"target":null})",
          "a", 2, {periods(2), periods(1)}},
