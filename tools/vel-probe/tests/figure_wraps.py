@@ -48,6 +48,15 @@ def periapsis_passages_over_time(a_m, t0, t1):
     return math.floor(t1 / period) - math.floor(t0 / period)
 
 
+def periapsis_passages_over_axis(gm, t_s, unit_m):
+    """Whole periods in t as the semi-major axis (in units of unit_m) runs from lo to hi."""
+    def count(lo, hi):
+        def periods(a):
+            return math.floor(t_s / (2 * math.pi * math.sqrt((a * unit_m) ** 3 / gm)))
+        return abs(periods(lo) - periods(hi))
+    return count
+
+
 def position_angle_turns(dec1, ra2, dec2):
     """Times the position angle of object 2 from object 1, taken in 0 to 360 degrees,
     turns over from 360 to 0 (or back) as ra1 runs from lo to hi."""
@@ -79,6 +88,9 @@ CASES = [
     ({"key": "kepler_position_at_time",
       "inputs": {"M": "1.98840987e30 kg", "a": "1.495978707e11 m", "e": "0.3", "t": "1e9 s"}},
      "t", "nu", lambda lo, hi: periapsis_passages_over_time(1.495978707e11, lo, hi)),
+    # Two wraps between the first samples of a: 100 d is two periods at 0.266 AU, one at 0.4225 AU.
+    ({"key": "kepler_position_at_time", "inputs": {"M": "2 x 10^30 kg", "a": "1 AU", "e": "0.6", "t": "100 d"}},
+     "a", "nu", periapsis_passages_over_axis(6.6743e-11 * 2e30, 100 * 86400.0, 1.495978707e11)),
 ]
 
 RANGE = re.compile(r" as (\S+) runs from (\S+) to (\S+?)(?: \S+)?, every other input")

@@ -29,6 +29,7 @@ struct SweepPoint {
     std::vector<std::optional<double>> values;
     double x = 0.0;
     std::optional<std::string> category;
+    bool beyond = false;  // a half-way sample that ran off far beyond the output's range: beside a pole
     bool valid() const {
         return category.has_value() || std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); });
     }
@@ -155,48 +156,134 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
     return true;
 }
 
-// The wraps of a plotted output between neighbouring samples: the places after which it
-// turns over from one end of its range to the other, as an angle, an hour of the day or a
-// day of the month does. There the output crosses most of its range against the way it
-// runs on both sides, at the pace it keeps there. A jump at a pole, where the output runs
-// off towards infinity and back, is steeper the nearer it comes and is not a wrap; nor is a
-// gap. `xs` are the positions on the axis's scale, `ys` the values (none at a gap).
-std::vector<std::size_t> wrap_places(const std::vector<double>& xs, const std::vector<std::optional<double>>& ys) {
-    std::vector<std::size_t> wraps;
+// How a plotted output runs between two neighbouring samples.
+enum class Step {
+    apart,    // one of the two has no value: the line has a gap there anyway
+    follows,  // the output runs from one to the other as the samples beside them run
+    wraps,    // it turns over once from one end of its range to the other, as an angle does
+    open,     // the two samples cannot tell how it runs between them
+};
+
+// Reads every step between neighbouring samples of one plotted output from its own change.
+// A step wraps when its wrapped difference runs the way the output runs on both sides: a
+// cliff across most of the range, from its outer quarter at one end to the outer quarter at
+// the other, against the pace on both sides, where the pace keeps under a quarter of the
+// range per step. Wider than `settled` on the axis, a cliff towards which the pace quickens
+// threefold may be a pole, where the output runs off towards infinity and back, and is left
+// open; so is one beside a sample flagged in `beyond`, which ran off beyond the range. A
+// step that does not wrap follows when it agrees in direction and (within a factor of 4) in
+// pace with every step beside it that does not wrap; a small step (under a twentieth of the
+// range) follows when one beside it is small too or agrees with it. Anything else is open:
+// the output may have turned over once or many times, jumped or run off. When no more
+// samples will come (`decide`), an open step is read from the output's rate where it can
+// be. `xs` are the positions on the axis's scale, `ys` the values.
+std::vector<Step> read_steps(const std::vector<double>& xs, const std::vector<std::optional<double>>& ys, double settled = 0,
+                             const std::vector<bool>& beyond = {}, bool decide = false) {
+    const std::size_t n = ys.size();
+    std::vector<Step> steps(n > 0 ? n - 1 : 0, Step::apart);
+    auto present = [&](std::size_t i) { return ys[i] && std::isfinite(*ys[i]); };
+    auto joined = [&](std::size_t i) { return i + 1 < n && present(i) && present(i + 1) && xs[i + 1] > xs[i]; };
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (const auto& y : ys)
-        if (y && std::isfinite(*y)) {
-            lo = std::min(lo, *y);
-            hi = std::max(hi, *y);
+    for (std::size_t i = 0; i < n; ++i)
+        if (present(i)) {
+            lo = std::min(lo, *ys[i]);
+            hi = std::max(hi, *ys[i]);
         }
     const double range = hi - lo;
-    if (!(range > 0) || !std::isfinite(range)) return wraps;
-    const std::size_t n = ys.size();
-    auto joined = [&](std::size_t i) {  // i and i + 1 are neighbouring samples with values
-        return i + 1 < n && ys[i] && ys[i + 1] && std::isfinite(*ys[i]) && std::isfinite(*ys[i + 1]) && xs[i + 1] > xs[i];
+    if (!(range > 0) || !std::isfinite(range)) {
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            if (joined(i)) steps[i] = Step::follows;
+        return steps;
+    }
+    // Sizes and paces are judged on the scale the value axis will use.
+    const bool log = lo > 0 && hi / lo > 1000;
+    auto at = [&](std::size_t i) { return log ? std::log10(*ys[i]) : *ys[i]; };
+    const double scale_range = log ? std::log10(hi) - std::log10(lo) : range;
+    auto change = [&](std::size_t i) { return at(i + 1) - at(i); };
+    auto pace = [&](std::size_t i) { return change(i) / (xs[i + 1] - xs[i]); };
+    auto small = [&](std::size_t i) { return std::fabs(change(i)) <= 0.05 * scale_range; };
+    auto agree = [&](std::size_t i, std::size_t j) {
+        if (!(change(i) * change(j) > 0)) return false;
+        const double a = std::fabs(pace(i)), b = std::fabs(pace(j));
+        return std::max(a, b) <= 4 * std::min(a, b);
     };
     auto slope = [&](std::size_t i) { return (*ys[i + 1] - *ys[i]) / (xs[i + 1] - xs[i]); };
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (!joined(i)) continue;
+    auto ran_off = [&](std::size_t i) { return i < beyond.size() && beyond[i]; };
+    auto wraps = [&](std::size_t i) {
         const double jump = *ys[i + 1] - *ys[i];
-        if (std::fabs(jump) < 0.6 * range) continue;
-        // From the outer quarter of the range at one end to the outer quarter at the other.
+        if (std::fabs(jump) < 0.6 * range || ran_off(i) || ran_off(i + 1)) return false;
         const bool down = jump < 0;
         const double from = *ys[i], to = *ys[i + 1];
-        if (down ? (from < hi - range / 4 || to > lo + range / 4) : (from > lo + range / 4 || to < hi - range / 4)) continue;
-        const std::optional<double> before = i >= 1 && joined(i - 1) ? std::optional(slope(i - 1)) : std::nullopt;
-        const std::optional<double> after = joined(i + 1) ? std::optional(slope(i + 1)) : std::nullopt;
-        if (!before && !after) continue;
+        if (down ? (from < hi - range / 4 || to > lo + range / 4) : (from > lo + range / 4 || to < hi - range / 4)) return false;
+        const bool before = i >= 1 && joined(i - 1), after = joined(i + 1);
+        if (!before && !after) return false;
         auto against = [&](double s) { return down ? s > 0 : s < 0; };
-        if ((before && !against(*before)) || (after && !against(*after))) continue;
-        if (before && after && std::max(std::fabs(*before), std::fabs(*after)) > 4 * std::min(std::fabs(*before), std::fabs(*after)))
-            continue;
-        // A pole: the pace quickens towards the jump and slows after it.
-        if (before && i >= 2 && joined(i - 2) && std::fabs(*before) > 3 * std::fabs(slope(i - 2))) continue;
-        if (after && joined(i + 2) && std::fabs(*after) > 3 * std::fabs(slope(i + 2))) continue;
-        wraps.push_back(i);
-    }
-    return wraps;
+        if ((before && !against(slope(i - 1))) || (after && !against(slope(i + 1)))) return false;
+        // Beside the cliff the output moves under a quarter of its range per step, so the
+        // wrapped difference is one turn, not two or more.
+        if ((before && std::fabs(*ys[i] - *ys[i - 1]) > range / 4) || (after && std::fabs(*ys[i + 2] - *ys[i + 1]) > range / 4))
+            return false;
+        if (before && after) {
+            const double a = std::fabs(slope(i - 1)), b = std::fabs(slope(i + 1));
+            if (std::max(a, b) > 4 * std::min(a, b)) return false;
+        }
+        if (xs[i + 1] - xs[i] <= settled) return true;
+        if (before && i >= 2 && joined(i - 2) && std::fabs(slope(i - 1)) > 3 * std::fabs(slope(i - 2))) return false;
+        if (after && joined(i + 2) && std::fabs(slope(i + 1)) > 3 * std::fabs(slope(i + 2))) return false;
+        return true;
+    };
+    std::vector<bool> wrap(steps.size(), false);
+    for (std::size_t i = 0; i < steps.size(); ++i) wrap[i] = joined(i) && wraps(i);
+    // The steps beside i that do not wrap, and those that do.
+    auto beside = [&](std::size_t i, bool wrapping) {
+        std::vector<std::size_t> out;
+        for (const std::size_t j : {i - 1, i + 1})  // i - 1 runs past the largest index below 0
+            if (j < steps.size() && joined(j) && wrap[j] == wrapping) out.push_back(j);
+        return out;
+    };
+    auto follows = [&](std::size_t i) {
+        const std::vector<std::size_t> near = beside(i, false);
+        if (near.empty()) {
+            if (small(i)) return true;
+            // Between wraps alone: it runs as the wrapped difference of a wrap beside it does.
+            for (std::size_t j : beside(i, true)) {
+                const double turned = *ys[j + 1] - *ys[j] - std::copysign(range, *ys[j + 1] - *ys[j]);
+                const double a = std::fabs(*ys[i + 1] - *ys[i]) / (xs[i + 1] - xs[i]), b = std::fabs(turned) / (xs[j + 1] - xs[j]);
+                if ((*ys[i + 1] - *ys[i]) * turned > 0 && std::max(a, b) <= 4 * std::min(a, b)) return true;
+            }
+            return false;
+        }
+        if (small(i)) return std::any_of(near.begin(), near.end(), [&](std::size_t j) { return small(j) || agree(i, j); });
+        if (std::all_of(near.begin(), near.end(), [&](std::size_t j) { return agree(i, j); })) return true;
+        // Within a pixel a step that is no lone cliff and runs on the way a step beside it
+        // runs is a steep stretch of a curve (a cusp, a fast turn), not a jump; beside a
+        // sample that ran off it is a pole.
+        if (xs[i + 1] - xs[i] > settled || ran_off(i) || ran_off(i + 1)) return false;
+        double most = 0;
+        bool runs_on = false;
+        for (std::size_t j : near) {
+            most = std::max(most, std::fabs(change(j)));
+            runs_on = runs_on || change(i) * change(j) > 0;
+        }
+        return runs_on && std::fabs(change(i)) <= 4 * most;
+    };
+    // Left open by the samples there are, a lone cliff (twice any step beside it) across a
+    // quarter of the range or more, against the way the output runs on every side, can only
+    // be crossed the way it runs by turning over: its wrapped difference counts one wrap, the
+    // least it can hold.
+    if (decide)
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!joined(i) || wrap[i] || ran_off(i) || ran_off(i + 1) || follows(i)) continue;
+            const double jump = *ys[i + 1] - *ys[i];
+            const std::vector<std::size_t> near = beside(i, false);
+            if (near.empty() || std::fabs(jump) < range / 4) continue;
+            wrap[i] = std::all_of(near.begin(), near.end(), [&](std::size_t j) {
+                return (jump < 0 ? slope(j) > 0 : slope(j) < 0) && std::fabs(jump) >= 2 * std::fabs(*ys[j + 1] - *ys[j]);
+            });
+        }
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (joined(i)) steps[i] = wrap[i] ? Step::wraps : follows(i) ? Step::follows : Step::open;
+    return steps;
 }
 
 // Values evenly spread over lo..hi (whole numbers for an integer parameter), the user's own
@@ -228,6 +315,25 @@ std::string break_sentence(const std::string& wrapping, std::size_t wraps, const
 
 // The positions of points on the x axis's scale.
 double axis_position(double x, bool log) { return log && x > 0 ? std::log10(x) : x; }
+
+// A thousandth of the stretch of the axis the valid samples span: two samples closer than
+// this lie within a pixel of the place between them. 0 when they span nothing.
+double settled_width(const std::vector<SweepPoint>& points, bool log) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const SweepPoint& p : points)
+        if (p.valid()) {
+            lo = std::min(lo, axis_position(p.x, log));
+            hi = std::max(hi, axis_position(p.x, log));
+        }
+    const double width = (hi - lo) / 1000;
+    return width > 0 && std::isfinite(width) ? width : 0;
+}
+
+// The value the fraction f of the way from a to b on the x axis's scale.
+double between(double a, double b, double f, bool log) {
+    if (log && a > 0 && b > 0) return a * std::pow(b / a, f);
+    return a + f * (b - a);
+}
 
 }  // namespace
 
@@ -382,7 +488,8 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const SweepPoint& p) { return p.valid(); }));
     };
 
-    // The most wraps any plotted output makes between the valid samples.
+    // The most places where any plotted output turns over, or may, between the samples: its
+    // wraps and the steps the samples leave open.
     auto most_wraps = [&](const std::vector<SweepPoint>& pts) {
         std::size_t most = 0;
         for (std::size_t k = 0; k < c.shown.size(); ++k) {
@@ -392,11 +499,18 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 xs.push_back(axis_position(p.x, c.log));
                 ys.push_back(k < p.values.size() ? p.values[k] : std::nullopt);
             }
-            most = std::max(most, wrap_places(xs, ys).size());
+            const std::vector<Step> steps = read_steps(xs, ys);
+            most = std::max<std::size_t>(most, std::count_if(steps.begin(), steps.end(), [](Step s) {
+                return s == Step::wraps || s == Step::open;
+            }));
         }
         return most;
     };
     bool joined = true;  // whether neighbouring samples may be joined by a line
+    // A parameter that takes every value between two samples (not a whole number, not the
+    // few points a spent budget leaves) may be sampled again between them.
+    const bool continuous = !c.integer && !c.explicit_points;
+    bool filled = false;  // a stepped parameter sampled evenly between its steps
 
     std::vector<double> grid;
     if (c.walk) {
@@ -435,6 +549,83 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         }
         sort_points(points);
     };
+    // Where two neighbouring samples leave open how a plotted output runs between them (it
+    // may have turned over once or many times, or jumped), and where the category changes
+    // between them, the sweep is sampled again half way, round after round, until each such
+    // place lies within a thousandth of the axis or the share of the budget given to it is
+    // spent. A half-way value beyond the range the output had by four times that range has run
+    // off towards a pole: no more samples are spent beside it.
+    auto refine = [&] {
+        const double tolerance = settled_width(points, c.log);
+        if (!(tolerance > 0)) return;
+        std::uint64_t share = std::min<std::uint64_t>(std::max<std::size_t>(n, 24), samples_left(ctx) / 2);
+        std::vector<std::pair<double, double>> ranges;  // each series' range before
+        for (std::size_t k = 0; k < c.shown.size(); ++k) {
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            for (const SweepPoint& p : points)
+                if (k < p.values.size() && p.values[k] && std::isfinite(*p.values[k])) {
+                    lo = std::min(lo, *p.values[k]);
+                    hi = std::max(hi, *p.values[k]);
+                }
+            ranges.emplace_back(lo, hi);
+        }
+        for (int round = 0; round < 32 && share > 0; ++round) {
+            std::vector<std::pair<double, double>> halves;  // the width of the step on the axis, its half-way value
+            auto split = [&](const SweepPoint& a, const SweepPoint& b) {
+                const double width = axis_position(b.x, c.log) - axis_position(a.x, c.log);
+                if (width <= tolerance || a.beyond || b.beyond) return;
+                const double half = between(a.x, b.x, 0.5, c.log);
+                if (half > a.x && half < b.x && std::fabs(half - u) > tol &&
+                    std::find(too_long.begin(), too_long.end(), half) == too_long.end())
+                    halves.emplace_back(width, half);
+            };
+            std::vector<std::string> seen;
+            for (const SweepPoint& p : points)
+                if (p.valid() && p.category && std::find(seen.begin(), seen.end(), *p.category) == seen.end())
+                    seen.push_back(*p.category);
+            if (seen.size() >= 2 && seen.size() <= 4)
+                for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                    if (points[i].category && points[i + 1].category && *points[i].category != *points[i + 1].category)
+                        split(points[i], points[i + 1]);
+            if (joined)
+                for (std::size_t k = 0; k < c.shown.size(); ++k) {
+                    std::vector<double> at;
+                    std::vector<std::optional<double>> ys;
+                    std::vector<bool> beyond;
+                    for (const SweepPoint& p : points) {
+                        at.push_back(axis_position(p.x, c.log));
+                        ys.push_back(k < p.values.size() ? p.values[k] : std::nullopt);
+                        beyond.push_back(p.beyond);
+                    }
+                    const std::vector<Step> steps = read_steps(at, ys, tolerance, beyond);
+                    for (std::size_t i = 0; i < steps.size(); ++i)
+                        if (steps[i] == Step::open) split(points[i], points[i + 1]);
+                }
+            // The widest steps first, so that a share spent half way leaves the narrow ones.
+            std::sort(halves.begin(), halves.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
+            halves.erase(std::unique(halves.begin(), halves.end()), halves.end());
+            if (halves.empty()) break;
+            for (const auto& [width, half] : halves) {
+                if (share == 0 || sample_refused(ctx)) break;
+                --share;
+                const std::size_t before = points.size();
+                evaluate(half);
+                if (points.size() == before) continue;
+                SweepPoint& p = points.back();
+                for (std::size_t k = 0; k < ranges.size() && k < p.values.size(); ++k) {
+                    const auto [lo, hi] = ranges[k];
+                    const double range = hi - lo;
+                    if (p.values[k] && range > 0 && std::isfinite(range) &&
+                        (*p.values[k] > hi + 4 * range || *p.values[k] < lo - 4 * range))
+                        p.beyond = true;
+                }
+            }
+            sort_points(points);
+        }
+    };
+
     if (!grid.empty()) {
         pass(grid);
         const std::size_t valid = valid_count();
@@ -454,6 +645,29 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             for (std::uint64_t i = 1; i < r; ++i)
                 zoom.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(r));
             pass(zoom);
+        }
+        // A number input is continuous even when a step of its value first showed its
+        // effect: where the grid leaves fewer samples with answers than the curve needs, the
+        // stretch that answers is sampled again evenly.
+        if (continuous) {
+            const std::size_t enough = std::min<std::size_t>(std::max<std::size_t>(n, 3), 16);
+            const std::size_t had = valid_count();
+            std::size_t f = points.size(), l = 0;
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (points[i].valid()) {
+                    f = std::min(f, i);
+                    l = i;
+                }
+            if (had > 0 && had < enough) {
+                const double lo = points[f > 0 ? f - 1 : 0].x;
+                const double hi = points[std::min(l + 1, points.size() - 1)].x;
+                const std::uint64_t r = std::min<std::uint64_t>(std::max<std::size_t>(n, 3), samples_left(ctx));
+                std::vector<double> fill;
+                for (std::uint64_t i = 1; lo < hi && i < r; ++i)
+                    fill.push_back(between(lo, hi, static_cast<double>(i) / static_cast<double>(r), c.log));
+                pass(fill);
+                filled = valid_count() > had;
+            }
         }
         // An output the samples do not follow is swept again over a range thirty times
         // narrower around the user's value, until they follow it; one that wraps round more
@@ -488,6 +702,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             }
             joined = followed && dense();
         }
+        if (continuous) refine();
     }
 
     std::vector<const SweepPoint*> valid;
@@ -532,29 +747,41 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     std::vector<PlotSeries> series;
     std::string wrapping;
     std::size_t wrap_count = 0;
+    std::vector<LineBreak> unjoined;
+    const double settled = continuous ? settled_width(points, c.log) : 0;
     if (!flat)
         for (std::size_t k = 0; k < c.shown.size(); ++k) {
             PlotSeries s{shown_output_name(c.shown[k]), {}};
             std::vector<double> xs;
             std::vector<std::optional<double>> ys;
+            std::vector<bool> beyond;
             for (const SweepPoint* p : kept) {
                 xs.push_back(axis_position(p->x, c.log));
                 ys.push_back(k < p->values.size() ? p->values[k] : std::nullopt);
+                beyond.push_back(p->beyond);
             }
-            const std::vector<std::size_t> wraps = joined ? wrap_places(xs, ys) : std::vector<std::size_t>{};
-            std::size_t present = 0;
+            const std::vector<Step> steps = joined ? read_steps(xs, ys, settled, beyond, true) : std::vector<Step>{};
+            std::size_t present = 0, wraps = 0;
+            std::vector<LineBreak> open;
             for (std::size_t i = 0; i < kept.size(); ++i) {
                 const auto& v = ys[i];
                 s.points.push_back(PlotPoint{v.has_value(), kept[i]->x, v.value_or(0.0)});
                 present += v ? 1 : 0;
-                if (i + 1 < kept.size() && (!joined || std::binary_search(wraps.begin(), wraps.end(), i)))
+                if (i + 1 >= kept.size()) continue;
+                const Step step = joined ? steps[i] : Step::apart;
+                wraps += step == Step::wraps;
+                // Never joined across a wrap, nor where the samples cannot tell how the
+                // output runs between them; the latter are counted with the jumps.
+                if (step == Step::open) open.push_back(LineBreak{series.size(), s.points.size()});
+                if (!joined || step == Step::wraps || step == Step::open)
                     s.points.push_back(PlotPoint{false, (kept[i]->x + kept[i + 1]->x) / 2, 0.0});
             }
             if (present >= 2) {
-                if (wrapping.empty() && !wraps.empty()) {
+                if (wrapping.empty() && wraps > 0) {
                     wrapping = s.label;
-                    wrap_count = wraps.size();
+                    wrap_count = wraps;
                 }
+                unjoined.insert(unjoined.end(), open.begin(), open.end());
                 series.push_back(std::move(s));
             }
         }
@@ -570,7 +797,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
 
     // The values written beside the marker, in the heading and in the caption are read
     // against the axes: each carries the digits that put it within 1% of its axis.
-    const bool discrete = c.step.has_value() || c.integer;
+    const bool discrete = (c.step.has_value() && !filled) || c.integer;
     const PlotAxes axes = plot_axes(series, marker, lo, hi, discrete || !joined, c.log, wrap_count > 0);
     const double x_tolerance = axis_usable(axes.x) ? reading_tolerance(axes.x, u) : 0;
     const double y_tolerance = marker.present && axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *y_u) : 0;
@@ -616,6 +843,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     std::string body = line_plot(series, shades, param_axis_label(c), lo, hi, y_label, marker, marker_label, heading,
                                  discrete || !joined, c.log, &breaks, wrap_count > 0);
     if (body.empty()) return std::nullopt;
+    breaks.insert(breaks.begin(), unjoined.begin(), unjoined.end());
 
     std::string name;
     if (!flat && !c.shown.empty())
