@@ -12,6 +12,14 @@
 namespace vel {
 namespace {
 
+using Outputs = std::vector<const OutputSpec*>;
+
+AskedOutput answer(std::string symbol) {
+    AskedOutput out;
+    out.symbol = std::move(symbol);
+    return out;
+}
+
 bool filtered(const std::string& n) { return is_stop_word(n) || is_data_noun(n); }
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
@@ -148,7 +156,7 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
             if (o->symbol == p.primary) return o->symbol;
         return q.outputs[0]->symbol;
     };
-    if (quantities.size() == 1) return {chosen(quantities[0]), {}};
+    if (quantities.size() == 1) return answer(chosen(quantities[0]));
 
     WordSet said;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -178,7 +186,7 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
     std::vector<std::size_t> winners;
     for (std::size_t q = 0; q < quantities.size(); ++q)
         if (best > 0 ? score[q] == best : own[q] == 0) winners.push_back(q);
-    if (winners.size() == 1) return {chosen(quantities[winners[0]]), {}};
+    if (winners.size() == 1) return answer(chosen(quantities[winners[0]]));
     if (winners.empty())
         for (std::size_t q = 0; q < quantities.size(); ++q) winners.push_back(q);
     AskedOutput out;
@@ -194,7 +202,7 @@ bool says_whole_name(const Procedure& p, Tokens tokens) {
     return !name.empty() && std::ranges::all_of(name, [&](const std::string& w) { return said.contains(w); });
 }
 
-AskedOutput sentence_path(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
+AskedOutput sentence_path(const Procedure& p, const Outputs& outputs, Tokens tokens, const std::vector<bool>& stated) {
     auto [start, end] = asking_sentence(tokens);
     WordSet question;
     for (std::size_t i = start; i < end; ++i) {
@@ -202,30 +210,229 @@ AskedOutput sentence_path(const Procedure& p, Tokens tokens, const std::vector<b
         std::string n = normalize_word(without_apostrophes(tokens[i].lower));
         if (!filtered(n)) insert_word(question, std::move(n));
     }
-    if (p.outputs.empty()) return {};
+    if (outputs.empty()) return {};
     std::size_t best = 0;
     std::vector<const OutputSpec*> tied;
-    for (const OutputSpec& o : p.outputs) {
-        const std::size_t count = shared_word_count(question, plain_word_set(o));
+    for (const OutputSpec* o : outputs) {
+        const std::size_t count = shared_word_count(question, plain_word_set(*o));
         if (count > best) {
             best = count;
-            tied.assign(1, &o);
+            tied.assign(1, o);
         } else if (count == best && count > 0) {
-            tied.push_back(&o);
+            tied.push_back(o);
         }
     }
     if (best == 0) return {};
-    if (tied.size() == 1) return {tied[0]->symbol, {}};
+    if (tied.size() == 1) return answer(tied[0]->symbol);
     return settle_tie(p, tied, tokens, stated);
 }
 
-}  // namespace
-
-std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens) {
-    return asked_output(procedure, tokens, stated_input_tokens(procedure, tokens)).symbol;
+// A word of the question that stands for a symbol rather than for a word of a meaning:
+// one of fewer than three characters ("dv", "jd"), one with a part of one letter
+// ("delta-v"), or one that is written as a symbol of the capability or as a part of one
+// ("transfer" of t_transfer, "depth"). Such words tell outputs apart only after the words
+// of their meanings have done so.
+bool symbol_like(const Procedure& p, std::string_view lower) {
+    const std::string w = without_apostrophes(lower);
+    if (count_chars(normalize_word(w)) < 3) return true;
+    for (std::string_view piece : split_at(w, '-'))
+        if (count_chars(piece) == 1) return true;
+    auto written = [&](std::string_view symbol) {
+        const std::string s = engine_detail::lower_text(symbol);
+        return std::ranges::any_of(split_at(s, '_'), [&](std::string_view piece) { return piece == w; }) || s == w;
+    };
+    return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return written(o.symbol); }) ||
+           std::ranges::any_of(p.inputs, [&](const InputSpec& i) { return written(i.symbol); });
 }
 
-AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated) {
+bool group_lead(std::string_view w) {
+    return w == "of" || w == "at" || w == "in" || w == "for" || w == "about" || w == "around";
+}
+
+// One group of the asked phrase: its words of meanings (normalised, without stop words,
+// data nouns and symbol-like words) and the tokens it spans.
+struct AskedGroup {
+    std::vector<std::string> words;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// The asked phrase in groups: its head ("hour angle", "delta-v") and each group after it
+// that "of", "at", "in", "for", "about" or "around" opens ("at rising", "of the second
+// burn"), up to a word that opens a clause. A group that ends at a stated value ("for a
+// parallax of 0.1 arcsec", "of angular size theta = 0.5 arcsec") names a given, not the
+// result, and the phrase ends before it.
+std::vector<AskedGroup> asked_groups(const Procedure& p, Tokens t, const std::vector<bool>& stated) {
+    std::vector<AskedGroup> out;
+    const auto [start, end] = asking_sentence(t);
+    std::size_t i = 0;
+    if (start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower))
+        i = start + 1;
+    else if (t.empty() || t[0].kind != 0 || is_check_word(t[0].lower))
+        return out;
+    auto passed = [&](std::size_t k) { return k < stated.size() && stated[k] && t[k].kind == 0; };
+    auto stated_symbol = [&](std::size_t k) { return passed(k) && k + 1 < end && t[k + 1].text == "="; };
+    auto value_at = [&](std::size_t k) {
+        return k < end && (t[k].kind == 1 || t[k].kind == 2 || stated_symbol(k));
+    };
+    auto add = [&](AskedGroup& g, std::size_t k, bool& any) {
+        if (!any) g.first = k;
+        any = true;
+        g.last = k;
+        const std::string n = normalize_word(without_apostrophes(t[k].lower));
+        if (!filtered(n) && !symbol_like(p, t[k].lower)) g.words.push_back(n);
+    };
+
+    AskedGroup head;
+    bool any = false;
+    std::size_t taken = 0;
+    for (; i < end && taken < 8; ++i) {
+        if (passed(i)) continue;
+        const QuestionToken& tok = t[i];
+        if (tok.kind != 0) {
+            if (!any && (tok.kind == 1 || tok.text == "'" || tok.text == "%")) continue;
+            break;
+        }
+        const std::string w = without_apostrophes(tok.lower);
+        if (!any && is_head_filler_word(w)) continue;
+        if (any && is_clause_word(w)) break;
+        add(head, i, any);
+        ++taken;
+    }
+    if (!any) return out;
+    out.push_back(std::move(head));
+
+    while (i < end && out.size() < 4 && t[i].kind == 0 && group_lead(t[i].lower)) {
+        AskedGroup g;
+        bool has = false, statement = false, stop = false;
+        std::size_t k = i + 1;
+        for (taken = 0; k < end; ++k) {
+            if (stated_symbol(k)) {
+                statement = true;
+                break;
+            }
+            if (passed(k)) continue;
+            const QuestionToken& tok = t[k];
+            if (tok.kind != 0) {
+                statement = tok.kind == 1 || tok.kind == 2;
+                stop = true;
+                break;
+            }
+            const std::string w = without_apostrophes(tok.lower);
+            if (group_lead(w)) break;
+            if (is_qualifier_filler_word(w)) continue;
+            if (is_clause_word(w) || taken == 8) {
+                stop = true;
+                break;
+            }
+            add(g, k, has);
+            ++taken;
+        }
+        // "for a parallax of 0.1 arcsec": the group names the value stated after it.
+        if (!stop && k < end && value_at(k + 1)) statement = true;
+        if (statement) break;
+        if (has) out.push_back(std::move(g));
+        if (stop) break;
+        i = k;
+    }
+    return out;
+}
+
+// What the words of the asked phrase say about the outputs: those that hold every word of
+// it that some outputs' meanings hold and others' do not, notes in parentheses included.
+// A group that no output's meaning holds whole names what the question is about ("of a
+// Hohmann transfer", "of the binary star") or a quantity the capability does not give
+// ("stellar luminosity" of the stellar radius), not which of its results it wants.
+struct Told {
+    Outputs outputs;       // every output when the words tell nothing apart
+    bool decided = false;  // the words tell outputs apart
+    std::string phrase;    // with no output left: the asked words as written
+};
+
+Told told_outputs(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
+    Told told;
+    for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
+    const std::vector<AskedGroup> groups = asked_groups(p, tokens, stated);
+    if (groups.empty() || p.outputs.size() < 2) return told;
+    std::vector<WordSet> held;
+    for (const OutputSpec& o : p.outputs) held.push_back(word_set_of(content_words(o.meaning)));
+    auto holds_all = [&](const WordSet& set, const std::vector<std::string>& words) {
+        return std::ranges::all_of(words, [&](const std::string& w) { return set.contains(w); });
+    };
+    // The head names the asked quantity by its last word: once the words tell outputs
+    // apart, a last word that no output's meaning holds ("stellar luminosity" of the
+    // stellar radius) leaves none. A head of words of the capability's name alone ("orbital elements") names the
+    // capability, whose results it asks for alike.
+    const WordSet name = word_set_of(content_words(p.name));
+    std::vector<std::string> telling, unheld;
+    std::size_t last = groups[0].last;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::vector<std::string>& words = groups[g].words;
+        if (words.empty()) continue;
+        if (g == 0 ? holds_all(name, words)
+                   : std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, words); }))
+            continue;
+        for (const std::string& w : words) {
+            const auto holders = std::ranges::count_if(held, [&](const WordSet& set) { return set.contains(w); });
+            if (holders == 0 && g == 0 && &w == &words.back()) unheld.push_back(w);
+            if (holders == 0 || holders == static_cast<std::ptrdiff_t>(held.size())) continue;
+            telling.push_back(w);
+            last = std::max(last, groups[g].last);
+        }
+    }
+    if (telling.empty()) return told;
+    telling.insert(telling.end(), unheld.begin(), unheld.end());
+    told.decided = true;
+    told.outputs.clear();
+    for (std::size_t o = 0; o < p.outputs.size(); ++o)
+        if (holds_all(held[o], telling)) told.outputs.push_back(&p.outputs[o]);
+    if (told.outputs.empty())
+        for (std::size_t k = groups[0].first; k <= last; ++k)
+            told.phrase += (k > groups[0].first && tokens[k].spaced ? " " : "") + tokens[k].text;
+    return told;
+}
+
+bool same_unit(const Unit& a, const Unit& b) {
+    return a.dim == b.dim && std::abs(a.scale - b.scale) <= 1e-9 * std::max(std::abs(a.scale), std::abs(b.scale));
+}
+
+// The output is given in a unit that the question names after "in": by the words of its
+// meaning ("in light-years") or by a part of its symbol after the first ("au" of D_au,
+// "arcsec" of theta_arcsec, read as units).
+bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAfterIn>& units) {
+    if (unit_named(o, tokens)) return true;
+    if (units.empty()) return false;
+    const std::vector<std::string_view> pieces = split_at(o.symbol, '_');
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        if (pieces[k].empty()) continue;
+        auto unit = parse_unit(pieces[k]);
+        if (!unit) continue;
+        for (const UnitAfterIn& u : units)
+            if (same_unit(*unit, u.unit)) return true;
+    }
+    return false;
+}
+
+// Of one quantity in several units, the one in the unit the question names after "in"
+// ("the linear size in AU" is D_au, not D): the asked output itself when it is in that
+// unit, else the one other output of its quantity that is.
+std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens) {
+    const std::vector<UnitAfterIn> units = units_after_in(tokens);
+    const OutputSpec* asked = output_named(p, symbol);
+    if (!asked || in_named_unit(*asked, tokens, units)) return symbol;
+    const std::vector<std::string> key = quantity_key(p, *asked);
+    const OutputSpec* named = nullptr;
+    std::size_t naming = 0;
+    for (const OutputSpec& o : p.outputs)
+        if (&o != asked && quantity_key(p, o) == key && in_named_unit(o, tokens, units)) {
+            named = &o;
+            ++naming;
+        }
+    return naming == 1 ? named->symbol : symbol;
+}
+
+AskedOutput by_asked_words(const Procedure& procedure, const Outputs& outputs, Tokens tokens,
+                           const std::vector<bool>& stated) {
     std::vector<std::string> asked;
     for (const std::string& w : asked_phrase(tokens, &stated)) {
         std::string n = normalize_word(w);
@@ -248,23 +455,22 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
                 break;
             }
     }
-    if (!chosen) return sentence_path(procedure, tokens, stated);
+    if (!chosen) return sentence_path(procedure, outputs, tokens, stated);
     const std::string& c = *chosen;
 
-    std::vector<const OutputSpec*> candidates;
-    for (const OutputSpec& o : procedure.outputs) {
-        bool named = last_head_word(o.meaning) == c;
+    Outputs candidates;
+    for (const OutputSpec* o : outputs) {
+        bool named = last_head_word(o->meaning) == c;
         if (!named) {
-            auto pieces = symbol_pieces(o.symbol);
+            auto pieces = symbol_pieces(o->symbol);
             named = std::find(pieces.begin(), pieces.end(), c) != pieces.end();
         }
-        if (named) candidates.push_back(&o);
+        if (named) candidates.push_back(o);
     }
-    if (candidates.empty())
-        for (const OutputSpec& o : procedure.outputs) candidates.push_back(&o);
+    if (candidates.empty()) candidates = outputs;
 
     std::size_t best = 0;
-    std::vector<const OutputSpec*> tied;
+    Outputs tied;
     for (const OutputSpec* o : candidates) {
         const WordSet set = full_word_set(*o);
         if (!set.contains(c)) continue;
@@ -279,23 +485,58 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
         }
     }
     if (best > 0) {
-        if (tied.size() == 1) return {tied[0]->symbol, {}};
+        if (tied.size() == 1) return answer(tied[0]->symbol);
         AskedOutput settled = settle_tie(procedure, tied, tokens, stated);
         // Outputs it names alike and does not tell apart, in a question that says the
         // capability's whole name ("Speeds at periapsis and apoapsis: ..."): it asks for
         // what the capability computes, its primary result first.
         if (!settled.symbol && says_whole_name(procedure, tokens) &&
             std::ranges::any_of(tied, [&](const OutputSpec* o) { return o->symbol == procedure.primary; }))
-            return {procedure.primary, {}};
+            return answer(procedure.primary);
         return settled;
     }
 
     // Name fallback: the question names the capability itself.
     auto name_word = last_head_word(procedure.name);
-    if (!name_word || *name_word != c || procedure.outputs.empty()) return {};
-    if (output_named(procedure, procedure.primary)) return {procedure.primary, {}};
-    if (procedure.outputs.size() == 1) return {procedure.outputs[0].symbol, {}};
+    if (!name_word || *name_word != c || outputs.empty()) return {};
+    for (const OutputSpec* o : outputs)
+        if (o->symbol == procedure.primary) return answer(procedure.primary);
+    if (outputs.size() == 1) return answer(outputs[0]->symbol);
     return {};
+}
+
+}  // namespace
+
+std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
+    std::vector<UnitAfterIn> out;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;
+        auto unit = unit_text_after(tokens, tokens.size(), i);
+        if (!unit || unit->tokens_used == 0) continue;
+        // "in a cloud": an article is no unit of years.
+        if (unit->tokens_used == 1 && is_stop_word(tokens[i + 1].lower)) continue;
+        out.push_back({i + 1, unit->tokens_used, unit->unit});
+    }
+    return out;
+}
+
+std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens) {
+    return asked_output(procedure, tokens, stated_input_tokens(procedure, tokens)).symbol;
+}
+
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated) {
+    // The words of meanings decide first; the reading by the chosen word, its likeness to
+    // a symbol and the sentence then choose among the outputs they leave.
+    Told told = told_outputs(procedure, tokens, stated);
+    if (told.outputs.empty()) {
+        AskedOutput none;
+        none.unheld = std::move(told.phrase);
+        return none;
+    }
+    AskedOutput out = told.decided && told.outputs.size() == 1 ? answer(told.outputs[0]->symbol)
+                                               : by_asked_words(procedure, told.outputs, tokens, stated);
+    if (out.symbol) out.symbol = in_asked_unit(procedure, std::move(*out.symbol), tokens);
+    return out;
 }
 
 }  // namespace vel
