@@ -227,22 +227,14 @@ AskedOutput sentence_path(const Procedure& p, const Outputs& outputs, Tokens tok
     return settle_tie(p, tied, tokens, stated);
 }
 
-// A word of the question that stands for a symbol rather than for a word of a meaning:
-// one of fewer than three characters ("dv", "jd"), one with a part of one letter
-// ("delta-v"), or one that is written as a symbol of the capability or as a part of one
-// ("transfer" of t_transfer, "depth"). Such words tell outputs apart only after the words
-// of their meanings have done so.
-bool symbol_like(const Procedure& p, std::string_view lower) {
+// A word of the question that is written like a symbol rather than a word of a meaning:
+// one of fewer than three characters ("dv", "jd", "au") or one with a part of one letter
+// ("delta-v"). Such words tell outputs apart only after the words of their meanings have
+// done so, by the reading of the asked words that follows.
+bool symbol_like(std::string_view lower) {
     const std::string w = without_apostrophes(lower);
     if (count_chars(normalize_word(w)) < 3) return true;
-    for (std::string_view piece : split_at(w, '-'))
-        if (count_chars(piece) == 1) return true;
-    auto written = [&](std::string_view symbol) {
-        const std::string s = engine_detail::lower_text(symbol);
-        return std::ranges::any_of(split_at(s, '_'), [&](std::string_view piece) { return piece == w; }) || s == w;
-    };
-    return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return written(o.symbol); }) ||
-           std::ranges::any_of(p.inputs, [&](const InputSpec& i) { return written(i.symbol); });
+    return std::ranges::any_of(split_at(w, '-'), [](std::string_view piece) { return count_chars(piece) == 1; });
 }
 
 bool group_lead(std::string_view w) {
@@ -250,11 +242,14 @@ bool group_lead(std::string_view w) {
 }
 
 // One group of the asked phrase: its words of meanings (normalised, without stop words,
-// data nouns and symbol-like words) and the tokens it spans.
+// data nouns and symbol-like words), the tokens it spans, the word that opens it ("at",
+// "of"; none for the head) and whether an article "a" or "an" follows that word.
 struct AskedGroup {
     std::vector<std::string> words;
     std::size_t first = 0;
     std::size_t last = 0;
+    std::string lead;
+    bool indefinite = false;
 };
 
 // The asked phrase in groups: its head ("hour angle", "delta-v") and each group after it
@@ -262,7 +257,7 @@ struct AskedGroup {
 // burn"), up to a word that opens a clause. A group that ends at a stated value ("for a
 // parallax of 0.1 arcsec", "of angular size theta = 0.5 arcsec") names a given, not the
 // result, and the phrase ends before it.
-std::vector<AskedGroup> asked_groups(const Procedure& p, Tokens t, const std::vector<bool>& stated) {
+std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) {
     std::vector<AskedGroup> out;
     const auto [start, end] = asking_sentence(t);
     std::size_t i = 0;
@@ -280,7 +275,7 @@ std::vector<AskedGroup> asked_groups(const Procedure& p, Tokens t, const std::ve
         any = true;
         g.last = k;
         const std::string n = normalize_word(without_apostrophes(t[k].lower));
-        if (!filtered(n) && !symbol_like(p, t[k].lower)) g.words.push_back(n);
+        if (!filtered(n) && !symbol_like(t[k].lower)) g.words.push_back(n);
     };
 
     AskedGroup head;
@@ -304,6 +299,8 @@ std::vector<AskedGroup> asked_groups(const Procedure& p, Tokens t, const std::ve
 
     while (i < end && out.size() < 4 && t[i].kind == 0 && group_lead(t[i].lower)) {
         AskedGroup g;
+        g.lead = t[i].lower;
+        g.indefinite = i + 1 < end && (t[i + 1].lower == "a" || t[i + 1].lower == "an");
         bool has = false, statement = false, stop = false;
         std::size_t k = i + 1;
         for (taken = 0; k < end; ++k) {
@@ -338,11 +335,17 @@ std::vector<AskedGroup> asked_groups(const Procedure& p, Tokens t, const std::ve
     return out;
 }
 
-// What the words of the asked phrase say about the outputs: those that hold every word of
-// it that some outputs' meanings hold and others' do not, notes in parentheses included.
-// A group that no output's meaning holds whole names what the question is about ("of a
-// Hohmann transfer", "of the binary star") or a quantity the capability does not give
-// ("stellar luminosity" of the stellar radius), not which of its results it wants.
+// What the words of the asked phrase say about the outputs, by the words of their meanings,
+// notes in parentheses included. The head names the asked quantity: the words of it that
+// some meanings hold and others do not leave the outputs that hold them all, and its last
+// word must be held too ("stellar luminosity" is no stellar radius). A head of words of
+// the capability's name alone ("orbital elements", "transit depth of the planet") names
+// the capability, whose results it asks for alike. Each group after it that some meaning holds whole ("at rising", "of the
+// second burn", "in light-years") then leaves those of the remaining outputs that hold it.
+// When none of them does, the group names another result only where a remaining output's
+// meaning has a group of that kind itself ("hour angle at setting" against "at rising");
+// otherwise, and when "a" or "an" opens it ("of a planet"), it names what the question is
+// about, not which result it wants.
 struct Told {
     Outputs outputs;       // every output when the words tell nothing apart
     bool decided = false;  // the words tell outputs apart
@@ -352,43 +355,64 @@ struct Told {
 Told told_outputs(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
     Told told;
     for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
-    const std::vector<AskedGroup> groups = asked_groups(p, tokens, stated);
+    const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
     if (groups.empty() || p.outputs.size() < 2) return told;
     std::vector<WordSet> held;
     for (const OutputSpec& o : p.outputs) held.push_back(word_set_of(content_words(o.meaning)));
-    auto holds_all = [&](const WordSet& set, const std::vector<std::string>& words) {
+    auto holds_all = [](const WordSet& set, const std::vector<std::string>& words) {
         return std::ranges::all_of(words, [&](const std::string& w) { return set.contains(w); });
     };
-    // The head names the asked quantity by its last word: once the words tell outputs
-    // apart, a last word that no output's meaning holds ("stellar luminosity" of the
-    // stellar radius) leaves none. A head of words of the capability's name alone ("orbital elements") names the
-    // capability, whose results it asks for alike.
-    const WordSet name = word_set_of(content_words(p.name));
-    std::vector<std::string> telling, unheld;
-    std::size_t last = groups[0].last;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::vector<std::string>& words = groups[g].words;
-        if (words.empty()) continue;
-        if (g == 0 ? holds_all(name, words)
-                   : std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, words); }))
-            continue;
-        for (const std::string& w : words) {
-            const auto holders = std::ranges::count_if(held, [&](const WordSet& set) { return set.contains(w); });
-            if (holders == 0 && g == 0 && &w == &words.back()) unheld.push_back(w);
-            if (holders == 0 || holders == static_cast<std::ptrdiff_t>(held.size())) continue;
-            telling.push_back(w);
-            last = std::max(last, groups[g].last);
-        }
-    }
-    if (telling.empty()) return told;
-    telling.insert(telling.end(), unheld.begin(), unheld.end());
-    told.decided = true;
-    told.outputs.clear();
-    for (std::size_t o = 0; o < p.outputs.size(); ++o)
-        if (holds_all(held[o], telling)) told.outputs.push_back(&p.outputs[o]);
-    if (told.outputs.empty())
+    std::vector<std::size_t> left(p.outputs.size());
+    for (std::size_t o = 0; o < left.size(); ++o) left[o] = o;
+    auto none_left = [&](std::size_t last) {
+        told.outputs.clear();
+        told.decided = true;
         for (std::size_t k = groups[0].first; k <= last; ++k)
             told.phrase += (k > groups[0].first && tokens[k].spaced ? " " : "") + tokens[k].text;
+        return told;
+    };
+
+    const AskedGroup& head = groups[0];
+    if (!head.words.empty() && holds_all(word_set_of(content_words(p.name)), head.words)) return told;
+    if (!head.words.empty()) {
+        std::vector<std::string> telling;
+        for (const std::string& w : head.words) {
+            const auto holders = std::ranges::count_if(held, [&](const WordSet& set) { return set.contains(w); });
+            if (holders > 0 && holders < static_cast<std::ptrdiff_t>(held.size())) telling.push_back(w);
+        }
+        if (!telling.empty()) {
+            telling.push_back(head.words.back());
+            std::erase_if(left, [&](std::size_t o) { return !holds_all(held[o], telling); });
+            told.decided = true;
+            if (left.empty()) return none_left(head.last);
+        }
+    }
+
+    std::vector<std::string> leads;  // the kinds of group that chose among the outputs
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        const AskedGroup& group = groups[g];
+        if (group.words.empty() || group.indefinite ||
+            std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, group.words); }))
+            continue;
+        std::vector<std::size_t> holding;
+        for (std::size_t o : left)
+            if (holds_all(held[o], group.words)) holding.push_back(o);
+        if (!holding.empty()) {
+            if (holding.size() < left.size()) told.decided = true;
+            left = std::move(holding);
+            leads.push_back(group.lead);
+            continue;
+        }
+        if (std::ranges::find(leads, group.lead) != leads.end()) continue;
+        const bool same_kind = std::ranges::any_of(left, [&](std::size_t o) {
+            return std::ranges::any_of(tokenize_question(p.outputs[o].meaning),
+                                       [&](const QuestionToken& t) { return t.kind == 0 && t.lower == group.lead; });
+        });
+        if (same_kind) return none_left(group.last);
+    }
+    if (!told.decided) return told;
+    told.outputs.clear();
+    for (std::size_t o : left) told.outputs.push_back(&p.outputs[o]);
     return told;
 }
 
