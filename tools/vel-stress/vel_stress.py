@@ -289,7 +289,8 @@ def false_success(request, reply, op=""):
         if isinstance(row, list) and len(row) >= 2 and not_finite(row[1]):
             return f"SOLVED with input {row[0]} not finite"
     if request.refuse:
-        return "SOLVED although an input was given as nan, inf, beyond the doubles or as a power read as its base"
+        return ("SOLVED although an input was given as nan, inf, beyond the doubles or as a power read as its base, "
+                "or the question asked for a result the capability does not give")
     return None
 
 

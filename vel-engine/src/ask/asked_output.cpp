@@ -267,9 +267,7 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
         return out;
     auto passed = [&](std::size_t k) { return k < stated.size() && stated[k] && t[k].kind == 0; };
     auto stated_symbol = [&](std::size_t k) { return passed(k) && k + 1 < end && t[k + 1].text == "="; };
-    auto value_at = [&](std::size_t k) {
-        return k < end && (t[k].kind == 1 || t[k].kind == 2 || stated_symbol(k));
-    };
+    auto number_at = [&](std::size_t k) { return k < end && (t[k].kind == 1 || t[k].kind == 2); };
     auto add = [&](AskedGroup& g, std::size_t k, bool& any) {
         if (!any) g.first = k;
         any = true;
@@ -325,8 +323,9 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
             add(g, k, has);
             ++taken;
         }
-        // "for a parallax of 0.1 arcsec": the group names the value stated after it.
-        if (!stop && k < end && value_at(k + 1)) statement = true;
+        // "for a parallax of 0.1 arcsec": the group names the number written after it ("at
+        // setting for dec = 20 deg" states dec by its symbol).
+        if (!stop && k < end && number_at(k + 1)) statement = true;
         if (statement) break;
         if (has) out.push_back(std::move(g));
         if (stop) break;
@@ -339,8 +338,8 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
 // notes in parentheses included. The head names the asked quantity: the words of it that
 // some meanings hold and others do not leave the outputs that hold them all, and its last
 // word must be held too ("stellar luminosity" is no stellar radius). A head of words of
-// the capability's name alone ("orbital elements", "transit depth of the planet") names
-// the capability, whose results it asks for alike. Each group after it that some meaning holds whole ("at rising", "of the
+// the capability's name that no one meaning holds ("orbital elements", "transit depth of
+// the planet") names the capability, whose results it asks for alike. Each group after it that some meaning holds whole ("at rising", "of the
 // second burn", "in light-years") then leaves those of the remaining outputs that hold it.
 // When none of them does, the group names another result only where a remaining output's
 // meaning has a group of that kind itself ("hour angle at setting" against "at rising");
@@ -373,7 +372,9 @@ Told told_outputs(const Procedure& p, Tokens tokens, const std::vector<bool>& st
     };
 
     const AskedGroup& head = groups[0];
-    if (!head.words.empty() && holds_all(word_set_of(content_words(p.name)), head.words)) return told;
+    if (!head.words.empty() && holds_all(word_set_of(content_words(p.name)), head.words) &&
+        std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, head.words); }))
+        return told;
     if (!head.words.empty()) {
         std::vector<std::string> telling;
         for (const std::string& w : head.words) {
