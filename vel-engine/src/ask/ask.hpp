@@ -216,6 +216,10 @@ struct AskedOutput {
 // The same, with the tokens that state inputs (stated_input_tokens), which are no words of
 // what the question asks for.
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated);
+// The same, giving also the content words of each output's meaning (in declared order),
+// which it reads anyway.
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
+                         std::vector<WordSet>* meaning_words);
 
 // A unit the question names after "in" ("in AU", "in km/s"): its tokens and the unit.
 struct UnitAfterIn {

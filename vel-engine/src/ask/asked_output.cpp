@@ -29,8 +29,23 @@ std::vector<std::string> symbol_pieces(std::string_view symbol) {
     return out;
 }
 
-WordSet full_word_set(const OutputSpec& output) {
-    WordSet set = word_set_of(content_words(output.meaning));
+// The words of every output's meaning, read once for a call.
+struct Meanings {
+    const Procedure& p;
+    std::vector<std::vector<QuestionToken>> tokens;
+    std::vector<WordSet> words;  // content words
+
+    explicit Meanings(const Procedure& procedure) : p(procedure) {
+        for (const OutputSpec& o : p.outputs) {
+            tokens.push_back(tokenize_question(o.meaning));
+            words.push_back(word_set_of(content_words(Tokens(tokens.back()))));
+        }
+    }
+    std::size_t at(const OutputSpec& o) const { return static_cast<std::size_t>(&o - p.outputs.data()); }
+};
+
+WordSet full_word_set(const Meanings& m, const OutputSpec& output) {
+    WordSet set = m.words[m.at(output)];
     const std::string lower = engine_detail::lower_text(output.symbol);
     for (std::string_view piece : split_at(lower, '_'))
         if (!piece.empty()) insert_word(set, normalize_word(piece));
@@ -38,14 +53,13 @@ WordSet full_word_set(const OutputSpec& output) {
     return set;
 }
 
-WordSet plain_word_set(const OutputSpec& output) {
-    WordSet set = word_set_of(content_words(output.meaning));
+WordSet plain_word_set(const Meanings& m, const OutputSpec& output) {
+    WordSet set = m.words[m.at(output)];
     insert_word(set, normalize_word(engine_detail::lower_text(output.symbol)));
     return set;
 }
 
-std::optional<std::string> last_head_word(std::string_view text) {
-    auto tokens = tokenize_question(text);
+std::optional<std::string> last_head_word(Tokens tokens) {
     auto head = phrase_words(tokens, 0, tokens.size()).head;
     if (head.empty()) return std::nullopt;
     return normalize_word(head.back());
@@ -126,8 +140,9 @@ bool unit_named(const OutputSpec& o, Tokens tokens) {
 // question says none, the one quantity that has no words of its own ("critical density"
 // beside "critical density as hydrogen atoms per cubic metre"). Otherwise nothing, and the
 // quantities it could not choose between are named.
-AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>& tied, Tokens tokens,
+AskedOutput settle_tie(const Meanings& m, const std::vector<const OutputSpec*>& tied, Tokens tokens,
                        const std::vector<bool>& stated) {
+    const Procedure& p = m.p;
     struct Quantity {
         std::vector<std::string> key;
         std::vector<const OutputSpec*> outputs;
@@ -170,7 +185,7 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
     std::vector<WordSet> words(quantities.size());
     for (std::size_t q = 0; q < quantities.size(); ++q)
         for (const OutputSpec* o : quantities[q].outputs)
-            for (const std::string& w : full_word_set(*o)) insert_word(words[q], w);
+            for (const std::string& w : full_word_set(m, *o)) insert_word(words[q], w);
     std::vector<std::size_t> own(quantities.size(), 0), score(quantities.size(), 0);
     for (std::size_t q = 0; q < quantities.size(); ++q)
         for (const std::string& w : quantities[q].key) {
@@ -202,7 +217,7 @@ bool says_whole_name(const Procedure& p, Tokens tokens) {
     return !name.empty() && std::ranges::all_of(name, [&](const std::string& w) { return said.contains(w); });
 }
 
-AskedOutput sentence_path(const Procedure& p, const Outputs& outputs, Tokens tokens, const std::vector<bool>& stated) {
+AskedOutput sentence_path(const Meanings& m, const Outputs& outputs, Tokens tokens, const std::vector<bool>& stated) {
     auto [start, end] = asking_sentence(tokens);
     WordSet question;
     for (std::size_t i = start; i < end; ++i) {
@@ -214,7 +229,7 @@ AskedOutput sentence_path(const Procedure& p, const Outputs& outputs, Tokens tok
     std::size_t best = 0;
     std::vector<const OutputSpec*> tied;
     for (const OutputSpec* o : outputs) {
-        const std::size_t count = shared_word_count(question, plain_word_set(*o));
+        const std::size_t count = shared_word_count(question, plain_word_set(m, *o));
         if (count > best) {
             best = count;
             tied.assign(1, o);
@@ -224,7 +239,7 @@ AskedOutput sentence_path(const Procedure& p, const Outputs& outputs, Tokens tok
     }
     if (best == 0) return {};
     if (tied.size() == 1) return answer(tied[0]->symbol);
-    return settle_tie(p, tied, tokens, stated);
+    return settle_tie(m, tied, tokens, stated);
 }
 
 // A word of the question that is written like a symbol rather than a word of a meaning:
@@ -351,13 +366,13 @@ struct Told {
     std::string phrase;    // with no output left: the asked words as written
 };
 
-Told told_outputs(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
+Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& stated) {
+    const Procedure& p = m.p;
     Told told;
     for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
     const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
     if (groups.empty() || p.outputs.size() < 2) return told;
-    std::vector<WordSet> held;
-    for (const OutputSpec& o : p.outputs) held.push_back(word_set_of(content_words(o.meaning)));
+    const std::vector<WordSet>& held = m.words;
     auto holds_all = [](const WordSet& set, const std::vector<std::string>& words) {
         return std::ranges::all_of(words, [&](const std::string& w) { return set.contains(w); });
     };
@@ -372,8 +387,9 @@ Told told_outputs(const Procedure& p, Tokens tokens, const std::vector<bool>& st
     };
 
     const AskedGroup& head = groups[0];
-    if (!head.words.empty() && holds_all(word_set_of(content_words(p.name)), head.words) &&
-        std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, head.words); }))
+    if (!head.words.empty() &&
+        std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, head.words); }) &&
+        holds_all(word_set_of(content_words(p.name)), head.words))
         return told;
     if (!head.words.empty()) {
         std::vector<std::string> telling;
@@ -406,7 +422,7 @@ Told told_outputs(const Procedure& p, Tokens tokens, const std::vector<bool>& st
         }
         if (std::ranges::find(leads, group.lead) != leads.end()) continue;
         const bool same_kind = std::ranges::any_of(left, [&](std::size_t o) {
-            return std::ranges::any_of(tokenize_question(p.outputs[o].meaning),
+            return std::ranges::any_of(m.tokens[o],
                                        [&](const QuestionToken& t) { return t.kind == 0 && t.lower == group.lead; });
         });
         if (same_kind) return none_left(group.last);
@@ -442,6 +458,9 @@ bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAft
 // ("the linear size in AU" is D_au, not D): the asked output itself when it is in that
 // unit, else the one other output of its quantity that is.
 std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens) {
+    // Only a question that says "in" names a unit so.
+    if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == 0 && t.lower == "in"; }))
+        return symbol;
     const std::vector<UnitAfterIn> units = units_after_in(tokens);
     const OutputSpec* asked = output_named(p, symbol);
     if (!asked || in_named_unit(*asked, tokens, units)) return symbol;
@@ -456,8 +475,9 @@ std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens)
     return naming == 1 ? named->symbol : symbol;
 }
 
-AskedOutput by_asked_words(const Procedure& procedure, const Outputs& outputs, Tokens tokens,
+AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tokens,
                            const std::vector<bool>& stated) {
+    const Procedure& procedure = m.p;
     std::vector<std::string> asked;
     for (const std::string& w : asked_phrase(tokens, &stated)) {
         std::string n = normalize_word(w);
@@ -480,12 +500,12 @@ AskedOutput by_asked_words(const Procedure& procedure, const Outputs& outputs, T
                 break;
             }
     }
-    if (!chosen) return sentence_path(procedure, outputs, tokens, stated);
+    if (!chosen) return sentence_path(m, outputs, tokens, stated);
     const std::string& c = *chosen;
 
     Outputs candidates;
     for (const OutputSpec* o : outputs) {
-        bool named = last_head_word(o->meaning) == c;
+        bool named = last_head_word(m.tokens[m.at(*o)]) == c;
         if (!named) {
             auto pieces = symbol_pieces(o->symbol);
             named = std::find(pieces.begin(), pieces.end(), c) != pieces.end();
@@ -497,7 +517,7 @@ AskedOutput by_asked_words(const Procedure& procedure, const Outputs& outputs, T
     std::size_t best = 0;
     Outputs tied;
     for (const OutputSpec* o : candidates) {
-        const WordSet set = full_word_set(*o);
+        const WordSet set = full_word_set(m, *o);
         if (!set.contains(c)) continue;
         std::size_t score = 0;
         for (const std::string& w : asked)
@@ -511,7 +531,7 @@ AskedOutput by_asked_words(const Procedure& procedure, const Outputs& outputs, T
     }
     if (best > 0) {
         if (tied.size() == 1) return answer(tied[0]->symbol);
-        AskedOutput settled = settle_tie(procedure, tied, tokens, stated);
+        AskedOutput settled = settle_tie(m, tied, tokens, stated);
         // Outputs it names alike and does not tell apart, in a question that says the
         // capability's whole name ("Speeds at periapsis and apoapsis: ..."): it asks for
         // what the capability computes, its primary result first.
@@ -522,7 +542,8 @@ AskedOutput by_asked_words(const Procedure& procedure, const Outputs& outputs, T
     }
 
     // Name fallback: the question names the capability itself.
-    auto name_word = last_head_word(procedure.name);
+    const auto name_tokens = tokenize_question(procedure.name);
+    auto name_word = last_head_word(name_tokens);
     if (!name_word || *name_word != c || outputs.empty()) return {};
     for (const OutputSpec* o : outputs)
         if (o->symbol == procedure.primary) return answer(procedure.primary);
@@ -550,17 +571,23 @@ std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens 
 }
 
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated) {
+    return asked_output(procedure, tokens, stated, nullptr);
+}
+
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
+                         std::vector<WordSet>* meaning_words) {
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.
-    Told told = told_outputs(procedure, tokens, stated);
-    if (told.outputs.empty()) {
-        AskedOutput none;
-        none.unheld = std::move(told.phrase);
-        return none;
-    }
-    AskedOutput out = told.decided && told.outputs.size() == 1 ? answer(told.outputs[0]->symbol)
-                                               : by_asked_words(procedure, told.outputs, tokens, stated);
+    Meanings meanings(procedure);
+    Told told = told_outputs(meanings, tokens, stated);
+    AskedOutput out;
+    if (told.outputs.empty())
+        out.unheld = std::move(told.phrase);
+    else
+        out = told.decided && told.outputs.size() == 1 ? answer(told.outputs[0]->symbol)
+                                                       : by_asked_words(meanings, told.outputs, tokens, stated);
     if (out.symbol) out.symbol = in_asked_unit(procedure, std::move(*out.symbol), tokens);
+    if (meaning_words) *meaning_words = std::move(meanings.words);
     return out;
 }
 

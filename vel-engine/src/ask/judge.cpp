@@ -93,6 +93,7 @@ struct Judge {
     std::vector<std::string>& doubts;
     std::vector<bool> ratio_name;      // tokens of a ratio's name this capability writes
     std::vector<bool> passed;          // stated inputs and units named after "in"
+    std::vector<WordSet> meaning_words;  // the content words of each output's meaning
 
     explicit Judge(ReadState& state)
         : s(state), p(state.procedure), index(state.index), doubts(state.reading.doubts),
@@ -215,6 +216,7 @@ struct Judge {
 
     void asked(const OutputSpec* target) {
         const Tokens t = s.tokens;
+        auto meanings = [&]() -> const std::vector<WordSet>& { return meaning_words; };
         auto [start, end] = asking_sentence(t);
         const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
         PhraseWords phrase;
@@ -240,21 +242,31 @@ struct Judge {
             if (target->symbol == p.primary) s.reading.read_score = s.reading.read_score + 1.5f;
             // The asked quantity is an input only when it shares more of the asked words
             // than any output does, by its meaning or its symbol ("in AU" of D_au).
-            std::size_t held = c;
-            for (const OutputSpec& o : p.outputs) {
-                WordSet ow;
-                add_words(ow, o.meaning);
-                const std::string symbol = engine_detail::lower_text(o.symbol);
-                for (std::string_view piece : split_at(symbol, '_'))
-                    if (!piece.empty()) insert_word(ow, normalize_word(piece));
-                insert_word(ow, normalize_word(symbol));
-                held = std::max(held, shared_word_count(a, ow));
-            }
-            for (const InputSpec& input : p.inputs)
-                if (shared_word_count(a, input_word_set(input)) > held) {
+            std::optional<std::size_t> held;  // the most any output shares, found when needed
+            auto output_share = [&] {
+                std::size_t most = c;
+                for (std::size_t o = 0; o < p.outputs.size(); ++o) {
+                    const WordSet& words = meanings()[o];
+                    std::size_t shared = shared_word_count(a, words);
+                    const std::string symbol = engine_detail::lower_text(p.outputs[o].symbol);
+                    WordSet pieces;
+                    for (std::string_view piece : split_at(symbol, '_'))
+                        if (!piece.empty()) insert_word(pieces, normalize_word(piece));
+                    insert_word(pieces, normalize_word(symbol));
+                    for (const std::string& w : pieces) shared += a.contains(w) && !words.contains(w);
+                    most = std::max(most, shared);
+                }
+                return most;
+            };
+            for (const InputSpec& input : p.inputs) {
+                const std::size_t shares = shared_word_count(a, input_word_set(input));
+                if (shares <= c) continue;
+                if (!held) held = output_share();
+                if (shares > *held) {
                     doubts.push_back("the asked quantity is the input " + input.symbol);
                     break;
                 }
+            }
             add_words(w_set, target->meaning);
             for (std::string_view piece : split_at(lower, '_'))
                 if (!piece.empty()) insert_word(w_set, normalize_word(piece));
@@ -263,7 +275,15 @@ struct Judge {
 
         // The words of every output's meaning are words of this capability: "delta-v"
         // names the burns of which the question asks for the second.
-        for (const OutputSpec& o : p.outputs) add_words(w_set, o.meaning);
+        bool all_outputs = false;
+        auto in_w = [&](const std::string& n) {
+            if (w_set.contains(n)) return true;
+            if (!all_outputs) {
+                all_outputs = true;
+                for (const WordSet& words : meanings()) w_set.insert(words.begin(), words.end());
+            }
+            return w_set.contains(n);
+        };
         WordSet ratio_words;
         for (std::size_t i = 0; i < t.size(); ++i)
             if (ratio_name[i] && t[i].kind == 0) insert_word(ratio_words, without_apostrophes(t[i].lower));
@@ -274,13 +294,13 @@ struct Judge {
                 doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
                 break;
             }
-            if (w_set.contains(n)) continue;
+            if (in_w(n)) continue;
             if (word.find('-') != std::string::npos) {
                 bool covered = true;
                 for (std::string_view piece : split_at(word, '-')) {
                     std::string pn = normalize_word(piece);
                     if (count_chars(pn) < 3 || is_stop_word(pn) || is_data_noun(pn)) continue;
-                    if (!w_set.contains(pn)) covered = false;
+                    if (!in_w(pn)) covered = false;
                 }
                 if (covered) continue;
             }
@@ -291,9 +311,9 @@ struct Judge {
         if (phrase.qualifier.empty()) return;
         WordSet v;
         add_words(v, p.name);
-        for (const OutputSpec& o : p.outputs) {
-            add_words(v, o.meaning);
-            insert_word(v, normalize_word(engine_detail::lower_text(o.symbol)));
+        for (std::size_t o = 0; o < p.outputs.size(); ++o) {
+            v.insert(meanings()[o].begin(), meanings()[o].end());
+            insert_word(v, normalize_word(engine_detail::lower_text(p.outputs[o].symbol)));
         }
         for (const InputSpec& input : p.inputs) add_words(v, input.meaning);
         for (const std::string& kw : p.keywords) add_words(v, kw);
@@ -311,7 +331,7 @@ struct Judge {
 void judge_reading(ReadState& s) {
     Judge j(s);
     j.assemble();
-    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated);
+    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated, &j.meaning_words);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     if (!s.reading.target) {
