@@ -354,12 +354,13 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
 // some meanings hold and others do not leave the outputs that hold them all, and its last
 // word must be held too ("stellar luminosity" is no stellar radius). A head of words of
 // the capability's name that no one meaning holds ("orbital elements", "transit depth of
-// the planet") names the capability, whose results it asks for alike. Each group after it that some meaning holds whole ("at rising", "of the
-// second burn", "in light-years") then leaves those of the remaining outputs that hold it.
-// When none of them does, the group names another result only where a remaining output's
-// meaning has a group of that kind itself ("hour angle at setting" against "at rising");
-// otherwise, and when "a" or "an" opens it ("of a planet"), it names what the question is
-// about, not which result it wants.
+// the planet") names the capability, whose results it asks for alike. Each group after
+// the head that some meaning holds whole ("at rising", "of the second burn", "in
+// light-years") then leaves those of the remaining outputs that hold it. When none of
+// them does, the group names another result only where a remaining output's meaning has
+// a group of that kind itself ("hour angle at setting" against "at rising"); otherwise,
+// and when "a" or "an" opens it ("of a planet"), it names what the question is about, not
+// which result it wants.
 struct Told {
     Outputs outputs;       // every output when the words tell nothing apart
     bool decided = false;  // the words tell outputs apart

@@ -93,7 +93,7 @@ struct Judge {
     std::vector<std::string>& doubts;
     std::vector<bool> ratio_name;      // tokens of a ratio's name this capability writes
     std::vector<bool> passed;          // stated inputs and units named after "in"
-    std::vector<WordSet> meaning_words;  // the content words of each output's meaning
+    std::vector<WordSet> meaning_words;  // the content words of each output's meaning (asked_output's)
 
     explicit Judge(ReadState& state)
         : s(state), p(state.procedure), index(state.index), doubts(state.reading.doubts),
@@ -216,7 +216,6 @@ struct Judge {
 
     void asked(const OutputSpec* target) {
         const Tokens t = s.tokens;
-        auto meanings = [&]() -> const std::vector<WordSet>& { return meaning_words; };
         auto [start, end] = asking_sentence(t);
         const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
         PhraseWords phrase;
@@ -246,7 +245,7 @@ struct Judge {
             auto output_share = [&] {
                 std::size_t most = c;
                 for (std::size_t o = 0; o < p.outputs.size(); ++o) {
-                    const WordSet& words = meanings()[o];
+                    const WordSet& words = meaning_words[o];
                     std::size_t shared = shared_word_count(a, words);
                     const std::string symbol = engine_detail::lower_text(p.outputs[o].symbol);
                     WordSet pieces;
@@ -280,7 +279,7 @@ struct Judge {
             if (w_set.contains(n)) return true;
             if (!all_outputs) {
                 all_outputs = true;
-                for (const WordSet& words : meanings()) w_set.insert(words.begin(), words.end());
+                for (const WordSet& words : meaning_words) w_set.insert(words.begin(), words.end());
             }
             return w_set.contains(n);
         };
@@ -312,7 +311,7 @@ struct Judge {
         WordSet v;
         add_words(v, p.name);
         for (std::size_t o = 0; o < p.outputs.size(); ++o) {
-            v.insert(meanings()[o].begin(), meanings()[o].end());
+            v.insert(meaning_words[o].begin(), meaning_words[o].end());
             insert_word(v, normalize_word(engine_detail::lower_text(p.outputs[o].symbol)));
         }
         for (const InputSpec& input : p.inputs) add_words(v, input.meaning);
