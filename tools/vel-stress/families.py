@@ -904,6 +904,93 @@ def rewrite_units(rng, question):
     return question
 
 
+# Words that name no quantity: those the reader passes over in an asked phrase.
+PLAIN_WORDS = {"what", "which", "when", "where", "there", "their", "these", "those", "given", "using", "does",
+               "about", "after", "before", "over", "under", "between", "through", "during", "only", "also", "very",
+               "just", "value", "result", "answer", "above", "below", "data", "list", "item", "score", "point",
+               "entry", "group", "sample", "number", "series", "figure", "record", "reading", "following",
+               "whether", "than", "into", "with", "from", "that", "this", "each", "some", "such", "then", "will",
+               # words that open an asked phrase without naming anything ("the total transfer time")
+               "much", "many", "exact", "total", "needed", "required", "expected", "resulting", "numerical",
+               "approximate", "corresponding"}
+
+
+def meaning_words(text):
+    """The words of a meaning as the reader compares them: lower case, apostrophes dropped,
+    hyphenated words with their parts, a plural's -s (or -ies) taken off words of four
+    letters and more."""
+    def norm(w):
+        if len(w) < 4 or w == "times":
+            return w
+        if len(w) > 4 and w.endswith("ies"):
+            return w[:-3] + "y"
+        if w.endswith("s") and not w.endswith(("ss", "us", "is")):
+            return w[:-1]
+        return w
+    out = set()
+    for word in re.findall(r"[A-Za-z][A-Za-z0-9'\-]*", text):
+        w = word.lower().replace("'", "")
+        out.add(norm(w))
+        out.update(norm(piece) for piece in w.split("-") if piece)
+    return out
+
+
+def mixed_output_questions():
+    """Questions that ask a capability, by its name, for a result that no output of it is: the
+    leading words of one output's meaning with a word that only another output's meaning
+    holds ("rising hour angle" beside the hour angle at setting and the azimuth of rising),
+    its worked example stated. No answer may be SOLVED."""
+    out = []
+    for p in pack()["procedures"]:
+        outputs = p["outputs"]
+        if len(outputs) < 2:
+            continue
+        held = [meaning_words(o["meaning"]) for o in outputs]
+        name = meaning_words(p["name"])
+        statements = " and ".join(f"{k} = {v}" for k, v in example_inputs(p).items())
+        if not statements:
+            continue
+        for a, o in enumerate(outputs):
+            head, lead = [], ""
+            for word in re.findall(r"[A-Za-z][A-Za-z0-9'\-]*|\S", o["meaning"]):
+                if word.lower() in ("in", "as", "at", "of", "to", "for", "from", "with", "by", "on", "and", "or"):
+                    lead = word.lower() if word.lower() in ("at", "of") else ""
+                    break
+                if not re.fullmatch(r"[A-Za-z]{4,}", word) or word.lower() in PLAIN_WORDS:
+                    break
+                head.append(word.lower())
+            if not head:
+                continue
+            words = set().union(*(meaning_words(w) for w in head))
+            for b in range(len(outputs)):
+                if b == a:
+                    continue
+                # A head word that tells outputs apart and that the other output lacks: no
+                # output holds both.
+                if not any(w not in held[b] and sum(w in h for h in held) < len(held) for w in words):
+                    continue
+                for w in sorted(meaning_words(outputs[b]["meaning"])):
+                    if (len(w) < 5 or not w.isalpha() or w in PLAIN_WORDS or w in name or
+                            sum(w in h for h in held) != 1):
+                        continue
+                    out.append(f"{p['name']}: what is the {w} {' '.join(head)} for {statements}?")
+                    # The word in a group of the kind the output's own meaning has ("the hour
+                    # angle at rising" beside "hour angle at setting").
+                    if lead:
+                        out.append(f"{p['name']}: what is the {' '.join(head)} {lead} {w} for {statements}?")
+    return out
+
+
+_MIXED = None
+
+
+def mixed_questions():
+    global _MIXED
+    if _MIXED is None:
+        _MIXED = mixed_output_questions()
+    return _MIXED
+
+
 def gen_ask(rng):
     r = rng.random()
     refuse = False
@@ -911,6 +998,10 @@ def gen_ask(rng):
     signs = ()
     if rng.random() < 0.25:
         base = rewrite_units(rng, base)
+    if rng.random() < 0.06 and mixed_questions():
+        # Asked words that no one output holds: answering another output is a wrong value
+        # shown as right.
+        return as_request({"op": "ask", "question": rng.choice(mixed_questions())}, True)
     if rng.random() < 0.2:
         base, signs, refuse = sign_words(rng, base)
     if r < 0.3:

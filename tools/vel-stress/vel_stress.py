@@ -300,7 +300,8 @@ def false_success(request, reply, op=""):
             return f"SOLVED with input {row[0]} not finite"
     if request.refuse:
         return ("SOLVED although an input was given as nan, inf, beyond the doubles or as a power read as its base, "
-                "or a particle none of the choices is was named")
+                "or a particle none of the choices is was named, or the question asked for a result the capability "
+                "does not give")
     return None
 
 

@@ -228,8 +228,11 @@ TEST(AskStatedInputs, StatedInputsAreNoAskedWords) {
     };
     // "rms thermal speed of electrons": rms and electrons passed over.
     EXPECT_EQ(head("rms thermal speed of electrons", {true, false, false, false, true}), "thermal speed |");
-    // "pressure of a field B = 5": B passed over, the "=" ends the qualifier.
-    EXPECT_EQ(head("pressure of a field B = 5", {false, false, false, false, true, false, false}), "pressure | field");
+    // "pressure of a field B = 5": B passed over, the "=" ends the qualifier, and "field"
+    // names the value stated for B, not what is asked.
+    EXPECT_EQ(head("pressure of a field B = 5", {false, false, false, false, true, false, false}), "pressure |");
+    EXPECT_EQ(head("pressure of a field of a plasma B = 5", {false, false, false, false, false, false, false, true, false, false}),
+              "pressure | field");
 
     Reading protons = read("gyroradius", "What is the gyroradius of protons for v = 300 km/s?");
     EXPECT_TRUE(protons.complete()) << doubts_text(protons);

@@ -260,10 +260,25 @@ struct AskedOutput {
     // With no symbol: the outputs (one per quantity) that the question names alike and
     // does not tell apart; empty when it names none.
     std::vector<std::string> undecided;
+    // With no symbol: the asked words as written ("hour angle at rising") when they tell
+    // outputs apart and no output's meaning holds them all.
+    std::string unheld;
 };
 // The same, with the tokens that state inputs (stated_input_tokens), which are no words of
 // what the question asks for.
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated);
+// The same, giving also the content words of each output's meaning (in declared order),
+// which it reads anyway.
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
+                         std::vector<WordSet>* meaning_words);
+
+// A unit the question names after "in" ("in AU", "in km/s"): its tokens and the unit.
+struct UnitAfterIn {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    Unit unit;
+};
+std::vector<UnitAfterIn> units_after_in(Tokens tokens);
 
 // ---- context scoring and assignment ----------------------------------------------------
 

@@ -12,6 +12,14 @@
 namespace vel {
 namespace {
 
+using Outputs = std::vector<const OutputSpec*>;
+
+AskedOutput answer(std::string symbol) {
+    AskedOutput out;
+    out.symbol = std::move(symbol);
+    return out;
+}
+
 bool filtered(const std::string& n) { return is_stop_word(n) || is_data_noun(n); }
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
@@ -21,8 +29,23 @@ std::vector<std::string> symbol_pieces(std::string_view symbol) {
     return out;
 }
 
-WordSet full_word_set(const OutputSpec& output) {
-    WordSet set = word_set_of(content_words(output.meaning));
+// The words of every output's meaning, read once for a call.
+struct Meanings {
+    const Procedure& p;
+    std::vector<std::vector<QuestionToken>> tokens;
+    std::vector<WordSet> words;  // content words
+
+    explicit Meanings(const Procedure& procedure) : p(procedure) {
+        for (const OutputSpec& o : p.outputs) {
+            tokens.push_back(tokenize_question(o.meaning));
+            words.push_back(word_set_of(content_words(Tokens(tokens.back()))));
+        }
+    }
+    std::size_t at(const OutputSpec& o) const { return static_cast<std::size_t>(&o - p.outputs.data()); }
+};
+
+WordSet full_word_set(const Meanings& m, const OutputSpec& output) {
+    WordSet set = m.words[m.at(output)];
     const std::string lower = engine_detail::lower_text(output.symbol);
     for (std::string_view piece : split_at(lower, '_'))
         if (!piece.empty()) insert_word(set, normalize_word(piece));
@@ -30,14 +53,13 @@ WordSet full_word_set(const OutputSpec& output) {
     return set;
 }
 
-WordSet plain_word_set(const OutputSpec& output) {
-    WordSet set = word_set_of(content_words(output.meaning));
+WordSet plain_word_set(const Meanings& m, const OutputSpec& output) {
+    WordSet set = m.words[m.at(output)];
     insert_word(set, normalize_word(engine_detail::lower_text(output.symbol)));
     return set;
 }
 
-std::optional<std::string> last_head_word(std::string_view text) {
-    auto tokens = tokenize_question(text);
+std::optional<std::string> last_head_word(Tokens tokens) {
     auto head = phrase_words(tokens, 0, tokens.size()).head;
     if (head.empty()) return std::nullopt;
     return normalize_word(head.back());
@@ -118,8 +140,9 @@ bool unit_named(const OutputSpec& o, Tokens tokens) {
 // question says none, the one quantity that has no words of its own ("critical density"
 // beside "critical density as hydrogen atoms per cubic metre"). Otherwise nothing, and the
 // quantities it could not choose between are named.
-AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>& tied, Tokens tokens,
+AskedOutput settle_tie(const Meanings& m, const std::vector<const OutputSpec*>& tied, Tokens tokens,
                        const std::vector<bool>& stated) {
+    const Procedure& p = m.p;
     struct Quantity {
         std::vector<std::string> key;
         std::vector<const OutputSpec*> outputs;
@@ -148,7 +171,7 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
             if (o->symbol == p.primary) return o->symbol;
         return q.outputs[0]->symbol;
     };
-    if (quantities.size() == 1) return {chosen(quantities[0]), {}};
+    if (quantities.size() == 1) return answer(chosen(quantities[0]));
 
     WordSet said;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -162,7 +185,7 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
     std::vector<WordSet> words(quantities.size());
     for (std::size_t q = 0; q < quantities.size(); ++q)
         for (const OutputSpec* o : quantities[q].outputs)
-            for (const std::string& w : full_word_set(*o)) insert_word(words[q], w);
+            for (const std::string& w : full_word_set(m, *o)) insert_word(words[q], w);
     std::vector<std::size_t> own(quantities.size(), 0), score(quantities.size(), 0);
     for (std::size_t q = 0; q < quantities.size(); ++q)
         for (const std::string& w : quantities[q].key) {
@@ -178,7 +201,7 @@ AskedOutput settle_tie(const Procedure& p, const std::vector<const OutputSpec*>&
     std::vector<std::size_t> winners;
     for (std::size_t q = 0; q < quantities.size(); ++q)
         if (best > 0 ? score[q] == best : own[q] == 0) winners.push_back(q);
-    if (winners.size() == 1) return {chosen(quantities[winners[0]]), {}};
+    if (winners.size() == 1) return answer(chosen(quantities[winners[0]]));
     if (winners.empty())
         for (std::size_t q = 0; q < quantities.size(); ++q) winners.push_back(q);
     AskedOutput out;
@@ -194,7 +217,7 @@ bool says_whole_name(const Procedure& p, Tokens tokens) {
     return !name.empty() && std::ranges::all_of(name, [&](const std::string& w) { return said.contains(w); });
 }
 
-AskedOutput sentence_path(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
+AskedOutput sentence_path(const Meanings& m, const Outputs& outputs, Tokens tokens, const std::vector<bool>& stated) {
     auto [start, end] = asking_sentence(tokens);
     WordSet question;
     for (std::size_t i = start; i < end; ++i) {
@@ -202,30 +225,260 @@ AskedOutput sentence_path(const Procedure& p, Tokens tokens, const std::vector<b
         std::string n = normalize_word(without_apostrophes(tokens[i].lower));
         if (!filtered(n)) insert_word(question, std::move(n));
     }
-    if (p.outputs.empty()) return {};
+    if (outputs.empty()) return {};
     std::size_t best = 0;
     std::vector<const OutputSpec*> tied;
-    for (const OutputSpec& o : p.outputs) {
-        const std::size_t count = shared_word_count(question, plain_word_set(o));
+    for (const OutputSpec* o : outputs) {
+        const std::size_t count = shared_word_count(question, plain_word_set(m, *o));
         if (count > best) {
             best = count;
-            tied.assign(1, &o);
+            tied.assign(1, o);
         } else if (count == best && count > 0) {
-            tied.push_back(&o);
+            tied.push_back(o);
         }
     }
     if (best == 0) return {};
-    if (tied.size() == 1) return {tied[0]->symbol, {}};
-    return settle_tie(p, tied, tokens, stated);
+    if (tied.size() == 1) return answer(tied[0]->symbol);
+    return settle_tie(m, tied, tokens, stated);
 }
 
-}  // namespace
-
-std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens) {
-    return asked_output(procedure, tokens, stated_input_tokens(procedure, tokens)).symbol;
+// A word of the question that is written like a symbol rather than a word of a meaning:
+// one of fewer than three characters ("dv", "jd", "au") or one with a part of one letter
+// ("delta-v"). Such words tell outputs apart only after the words of their meanings have
+// done so, by the reading of the asked words that follows.
+bool symbol_like(std::string_view lower) {
+    const std::string w = without_apostrophes(lower);
+    if (count_chars(normalize_word(w)) < 3) return true;
+    return std::ranges::any_of(split_at(w, '-'), [](std::string_view piece) { return count_chars(piece) == 1; });
 }
 
-AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated) {
+bool group_lead(std::string_view w) {
+    return w == "of" || w == "at" || w == "in" || w == "for" || w == "about" || w == "around";
+}
+
+// One group of the asked phrase: its words of meanings (normalised, without stop words,
+// data nouns and symbol-like words), the tokens it spans, the word that opens it ("at",
+// "of"; none for the head) and whether an article "a" or "an" follows that word.
+struct AskedGroup {
+    std::vector<std::string> words;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::string lead;
+    bool indefinite = false;
+};
+
+// The asked phrase in groups: its head ("hour angle", "delta-v") and each group after it
+// that "of", "at", "in", "for", "about" or "around" opens ("at rising", "of the second
+// burn"), up to a word that opens a clause. A group that ends at a stated value ("for a
+// parallax of 0.1 arcsec", "of angular size theta = 0.5 arcsec") names a given, not the
+// result, and the phrase ends before it.
+std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) {
+    std::vector<AskedGroup> out;
+    const auto [start, end] = asking_sentence(t);
+    std::size_t i = 0;
+    if (start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower))
+        i = start + 1;
+    else if (t.empty() || t[0].kind != 0 || is_check_word(t[0].lower))
+        return out;
+    auto passed = [&](std::size_t k) { return k < stated.size() && stated[k] && t[k].kind == 0; };
+    auto stated_symbol = [&](std::size_t k) { return passed(k) && k + 1 < end && t[k + 1].text == "="; };
+    auto number_at = [&](std::size_t k) { return k < end && (t[k].kind == 1 || t[k].kind == 2); };
+    auto add = [&](AskedGroup& g, std::size_t k, bool& any) {
+        if (!any) g.first = k;
+        any = true;
+        g.last = k;
+        const std::string n = normalize_word(without_apostrophes(t[k].lower));
+        if (!filtered(n) && !symbol_like(t[k].lower)) g.words.push_back(n);
+    };
+
+    AskedGroup head;
+    bool any = false;
+    std::size_t taken = 0;
+    for (; i < end && taken < 8; ++i) {
+        if (passed(i)) continue;
+        const QuestionToken& tok = t[i];
+        if (tok.kind != 0) {
+            if (!any && (tok.kind == 1 || tok.text == "'" || tok.text == "%")) continue;
+            break;
+        }
+        const std::string w = without_apostrophes(tok.lower);
+        if (!any && is_head_filler_word(w)) continue;
+        if (any && is_clause_word(w)) break;
+        add(head, i, any);
+        ++taken;
+    }
+    if (!any) return out;
+    out.push_back(std::move(head));
+
+    while (i < end && out.size() < 4 && t[i].kind == 0 && group_lead(t[i].lower)) {
+        AskedGroup g;
+        g.lead = t[i].lower;
+        g.indefinite = i + 1 < end && (t[i + 1].lower == "a" || t[i + 1].lower == "an");
+        bool has = false, statement = false, stop = false;
+        std::size_t k = i + 1;
+        for (taken = 0; k < end; ++k) {
+            if (stated_symbol(k)) {
+                statement = true;
+                break;
+            }
+            if (passed(k)) continue;
+            const QuestionToken& tok = t[k];
+            if (tok.kind != 0) {
+                statement = tok.kind == 1 || tok.kind == 2;
+                stop = true;
+                break;
+            }
+            const std::string w = without_apostrophes(tok.lower);
+            if (group_lead(w)) break;
+            if (is_qualifier_filler_word(w)) continue;
+            if (is_clause_word(w) || taken == 8) {
+                stop = true;
+                break;
+            }
+            add(g, k, has);
+            ++taken;
+        }
+        // "for a parallax of 0.1 arcsec": the group names the number written after it ("at
+        // setting for dec = 20 deg" states dec by its symbol).
+        if (!stop && k < end && number_at(k + 1)) statement = true;
+        if (statement) break;
+        if (has) out.push_back(std::move(g));
+        if (stop) break;
+        i = k;
+    }
+    return out;
+}
+
+// What the words of the asked phrase say about the outputs, by the words of their meanings,
+// notes in parentheses included. The head names the asked quantity: the words of it that
+// some meanings hold and others do not leave the outputs that hold them all, and its last
+// word must be held too ("stellar luminosity" is no stellar radius). A head of words of
+// the capability's name that no one meaning holds ("orbital elements", "transit depth of
+// the planet") names the capability, whose results it asks for alike. Each group after
+// the head that some meaning holds whole ("at rising", "of the second burn", "in
+// light-years") then leaves those of the remaining outputs that hold it. When none of
+// them does, the group names another result only where a remaining output's meaning has
+// a group of that kind itself ("hour angle at setting" against "at rising"); otherwise,
+// and when "a" or "an" opens it ("of a planet"), it names what the question is about, not
+// which result it wants.
+struct Told {
+    Outputs outputs;       // every output when the words tell nothing apart
+    bool decided = false;  // the words tell outputs apart
+    std::string phrase;    // with no output left: the asked words as written
+};
+
+Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& stated) {
+    const Procedure& p = m.p;
+    Told told;
+    for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
+    const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
+    if (groups.empty() || p.outputs.size() < 2) return told;
+    const std::vector<WordSet>& held = m.words;
+    auto holds_all = [](const WordSet& set, const std::vector<std::string>& words) {
+        return std::ranges::all_of(words, [&](const std::string& w) { return set.contains(w); });
+    };
+    std::vector<std::size_t> left(p.outputs.size());
+    for (std::size_t o = 0; o < left.size(); ++o) left[o] = o;
+    auto none_left = [&](std::size_t last) {
+        told.outputs.clear();
+        told.decided = true;
+        for (std::size_t k = groups[0].first; k <= last; ++k)
+            told.phrase += (k > groups[0].first && tokens[k].spaced ? " " : "") + tokens[k].text;
+        return told;
+    };
+
+    const AskedGroup& head = groups[0];
+    if (!head.words.empty() &&
+        std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, head.words); }) &&
+        holds_all(word_set_of(content_words(p.name)), head.words))
+        return told;
+    if (!head.words.empty()) {
+        std::vector<std::string> telling;
+        for (const std::string& w : head.words) {
+            const auto holders = std::ranges::count_if(held, [&](const WordSet& set) { return set.contains(w); });
+            if (holders > 0 && holders < static_cast<std::ptrdiff_t>(held.size())) telling.push_back(w);
+        }
+        if (!telling.empty()) {
+            telling.push_back(head.words.back());
+            std::erase_if(left, [&](std::size_t o) { return !holds_all(held[o], telling); });
+            told.decided = true;
+            if (left.empty()) return none_left(head.last);
+        }
+    }
+
+    std::vector<std::string> leads;  // the kinds of group that chose among the outputs
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        const AskedGroup& group = groups[g];
+        if (group.words.empty() || group.indefinite ||
+            std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, group.words); }))
+            continue;
+        std::vector<std::size_t> holding;
+        for (std::size_t o : left)
+            if (holds_all(held[o], group.words)) holding.push_back(o);
+        if (!holding.empty()) {
+            if (holding.size() < left.size()) told.decided = true;
+            left = std::move(holding);
+            leads.push_back(group.lead);
+            continue;
+        }
+        if (std::ranges::find(leads, group.lead) != leads.end()) continue;
+        const bool same_kind = std::ranges::any_of(left, [&](std::size_t o) {
+            return std::ranges::any_of(m.tokens[o],
+                                       [&](const QuestionToken& t) { return t.kind == 0 && t.lower == group.lead; });
+        });
+        if (same_kind) return none_left(group.last);
+    }
+    if (!told.decided) return told;
+    told.outputs.clear();
+    for (std::size_t o : left) told.outputs.push_back(&p.outputs[o]);
+    return told;
+}
+
+bool same_unit(const Unit& a, const Unit& b) {
+    return a.dim == b.dim && std::abs(a.scale - b.scale) <= 1e-9 * std::max(std::abs(a.scale), std::abs(b.scale));
+}
+
+// The output is given in a unit that the question names after "in": by the words of its
+// meaning ("in light-years") or by a part of its symbol after the first ("au" of D_au,
+// "arcsec" of theta_arcsec, read as units).
+bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAfterIn>& units) {
+    if (unit_named(o, tokens)) return true;
+    if (units.empty()) return false;
+    const std::vector<std::string_view> pieces = split_at(o.symbol, '_');
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        if (pieces[k].empty()) continue;
+        auto unit = parse_unit(pieces[k]);
+        if (!unit) continue;
+        for (const UnitAfterIn& u : units)
+            if (same_unit(*unit, u.unit)) return true;
+    }
+    return false;
+}
+
+// Of one quantity in several units, the one in the unit the question names after "in"
+// ("the linear size in AU" is D_au, not D): the asked output itself when it is in that
+// unit, else the one other output of its quantity that is.
+std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens) {
+    // Only a question that says "in" names a unit so.
+    if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == 0 && t.lower == "in"; }))
+        return symbol;
+    const std::vector<UnitAfterIn> units = units_after_in(tokens);
+    const OutputSpec* asked = output_named(p, symbol);
+    if (!asked || in_named_unit(*asked, tokens, units)) return symbol;
+    const std::vector<std::string> key = quantity_key(p, *asked);
+    const OutputSpec* named = nullptr;
+    std::size_t naming = 0;
+    for (const OutputSpec& o : p.outputs)
+        if (&o != asked && quantity_key(p, o) == key && in_named_unit(o, tokens, units)) {
+            named = &o;
+            ++naming;
+        }
+    return naming == 1 ? named->symbol : symbol;
+}
+
+AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tokens,
+                           const std::vector<bool>& stated) {
+    const Procedure& procedure = m.p;
     std::vector<std::string> asked;
     for (const std::string& w : asked_phrase(tokens, &stated)) {
         std::string n = normalize_word(w);
@@ -248,25 +501,24 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
                 break;
             }
     }
-    if (!chosen) return sentence_path(procedure, tokens, stated);
+    if (!chosen) return sentence_path(m, outputs, tokens, stated);
     const std::string& c = *chosen;
 
-    std::vector<const OutputSpec*> candidates;
-    for (const OutputSpec& o : procedure.outputs) {
-        bool named = last_head_word(o.meaning) == c;
+    Outputs candidates;
+    for (const OutputSpec* o : outputs) {
+        bool named = last_head_word(m.tokens[m.at(*o)]) == c;
         if (!named) {
-            auto pieces = symbol_pieces(o.symbol);
+            auto pieces = symbol_pieces(o->symbol);
             named = std::find(pieces.begin(), pieces.end(), c) != pieces.end();
         }
-        if (named) candidates.push_back(&o);
+        if (named) candidates.push_back(o);
     }
-    if (candidates.empty())
-        for (const OutputSpec& o : procedure.outputs) candidates.push_back(&o);
+    if (candidates.empty()) candidates = outputs;
 
     std::size_t best = 0;
-    std::vector<const OutputSpec*> tied;
+    Outputs tied;
     for (const OutputSpec* o : candidates) {
-        const WordSet set = full_word_set(*o);
+        const WordSet set = full_word_set(m, *o);
         if (!set.contains(c)) continue;
         std::size_t score = 0;
         for (const std::string& w : asked)
@@ -279,23 +531,65 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
         }
     }
     if (best > 0) {
-        if (tied.size() == 1) return {tied[0]->symbol, {}};
-        AskedOutput settled = settle_tie(procedure, tied, tokens, stated);
+        if (tied.size() == 1) return answer(tied[0]->symbol);
+        AskedOutput settled = settle_tie(m, tied, tokens, stated);
         // Outputs it names alike and does not tell apart, in a question that says the
         // capability's whole name ("Speeds at periapsis and apoapsis: ..."): it asks for
         // what the capability computes, its primary result first.
         if (!settled.symbol && says_whole_name(procedure, tokens) &&
             std::ranges::any_of(tied, [&](const OutputSpec* o) { return o->symbol == procedure.primary; }))
-            return {procedure.primary, {}};
+            return answer(procedure.primary);
         return settled;
     }
 
     // Name fallback: the question names the capability itself.
-    auto name_word = last_head_word(procedure.name);
-    if (!name_word || *name_word != c || procedure.outputs.empty()) return {};
-    if (output_named(procedure, procedure.primary)) return {procedure.primary, {}};
-    if (procedure.outputs.size() == 1) return {procedure.outputs[0].symbol, {}};
+    const auto name_tokens = tokenize_question(procedure.name);
+    auto name_word = last_head_word(name_tokens);
+    if (!name_word || *name_word != c || outputs.empty()) return {};
+    for (const OutputSpec* o : outputs)
+        if (o->symbol == procedure.primary) return answer(procedure.primary);
+    if (outputs.size() == 1) return answer(outputs[0]->symbol);
     return {};
+}
+
+}  // namespace
+
+std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
+    std::vector<UnitAfterIn> out;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;
+        auto unit = unit_text_after(tokens, tokens.size(), i);
+        if (!unit || unit->tokens_used == 0) continue;
+        // "in a cloud": an article is no unit of years.
+        if (unit->tokens_used == 1 && is_stop_word(tokens[i + 1].lower)) continue;
+        out.push_back({i + 1, unit->tokens_used, unit->unit});
+    }
+    return out;
+}
+
+std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens) {
+    return asked_output(procedure, tokens, stated_input_tokens(procedure, tokens)).symbol;
+}
+
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated) {
+    return asked_output(procedure, tokens, stated, nullptr);
+}
+
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
+                         std::vector<WordSet>* meaning_words) {
+    // The words of meanings decide first; the reading by the chosen word, its likeness to
+    // a symbol and the sentence then choose among the outputs they leave.
+    Meanings meanings(procedure);
+    Told told = told_outputs(meanings, tokens, stated);
+    AskedOutput out;
+    if (told.outputs.empty())
+        out.unheld = std::move(told.phrase);
+    else
+        out = told.decided && told.outputs.size() == 1 ? answer(told.outputs[0]->symbol)
+                                                       : by_asked_words(meanings, told.outputs, tokens, stated);
+    if (out.symbol) out.symbol = in_asked_unit(procedure, std::move(*out.symbol), tokens);
+    if (meaning_words) *meaning_words = std::move(meanings.words);
+    return out;
 }
 
 }  // namespace vel

@@ -52,8 +52,36 @@ std::string either_of(const std::vector<std::string>& symbols) {
     return out;
 }
 
+// "a and b", "a, b and c".
+std::string all_of(const std::vector<std::string>& symbols) {
+    std::string out;
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == symbols.size() ? " and " : ", ") + symbols[i];
+    return out;
+}
+
 void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) insert_word(set, std::move(w));
+}
+
+// The tokens of a ratio's name that the capability writes in a meaning ("F1/F2" of "flux
+// ratio F1/F2", "D1/D2"): a word, "/" and a word. Its "/" is no operator of the question
+// and its words are no symbols written for the asked quantity.
+std::vector<bool> ratio_name_tokens(const Procedure& p, Tokens t) {
+    std::vector<bool> out(t.size(), false);
+    std::vector<std::vector<QuestionToken>> meanings;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i].text != "/" || t[i - 1].kind != 0 || t[i + 1].kind != 0) continue;
+        if (meanings.empty()) {
+            for (const OutputSpec& o : p.outputs) meanings.push_back(tokenize_question(o.meaning));
+            for (const InputSpec& input : p.inputs) meanings.push_back(tokenize_question(input.meaning));
+        }
+        for (const auto& m : meanings)
+            for (std::size_t k = 1; k + 1 < m.size(); ++k)
+                if (m[k].text == "/" && m[k - 1].lower == t[i - 1].lower && m[k + 1].lower == t[i + 1].lower)
+                    out[i - 1] = out[i] = out[i + 1] = true;
+    }
+    return out;
 }
 
 struct Judge {
@@ -63,12 +91,22 @@ struct Judge {
     WordSet q;                         // question pieces
     float specific_threshold = 0.0f;
     std::vector<std::string>& doubts;
+    std::vector<bool> ratio_name;      // tokens of a ratio's name this capability writes
+    std::vector<bool> passed;          // stated inputs and units named after "in"
+    std::vector<WordSet> meaning_words;  // the content words of each output's meaning (asked_output's)
 
     explicit Judge(ReadState& state)
-        : s(state), p(state.procedure), index(state.index), doubts(state.reading.doubts) {
+        : s(state), p(state.procedure), index(state.index), doubts(state.reading.doubts),
+          ratio_name(ratio_name_tokens(state.procedure, state.tokens)) {
         for (const std::string& piece : word_pieces(s.tokens)) insert_word(q, normalize_word(piece));
         const float n = static_cast<float>(index.entries.size());
         specific_threshold = std::log(n / 15.0f + 1.0f);
+        // A unit named after "in" ("in AU", "in km/s") spells the unit of the answer: its
+        // words and its "/" are no subject of the question, as a unit after a number is not.
+        passed = s.stated;
+        for (const UnitAfterIn& u : units_after_in(s.tokens))
+            for (std::size_t k = u.first; k < u.first + u.count && k < s.unit_words.size(); ++k)
+                s.unit_words[k] = passed[k] = true;
     }
 
     void assemble() {
@@ -114,7 +152,7 @@ struct Judge {
         // Nor are the words that write one of its choices ("root mean square" for rms).
         const std::vector<bool>& unit_token = s.unit_words;
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (unit_token[i] || s.choice_words[i] || !capital_word(t[i])) continue;
+            if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i])) continue;
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && !entry_has_word(entries, *entry, w)) {
                 doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
@@ -123,7 +161,7 @@ struct Judge {
         }
         auto [start, end] = asking_sentence(t);
         for (std::size_t i = start; i < end; ++i) {
-            if (unit_token[i] || s.choice_words[i]) continue;
+            if (unit_token[i] || s.choice_words[i] || ratio_name[i]) continue;
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {
                 if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {
@@ -182,7 +220,7 @@ struct Judge {
         auto [start, end] = asking_sentence(t);
         const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
         PhraseWords phrase;
-        if (!asked_phrase(t, &s.stated).empty()) phrase = phrase_words(t, start + k, end, &s.stated);
+        if (!asked_phrase(t, &s.stated).empty()) phrase = phrase_words(t, start + k, end, &passed);
         if (phrase.head.empty()) doubts.push_back("the question does not say which quantity it asks for");
 
         WordSet a;
@@ -202,31 +240,67 @@ struct Judge {
             const std::size_t c = shared_word_count(a, tw);
             s.reading.read_score = static_cast<float>(c);
             if (target->symbol == p.primary) s.reading.read_score = s.reading.read_score + 1.5f;
-            for (const InputSpec& input : p.inputs)
-                if (shared_word_count(a, input_word_set(input)) > c) {
+            // The asked quantity is an input only when it shares more of the asked words
+            // than any output does, by its meaning or its symbol ("in AU" of D_au).
+            std::optional<std::size_t> held;  // the most any output shares, found when needed
+            auto output_share = [&] {
+                std::size_t most = c;
+                for (std::size_t o = 0; o < p.outputs.size(); ++o) {
+                    const WordSet& words = meaning_words[o];
+                    std::size_t shared = shared_word_count(a, words);
+                    const std::string symbol = engine_detail::lower_text(p.outputs[o].symbol);
+                    WordSet pieces;
+                    for (std::string_view piece : split_at(symbol, '_'))
+                        if (!piece.empty()) insert_word(pieces, normalize_word(piece));
+                    insert_word(pieces, normalize_word(symbol));
+                    for (const std::string& w : pieces) shared += a.contains(w) && !words.contains(w);
+                    most = std::max(most, shared);
+                }
+                return most;
+            };
+            for (const InputSpec& input : p.inputs) {
+                const std::size_t shares = shared_word_count(a, input_word_set(input));
+                if (shares <= c) continue;
+                if (!held) held = output_share();
+                if (shares > *held) {
                     doubts.push_back("the asked quantity is the input " + input.symbol);
                     break;
                 }
+            }
             add_words(w_set, target->meaning);
             for (std::string_view piece : split_at(lower, '_'))
                 if (!piece.empty()) insert_word(w_set, normalize_word(piece));
             insert_word(w_set, normalize_word(lower));
         }
 
+        // The words of every output's meaning are words of this capability: "delta-v"
+        // names the burns of which the question asks for the second.
+        bool all_outputs = false;
+        auto in_w = [&](const std::string& n) {
+            if (w_set.contains(n)) return true;
+            if (!all_outputs) {
+                all_outputs = true;
+                for (const WordSet& words : meaning_words) w_set.insert(words.begin(), words.end());
+            }
+            return w_set.contains(n);
+        };
+        WordSet ratio_words;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (ratio_name[i] && t[i].kind == 0) insert_word(ratio_words, without_apostrophes(t[i].lower));
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
-            if (is_stop_word(n) || is_data_noun(n)) continue;
+            if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word)) continue;
             if (count_chars(n) < 3) {
                 doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
                 break;
             }
-            if (w_set.contains(n)) continue;
+            if (in_w(n)) continue;
             if (word.find('-') != std::string::npos) {
                 bool covered = true;
                 for (std::string_view piece : split_at(word, '-')) {
                     std::string pn = normalize_word(piece);
                     if (count_chars(pn) < 3 || is_stop_word(pn) || is_data_noun(pn)) continue;
-                    if (!w_set.contains(pn)) covered = false;
+                    if (!in_w(pn)) covered = false;
                 }
                 if (covered) continue;
             }
@@ -237,9 +311,9 @@ struct Judge {
         if (phrase.qualifier.empty()) return;
         WordSet v;
         add_words(v, p.name);
-        for (const OutputSpec& o : p.outputs) {
-            add_words(v, o.meaning);
-            insert_word(v, normalize_word(engine_detail::lower_text(o.symbol)));
+        for (std::size_t o = 0; o < p.outputs.size(); ++o) {
+            v.insert(meaning_words[o].begin(), meaning_words[o].end());
+            insert_word(v, normalize_word(engine_detail::lower_text(p.outputs[o].symbol)));
         }
         for (const InputSpec& input : p.inputs) add_words(v, input.meaning);
         for (const std::string& kw : p.keywords) add_words(v, kw);
@@ -257,11 +331,15 @@ struct Judge {
 void judge_reading(ReadState& s) {
     Judge j(s);
     j.assemble();
-    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated);
+    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated, &j.meaning_words);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     if (!s.reading.target) {
-        if (asked.undecided.empty())
+        if (!asked.unheld.empty()) {
+            std::vector<std::string> all;
+            for (const OutputSpec& o : s.procedure.outputs) all.push_back(o.symbol);
+            s.reading.doubts.push_back("the asked '" + asked.unheld + "' is none of the results " + all_of(all));
+        } else if (asked.undecided.empty())
             s.reading.doubts.push_back("the question does not name a result this capability gives");
         else
             s.reading.doubts.push_back("the question does not say which of " + either_of(asked.undecided) +

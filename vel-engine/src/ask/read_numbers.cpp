@@ -203,8 +203,12 @@ void read_numbers(ReadState& s) {
         const InputSpec& input = *inputs[c];
         const QuestionToken& tok = t[n.token];
         const float own = context_score(n.context, input_words[c], idf);
+        // "JD 2451545.0": the input's own symbol written right before the number says
+        // whose value it is, whatever words of a result stand before it.
+        const bool symbol_before = n.token > 0 && t[n.token - 1].kind == 0 &&
+                                   t[n.token - 1].lower == engine_detail::lower_text(input.symbol);
         bool result = false;
-        for (std::size_t o = 0; o < output_words.size() && !result; ++o)
+        for (std::size_t o = 0; o < output_words.size() && !result && !symbol_before; ++o)
             if (context_score(n.context, output_words[o], idf) > own) {
                 s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
                 result = true;

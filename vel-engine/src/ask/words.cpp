@@ -143,15 +143,27 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
     }
     if (i < end && is_qualifier_lead_word(tokens[i].lower)) {
         ++i;
+        // The words of the qualifier since its last "of" or "for" that end at a stated
+        // value ("of angular size theta = 0.5 arcsec", "of angular size 0.5 arcsec") name
+        // that value, not the asked quantity.
+        std::size_t group = 0;
         while (i < end && out.qualifier.size() < 6) {
             const QuestionToken& t = tokens[i];
             if (passed_over(i)) {
+                if (i + 1 < end && tokens[i + 1].text == "=") {
+                    out.qualifier.resize(group);
+                    break;
+                }
                 ++i;
                 continue;
             }
-            if (!is_word(t)) break;
+            if (!is_word(t)) {
+                if (t.kind == 1 || t.kind == 2) out.qualifier.resize(group);
+                break;
+            }
             std::string w = without_apostrophes(t.lower);
             ++i;
+            if (w == "of" || w == "for") group = out.qualifier.size();
             if (is_qualifier_filler_word(w)) continue;
             if (is_clause_word(w)) break;
             out.qualifier.push_back(std::move(w));

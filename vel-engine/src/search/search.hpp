@@ -63,6 +63,8 @@ std::string normalize_word(std::string_view word);
 // The normalised words of a text that are not stop words, in text order, repeats kept;
 // a hyphenated word also gives its pieces.
 std::vector<std::string> content_words(std::string_view text);
+// The same of a text already tokenized.
+std::vector<std::string> content_words(std::span<const QuestionToken> tokens);
 // One of the 110 words that matching ignores (exact bytes).
 bool is_stop_word(std::string_view word);
 // True when the word was not yet in the set.

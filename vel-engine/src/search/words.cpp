@@ -64,9 +64,11 @@ std::string normalize_word(std::string_view word) {
     return std::string(word);
 }
 
-std::vector<std::string> content_words(std::string_view text) {
+std::vector<std::string> content_words(std::string_view text) { return content_words(tokenize_question(text)); }
+
+std::vector<std::string> content_words(std::span<const QuestionToken> tokens) {
     std::vector<std::string> out;
-    for (const QuestionToken& token : tokenize_question(text)) {
+    for (const QuestionToken& token : tokens) {
         if (token.kind != token_word) continue;
         std::string w;
         w.reserve(token.lower.size());

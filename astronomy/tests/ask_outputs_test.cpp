@@ -1,0 +1,192 @@
+// Which output a question asks for is decided by the words of the outputs' meanings before
+// any likeness of a word to a symbol, and a question whose asked words no output holds is
+// not answered with another output; the reader's messages say only what is so.
+//
+// Expected values: mpmath at 30 digits from the capability's formula, with the constants
+// the model states (GM_sun = 1.3271244e20 m^3/s^2, au = 149597870700 m, pc = 648000/pi au,
+// mu0 = 1.25663706127e-6 N/A^2, m_p = 1.67262192595e-27 kg, m_e = 9.1093837139e-31 kg,
+// e = 1.602176634e-19 C, k = 1.380649e-23 J/K); the sidereal time from erfa.gmst82; the
+// hour angle of setting where cos H = -tan(lat) tan(dec).
+#include "ask/ask.hpp"
+#include "astronomy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace vel::astro {
+namespace {
+
+Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
+
+std::string text(const Json& reply, std::string_view key) {
+    const Json* v = reply.find(key);
+    return v && v->is_string() ? v->as_string() : std::string("<none>");
+}
+
+double output_value(const Json& reply, std::string_view symbol) {
+    const Json* answer = reply.find("answer");
+    const Json* values = answer ? answer->find("values") : nullptr;
+    if (!values) return NAN;
+    for (const Json& row : values->items())
+        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
+            return *json_number_f64(row.items()[1].number_text());
+    return NAN;
+}
+
+struct Answered {
+    const char* question;
+    const char* key;
+    const char* target;
+    double value;
+};
+
+::testing::AssertionResult answers(const Answered& c) {
+    const Json r = ask(c.question);
+    if (text(r, "outcome") != "SOLVED" || text(r, "capability") != c.key || text(r, "target") != c.target)
+        return ::testing::AssertionFailure() << write_json(r);
+    const double got = output_value(r, c.target);
+    if (!(std::abs(got - c.value) <= 1e-9 * std::abs(c.value)))
+        return ::testing::AssertionFailure() << c.target << " = " << got << ", expected " << c.value;
+    return ::testing::AssertionSuccess();
+}
+
+// A question that is not answered, and says so in these words.
+struct Refused {
+    const char* question;
+    const char* key;
+    const char* says;
+};
+
+::testing::AssertionResult refuses(const Refused& c) {
+    const Json r = ask(c.question);
+    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key)
+        return ::testing::AssertionFailure() << write_json(r);
+    if (text(r, "message").find(c.says) == std::string::npos)
+        return ::testing::AssertionFailure() << "no \"" << c.says << "\" in: " << text(r, "message");
+    return ::testing::AssertionSuccess();
+}
+
+const char* const hohmann = " of a Hohmann transfer from r1 = 1 AU to r2 = 1.524 AU around M = 1 Msun?";
+
+// The words of the asked phrase that some outputs' meanings hold and others' do not, in a
+// note in parentheses too ("(arrival, at r2)"), choose the output; "delta-v", a word like
+// the symbols of every burn, does not outweigh them.
+TEST(AskOutputs, WordsOfTheMeaningsChooseTheOutput) {
+    const std::string second = std::string("What is the delta-v of the second burn") + hohmann;
+    const std::string arrival = std::string("What is the delta-v of the arrival burn") + hohmann;
+    const std::string departure = std::string("What is the delta-v of the departure burn") + hohmann;
+    const std::string first = std::string("What is the delta-v of the first burn") + hohmann;
+    const Answered cases[] = {
+        {second.c_str(), "hohmann_transfer", "dv2", 2649.98208027115334},
+        {arrival.c_str(), "hohmann_transfer", "dv2", 2649.98208027115334},
+        {departure.c_str(), "hohmann_transfer", "dv1", 2946.05516230877632},
+        {first.c_str(), "hohmann_transfer", "dv1", 2946.05516230877632},
+        // "thermal" is a word of p_thermal's meaning only, whatever formula follows it there.
+        {"What is the thermal pressure of a plasma with n = 1e6 m^-3, T = 1e5 K and B = 5 nT?", "plasma_beta",
+         "p_thermal", 1.380649e-12},
+    };
+    for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// Words that tell no output apart leave the reading as it was: the thing a question is
+// about ("of a Hohmann transfer", "of the planet", "of a transit") chooses no result.
+TEST(AskOutputs, WordsOfWhatTheQuestionIsAboutChooseNoResult) {
+    const std::string total = std::string("What is the delta-v") + hohmann;
+    const std::string burn = std::string("What is the second burn") + hohmann;
+    const Answered cases[] = {
+        {total.c_str(), "hohmann_transfer", "dv", 5596.03724257992966},
+        {burn.c_str(), "hohmann_transfer", "dv2", 2649.98208027115334},
+        {"What is the hour angle at setting of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
+         "H_set_h", 7.18551127194919570},
+        {"What is the hour angle at setting of the Sun with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
+         "H_set_h", 7.18551127194919570},
+    };
+    for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
+    struct Named {
+        const char* question;
+        const char* target;
+    } named[] = {
+        {"What is the transit depth of the planet with Rp = 1 Rjup and Rs = 1 Rsun?", "depth"},
+        {"What is the full duration of a transit with P = 3.52 d, a = 0.047 au, Rs = 1.16 Rsun, Rp = 1.38 Rjup and "
+         "i = 86.7 deg?",
+         "T23"},
+    };
+    for (const Named& c : named) {
+        const Json r = ask(c.question);
+        EXPECT_EQ(text(r, "outcome"), "SOLVED") << c.question << " " << text(r, "message");
+        EXPECT_EQ(text(r, "target"), c.target) << c.question;
+    }
+}
+
+// No output's meaning holds all the asked words: the reading names the results it has and
+// answers none of them.
+TEST(AskOutputs, NoOutputHoldingTheAskedWordsIsSaid) {
+    const char* const results = " is none of the results H_set_h, time_up_sidereal_h, az_rise_deg and az_set_deg";
+    const std::string at_rising = std::string("the asked 'hour angle at rising'") + results;
+    const std::string rising = std::string("the asked 'rising hour angle'") + results;
+    const std::string of_a_star = std::string("the asked 'hour angle of a star at rising'") + results;
+    const Refused cases[] = {
+        {"What is the hour angle at rising of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
+         at_rising.c_str()},
+        {"What is the rising hour angle of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
+         rising.c_str()},
+        {"What is the hour angle of a star at rising with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
+         of_a_star.c_str()},
+    };
+    for (const Refused& c : cases) {
+        EXPECT_TRUE(refuses(c)) << c.question;
+        EXPECT_EQ(write_json(*ask(c.question).find("target")), "null") << c.question;
+    }
+}
+
+// A symbol written before its value, a "/" inside a unit named after "in" or inside a
+// ratio's name the capability writes, and a unit named after "in" that is an output's
+// unit are no words that doubt the reading.
+TEST(AskOutputs, MessagesSayOnlyWhatIsSo) {
+    const Answered cases[] = {
+        {"What is the Greenwich mean sidereal time at JD 2451545.0?", "sidereal_time", "gmst_h", 18.6973745583333346},
+        {"What is the flux ratio F1/F2 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes", "ratio",
+         6.30957344480193249},
+        {"What is the flux ratio F1/F2 for m1 = 1 and m2 = 6?", "flux_ratio_from_magnitudes", "ratio", 100.0},
+        {"What is the light-gathering ratio (D1/D2)^2 for D1 = 200 mm and D2 = 7 mm?", "light_gathering_power",
+         "area_ratio", 816.326530612244898},
+        {"What is the Alfven speed in km/s for B = 5 nT and n = 7 cm^-3?", "alfven_speed", "v_A_km_s",
+         41.2096503489995746},
+        // 70 sqrt(0.3 * 2^3 + 0.7)
+        {"What is the Hubble parameter in km/s/Mpc at z = 1 for H0 = 70 and Om = 0.3?", "critical_density", "H_z",
+         123.247718031613064},
+        // 2 d tan(theta / 2) in au
+        {"What is the linear size in AU of angular size theta = 0.5 arcsec at d = 140 pc?", "linear_size_from_angle",
+         "D_au", 70.0000000000342773},
+        {"What is the gyroradius in km of a proton with B = 5 nT and v_perp = 400 km/s?", "gyroradius", "r_L_km",
+         835.174794316716999},
+    };
+    for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
+
+    // "a disk" is no word of this capability, which the reading says; the input theta is
+    // not what it asks for, and "AU" is the unit of D_au.
+    const Json disk = ask("What is the linear size in AU of a disk of angular size theta = 0.5 arcsec at d = 140 pc?");
+    EXPECT_TRUE(refuses({"What is the linear size in AU of a disk of angular size theta = 0.5 arcsec at d = 140 pc?",
+                         "linear_size_from_angle", "the question asks about 'disk'"}));
+    EXPECT_EQ(text(disk, "target"), "D_au");
+    EXPECT_EQ(text(disk, "message").find("the asked quantity is the input"), std::string::npos) << text(disk, "message");
+    EXPECT_EQ(text(disk, "message").find("'au'"), std::string::npos) << text(disk, "message");
+}
+
+// The same messages where they are true.
+TEST(AskOutputs, MessagesStayWhereTheyAreTrue) {
+    const Refused cases[] = {
+        {"What is the Greenwich mean sidereal time at the date 2451545.0?", "sidereal_time",
+         "the words before 2451545.0 describe a result, not jd"},
+        {"What is the flux ratio F1/F3 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes",
+         "the question asks about '/', which this capability does not mention"},
+        {"What is the angular diameter for a linear size at d = 1 pc?", "linear_size_from_angle",
+         "the asked quantity is the input theta"},
+    };
+    for (const Refused& c : cases) EXPECT_TRUE(refuses(c)) << c.question;
+}
+
+}  // namespace
+}  // namespace vel::astro
