@@ -147,6 +147,15 @@ TEST(AskOutputs, NoOutputHoldingTheAskedWordsIsSaid) {
 TEST(AskOutputs, MessagesSayOnlyWhatIsSo) {
     const Answered cases[] = {
         {"What is the Greenwich mean sidereal time at JD 2451545.0?", "sidereal_time", "gmst_h", 18.6973745583333346},
+        // The words of what is asked name the result, not the value after them: "the date"
+        // is the Julian date, and "at upper culmination of a star" is what is asked
+        // (90 - |lat - dec| at lat = -52, dec = -60), "gyrofrequency" too (e B / (2 pi m_e)).
+        {"What is the Greenwich mean sidereal time at the date 2451545.0?", "sidereal_time", "gmst_h",
+         18.6973745583333346},
+        {"At a latitude of 52 degrees south, what is the altitude at upper culmination of a star at declination -60 "
+         "degrees?",
+         "culmination_altitude", "alt_upper_deg", 82.0},
+        {"What is the gyrofrequency of an electron in a 1 gauss field?", "gyrofrequency", "f_c", 2799248.98342287209},
         {"What is the flux ratio F1/F2 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes", "ratio",
          6.30957344480193249},
         {"What is the flux ratio F1/F2 for m1 = 1 and m2 = 6?", "flux_ratio_from_magnitudes", "ratio", 100.0},
@@ -178,8 +187,9 @@ TEST(AskOutputs, MessagesSayOnlyWhatIsSo) {
 // The same messages where they are true.
 TEST(AskOutputs, MessagesStayWhereTheyAreTrue) {
     const Refused cases[] = {
-        {"What is the Greenwich mean sidereal time at the date 2451545.0?", "sidereal_time",
-         "the words before 2451545.0 describe a result, not jd"},
+        {"The circular orbital speed is 7.5 km/s around M = 5.972e24 kg. What is the delta-v of the departure burn to "
+         "escape?",
+         "escape_delta_v", "the words before 7.5 describe a result, not v_inf"},
         {"What is the flux ratio F1/F3 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes",
          "the question asks about '/', which this capability does not mention"},
         {"What is the angular diameter for a linear size at d = 1 pc?", "linear_size_from_angle",

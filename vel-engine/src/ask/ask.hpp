@@ -272,6 +272,11 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
                          std::vector<WordSet>* meaning_words);
 
+// The words of what the question asks for: its asked phrase's head and the groups after it
+// ("altitude", "at upper culmination", "of a star"), up to the first group that states a
+// value; normalised, without stop words, data nouns and words like symbols.
+WordSet asked_group_words(Tokens tokens, const std::vector<bool>& stated);
+
 // A unit the question names after "in" ("in AU", "in km/s"): its tokens and the unit.
 struct UnitAfterIn {
     std::size_t first = 0;

@@ -567,6 +567,13 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
     return out;
 }
 
+WordSet asked_group_words(Tokens tokens, const std::vector<bool>& stated) {
+    WordSet out;
+    for (const AskedGroup& group : asked_groups(tokens, stated))
+        for (const std::string& w : group.words) insert_word(out, w);
+    return out;
+}
+
 std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens) {
     return asked_output(procedure, tokens, stated_input_tokens(procedure, tokens)).symbol;
 }

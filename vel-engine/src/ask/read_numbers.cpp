@@ -89,10 +89,11 @@ WordSet output_word_set(const OutputSpec& output) {
     return set;
 }
 
-// The words of the phrase that says what the question asks for, head and qualifier.
+// The words of the phrase that says what the question asks for: head, qualifier and the
+// groups after the head ("at upper culmination of a star").
 WordSet asked_phrase_words(const ReadState& s) {
     const Tokens t = s.tokens;
-    WordSet out;
+    WordSet out = asked_group_words(t, s.stated);
     if (asked_phrase(t, &s.stated).empty()) return out;
     const auto [start, end] = asking_sentence(t);
     const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
@@ -202,32 +203,29 @@ void read_numbers(ReadState& s) {
         const StatedNumber& n = numbers[r];
         const InputSpec& input = *inputs[c];
         const QuestionToken& tok = t[n.token];
-        const float own = context_score(n.context, input_words[c], idf);
         // "JD 2451545.0": the input's own symbol written right before the number says
         // whose value it is, whatever words of a result stand before it.
         const bool symbol_before = n.token > 0 && t[n.token - 1].kind == 0 &&
                                    t[n.token - 1].lower == engine_detail::lower_text(input.symbol);
+        // The words of the asked phrase name what is asked, not the value ("What is the
+        // gyrofrequency of an electron in a 1 gauss field?", "What is the magnitude
+        // difference for a flux ratio of 10^4?"), so only the others tell which quantity the
+        // value is stated as. A value stated as a result is not this input's, not even in the
+        // form the reading opens (a lone number is placed only when no result's meaning is
+        // among its words).
         bool result = false;
-        for (std::size_t o = 0; o < output_words.size() && !result && !symbol_before; ++o)
-            if (context_score(n.context, output_words[o], idf) > own) {
-                s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
-                result = true;
-            }
-        // A value stated as another quantity is not this input's, not even in the form the
-        // reading opens. The words of the asked phrase name what is asked, not the value
-        // ("What is the magnitude difference for a flux ratio of 10^4?"), so only the others
-        // tell which quantity the value is. (A lone number is placed only when no result's
-        // meaning is among its words.)
-        if (result && r != lone) {
+        if (!symbol_before) {
             if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
             for (const WeightedWord& w : n.context)
                 if (!asked_words->contains(w.word)) said.push_back(w);
             const float said_own = context_score(said, input_words[c], idf);
-            bool other = false;
-            for (std::size_t o = 0; o < output_words.size() && !other; ++o)
-                other = context_score(said, output_words[o], idf) > said_own;
-            if (other) {
+            for (std::size_t o = 0; o < output_words.size() && !result; ++o)
+                result = context_score(said, output_words[o], idf) > said_own;
+        }
+        if (result) {
+            s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
+            if (r != lone) {
                 ++s.reading.unread;
                 continue;
             }
