@@ -564,7 +564,8 @@ void check_marker(Reader& reader, const Shown& f, const Document& d, const ReadA
         const Node& m = nodes[i];
         const Node& label = nodes[i + 1];
         if (m.tag != "circle" || attr(m, "class") != "velp-m" || label.tag != "text") continue;
-        static const std::regex marked(R"((\S+) = (\S+) at (.+) = (\S+))");
+        // "y = 5.546 at lat = 33.9 deg S": the user's value with the unit and direction typed.
+        static const std::regex marked(R"((\S+) = (\S+) at (.+?) = (\S+)(?: \S+){0,2})");
         std::smatch got;
         if (!std::regex_match(label.text, got, marked)) continue;
         const double mx = x_axis.usable ? x_axis.value_at(number(m, "cx")) : NAN;

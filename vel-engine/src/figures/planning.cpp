@@ -76,7 +76,7 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
     for (const SampleOutput& o : outputs)
         if (o.symbol == precise && tolerance > 0)
             if (auto x = json_finite(o.value); x && *x != 0)
-                relative = std::min(tolerance, last_place(precise_text(*x, tolerance)) / 2) / std::fabs(*x);
+                relative = std::min(tolerance, last_place(axis_reading_text(*x, tolerance)) / 2) / std::fabs(*x);
     auto caption_of = [&](const SampleOutput& o) {
         double t = o.symbol == precise ? tolerance : 0;
         if (o.symbol != precise && relative > 0)
