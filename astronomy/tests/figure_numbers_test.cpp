@@ -227,6 +227,9 @@ TEST(FigureNumbers, TheUsersValueIsWrittenAsTyped) {
          "day = 31 at jd = 2460676.4999999", "Marked: your jd = 2460676.4999999 gives day = 31."},
         {"radial_velocity_semi_amplitude", {{"M_star", "1 Msun"}, {"m_p", "1 Mjup"}, {"P", "11.86 yr"}, {"i", "60 deg"}},
          " as i runs from ", " at i = 60 deg", "Marked: your i = 60 deg gives K = "},
+        // More digits than a figure has room for: the fewest that read back, and the direction.
+        {"rise_set_hour_angle", {{"dec", "20 deg"}, {"lat", "33.900000000000000000000001 deg S"}}, " as lat runs from ",
+         " at lat = 33.9 deg S", "Marked: your lat = 33.9 deg S gives H_set_h = 5.056"},
     };
     for (const Case& c : cases) {
         const auto figures = figures_of(c.key, c.inputs);
@@ -235,6 +238,10 @@ TEST(FigureNumbers, TheUsersValueIsWrittenAsTyped) {
         EXPECT_NE(sweep->svg.find(std::string(c.marker) + "</text>"), std::string::npos) << sweep->svg;
         EXPECT_NE(sweep->caption.find(c.marked), std::string::npos) << sweep->caption;
     }
+    // The inputs sentence keeps an input's direction however many digits it was typed with.
+    const auto figures = figures_of("rise_set_hour_angle", {{"dec", "20 deg"}, {"lat", "33.900000000000000000000001 deg S"}});
+    ASSERT_FALSE(figures.empty());
+    for (const Shown& f : figures) EXPECT_TRUE(f.caption.ends_with(" Your inputs: dec = 20 deg, lat = 33.9 deg S.")) << f.caption;
 }
 
 // ---- titles -----------------------------------------------------------------------------

@@ -375,10 +375,11 @@ std::string input_name(const CandidateParam& c) {
 
 std::string param_axis_label(const CandidateParam& c) {
     const std::string name = input_name(c);
-    if (!unit_shown(c.display_unit) || name.ends_with(" in " + c.display_unit)) return shorten_text(capitalize_first(name), 52);
+    // Cut as a title is: after a word, a note dropped whole rather than cut into.
+    if (!unit_shown(c.display_unit) || name.ends_with(" in " + c.display_unit)) return title_name(capitalize_first(name), 52);
     // A label that ends in its own parenthetical (a note) gives way to the unit the axis is
     // drawn in: "Distance (pc, ly, m ...)" in m reads "Distance (m)".
-    return shorten_text(capitalize_first(strip_parenthetical(name)), 52) + " (" + c.display_unit + ")";
+    return title_name(capitalize_first(strip_parenthetical(name)), 52, c.display_unit) + " (" + c.display_unit + ")";
 }
 
 std::string output_title(const SampleOutputs& outputs, std::string_view symbol) {

@@ -284,7 +284,9 @@ std::string labelled(const SampleOutputs& outputs, const ShownOutput& shown, std
         if (unit_shown(o.unit)) unit = " (" + o.unit + ")";
         break;
     }
-    return shorten_text(capitalize_first(source), limit) + entry + unit;
+    // A label is cut as a title is: after a word, a note dropped whole.
+    const std::string name = capitalize_first(source);
+    return (limit == std::string::npos ? name : title_name(name, limit)) + entry + unit;
 }
 
 }  // namespace
