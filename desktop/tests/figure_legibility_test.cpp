@@ -564,7 +564,8 @@ void check_marker(Reader& reader, const Shown& f, const Document& d, const ReadA
         const Node& m = nodes[i];
         const Node& label = nodes[i + 1];
         if (m.tag != "circle" || attr(m, "class") != "velp-m" || label.tag != "text") continue;
-        static const std::regex marked(R"((\S+) = (\S+) at (.+) = (\S+))");
+        // "y = 5.546 at lat = 33.9 deg S": the user's value with the unit and direction typed.
+        static const std::regex marked(R"((\S+) = (\S+) at (.+?) = (\S+)(?: \S+){0,2})");
         std::smatch got;
         if (!std::regex_match(label.text, got, marked)) continue;
         const double mx = x_axis.usable ? x_axis.value_at(number(m, "cx")) : NAN;
@@ -946,6 +947,13 @@ TEST(FigureReadings, EdgeRequestsStayOnTheirCanvasAndSayWhatIsSo) {
         R"({"key":"critical_density","inputs":{"H0":"70 km/s/Mpc","Om":"0.3"},"target":null})",
         R"({"key":"camera_pixel_scale","inputs":{"f":"0.5 m","p":"3.2e-6 m","N":"4096"},"target":null})",
         moon_landing,
+        // Values a hair before a wrap or a day, and inputs with a direction: the longer texts
+        // they are written with still fit.
+        R"({"key":"sidereal_time","inputs":{"jd":"2460001.0689919"},"target":null})",
+        R"({"key":"sidereal_time","inputs":{"jd":"2460000.5","lon":"74 deg W"},"target":null})",
+        R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2460676.4999999"},"target":null})",
+        R"({"key":"rise_set_hour_angle","inputs":{"dec":"20 deg","lat":"33.9 deg S"},"target":null})",
+        R"({"key":"position_angle","inputs":{"ra1":"10 deg","dec1":"0","ra2":"9.9999 deg","dec2":"1 deg"},"target":null})",
     };
     std::vector<Shown> all;
     for (const std::string& request : requests) {

@@ -1041,6 +1041,20 @@ def gen_figures(rng, counter=[0]):
         unit = pack()["kinds"].get(decls[symbol]["kind"], {}).get("unit", "")
         inputs[symbol], bad = rand_quantity(rng, unit)
         refuse = refuse or bad
+    # The figures write the user's own value back as typed: many digits, a minus typed as
+    # U+2212, a plus sign, a direction after an angle.
+    if decls and rng.random() < 0.2:
+        symbol = rng.choice(sorted(decls))
+        value = inputs.get(symbol)
+        text = value if isinstance(value, str) else repr(value) if isinstance(value, (int, float)) else ""
+        number, _, unit = text.partition(" ")
+        if number and not refuse:
+            if decls[symbol]["kind"] == "angle" and rng.random() < 0.5:
+                number, unit = number.lstrip("-"), rng.choice(["deg S", "deg W", "deg N", "\u00b0E", "deg south", "deg"])
+            long_digits = "." in number and "e" not in number.lower()
+            number = rng.choice([number + "0" * rng.randint(1, 30) + "1" if long_digits else number,
+                                 "\u2212" + number.lstrip("-"), "+" + number.lstrip("-"), number])
+            inputs[symbol] = (number + " " + unit).strip()
     request = {"key": procedure["key"] if rng.random() < 0.97 else rand_str(rng), "inputs": inputs}
     if rng.random() < 0.1:
         request["target"] = rng.choice([o["symbol"] for o in procedure["outputs"]] + [rand_str(rng), None])

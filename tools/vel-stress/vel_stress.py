@@ -258,6 +258,43 @@ def internal_error(request, reply):
     return None
 
 
+# The number a typed input begins with, as the figures read it.
+TYPED_NUMBER = re.compile(r"\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)")
+
+
+def own_value_rewritten(request, figures):
+    """Why a figure writes the user's own value as another number than they typed, or None:
+    the marker's sentence "Marked: your x = ..." gives the typed digits, or digits that read
+    back to the same value."""
+    try:
+        req = json.loads(request.line.decode("utf-8", "surrogatepass")).get("request")
+        if isinstance(req, str):
+            req = json.loads(req)
+        inputs = req.get("inputs")
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if not isinstance(inputs, dict):
+        return None
+    for figure in figures:
+        caption = figure.get("caption") if isinstance(figure, dict) else None
+        if not isinstance(caption, str):
+            continue
+        for m in re.finditer(r"Marked: your ([A-Za-z_][A-Za-z0-9_]*) = (\S+?)(?: |\.(?: |$))", caption):
+            typed = inputs.get(m.group(1))
+            if not isinstance(typed, str):
+                continue
+            number = TYPED_NUMBER.match(typed.replace("\u2212", "-"))
+            if not number:
+                continue
+            try:
+                want, got = float(number.group(1)), float(m.group(2))
+            except ValueError:
+                return f"figure {figure.get('slug')}: your {m.group(1)} = {m.group(2)!r} is no number"
+            if math.isfinite(want) and want != got:
+                return f"figure {figure.get('slug')}: your {m.group(1)} = {m.group(2)} for the typed {typed[:40]!r}"
+    return None
+
+
 def false_success(request, reply, op=""):
     """Why an engine reply shows a failure as a success, or None."""
     try:
@@ -269,7 +306,7 @@ def false_success(request, reply, op=""):
         # that cannot be: the compute entry refuses it.
         if request.refuse and isinstance(answer, list) and answer:
             return f"{len(answer)} figures of a request with an input given as nan, inf or beyond the doubles"
-        return None
+        return own_value_rewritten(request, answer) if isinstance(answer, list) else None
     if op == "ask" and isinstance(answer, dict) and answer.get("outcome") == "SOLVED":
         # The question reader's reply wraps the compute answer: both must say SOLVED, and
         # the answer is judged as compute's is.

@@ -539,6 +539,88 @@ TEST(FigureTexts, ShorteningCaseAndLabels) {
     EXPECT_EQ(sample_labels({"a", "b"}, {1.5, std::nullopt}), (std::vector<std::string>{"a: 1.5", "b: no answer"}));
 }
 
+// ---- an answer's numbers and names in titles ---------------------------------------------
+
+// A value is written with the digits that keep it on the side of every boundary it is on:
+// the whole numbers where the digits leave room for decimals, and a day count's days.
+TEST(AnswerNumbers, DigitsThatKeepToEveryBoundary) {
+    struct Case {
+        double x;
+        unsigned digits;
+        DayCount days;
+        const char* text;
+    };
+    constexpr DayCount plain = DayCount::none, julian = DayCount::julian, modified = DayCount::modified_julian;
+    const Case cases[] = {
+        {23.9999899971, 4, plain, "23.99999"},  // a sidereal time before midnight is not 24 h
+        {359.994271004, 4, plain, "359.99"},    // a position angle below 360 deg
+        {359.994271004, 6, plain, "359.994"},   // the card's six digits
+        {0.99999996, 4, plain, "0.99999996"},
+        {-0.9999999, 4, plain, "-0.9999999"},
+        {5.0000001, 4, plain, "5"},  // five o'clock is still five o'clock
+        {24.0, 4, plain, "24"},
+        {123456.7, 6, plain, "123457"},  // no room for decimals: the rounding is the text's own
+        {9999.7, 4, plain, "1e+04"},
+        {2.9999999999999996, 6, plain, "3"},  // that number but for units in the last place
+        {2460676.4999999, 4, julian, "2460676"},  // noon of 31 December and its evening: one day
+        {2460676.5, 4, julian, "2460676.5"},      // midnight starts 1 January
+        {2440419.0638, 4, julian, "2440419"},
+        {60675.9999988, 4, modified, "60675.999999"},  // 31 December, not MJD 60676 (1 January)
+        {60676.2, 4, modified, "60676"},
+        {std::nan(""), 4, plain, "nan"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(answer_number(c.x, c.digits, c.days), c.text) << c.x;
+
+    EXPECT_EQ(day_count("Julian date (days)"), julian);
+    EXPECT_EQ(day_count("Julian day count (days)"), julian);
+    EXPECT_EQ(day_count("julian date"), julian);
+    EXPECT_EQ(day_count("modified Julian date JD - 2400000.5 (MJD)"), modified);
+    EXPECT_EQ(day_count("Modified Julian Date"), modified);
+    for (const char* other : {"time of day in decimal hours", "Julian calendar year", "day of the month", "Julian"})
+        EXPECT_EQ(day_count(other), plain) << other;
+
+    // The captions and labels of figures write their numbers by the same rule.
+    const SampleOutputs outputs = {{"lmst_h", "", "local mean sidereal time (hours)", Json::number(23.9999899971)},
+                                   {"JD", "", "Julian date (days)", Json::number(2460676.5)},
+                                   {"MJD", "", "modified Julian date JD - 2400000.5 (MJD)", Json::number(60675.9999988)},
+                                   {"pa", "deg", "", Json::array({Json::number(359.9996), Json::number(1.0)})}};
+    EXPECT_EQ(value_caption(outputs[0]), "lmst_h = 23.99999");
+    EXPECT_EQ(value_caption(outputs[1]), "JD = 2460676.5");
+    EXPECT_EQ(value_caption(outputs[2]), "MJD = 60675.999999");
+    EXPECT_EQ(value_caption(outputs[3]), "pa = [359.9996, 1] deg");
+    EXPECT_EQ(value_caption(outputs[0], 0.3), "lmst_h = 23.99999");  // read against an axis of hours
+    EXPECT_EQ(sample_labels({"a"}, {359.9996}), std::vector<std::string>{"a: 359.9996"});
+    EXPECT_EQ(complex_text(0.99999996, -23.9999999), "0.99999996 - 23.9999999i");
+}
+
+TEST(FigureTexts, TitleNamesCutBetweenWordsAndDropNotesWhole) {
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        const char* axis_unit;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Radial-velocity semi-amplitude of the star (its reflex wobble)", 60, "",
+         "Radial-velocity semi-amplitude of the star"},
+        {"Schwarzschild radius (radius of the event horizon)", 60, "m", "Schwarzschild radius (radius of the event horizon)"},
+        {"Schwarzschild radius (radius of the event horizon)", 40, "m", "Schwarzschild radius"},
+        {"periapsis distance from the centre of the central body", 50, "", "periapsis distance from the centre of the..."},
+        // A note counting in radians does not stand over an axis in degrees, nor the reverse.
+        {"orbital inclination (pi/2 = edge-on)", 50, "deg", "orbital inclination"},
+        {"orbital inclination (pi/2 = edge-on)", 50, "rad", "orbital inclination (pi/2 = edge-on)"},
+        {"zenith angle (90 degrees minus the altitude)", 50, "deg", "zenith angle (90 degrees minus the altitude)"},
+        {"zenith angle (90 degrees minus the altitude)", 50, "rad", "zenith angle"},
+        {"observer's latitude (degrees, south negative)", 50, "deg S", "observer's latitude (degrees, south negative)"},
+        {"Light-gathering ratio (D1/D2)^2", 40, "", "Light-gathering ratio (D1/D2)^2"},  // a formula, not a note
+        {"Light-gathering ratio (D1/D2)^2", 20, "", "Light-gathering..."},
+        {"Supercalifragilisticexpialidocious", 10, "", "Superca..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(title_name(c.name, c.limit, c.axis_unit), c.title) << c.name;
+    EXPECT_EQ(computed_heading("Speed of the star along the line of sight (its reflex wobble) over one whole orbit"),
+              "The computed speed of the star along the line of sight over one whole orbit");
+}
+
 // ---- readers ------------------------------------------------------------------------------
 
 TEST(Readers, NumbersWithUnitsAndTables) {

@@ -5,6 +5,8 @@
 // same lexer, so a text reads here exactly when parse_json reads it.
 #include "compute/reply.hpp"
 
+#include "figures/figures.hpp"
+
 #include "json/lexer.hpp"
 #include "num/num.hpp"
 
@@ -243,15 +245,7 @@ private:
 
 std::optional<ReplyParts> read_reply_parts(std::string_view text) { return Scanner(text).run(); }
 
-bool names_julian_date(std::string_view meaning) {
-    for (std::size_t at = meaning.find("ulian "); at != std::string_view::npos; at = meaning.find("ulian ", at + 1)) {
-        if (at == 0 || (meaning[at - 1] != 'J' && meaning[at - 1] != 'j')) continue;
-        const std::string_view rest = meaning.substr(at + 6);
-        for (const char* word : {"date", "day", "Date", "Day"})
-            if (rest.starts_with(word)) return true;
-    }
-    return false;
-}
+bool names_julian_date(std::string_view meaning) { return day_count(meaning) != DayCount::none; }
 
 std::optional<std::string> julian_date_text(const Json& value) {
     if (!value.is_number()) return std::nullopt;

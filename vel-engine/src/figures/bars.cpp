@@ -12,7 +12,8 @@
 namespace vel {
 namespace {
 
-std::string fg(double x) { return format_general(x, 4); }
+// The numbers written here are values of an answer.
+std::string fg(double x) { return answer_number(x, 4); }
 bool unit_shown(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
 }  // namespace
@@ -153,7 +154,7 @@ std::string cell_grid(const std::vector<std::vector<double>>& rows, const std::v
                     // The number keeps inside its cell, smaller when it is wide ("-1.23e+05"),
                     // so that neighbouring numbers never run into each other; one that would
                     // be too small to read is left to the cell's shade and the caption.
-                    const std::string number = format_general(v, 3);
+                    const std::string number = answer_number(v, 3);
                     const double size = std::floor(std::min(fs, (h - 5) / text_width(number, FigureFont::mono, 1)) * 2) / 2;
                     if (size >= 7)
                         body += R"(<text class="velp-ht velp-ik" x=")" + fixed1(x + h / 2) + R"(" y=")" +
@@ -219,7 +220,7 @@ std::optional<FigureParts> side_by_side_bars(const FigureContext& fc, std::size_
     if (body.empty()) return std::nullopt;
     std::string title, lead;
     if (best.size() == 1) {
-        title = computed_heading(strip_parenthetical(series_label(fc.outputs, ShownOutput{numeric[best[0]].first->symbol, {}})));
+        title = computed_heading(strip_parenthetical(full_series_label(fc.outputs, ShownOutput{numeric[best[0]].first->symbol, {}})));
         lead = "The answer";
     } else {
         title = "The computed values side by side";
@@ -249,7 +250,7 @@ std::optional<FigureParts> object_output_bars(const FigureContext& fc, std::size
         const std::string y_label = series_label(fc.outputs, ShownOutput{o.symbol, {}});
         std::string body = bar_chart(categories, {bars}, {}, "", y_label, fc.heading);
         if (body.empty()) return std::nullopt;
-        const std::string name = strip_parenthetical(y_label);
+        const std::string name = strip_parenthetical(full_series_label(fc.outputs, ShownOutput{o.symbol, {}}));
         return FigureParts{computed_heading(name), std::move(body),
                            capitalize_first(name) + " for your inputs: " + listed + "."};
     }

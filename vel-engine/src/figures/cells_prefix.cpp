@@ -78,16 +78,16 @@ std::optional<FigureParts> prefix_line(SampleContext& ctx, const FigureContext& 
                            y_label, PlotMarker{true, static_cast<double>(n), *user}, "your full input", fc.heading, true,
                            false);
     if (parts.body.empty()) return std::nullopt;
-    const std::string plain = strip_parenthetical(y_label);
-    parts.title = shorten_text(plain, 50) + " for growing prefixes of " + t.symbol;
+    const std::string plain = strip_parenthetical(full_series_label(fc.outputs, shown));
+    parts.title = title_name(plain, 50) + " for growing prefixes of " + t.symbol;
     parts.caption = capitalize_first(plain) + " for the first 1, 2, ... letters of " + t.symbol +
                     "; the last point is your full input (" + shown_output_name(shown) + " = " +
-                    format_general(*user, 4) + ").";
+                    answer_number(*user, 4) + ").";
     return parts;
 }
 
 std::optional<FigureParts> prefix_grid(SampleContext& ctx, const FigureContext& fc, const TextInput& t,
-                                       const TextInput& u, const ShownOutput& shown, const std::string& y_label) {
+                                       const TextInput& u, const ShownOutput& shown) {
     const std::size_t k = static_cast<std::size_t>(std::sqrt(static_cast<double>(samples_left(ctx))));
     if (k < 3) return std::nullopt;
     const std::size_t m = std::min<std::size_t>(k, 10);
@@ -116,8 +116,8 @@ std::optional<FigureParts> prefix_grid(SampleContext& ctx, const FigureContext& 
     if (finite < 4) return std::nullopt;
     FigureParts parts;
     parts.body = cell_grid(cells, prefix_labels(row_lengths, t.text), prefix_labels(column_lengths, u.text), fc.heading);
-    const std::string plain = strip_parenthetical(y_label);
-    parts.title = shorten_text(plain, 50) + " for the prefixes of " + t.symbol + " and " + u.symbol;
+    const std::string plain = strip_parenthetical(full_series_label(fc.outputs, shown));
+    parts.title = title_name(plain, 50) + " for the prefixes of " + t.symbol + " and " + u.symbol;
     parts.caption = "Each cell: " + lowercase_leading_word(plain) + " for the first letters of " + t.symbol +
                     " (row, its last letters shown) and of " + u.symbol +
                     " (column); the bottom-right cell is your full input.";
@@ -139,7 +139,7 @@ std::optional<FigureParts> matrix_cells_figure(const FigureContext& fc) {
         FigureParts parts;
         parts.body = cell_grid(*rows, row_labels, column_labels, fc.heading);
         const std::string label = o.meaning.empty() ? o.symbol : o.meaning;
-        parts.title = computed_heading(shorten_text(label, 60)) + " (" + std::to_string(r) + " x " + std::to_string(c) + ")";
+        parts.title = computed_heading(title_name(label, 60)) + " (" + std::to_string(r) + " x " + std::to_string(c) + ")";
         parts.caption = "Each cell is one entry of " + o.symbol +
                         " for your inputs (row by row; shade by size and sign).";
         return parts;
@@ -220,7 +220,7 @@ std::optional<FigureParts> prefix_figure(SampleContext& ctx, const FigureContext
     const ShownOutput& shown = fc.shown[0];
     const std::string y_label = series_label(fc.outputs, shown);
     if (texts.size() == 1) return prefix_line(ctx, fc, texts[0], shown, y_label);
-    return prefix_grid(ctx, fc, texts[0], texts[1], shown, y_label);
+    return prefix_grid(ctx, fc, texts[0], texts[1], shown);
 }
 
 }  // namespace vel

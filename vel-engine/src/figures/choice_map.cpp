@@ -99,15 +99,17 @@ std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureCo
 
         const std::string y_label = series_label(fc.outputs, shown);
         const std::string meaning = shorten_text(figure_meaning(info->meaning), 50);
+        const std::string name = strip_parenthetical(full_series_label(fc.outputs, shown));
+        const std::string name_unit = shown.entry ? std::string() : output_unit(fc.outputs, shown.symbol);
         std::string body = bar_chart_single(info->choices, BarSeries{"", values}, highlighted, capitalize_first(meaning),
                                             y_label, fc.heading);
         if (body.empty()) continue;
         std::string listed;
         for (const std::string& s : sample_labels(info->choices, values)) listed += (listed.empty() ? "" : "; ") + s;
-        return FigureParts{shorten_text(strip_parenthetical(y_label), 60) + " for each choice of " +
-                               lowercase_leading_word(meaning),
+        return FigureParts{title_name(name, 60, name_unit) + " for each choice of " +
+                               lowercase_leading_word(title_name(figure_meaning(info->meaning), 50)),
                            std::move(body),
-                           capitalize_first(strip_parenthetical(y_label)) + " for every choice of " + symbol +
+                           capitalize_first(name) + " for every choice of " + symbol +
                                ", every other input as you entered it (highlighted: your choice). " + listed + "."};
     }
     return std::nullopt;
@@ -185,7 +187,7 @@ std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureC
     for (std::size_t k = 0; k < categories.size(); ++k) legend.push_back({categories[k], std::string(PlotStyle::bar(k))});
     draw_legend(body, legend);
 
-    const std::string title_name = capitalize_first(output_title(fc.outputs, category_symbol));
+    const std::string mapped = capitalize_first(output_title(fc.outputs, category_symbol));
     const std::string a = param_label(first), c = param_label(second);
     // A yes-or-no output is counted by the cells that say yes: "Never sets for 50 of the
     // 11 x 11 combinations", the cells that say no being the others that answer.
@@ -197,8 +199,8 @@ std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureC
         counted = static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [&](const Cell& cell) { return cell.category == yes; }));
         if (cells.size() > counted) others = " (" + std::to_string(cells.size() - counted) + " say no)";
     }
-    return FigureParts{shorten_text(title_name, 50) + " over " + a + " and " + c, std::move(body),
-                       title_name + " for " + combinations(counted, xs.size(), ys.size()) + " of " + a + " and " + c + others +
+    return FigureParts{title_name(mapped, 50) + " over " + a + " and " + c, std::move(body),
+                       mapped + " for " + combinations(counted, xs.size(), ys.size()) + " of " + a + " and " + c + others +
                            " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
                            user_category_text(fc.outputs, category_symbol).value_or("") +
                            ". Blank cells admit no answer."};

@@ -40,21 +40,9 @@ double number_value(const Json& number) {
 }
 
 // Six significant digits, or more where six would carry the value across a whole number
-// it does not reach: 23.9999976 hours is not "24" (the next day), nor 0.9999999 "1".
-// Below 100000 six digits leave room for decimals, so a whole number there is a carry;
-// from there on six digits show no decimals for any value, and the rounding stays. Fifteen
-// digits at most: a value that still carries there (2.9999999999999996) is that number but
-// for a few units in the last place of its double.
-std::string general_text(double x) {
-    std::string text = format_general(x, 6);
-    if (!std::isfinite(x) || std::fabs(x) >= 1e5) return text;
-    for (unsigned digits = 7; digits <= 15; ++digits) {
-        const std::optional<double> shown = decimal_to_f64(text);
-        if (!shown || std::trunc(*shown) == std::trunc(x)) break;
-        text = format_general(x, digits);
-    }
-    return text;
-}
+// it does not reach: 23.9999976 hours is not "24" (the next day), nor 0.9999999 "1". The
+// figures write their numbers by the same rule.
+std::string general_text(double x) { return answer_number(x, 6); }
 
 std::optional<std::string> number_text(const Json& number) {
     const std::string& t = number.number_text();

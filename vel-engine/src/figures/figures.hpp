@@ -322,13 +322,37 @@ std::string truncate_front(std::string_view text, std::size_t n);
 std::optional<FigureParts> side_by_side_bars(const FigureContext& fc, std::size_t minimum);
 std::optional<FigureParts> object_output_bars(const FigureContext& fc, std::size_t minimum);
 
+// ---- numbers of an answer --------------------------------------------------------------
+
+// What a count of days turns over at: a Julian date at every half (its day begins at noon,
+// so x.5 is midnight), a modified Julian date at every whole number.
+enum class DayCount { none, julian, modified_julian };
+// The day count a meaning names: "Julian date", "Julian day count" count from noon,
+// "modified Julian date" from midnight; none for any other meaning.
+DayCount day_count(std::string_view meaning);
+// x with `digits` significant digits, or with as many more as keep the text on the side of
+// every boundary x is on: the whole numbers, where `digits` leave room for decimals (a time
+// of day of 23.99999 h is not "24", an angle of 359.994 not "360", 0.9999999 not "1"), and
+// the day boundaries of a day count at any size. The card, the explanations and every
+// figure write an answer's numbers by this rule.
+std::string answer_number(double x, unsigned digits, DayCount days = DayCount::none);
+// `text`, x written with `digits` significant digits (perhaps trailing zeros dropped),
+// given more digits where it crosses a boundary x does not.
+std::string keep_sides(double x, std::string text, unsigned digits, DayCount days);
+
 // ---- figure texts ----------------------------------------------------------------------
 
-// "S = v unit"; a number is written within `tolerance` of its value (4 digits when 0).
+// "S = v unit"; a number is written within `tolerance` of its value (4 digits when 0), on
+// the side of every boundary it is on (a Julian date on its day, for an output whose
+// meaning names one).
 std::optional<std::string> value_caption(const SampleOutput& output, double tolerance = 0);
 // The text of x with the fewest significant digits, at least 4, that lies within
-// `tolerance` of it (4 digits when the tolerance is 0 or not finite).
-std::string precise_text(double x, double tolerance);
+// `tolerance` of it (4 digits when the tolerance is 0 or not finite), and on the side of
+// every boundary x is on (answer_number).
+std::string precise_text(double x, double tolerance, DayCount days = DayCount::none);
+// The same text as read against the axis alone, before any digits are added for a boundary:
+// how closely the other values beside it are to be written.
+std::string axis_reading_text(double x, double tolerance);
 // How far a value written beside an axis may stray from itself: under 1% of the axis (of
 // its decades on a logarithmic axis).
 double reading_tolerance(const Axis& axis, double value);
@@ -339,6 +363,16 @@ std::string complex_text(double re, double im);
 std::string shorten_text(std::string_view text, std::size_t n);
 std::optional<std::string> input_value_text(const InputValue& value);
 std::string series_label(const SampleOutputs& outputs, const ShownOutput& shown);
+// The series label with the output's meaning whole, for titles and sentences that cut it
+// their own way.
+std::string full_series_label(const SampleOutputs& outputs, const ShownOutput& shown);
+// The unit of the first output with that symbol; empty when there is none.
+std::string output_unit(const SampleOutputs& outputs, std::string_view symbol);
+// A name as a figure's title holds it in at most `limit` characters: without any
+// parenthetical note that names a unit or scale other than `axis_unit` (the unit of the
+// axis the name stands for), then whole when it fits; else without its notes, the last
+// first; else cut after a whole word with "...". A note is dropped whole, never cut.
+std::string title_name(std::string_view name, std::size_t limit, std::string_view axis_unit = {});
 std::string capitalize_first(std::string_view text);
 std::string lowercase_first(std::string_view text);
 std::string strip_parenthetical(std::string_view text);

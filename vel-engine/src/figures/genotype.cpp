@@ -76,7 +76,9 @@ std::vector<FigureParts> genotype_figures(SampleContext& ctx, const FigureContex
     const std::optional<double> u = shown_output_value(fc.outputs, plotted);
     const std::string label = series_label(fc.outputs, plotted);
     const std::string short_label = strip_parenthetical(label);
-    const std::string u_text = u ? format_general(*u, 4) : std::string();
+    const std::string whole_name = strip_parenthetical(full_series_label(fc.outputs, plotted));
+    const std::string name_unit = plotted.entry ? std::string() : output_unit(fc.outputs, plotted.symbol);
+    const std::string u_text = u ? answer_number(*u, 4) : std::string();
     const std::string name = shown_output_name(plotted);
     auto value_of = [&](const InputList& sample) -> std::optional<double> {
         auto answer = eval_sample(ctx, sample);
@@ -107,7 +109,7 @@ std::vector<FigureParts> genotype_figures(SampleContext& ctx, const FigureContex
             FigureParts parts;
             parts.body = bar_chart(categories, {series}, highlighted, "Genotype of one gene of " + last.symbol, label,
                                    fc.heading);
-            parts.title = shorten_text(capitalize_first(short_label), 50) + " for each genotype of each gene of " +
+            parts.title = title_name(capitalize_first(whole_name), 50, name_unit) + " for each genotype of each gene of " +
                           last.symbol;
             parts.caption = "Each bar: " + lowercase_leading_word(short_label) + " with one gene of " + last.symbol +
                             " changed to the genotype under it, every other gene and input as you entered them. "
@@ -143,7 +145,7 @@ std::vector<FigureParts> genotype_figures(SampleContext& ctx, const FigureContex
             for (const std::string& t : column_types) column_labels.push_back(b.symbol + " " + t);
             FigureParts parts;
             parts.body = cell_grid(cells, row_labels, column_labels, fc.heading);
-            parts.title = shorten_text(capitalize_first(short_label), 40) + " for every genotype of the first gene of " +
+            parts.title = title_name(capitalize_first(whole_name), 40, name_unit) + " for every genotype of the first gene of " +
                           a.symbol + " and " + b.symbol;
             parts.caption = "Each cell: " + lowercase_leading_word(short_label) + " with the first gene of " + a.symbol +
                             " (row) and of " + b.symbol +

@@ -157,7 +157,7 @@ std::optional<FigureParts> network_figure(const FigureContext& fc) {
                 for (const Json& e : items) {
                     auto x = json_finite(e);
                     if (!x) break;
-                    texts.push_back(format_general(*x, 3));
+                    texts.push_back(answer_number(*x, 3));
                 }
                 if (texts.size() == n) {
                     node_values.emplace(o.symbol, std::move(texts));

@@ -12,7 +12,8 @@
 namespace vel {
 namespace {
 
-std::string fg(double x) { return format_general(x, 4); }
+// Coordinates of an answer, or of the user's own vectors, by the answer's rule.
+std::string fg(double x) { return answer_number(x, 4); }
 
 // A side whose ends meet or whose width is not finite is widened by 1, or by a tenth of
 // its lower end's magnitude.

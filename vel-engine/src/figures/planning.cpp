@@ -3,6 +3,8 @@
 // tried until four figures exist.
 #include "figures/kinds.hpp"
 
+#include "runtime/runtime.hpp"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -76,7 +78,7 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
     for (const SampleOutput& o : outputs)
         if (o.symbol == precise && tolerance > 0)
             if (auto x = json_finite(o.value); x && *x != 0)
-                relative = std::min(tolerance, last_place(precise_text(*x, tolerance)) / 2) / std::fabs(*x);
+                relative = std::min(tolerance, last_place(axis_reading_text(*x, tolerance)) / 2) / std::fabs(*x);
     auto caption_of = [&](const SampleOutput& o) {
         double t = o.symbol == precise ? tolerance : 0;
         if (o.symbol != precise && relative > 0)
@@ -133,6 +135,18 @@ std::string heading_text(const SampleOutputs& outputs, const std::string& primar
     return fitted;
 }
 
+// An input as the user typed it, cut to 28 characters; a number typed with more digits
+// than that is written with the fewest that read back to the same value, and keeps its unit
+// and direction whole ("33.900000000000000000001 deg S" is "33.9 deg S", not "33.90...").
+std::string typed_text(const std::string& text) {
+    if (char_count(text) <= 28) return text;
+    const auto read = read_number_unit(text);
+    if (read && read->second.empty()) return float_text_short(read->first);
+    if (read && char_count(read->second) <= 24 && parse_unit_text(split_direction(read->second).first))
+        return float_text_short(read->first) + " " + read->second;
+    return shorten_text(text, 28);
+}
+
 std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {
     std::vector<InputInfo> infos;
     if (const Procedure* p = find_capability(model.procedures, key)) {
@@ -178,7 +192,7 @@ std::string inputs_sentence(const InputList& inputs) {
     for (std::size_t i = 0; i < inputs.size() && i < 8; ++i) {
         if (i) listed += ", ";
         auto text = input_value_text(inputs[i].second);
-        listed += inputs[i].first + " = " + (text ? shorten_text(*text, 28) : std::string("(list)"));
+        listed += inputs[i].first + " = " + (text ? typed_text(*text) : std::string("(list)"));
     }
     return " Your inputs: " + listed + ".";
 }

@@ -98,8 +98,15 @@ FigureParts pair_form(const FigureContext& fc, const Sequence& x, const std::vec
         for (std::size_t k = 0; k < ys.size(); ++k) legend.push_back(LegendEntry{names[k], std::string(PlotStyle::bar(k))});
         draw_legend(body, legend);
     }
-    parts.title = shorten_text(strip_parenthetical(y_label), 50) + " against " +
-                  lowercase_leading_word(shorten_text(strip_parenthetical(x_label), 50));
+    parts.title =
+        (ys.size() == 1 ? title_name(strip_parenthetical(full_series_label(
+                                         fc.outputs, ShownOutput{ys[0]->output->symbol, std::nullopt})),
+                                     50, ys[0]->output->unit)
+                        : y_label) +
+        " against " +
+        lowercase_leading_word(title_name(
+            strip_parenthetical(full_series_label(fc.outputs, ShownOutput{x.output->symbol, std::nullopt})), 50,
+            x.output->unit));
     parts.caption = "The computed " + join_texts(names, " and ") + " plotted against " + x.output->symbol + " (" +
                     std::to_string(x.values.size()) + " points, from your inputs).";
     return parts;
@@ -153,9 +160,11 @@ FigureParts entry_form(const FigureContext& fc, const std::vector<Sequence>& seq
         parts.body = line_plot(series, {}, "Entry", 1, static_cast<double>(n), y_label, PlotMarker{}, "", fc.heading,
                                true, false);
     }
-    parts.title = group.size() == 1 ? computed_heading(strip_parenthetical(y_label)) : "The computed " + join_texts(names, ", ");
+    parts.title = group.size() == 1 ? computed_heading(strip_parenthetical(
+                                          full_series_label(fc.outputs, ShownOutput{s.output->symbol, std::nullopt})))
+                                    : "The computed " + join_texts(names, ", ");
     std::vector<std::string> listed;
-    for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(format_general(s.values[i], 4));
+    for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(answer_number(s.values[i], 4));
     parts.caption = "Every entry of " + join_texts(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
                     " entries" + (group.size() > 1 ? ", " + s.output->symbol + " first" : std::string()) + ": " +
                     join_texts(listed, ", ") + (n >= 9 ? ", ..." : "") + ").";

@@ -5,6 +5,8 @@
 #include "figures/figures.hpp"
 
 #include "num/num.hpp"
+#include "num/text.hpp"
+#include "runtime/runtime.hpp"
 
 #include <algorithm>
 #include <array>
@@ -335,6 +337,34 @@ double between(double a, double b, double f, bool log) {
     return a + f * (b - a);
 }
 
+// The user's own value of a parameter as they typed it: the number of a whole input, as
+// written before its unit, when it reads as the value swept round (its unit and direction
+// are the axis's); else `fallback`, or the shortest text that reads back as the value
+// itself, whichever is nearer, so that any other text gives the same answer.
+std::string user_value_text(const FigureContext& fc, const CandidateParam& c, const std::string& fallback) {
+    const double u = c.value;
+    if (!c.entry_form && !c.text && fc.user_inputs)
+        for (const auto& [symbol, value] : *fc.user_inputs) {
+            if (symbol != c.symbol) continue;
+            const std::optional<std::string> typed = input_value_text(value);
+            if (!typed) break;
+            const auto read = read_number_unit(*typed);
+            if (!read || read->first != u || (!c.integer && read->second != c.written_unit)) break;
+            // Read as read_number_unit reads it: a minus sign typed as U+2212 is "-".
+            std::string number(trim_white_space(*typed));
+            for (std::size_t at; (at = number.find("\xE2\x88\x92")) != std::string::npos;) number.replace(at, 3, "-");
+            if (number.size() < read->second.size()) break;
+            number.resize(number.size() - read->second.size());
+            number = std::string(trim_white_space(number));
+            if (!number.empty() && char_count(number) <= 24) return number;
+            break;
+        }
+    const std::string own = float_text_short(u);
+    return std::fabs(std::strtod(own.c_str(), nullptr) - u) <= std::fabs(std::strtod(fallback.c_str(), nullptr) - u)
+               ? own
+               : fallback;
+}
+
 }  // namespace
 
 std::string your(std::string_view label) {
@@ -451,10 +481,11 @@ std::string input_name(const CandidateParam& c) {
 
 std::string param_axis_label(const CandidateParam& c) {
     const std::string name = input_name(c);
-    if (!unit_shown(c.display_unit) || name.ends_with(" in " + c.display_unit)) return shorten_text(capitalize_first(name), 52);
+    // Cut as a title is: after a word, a note dropped whole rather than cut into.
+    if (!unit_shown(c.display_unit) || name.ends_with(" in " + c.display_unit)) return title_name(capitalize_first(name), 52);
     // A label that ends in its own parenthetical (a note) gives way to the unit the axis is
     // drawn in: "Distance (pc, ly, m ...)" in m reads "Distance (m)".
-    return shorten_text(capitalize_first(strip_parenthetical(name)), 52) + " (" + c.display_unit + ")";
+    return title_name(capitalize_first(strip_parenthetical(name)), 52, c.display_unit) + " (" + c.display_unit + ")";
 }
 
 std::string output_title(const SampleOutputs& outputs, std::string_view symbol) {
@@ -802,22 +833,22 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     const double x_tolerance = axis_usable(axes.x) ? reading_tolerance(axes.x, u) : 0;
     const double y_tolerance = marker.present && axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *y_u) : 0;
     auto x_text = [&](double x) { return precise_text(x, x_tolerance); };
-    // The user's own value is written with its digits, not rounded to the axis: a Julian date
-    // 2305000.5 read as 2305000 names another day. Twelve digits drop the noise of a unit
-    // conversion (20 deg through radians) and keep every digit a person types.
-    const std::string user_text = [&] {
-        const std::string read = x_text(u);
-        const std::string own = format_general(u, 12);
-        return std::fabs(std::strtod(own.c_str(), nullptr) - u) <= std::fabs(std::strtod(read.c_str(), nullptr) - u)
-                   ? own
-                   : read;
-    }();
-    const std::string y_text = y_u ? precise_text(*y_u, y_tolerance) : std::string();
+    // The user's own value is written as typed, with its unit and direction ("33.9 deg S"),
+    // never rounded to the axis: a Julian date 2460676.4999999 read as 2460676.5 names
+    // another day.
+    const std::string user_text = user_value_text(fc, c, x_text(u));
+    const std::string unit_part = unit_shown(c.display_unit) ? " " + c.display_unit : std::string();
+    // The value the marker marks keeps to the side of every boundary it is on: a sidereal
+    // time of 23.99999 h is not "24", a Julian date keeps to its day.
+    const DayCount y_days = c.shown.empty() || c.shown[0].entry ? DayCount::none
+                                                                 : day_count(output_title(fc.outputs, c.shown[0].symbol));
+    const std::string y_text = y_u ? precise_text(*y_u, y_tolerance, y_days) : std::string();
     const std::string heading = marker.present && !c.shown[0].entry
                                     ? figure_heading(fc, c.shown[0].symbol, y_tolerance)
                                     : fc.heading;
-    const std::string marker_label = marker.present ? first_name + " = " + y_text + " at " + label + " = " + user_text
-                                                    : your(label) + " = " + user_text;
+    const std::string marker_label = marker.present
+                                         ? first_name + " = " + y_text + " at " + label + " = " + user_text + unit_part
+                                         : your(label) + " = " + user_text + unit_part;
 
     auto base_unit = [&](const std::string& symbol) -> std::string {
         for (const SampleOutput& o : fc.outputs)
@@ -845,16 +876,19 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     if (body.empty()) return std::nullopt;
     breaks.insert(breaks.begin(), unjoined.begin(), unjoined.end());
 
-    std::string name;
-    if (!flat && !c.shown.empty())
-        name = series_label(fc.outputs, c.shown[0]);
-    else if (c.category)
-        name = output_title(fc.outputs, *c.category);
-    const std::string title = capitalize_first(shorten_text(strip_parenthetical(name), 60)) + " as " +
-                              lowercase_leading_word(shorten_text(input_name(c), 50)) + " varies";
+    // What is plotted, named in full: the title cuts it its own way, between words and
+    // never inside a note; the caption keeps it whole.
+    std::string name, name_unit;
+    if (!flat && !c.shown.empty()) {
+        name = strip_parenthetical(full_series_label(fc.outputs, c.shown[0]));
+        if (!c.shown[0].entry) name_unit = output_unit(fc.outputs, c.shown[0].symbol);
+    } else if (c.category) {
+        name = strip_parenthetical(output_title(fc.outputs, *c.category));
+    }
+    const std::string title = capitalize_first(title_name(name, 60, name_unit)) + " as " +
+                              lowercase_leading_word(title_name(input_name(c), 50, c.display_unit)) + " varies";
 
-    const std::string unit_part = unit_shown(c.display_unit) ? " " + c.display_unit : std::string();
-    std::string caption = capitalize_first(strip_parenthetical(name)) + " as " + label + " runs from " + x_text(x_min) +
+    std::string caption = capitalize_first(name) + " as " + label + " runs from " + x_text(x_min) +
                           " to " + x_text(x_max) + unit_part + ", every other input as you entered it (" +
                           std::to_string(valid.size()) + " solutions).";
     const std::size_t invalid_kept =

@@ -3,6 +3,7 @@
 // whoever puts a result into SVG passes it through xml_escape.
 #include "figures/figures.hpp"
 
+#include "engine/units.hpp"
 #include "num/num.hpp"
 #include "num/text.hpp"
 #include "runtime/runtime.hpp"
@@ -108,7 +109,8 @@ bool form_note(std::string_view raw) {
     return true;
 }
 
-std::string fg(double x) { return format_general(x, 4); }
+// Every number these texts write is a value of an answer (or of a sample's answer).
+std::string fg(double x) { return answer_number(x, 4); }
 
 bool unit_shown(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
@@ -184,8 +186,12 @@ std::string complex_text(double re, double im) {
     return fg(re) + (im < 0 ? " - " : " + ") + fg(std::fabs(im)) + "i";
 }
 
-std::string precise_text(double x, double tolerance) {
-    if (!(tolerance > 0) || !std::isfinite(tolerance) || !std::isfinite(x) || x == 0) return fg(x);
+namespace {
+
+// The fewest significant digits, at least 4, that write x within `tolerance` of itself, and
+// that text; 4 digits when the tolerance is 0 or not finite.
+std::pair<std::string, unsigned> reading_text(double x, double tolerance) {
+    if (!(tolerance > 0) || !std::isfinite(tolerance) || !std::isfinite(x) || x == 0) return {format_general(x, 4), 4};
     auto within = [&](const std::string& text) { return std::fabs(std::strtod(text.c_str(), nullptr) - x) < tolerance; };
     // A large value read against a narrow axis (a Julian date on an axis of days) is written
     // out in full, 2440419 rather than 2.44e+06 or 2.4404e+06: its last digits are the ones
@@ -194,14 +200,23 @@ std::string precise_text(double x, double tolerance) {
     if (exponent >= 4 && exponent <= 12 && tolerance < std::pow(10.0, exponent - 3))
         for (int digits = exponent + 1; digits < 17; ++digits) {
             std::string text = format_general(x, digits);
-            if (within(text)) return text;
+            if (within(text)) return {std::move(text), static_cast<unsigned>(digits)};
         }
     for (int digits = 4; digits < 17; ++digits) {
         std::string text = format_general(x, digits);
-        if (within(text)) return text;
+        if (within(text)) return {std::move(text), static_cast<unsigned>(digits)};
     }
-    return format_general(x, 17);
+    return {format_general(x, 17), 17};
 }
+
+}  // namespace
+
+std::string precise_text(double x, double tolerance, DayCount days) {
+    auto [text, digits] = reading_text(x, tolerance);
+    return keep_sides(x, std::move(text), digits, days);
+}
+
+std::string axis_reading_text(double x, double tolerance) { return reading_text(x, tolerance).first; }
 
 double reading_tolerance(const Axis& axis, double value) {
     constexpr double share = 0.0099;
@@ -211,7 +226,7 @@ double reading_tolerance(const Axis& axis, double value) {
 
 std::optional<std::string> value_caption(const SampleOutput& o, double tolerance) {
     const std::string unit = unit_shown(o.unit) ? " " + o.unit : std::string();
-    if (auto x = json_finite(o.value)) return o.symbol + " = " + precise_text(*x, tolerance) + unit;
+    if (auto x = json_finite(o.value)) return o.symbol + " = " + precise_text(*x, tolerance, day_count(o.meaning)) + unit;
     if (auto c = complex_parts(o.value)) return o.symbol + " = " + complex_text(c->first, c->second);
     if (o.value.is_array() && !o.value.items().empty() && o.value.items().size() <= 400) {
         if (auto numbers = finite_number_list(o.value.items())) {
@@ -257,7 +272,9 @@ std::optional<std::string> input_value_text(const InputValue& value) {
     return std::nullopt;
 }
 
-std::string series_label(const SampleOutputs& outputs, const ShownOutput& shown) {
+namespace {
+
+std::string labelled(const SampleOutputs& outputs, const ShownOutput& shown, std::size_t limit) {
     const std::string entry = shown.entry ? ", entry " + std::to_string(*shown.entry + 1) : std::string();
     std::string source = shown.symbol;
     std::string unit;
@@ -267,7 +284,23 @@ std::string series_label(const SampleOutputs& outputs, const ShownOutput& shown)
         if (unit_shown(o.unit)) unit = " (" + o.unit + ")";
         break;
     }
-    return shorten_text(capitalize_first(source), 48) + entry + unit;
+    // A label is cut as a title is: after a word, a note dropped whole.
+    const std::string name = capitalize_first(source);
+    return (limit == std::string::npos ? name : title_name(name, limit)) + entry + unit;
+}
+
+}  // namespace
+
+std::string series_label(const SampleOutputs& outputs, const ShownOutput& shown) { return labelled(outputs, shown, 48); }
+
+std::string full_series_label(const SampleOutputs& outputs, const ShownOutput& shown) {
+    return labelled(outputs, shown, std::string::npos);
+}
+
+std::string output_unit(const SampleOutputs& outputs, std::string_view symbol) {
+    for (const SampleOutput& o : outputs)
+        if (o.symbol == symbol) return o.unit;
+    return {};
 }
 
 std::string capitalize_first(std::string_view text) { return change_first(text, true); }
@@ -333,8 +366,111 @@ std::string figure_meaning(std::string_view meaning) {
     return kept.empty() ? head : head + " (" + kept + ")";
 }
 
+namespace {
+
+// A parenthetical note of a name: from the blank before its "(" to just after the ")" that
+// closes it, where the name ends or goes on after a blank or a punctuation mark ("(D1/D2)^2"
+// is a formula, not a note).
+struct Note {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+std::vector<Note> notes_of(std::string_view t) {
+    std::vector<Note> notes;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != ' ' || t[i + 1] != '(') continue;
+        int depth = 0;
+        std::size_t j = i + 1;
+        for (; j < t.size(); ++j) {
+            if (t[j] == '(') ++depth;
+            if (t[j] == ')' && --depth == 0) break;
+        }
+        if (j >= t.size()) break;
+        const std::size_t end = j + 1;
+        if (end < t.size() && std::string_view(" ,;:.").find(t[end]) == std::string_view::npos) continue;
+        notes.push_back(Note{i, end});
+        i = end - 1;
+    }
+    return notes;
+}
+
+// The unit a word of a note names by itself ("degrees", "pi" as in pi/2), as a unit text.
+std::string_view unit_named(std::string_view word) {
+    static constexpr std::pair<std::string_view, std::string_view> names[] = {
+        {"degrees", "deg"},   {"degree", "deg"},       {"deg", "deg"},           {"radians", "rad"},
+        {"radian", "rad"},    {"rad", "rad"},          {"pi", "rad"},            {"\u03c0", "rad"},
+        {"hours", "h"},       {"hour", "h"},           {"arcseconds", "arcsec"}, {"arcsecond", "arcsec"},
+        {"arcsec", "arcsec"}, {"arcminutes", "arcmin"}, {"arcminute", "arcmin"}, {"arcmin", "arcmin"},
+    };
+    for (const auto& [name, unit] : names)
+        if (word == name) return unit;
+    return {};
+}
+
+// Whether a note names a unit or scale other than the one the axis is drawn in: "(pi/2 =
+// edge-on)" counts an inclination in radians, which an axis in degrees contradicts.
+bool note_contradicts(std::string_view note, std::string_view axis_unit) {
+    if (!unit_shown(axis_unit)) return false;
+    const auto axis = parse_unit_text(split_direction(axis_unit).first);
+    if (!axis) return false;
+    std::size_t i = 0;
+    while (i < note.size()) {
+        const auto letter = [&](std::size_t k) {
+            const unsigned char c = static_cast<unsigned char>(note[k]);
+            return std::isalpha(c) || c >= 0x80;
+        };
+        if (!letter(i)) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < note.size() && letter(i)) ++i;
+        const std::string_view named = unit_named(note.substr(start, i - start));
+        if (named.empty()) continue;
+        const auto unit = parse_unit(named);
+        if (unit && (unit->dim != axis->dim || std::fabs(unit->scale / axis->scale - 1) > 1e-9)) return true;
+    }
+    return false;
+}
+
+// The first `limit` characters of t, ending after a whole word, then "..."; a text that is
+// one long word is cut by characters.
+std::string cut_after_word(std::string_view t, std::size_t limit) {
+    if (char_count(t) <= limit) return std::string(t);
+    const std::size_t keep = limit >= 3 ? limit - 3 : 0;
+    std::size_t cut = 0;
+    for (std::size_t k = 0; k < keep && cut < t.size(); ++k) next_char(t, cut);
+    if (cut < t.size() && t[cut] != ' ') {
+        const std::size_t blank = cut == 0 ? std::string_view::npos : t.rfind(' ', cut - 1);
+        if (blank == std::string_view::npos || blank == 0) return shorten_text(t, limit);
+        cut = blank;
+    }
+    std::string_view head = t.substr(0, cut);
+    while (!head.empty() && std::string_view(" ,;:-(").find(head.back()) != std::string_view::npos) head.remove_suffix(1);
+    if (head.empty()) return shorten_text(t, limit);
+    return std::string(head) + "...";
+}
+
+}  // namespace
+
+std::string title_name(std::string_view name, std::size_t limit, std::string_view axis_unit) {
+    std::string text(name);
+    std::vector<Note> notes = notes_of(text);
+    for (std::size_t k = notes.size(); k-- > 0;)
+        if (note_contradicts(std::string_view(text).substr(notes[k].start, notes[k].end - notes[k].start), axis_unit))
+            text.erase(notes[k].start, notes[k].end - notes[k].start);
+    // Notes go whole, the last first, before a cut would fall inside one.
+    notes = notes_of(text);
+    while (char_count(text) > limit && !notes.empty()) {
+        text.erase(notes.back().start, notes.back().end - notes.back().start);
+        notes.pop_back();
+    }
+    return cut_after_word(text, limit);
+}
+
 std::string computed_heading(std::string_view text) {
-    const std::string c = shorten_text(text, 70);
+    const std::string c = title_name(text, 70);
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(c.data(), static_cast<int32_t>(c.size())));
     u.toLower(icu::Locale::getRoot());
     std::string lower;

@@ -10,7 +10,7 @@
 namespace vel {
 namespace {
 
-std::string value_text(double v) { return xml_escape(format_general(v, 4)); }
+std::string value_text(double v) { return xml_escape(answer_number(v, 4)); }
 
 void rect(std::string& body, std::string_view cls, double x, double y, double w, double h) {
     body += "<rect class=\"";

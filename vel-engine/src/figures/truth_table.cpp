@@ -11,7 +11,7 @@
 namespace vel {
 namespace {
 
-std::string fg(double x) { return format_general(x, 4); }
+std::string fg(double x) { return answer_number(x, 4); }
 
 // A boolean reads as 1 or 0, a finite number as itself; anything else has no value.
 std::optional<double> logic_value(const Json& value) {
