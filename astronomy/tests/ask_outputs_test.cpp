@@ -127,7 +127,16 @@ TEST(AskOutputs, NoOutputHoldingTheAskedWordsIsSaid) {
     const std::string at_rising = std::string("the asked 'hour angle at rising'") + results;
     const std::string rising = std::string("the asked 'rising hour angle'") + results;
     const std::string of_a_star = std::string("the asked 'hour angle of a star at rising'") + results;
+    const std::string of_rising = std::string("the asked 'hour angle of rising'") + results;
     const Refused cases[] = {
+        // "of rising" fills the slot of "at setting" as "at rising" does; the planet's
+        // semi-amplitude is no result beside the star's (the planet named by an input's
+        // meaning, "planet mass").
+        {"What is the hour angle of rising of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
+         of_rising.c_str()},
+        {"What is the radial velocity semi-amplitude of the planet for M_star = 1 Msun, m_p = 1 Mjup, P = 4 d?",
+         "radial_velocity_semi_amplitude",
+         "the asked 'radial velocity semi-amplitude of the planet' is none of the results K, a and a_au"},
         {"What is the hour angle at rising of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
          at_rising.c_str()},
         {"What is the rising hour angle of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
@@ -139,6 +148,37 @@ TEST(AskOutputs, NoOutputHoldingTheAskedWordsIsSaid) {
         EXPECT_TRUE(refuses(c)) << c.question;
         EXPECT_EQ(write_json(*ask(c.question).find("target")), "null") << c.question;
     }
+}
+
+// A unit the question asks its result in: the output given in it, a result whose own unit
+// has its dimension (shown with that unit), or no answer, for a number in another unit
+// would be another value. Values: parallax distance 1 pc = 3.26156 ly; astropy's flat
+// Lambda-CDM lookback time; 2 G M / c^2 in metres.
+TEST(AskOutputs, AResultIsAnsweredInTheUnitAskedOrNotAtAll) {
+    const Answered answered[] = {
+        {"What is the distance in light-years for a parallax of 1 arcsec?", "parallax_distance", "d_ly",
+         3.26156377716743},
+        {"What is the lookback time in Gyr to z = 0.1 for H0 = 70 and Om = 0.3?", "lookback_time", "t_L_Gyr",
+         1.3012975575448422},
+        {"What is the Schwarzschild radius in m for M = 10 Msun?", "schwarzschild_radius", "rs", 29532.5007610024946},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    const Refused refused[] = {
+        {"What is the distance in AU for a parallax of 1 arcsec?", "parallax_distance",
+         "the question asks for the result in AU, which d_pc is not given in"},
+        {"What is the distance in km for a parallax of 1 arcsec?", "parallax_distance",
+         "the question asks for the result in km, which d_pc is not given in"},
+        {"What is the total mass in kg for P = 1 yr, a1 = 0.4 AU, a2 = 0.6 AU?", "binary_star_masses",
+         "the question asks for the result in kg, which M_total_Msun is not given in"},
+        {"What is the lookback time in Myr to z = 0.1 for H0 = 70 and Om = 0.3?", "lookback_time",
+         "the question asks for the result in Myr, which t_L_Gyr is not given in"},
+        {"What is the radius in km of a star with L = 1 Lsun and T = 5772 K?", "stellar_radius",
+         "the question asks for the result in km, which R_Rsun is not given in"},
+        {"What is the angular separation in mas between ra1 = 10 deg, dec1 = 20 deg and ra2 = 10.0001 deg, dec2 = 20 "
+         "deg?",
+         "angular_separation", "the question asks for the result in mas, which sep_deg is not given in"},
+    };
+    for (const Refused& c : refused) EXPECT_TRUE(refuses(c)) << c.question;
 }
 
 // A symbol written before its value, a "/" inside a unit named after "in" or inside a

@@ -951,10 +951,13 @@ def mixed_output_questions():
         if not statements:
             continue
         for a, o in enumerate(outputs):
-            head, lead = [], ""
-            for word in re.findall(r"[A-Za-z][A-Za-z0-9'\-]*|\S", o["meaning"]):
+            head, lead, slot = [], "", False
+            said = re.findall(r"[A-Za-z][A-Za-z0-9'\-]*|\S", o["meaning"])
+            for at, word in enumerate(said):
                 if word.lower() in ("in", "as", "at", "of", "to", "for", "from", "with", "by", "on", "and", "or"):
                     lead = word.lower() if word.lower() in ("at", "of") else ""
+                    # A group of words ("at setting", not "at z") has others of its like.
+                    slot = at + 1 < len(said) and re.fullmatch(r"[A-Za-z]{3,}", said[at + 1]) is not None
                     break
                 if not re.fullmatch(r"[A-Za-z]{4,}", word) or word.lower() in PLAIN_WORDS:
                     break
@@ -976,9 +979,61 @@ def mixed_output_questions():
                     out.append(f"{p['name']}: what is the {w} {' '.join(head)} for {statements}?")
                     # The word in a group of the kind the output's own meaning has ("the hour
                     # angle at rising" beside "hour angle at setting").
+                    # The word in a group of the kind the output's own meaning has ("the hour
+                    # angle at rising" beside "hour angle at setting"), or of its like ("of
+                    # rising").
                     if lead:
-                        out.append(f"{p['name']}: what is the {' '.join(head)} {lead} {w} for {statements}?")
+                        for like in ("at", "of") if slot else (lead,):
+                            out.append(f"{p['name']}: what is the {' '.join(head)} {like} {w} for {statements}?")
     return out
+
+
+# Units a result may be asked in, by the words the outputs' meanings count in and the
+# dimension (as the pack writes a kind's exponents) they share.
+ASKED_UNITS = {
+    ("parsecs", "light-years", "kilometres", "astronomical units", "Mpc", "solar radii"):
+        (["0", "1", "0", "0", "0", "0", "0", "0"], ["AU", "km", "Mpc", "kpc", "pc", "ly", "Rsun"]),
+    ("Gyr", "years", "days"): (["0", "0", "1", "0", "0", "0", "0", "0"], ["Myr", "yr", "d", "s", "Gyr"]),
+    ("solar masses",): (["1", "0", "0", "0", "0", "0", "0", "0"], ["kg", "Mjup", "g"]),
+    ("degrees", "arcseconds", "arcminutes"): (["0", "0", "0", "0", "0", "0", "0", "1"], ["mas", "arcmin", "rad", "arcsec"]),
+}
+
+
+def asked_unit_questions():
+    """Questions that ask a capability's result in a unit none of its outputs is given in, its
+    worked example stated ("What is the distance in AU ...?" of a distance in parsecs). No
+    output counted in another unit may answer it; an output of a kind of that dimension is
+    shown with its own unit and is left out here."""
+    out = []
+    kinds = pack()["kinds"]
+    for p in pack()["procedures"]:
+        statements = " and ".join(f"{k} = {v}" for k, v in example_inputs(p).items())
+        if not statements:
+            continue
+        named = " ".join(o["meaning"].lower() + " " + o["symbol"].lower().replace("_", " ") for o in p["outputs"])
+        for o in p["outputs"]:
+            m = re.match(r"^([a-z][a-z -]*?) in (.+?)(?: \(.*)?$", o["meaning"])
+            if not m or o.get("kind") != "number":
+                continue
+            for words, (dim, units) in ASKED_UNITS.items():
+                if m.group(2) not in words:
+                    continue
+                if any(kinds.get(x.get("kind"), {}).get("dim") == dim for x in p["outputs"]):
+                    continue
+                for u in units:
+                    if not re.search(r"\b" + re.escape(u.lower()) + r"\b", named):
+                        out.append(f"{p['name']}: what is the {m.group(1)} in {u} for {statements}?")
+    return out
+
+
+_ASKED_UNITS = None
+
+
+def asked_units():
+    global _ASKED_UNITS
+    if _ASKED_UNITS is None:
+        _ASKED_UNITS = asked_unit_questions()
+    return _ASKED_UNITS
 
 
 _MIXED = None
@@ -1002,6 +1057,10 @@ def gen_ask(rng):
         # Asked words that no one output holds: answering another output is a wrong value
         # shown as right.
         return as_request({"op": "ask", "question": rng.choice(mixed_questions())}, True)
+    if rng.random() < 0.04 and asked_units():
+        # A result asked in a unit no output is given in: a number in another unit is
+        # another value.
+        return as_request({"op": "ask", "question": rng.choice(asked_units())}, True)
     if rng.random() < 0.2:
         base, signs, refuse = sign_words(rng, base)
     if r < 0.3:

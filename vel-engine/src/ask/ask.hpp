@@ -272,6 +272,10 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
                          std::vector<WordSet>* meaning_words);
 
+// The output is given in a unit the question names after "in": by the words of its
+// meaning ("in light-years") or by a part of its symbol ("au" of D_au).
+bool output_in_named_unit(const OutputSpec& output, Tokens tokens);
+
 // The words of what the question asks for: its asked phrase's head and the groups after it
 // ("altitude", "at upper culmination", "of a star"), up to the first group that states a
 // value; normalised, without stop words, data nouns and words like symbols.

@@ -256,6 +256,38 @@ bool group_lead(std::string_view w) {
     return w == "of" || w == "at" || w == "in" || w == "for" || w == "about" || w == "around";
 }
 
+// Groups that say which one of a quantity is meant: "at setting", "of rising", "for the
+// second burn" and "of the star" fill one slot; "in km" names a unit, "about the axis" a
+// place.
+int group_class(std::string_view lead) {
+    if (lead == "of" || lead == "at" || lead == "for") return 0;
+    if (lead == "in") return 1;
+    return 2;
+}
+
+// The groups of an output's meaning ("at setting" of "hour angle at setting (hours)"),
+// each as its class and its words, notes included; groups of no words are left out.
+std::vector<std::pair<int, std::vector<std::string>>> meaning_groups(const std::vector<QuestionToken>& t) {
+    std::vector<std::pair<int, std::vector<std::string>>> out;
+    bool open = false;
+    for (const QuestionToken& tok : t) {
+        if (tok.kind == 0 && group_lead(tok.lower)) {
+            out.emplace_back(group_class(tok.lower), std::vector<std::string>{});
+            open = true;
+            continue;
+        }
+        if (!open) continue;
+        if (tok.kind != 0) {
+            open = false;
+            continue;
+        }
+        const std::string n = normalize_word(without_apostrophes(tok.lower));
+        if (!filtered(n) && !symbol_like(tok.lower)) out.back().second.push_back(n);
+    }
+    std::erase_if(out, [](const auto& g) { return g.second.empty(); });
+    return out;
+}
+
 // One group of the asked phrase: its words of meanings (normalised, without stop words,
 // data nouns and symbol-like words), the tokens it spans, the word that opens it ("at",
 // "of"; none for the head) and whether an article "a" or "an" follows that word.
@@ -406,27 +438,58 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
         }
     }
 
+    // Every word the question's groups and head say: a slot of an output's meaning whose
+    // words are all said is the question's own.
+    WordSet said;
+    for (const AskedGroup& group : groups)
+        for (const std::string& w : group.words) insert_word(said, w);
+    // The words the capability writes anywhere, its inputs' meanings included ("the planet"
+    // of a planet's mass): a group of them names one of its own things.
+    std::optional<WordSet> own;
+    auto capability_words = [&](const std::vector<std::string>& words) {
+        if (!own) {
+            own.emplace();
+            for (const WordSet& set : held)
+                for (const std::string& w : set) insert_word(*own, w);
+            for (const InputSpec& input : p.inputs)
+                for (std::string& w : content_words(input.meaning)) insert_word(*own, std::move(w));
+        }
+        return holds_all(*own, words);
+    };
+
     std::vector<std::string> leads;  // the kinds of group that chose among the outputs
     for (std::size_t g = 1; g < groups.size(); ++g) {
         const AskedGroup& group = groups[g];
-        if (group.words.empty() || group.indefinite ||
-            std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, group.words); }))
-            continue;
-        std::vector<std::size_t> holding;
-        for (std::size_t o : left)
-            if (holds_all(held[o], group.words)) holding.push_back(o);
-        if (!holding.empty()) {
-            if (holding.size() < left.size()) told.decided = true;
-            left = std::move(holding);
-            leads.push_back(group.lead);
-            continue;
+        if (group.words.empty() || group.indefinite) continue;
+        const bool some_hold = std::ranges::any_of(held, [&](const WordSet& set) { return holds_all(set, group.words); });
+        if (some_hold) {
+            std::vector<std::size_t> holding;
+            for (std::size_t o : left)
+                if (holds_all(held[o], group.words)) holding.push_back(o);
+            if (!holding.empty()) {
+                if (holding.size() < left.size()) told.decided = true;
+                left = std::move(holding);
+                leads.push_back(group.lead);
+                continue;
+            }
         }
         if (std::ranges::find(leads, group.lead) != leads.end()) continue;
-        const bool same_kind = std::ranges::any_of(left, [&](std::size_t o) {
-            return std::ranges::any_of(m.tokens[o],
-                                       [&](const QuestionToken& t) { return t.kind == 0 && t.lower == group.lead; });
+        if (!some_hold && !capability_words(group.words)) continue;
+        // The group fills a slot that a remaining output fills otherwise: one its meaning
+        // opens with the same word ("hour angle at rising" against "hour angle at setting"),
+        // or one of its like that the question does not say ("hour angle of rising",
+        // "semi-amplitude of the planet" against "semi-amplitude of the star"; a slot the
+        // question says already is no other one: "speed at periapsis of the orbit").
+        const int kind = group_class(group.lead);
+        const bool other_slot = std::ranges::any_of(left, [&](std::size_t o) {
+            if (std::ranges::any_of(m.tokens[o],
+                                    [&](const QuestionToken& t) { return t.kind == 0 && t.lower == group.lead; }))
+                return true;
+            return std::ranges::any_of(meaning_groups(m.tokens[o]), [&](const auto& slot) {
+                return slot.first == kind && !holds_all(said, slot.second);
+            });
         });
-        if (same_kind) return none_left(group.last);
+        if (other_slot) return none_left(group.last);
     }
     if (!told.decided) return told;
     told.outputs.clear();
@@ -565,6 +628,10 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
         out.push_back({i + 1, unit->tokens_used, unit->unit});
     }
     return out;
+}
+
+bool output_in_named_unit(const OutputSpec& output, Tokens tokens) {
+    return in_named_unit(output, tokens, units_after_in(tokens));
 }
 
 WordSet asked_group_words(Tokens tokens, const std::vector<bool>& stated) {

@@ -128,6 +128,24 @@ struct Judge {
         }
     }
 
+    // A unit the question asks its result in ("the distance in AU") that the asked output
+    // is not given in: a number in parsecs shown for it would be another value. A result
+    // whose kind carries that dimension is shown with its own unit, and is right as shown.
+    void asked_unit(const OutputSpec& target) {
+        const auto [start, end] = asking_sentence(s.tokens);
+        for (const UnitAfterIn& u : units_after_in(s.tokens)) {
+            if (u.first < start || u.first >= end) continue;
+            if (output_in_named_unit(target, s.tokens)) return;
+            if (kind_dimensioned(s.model, target.kind) && unit_fits_kind(s.model, target.kind, u.unit)) continue;
+            std::string named;
+            for (std::size_t k = u.first; k < u.first + u.count && k < s.tokens.size(); ++k)
+                named += (k > u.first && s.tokens[k].spaced ? " " : "") + s.tokens[k].text;
+            doubts.push_back("the question asks for the result in " + named + ", which " + target.symbol +
+                             " is not given in");
+            return;
+        }
+    }
+
     void result_qualifier(const OutputSpec& out) {
         auto tokens = tokenize_question(out.meaning);
         auto head = phrase_words(tokens, 0, tokens.size()).head;
@@ -345,7 +363,10 @@ void judge_reading(ReadState& s) {
             s.reading.doubts.push_back("the question does not say which of " + either_of(asked.undecided) +
                                        " it asks for");
     }
-    if (target) j.result_qualifier(*target);
+    if (target) {
+        j.asked_unit(*target);
+        j.result_qualifier(*target);
+    }
     j.unmentioned_words();
     j.siblings();
     j.asked(target);
