@@ -107,6 +107,8 @@ TEST(AskChoiceDefaults, AnotherValueNamedAnywhereIsNoDefault) {
         // model knows nothing of: "a deuterium plasma" may ask about its deuterons.
         {"In an ion beam, n = 1e15 m^-3. What is the plasma frequency?", "plasma_frequency", "ion beam"},
         {"In a deuterium plasma with B = 2 T, what is the gyrofrequency?", "gyrofrequency", "deuterium"},
+        // The words quoted are those that may name the value, not the first left over.
+        {"Considering a heavy ion such as iron in B = 1 T, what is the gyrofrequency?", "gyrofrequency", "heavy ion"},
         {"In the Earth's magnetosphere B = 100 nT. What is the gyrofrequency?", "gyrofrequency",
          "Earth's magnetosphere"},
         {"In the ionosphere n = 1e12 m^-3. What is the plasma frequency?", "plasma_frequency", "ionosphere"},

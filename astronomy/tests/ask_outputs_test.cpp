@@ -196,6 +196,15 @@ TEST(AskOutputs, MessagesSayOnlyWhatIsSo) {
          "degrees?",
          "culmination_altitude", "alt_upper_deg", 82.0},
         {"What is the gyrofrequency of an electron in a 1 gauss field?", "gyrofrequency", "f_c", 2799248.98342287209},
+        // A group that leads to a stated value names it ("for a field strength of 0.3 G"),
+        // and the groups after the head are asked words ("in a Debye sphere"): no input is
+        // the asked quantity. B^2 / (2 mu0); (4/3) pi n lambda_D^3 (mpmath); astropy's
+        // z_at_value of the flat Lambda-CDM lookback time.
+        {"Magnetic pressure for a field strength of 0.3 G?", "magnetic_pressure", "p_B", 3.58098622004045265e-4},
+        {"Number of electrons in a Debye sphere for n = 1e18 m^-3 and T = 1e4 K?", "debye_number", "N_D",
+         1376.59265309470390},
+        {"Redshift for a lookback time of 5 Gyr with H0 = 70 and Om = 0.3?", "redshift_at_lookback_time", "z",
+         0.4943097215598609},
         {"What is the flux ratio F1/F2 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes", "ratio",
          6.30957344480193249},
         {"What is the flux ratio F1/F2 for m1 = 1 and m2 = 6?", "flux_ratio_from_magnitudes", "ratio", 100.0},

@@ -259,28 +259,37 @@ struct Judge {
             s.reading.read_score = static_cast<float>(c);
             if (target->symbol == p.primary) s.reading.read_score = s.reading.read_score + 1.5f;
             // The asked quantity is an input only when it shares more of the asked words
-            // than any output does, by its meaning or its symbol ("in AU" of D_au).
+            // than any output does, by its meaning or its symbol ("in AU" of D_au); the
+            // groups after the head count too ("number of electrons in a Debye sphere").
+            std::optional<WordSet> wide;
+            auto wide_words = [&]() -> const WordSet& {
+                if (!wide) {
+                    wide = a;
+                    for (const std::string& w : asked_group_words(t, s.stated)) add_distinctive_word(*wide, w);
+                }
+                return *wide;
+            };
             std::optional<std::size_t> held;  // the most any output shares, found when needed
             auto output_share = [&] {
+                const WordSet& asked = wide_words();
                 std::size_t most = c;
                 for (std::size_t o = 0; o < p.outputs.size(); ++o) {
                     const WordSet& words = meaning_words[o];
-                    std::size_t shared = shared_word_count(a, words);
+                    std::size_t shared = shared_word_count(asked, words);
                     const std::string symbol = engine_detail::lower_text(p.outputs[o].symbol);
                     WordSet pieces;
                     for (std::string_view piece : split_at(symbol, '_'))
                         if (!piece.empty()) insert_word(pieces, normalize_word(piece));
                     insert_word(pieces, normalize_word(symbol));
-                    for (const std::string& w : pieces) shared += a.contains(w) && !words.contains(w);
+                    for (const std::string& w : pieces) shared += asked.contains(w) && !words.contains(w);
                     most = std::max(most, shared);
                 }
                 return most;
             };
             for (const InputSpec& input : p.inputs) {
-                const std::size_t shares = shared_word_count(a, input_word_set(input));
-                if (shares <= c) continue;
+                if (shared_word_count(a, input_word_set(input)) <= c) continue;
                 if (!held) held = output_share();
-                if (shares > *held) {
+                if (shared_word_count(wide_words(), input_word_set(input)) > *held) {
                     doubts.push_back("the asked quantity is the input " + input.symbol);
                     break;
                 }

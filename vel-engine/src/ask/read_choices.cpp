@@ -225,18 +225,25 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
     if (!any) return;
     const std::vector<Role> roles = word_roles(t);
     for (const InputSpec* input : defaulted) {
-        std::vector<bool> kin;
+        const std::vector<bool> kin = kin_tokens(s.model, *input, pieces, t.size());
         std::vector<bool> denying(t.size(), false);
+        // The word quoted is the one likeliest to name the value: a kin of the choices
+        // ("a heavy ion such as iron"), else one where the question says what it is about,
+        // else the first left over ("Considering" names nothing).
         std::optional<std::size_t> denies;
+        int rank = 0;
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (!left[i]) continue;
-            if (roles[i] == Role::place) {
-                if (kin.empty()) kin = kin_tokens(s.model, *input, pieces, t.size());
+            if (roles[i] == Role::place)
                 denying[i] = kin[i] || foreign[i];
-            } else {
-                denying[i] = roles[i] == Role::subject || unknown[i];
+            else
+                denying[i] = kin[i] || roles[i] == Role::subject || unknown[i];
+            if (!denying[i]) continue;
+            const int r = kin[i] ? 3 : roles[i] == Role::subject ? 2 : 1;
+            if (r > rank) {
+                rank = r;
+                denies = i;
             }
-            if (!denies && denying[i]) denies = i;
         }
         if (!denies) continue;
         // The words left over around the first one that denies the default, as written, up

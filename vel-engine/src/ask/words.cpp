@@ -145,25 +145,31 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
         ++i;
         // The words of the qualifier since its last "of" or "for" that end at a stated
         // value ("of angular size theta = 0.5 arcsec", "of angular size 0.5 arcsec") name
-        // that value, not the asked quantity.
-        std::size_t group = 0;
+        // that value, not the asked quantity; so do those of the group before, when an "of"
+        // leads straight to the value ("for a field strength of 0.3 G").
+        std::vector<std::size_t> groups{0};
+        const auto named_value = [&] {
+            std::size_t cut = groups.back();
+            if (cut == out.qualifier.size() && groups.size() >= 2) cut = groups[groups.size() - 2];
+            out.qualifier.resize(cut);
+        };
         while (i < end && out.qualifier.size() < 6) {
             const QuestionToken& t = tokens[i];
             if (passed_over(i)) {
                 if (i + 1 < end && tokens[i + 1].text == "=") {
-                    out.qualifier.resize(group);
+                    out.qualifier.resize(groups.back());
                     break;
                 }
                 ++i;
                 continue;
             }
             if (!is_word(t)) {
-                if (t.kind == 1 || t.kind == 2) out.qualifier.resize(group);
+                if (t.kind == 1 || t.kind == 2) named_value();
                 break;
             }
             std::string w = without_apostrophes(t.lower);
             ++i;
-            if (w == "of" || w == "for") group = out.qualifier.size();
+            if (w == "of" || w == "for") groups.push_back(out.qualifier.size());
             if (is_qualifier_filler_word(w)) continue;
             if (is_clause_word(w)) break;
             out.qualifier.push_back(std::move(w));
