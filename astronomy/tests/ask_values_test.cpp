@@ -250,6 +250,11 @@ TEST(AskValues, AValueOfAnotherQuantityOpensNoForm) {
         {"A spacecraft moves at a speed of 7.5 km/s on its circular orbit. What is the delta-v of the departure burn "
          "to escape?",
          "escape_delta_v", "v_inf"},
+        // A sign the words give that the value nearest them does not have: the form holds
+        // neither sign for it.
+        {"For an observer in the southern hemisphere at latitude 30 deg, what is the upper culmination altitude of a "
+         "star at dec = -20 deg?",
+         "culmination_altitude", "lat"},
     };
     for (const OtherQuantity& c : cases) {
         const Json r = ask(c.question);

@@ -300,6 +300,15 @@ void check_sign_words(ReadState& s) {
             s.stated[k] = s.unit_words[k] = true;
             continue;
         }
+        // The value it stands nearest to may have the sign the word says or the one read:
+        // the form the reading opens holds neither ("in the southern hemisphere at latitude
+        // 30 deg" leaves the latitude for the user to write).
+        if (nearest) {
+            const std::string symbol = nearest->symbol;
+            const auto before = s.placed.size();
+            std::erase_if(s.placed, [&](const auto& pv) { return pv.first == symbol; });
+            if (s.placed.size() < before) ++s.reading.unread;
+        }
         if (std::find(named.begin(), named.end(), t[k].lower) != named.end()) continue;
         named.push_back(t[k].lower);
         s.reading.doubts.push_back("the word '" + t[k].text +
