@@ -8,8 +8,7 @@
 // m_e = 9.1093837139e-31 kg, eps0 = 8.8541878188e-12 F/m, k = 1.380649e-23 J/K,
 // c = 299792458 m/s): f_c = e B / (2 pi m), f_p = sqrt(n e^2 / (eps0 m)) / (2 pi),
 // r_L = m v / (e B), v_th = sqrt(c k T / m) with c = 2 (most probable) or 3 (rms).
-#include "ask/ask.hpp"
-#include "astronomy.hpp"
+#include "ask_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +22,6 @@
 namespace vel::astro {
 namespace {
 
-Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
-
-std::string text(const Json& reply, std::string_view key) {
-    const Json* v = reply.find(key);
-    return v && v->is_string() ? v->as_string() : std::string("<none>");
-}
-
-std::string input(const Json& reply, std::string_view symbol) {
-    const Json* inputs = reply.find("inputs");
-    const Json* v = inputs ? inputs->find(symbol) : nullptr;
-    return v ? (v->is_string() ? v->as_string() : write_json(*v)) : std::string("<none>");
-}
-
-double output_value(const Json& reply, std::string_view symbol) {
-    const Json* answer = reply.find("answer");
-    const Json* values = answer ? answer->find("values") : nullptr;
-    if (!values) return NAN;
-    for (const Json& row : values->items())
-        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
-            return *json_number_f64(row.items()[1].number_text());
-    return NAN;
-}
-
-::testing::AssertionResult answers(const Json& r, std::string_view key, std::string_view target, double value) {
-    if (text(r, "outcome") != "SOLVED" || text(r, "capability") != key || text(r, "target") != target)
-        return ::testing::AssertionFailure() << write_json(r);
-    const double got = output_value(r, target);
-    if (!(std::abs(got - value) <= 1e-9 * std::abs(value)))
-        return ::testing::AssertionFailure() << target << " = " << got << ", expected " << value;
-    return ::testing::AssertionSuccess();
-}
-
 // Not answered, the choice left open, and the message quoting what the question names.
 ::testing::AssertionResult refused_naming(const Json& r, std::string_view key, std::string_view symbol,
                                           const std::string& doubt) {
@@ -64,13 +31,6 @@ double output_value(const Json& reply, std::string_view symbol) {
     if (text(r, "message").find(doubt) == std::string::npos)
         return ::testing::AssertionFailure() << "no '" << doubt << "' in: " << text(r, "message");
     return ::testing::AssertionSuccess();
-}
-
-Json content_source(const std::string& key) {
-    std::ifstream in(std::string(VEL_ASTRONOMY_DIR) + "/content/caps/" + key + ".json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return *parse_json(s.str());
 }
 
 std::string none_of(const InputSpec& input) {
@@ -173,13 +133,6 @@ TEST(AskChoiceDefaults, EveryDefaultAgainstAPrefaceOutsideItsChoices) {
     }
     EXPECT_EQ(inputs, 5u);
 }
-
-struct Answered {
-    const char* question;
-    const char* key;
-    const char* target;
-    double value;
-};
 
 // Words of the capability's field that set the scene ("corona", "solar wind"), the model's
 // words written as an owner ("A star's"), places the model knows ("near the Sun"), words of

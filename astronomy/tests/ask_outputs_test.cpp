@@ -7,8 +7,7 @@
 // mu0 = 1.25663706127e-6 N/A^2, m_p = 1.67262192595e-27 kg, m_e = 9.1093837139e-31 kg,
 // e = 1.602176634e-19 C, k = 1.380649e-23 J/K); the sidereal time from erfa.gmst82; the
 // hour angle of setting where cos H = -tan(lat) tan(dec).
-#include "ask/ask.hpp"
-#include "astronomy.hpp"
+#include "ask_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,40 +16,6 @@
 
 namespace vel::astro {
 namespace {
-
-Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
-
-std::string text(const Json& reply, std::string_view key) {
-    const Json* v = reply.find(key);
-    return v && v->is_string() ? v->as_string() : std::string("<none>");
-}
-
-double output_value(const Json& reply, std::string_view symbol) {
-    const Json* answer = reply.find("answer");
-    const Json* values = answer ? answer->find("values") : nullptr;
-    if (!values) return NAN;
-    for (const Json& row : values->items())
-        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
-            return *json_number_f64(row.items()[1].number_text());
-    return NAN;
-}
-
-struct Answered {
-    const char* question;
-    const char* key;
-    const char* target;
-    double value;
-};
-
-::testing::AssertionResult answers(const Answered& c) {
-    const Json r = ask(c.question);
-    if (text(r, "outcome") != "SOLVED" || text(r, "capability") != c.key || text(r, "target") != c.target)
-        return ::testing::AssertionFailure() << write_json(r);
-    const double got = output_value(r, c.target);
-    if (!(std::abs(got - c.value) <= 1e-9 * std::abs(c.value)))
-        return ::testing::AssertionFailure() << c.target << " = " << got << ", expected " << c.value;
-    return ::testing::AssertionSuccess();
-}
 
 // A question that is not answered, and says so in these words.
 struct Refused {

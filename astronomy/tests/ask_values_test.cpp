@@ -7,8 +7,7 @@
 // / 15 h), erfa.hd2ae for the azimuth and altitude from hour angle, erfa.pas for the
 // position angle, astropy's FlatLambdaCDM (Tcmb0 = 0) for the lookback time, m - 5
 // log10(d / 10 pc) for the absolute magnitude and 90 - |lat - dec| for the upper culmination.
-#include "ask/ask.hpp"
-#include "astronomy.hpp"
+#include "ask_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,50 +20,11 @@
 namespace vel::astro {
 namespace {
 
-Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
-
-std::string text(const Json& reply, std::string_view key) {
-    const Json* v = reply.find(key);
-    return v && v->is_string() ? v->as_string() : std::string("<none>");
-}
-
-std::string input(const Json& reply, std::string_view symbol) {
-    const Json* inputs = reply.find("inputs");
-    const Json* v = inputs ? inputs->find(symbol) : nullptr;
-    return v ? (v->is_string() ? v->as_string() : write_json(*v)) : std::string("<none>");
-}
-
-double output_value(const Json& reply, std::string_view symbol) {
-    const Json* answer = reply.find("answer");
-    const Json* values = answer ? answer->find("values") : nullptr;
-    if (!values) return NAN;
-    for (const Json& row : values->items())
-        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
-            return *json_number_f64(row.items()[1].number_text());
-    return NAN;
-}
-
-::testing::AssertionResult answers(const Json& r, std::string_view key, std::string_view target, double value) {
-    if (text(r, "outcome") != "SOLVED" || text(r, "capability") != key || text(r, "target") != target)
-        return ::testing::AssertionFailure() << write_json(r);
-    const double got = output_value(r, target);
-    if (!(std::abs(got - value) <= 1e-9 * std::abs(value)))
-        return ::testing::AssertionFailure() << target << " = " << got << ", expected " << value;
-    return ::testing::AssertionSuccess();
-}
-
 // Not solved, with the doubt in its message and no answer.
 ::testing::AssertionResult refused(const Json& r, std::string_view doubt) {
     if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "message").find(doubt) == std::string::npos)
         return ::testing::AssertionFailure() << write_json(r);
     return ::testing::AssertionSuccess();
-}
-
-Json content_source(const std::string& key) {
-    std::ifstream in(std::string(VEL_ASTRONOMY_DIR) + "/content/caps/" + key + ".json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return *parse_json(s.str());
 }
 
 struct Signed {

@@ -8,8 +8,7 @@
 // m_e = 9.1093837139e-31 kg, eps0 = 8.8541878188e-12 F/m, mu0 = 1.25663706127e-6 N/A^2,
 // k = 1.380649e-23 J/K, G = 6.6743e-11, c = 299792458 m/s, Msun = 1.3271244e20 / G); the
 // azimuth of setting from erfa.hd2ae at the hour angle where cos H = -tan(lat) tan(dec).
-#include "ask/ask.hpp"
-#include "astronomy.hpp"
+#include "ask_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,53 +21,6 @@
 
 namespace vel::astro {
 namespace {
-
-Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
-
-std::string text(const Json& reply, std::string_view key) {
-    const Json* v = reply.find(key);
-    return v && v->is_string() ? v->as_string() : std::string("<none>");
-}
-
-std::string input(const Json& reply, std::string_view symbol) {
-    const Json* inputs = reply.find("inputs");
-    const Json* v = inputs ? inputs->find(symbol) : nullptr;
-    return v ? (v->is_string() ? v->as_string() : write_json(*v)) : std::string("<none>");
-}
-
-// The value of one output in the solved answer; NaN when it is not there.
-double output_value(const Json& reply, std::string_view symbol) {
-    const Json* answer = reply.find("answer");
-    const Json* values = answer ? answer->find("values") : nullptr;
-    if (!values) return NAN;
-    for (const Json& row : values->items())
-        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
-            return *json_number_f64(row.items()[1].number_text());
-    return NAN;
-}
-
-::testing::AssertionResult answers(const Json& r, std::string_view key, std::string_view target, double value) {
-    if (text(r, "outcome") != "SOLVED" || text(r, "capability") != key || text(r, "target") != target)
-        return ::testing::AssertionFailure() << write_json(r);
-    const double got = output_value(r, target);
-    if (!(std::abs(got - value) <= 1e-9 * std::abs(value)))
-        return ::testing::AssertionFailure() << target << " = " << got << ", expected " << value;
-    return ::testing::AssertionSuccess();
-}
-
-struct Answered {
-    const char* question;
-    const char* key;
-    const char* target;
-    double value;
-};
-
-Json content_source(const std::string& key) {
-    std::ifstream in(std::string(VEL_ASTRONOMY_DIR) + "/content/caps/" + key + ".json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return *parse_json(s.str());
-}
 
 // Every capability with a choice input, against each of its choices written singular,
 // plural and with "the", before and after the capability's name: the reading takes that

@@ -1,0 +1,73 @@
+// What the question-reader tests share: a question asked of the built-in model, and its
+// reply read member by member (a text, an input as the reading placed it, an output's
+// value in the solved answer), the check that a reply answers one output with a value, and
+// a capability's content source.
+#pragma once
+
+#include "ask/ask.hpp"
+#include "astronomy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace vel::astro {
+
+inline Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
+
+// A text member of the reply; "<none>" when it is absent or no text.
+inline std::string text(const Json& reply, std::string_view key) {
+    const Json* v = reply.find(key);
+    return v && v->is_string() ? v->as_string() : std::string("<none>");
+}
+
+// An input the reading placed, as its text or its JSON; "<none>" when it placed none.
+inline std::string input(const Json& reply, std::string_view symbol) {
+    const Json* inputs = reply.find("inputs");
+    const Json* v = inputs ? inputs->find(symbol) : nullptr;
+    return v ? (v->is_string() ? v->as_string() : write_json(*v)) : std::string("<none>");
+}
+
+// The value of one output in the solved answer; NaN when it is not there.
+inline double output_value(const Json& reply, std::string_view symbol) {
+    const Json* answer = reply.find("answer");
+    const Json* values = answer ? answer->find("values") : nullptr;
+    if (!values) return NAN;
+    for (const Json& row : values->items())
+        if (row.items()[0].as_string() == symbol && row.items()[1].is_number())
+            return *json_number_f64(row.items()[1].number_text());
+    return NAN;
+}
+
+// Solved by the capability, for the output asked, within 1e-9 of the value.
+inline ::testing::AssertionResult answers(const Json& r, std::string_view key, std::string_view target, double value) {
+    if (text(r, "outcome") != "SOLVED" || text(r, "capability") != key || text(r, "target") != target)
+        return ::testing::AssertionFailure() << write_json(r);
+    const double got = output_value(r, target);
+    if (!(std::abs(got - value) <= 1e-9 * std::abs(value)))
+        return ::testing::AssertionFailure() << target << " = " << got << ", expected " << value;
+    return ::testing::AssertionSuccess();
+}
+
+// A question answered: the capability, the output asked and its value.
+struct Answered {
+    const char* question;
+    const char* key;
+    const char* target;
+    double value;
+};
+
+inline ::testing::AssertionResult answers(const Answered& c) { return answers(ask(c.question), c.key, c.target, c.value); }
+
+inline Json content_source(const std::string& key) {
+    std::ifstream in(std::string(VEL_ASTRONOMY_DIR) + "/content/caps/" + key + ".json");
+    std::stringstream s;
+    s << in.rdbuf();
+    return *parse_json(s.str());
+}
+
+}  // namespace vel::astro
