@@ -169,7 +169,8 @@ double stated_number(ReadState& state, const InputSpec& input, std::size_t posit
 // two values ("5 minus 2"): its token. None otherwise.
 std::optional<std::size_t> sign_word_before(const ReadState& state, std::size_t position);
 // The sign and direction words that no placed value took ("a southern star"): a doubt for
-// each, unless a value the word could describe states that very sign itself.
+// each, unless the value the word stands nearest to in its sentence has that very sign; a
+// value that has not leaves the form the reading opens.
 void check_sign_words(ReadState& state);
 
 void read_explicit_statements(ReadState& state);
@@ -179,7 +180,6 @@ void read_numbers(ReadState& state);
 // that words of the question which nothing accounts for may deny ("for deuterons" where
 // the choices are electron and proton), become doubts.
 void read_choices(ReadState& state);
-void check_choice_defaults(ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 
@@ -243,6 +243,8 @@ std::vector<bool> choice_tokens(const Procedure& procedure, Tokens tokens);
 // and a value (and that value when it is a word), and the words of the capability's
 // choices. They are never words of the asked phrase.
 std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens);
+// The same, given the tokens that write its choices (choice_tokens).
+std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& choice_words);
 std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded);
 WordSet distinctive_word_set(std::string_view text);
 void add_distinctive_word(WordSet& set, std::string_view word);
@@ -272,10 +274,6 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
                          std::vector<WordSet>* meaning_words);
 
-// The output is given in a unit the question names after "in": by the words of its
-// meaning ("in light-years") or by a part of its symbol ("au" of D_au).
-bool output_in_named_unit(const OutputSpec& output, Tokens tokens);
-
 // The words of what the question asks for: its asked phrase's head and the groups after it
 // ("altitude", "at upper culmination", "of a star"), up to the first group that states a
 // value; normalised, without stop words, data nouns and words like symbols.
@@ -288,6 +286,9 @@ struct UnitAfterIn {
     Unit unit;
 };
 std::vector<UnitAfterIn> units_after_in(Tokens tokens);
+// The output is given in a unit the question names after "in" (`units`, of units_after_in):
+// by the words of its meaning ("in light-years") or by a part of its symbol ("au" of D_au).
+bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::vector<UnitAfterIn>& units);
 
 // ---- context scoring and assignment ----------------------------------------------------
 

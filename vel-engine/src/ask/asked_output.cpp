@@ -390,9 +390,10 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
 // the head that some meaning holds whole ("at rising", "of the second burn", "in
 // light-years") then leaves those of the remaining outputs that hold it. When none of
 // them does, the group names another result only where a remaining output's meaning has
-// a group of that kind itself ("hour angle at setting" against "at rising"); otherwise,
-// and when "a" or "an" opens it ("of a planet"), it names what the question is about, not
-// which result it wants.
+// a group of that kind itself ("hour angle at setting" against "at rising"), or one of its
+// like that the question leaves unsaid ("of rising"; "of the planet", the capability's own
+// words, against "of the star"); otherwise, and when "a" or "an" opens it ("of a planet"),
+// it names what the question is about, not which result it wants.
 struct Told {
     Outputs outputs;       // every output when the words tell nothing apart
     bool decided = false;  // the words tell outputs apart
@@ -482,8 +483,9 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
         // question says already is no other one: "speed at periapsis of the orbit").
         const int kind = group_class(group.lead);
         const bool other_slot = std::ranges::any_of(left, [&](std::size_t o) {
-            if (std::ranges::any_of(m.tokens[o],
-                                    [&](const QuestionToken& t) { return t.kind == 0 && t.lower == group.lead; }))
+            if (some_hold && std::ranges::any_of(m.tokens[o], [&](const QuestionToken& t) {
+                    return t.kind == 0 && t.lower == group.lead;
+                }))
                 return true;
             return std::ranges::any_of(meaning_groups(m.tokens[o]), [&](const auto& slot) {
                 return slot.first == kind && !holds_all(said, slot.second);
@@ -630,8 +632,8 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
     return out;
 }
 
-bool output_in_named_unit(const OutputSpec& output, Tokens tokens) {
-    return in_named_unit(output, tokens, units_after_in(tokens));
+bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::vector<UnitAfterIn>& units) {
+    return in_named_unit(output, tokens, units);
 }
 
 WordSet asked_group_words(Tokens tokens, const std::vector<bool>& stated) {

@@ -93,6 +93,7 @@ struct Judge {
     std::vector<std::string>& doubts;
     std::vector<bool> ratio_name;      // tokens of a ratio's name this capability writes
     std::vector<bool> passed;          // stated inputs and units named after "in"
+    std::vector<UnitAfterIn> units_in;  // the units named after "in"
     std::vector<WordSet> meaning_words;  // the content words of each output's meaning (asked_output's)
 
     explicit Judge(ReadState& state)
@@ -104,7 +105,8 @@ struct Judge {
         // A unit named after "in" ("in AU", "in km/s") spells the unit of the answer: its
         // words and its "/" are no subject of the question, as a unit after a number is not.
         passed = s.stated;
-        for (const UnitAfterIn& u : units_after_in(s.tokens))
+        units_in = units_after_in(s.tokens);
+        for (const UnitAfterIn& u : units_in)
             for (std::size_t k = u.first; k < u.first + u.count && k < s.unit_words.size(); ++k)
                 s.unit_words[k] = passed[k] = true;
     }
@@ -132,10 +134,10 @@ struct Judge {
     // is not given in: a number in parsecs shown for it would be another value. A result
     // whose kind carries that dimension is shown with its own unit, and is right as shown.
     void asked_unit(const OutputSpec& target) {
+        if (units_in.empty() || output_in_named_unit(target, s.tokens, units_in)) return;
         const auto [start, end] = asking_sentence(s.tokens);
-        for (const UnitAfterIn& u : units_after_in(s.tokens)) {
+        for (const UnitAfterIn& u : units_in) {
             if (u.first < start || u.first >= end) continue;
-            if (output_in_named_unit(target, s.tokens)) return;
             if (kind_dimensioned(s.model, target.kind) && unit_fits_kind(s.model, target.kind, u.unit)) continue;
             std::string named;
             for (std::size_t k = u.first; k < u.first + u.count && k < s.tokens.size(); ++k)

@@ -191,8 +191,20 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units) {
-    ReadState s{model,     index, procedure, tokens, units, std::vector<bool>(tokens.size(), false), units.inside, {},
-                Reading{}, stated_input_tokens(procedure, tokens), choice_tokens(procedure, tokens), {}};
+    std::vector<bool> choices = choice_tokens(procedure, tokens);
+    std::vector<bool> stated = stated_input_tokens(tokens, choices);
+    ReadState s{model,
+                index,
+                procedure,
+                tokens,
+                units,
+                std::vector<bool>(tokens.size(), false),
+                units.inside,
+                {},
+                Reading{},
+                std::move(stated),
+                std::move(choices),
+                {}};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);

@@ -269,6 +269,9 @@ void check_sign_words(ReadState& s) {
         std::size_t first = k, last = k;
         while (first > 0 && !ends_sentence(t[first - 1])) --first;
         while (last + 1 < t.size() && !ends_sentence(t[last])) ++last;
+        // The value after the word comes first ("a southern star has a declination of minus
+        // 50"), then the nearest before it.
+        const auto rank = [&](std::size_t p) { return p > k ? p - k : t.size() + (k - p); };
         bool applies = sign != 0;
         const ReadState::StatedSign* nearest = nullptr;
         int wanted = sign;
@@ -279,9 +282,6 @@ void check_sign_words(ReadState& s) {
             for (const ReadState::StatedSign& stated : s.stated_signs) {
                 if (stated.symbol != input.symbol || !s.has_value(input.symbol)) continue;
                 if (stated.position < first || stated.position > last) continue;
-                // The value after the word comes first ("a southern star has a declination
-                // of minus 50"), then the nearest before it.
-                const auto rank = [&](std::size_t p) { return p > k ? p - k : t.size() + (k - p); };
                 if (!nearest || rank(stated.position) < rank(nearest->position)) {
                     nearest = &stated;
                     wanted = *d;

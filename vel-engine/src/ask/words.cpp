@@ -253,13 +253,16 @@ bool initialism_choice(const std::vector<std::string>& words) {
     return std::ranges::all_of(words[0], [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// The word stands for the letter: it begins with it and is a word of its own.
+bool stands_for(const std::string& word, char letter) {
+    return count_chars(word) >= 2 && word[0] == letter && !is_stop_word(word);
+}
+
 std::optional<std::size_t> initials_at(const std::string& letters, const std::vector<ChoicePiece>& pieces,
                                        std::size_t at) {
     if (at + letters.size() > pieces.size()) return std::nullopt;
-    for (std::size_t k = 0; k < letters.size(); ++k) {
-        const std::string& w = pieces[at + k].word;
-        if (count_chars(w) < 2 || w[0] != letters[k] || is_stop_word(w)) return std::nullopt;
-    }
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        if (!stands_for(pieces[at + k].word, letters[k])) return std::nullopt;
     return letters.size();
 }
 
@@ -270,7 +273,7 @@ bool spells_choice(const std::vector<std::string>& words, std::string_view choic
     if (own == words) return true;
     if (!initialism_choice(own) || words.size() != own[0].size()) return false;
     for (std::size_t k = 0; k < words.size(); ++k)
-        if (count_chars(words[k]) < 2 || words[k][0] != own[0][k] || is_stop_word(words[k])) return false;
+        if (!stands_for(words[k], own[0][k])) return false;
     return true;
 }
 
@@ -303,6 +306,10 @@ std::vector<ChoiceMatch> choice_matches(const InputSpec& input, const std::vecto
 }
 
 std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens) {
+    return stated_input_tokens(tokens, choice_tokens(procedure, tokens));
+}
+
+std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& named) {
     std::vector<bool> stated(tokens.size(), false);
     // "B = 50 nT", "particle = proton": the symbol, and a value that is a word.
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
@@ -313,7 +320,6 @@ std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens)
         if (value == 0) stated[i + 2] = true;
     }
     // "protons", "the rms": a value of one of the capability's choice inputs.
-    const std::vector<bool> named = choice_tokens(procedure, tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) stated[i] = stated[i] || named[i];
     return stated;
 }
