@@ -203,7 +203,7 @@ TEST(AskOutputs, MessagesStayWhereTheyAreTrue) {
     const Refused cases[] = {
         {"The circular orbital speed is 7.5 km/s around M = 5.972e24 kg. What is the delta-v of the departure burn to "
          "escape?",
-         "escape_delta_v", "the words before 7.5 describe a result, not v_inf"},
+         "escape_delta_v", "7.5 is stated as the 'circular orbital speed', which is not v_inf"},
         {"What is the flux ratio F1/F3 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes",
          "the question asks about '/', which this capability does not mention"},
         {"What is the angular diameter for a linear size at d = 1 pc?", "linear_size_from_angle",

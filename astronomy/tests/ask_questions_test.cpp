@@ -454,6 +454,34 @@ const std::vector<Mended> mended_answers = {
     // One quantity in several units: the question names the unit it wants after "in".
     {"Gaia measures a parallax of 1.5 mas. What is the distance in light-years?", "SOLVED", "d_ly",
      "the question asks for the distance in light-years"},
+    // A word that every result of the asked name has ("semi-major" of the one semi-major
+    // axis, "angular" of both angular resolutions, "angular" of the one magnification) tells
+    // none of them apart: the capability's whole name asks for its primary result.
+    {"Please calculate the orbital elements from position and velocity given M = 1 Mearth, r = 6.778e+06 m and v = 8 "
+     "km/s.",
+     "SOLVED", "a", "no word of the semi-major axis is one the question must say"},
+    {"M = 1 Mearth, r = 6.778e+06 m and v = 8 km/s: what is the orbital elements from position and velocity?", "SOLVED",
+     "a", "no word of the semi-major axis is one the question must say"},
+    {"Please calculate the diffraction limit of a telescope (Rayleigh criterion) given lam = 550 nm and D = 2.4 m.",
+     "SOLVED", "theta_arcsec", "both angular resolutions are angular"},
+    {"lam = 550 nm and D = 2.4 m: what is the diffraction limit of a telescope (Rayleigh criterion)?", "SOLVED",
+     "theta_arcsec", "both angular resolutions are angular"},
+    {"Please calculate the telescope magnification, exit pupil and true field given f_obj = 2000 mm, f_eye = 10 mm, D = "
+     "203 mm and afov = 68 deg.",
+     "SOLVED", "M", "the one magnification is the angular one"},
+    {"f_obj = 2000 mm, f_eye = 10 mm, D = 203 mm and afov = 68 deg: what is the telescope magnification, exit pupil and "
+     "true field?",
+     "SOLVED", "M", "the one magnification is the angular one"},
+    // The subject of the clause that asks names the result: the transit's duration is T14.
+    {"How long does the transit of an Earth-sized planet last with P = 365.25 d, a = 1 au, Rs = 1 Rsun, Rp = 1 Rearth "
+     "and i = 90 deg?",
+     "SOLVED", "T14", "'does the transit ... last' asks the transit's own duration"},
+    {"How long does the transit of an Earth-sized planet last with P = 365.25 d, a = 1 au, Rs = 1 Rsun, Rp = 1 Rearth "
+     "and i = 89.95 deg?",
+     "SOLVED", "T14", "'does the transit ... last' asks the transit's own duration"},
+    {"How long does the transit of an Earth-sized planet last with P = 365.25 d, a = 1 au, Rs = 1 Rsun, Rp = 2 Rearth "
+     "and i = 90 deg?",
+     "SOLVED", "T14", "'does the transit ... last' asks the transit's own duration"},
 };
 
 // The reworded and the natural questions, the worked questions, the solved forms and their

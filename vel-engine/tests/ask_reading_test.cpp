@@ -131,7 +131,8 @@ TEST(AskNumbers, LoneNumberAndIntegers) {
 
 TEST(AskNumbers, ResultWordsBeforeANumber) {
     Reading r = read("gyroradius", "What is the gyroradius of an electron with final speed 300 km/s?");
-    EXPECT_TRUE(has_doubt(r, "the words before 300 describe a result, not v")) << doubts_text(r);
+    // The words it is stated as name the result: the reading says so.
+    EXPECT_TRUE(has_doubt(r, "300 is stated as the 'final speed', which is not v")) << doubts_text(r);
     // A value stated as a result is not the input's, not even in the form the reading opens.
     EXPECT_EQ(value_of(r, "v"), nullptr);
     EXPECT_EQ(r.unread, 1u);

@@ -118,6 +118,26 @@ std::string quoted_list(const std::vector<std::string>& items) {
 
 }  // namespace
 
+std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
+    std::optional<std::vector<QuestionToken>> out;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0 || tokens[i + 1].lower != "far")
+            continue;
+        // "How far apart are two stars?" asks an angle on the sky, not a distance.
+        if (i + 2 < tokens.size() && tokens[i + 2].lower == "apart") continue;
+        if (!out) out.emplace(tokens.begin(), tokens.end());
+        (*out)[i + 1].lower = "distance";
+        (*out)[i + 1].text = "distance";
+    }
+    // "how far away": the distance, once.
+    if (out)
+        for (std::size_t i = 1; i < out->size(); ++i)
+            if ((*out)[i].kind == 0 && (*out)[i].lower == "away" && (*out)[i - 1].lower == "distance" &&
+                (*out)[i - 1].text == "distance")
+                out->erase(out->begin() + static_cast<std::ptrdiff_t>(i));
+    return out;
+}
+
 std::string debug_line(const Reading& r) {
     std::string line = r.key;
     if (line.size() < 40) line.append(40 - line.size(), ' ');
@@ -208,6 +228,19 @@ AskReply ask_question(const Model& model, std::string_view question) {
 
     if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
 
+    // "How far away is it?" asks a distance: the reader reads the word so, as it reads the
+    // words of a capability's texts.
+    std::vector<QuestionToken> read_as_asked;
+    if (std::optional<std::vector<QuestionToken>> idioms = read_asking_idioms(tokens)) {
+        read_as_asked = std::move(*idioms);
+        const Tokens read(read_as_asked);
+        const auto [from, to] = trim_request_words(read);
+        return read_question(model, index, read, read.subspan(from, to - from));
+    }
+    return read_question(model, index, tokens, trimmed);
+}
+
+AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed) {
     const auto candidates = score_capabilities(index, question_query_words(trimmed));
     if (candidates.empty())
         return ask_outcome_reply("UNRECOGNIZED_FORMAT",

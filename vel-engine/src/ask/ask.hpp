@@ -47,6 +47,13 @@ struct Reading {
 // solved. With VEL_ASK_DEBUG=1 the first 8 ranked readings are printed to stderr.
 AskReply ask_question(const Model& model, std::string_view question);
 
+// The question's own reading after its documented questions: query, candidates, readings
+// and the reply, on the tokens as the reader reads them.
+AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed);
+// The tokens with the asking idioms read as the quantity they ask ("how far" asks a
+// distance); none when the question has none.
+std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens);
+
 // Ranks the readings of a question (score, then key), adds the negation doubt, prefers
 // relations when one reads completely, prints the debug lines and chooses the reply:
 // OUT_OF_SCOPE (with the fallback keys as alternatives), the top incomplete reading, a
@@ -173,6 +180,41 @@ std::optional<std::size_t> sign_word_before(const ReadState& state, std::size_t 
 // value that has not leaves the form the reading opens.
 void check_sign_words(ReadState& state);
 
+// ---- the quantity a value is named as ---------------------------------------------------
+
+// The words a stated value is named by: the noun phrase that leads to it ("an elevation
+// angle of 40 degrees", "the escape speed is 11.2 km/s", "with apparent magnitude 7.2",
+// "Omega_Lambda = 0.7"), in name pieces (add_name_pieces), and as written. Empty when it is
+// stated with a unit alone ("at 100 pc") or as a value of nothing named ("a value of 3").
+struct StatedName {
+    WordSet words;
+    std::string text;
+};
+StatedName stated_name_of(const ReadState& state, std::size_t position);
+// The words that name an input's own quantity: its meaning outside notes and formulas, and
+// its symbol, in name pieces.
+WordSet input_name_words(const InputSpec& input);
+// Every word of the name is one of the words.
+bool name_names(const WordSet& name, const WordSet& words);
+// Another quantity the name names than the capability's input `symbol`: a quantity of the
+// model (its symbol) or one of the reader's list of quantities the model does not take
+// (its name). None when the name names nothing this reader knows.
+std::optional<std::string> other_quantity_named(const QuestionIndex& index, const WordSet& name, std::string_view key,
+                                                std::string_view symbol);
+// `written` differs from the input's symbol only in case and the model writes it, in that
+// case, for a quantity of the input's kind ("M", the absolute magnitude, beside m, the
+// apparent magnitude): it names that other quantity, not the input.
+bool symbol_of_another_case(const QuestionIndex& index, std::string_view written, const InputSpec& input);
+
+// A quantity that no capability of the model takes but that a value may be stated as, with
+// the kind of the inputs it could be mistaken for ("elevation angle" beside a zenith angle,
+// "ion temperature" beside an electron temperature).
+struct OtherQuantity {
+    std::string_view name;
+    std::string_view kind;
+};
+std::span<const OtherQuantity> other_quantities();
+
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);
@@ -180,6 +222,10 @@ void read_numbers(ReadState& state);
 // that words of the question which nothing accounts for may deny ("for deuterons" where
 // the choices are electron and proton), become doubts.
 void read_choices(ReadState& state);
+// A capability without a choice of species whose texts say the one it is for (protons,
+// electrons, hydrogen): a question that names another species ("a helium plasma",
+// "hydrogen-helium") is in doubt, since the answer would be for the assumed one.
+void check_assumed_species(ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 
@@ -200,7 +246,12 @@ struct PhraseWords {
     std::vector<std::string> qualifier;  // at most 6
 };
 
+// Where the question asks: from its last asking word to the end of that sentence; in a
+// question without one that ends in a fragment of words and "?" after a stop, colon or
+// comma ("Titan: T = 94 K, g = 1.35 m/s^2. Scale height?"), that fragment.
 std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens);
+// The first token of such a fragment.
+std::optional<std::size_t> trailing_fragment(Tokens tokens);
 // With `passed`, the marked word tokens are passed over as if they were not written (the
 // stated inputs of stated_input_tokens).
 PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed = nullptr);

@@ -252,6 +252,13 @@ bool symbol_like(std::string_view lower) {
     return std::ranges::any_of(split_at(w, '-'), [](std::string_view piece) { return count_chars(piece) == 1; });
 }
 
+// The auxiliary that opens a question's clause after its asked quantity: "What delta-v
+// does the burn need?".
+bool auxiliary_word(std::string_view w) {
+    return w == "does" || w == "do" || w == "did" || w == "will" || w == "would" || w == "should" || w == "must" ||
+           w == "can" || w == "could";
+}
+
 bool group_lead(std::string_view w) {
     return w == "of" || w == "at" || w == "in" || w == "for" || w == "about" || w == "around";
 }
@@ -297,6 +304,9 @@ struct AskedGroup {
     std::size_t last = 0;
     std::string lead;
     bool indefinite = false;
+    // The subject of the clause that asks ("does the arrival burn need"): its last word
+    // may be the clause's verb.
+    bool clause = false;
 };
 
 // The asked phrase in groups: its head ("hour angle", "delta-v") and each group after it
@@ -310,6 +320,8 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
     std::size_t i = 0;
     if (start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower))
         i = start + 1;
+    else if (start > 0)
+        i = start;  // a last fragment that asks ("...: total delta-v?")
     else if (t.empty() || t[0].kind != 0 || is_check_word(t[0].lower))
         return out;
     auto passed = [&](std::size_t k) { return k < stated.size() && stated[k] && t[k].kind == 0; };
@@ -341,6 +353,31 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
     }
     if (!any) return out;
     out.push_back(std::move(head));
+
+    // "What delta-v does the departure burn ... require?", "How much delta-v does the
+    // arrival burn need?": the subject of the clause that asks says whose quantity it is,
+    // as "the delta-v of the departure burn" does. Its last word before the end of the
+    // sentence is the clause's verb.
+    if (i < end && t[i].kind == 0 && auxiliary_word(t[i].lower)) {
+        AskedGroup g;
+        g.lead = "of";
+        g.indefinite = i + 1 < end && (t[i + 1].lower == "a" || t[i + 1].lower == "an");
+        std::size_t k = i + 1;
+        bool has = false;
+        for (taken = 0; k < end && taken < 8; ++k) {
+            if (passed(k)) break;
+            const QuestionToken& tok = t[k];
+            if (tok.kind != 0) break;
+            const std::string w = without_apostrophes(tok.lower);
+            if (group_lead(w) || is_clause_word(w)) break;
+            if (is_qualifier_filler_word(w)) continue;
+            add(g, k, has);
+            ++taken;
+        }
+        g.clause = true;
+        if (has && !g.words.empty()) out.push_back(std::move(g));
+        i = k;
+    }
 
     while (i < end && out.size() < 4 && t[i].kind == 0 && group_lead(t[i].lower)) {
         AskedGroup g;
@@ -460,7 +497,11 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
 
     std::vector<std::string> leads;  // the kinds of group that chose among the outputs
     for (std::size_t g = 1; g < groups.size(); ++g) {
-        const AskedGroup& group = groups[g];
+        AskedGroup group = groups[g];
+        // "does the arrival burn need": a last word that no meaning holds is the verb.
+        if (group.clause && group.words.size() >= 2 &&
+            std::ranges::none_of(held, [&](const WordSet& set) { return set.contains(group.words.back()); }))
+            group.words.pop_back();
         if (group.words.empty() || group.indefinite) continue;
         const bool some_hold = std::ranges::any_of(held, [&](const WordSet& set) { return holds_all(set, group.words); });
         if (some_hold) {

@@ -84,6 +84,22 @@ std::vector<bool> ratio_name_tokens(const Procedure& p, Tokens t) {
     return out;
 }
 
+// Things a question is about, not quantities: bodies of the sky and what they are made
+// of or seen with, normalised.
+bool thing_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "star",    "planet",  "moon",     "sun",      "earth",     "galaxy",   "cluster",   "nebula",
+        "comet",   "asteroid", "satellite", "spacecraft", "probe",  "rocket",   "object",    "body",
+        "binary",  "system",  "pulsar",   "quasar",   "dwarf",     "giant",    "supergiant", "exoplanet",
+        "world",   "cloud",   "disk",     "disc",     "companion", "mars",     "jupiter",   "saturn",
+        "venus",   "mercury", "uranus",   "neptune",  "pluto",     "titan",    "europa",    "io",
+        "ganymede", "callisto", "sirius", "vega",     "polaris",   "betelgeuse", "rigel",   "proxima",
+        "centauri", "andromeda", "cepheid", "blazar", "agn",       "remnant",  "halo",      "atmosphere",
+        "gas",     "plasma",  "corona",   "wind",     "beam",      "observer", "telescope", "camera",
+        "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 struct Judge {
     ReadState& s;
     const Procedure& p;
@@ -148,16 +164,35 @@ struct Judge {
         }
     }
 
+    // The words before the last of the result's name ("local mean sidereal time") that the
+    // question does not say. A word that every result of that name has ("mean" of both
+    // sidereal times, "orbital" of the one period) tells none of them apart, so saying it
+    // is never required.
     void result_qualifier(const OutputSpec& out) {
-        auto tokens = tokenize_question(out.meaning);
-        auto head = phrase_words(tokens, 0, tokens.size()).head;
+        auto head_of = [](const OutputSpec& o) {
+            auto tokens = tokenize_question(o.meaning);
+            std::vector<std::string> pieces;
+            for (const std::string& w : phrase_words(tokens, 0, tokens.size()).head)
+                for (std::string& piece : hyphen_parts(w)) pieces.push_back(std::move(piece));
+            return pieces;
+        };
+        const std::vector<std::string> head = head_of(out);
         if (head.size() < 2) return;
-        std::vector<std::string> pieces;
-        for (std::size_t i = 0; i + 1 < head.size(); ++i)
-            for (std::string& piece : hyphen_parts(head[i])) pieces.push_back(std::move(piece));
+        std::vector<std::vector<std::string>> alike;
+        for (const OutputSpec& o : p.outputs) {
+            std::vector<std::string> other = head_of(o);
+            if (!other.empty() && other.back() == head.back()) alike.push_back(std::move(other));
+        }
         std::vector<std::string> unsaid;
-        for (std::string& piece : pieces)
-            if (!q.contains(piece)) unsaid.push_back(std::move(piece));
+        for (std::size_t i = 0; i + 1 < head.size(); ++i) {
+            const std::string& piece = head[i];
+            if (q.contains(piece)) continue;
+            if (std::ranges::all_of(alike, [&](const std::vector<std::string>& other) {
+                    return std::ranges::find(other, piece) != other.end();
+                }))
+                continue;
+            unsaid.push_back(piece);
+        }
         if (auto w = first_distinctive_word(unsaid, WordSet{}))
             doubts.push_back("the result is the '" + *w + "' one, which the question does not say");
     }
@@ -216,6 +251,13 @@ struct Judge {
                 if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
         }
         if (keys.size() < 2) return;
+        // The inputs the question states by their symbols ("m = 12, M = 2"): a capability
+        // that takes no input of that symbol is told apart by them.
+        std::vector<std::string> stated_symbols;
+        for (std::size_t i = 0; i + 1 < s.tokens.size(); ++i)
+            if (s.tokens[i].kind == 0 && s.tokens[i + 1].text == "=")
+                for (const InputSpec& input : p.inputs)
+                    if (input.symbol == s.tokens[i].text) stated_symbols.push_back(input.symbol);
         const WordSet own = distinctive_word_set(p.name);
         std::size_t examined = 0;
         for (const std::string& k : keys) {
@@ -223,6 +265,10 @@ struct Judge {
             if (examined++ >= 64) break;
             const Procedure* other = find_capability(s.model.procedures, k);
             if (!other) continue;
+            if (std::ranges::any_of(stated_symbols, [&](const std::string& symbol) {
+                    return std::ranges::none_of(other->inputs, [&](const InputSpec& in) { return in.symbol == symbol; });
+                }))
+                continue;
             const WordSet theirs = distinctive_word_set(other->name);
             std::vector<std::string> d;
             for (const std::string& w : own)
@@ -346,9 +392,19 @@ struct Judge {
         }
         for (const InputSpec& input : p.inputs) add_words(v, input.meaning);
         for (const std::string& kw : p.keywords) add_words(v, kw);
+        // A name written with a capital that the model does not use ("for Titan", "of
+        // Sirius") names what the question is about.
+        WordSet proper_names;
+        for (const QuestionToken& tok : t)
+            if (tok.kind == 0 && !tok.text.empty() && tok.text[0] >= 'A' && tok.text[0] <= 'Z' &&
+                !index.idf.contains(normalize_word(without_apostrophes(tok.lower))))
+                insert_word(proper_names, without_apostrophes(tok.lower));
         for (const std::string& word : phrase.qualifier)
             for (const std::string& piece : hyphen_parts(word)) {
                 if (is_stop_word(piece) || is_data_noun(piece) || v.contains(piece)) continue;
+                // "of a star", "of the planet", "for Titan": the thing the question is about,
+                // not a result, unless an output is named by it (v holds those).
+                if (thing_word(piece) || proper_names.contains(word)) continue;
                 doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
                 return;
             }

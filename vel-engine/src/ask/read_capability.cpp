@@ -86,11 +86,23 @@ bool ends_word_value(const QuestionToken& next) {
 // the first whose symbol matches it without regard to case. Three capabilities take
 // symbols that differ only in case (m and M, d and D, a and A), so "m = 10, M = 5" must
 // give each its own value.
-const InputSpec* stated_input(const Procedure& p, const QuestionToken& word) {
+//
+// A symbol written in the case the model gives to another quantity of the same kind ("M",
+// the absolute magnitude, for m, the apparent one) is that other quantity's; where the
+// model writes no such symbol, the case does not matter ("m = 10 Msun" is the mass M).
+const InputSpec* stated_input(const QuestionIndex& index, const Procedure& p, const QuestionToken& word) {
     for (const InputSpec& input : p.inputs)
         if (input.symbol == word.text) return &input;
     for (const InputSpec& input : p.inputs)
-        if (engine_detail::lower_text(input.symbol) == word.lower) return &input;
+        if (engine_detail::lower_text(input.symbol) == word.lower && !symbol_of_another_case(index, word.text, input))
+            return &input;
+    return nullptr;
+}
+
+// The input the symbol would name but for its case.
+const InputSpec* input_of_another_case(const Procedure& p, const QuestionToken& word) {
+    for (const InputSpec& input : p.inputs)
+        if (input.symbol != word.text && engine_detail::lower_text(input.symbol) == word.lower) return &input;
     return nullptr;
 }
 
@@ -111,7 +123,7 @@ void read_explicit_statements(ReadState& s) {
     const Pack& pack = s.model;
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
-        const InputSpec* input = stated_input(s.procedure, t[i]);
+        const InputSpec* input = stated_input(s.index, s.procedure, t[i]);
         std::size_t j = i + 2;
         // "dec = minus 20 deg": the sign word belongs to the number after it.
         const bool sign_said = t[j].kind == 0 && sign_word(t[j].lower) && j + 1 < t.size() && t[j + 1].kind == 1;
@@ -120,6 +132,8 @@ void read_explicit_statements(ReadState& s) {
             if (s.index.input_symbols.contains(t[i].lower) && (t[j].kind == 1 || t[j].kind == 2)) {
                 s.used[j] = true;
                 ++s.reading.unread;
+                if (const InputSpec* other = input_of_another_case(s.procedure, t[i]))
+                    s.reading.doubts.push_back(t[i].text + " is the symbol of another quantity than " + other->symbol);
             }
             continue;
         }
@@ -210,6 +224,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     read_lists(s);
     read_numbers(s);
     read_choices(s);
+    check_assumed_species(s);
     check_sign_words(s);
     judge_reading(s);
     return std::move(s.reading);

@@ -4,6 +4,8 @@
 #include "ask/ask.hpp"
 #include "num/text.hpp"
 
+#include "engine/engine_private.hpp"
+
 #include <algorithm>
 
 namespace vel {
@@ -259,7 +261,66 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
     }
 }
 
+// Words that name a species of particle, ion or atom.
+bool species_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "electron", "proton",   "neutron",   "positron", "muon",     "pion",      "deuteron",  "triton",
+        "alpha",    "ion",      "cation",    "anion",    "nucleus",  "nuclei",    "hydrogen",  "deuterium",
+        "tritium",  "helium",   "lithium",   "carbon",   "nitrogen", "oxygen",    "neon",      "sodium",
+        "magnesium", "aluminium", "aluminum", "silicon", "sulfur",   "sulphur",   "argon",     "calcium",
+        "iron",     "nickel",   "krypton",   "xenon",    "antiproton", "antielectron", "positronium"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 }  // namespace
+
+void check_assumed_species(ReadState& s) {
+    const Procedure& p = s.procedure;
+    // A capability with a choice of species reads it from the question (read_choices).
+    for (const InputSpec& input : p.inputs)
+        if (input.type == "choice" &&
+            std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); }))
+            return;
+    // The species its texts say it is for: "proton number density", "electron screening
+    // only", "pure hydrogen".
+    WordSet assumed;
+    auto read = [&](std::string_view text) {
+        for (const std::string& piece : text_words(text))
+            if (std::string w = normalize_word(piece); species_word(w)) insert_word(assumed, std::move(w));
+    };
+    read(p.name);
+    read(p.method);
+    for (const std::string& a : p.assumptions) read(a);
+    for (const std::string& k : p.keywords) read(k);
+    for (const InputSpec& input : p.inputs) read(input.meaning);
+    for (const OutputSpec& output : p.outputs) read(output.meaning);
+    if (assumed.empty()) return;
+    const Tokens t = s.tokens;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != token_word || s.unit_words[i]) continue;
+        const std::vector<std::string_view> written = split_at(t[i].text, '-');
+        std::vector<std::string> pieces;
+        for (std::string_view piece : written) pieces.push_back(normalize_word(without_apostrophes(engine_detail::lower_text(piece))));
+        const bool any_species = std::ranges::any_of(pieces, [](const std::string& w) { return species_word(w); });
+        if (!any_species) continue;
+        // "anti-proton", "proton-like": a compound that holds a species word but spells
+        // another thing is no species this capability assumes.
+        const bool compound = pieces.size() > 1 && !std::ranges::all_of(pieces, [](const std::string& w) {
+            return species_word(w);
+        });
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (!compound && (!species_word(pieces[k]) || assumed.contains(pieces[k]))) continue;
+            std::string named = compound ? t[i].text : std::string(written[k]);
+            std::string list;
+            std::vector<std::string> sorted(assumed.begin(), assumed.end());
+            std::ranges::sort(sorted);
+            for (const std::string& a : sorted) list += (list.empty() ? "" : ", ") + a;
+            s.reading.doubts.push_back("the question names '" + named + "', which is none of the species this capability assumes (" +
+                                       list + ")");
+            return;
+        }
+    }
+}
 
 void read_choices(ReadState& s) {
     if (std::ranges::none_of(s.procedure.inputs, [](const InputSpec& input) { return input.type == "choice"; })) return;

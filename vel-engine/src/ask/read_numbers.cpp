@@ -20,6 +20,8 @@ struct StatedNumber {
     // The words of the name it is stated as ("Omega_Lambda = 0.7", "an altitude of 30
     // degrees"), as words_around gives them; empty when it is stated as no name.
     std::vector<std::string> name;
+    // The noun phrase it is stated as ("an elevation angle of 40 degrees").
+    StatedName named;
 };
 
 // The name a number is stated as: the word right before "=" or "of" that leads to it,
@@ -63,6 +65,19 @@ bool named_in_note_only(const std::vector<std::string>& name, const WordSet& all
     if (std::none_of(name.begin(), name.end(), [&](const std::string& w) { return all.contains(w); })) return false;
     if (!own) own = own_word_set(input);
     return std::none_of(name.begin(), name.end(), [&](const std::string& w) { return own->contains(w); });
+}
+
+// The value is stated as another quantity than the input: its name names another
+// quantity of the model or of the reader's list and not the input's own ("an elevation
+// angle of 40 degrees" for the zenith angle), or it is written after the symbol that the
+// model gives, in that case, to another quantity of the input's kind ("M 4.8" for m).
+bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec& input, std::optional<WordSet>& own) {
+    if (n.named.words.empty()) return false;
+    if (n.named.text.find(' ') == std::string::npos && symbol_of_another_case(s.index, n.named.text, input))
+        return true;
+    if (!own) own = input_name_words(input);
+    if (name_names(n.named.words, *own)) return false;
+    return other_quantity_named(s.index, n.named.words, s.procedure.key, input.symbol).has_value();
 }
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
@@ -137,6 +152,7 @@ void read_numbers(ReadState& s) {
         else
             n.context = words_around(t, i, span);
         n.name = stated_name(s, i);
+        n.named = stated_name_of(s, i);
         numbers.push_back(std::move(n));
     }
     if (numbers.empty()) return;
@@ -147,16 +163,24 @@ void read_numbers(ReadState& s) {
 
     std::vector<std::optional<WordSet>> own_words(inputs.size());
 
+    std::vector<std::optional<WordSet>> name_words(inputs.size());
     std::vector<std::vector<float>> matrix(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     std::vector<bool> named_elsewhere(numbers.size(), false);
+    // The inputs a value fits but is named otherwise than: it is stated as another quantity.
+    std::vector<std::vector<const InputSpec*>> named_away(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (named_in_note_only(numbers[r].name, input_words[c], *inputs[c], own_words[c])) {
                 named_elsewhere[r] = true;
                 continue;
             }
-            if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
-                matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
+            if (!fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) continue;
+            if (named_as_another(s, numbers[r], *inputs[c], name_words[c])) {
+                named_elsewhere[r] = true;
+                named_away[r].push_back(inputs[c]);
+                continue;
+            }
+            matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
         }
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
@@ -206,7 +230,8 @@ void read_numbers(ReadState& s) {
         // "JD 2451545.0": the input's own symbol written right before the number says
         // whose value it is, whatever words of a result stand before it.
         const bool symbol_before = n.token > 0 && t[n.token - 1].kind == 0 &&
-                                   t[n.token - 1].lower == engine_detail::lower_text(input.symbol);
+                                   t[n.token - 1].lower == engine_detail::lower_text(input.symbol) &&
+                                   !symbol_of_another_case(s.index, t[n.token - 1].text, input);
         // The words of the asked phrase name what is asked, not the value ("What is the
         // gyrofrequency of an electron in a 1 gauss field?", "What is the magnitude
         // difference for a flux ratio of 10^4?"), so only the others tell which quantity the
@@ -249,6 +274,14 @@ void read_numbers(ReadState& s) {
         s.place(input.symbol, std::move(value));
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
+    for (std::size_t r : a.open_rows) {
+        if (named_away[r].empty()) continue;
+        std::string inputs_named;
+        for (std::size_t k = 0; k < named_away[r].size(); ++k)
+            inputs_named += (k == 0 ? "" : k + 1 == named_away[r].size() ? " or " : ", ") + named_away[r][k]->symbol;
+        s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as the '" + numbers[r].named.text +
+                                   "', which is not " + inputs_named);
+    }
 }
 
 }  // namespace vel

@@ -96,11 +96,38 @@ std::vector<std::string_view> split_at(std::string_view s, char sep) {
     }
 }
 
+std::optional<std::size_t> trailing_fragment(Tokens tokens) {
+    const std::size_t n = tokens.size();
+    if (n < 3 || tokens[n - 1].text != "?") return std::nullopt;
+    std::size_t k = n - 1;
+    while (k > 0 && is_word(tokens[k - 1])) --k;
+    if (k == 0 || k == n - 1 || n - 1 - k > 6) return std::nullopt;
+    const std::string& before = tokens[k - 1].text;
+    if (before != "." && before != ":" && before != ";" && before != "!" && before != ",") return std::nullopt;
+    // "Is it circumpolar?", "What is it?": a sentence, not the name of a result.
+    if (is_check_word(tokens[k].lower) || is_asking_word(tokens[k].lower)) return std::nullopt;
+    for (std::size_t i = k; i + 1 < n; ++i) {
+        const std::string& w = tokens[i].lower;
+        if (w == "is" || w == "are" || w == "was" || w == "were" || w == "be" || w == "does" || w == "do" ||
+            w == "did" || w == "can" || w == "will" || w == "would" || w == "should" || w == "could" ||
+            w == "must" || w == "has" || w == "have" || w == "had" || is_asking_word(w))
+            return std::nullopt;
+    }
+    return k;
+}
+
 std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     const std::size_t n = tokens.size();
     std::size_t start = 0;
+    bool asking = false;
     for (std::size_t i = 0; i < n; ++i)
-        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower)) start = i;
+        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower)) {
+            start = i;
+            asking = true;
+        }
+    // "Titan: T = 94 K, mu = 28 g/mol. Scale height?": the words of a last fragment ask.
+    if (!asking)
+        if (auto fragment = trailing_fragment(tokens)) return {*fragment, n - 1};
     if (start + 1 >= n) return {start, n};
     for (std::size_t i = start + 1; i < n; ++i) {
         const QuestionToken& t = tokens[i];
@@ -182,6 +209,7 @@ std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* pa
     auto [start, end] = asking_sentence(tokens);
     if (start < tokens.size() && is_word(tokens[start]) && is_asking_word(tokens[start].lower))
         return phrase_words(tokens, start + 1, end, passed).head;
+    if (start > 0) return phrase_words(tokens, start, end, passed).head;
     if (!tokens.empty() && is_word(tokens[0]) && !is_check_word(tokens[0].lower))
         return phrase_words(tokens, 0, end, passed).head;
     return {};

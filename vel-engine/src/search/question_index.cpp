@@ -209,6 +209,16 @@ QuestionIndex build_question_index(const Model& model) {
     for (const Procedure& p : model.procedures)
         for (const InputSpec& input : p.inputs) index.input_symbols.insert(lower_case(input.symbol));
 
+    for (const Procedure& p : model.procedures) {
+        WordSet skipped;
+        for (const InputSpec& input : p.inputs) insert_word(skipped, lower_case(input.symbol));
+        for (const InputSpec& input : p.inputs)
+            index.quantities.push_back({p.key, input.symbol, input.kind, true, quantity_name_words(input.meaning, skipped)});
+        for (const OutputSpec& output : p.outputs)
+            index.quantities.push_back(
+                {p.key, output.symbol, output.kind, false, quantity_name_words(output.meaning, skipped)});
+    }
+
     index.name_words.reserve(index.entries.size());
     for (const CapabilityEntry& e : index.entries) {
         NameWords name;

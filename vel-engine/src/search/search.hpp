@@ -221,6 +221,26 @@ struct WordPostings {
     std::vector<std::pair<std::uint32_t, float>> entries;
 };
 
+// A quantity of the model as its texts name it: an input or an output of a capability.
+struct QuantityName {
+    std::string key;     // the capability's
+    std::string symbol;  // as declared
+    std::string kind;
+    bool input = false;
+    // The words its meaning names it by (quantity_name_words).
+    WordSet words;
+};
+
+// The words a meaning names its quantity by: those before a note in parentheses, a
+// formula, a number or the unit it is given in ("altitude" of "altitude in degrees
+// (geometric)", "distance modulus" of "distance modulus 5 log10(d/10 pc)"), in their
+// name pieces, without the symbols in `skipped` (lower-cased: the capability's inputs, as
+// the "z" of "age of the universe at z").
+WordSet quantity_name_words(std::string_view meaning, const WordSet& skipped);
+// The pieces a word names a quantity by: the word normalised and, for a word joined with
+// "-" or "_" ("semi-major", "Omega_Lambda"), each piece normalised; stop words left out.
+void add_name_pieces(WordSet& set, std::string_view lower_word);
+
 struct QuestionIndex {
     std::vector<CapabilityEntry> entries;  // relations first, then procedures, in pack order
     std::vector<std::string> vocabulary;   // ascending byte order
@@ -228,6 +248,8 @@ struct QuestionIndex {
     std::vector<NameWords> name_words;  // one per entry
     TextMap<float> idf;
     WordSet input_symbols;  // lower-cased
+    // Every input and output of the model's procedures, in pack order.
+    std::vector<QuantityName> quantities;
     std::unordered_map<InputSignature, std::vector<std::string>, InputSignatureHash> input_signatures;
     // Derived from `entries` and `idf` by build_question_index, so that scoring looks a
     // variant up once instead of once per entry and set. An index assembled by hand may

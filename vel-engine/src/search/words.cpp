@@ -89,6 +89,36 @@ std::vector<std::string> content_words(std::span<const QuestionToken> tokens) {
     return out;
 }
 
+void add_name_pieces(WordSet& set, std::string_view lower_word) {
+    std::string w;
+    for (char c : lower_word)
+        if (c != '\'') w.push_back(c);
+    const std::string whole = normalize_word(w);
+    if (!is_stop_word(w) && !is_stop_word(whole)) insert_word(set, whole);
+    if (w.find_first_of("-_") == std::string::npos) return;
+    std::string_view rest = w;
+    while (true) {
+        const std::size_t cut = rest.find_first_of("-_");
+        const std::string_view piece = rest.substr(0, cut);
+        if (!piece.empty() && !is_stop_word(piece)) insert_word(set, normalize_word(piece));
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+}
+
+WordSet quantity_name_words(std::string_view meaning, const WordSet& skipped) {
+    WordSet words;
+    for (const QuestionToken& t : tokenize_question(meaning.substr(0, meaning.find_first_of("(:=")))) {
+        if (t.kind != token_word) break;
+        // "altitude in degrees", "depth as a fractional flux drop": the unit or the form
+        // it is given in, not what it is.
+        if (!words.empty() && (t.lower == "in" || t.lower == "as")) break;
+        if (skipped.contains(t.lower)) continue;
+        add_name_pieces(words, t.lower);
+    }
+    return words;
+}
+
 bool insert_word(WordSet& set, std::string word) { return set.insert(std::move(word)).second; }
 
 void extend_word_set(WordSet& set, std::vector<std::string> words) {

@@ -1,0 +1,117 @@
+// The quantity a stated value is named as. "an elevation angle of 40 degrees", "an ion
+// temperature of 1e4 K" and "the escape speed is 11.2 km/s" state values of quantities
+// that share a unit, and often a word, with an input (the zenith angle, the electron
+// temperature, the hyperbolic excess speed): such a value belongs to the input only when
+// the words it is stated as name that input, never merely because its unit fits and one
+// word is alike. Symbols that differ only in case are held to the same rule: M is the
+// absolute magnitude where the model writes m for the apparent one.
+#include "ask/ask.hpp"
+#include "num/text.hpp"
+
+#include "engine/engine_private.hpp"
+
+#include <algorithm>
+
+namespace vel {
+namespace {
+
+// Words between the name and its value that say neither ("a distance of about 100 pc",
+// "the temperature is roughly 5000 K").
+bool approximation_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"about", "around", "approximately", "roughly", "nearly", "almost",
+                                                 "some",  "only",   "just",          "exactly", "precisely", "ca"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// Words that join a name to its value: "of", "=", "is", "equals", "equal to".
+bool link_word(const QuestionToken& t) {
+    if (t.kind == token_symbol) return t.text == "=" || t.text == ":";
+    if (t.kind != token_word) return false;
+    return t.lower == "of" || t.lower == "is" || t.lower == "was" || t.lower == "are" || t.lower == "were" ||
+           t.lower == "equals" || t.lower == "be";
+}
+
+bool direction_or_sign(const QuestionToken& t) { return direction_word(t, false) != 0 || sign_word(t.lower) != 0; }
+
+// Words that say how a value came about or how usual it is, not what it is ("a measured
+// parallax of", "a typical temperature of").
+bool no_name_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"typical", "certain", "same",  "new",   "different",
+                                                 "measured", "given",  "known", "usual", "assumed"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+}  // namespace
+
+StatedName stated_name_of(const ReadState& s, std::size_t position) {
+    const Tokens t = s.tokens;
+    StatedName out;
+    std::size_t k = position;
+    if (auto sign = sign_word_before(s, k)) k = *sign;
+    while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
+    if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
+    if (k > 0 && link_word(t[k - 1])) {
+        --k;
+        // "the temperature is equal to", "the distance was".
+        while (k > 0 && t[k - 1].kind == token_word && (t[k - 1].lower == "is" || t[k - 1].lower == "was")) --k;
+    }
+    std::size_t first = k;
+    while (first > 0 && k - first < 4) {
+        const QuestionToken& w = t[first - 1];
+        if (w.kind != token_word || s.unit_words[first - 1]) break;
+        // "the star's parallax": the owner is what the value belongs to, not its name.
+        if (w.lower.ends_with("'s") || w.lower.ends_with("s'")) break;
+        const std::string bare = without_apostrophes(w.lower);
+        if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
+            is_head_filler_word(bare) || direction_or_sign(w) || no_name_word(bare))
+            break;
+        --first;
+    }
+    for (std::size_t i = first; i < k; ++i) {
+        add_name_pieces(out.words, t[i].lower);
+        out.text += (i > first ? " " : "") + t[i].text;
+    }
+    std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
+    if (out.words.empty()) out.text.clear();
+    return out;
+}
+
+WordSet input_name_words(const InputSpec& input) {
+    WordSet set = quantity_name_words(input.meaning, WordSet{});
+    add_name_pieces(set, engine_detail::lower_text(input.symbol));
+    return set;
+}
+
+bool name_names(const WordSet& name, const WordSet& words) {
+    return !name.empty() && std::ranges::all_of(name, [&](const std::string& w) { return words.contains(w); });
+}
+
+std::optional<std::string> other_quantity_named(const QuestionIndex& index, const WordSet& name, std::string_view key,
+                                                std::string_view symbol) {
+    if (name.empty()) return std::nullopt;
+    for (const QuantityName& q : index.quantities) {
+        if (q.key == key && q.symbol == symbol) continue;
+        if (name_names(name, q.words)) return q.symbol;
+    }
+    for (const OtherQuantity& other : other_quantities()) {
+        WordSet words;
+        for (const QuestionToken& t : tokenize_question(other.name))
+            if (t.kind == token_word) add_name_pieces(words, t.lower);
+        if (name_names(words, name)) return std::string(other.name);
+    }
+    return std::nullopt;
+}
+
+bool symbol_of_another_case(const QuestionIndex& index, std::string_view written, const InputSpec& input) {
+    if (written == input.symbol || engine_detail::lower_text(written) != engine_detail::lower_text(input.symbol))
+        return false;
+    // The same quantity under either case ("JD" and "jd", both the Julian date) is no other.
+    std::optional<WordSet> own;
+    return std::ranges::any_of(index.quantities, [&](const QuantityName& q) {
+        if (q.symbol != written || q.kind != input.kind) return false;
+        if (!own) own = input_name_words(input);
+        return !name_names(q.words, *own);
+    });
+}
+
+}  // namespace vel
