@@ -136,6 +136,10 @@ struct ReadState {
         std::size_t position = 0;  // the value's number token
     };
     std::vector<StatedSign> stated_signs;
+    // The inputs whose values the question states by the input's own name ("an apparent
+    // magnitude of 15"), with that name's words: another capability without an input of
+    // that name is no reading of these values.
+    std::vector<std::pair<std::string, WordSet>> named_inputs;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -194,6 +198,9 @@ StatedName stated_name_of(const ReadState& state, std::size_t position);
 // The words that name an input's own quantity: its meaning outside notes and formulas, and
 // its symbol, in name pieces.
 WordSet input_name_words(const InputSpec& input);
+// The last word of the head of the input's meaning ("day" of "day of the month"),
+// normalised: the word its name ends in.
+std::string input_head_word(const InputSpec& input);
 // Every word of the name is one of the words.
 bool name_names(const WordSet& name, const WordSet& words);
 // Another quantity the name names than the capability's input `symbol`: a quantity of the
@@ -214,6 +221,11 @@ struct OtherQuantity {
     std::string_view kind;
 };
 std::span<const OtherQuantity> other_quantities();
+// The words of the names the reader lists as one quantity, a set per quantity ("Julian
+// date" and "Julian day count").
+std::span<const WordSet> same_quantity_words();
+// A thing a question is about (a star, a planet, a named body), not a quantity.
+bool thing_word(std::string_view normalized_word);
 
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);

@@ -84,22 +84,6 @@ std::vector<bool> ratio_name_tokens(const Procedure& p, Tokens t) {
     return out;
 }
 
-// Things a question is about, not quantities: bodies of the sky and what they are made
-// of or seen with, normalised.
-bool thing_word(std::string_view w) {
-    static constexpr std::string_view words[] = {
-        "star",    "planet",  "moon",     "sun",      "earth",     "galaxy",   "cluster",   "nebula",
-        "comet",   "asteroid", "satellite", "spacecraft", "probe",  "rocket",   "object",    "body",
-        "binary",  "system",  "pulsar",   "quasar",   "dwarf",     "giant",    "supergiant", "exoplanet",
-        "world",   "cloud",   "disk",     "disc",     "companion", "mars",     "jupiter",   "saturn",
-        "venus",   "mercury", "uranus",   "neptune",  "pluto",     "titan",    "europa",    "io",
-        "ganymede", "callisto", "sirius", "vega",     "polaris",   "betelgeuse", "rigel",   "proxima",
-        "centauri", "andromeda", "cepheid", "blazar", "agn",       "remnant",  "halo",      "atmosphere",
-        "gas",     "plasma",  "corona",   "wind",     "beam",      "observer", "telescope", "camera",
-        "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle"};
-    return std::ranges::find(words, w) != std::end(words);
-}
-
 struct Judge {
     ReadState& s;
     const Procedure& p;
@@ -267,6 +251,12 @@ struct Judge {
             if (!other) continue;
             if (std::ranges::any_of(stated_symbols, [&](const std::string& symbol) {
                     return std::ranges::none_of(other->inputs, [&](const InputSpec& in) { return in.symbol == symbol; });
+                }))
+                continue;
+            if (std::ranges::any_of(s.named_inputs, [&](const auto& named) {
+                    return std::ranges::none_of(other->inputs, [&](const InputSpec& in) {
+                        return name_names(named.second, input_name_words(in));
+                    });
                 }))
                 continue;
             const WordSet theirs = distinctive_word_set(other->name);

@@ -43,6 +43,22 @@ bool no_name_word(std::string_view w) {
 
 }  // namespace
 
+// Things a question is about, not quantities: bodies of the sky and what they are made
+// of or seen with, normalised.
+bool thing_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "star",    "planet",  "moon",     "sun",      "earth",     "galaxy",   "cluster",   "nebula",
+        "comet",   "asteroid", "satellite", "spacecraft", "probe",  "rocket",   "object",    "body",
+        "binary",  "system",  "pulsar",   "quasar",   "dwarf",     "giant",    "supergiant", "exoplanet",
+        "world",   "cloud",   "disk",     "disc",     "companion", "mars",     "jupiter",   "saturn",
+        "venus",   "mercury", "uranus",   "neptune",  "pluto",     "titan",    "europa",    "io",
+        "ganymede", "callisto", "sirius", "vega",     "polaris",   "betelgeuse", "rigel",   "proxima",
+        "centauri", "andromeda", "cepheid", "blazar", "agn",       "remnant",  "halo",      "atmosphere",
+        "gas",     "plasma",  "corona",   "wind",     "beam",      "observer", "telescope", "camera",
+        "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 StatedName stated_name_of(const ReadState& s, std::size_t position) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -50,28 +66,55 @@ StatedName stated_name_of(const ReadState& s, std::size_t position) {
     if (auto sign = sign_word_before(s, k)) k = *sign;
     while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
     if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
+    bool linked = false;  // by "is" or "=", not by "of"
     if (k > 0 && link_word(t[k - 1])) {
+        linked = t[k - 1].lower != "of";
         --k;
         // "the temperature is equal to", "the distance was".
         while (k > 0 && t[k - 1].kind == token_word && (t[k - 1].lower == "is" || t[k - 1].lower == "was")) --k;
     }
-    std::size_t first = k;
-    while (first > 0 && k - first < 4) {
-        const QuestionToken& w = t[first - 1];
-        if (w.kind != token_word || s.unit_words[first - 1]) break;
-        // "the star's parallax": the owner is what the value belongs to, not its name.
-        if (w.lower.ends_with("'s") || w.lower.ends_with("s'")) break;
-        const std::string bare = without_apostrophes(w.lower);
-        if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
-            is_head_filler_word(bare) || direction_or_sign(w) || no_name_word(bare))
-            break;
-        --first;
+    // The words of the noun phrase that ends at `end`: at most four, back to a word that is
+    // no name's.
+    auto phrase_start = [&](std::size_t end) {
+        std::size_t first = end;
+        while (first > 0 && end - first < 4) {
+            const QuestionToken& w = t[first - 1];
+            if (w.kind != token_word || s.unit_words[first - 1]) break;
+            // "the star's parallax": the owner is what the value belongs to, not its name.
+            if (w.lower.ends_with("'s") || w.lower.ends_with("s'")) break;
+            const std::string bare = without_apostrophes(w.lower);
+            if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
+                is_head_filler_word(bare) || direction_or_sign(w) || no_name_word(bare))
+                break;
+            --first;
+        }
+        return first;
+    };
+    std::size_t first = phrase_start(k);
+    // "the mass of the star is 2 Msun", "the flux at the Earth is ...": the phrase before the
+    // group names the value; the group says whose it is.
+    if (linked && first < k && first >= 2) {
+        std::size_t g = first;
+        if (g > 0 && t[g - 1].kind == token_word &&
+            (t[g - 1].lower == "the" || t[g - 1].lower == "a" || t[g - 1].lower == "an"))
+            --g;
+        const std::string& lead = g > 0 ? t[g - 1].lower : std::string();
+        if (g > 1 && t[g - 1].kind == token_word &&
+            (lead == "of" || lead == "at" || lead == "to" || lead == "on" || lead == "near" || lead == "from")) {
+            const std::size_t before = phrase_start(g - 1);
+            if (before < g - 1) {
+                k = g - 1;
+                first = before;
+            }
+        }
     }
     for (std::size_t i = first; i < k; ++i) {
         add_name_pieces(out.words, t[i].lower);
         out.text += (i > first ? " " : "") + t[i].text;
     }
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
+    // "A star 50 pc away": a thing alone names no quantity of it.
+    if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) out.words.clear();
     if (out.words.empty()) out.text.clear();
     return out;
 }
@@ -79,7 +122,18 @@ StatedName stated_name_of(const ReadState& s, std::size_t position) {
 WordSet input_name_words(const InputSpec& input) {
     WordSet set = quantity_name_words(input.meaning, WordSet{});
     add_name_pieces(set, engine_detail::lower_text(input.symbol));
+    // Names the reader lists as this same quantity ("Julian date" of a Julian day count).
+    for (const WordSet& group : same_quantity_words())
+        if (name_names(set, group) || (set.size() > 1 && name_names(group, set)))
+            for (const std::string& w : group) insert_word(set, w);
     return set;
+}
+
+std::string input_head_word(const InputSpec& input) {
+    const std::vector<QuestionToken> tokens = tokenize_question(input.meaning);
+    const std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+    if (head.empty()) return engine_detail::lower_text(input.symbol);
+    return normalize_word(head.back());
 }
 
 bool name_names(const WordSet& name, const WordSet& words) {
@@ -93,12 +147,19 @@ std::optional<std::string> other_quantity_named(const QuestionIndex& index, cons
         if (q.key == key && q.symbol == symbol) continue;
         if (name_names(name, q.words)) return q.symbol;
     }
-    for (const OtherQuantity& other : other_quantities()) {
-        WordSet words;
-        for (const QuestionToken& t : tokenize_question(other.name))
-            if (t.kind == token_word) add_name_pieces(words, t.lower);
-        if (name_names(words, name)) return std::string(other.name);
-    }
+    // The list's names in name pieces, read once for the process.
+    static const std::vector<WordSet> listed = [] {
+        std::vector<WordSet> out;
+        for (const OtherQuantity& other : other_quantities()) {
+            WordSet words;
+            for (const QuestionToken& t : tokenize_question(other.name))
+                if (t.kind == token_word) add_name_pieces(words, t.lower);
+            out.push_back(std::move(words));
+        }
+        return out;
+    }();
+    for (std::size_t k = 0; k < listed.size(); ++k)
+        if (name_names(listed[k], name)) return std::string(other_quantities()[k].name);
     return std::nullopt;
 }
 

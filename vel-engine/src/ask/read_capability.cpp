@@ -218,6 +218,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 Reading{},
                 std::move(stated),
                 std::move(choices),
+                {},
                 {}};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);

@@ -156,6 +156,14 @@ void read_numbers(ReadState& s) {
         numbers.push_back(std::move(n));
     }
     if (numbers.empty()) return;
+    // "What is the Julian date of 2024 ...": the name before a value that is the asked
+    // quantity itself is what the question asks of it, not what the value is.
+    {
+        WordSet head;
+        for (const std::string& w : asked_phrase(t, &s.stated)) add_name_pieces(head, w);
+        for (StatedNumber& n : numbers)
+            if (name_names(n.named.words, head)) n.named = StatedName{};
+    }
 
     const std::vector<const InputSpec*> inputs = open_number_inputs(s.procedure.inputs, s.placed);
     std::vector<WordSet> input_words;
@@ -182,6 +190,25 @@ void read_numbers(ReadState& s) {
             }
             matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
         }
+    // A value stated as an input's own name ("month 1, day 1") goes there before any likeness
+    // of the words around it to another input, and not on an input whose name only mentions
+    // that word ("day of the month").
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+        const WordSet& named = numbers[r].named.words;
+        if (named.empty()) continue;
+        std::vector<bool> headed(inputs.size(), false), mentioned(inputs.size(), false);
+        for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (!(matrix[r][c] > 0.0f)) continue;
+            if (!name_words[c]) name_words[c] = input_name_words(*inputs[c]);
+            if (!name_names(named, *name_words[c])) continue;
+            (named.contains(input_head_word(*inputs[c])) ? headed : mentioned)[c] = true;
+        }
+        if (std::ranges::none_of(headed, [](bool b) { return b; })) continue;
+        for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (headed[c]) matrix[r][c] = matrix[r][c] + 2.0f;
+            if (mentioned[c]) matrix[r][c] = 0.0f;
+        }
+    }
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
 
@@ -272,6 +299,8 @@ void read_numbers(ReadState& s) {
                 value = InputValue::text(std::signbit(x) && !tok.text.starts_with('-') ? "-" + tok.text : tok.text);
         }
         s.place(input.symbol, std::move(value));
+        if (!n.named.words.empty() && name_words[c] && name_names(n.named.words, *name_words[c]))
+            s.named_inputs.emplace_back(input.symbol, n.named.words);
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
