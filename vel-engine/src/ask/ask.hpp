@@ -221,9 +221,9 @@ struct OtherQuantity {
     std::string_view kind;
 };
 std::span<const OtherQuantity> other_quantities();
-// The words of the names the reader lists as one quantity, a set per quantity ("Julian
-// date" and "Julian day count").
-std::span<const WordSet> same_quantity_words();
+// The names the reader lists as one quantity ("Julian date" and "Julian day count"), in
+// name pieces, a group per quantity.
+std::span<const std::vector<WordSet>> same_quantity_names();
 // A thing a question is about (a star, a planet, a named body), not a quantity.
 bool thing_word(std::string_view normalized_word);
 

@@ -19,24 +19,28 @@ constexpr std::array<OtherQuantity, 10> table = {{
     {"orbit altitude", "length"},
 }};
 
-// Names of one quantity: each group's words, read as the same quantity wherever one of
-// them names an input.
-constexpr std::array<std::string_view, 1> same_names = {
-    "julian date day count number jd",
-};
+// Names of one quantity, a group a line: an input named by one of them is named by all.
+constexpr std::array<std::array<std::string_view, 4>, 2> same_names = {{
+    {"Julian date", "Julian day", "Julian day count", "Julian day number"},
+    {"effective temperature", "stellar temperature", "surface temperature", "temperature of the star"},
+}};
 
 }  // namespace
 
 std::span<const OtherQuantity> other_quantities() { return table; }
 
-std::span<const WordSet> same_quantity_words() {
-    static const std::vector<WordSet> groups = [] {
-        std::vector<WordSet> out;
-        for (std::string_view names : same_names) {
-            WordSet words;
-            for (const QuestionToken& t : tokenize_question(names))
-                if (t.kind == token_word) add_name_pieces(words, t.lower);
-            out.push_back(std::move(words));
+std::span<const std::vector<WordSet>> same_quantity_names() {
+    static const std::vector<std::vector<WordSet>> groups = [] {
+        std::vector<std::vector<WordSet>> out;
+        for (const auto& names : same_names) {
+            std::vector<WordSet> group;
+            for (std::string_view name : names) {
+                WordSet words;
+                for (const QuestionToken& t : tokenize_question(name))
+                    if (t.kind == token_word) add_name_pieces(words, t.lower);
+                group.push_back(std::move(words));
+            }
+            out.push_back(std::move(group));
         }
         return out;
     }();

@@ -123,9 +123,10 @@ WordSet input_name_words(const InputSpec& input) {
     WordSet set = quantity_name_words(input.meaning, WordSet{});
     add_name_pieces(set, engine_detail::lower_text(input.symbol));
     // Names the reader lists as this same quantity ("Julian date" of a Julian day count).
-    for (const WordSet& group : same_quantity_words())
-        if (name_names(set, group) || (set.size() > 1 && name_names(group, set)))
-            for (const std::string& w : group) insert_word(set, w);
+    for (const std::vector<WordSet>& group : same_quantity_names())
+        if (std::ranges::any_of(group, [&](const WordSet& name) { return name_names(name, set); }))
+            for (const WordSet& name : group)
+                for (const std::string& w : name) insert_word(set, w);
     return set;
 }
 
