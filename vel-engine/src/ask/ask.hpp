@@ -349,4 +349,14 @@ std::optional<Reading> read_relation(const Model& model, const QuestionIndex& in
 // one-word phrase of at least 6 bytes also occurs as the start of a word.
 bool phrase_occurs(std::string_view phrase, const std::vector<std::string>& words, bool prefix_rule);
 
+// ---- quantities the model does not take ----------------------------------------------------
+
+// A name a user may state a value as that no capability takes as an input, with the unit
+// kind of the inputs it would be mistaken for ("elevation angle", "angle").
+struct OtherQuantity {
+    std::string_view name;
+    std::string_view kind;
+};
+std::span<const OtherQuantity> other_quantities();
+
 }  // namespace vel
