@@ -158,12 +158,26 @@ def clean_words(meaning, symbols=()):
                 break
     if words and words[0] == "the":
         words = words[1:]
+    if len(words) > 1 and words[-1] in ("out", "up"):
+        words = words[:-1]  # "comoving volume out to z"
     return " ".join(words)
 
 
+def stem(word):
+    """A word without the endings that tell "escape" from "escaping" or "radii" from "radius"."""
+    w = word.lower()
+    if len(w) <= 3:
+        return w
+    w = w.rstrip("s")
+    if w.endswith("ing") and len(w) > 5:
+        return w[:-3]
+    if w.endswith("e") and len(w) > 4:
+        return w[:-1]
+    return w
+
+
 def content(words):
-    return {w.lower().rstrip("s") if len(w) > 3 else w.lower() for w in re.split(r"[\s\-_(),;:=]+", words)
-            if w and w.lower() not in GENERIC_WORDS}
+    return {stem(w) for w in re.split(r"[\s\-_(),;:=]+", words) if w and w.lower() not in GENERIC_WORDS}
 
 
 def base_of(words):
@@ -324,7 +338,8 @@ SUBJECTS = {"stars": "A star", "plasma physics": "A plasma", "planets": "A plane
 # Words of an input that say it belongs to something other than the subject of the sentence.
 OTHER_THINGS = {"star", "stellar", "planet", "object", "telescope", "lens", "source", "body", "orbit", "eyepiece",
                 "objective", "species", "atmosphere", "gas", "companion", "line", "burn", "velocities", "first",
-                "second", "detector", "pixel", "hydrogen", "electrons", "protons", "proton", "electron"}
+                "second", "detector", "pixel", "hydrogen", "electrons", "protons", "proton", "electron", "wavelength",
+                "ratio"}
 
 
 def subject(cap, said):
@@ -512,26 +527,26 @@ def takes(cap, decl, said):
 # view", "mean density" and "mean anomaly".
 LOOSE_WORDS = {"true", "total", "final", "first", "second", "initial", "mean", "starting", "relative", "proper",
                "object", "star", "orbit", "central", "body", "centre", "default", "optional", "degree", "hour", "need",
-               "minu", "positive", "west", "meridian", "just", "escaping", "m", "1", "0", "2", "90", "pc", "ly"}
+               "minu", "positive", "west", "meridian", "just", "m", "1", "0", "2", "90", "pc", "ly"}
 
 
 def ranked(rng, x_words, x_topic, candidates, words_of=lambda q: q.words, keep=3, rest=False):
-    """The `keep` likeliest to be mistaken for the input: those that share a telling word
-    with it and its topic first, then those that share a word, and only where there are
-    none, those of its topic (with `rest`, then all the others); within each, in an order
-    of the seeded generator."""
-    mine = content(x_words) - LOOSE_WORDS
+    """The `keep` likeliest to be mistaken for the input: those that share the most telling
+    words with it (its topic breaking ties), and only where none shares a word, those of
+    its topic (with `rest`, then all the others); within each, in an order of the seeded
+    generator."""
+    mine = content(x_words) - {stem(w) for w in LOOSE_WORDS}
     scored = defaultdict(list)
     for q in candidates:
-        score = (2 if content(words_of(q)) & mine else 0) + (q.topic.split(" / ")[0] == x_topic)
+        score = 2 * len(content(words_of(q)) & mine) + (q.topic.split(" / ")[0] == x_topic)
         scored[score].append(q)
     out = []
-    for score in (3, 2, 1):
+    for score in sorted((k for k in scored if k > 0), reverse=True):
+        if score == 1 and out and not rest:
+            break  # a name of the topic alone only where none shares a word
         group = sorted(scored[score], key=lambda q: (words_of(q), q.key, q.symbol))
         rng.shuffle(group)
         out += group
-        if score == 2 and out and not rest:
-            break  # a name of the topic alone only where none shares a word
     if rest:
         others = sorted(scored[0], key=lambda q: (words_of(q), q.key, q.symbol))
         rng.shuffle(others)
@@ -623,8 +638,11 @@ def cap_questions(model, cap):
         for s, qs in sorted(spelled.items()):
             if s in own or s == d["symbol"] or s.lower() in {i.lower() for i in own if i != d["symbol"]}:
                 continue
-            if all(q.kind == x_kind and all(tell_apart(w, q.words) for w in own_words) for q in qs):
-                symbol_q.append(qs[0])
+            # M is the absolute magnitude in one capability and a mass in many: beside the
+            # apparent magnitude m it names another quantity of m's kind.
+            alike = [q for q in qs if q.kind == x_kind]
+            if alike and all(tell_apart(w, q.words) for q in alike for w in own_words):
+                symbol_q.append(alike[0])
         case_variants = [q for q in symbol_q if q.symbol.lower() == d["symbol"].lower()]
         by_symbol_q = case_variants + [q for q in ranked(rng, x_said, x_topic, symbol_q) if q not in case_variants]
         reader_q = ranked(rng, x_said, x_topic, [q for q in model.reader if q.kind == x_kind
