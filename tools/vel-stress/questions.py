@@ -1028,7 +1028,27 @@ def main():
         return 0
     results, references = run(args.probe, questions, model, args.workers)
     print(f"{len(questions)} questions from {len(caps)} capabilities, {len(names)} names of the reader's list")
-    return report(results, references, model, args.refused)
+    status = report(results, references, model, args.refused)
+    clashes = list_clashes(caps, names)
+    for clash in clashes:
+        print("the reader's list " + clash)
+    return 1 if clashes else status
+
+
+def list_clashes(caps, names):
+    """Names of the reader's list of quantities no capability takes that are a name of an
+    input after all (its symbol or the words of its meaning), or of no unit kind."""
+    kinds = {d["kind"] for c in caps for d in c.inputs} | {"number"}
+    out = []
+    for entry in names:
+        name = entry["name"]
+        if entry["kind"] not in kinds:
+            out.append(f"gives '{name}' the kind '{entry['kind']}', which no input has")
+        for c in caps:
+            for d in c.inputs:
+                if d["symbol"] == name or input_words(d, Model.symbols(c))[0].lower() == name.lower():
+                    out.append(f"names the input {d['symbol']} of {c.key}: '{name}'")
+    return out
 
 
 if __name__ == "__main__":
