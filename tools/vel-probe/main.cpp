@@ -130,6 +130,16 @@ Json ask_op(const Json& request) {
     return Json::object({{"ok", Json::boolean(true)}, {"reply", ask_question(*model, question->as_string())}});
 }
 
+// {"op":"reader_quantities"}: the question reader's list of quantities no capability takes
+// as an input, each with the unit kind it would be mistaken for.
+Json reader_quantities_op() {
+    JsonArray names;
+    for (const OtherQuantity& q : other_quantities())
+        names.push_back(Json::object({{"name", Json::string(std::string(q.name))},
+                                      {"kind", Json::string(std::string(q.kind))}}));
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", Json::array(std::move(names))}});
+}
+
 // Operations by name, sorted for binary search, with the number of arguments each reads.
 struct Operation {
     std::string_view name;
@@ -169,6 +179,7 @@ constexpr Operation operations[] = {
          auto q = parse_fraction(text_of(a[0]));
          return q ? reply_value(new_fraction(std::move(*q))) : reply_error(q.error());
      }},
+    {"reader_quantities", 0, [](Args, const Json&) { return reader_quantities_op(); }},
     {"repr_value", 1, [](Args a, const Json&) { return from_text(repr_bounded(a[0])); }},
     {"search", 0, [](Args, const Json& r) { return search_op(r); }},
     {"subscript", 2, [](Args a, const Json&) { return from_result(subscript(a[0], a[1])); }},

@@ -30,6 +30,11 @@ class Request:
     # The question gives one of these inputs a negative sign in words ("minus 20", "west
     # longitude"): a SOLVED answer that gives none of them a negative value dropped it.
     signs: tuple = ()
+    # judge(line, ask reply, compute) -> why the reply is solved wrong, or None: a question
+    # whose right answer is known (the generated questions). `compute` sends a compute
+    # request through the same probe and returns its reply. A line shrunk from the one
+    # judged is not its question, and the judge passes it.
+    judge: Optional[Callable] = None
 
 
 def as_request(obj, refuse=False, signs=()):
@@ -1314,12 +1319,52 @@ def gen_cycles(rng):
     return as_request({"op": "call_method", "name": name, "args": [a] + args})
 
 
+# ---- questions written from the model's texts, with their right answers ------------------------
+
+_GENERATED = None
+
+
+def prepare_questions(probe_path):
+    """Writes the questions once per run: they need the reader's own list of quantities,
+    which the probe gives."""
+    global _GENERATED
+    import questions as generated
+    caps, names = generated.load(probe_path, ROOT)
+    _GENERATED = (generated, generated.Model(caps, names), generated.generate(caps, names), {})
+
+
+def gen_questions(rng):
+    """A question stated by symbol or in words, with a value named as another quantity or a
+    species the capability does not compute for: solved wrong, it is an error shown as
+    success."""
+    generated, model, every, references = _GENERATED
+    question = rng.choice(every)
+    line = question.line().encode("utf-8")
+
+    def judge(sent, reply, compute):
+        if sent != line:
+            return None
+        if question.key not in references:
+            answer = compute({"op": "compute", "request": {"key": question.key,
+                                                           "inputs": model.by_key[question.key].example}})
+            answer = answer.get("reply", {}) if isinstance(answer, dict) else {}
+            references[question.key] = generated.answer_values(answer) if answer.get("outcome") == "SOLVED" else None
+        if references[question.key] is None:
+            return None
+        verdict = generated.judge(model, question, reply, references[question.key])
+        return f"solved wrong ({question.kind}: {verdict.cause})" if verdict.verdict == "wrong" else None
+
+    return Request(line, judge=judge)
+
+
 @dataclass
 class Family:
     name: str
     generate: Callable[[random.Random], Request]
     # Fixed-seed pass: how many requests this family sends.
     fixed_count: int = 200
+    # Called once with the probe's path before the first request is made.
+    prepare: Optional[Callable[[str], None]] = None
 
 
 # Every entry point the probe can reach has one entry here. A new entry point (search, ask,
@@ -1338,6 +1383,7 @@ FAMILIES = [
     Family("packs", gen_packs, 750),
     Family("search", gen_search, 4000),
     Family("ask", gen_ask, 6000),
+    Family("questions", gen_questions, 600, prepare_questions),
     Family("figures", gen_figures, 4000),
     Family("sympy", gen_sympy, 8000),
 ]

@@ -295,8 +295,10 @@ def own_value_rewritten(request, figures):
     return None
 
 
-def false_success(request, reply, op=""):
-    """Why an engine reply shows a failure as a success, or None."""
+def false_success(request, reply, op="", compute=None):
+    """Why an engine reply shows a failure as a success, or None. `compute` sends a compute
+    request through the probe that answered, for the judges of questions whose right answer
+    is known."""
     try:
         answer = json.loads(reply.decode("utf-8")).get("reply")
     except (UnicodeDecodeError, ValueError, AttributeError):
@@ -313,6 +315,10 @@ def false_success(request, reply, op=""):
         inner = answer.get("answer")
         if not isinstance(inner, dict) or inner.get("outcome") != "SOLVED":
             return "an ask reply SOLVED whose answer is not"
+        if request.judge is not None and compute is not None:
+            why = request.judge(request.line, answer, compute)
+            if why:
+                return why
         answer = inner
         # A sign the question states in words ("minus 20", "west longitude") that no input
         # of the answer keeps: the answer is for another value than the one asked about.
@@ -373,7 +379,14 @@ class Judge:
         why = malformed(reply, op)
         if why:
             return "malformed", f"{why}: {reply[:200]!r}", seconds, True
-        why = false_success(request, reply, op)
+        def compute(obj):
+            failure, answer, _, _ = probe.ask(json.dumps(obj).encode("utf-8"), self.timeout)
+            try:
+                return None if failure else json.loads(answer.decode("utf-8"))
+            except (UnicodeDecodeError, ValueError):
+                return None
+
+        why = false_success(request, reply, op, compute)
         if why:
             return "false-success", f"{why}: {reply[:300].decode('utf-8', 'replace')}", seconds, True
         why = internal_error(request, reply)
@@ -481,6 +494,9 @@ def run(args):
     if not families:
         sys.exit("no such family: " + args.families)
     rngs = {f.name: random.Random(f"{seed}:{f.name}") for f in families}
+    for f in families:
+        if f.prepare:
+            f.prepare(args.probe)
 
     # The work: in the fixed pass a set number of requests per family, made up front so that
     # the same seed always sends the same lines; in a timed pass, families in turn until time is up.

@@ -54,6 +54,27 @@ CASES = [
 ]
 
 
+def value_judge(want):
+    """A judge of a question whose right answer is the compute entry's value of d times
+    `want`: it asks the probe, as the generated questions' judge does."""
+    def judge(line, reply, compute):
+        if line != b'{"op":"ask","question":"asked"}':
+            return None  # a shrunk line is another question
+        expected = dict(row[:2] for row in compute({"op": "compute", "request": {"key": "solved"}})["reply"]["values"])
+        got = reply["answer"]["value"]
+        return None if got == want * expected["d"] else f"solved wrong: {got}"
+    return judge
+
+
+# Questions whose right answer is known: solved right, solved wrong, and a line that is not
+# the judged question.
+JUDGED = [
+    (b'{"op":"ask","question":"asked"}', value_judge(1.0), None),
+    (b'{"op":"ask","question":"asked"}', value_judge(2.0), "false-success"),
+    (b'{"op":"ask","question":"askminus"}', value_judge(2.0), None),
+]
+
+
 def main():
     judge = Judge(os.path.join(HERE, "fake_probe.py"), timeout=8.0, memory_limit=200 * 2 ** 20)
     failures = []
@@ -65,10 +86,17 @@ def main():
             probe.kill()
         if kind != want:
             failures.append(f"{line!r}: judged {kind} ({detail[:100]}), want {want}")
+    for line, check, want in JUDGED:
+        probe = Probe(judge.probe_path, judge.memory_limit)
+        kind, detail, _, _ = judge.judge(probe, Request(line, judge=check))
+        if probe.proc.poll() is None:
+            probe.kill()
+        if kind != want:
+            failures.append(f"{line!r} judged by its answer: {kind} ({detail[:100]}), want {want}")
     small = judge.shrink(Request(b'{"op":"crash","args":[1,2,3,"long text"]}'), "crash", 20)
     if small != b'{"op": "crash"}':
         failures.append(f"shrunk to {small!r}")
-    print(f"{len(CASES) + 1} judge cases")
+    print(f"{len(CASES) + len(JUDGED) + 1} judge cases")
     for f in failures:
         print("FAIL " + f)
     return 1 if failures else 0
