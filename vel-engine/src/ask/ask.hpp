@@ -195,6 +195,8 @@ struct StatedName {
     std::string text;
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position);
+// The name that ends right before token `end` ("radius" of "radius ratio = 100").
+StatedName name_ending_at(const ReadState& state, std::size_t end);
 // The words that name an input's own quantity: its meaning outside notes and formulas, and
 // its symbol, in name pieces.
 WordSet input_name_words(const InputSpec& input);
@@ -333,9 +335,10 @@ struct AskedOutput {
 // what the question asks for.
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated);
 // The same, giving also the content words of each output's meaning (in declared order),
-// which it reads anyway.
+// which it reads anyway; with the words the model names things by (the index's idf), a head
+// word of the model that no result holds names a result the capability does not give.
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
-                         std::vector<WordSet>* meaning_words);
+                         std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary = nullptr);
 
 // The words of what the question asks for: its asked phrase's head and the groups after it
 // ("altitude", "at upper culmination", "of a star"), up to the first group that states a

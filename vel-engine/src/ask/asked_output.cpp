@@ -437,7 +437,7 @@ struct Told {
     std::string phrase;    // with no output left: the asked words as written
 };
 
-Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& stated) {
+Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& stated, const TextMap<float>* vocabulary) {
     const Procedure& p = m.p;
     Told told;
     for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
@@ -462,6 +462,21 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
         std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, head.words); }) &&
         holds_all(word_set_of(content_words(p.name)), head.words))
         return told;
+    // A word of the head that the model names quantities with but that no result of this
+    // capability holds, nor its name ("plasma frequency" of an upper hybrid frequency, "time
+    // of day" of a Julian date), names a result it does not give. After "how" the first word
+    // says what is asked ("how long", "how fast"), not which result.
+    if (vocabulary && !head.words.empty()) {
+        const auto [start, end] = asking_sentence(tokens);
+        const bool how = start < tokens.size() && tokens[start].kind == 0 && tokens[start].lower == "how";
+        const WordSet name = word_set_of(content_words(p.name));
+        for (std::size_t k = how ? 1 : 0; k < head.words.size(); ++k) {
+            const std::string& w = head.words[k];
+            if (vocabulary->contains(w) && !name.contains(w) &&
+                std::ranges::none_of(held, [&](const WordSet& set) { return set.contains(w); }))
+                return none_left(head.last);
+        }
+    }
     if (!head.words.empty()) {
         std::vector<std::string> telling;
         for (const std::string& w : head.words) {
@@ -693,11 +708,11 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
 }
 
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
-                         std::vector<WordSet>* meaning_words) {
+                         std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary) {
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.
     Meanings meanings(procedure);
-    Told told = told_outputs(meanings, tokens, stated);
+    Told told = told_outputs(meanings, tokens, stated, vocabulary);
     AskedOutput out;
     if (told.outputs.empty())
         out.unheld = std::move(told.phrase);

@@ -406,7 +406,7 @@ struct Judge {
 void judge_reading(ReadState& s) {
     Judge j(s);
     j.assemble();
-    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated, &j.meaning_words);
+    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated, &j.meaning_words, &s.index.idf);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     if (!s.reading.target) {

@@ -59,20 +59,9 @@ bool thing_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
-StatedName stated_name_of(const ReadState& s, std::size_t position) {
+StatedName name_ending_at(const ReadState& s, std::size_t k) {
     const Tokens t = s.tokens;
     StatedName out;
-    std::size_t k = position;
-    if (auto sign = sign_word_before(s, k)) k = *sign;
-    while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
-    if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
-    bool linked = false;  // by "is" or "=", not by "of"
-    if (k > 0 && link_word(t[k - 1])) {
-        linked = t[k - 1].lower != "of";
-        --k;
-        // "the temperature is equal to", "the distance was".
-        while (k > 0 && t[k - 1].kind == token_word && (t[k - 1].lower == "is" || t[k - 1].lower == "was")) --k;
-    }
     // The words of the noun phrase that ends at `end`: at most four, back to a word that is
     // no name's.
     auto phrase_start = [&](std::size_t end) {
@@ -90,33 +79,66 @@ StatedName stated_name_of(const ReadState& s, std::size_t position) {
         }
         return first;
     };
+    auto article = [&](std::size_t i) {
+        return t[i].kind == token_word && (t[i].lower == "the" || t[i].lower == "a" || t[i].lower == "an");
+    };
     std::size_t first = phrase_start(k);
-    // "the mass of the star is 2 Msun", "the flux at the Earth is ...": the phrase before the
-    // group names the value; the group says whose it is.
-    if (linked && first < k && first >= 2) {
-        std::size_t g = first;
-        if (g > 0 && t[g - 1].kind == token_word &&
-            (t[g - 1].lower == "the" || t[g - 1].lower == "a" || t[g - 1].lower == "an"))
-            --g;
-        const std::string& lead = g > 0 ? t[g - 1].lower : std::string();
-        if (g > 1 && t[g - 1].kind == token_word &&
-            (lead == "of" || lead == "at" || lead == "to" || lead == "on" || lead == "near" || lead == "from")) {
-            const std::size_t before = phrase_start(g - 1);
-            if (before < g - 1) {
-                k = g - 1;
-                first = before;
-            }
-        }
+    // "the focal length of the eyepiece is 20 mm", "the speed at apoapsis is", "speed of
+    // sound 300 m/s", "the temperature of the atmosphere 288 K": a group after the head is
+    // part of the name, which tells the eyepiece's focal length from the telescope's, where
+    // the whole name opens a statement of its own (after a stop, a comma, "and" or "with").
+    // Inside a sentence the group belongs to what comes before: "the altitude of a star at
+    // hour angle 2 h" states an hour angle.
+    std::size_t extended = first;
+    for (int groups = 0; groups < 2 && extended < k && extended >= 2; ++groups) {
+        std::size_t g = extended;
+        if (article(g - 1)) --g;
+        if (g < 2 || t[g - 1].kind != token_word) break;
+        const std::string& lead = t[g - 1].lower;
+        if (lead != "of" && lead != "at" && lead != "to" && lead != "on" && lead != "near" && lead != "from" &&
+            lead != "above" && lead != "below")
+            break;
+        const std::size_t before = phrase_start(g - 1);
+        if (before == g - 1 || k - before > 8) break;
+        // "a star of magnitude 6": the thing whose value it is, not a part of its name.
+        bool things = true;
+        for (std::size_t i = before; i < g - 1; ++i)
+            things = things && thing_word(normalize_word(without_apostrophes(t[i].lower)));
+        if (things) break;
+        extended = before;
+    }
+    if (extended < first) {
+        std::size_t opening = extended;
+        if (opening > 0 && article(opening - 1)) --opening;
+        const bool opens = opening == 0 || (t[opening - 1].kind == token_symbol &&
+                                            std::string_view(",:;.!?").find(t[opening - 1].text) != std::string_view::npos) ||
+                           (t[opening - 1].kind == token_word &&
+                            (t[opening - 1].lower == "and" || t[opening - 1].lower == "with"));
+        if (opens) first = extended;
     }
     for (std::size_t i = first; i < k; ++i) {
-        add_name_pieces(out.words, t[i].lower);
-        out.text += (i > first ? " " : "") + t[i].text;
+        if (t[i].kind == token_word) add_name_pieces(out.words, t[i].lower);
+        out.text += (i > first && t[i].spaced ? " " : "") + t[i].text;
     }
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
     // "A star 50 pc away": a thing alone names no quantity of it.
     if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) out.words.clear();
     if (out.words.empty()) out.text.clear();
     return out;
+}
+
+StatedName stated_name_of(const ReadState& s, std::size_t position) {
+    const Tokens t = s.tokens;
+    std::size_t k = position;
+    if (auto sign = sign_word_before(s, k)) k = *sign;
+    while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
+    if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
+    if (k > 0 && link_word(t[k - 1])) {
+        --k;
+        // "the temperature is equal to", "the distance was".
+        while (k > 0 && t[k - 1].kind == token_word && (t[k - 1].lower == "is" || t[k - 1].lower == "was")) --k;
+    }
+    return name_ending_at(s, k);
 }
 
 WordSet input_name_words(const InputSpec& input) {

@@ -190,6 +190,19 @@ void read_explicit_statements(ReadState& s) {
                 s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
             continue;
         }
+        // "radius ratio = 100" for the flux ratio: the words before the symbol make it the
+        // name of another quantity, which the input is not.
+        if (i > 0 && t[i - 1].kind == 0) {
+            StatedName named = name_ending_at(s, i + 1);
+            if (named.words.size() > 1 && !name_names(named.words, input_name_words(*input)) &&
+                other_quantity_named(s.index, named.words, s.procedure.key, input->symbol)) {
+                s.reading.doubts.push_back(t[j].text + " is stated as the '" + named.text + "', which is not " +
+                                           input->symbol);
+                s.used[j] = true;
+                ++s.reading.unread;
+                continue;
+            }
+        }
         if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
         s.place(input->symbol, std::move(*value));
         s.used[i] = s.used[i + 1] = s.used[j] = s.used[i + 2] = true;

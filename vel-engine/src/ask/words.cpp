@@ -101,7 +101,7 @@ std::optional<std::size_t> trailing_fragment(Tokens tokens) {
     if (n < 3 || tokens[n - 1].text != "?") return std::nullopt;
     std::size_t k = n - 1;
     while (k > 0 && is_word(tokens[k - 1])) --k;
-    if (k == 0 || k == n - 1 || n - 1 - k > 6) return std::nullopt;
+    if (k == 0 || k == n - 1 || n - 1 - k > 12) return std::nullopt;
     const std::string& before = tokens[k - 1].text;
     if (before != "." && before != ":" && before != ";" && before != "!" && before != ",") return std::nullopt;
     // "Is it circumpolar?", "What is it?": a sentence, not the name of a result.

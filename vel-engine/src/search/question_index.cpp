@@ -212,11 +212,17 @@ QuestionIndex build_question_index(const Model& model) {
     for (const Procedure& p : model.procedures) {
         WordSet skipped;
         for (const InputSpec& input : p.inputs) insert_word(skipped, lower_case(input.symbol));
-        for (const InputSpec& input : p.inputs)
-            index.quantities.push_back({p.key, input.symbol, input.kind, true, quantity_name_words(input.meaning, skipped)});
-        for (const OutputSpec& output : p.outputs)
-            index.quantities.push_back(
-                {p.key, output.symbol, output.kind, false, quantity_name_words(output.meaning, skipped)});
+        // A quantity is named by its meaning's words and by its symbol ("dm", "vp").
+        for (const InputSpec& input : p.inputs) {
+            QuantityName q{p.key, input.symbol, input.kind, true, quantity_name_words(input.meaning, skipped)};
+            add_name_pieces(q.words, lower_case(input.symbol));
+            index.quantities.push_back(std::move(q));
+        }
+        for (const OutputSpec& output : p.outputs) {
+            QuantityName q{p.key, output.symbol, output.kind, false, quantity_name_words(output.meaning, skipped)};
+            add_name_pieces(q.words, lower_case(output.symbol));
+            index.quantities.push_back(std::move(q));
+        }
     }
 
     index.name_words.reserve(index.entries.size());

@@ -227,7 +227,8 @@ struct QuantityName {
     std::string symbol;  // as declared
     std::string kind;
     bool input = false;
-    // The words its meaning names it by (quantity_name_words).
+    // The words its meaning names it by (quantity_name_words), and its symbol in name
+    // pieces.
     WordSet words;
 };
 
