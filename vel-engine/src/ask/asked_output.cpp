@@ -469,10 +469,14 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
     if (vocabulary && !head.words.empty()) {
         const auto [start, end] = asking_sentence(tokens);
         const bool how = start < tokens.size() && tokens[start].kind == 0 && tokens[start].lower == "how";
-        const WordSet name = word_set_of(content_words(p.name));
+        // The capability's own words: its name's and its inputs' ("stellar" of the stellar
+        // radius a luminosity is computed from; an input asked for is the reading's doubt).
+        WordSet own = word_set_of(content_words(p.name));
+        for (const InputSpec& input : p.inputs)
+            for (std::string& w : content_words(input.meaning)) insert_word(own, std::move(w));
         for (std::size_t k = how ? 1 : 0; k < head.words.size(); ++k) {
             const std::string& w = head.words[k];
-            if (vocabulary->contains(w) && !name.contains(w) &&
+            if (vocabulary->contains(w) && !own.contains(w) &&
                 std::ranges::none_of(held, [&](const WordSet& set) { return set.contains(w); }))
                 return none_left(head.last);
         }

@@ -157,9 +157,10 @@ constexpr auto table = std::to_array<OtherQuantity>({
 });
 
 // Names of one quantity, a group a line: an input named by one of them is named by all.
-constexpr std::array<std::array<std::string_view, 4>, 2> same_names = {{
+constexpr std::array<std::array<std::string_view, 4>, 3> same_names = {{
     {"Julian date", "Julian day", "Julian day count", "Julian day number"},
     {"effective temperature", "stellar temperature", "surface temperature", "temperature of the star"},
+    {"angular diameter", "angular size", "apparent diameter", "apparent size"},
 }};
 
 }  // namespace
