@@ -140,6 +140,9 @@ struct ReadState {
     // magnitude of 15"), with that name's words: another capability without an input of
     // that name is no reading of these values.
     std::vector<std::pair<std::string, WordSet>> named_inputs;
+    // The numbers that label a quantity as the capability names it ("object 1", "star 2"):
+    // parts of a name, not values.
+    std::vector<bool> labels;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -195,6 +198,9 @@ struct StatedName {
     std::string text;
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position);
+// The number tokens that label a quantity the way the capability's meanings do ("of
+// object 1", "star 2"), where the question writes the word before them as the meaning does.
+std::vector<bool> number_labels(const Procedure& procedure, Tokens tokens);
 // The name that ends right before token `end` ("radius" of "radius ratio = 100").
 StatedName name_ending_at(const ReadState& state, std::size_t end);
 // The words that name an input's own quantity: its meaning outside notes and formulas, and

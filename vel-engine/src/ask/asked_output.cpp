@@ -29,16 +29,24 @@ std::vector<std::string> symbol_pieces(std::string_view symbol) {
     return out;
 }
 
+// A word and the number that labels it ("star 1"), as one word.
+std::string label_word(const QuestionToken& word, const QuestionToken& number) {
+    return normalize_word(without_apostrophes(word.lower)) + "#" + number.text;
+}
+
 // The words of every output's meaning, read once for a call.
 struct Meanings {
     const Procedure& p;
     std::vector<std::vector<QuestionToken>> tokens;
-    std::vector<WordSet> words;  // content words
+    std::vector<WordSet> words;  // content words, and the words labelled by a number ("star#1")
 
     explicit Meanings(const Procedure& procedure) : p(procedure) {
         for (const OutputSpec& o : p.outputs) {
             tokens.push_back(tokenize_question(o.meaning));
-            words.push_back(word_set_of(content_words(Tokens(tokens.back()))));
+            const std::vector<QuestionToken>& m = tokens.back();
+            words.push_back(word_set_of(content_words(Tokens(m))));
+            for (std::size_t k = 1; k < m.size(); ++k)
+                if (m[k].kind == 1 && m[k - 1].kind == 0) insert_word(words.back(), label_word(m[k - 1], m[k]));
         }
     }
     std::size_t at(const OutputSpec& o) const { return static_cast<std::size_t>(&o - p.outputs.data()); }
@@ -314,7 +322,7 @@ struct AskedGroup {
 // burn"), up to a word that opens a clause. A group that ends at a stated value ("for a
 // parallax of 0.1 arcsec", "of angular size theta = 0.5 arcsec") names a given, not the
 // result, and the phrase ends before it.
-std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) {
+std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, const std::vector<bool>* labels = nullptr) {
     std::vector<AskedGroup> out;
     const auto [start, end] = asking_sentence(t);
     std::size_t i = 0;
@@ -392,12 +400,23 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated) 
             }
             if (passed(k)) continue;
             const QuestionToken& tok = t[k];
+            // "of star 1": the number labels the star, as the capability's meanings do.
+            if (labels && k < labels->size() && (*labels)[k] && has) {
+                g.words.push_back(label_word(t[k - 1], tok));
+                continue;
+            }
             if (tok.kind != 0) {
                 statement = tok.kind == 1 || tok.kind == 2;
                 stop = true;
                 break;
             }
             const std::string w = without_apostrophes(tok.lower);
+            // "for the magnitude of the first star equal to 2.1": the group states a value.
+            if ((w == "equal" || w == "equals") &&
+                (number_at(k + 1) || (k + 2 < end && t[k + 1].lower == "to" && number_at(k + 2)))) {
+                statement = true;
+                break;
+            }
             if (group_lead(w)) break;
             if (is_qualifier_filler_word(w)) continue;
             if (is_clause_word(w) || taken == 8) {
@@ -441,7 +460,8 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
     const Procedure& p = m.p;
     Told told;
     for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
-    const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
+    const std::vector<bool> labels = number_labels(p, tokens);
+    const std::vector<AskedGroup> groups = asked_groups(tokens, stated, &labels);
     if (groups.empty() || p.outputs.size() < 2) return told;
     const std::vector<WordSet>& held = m.words;
     auto holds_all = [](const WordSet& set, const std::vector<std::string>& words) {

@@ -111,6 +111,8 @@ struct Judge {
                 s.unit_words[k] = passed[k] = true;
     }
 
+    std::optional<WordSet> name_words;
+
     void assemble() {
         for (const InputSpec& input : p.inputs) {
             auto placed = std::find_if(s.placed.begin(), s.placed.end(),
@@ -120,8 +122,12 @@ struct Judge {
             } else if (input.required) {
                 s.reading.needs.push_back(input.symbol);
             } else if (input.type != "choice") {
+                // The capability's own name says its words ("Airmass and atmospheric
+                // extinction: ..."), which mention no input.
+                if (!name_words) name_words = word_set_of(content_words(p.name));
                 for (const std::string& w : content_words(input.meaning))
-                    if (!is_data_noun(w) && q.contains(w) && specific(index, w, specific_threshold)) {
+                    if (!is_data_noun(w) && q.contains(w) && !name_words->contains(w) &&
+                        specific(index, w, specific_threshold)) {
                         doubts.push_back("the question mentions '" + w + "' of the optional input " + input.symbol +
                                          ", which is not read");
                         break;
@@ -243,6 +249,7 @@ struct Judge {
                 for (const InputSpec& input : p.inputs)
                     if (input.symbol == s.tokens[i].text) stated_symbols.push_back(input.symbol);
         const WordSet own = distinctive_word_set(p.name);
+        std::optional<WordSet> asked_words;  // the words of the asked phrase, read when needed
         std::size_t examined = 0;
         for (const std::string& k : keys) {
             if (k == p.key) continue;
@@ -253,6 +260,22 @@ struct Judge {
                     return std::ranges::none_of(other->inputs, [&](const InputSpec& in) { return in.symbol == symbol; });
                 }))
                 continue;
+            // The question asks for a result the other does not give ("the time of day" of
+            // a calendar date, which no sidereal time is).
+            if (const OutputSpec* target = s.reading.target ? output_named(p, *s.reading.target) : nullptr) {
+                // The asked words that the result's own meaning holds: what the question says
+                // of the result, not of what it is about ("for electrons").
+                if (!asked_words) {
+                    asked_words.emplace();
+                    const WordSet meaning = word_set_of(content_words(target->meaning));
+                    for (const std::string& w : asked_group_words(s.tokens, s.stated))
+                        if (meaning.contains(w)) insert_word(*asked_words, w);
+                }
+                if (!asked_words->empty() && std::ranges::none_of(other->outputs, [&](const OutputSpec& o) {
+                        return name_names(*asked_words, word_set_of(content_words(o.meaning)));
+                    }))
+                    continue;
+            }
             if (std::ranges::any_of(s.named_inputs, [&](const auto& named) {
                     return std::ranges::none_of(other->inputs, [&](const InputSpec& in) {
                         return name_names(named.second, input_name_words(in));

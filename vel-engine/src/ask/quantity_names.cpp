@@ -59,6 +59,23 @@ bool thing_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
+std::vector<bool> number_labels(const Procedure& p, Tokens t) {
+    std::vector<bool> out(t.size(), false);
+    std::vector<std::vector<QuestionToken>> meanings;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t[i].kind != token_number || t[i - 1].kind != token_word) continue;
+        if (meanings.empty()) {
+            for (const InputSpec& input : p.inputs) meanings.push_back(tokenize_question(input.meaning));
+            for (const OutputSpec& output : p.outputs) meanings.push_back(tokenize_question(output.meaning));
+        }
+        for (const std::vector<QuestionToken>& m : meanings)
+            for (std::size_t k = 1; k < m.size() && !out[i]; ++k)
+                out[i] = m[k].kind == token_number && m[k].text == t[i].text && m[k - 1].kind == token_word &&
+                         m[k - 1].lower == t[i - 1].lower;
+    }
+    return out;
+}
+
 StatedName name_ending_at(const ReadState& s, std::size_t k) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -68,6 +85,10 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
         std::size_t first = end;
         while (first > 0 && end - first < 4) {
             const QuestionToken& w = t[first - 1];
+            if (s.labels[first - 1]) {
+                --first;
+                continue;
+            }
             if (w.kind != token_word || s.unit_words[first - 1]) break;
             // "the star's parallax": the owner is what the value belongs to, not its name.
             if (w.lower.ends_with("'s") || w.lower.ends_with("s'")) break;

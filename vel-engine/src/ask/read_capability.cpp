@@ -232,7 +232,8 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 std::move(stated),
                 std::move(choices),
                 {},
-                {}};
+                {},
+                number_labels(procedure, tokens)};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);

@@ -140,7 +140,7 @@ void read_numbers(ReadState& s) {
     std::vector<StatedNumber> numbers;
     for (std::size_t i = 0; i < t.size(); ++i) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value.
-        if (t[i].kind != 1 || s.used[i] || s.units.inside[i]) continue;
+        if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i]) continue;
         StatedNumber n;
         n.token = i;
         n.unit = s.units.after[i];
@@ -266,7 +266,10 @@ void read_numbers(ReadState& s) {
         // form the reading opens (a lone number is placed only when no result's meaning is
         // among its words).
         bool result = false;
-        if (!symbol_before) {
+        // A value stated as the input's own name ("Hubble constant 70 km/s/Mpc") is the
+        // input's, whatever result shares a word of that name.
+        const bool named_so = !n.named.words.empty() && name_words[c] && name_names(n.named.words, *name_words[c]);
+        if (!symbol_before && !named_so) {
             if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
             for (const WeightedWord& w : n.context)

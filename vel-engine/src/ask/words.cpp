@@ -99,8 +99,20 @@ std::vector<std::string_view> split_at(std::string_view s, char sep) {
 std::optional<std::size_t> trailing_fragment(Tokens tokens) {
     const std::size_t n = tokens.size();
     if (n < 3 || tokens[n - 1].text != "?") return std::nullopt;
+    // Words, and the unit the result is asked in ("Alfven speed in km/s?").
+    auto in_fragment = [&](std::size_t i) {
+        if (is_word(tokens[i])) return true;
+        if (tokens[i].kind == 3) return std::string_view("/^*-").find(tokens[i].text) != std::string_view::npos;
+        if (tokens[i].kind != 1 || i == 0) return false;
+        if (tokens[i - 1].kind == 3) return std::string_view("/^-").find(tokens[i - 1].text) != std::string_view::npos;
+        // "mass of star 1 in solar masses": a small whole number between words labels what
+        // the words name.
+        return is_word(tokens[i - 1]) && i + 1 < n && is_word(tokens[i + 1]) && tokens[i].text.size() <= 2 &&
+               std::ranges::all_of(tokens[i].text, [](char c) { return c >= '0' && c <= '9'; });
+    };
     std::size_t k = n - 1;
-    while (k > 0 && is_word(tokens[k - 1])) --k;
+    while (k > 0 && in_fragment(k - 1)) --k;
+    while (k < n - 1 && !is_word(tokens[k])) ++k;
     if (k == 0 || k == n - 1 || n - 1 - k > 12) return std::nullopt;
     const std::string& before = tokens[k - 1].text;
     if (before != "." && before != ":" && before != ";" && before != "!" && before != ",") return std::nullopt;
@@ -195,6 +207,12 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
                 break;
             }
             std::string w = without_apostrophes(t.lower);
+            // "of the first star equal to 2.1" names the value stated.
+            if ((w == "equal" || w == "equals") && i + 1 < end &&
+                (tokens[i + 1].kind == 1 || (tokens[i + 1].lower == "to" && i + 2 < end && tokens[i + 2].kind == 1))) {
+                named_value();
+                break;
+            }
             ++i;
             if (w == "of" || w == "for") groups.push_back(out.qualifier.size());
             if (is_qualifier_filler_word(w)) continue;
