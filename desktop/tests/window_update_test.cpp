@@ -539,7 +539,9 @@ TEST(WindowRoute, EveryOtherReadingHoldsOnlyTheQuestionsValues) {
             const bool computes = h.app->reading_as->solved || (complete && h.app->reading_as->unplaced.empty());
             EXPECT_EQ(h.view().computing, computes) << other << " from: " << question;
             EXPECT_EQ(h.workers.size(), computes ? 1u : 0u) << other;
-            if (!computes) EXPECT_TRUE(h.app->reading_as->unplaced.size() > 0 || !complete) << other;
+            if (!computes) {
+                EXPECT_TRUE(h.app->reading_as->unplaced.size() > 0 || !complete) << other;
+            }
             h.frame();
             EXPECT_FALSE(h.view().result) << other;
             (computes ? computed : stopped) += 1;

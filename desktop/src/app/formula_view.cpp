@@ -232,6 +232,7 @@ void append_part(JsonArray& row, const Json& part) {
 // "(numerator)/(denominator)", a root as "√(radicand)", a script on a delimited group kept
 // on its closing delimiter. None for anything else: a symbol or a word cannot break.
 std::optional<JsonArray> opened(const Json& node) {
+    if (!node.is_array()) return std::nullopt;
     if (is_group(node)) return node.items()[1].items();
     const JsonArray& items = node.items();
     if (has_tag(node, "d") && items.size() >= 4 && items[1].is_string() && items[2].is_string()) {

@@ -85,7 +85,7 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
     const Procedure* procedure = find_capability(model.procedures, key);
     if (procedure == nullptr)
-        return ask_outcome_reply("OUT_OF_SCOPE", "This model has no capability '" + std::string(key) + "'.");
+        return ask_outcome_reply("OUT_OF_SCOPE", "This model has no such capability to read the question as.");
     const Tokens tokens(all);
 
     const std::shared_ptr<const QuestionIndex> index = question_index(model);
