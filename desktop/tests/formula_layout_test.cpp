@@ -286,6 +286,41 @@ TEST(FormulaFraction, PartsShrinkWithDepth) {
     EXPECT_FLOAT_EQ(sizes[0], std::fmax(0.71f * 0.71f * 21, 10.5f));  // a: never below half the base
 }
 
+// With a smallest size, no part is set smaller, and each part is placed for the size it has:
+// a script on a script still clears its base, a fraction's parts still clear the bar.
+TEST(FormulaFraction, NoPartBelowTheSmallestSize) {
+    FormulaContext floored = context();
+    floored.min_size = 12;
+    // The exponent of distance_from_distance_modulus and the small fraction of a condition,
+    // with a subscript inside a fraction inside a script.
+    const char* trees[] = {
+        R"j(["^", ["n", "10"], ["g", [["f", ["g", [["i", "m"], ["o", "\u2212"], ["i", "M"]]], ["n", "5"]], ["o", "+"], ["n", "1"]]]])j",
+        R"j(["g", [["i", "b"], ["o", "<"], ["n", "1"], ["o", "+"], ["f", ["_", ["i", "R"], ["i", "p"]], ["_", ["i", "R"], ["i", "s"]]]]])j",
+        R"j(["q", ["f", ["g", [["n", "2"], ["i", "G"], ["i", "M"]]], ["i", "r"]], ["^", ["i", "x"], ["i", "y"]]])j",
+        R"j(["L", "\u2211", ["_", ["i", "i"], ["i", "k"]], ["i", "n"]])j",
+        R"j(["g", [["i", "x"], ["t", " (note)"]]])j",
+    };
+    for (const char* tree : trees)
+        for (const bool display : {true, false}) {
+            const FormulaBox plain = layout_formula(context(), parse(tree), {10, 10, display});
+            const FormulaBox box = layout_formula(floored, parse(tree), {10, 10, display});
+            float smallest = 1e9f, plain_smallest = 1e9f;
+            for (const FormulaText& t : texts(box)) smallest = std::fmin(smallest, t.run->size);
+            for (const FormulaText& t : texts(plain)) plain_smallest = std::fmin(plain_smallest, t.run->size);
+            EXPECT_GE(smallest, 12.0f) << tree;
+            EXPECT_LT(plain_smallest, 12.0f) << tree;  // the case the smallest size changes
+            EXPECT_EQ(texts(box).size(), texts(plain).size()) << tree;
+        }
+    // A script set at the smallest size is raised for that size: its bottom stays above the
+    // middle of its base, as a script of its own size would.
+    const FormulaBox sup = layout_formula(floored, parse(R"j(["^", ["i", "x"], ["^", ["i", "y"], ["i", "z"]]])j"), {12, 12, false});
+    const std::vector<FormulaText> t = texts(sup);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_FLOAT_EQ(t[1].run->size, 12);
+    EXPECT_FLOAT_EQ(t[2].run->size, 12);
+    EXPECT_LT(baseline_of(t[2]), baseline_of(t[1]) - 0.42f * 12 + tol);
+}
+
 TEST(FormulaFraction, GeometryAndBar) {
     const FormulaBox box = lay(R"j(["f", ["i", "x"], ["n", "2"]])j", 21);
     const float W = 2 * 0.12f * 21 + std::fmax(advance("math-it", "x", 21), advance("math", "2", 21));

@@ -246,6 +246,42 @@ TEST(RouteQuestion, RoutedReplies) {
     EXPECT_FALSE(own.target);
 }
 
+// A reading that stops at the form names the stated values none of its inputs holds, as
+// the question writes them; a solved one, or one that placed them all, names none. A
+// reading as a chosen capability that the reader could not make keeps its message and
+// places nothing.
+TEST(RouteQuestion, UnplacedValuesAreNamed) {
+    const std::string question = "What calendar date corresponds to JD 2460000.75 and 5 cm^-3?";
+    const auto unplaced = [&](std::string_view reply) {
+        const RoutedQuestion q = std::get<RoutedQuestion>(route_reply(parse(reply), question));
+        EXPECT_EQ(q.question, question);
+        return q.unplaced;
+    };
+    EXPECT_EQ(unplaced(R"({"capability":"julian_date","outcome":"NEEDS_INPUT","inputs":{}})"),
+              (std::vector<std::string>{"2460000.75", "5"}));
+    EXPECT_EQ(unplaced(R"({"capability":"x","outcome":"NEEDS_INPUT","request":{"inputs":{"jd":2460000.75,"n":"5 cm^-3"}}})"),
+              std::vector<std::string>{});
+    EXPECT_EQ(unplaced(R"({"capability":"x","outcome":"NEEDS_INPUT","inputs":{"n":"-5 cm^-3"}})"),
+              (std::vector<std::string>{"2460000.75"}));
+    EXPECT_EQ(unplaced(R"({"capability":"julian_date","outcome":"SOLVED","answer":{},"inputs":{}})"),
+              std::vector<std::string>{});
+
+    const RoutedQuestion refused = reading_as_reply(
+        parse(R"({"outcome":"INVALID_INPUT","capability":null,"inputs":{},"message":"Too long."})"), "q", "julian_date");
+    EXPECT_EQ(refused.hit.key, "julian_date");
+    EXPECT_EQ(refused.hit.title, "Julian date of a calendar date");
+    EXPECT_TRUE(refused.inputs.empty());
+    EXPECT_FALSE(refused.solved);
+    EXPECT_EQ(refused.message, "Too long.");
+    // The reader's own reading as the capability, with what it could not place.
+    const RoutedQuestion as = read_question_as("  What calendar date corresponds to JD 2460000.75? ", "julian_date");
+    EXPECT_EQ(as.question, "What calendar date corresponds to JD 2460000.75?");
+    EXPECT_EQ(as.hit.key, "julian_date");
+    EXPECT_EQ(as.needs, (std::vector<std::string>{"year", "month", "day"}));
+    EXPECT_EQ(as.unplaced, std::vector<std::string>{"2460000.75"});
+    EXPECT_FALSE(as.solved);
+}
+
 TEST(RouteQuestion, WorkedQuestionOfTheBuiltInModel) {
     const RouteResult r = route_question("  Absolute magnitude: m = 0.03, d = 7.68 pc \n");
     ASSERT_TRUE(std::holds_alternative<RoutedQuestion>(r));

@@ -2,11 +2,14 @@
 // workers run when the test says so, textures go to a fake uploader, and what a frame
 // shows is read through ImGui's log and its window list.
 #include "app/window.hpp"
+#include "num/num.hpp"
+#include "search/search.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 #include <SDL2/SDL_scancode.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -345,6 +348,16 @@ std::string drawn_glyphs(const std::vector<FormulaBox>& lines) {
     return text;
 }
 
+// The same without delimiters, slashes and root signs: a fraction, a root or a delimited
+// group too wide for its line is written out with them as glyphs, where they were drawn.
+std::string drawn_terms(const std::vector<FormulaBox>& lines) {
+    std::string text = drawn_glyphs(lines);
+    for (std::string_view mark : {"(", ")", "[", "]", "{", "}", "|", "/", "\u221a", "\u2016", "\u230a", "\u230b",
+                                  "\u2308", "\u2309", "\u27e8", "\u27e9"})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, mark.size());
+    return text;
+}
+
 // However narrow the card, every line of every formula of the model fits it, broken or
 // scaled down, and holds what the formula holds: nothing is cut at the card's edge. The
 // widths are those of the formula card's inside at the smallest window and below it.
@@ -354,12 +367,22 @@ TEST(WindowFormula, EveryFormulaFitsItsCardWhole) {
     std::size_t checked = 0;
     for (const auto& [key, cap] : model_doc().caps) {
         if (!cap.math || cap.math->is_null() || !read_formula(*cap.math)) continue;
-        const std::string whole = drawn_glyphs(formula_lines(ctx, *cap.math, 5000));
+        const std::string whole = drawn_terms(formula_lines(ctx, *cap.math, 5000));
         for (const float avail : {80.0f, 150.0f, 230.0f, 300.0f, 330.0f, 360.0f, 420.0f, 560.0f, 700.0f, 900.0f}) {
             const std::vector<FormulaBox> lines = formula_lines(ctx, *cap.math, avail);
             ASSERT_FALSE(lines.empty()) << key;
             for (const FormulaBox& line : lines) EXPECT_LE(line.width, avail) << key << " at " << avail;
-            EXPECT_EQ(drawn_glyphs(lines), whole) << key << " at " << avail;
+            EXPECT_EQ(drawn_terms(lines), whole) << key << " at " << avail;
+        }
+        for (const std::optional<Json>& tree : cap.cond_math) {
+            if (!tree || tree->is_null() || !read_formula(*tree)) continue;
+            const std::string condition = drawn_terms(condition_lines(ctx, *tree, 5000));
+            for (const float avail : {80.0f, 150.0f, 230.0f, 300.0f, 330.0f, 360.0f, 560.0f, 900.0f}) {
+                const std::vector<FormulaBox> lines = condition_lines(ctx, *tree, avail);
+                ASSERT_FALSE(lines.empty()) << key;
+                for (const FormulaBox& line : lines) EXPECT_LE(line.width, avail) << key << " condition at " << avail;
+                EXPECT_EQ(drawn_terms(lines), condition) << key << " condition at " << avail;
+            }
         }
         ++checked;
     }
@@ -410,6 +433,155 @@ TEST(WindowFormula, LinesBreakAfterOperatorsAndBetweenWords) {
                     line.ends_with("this") || line.ends_with("note") || line.ends_with("may") ||
                     line.ends_with("start") || line.ends_with("a") || line.ends_with("line)"))
             << line;
+}
+
+// A route whose own capability is `hit`, offering `others` as its other readings, for the
+// question as the reader would have routed it: which capability the ranking chose does not
+// matter to what another reading opens with.
+RoutedQuestion route_to(std::string question, std::string_view hit, std::initializer_list<std::string_view> others) {
+    RoutedQuestion q;
+    q.question = std::move(question);
+    q.hit = hit_from_engine("astronomy", hit, "", 0, "");
+    for (std::string_view key : others) q.alternatives.push_back(hit_from_engine("astronomy", key, "", 0, ""));
+    q.outcome = "NEEDS_INPUT";
+    return q;
+}
+
+const ResultRow* row_of(const ComputeResult& result, std::string_view symbol) {
+    for (const ResultRow& row : result.rows)
+        if (row.symbol == symbol) return &row;
+    return nullptr;
+}
+
+// "Or read as:" opens the other capability with what the question states for it: the JD the
+// question gives is computed (erfa.jd2cal(2460000.75, 0): 2023-02-25 and a quarter day), and
+// a capability that cannot take it says so, with no answer of the worked example's inputs
+// under the question.
+TEST(WindowRoute, AnotherReadingHoldsWhatTheQuestionStatesForIt) {
+    Harness h;
+    const std::string question = "What calendar date corresponds to JD 2460000.75?";
+    h.app->question = question;
+    h.app->route = route_to(question, "sidereal_time", {"calendar_date_from_julian_date", "julian_date"});
+
+    apply_route(*h.app, "astronomy", "calendar_date_from_julian_date");
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, "calendar_date_from_julian_date");
+    EXPECT_EQ(form_values(h.view()).at("jd").first, "2460000.75");
+    ASSERT_TRUE(h.view().computing);
+    h.run_worker();
+    h.frame();
+    ASSERT_TRUE(h.view().result);
+    ASSERT_TRUE(h.view().result->solved) << h.view().result->message;
+    for (const auto& [symbol, shown] : {std::pair{"year", "2023"}, {"month", "2"}, {"day", "25"}, {"hours", "6"}}) {
+        const ResultRow* row = row_of(*h.view().result, symbol);
+        ASSERT_NE(row, nullptr) << symbol;
+        EXPECT_EQ(row->shown, shown) << symbol;
+    }
+    EXPECT_NE(h.log.find("(your choice)"), std::string::npos);
+    EXPECT_NE(h.log.find("Read from the question: jd = 2460000.75."), std::string::npos) << h.log;
+    EXPECT_EQ(h.log.find("2451545"), std::string::npos) << h.log;
+
+    apply_route(*h.app, "astronomy", "julian_date");
+    ASSERT_NE(h.app->capability(), nullptr);
+    EXPECT_EQ(h.view().key, "julian_date");
+    EXPECT_FALSE(h.view().computing);
+    for (const auto& [symbol, value] : form_values(h.view())) EXPECT_EQ(value.first, "") << symbol;
+    EXPECT_EQ(h.app->focus_input, std::optional<std::string>("year"));
+    h.frame();
+    EXPECT_FALSE(h.view().result);
+    EXPECT_NE(h.log.find("could not be placed"), std::string::npos) << h.log;
+    EXPECT_NE(h.log.find("Not placed in the form: 2460000.75."), std::string::npos) << h.log;
+    EXPECT_EQ(h.log.find("Answer"), std::string::npos) << h.log;
+    // Back to the capability the question was routed to: its own reading again.
+    apply_route(*h.app, "astronomy", "sidereal_time");
+    EXPECT_FALSE(h.app->reading_as);
+}
+
+// The same rule over the model: each capability's worked question, with two other
+// capabilities offered as its other readings. The page that opens holds only numbers the
+// question states (or empty fields), computes exactly when that reading is complete, and
+// shows no answer otherwise.
+TEST(WindowRoute, EveryOtherReadingHoldsOnlyTheQuestionsValues) {
+    Harness h;
+    const std::vector<Procedure>& procedures = builtin_models()[0].model().procedures;
+    std::size_t computed = 0, stopped = 0;
+    for (std::size_t i = 0; i < procedures.size(); ++i) {
+        const CapData* cap = find_cap_data(procedures[i].key);
+        ASSERT_NE(cap, nullptr);
+        const std::string& question = cap->question;
+        std::vector<double> stated;
+        for (const QuestionToken& t : tokenize_question(question))
+            if (t.kind == token_number && std::isfinite(t.number)) stated.push_back(std::fabs(t.number));
+        for (std::size_t step : {1u, 2u}) {
+            const std::string& other = procedures[(i + step) % procedures.size()].key;
+            h.app->question = question;
+            h.app->route = route_to(question, procedures[i].key, {other});
+            h.workers.clear();
+            apply_route(*h.app, "astronomy", other);
+            ASSERT_NE(h.app->capability(), nullptr) << other;
+            ASSERT_TRUE(h.app->reading_as) << other;
+            for (const FormField& field : h.view().form.fields) {
+                if (field.value.empty() || field.input_type == "choice" || field.input_type == "boolean") continue;
+                char* end = nullptr;
+                const double x = std::strtod(field.value.c_str(), &end);
+                if (end == field.value.c_str()) continue;  // a word
+                const bool found = std::ranges::any_of(stated, [&](double n) {
+                    return std::fabs(n - std::fabs(x)) <= 1e-12 * std::max(n, 1.0) || std::fabs(n - 100 * std::fabs(x)) <= 1e-10 * n;
+                });
+                EXPECT_TRUE(found) << other << "." << field.symbol << " = " << field.value << " from: " << question;
+            }
+            // It computes when the reading was solved, or when its form holds every required
+            // input and every value the question states (the choice settles which capability
+            // the words mean).
+            const bool complete = std::ranges::none_of(h.view().form.fields, [](const FormField& f) {
+                return f.required && trim_white_space(f.value).empty();
+            });
+            const bool computes = h.app->reading_as->solved || (complete && h.app->reading_as->unplaced.empty());
+            EXPECT_EQ(h.view().computing, computes) << other << " from: " << question;
+            EXPECT_EQ(h.workers.size(), computes ? 1u : 0u) << other;
+            if (!computes) {
+                EXPECT_TRUE(h.app->reading_as->unplaced.size() > 0 || !complete) << other;
+            }
+            h.frame();
+            EXPECT_FALSE(h.view().result) << other;
+            (computes ? computed : stopped) += 1;
+        }
+    }
+    EXPECT_GT(stopped, 0u);
+}
+
+// Every glyph of every formula and condition of the model, drawn on its page at the default
+// width and at the smallest, is at least as large as the smallest text the window draws
+// elsewhere, and none is cut at a card's edge.
+TEST(WindowFormula, EveryGlyphOfEveryFormulaIsLegible) {
+    Harness h;
+    const float smallest = smallest_formula_size();
+    for (const float width : {1320.0f, 760.0f}) {
+        ImGui::GetIO().DisplaySize = ImVec2(width, 6000);
+        float formula_min = 1e9f, text_min = 1e9f;
+        std::size_t pages = 0;
+        for (const auto& [key, cap] : model_doc().caps) {
+            open_capability(*h.app, "astronomy", key, false);
+            h.frame();
+            h.frame();
+            std::size_t formula_texts = 0;
+            for (const DrawnText& t : drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts)) {
+                if (!t.formula) {
+                    text_min = std::fmin(text_min, t.size);
+                    continue;
+                }
+                ++formula_texts;
+                formula_min = std::fmin(formula_min, t.size);
+                EXPECT_GE(t.size, smallest - 0.01f) << key << " at " << width << ": " << t.text;
+                EXPECT_FALSE(t.clipped) << key << " at " << width << ": " << t.text;
+            }
+            EXPECT_GT(formula_texts, 0u) << key;
+            ++pages;
+        }
+        EXPECT_EQ(pages, 67u);
+        // The smallest other text is the capitals of the section labels.
+        EXPECT_GE(formula_min, text_min - 0.01f) << "at " << width;
+    }
 }
 
 TEST(WindowSidePanel, KeysInTheSearchBox) {

@@ -117,17 +117,22 @@ Json search_op(const Json& request) {
 }
 
 // {"op":"ask","question":"..."}: the question reader's reply, against the built-in model
-// or the optional "pack".
+// or the optional "pack"; with "as" (a capability key), the question read as that
+// capability alone.
 Json ask_op(const Json& request) {
     const Json* question = request.find("question");
     if (!question || !question->is_string()) return request_error("ask needs a question");
+    const Json* as = request.find("as");
+    if (as != nullptr && !as->is_string()) return request_error("ask's as must be a capability key");
     const Model* model = &astro::astronomy_model();
     if (const Json* pack = request.find("pack")) {
         auto kept = kept_model(*pack);
         if (!kept) return request_error(kept.error());
         model = *kept;
     }
-    return Json::object({{"ok", Json::boolean(true)}, {"reply", ask_question(*model, question->as_string())}});
+    AskReply reply = as != nullptr ? ask_question_as(*model, question->as_string(), as->as_string())
+                                   : ask_question(*model, question->as_string());
+    return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(reply)}});
 }
 
 // {"op":"reader_quantities"}: the question reader's list of quantities no capability takes

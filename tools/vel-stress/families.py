@@ -1081,6 +1081,14 @@ def gen_ask(rng):
         question, refuse = foreign_particle(rng)
         signs = ()  # another question, whose values say no sign in words
     line = {"op": "ask", "question": question}
+    if rng.random() < 0.15:
+        # The question read as a capability the user chose: any of the model's, or a key
+        # it lacks. Another capability's reading has its own outcome, so nothing is expected
+        # to be refused, only read soundly.
+        keys = [p["key"] for p in pack()["procedures"]]
+        line["as"] = rng.choice(keys + ["", "no_such_key", "julian_date\u0000", hostile_text(rng, rng.choice(keys))])
+        refuse = False
+        signs = ()
     if rng.random() < 0.02:
         line["question"] = rng.choice([None, 7, [question]])
         refuse = False

@@ -217,8 +217,8 @@ void notice_card(const std::string& question, const HomeNotice& notice, const Pa
     if (!notice.hits.empty()) closest_capabilities(palette.muted, notice.hits, pick);
 }
 
-void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route, bool is_hit,
-                  const Palette& palette, std::optional<ModelKey>& chosen) {
+void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route,
+                  const RoutedQuestion* reading, bool is_hit, const Palette& palette, std::optional<ModelKey>& chosen) {
     const std::string model_id(view.model->id);
     const float gap = ImGui::GetStyle().ItemSpacing.x;
     std::vector<FlowRun> read_as{{"Read as:", "bold", body_size, ImGui::GetColorU32(ImGuiCol_Text)},
@@ -226,15 +226,24 @@ void reading_card(const CapabilityView& view, const std::string& question, const
     if (!is_hit) read_as.push_back({"(your choice)", "proportional", small_size, palette.muted, gap});
     flow_text(read_as);
     wrapped_label("Your question: " + question, "italic", body_size, palette.muted);
-    if (is_hit && !route.solved && !route.message.empty())
-        wrapped_label(route.message, "proportional", body_size, palette.bad);
-    if (is_hit && !route.inputs.empty()) {
-        std::string line = "Read from the question: ";
-        for (std::size_t i = 0; i < route.inputs.size(); ++i) {
-            const RoutedInput& input = route.inputs[i];
-            line += (i ? ", " : "") + input.symbol + " = " + input.value + (input.unit.empty() ? "" : " " + input.unit);
+    // What the page holds of the question, read as this capability: why it is not answered,
+    // the values read into the form, and the stated values the form could not take.
+    if (reading != nullptr) {
+        if (!reading->solved && !reading->message.empty())
+            wrapped_label(reading->message, "proportional", body_size, palette.bad);
+        if (!reading->inputs.empty()) {
+            std::string line = "Read from the question: ";
+            for (std::size_t i = 0; i < reading->inputs.size(); ++i) {
+                const RoutedInput& input = reading->inputs[i];
+                line += (i ? ", " : "") + input.symbol + " = " + input.value + (input.unit.empty() ? "" : " " + input.unit);
+            }
+            wrapped_label(line + ".", "proportional", small_size, palette.muted);
         }
-        wrapped_label(line + ".", "proportional", small_size, palette.muted);
+        if (!reading->unplaced.empty()) {
+            std::string line = "Not placed in the form: ";
+            for (std::size_t i = 0; i < reading->unplaced.size(); ++i) line += (i ? ", " : "") + reading->unplaced[i];
+            wrapped_label(line + ".", "proportional", small_size, palette.bad);
+        }
     }
     std::vector<const SearchHit*> others;
     auto consider = [&](const SearchHit& hit) {

@@ -99,6 +99,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
                 run->font = std::string(ref->font->GetDebugName()) + size;
                 run->min = q[0].pos;
                 run->max = q[2].pos;
+                run->size = ref->font->FontSize * s;
                 run_font = ref->font;
                 scale = s;
                 pen_y = y;
@@ -106,6 +107,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
                 run->text += ' ';
             }
             append_utf8(run->text, static_cast<char32_t>(g.Codepoint));
+            run->size = std::min(run->size, ref->font->FontSize * s);
             run->min = ImVec2(std::min(run->min.x, q[0].pos.x), std::min(run->min.y, q[0].pos.y));
             run->max = ImVec2(std::max(run->max.x, q[2].pos.x), std::max(run->max.y, q[2].pos.y));
             // Only the sides matter: a page that scrolls cuts texts at its top and bottom. A

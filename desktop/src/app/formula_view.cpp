@@ -12,13 +12,19 @@
 namespace vel::desk {
 namespace {
 
-constexpr float formula_size = 21.0f;
-constexpr float smallest_formula = 0.7f;
-constexpr float condition_size = 15.5f;
-constexpr float smallest_condition = 0.75f;
+// The size a formula or a condition is set at, and the part of it a line may shrink to
+// before it breaks. A condition is set in display style, as the formula is: a fraction
+// in a line of text keeps its parts at the line's size, and its scripts above the smallest
+// size, where parts of a script's size would have scripts of their own too small to read.
+struct LineSizes {
+    float size;
+    float smallest;
+};
+constexpr LineSizes formula_sizes{21.0f, 0.7f};
+constexpr LineSizes condition_sizes{15.5f, 0.75f};
 
-FormulaBox lay(const FormulaContext& ctx, const Json& node, float size, bool display) {
-    return layout_formula(ctx, node, {size, size, display});
+FormulaBox lay(const FormulaContext& ctx, const Json& node, float size) {
+    return layout_formula(ctx, node, {size, size, true});
 }
 
 Json space_node(double em) {
@@ -72,7 +78,7 @@ void place(const FormulaBox& box, float width, float height, float top, ImU32 co
     list->PopClipRect();
 }
 
-FormulaContext context(ImU32 colour) { return {ImGui::GetIO().Fonts, colour, colour}; }
+FormulaContext context(ImU32 colour) { return {ImGui::GetIO().Fonts, colour, colour, smallest_formula_size()}; }
 
 bool has_tag(const Json& node, std::string_view tag) {
     return node.is_array() && !node.items().empty() && node.items()[0].is_string() && node.items()[0].as_string() == tag;
@@ -136,6 +142,11 @@ std::vector<JsonArray> row_pieces(const JsonArray& children) {
                 pieces.back().push_back(Json::array(std::move(word)));
                 at = end;
             }
+        } else if (is_wide_space(child)) {
+            // Where two parts of a formula meet: the next piece begins with the space, which
+            // a line it begins drops.
+            close();
+            pieces.back().push_back(child);
         } else {
             pieces.back().push_back(child);
             if (has_tag(child, "p")) close();
@@ -162,13 +173,13 @@ void drop_leading_space(JsonArray& piece) {
 
 // Pieces into rows, each as long as fits at the formula size (measured whole, so that the
 // spacing of an operator is that of its place in the row).
-std::vector<JsonArray> fill_rows(const FormulaContext& ctx, std::vector<JsonArray> pieces, float avail) {
+std::vector<JsonArray> fill_rows(const FormulaContext& ctx, std::vector<JsonArray> pieces, float avail, float size) {
     std::vector<JsonArray> rows;
     for (JsonArray& piece : pieces) {
         if (!rows.empty()) {
             JsonArray joined = rows.back();
             joined.insert(joined.end(), piece.begin(), piece.end());
-            if (lay(ctx, wrap_group(joined), formula_size, true).width <= avail) {
+            if (lay(ctx, wrap_group(joined), size).width <= avail) {
                 rows.back() = std::move(joined);
                 continue;
             }
@@ -179,20 +190,195 @@ std::vector<JsonArray> fill_rows(const FormulaContext& ctx, std::vector<JsonArra
     return rows;
 }
 
-// A line at the formula size, shrunk to the width there is: to no less than the smallest
-// size while that is enough, and further when even that is too wide (one fraction or root
-// wider than the card), since a formula cut at the card's edge says something else.
-FormulaBox fitted(const FormulaContext& ctx, const Json& node, FormulaBox box, float avail) {
+// A line shrunk to the width there is, to no less than its smallest size (nor the
+// context's smallest): none when even that is too wide.
+std::optional<FormulaBox> fitted(const FormulaContext& ctx, const Json& node, FormulaBox box, float avail,
+                                 LineSizes sizes) {
     if (box.width <= avail) return box;
-    float size = formula_size * std::max(avail / box.width, smallest_formula);
-    box = lay(ctx, node, size, true);
+    const float smallest = std::max(sizes.size * sizes.smallest, ctx.min_size);
+    float size = std::max(sizes.size * avail / box.width, smallest);
+    box = lay(ctx, node, size);
     // Text widths do not scale exactly with the size (glyphs snap to pixels): a few steps
     // down close the last pixels.
-    for (int step = 0; step < 4 && box.width > avail && box.width > 0; ++step) {
-        size *= std::min(avail / box.width, 1.0f) * 0.995f;
-        box = lay(ctx, node, size, true);
+    for (int step = 0; step < 4 && box.width > avail && box.width > 0 && size > smallest; ++step) {
+        size = std::max(size * std::min(avail / box.width, 1.0f) * 0.995f, smallest);
+        box = lay(ctx, node, size);
     }
+    if (box.width > avail) return std::nullopt;
     return box;
+}
+
+// ["r", text].
+Json upright(std::string_view text) { return Json::array({Json::string("r"), Json::string(std::string(text))}); }
+
+// The children of a node as a row: a group's own children, any other node alone.
+JsonArray row_of(const Json& node) {
+    if (is_group(node)) return node.items()[1].items();
+    return JsonArray{node};
+}
+
+// A part of a fraction or root written in a line: in parentheses unless it is one symbol.
+void append_part(JsonArray& row, const Json& part) {
+    JsonArray children = row_of(part);
+    const bool bare = children.size() == 1 && (has_tag(children[0], "i") || has_tag(children[0], "n") ||
+                                               has_tag(children[0], "k") || has_tag(children[0], "r"));
+    if (!bare) row.push_back(upright("("));
+    row.insert(row.end(), children.begin(), children.end());
+    if (!bare) row.push_back(upright(")"));
+}
+
+// A construction that is too wide for the line, written out in a row that can break: a
+// group's children, a delimited group between its delimiters as glyphs, a fraction as
+// "(numerator)/(denominator)", a root as "√(radicand)", a script on a delimited group kept
+// on its closing delimiter. None for anything else: a symbol or a word cannot break.
+std::optional<JsonArray> opened(const Json& node) {
+    if (!node.is_array()) return std::nullopt;
+    if (is_group(node)) return node.items()[1].items();
+    const JsonArray& items = node.items();
+    if (has_tag(node, "d") && items.size() >= 4 && items[1].is_string() && items[2].is_string()) {
+        JsonArray row;
+        if (!items[1].as_string().empty()) row.push_back(upright(items[1].as_string()));
+        for (Json& child : row_of(items[3])) row.push_back(std::move(child));
+        if (!items[2].as_string().empty()) row.push_back(upright(items[2].as_string()));
+        return row;
+    }
+    if (has_tag(node, "f") && items.size() >= 3) {
+        JsonArray row;
+        append_part(row, items[1]);
+        row.push_back(Json::array({Json::string("o"), Json::string("/")}));
+        append_part(row, items[2]);
+        return row;
+    }
+    if (has_tag(node, "q") && items.size() == 2) {
+        JsonArray row{upright("\u221a")};
+        JsonArray children = row_of(items[1]);
+        row.push_back(upright("("));
+        row.insert(row.end(), children.begin(), children.end());
+        row.push_back(upright(")"));
+        return row;
+    }
+    if ((has_tag(node, "^") || has_tag(node, "_")) && items.size() == 3 && has_tag(items[1], "d")) {
+        std::optional<JsonArray> base = opened(items[1]);
+        if (!base || base->empty()) return std::nullopt;
+        Json last = std::move(base->back());
+        base->back() = Json::array({items[0], std::move(last), items[2]});
+        return base;
+    }
+    return std::nullopt;
+}
+
+// The widest child of a row that opened() can write out: the row with it written out.
+std::optional<JsonArray> open_widest(const FormulaContext& ctx, const JsonArray& row, float size) {
+    std::optional<std::size_t> widest;
+    float width = -1;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (!opened(row[i])) continue;
+        const float w = lay(ctx, row[i], size).width;
+        if (w > width) {
+            width = w;
+            widest = i;
+        }
+    }
+    if (!widest) return std::nullopt;
+    JsonArray out(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(*widest));
+    std::optional<JsonArray> inner = opened(row[*widest]);
+    for (Json& child : *inner) out.push_back(std::move(child));
+    out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(*widest) + 1, row.end());
+    return out;
+}
+
+// A row broken into lines that fit at no less than the smallest size: at its own operators,
+// punctuation and words first, then inside the widest construction that still does not fit,
+// until every line fits. A line that cannot break further (one symbol wider than the card)
+// is scaled to the card as the last resort, since a formula cut at the card's edge says
+// something else.
+void break_row(const FormulaContext& ctx, JsonArray row, float avail, LineSizes sizes, std::vector<FormulaBox>& lines,
+               int depth = 0) {
+    std::vector<JsonArray> pieces = row_pieces(row);
+    for (JsonArray& line : fill_rows(ctx, std::move(pieces), avail, sizes.size)) {
+        const Json node = wrap_group(line);
+        if (std::optional<FormulaBox> box = fitted(ctx, node, lay(ctx, node, sizes.size), avail, sizes)) {
+            lines.push_back(std::move(*box));
+            continue;
+        }
+        std::optional<JsonArray> finer = depth < 16 ? open_widest(ctx, line, sizes.size) : std::nullopt;
+        if (finer) {
+            break_row(ctx, std::move(*finer), avail, sizes, lines, depth + 1);
+            continue;
+        }
+        FormulaBox box = lay(ctx, node, sizes.size);
+        float size = sizes.size * std::min(avail / std::max(box.width, 1e-3f), 1.0f);
+        FormulaContext tight = ctx;
+        tight.min_size = 0;
+        box = lay(tight, node, size);
+        for (int step = 0; step < 4 && box.width > avail && box.width > 0; ++step) {
+            size *= std::min(avail / box.width, 1.0f) * 0.995f;
+            box = lay(tight, node, size);
+        }
+        lines.push_back(std::move(box));
+    }
+}
+
+std::vector<FormulaBox> typeset_lines(const FormulaContext& ctx, const Json& tree, float avail, LineSizes sizes) {
+    avail = std::max(avail, 80.0f);
+    std::vector<FormulaBox> lines;
+    FormulaBox whole = lay(ctx, tree, sizes.size);
+    if (whole.width <= avail) {
+        lines.push_back(std::move(whole));
+        return lines;
+    }
+    if (!is_group(tree)) {
+        if (std::optional<FormulaBox> box = fitted(ctx, tree, std::move(whole), avail, sizes))
+            lines.push_back(std::move(*box));
+        else
+            break_row(ctx, JsonArray{tree}, avail, sizes, lines);
+        return lines;
+    }
+    std::vector<JsonArray> segments(1);
+    for (const Json& child : tree.items()[1].items()) {
+        if (is_wide_space(child) && !segments.back().empty()) {
+            segments.emplace_back();
+            continue;
+        }
+        segments.back().push_back(child);
+    }
+    if (segments.back().empty()) segments.pop_back();
+    // Segments side by side while they fit, a wide space between them.
+    std::vector<std::vector<std::size_t>> grouped;
+    float c = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const float sw = lay(ctx, wrap_group(segments[i]), sizes.size).width;
+        if (grouped.empty() || avail < sizes.size + c + sw) {
+            grouped.emplace_back();
+            c = 0;
+        } else {
+            c += sizes.size;
+        }
+        grouped.back().push_back(i);
+        c += sw;
+    }
+    for (const std::vector<std::size_t>& line : grouped) {
+        JsonArray nodes;
+        for (std::size_t i : line) {
+            if (!nodes.empty()) nodes.push_back(space_node(1.0));
+            nodes.push_back(wrap_group(segments[i]));
+        }
+        const Json node = wrap_group(std::move(nodes));
+        if (std::optional<FormulaBox> box = fitted(ctx, node, lay(ctx, node, sizes.size), avail, sizes)) {
+            lines.push_back(std::move(*box));
+            continue;
+        }
+        // Too wide even at the smallest size: the line breaks where its own row does (before
+        // an operator, after punctuation, between the words of its prose), and inside what
+        // is still too wide alone.
+        JsonArray pieces;
+        for (std::size_t i : line) {
+            if (!pieces.empty()) pieces.push_back(space_node(1.0));
+            for (const Json& child : segments[i]) pieces.push_back(child);
+        }
+        break_row(ctx, std::move(pieces), avail, sizes, lines);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -222,68 +408,11 @@ void paint_items(ImDrawList& painter, const std::vector<FormulaItem>& items, ImU
 }
 
 std::vector<FormulaBox> formula_lines(const FormulaContext& ctx, const Json& tree, float avail) {
-    avail = std::max(avail, 80.0f);
-    std::vector<FormulaBox> lines;
-    FormulaBox whole = lay(ctx, tree, formula_size, true);
-    if (whole.width <= avail) {
-        lines.push_back(std::move(whole));
-        return lines;
-    }
-    if (!is_group(tree)) {
-        lines.push_back(fitted(ctx, tree, std::move(whole), avail));
-        return lines;
-    }
-    std::vector<JsonArray> segments(1);
-    for (const Json& child : tree.items()[1].items()) {
-        if (is_wide_space(child) && !segments.back().empty()) {
-            segments.emplace_back();
-            continue;
-        }
-        segments.back().push_back(child);
-    }
-    if (segments.back().empty()) segments.pop_back();
-    // Segments side by side while they fit, a wide space between them.
-    std::vector<std::vector<std::size_t>> grouped;
-    float c = 0;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const float sw = lay(ctx, wrap_group(segments[i]), formula_size, true).width;
-        if (grouped.empty() || avail < formula_size + c + sw) {
-            grouped.emplace_back();
-            c = 0;
-        } else {
-            c += formula_size;
-        }
-        grouped.back().push_back(i);
-        c += sw;
-    }
-    for (const std::vector<std::size_t>& line : grouped) {
-        JsonArray nodes;
-        for (std::size_t i : line) {
-            if (!nodes.empty()) nodes.push_back(space_node(1.0));
-            nodes.push_back(wrap_group(segments[i]));
-        }
-        const Json node = wrap_group(std::move(nodes));
-        FormulaBox box = lay(ctx, node, formula_size, true);
-        if (box.width > avail) box = lay(ctx, node, formula_size * std::max(avail / box.width, smallest_formula), true);
-        if (box.width <= avail) {
-            lines.push_back(std::move(box));
-            continue;
-        }
-        // Too wide even at the smallest size: the line breaks where its own row does (before
-        // an operator, after punctuation, between the words of its prose), and a piece that
-        // is still too wide alone is scaled down to the width there is.
-        std::vector<JsonArray> pieces;
-        for (std::size_t i : line) {
-            std::vector<JsonArray> more = row_pieces(segments[i]);
-            if (!pieces.empty() && !more.empty()) more.front().insert(more.front().begin(), space_node(1.0));
-            for (JsonArray& piece : more) pieces.push_back(std::move(piece));
-        }
-        for (JsonArray& row : fill_rows(ctx, std::move(pieces), avail)) {
-            const Json row_node = wrap_group(std::move(row));
-            lines.push_back(fitted(ctx, row_node, lay(ctx, row_node, formula_size, true), avail));
-        }
-    }
-    return lines;
+    return typeset_lines(ctx, tree, avail, formula_sizes);
+}
+
+std::vector<FormulaBox> condition_lines(const FormulaContext& ctx, const Json& tree, float avail) {
+    return typeset_lines(ctx, tree, avail, condition_sizes);
 }
 
 void draw_formula(const CapData& cap, const Palette& palette) {
@@ -297,25 +426,29 @@ void draw_formula(const CapData& cap, const Palette& palette) {
 }
 
 void formula_widget(ImU32 text, ImU32 accent, const Json* tree, const Json& condition) {
-    label("\u2022", "proportional", body_size, accent);
-    ImGui::SameLine();
-    if (tree != nullptr) {
-        const FormulaContext ctx = context(text);
-        const float avail = std::max(ImGui::GetContentRegionAvail().x, 80.0f);
-        FormulaBox box = lay(ctx, *tree, condition_size, false);
-        if (box.width > avail) {
-            float size = std::max(condition_size * avail / box.width, condition_size * smallest_condition);
-            box = lay(ctx, *tree, size, false);
-            // Still too wide at the smallest size: smaller yet, never cut at the card's edge.
-            for (int step = 0; step < 4 && box.width > avail && box.width > 0; ++step) {
-                size *= std::min(avail / box.width, 1.0f) * 0.995f;
-                box = lay(ctx, *tree, size, false);
-            }
-        }
-        place(box, std::min(box.width, avail), box.ascent + box.descent + 2, 1, text);
+    if (tree == nullptr) {
+        label("\u2022", "proportional", body_size, accent);
+        ImGui::SameLine();
+        wrapped_label(condition.is_string() ? condition.as_string() : write_json(condition), "proportional", body_size);
         return;
     }
-    wrapped_label(condition.is_string() ? condition.as_string() : write_json(condition), "proportional", body_size);
+    const FormulaContext ctx = context(text);
+    const float top = ImGui::GetCursorPosY();
+    const ImFont* font = ui_font("proportional", body_size);
+    const float bullet_width =
+        font == nullptr ? body_size / 2 : font->CalcTextSizeA(body_size, FLT_MAX, 0, "\u2022").x;
+    const float avail = std::max(ImGui::GetContentRegionAvail().x - bullet_width - ImGui::GetStyle().ItemSpacing.x, 80.0f);
+    const std::vector<FormulaBox> lines = condition_lines(ctx, *tree, avail);
+    // The bullet stands on the first line's baseline, however tall that line is.
+    const float bullet_baseline = font == nullptr ? body_size : font->Ascent * body_size / font->FontSize;
+    const float drop = lines.empty() ? 0.0f : std::max(1 + lines.front().ascent - bullet_baseline, 0.0f);
+    ImGui::SetCursorPosY(top + drop);
+    label("\u2022", "proportional", body_size, accent);
+    ImGui::SameLine();
+    ImGui::SetCursorPosY(top);
+    ImGui::BeginGroup();
+    for (const FormulaBox& box : lines) place(box, std::min(box.width, avail), box.ascent + box.descent + 2, 1, text);
+    ImGui::EndGroup();
 }
 
 }  // namespace vel::desk

@@ -219,13 +219,18 @@ void capability_page(AppState& app, const Palette& palette) {
     PageRequests requests;
     const std::string model_id(view.model->id);
 
+    // The question read as this capability, when the user chose it among the other readings.
+    const bool reading_as_here = app.reading_as && app.routed && app.routed->first == model_id &&
+                                 app.routed->second == view.key && app.reading_as->hit.model == model_id &&
+                                 app.reading_as->hit.key == view.key;
     if (app.routed && app.routed->first == model_id && app.routed->second == view.key && route) {
         bool listed = route->hit.model == model_id && route->hit.key == view.key;
         for (const SearchHit& alt : route->alternatives) listed = listed || (alt.model == model_id && alt.key == view.key);
         if (listed) {
             const bool is_hit = route->hit.model == model_id && route->hit.key == view.key;
+            const RoutedQuestion* reading = is_hit ? &*route : reading_as_here ? &*app.reading_as : nullptr;
             begin_card(palette);
-            reading_card(view, app.question, *route, is_hit, palette, requests.chosen_reading);
+            reading_card(view, app.question, *route, reading, is_hit, palette, requests.chosen_reading);
             end_card();
             space(10);
         }
@@ -245,6 +250,8 @@ void capability_page(AppState& app, const Palette& palette) {
         if (route && !view.form.is_relation && app.routed && app.routed->first == model_id &&
             app.routed->second == view.key && route->hit.model == model_id && route->hit.key == view.key)
             asked = route->target;
+        else if (reading_as_here && !view.form.is_relation)
+            asked = app.reading_as->target;
         begin_card(palette);
         answer_card(*view.result, palette, standing, asked);
         end_card();

@@ -97,6 +97,7 @@ void ask_from_home(AppState& app) {
     RouteResult routed = route_question(question);
     if (auto* notice = std::get_if<HomeNotice>(&routed)) {
         app.route.reset();
+        app.reading_as.reset();
         app.notice = std::move(*notice);
         // The notice answers the new question: an answer left on the page below it, or one
         // still on its way, would read as the answer to it.
@@ -112,6 +113,7 @@ void ask_from_home(AppState& app) {
     }
     app.notice.reset();
     app.route = std::move(std::get<RoutedQuestion>(routed));
+    app.reading_as.reset();
     const std::string model = app.route->hit.model;
     const std::string key = app.route->hit.key;
     apply_route(app, model, key);
@@ -122,8 +124,13 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
         open_capability(app, model, key, true);
         return;
     }
-    const RoutedQuestion q = *app.route;
-    const bool same = model == q.hit.model && key == q.hit.key;
+    const RoutedQuestion& routed = *app.route;
+    const bool same = model == routed.hit.model && key == routed.hit.key;
+    // Another reading the user chose is the question read as that capability: the form holds
+    // what the question states for it, never the worked example's values under the question.
+    if (same) app.reading_as.reset();
+    else app.reading_as = read_question_as(routed.question, key);
+    const RoutedQuestion q = same ? routed : *app.reading_as;
     open_capability(app, model, key, false);
     app.routed = ModelKey(std::string(model), std::string(key));
     CapabilityView* view = app.capability();
@@ -140,53 +147,40 @@ void apply_route(AppState& app, std::string_view model, std::string_view key) {
         return nullptr;
     };
 
-    bool fill = false;
-    bool compute_anyway = false;  // no fields, or no matching input: the worked example runs
-    if (form.fields.empty()) {
-        if (!same) compute_anyway = true;
-    } else if (q.inputs.empty()) {
-        if (same) fill = true;
-        else compute_anyway = true;
-    } else {
-        std::size_t matched = 0;
-        for (const FormField& field : form.fields)
-            if (!is_target(field) && input_for(field) != nullptr) ++matched;
-        if (matched > 0 || same) fill = true;
-        else compute_anyway = true;
-    }
-    if (compute_anyway) {
-        start_compute(app);
-        return;
-    }
-    if (fill)
-        for (FormField& field : form.fields) {
-            if (is_target(field)) continue;
-            const RoutedInput* input = input_for(field);
-            if (input == nullptr) {
-                field.value.clear();
-                continue;
-            }
-            field.value = input->value;
-            if (!field.kind_unit.empty() && field.kind_unit != "1")
-                field.unit = input->unit;
-            else if (!input->unit.empty())
-                // A pure number asked in the unit its meaning names, or another of that
-                // dimension ("2.27e-18 1/s" for H0): the field keeps the unit for the
-                // engine to convert, as it has no unit box of its own.
-                field.value += " " + input->unit;
+    // The fields the reading did not fill are left empty: a value of the worked example would
+    // be one the question does not state.
+    for (FormField& field : form.fields) {
+        if (is_target(field)) continue;
+        const RoutedInput* input = input_for(field);
+        if (input == nullptr) {
+            field.value.clear();
+            continue;
         }
+        field.value = input->value;
+        if (!field.kind_unit.empty() && field.kind_unit != "1")
+            field.unit = input->unit;
+        else if (!input->unit.empty())
+            // A pure number asked in the unit its meaning names, or another of that
+            // dimension ("2.27e-18 1/s" for H0): the field keeps the unit for the
+            // engine to convert, as it has no unit box of its own.
+            field.value += " " + input->unit;
+    }
     std::optional<std::string> missing;
     for (const FormField& field : form.fields)
         if (field.required && !is_target(field) && trim_white_space(field.value).empty()) {
             missing = field.symbol;
             break;
         }
-    const bool compute = same ? q.solved : !missing.has_value();
-    if (compute) {
+    // A reading the user chose computes once its form holds every required input and every
+    // value the question states: the reader's doubts about which capability or result the
+    // words mean are the ones the choice settles.
+    const bool chosen_complete = !same && !missing && q.unplaced.empty();
+    if (q.solved || chosen_complete) {
+        if (!q.solved) app.reading_as->message.clear();
         start_compute(app);
         return;
     }
-    if (same && !q.needs.empty()) missing = q.needs.front();
+    if (!q.needs.empty()) missing = q.needs.front();
     app.focus_input = missing;
 }
 

@@ -223,7 +223,9 @@ void watch_quit_signals() {
 // tests read them.
 // Each figure on screen as a line "figure X0 Y0 X1 Y1 WxH text N": where its picture was
 // drawn (in framebuffer pixels), the size of the image it was drawn from, and the size in
-// screen pixels of the smallest text the figure holds.
+// screen pixels of the smallest text the figure holds. A line "smallest formula F text T"
+// gives the smallest size (points) of the frame's formula glyphs and of its other texts (0
+// for none).
 void print_figures(const ImDrawData& data, const AppState& app) {
     const CapabilityView* view = std::get_if<CapabilityView>(&app.view);
     if (view == nullptr) return;
@@ -263,6 +265,13 @@ void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, in
         std::fprintf(stderr, "text %.1f %.1f %.1f %.1f %s%s%s\n", t.min.x, t.min.y, t.max.x, t.max.y, t.clipped ? "clipped " : "",
                      t.formula ? "formula " : "", t.text.c_str());
     print_figures(*data, app);
+    // The smallest size the frame draws a formula's glyphs at, and any other text at.
+    float formula = 0, other = 0;
+    for (const DrawnText& t : texts) {
+        float& smallest = t.formula ? formula : other;
+        if (t.size > 0 && (smallest == 0 || t.size < smallest)) smallest = t.size;
+    }
+    std::fprintf(stderr, "smallest formula %.2f text %.2f\n", formula, other);
     for (const std::string& fault : faults) std::fprintf(stderr, "fault %s\n", fault.c_str());
     std::fprintf(stderr, "end %d\n", frame);
     std::fflush(stderr);

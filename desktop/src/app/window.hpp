@@ -125,6 +125,9 @@ struct AppState {
     std::string search_text;
     std::string question;
     std::optional<RoutedQuestion> route;
+    // The question of `route` read as the capability the user chose among its other
+    // readings ("Or read as:"): what that page's form and reading card show.
+    std::optional<RoutedQuestion> reading_as;
     std::optional<HomeNotice> notice;
     std::optional<std::string> focus_input;
     std::optional<ModelKey> routed;
@@ -186,8 +189,10 @@ std::string group_thousands(std::uint64_t n);
 void closest_capabilities(ImU32 label, const std::vector<SearchHit>& hits, std::optional<ModelKey>& picked);
 void notice_card(const std::string& question, const HomeNotice& notice, const Palette& palette,
                  std::optional<ModelKey>& pick);
-void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route, bool is_hit,
-                  const Palette& palette, std::optional<ModelKey>& chosen);
+// `reading` is what the page was filled from: the route itself on its own capability, the
+// question read as the chosen capability on another (none when it was not read).
+void reading_card(const CapabilityView& view, const std::string& question, const RoutedQuestion& route,
+                  const RoutedQuestion* reading, bool is_hit, const Palette& palette, std::optional<ModelKey>& chosen);
 
 // The meaning beside a form field's symbol, with " (optional)" for a field that may stay
 // empty, unless the meaning says so already.
@@ -245,6 +250,7 @@ struct DrawnText {
     bool formula = false;  // drawn in a formula font
     std::string window;    // the ImGui window that drew it
     std::string font;      // the font's family and baked size, "italic 14.5"
+    float size = 0;        // the size it was drawn at (the smallest of its glyphs'), in points
 };
 std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& atlas);
 // One line per fault: a clipped text, or two texts of one window whose boxes overlap
@@ -256,6 +262,8 @@ std::vector<std::string> text_faults(const std::vector<DrawnText>& texts);
 void paint_items(ImDrawList& painter, const std::vector<FormulaItem>& items, ImU32 colour, ImVec2 origin);
 // The lines a capability formula is drawn in at `avail` points: each line's box.
 std::vector<FormulaBox> formula_lines(const FormulaContext& ctx, const Json& tree, float avail);
+// The same for a condition of the "Holds when" list.
+std::vector<FormulaBox> condition_lines(const FormulaContext& ctx, const Json& tree, float avail);
 void draw_formula(const CapData& cap, const Palette& palette);
 void formula_widget(ImU32 text, ImU32 accent, const Json* tree, const Json& condition);
 

@@ -117,7 +117,7 @@ FormulaBox layout_delimited(const FormulaContext& ctx, std::string_view open, st
 FormulaBox layout_big_operator(const FormulaContext& ctx, std::string_view op, const Json* lower, const Json* upper,
                                FormulaStyle style) {
     const float F = style.size;
-    const FormulaStyle limit_style{script_size(style), style.base_size, false};
+    const FormulaStyle limit_style{legible_size(ctx, script_size(style)), style.base_size, false};
     std::optional<FormulaBox> lo, up;
     if (lower != nullptr && !lower->is_null()) lo = layout_formula(ctx, *lower, limit_style);
     if (upper != nullptr && !upper->is_null()) up = layout_formula(ctx, *upper, limit_style);

@@ -98,6 +98,8 @@ bool is_integer_zero(const Json* item) {
 
 float script_size(FormulaStyle style) { return std::fmax(0.71f * style.size, 0.5f * style.base_size); }
 
+float legible_size(const FormulaContext& ctx, float size) { return std::fmax(size, ctx.min_size); }
+
 Json wrap_group(JsonArray nodes) { return Json::array({Json::string("g"), Json::array(std::move(nodes))}); }
 
 void place_box(FormulaBox& target, FormulaBox&& source, float dx, float dy) {
@@ -127,6 +129,7 @@ void place_box(FormulaBox& target, FormulaBox&& source, float dx, float dy) {
 FormulaBox layout_text(const FormulaContext& ctx, std::string_view text, std::string_view family, float size,
                        ImU32 color) {
     if (family == "prose") family = "proportional";
+    size = legible_size(ctx, size);
     ImFont* font = ctx.fonts != nullptr ? family_font(*ctx.fonts, family, math_bake_size) : nullptr;
 
     auto run = std::make_shared<TextRun>();
@@ -205,7 +208,7 @@ FormulaBox layout_row(const FormulaContext& ctx, const JsonArray& children, Form
 FormulaBox layout_fraction(const FormulaContext& ctx, const Json& numerator, const Json& denominator, bool bar,
                            FormulaStyle style) {
     const float F = style.size;
-    const float part = style.display_style ? F : script_size(style);
+    const float part = legible_size(ctx, style.display_style ? F : script_size(style));
     const FormulaStyle inner{part, style.base_size, false};
     FormulaBox n = layout_formula(ctx, numerator, inner);
     FormulaBox d = layout_formula(ctx, denominator, inner);
@@ -236,7 +239,7 @@ FormulaBox layout_root(const FormulaContext& ctx, const Json& radicand, const Js
     FormulaBox box;
     float U = 0;
     if (index != nullptr) {
-        const float index_size = std::fmax(0.71f * std::fmax(0.71f * F, 0.5f * B), 0.5f * B);
+        const float index_size = legible_size(ctx, std::fmax(0.71f * std::fmax(0.71f * F, 0.5f * B), 0.5f * B));
         FormulaBox ix = layout_formula(ctx, *index, {index_size, B, false});
         U = std::fmax(0.0f, ix.width - 0.35f * s);
         const float iy = -(0.1f * F + 0.15f * T + ix.descent);
@@ -299,7 +302,7 @@ FormulaBox layout_scripts(const FormulaContext& ctx, const Json& base, const Jso
         if (sup == nullptr && sub == nullptr) return x;
     }
 
-    const FormulaStyle script{script_size(style), style.base_size, false};
+    const FormulaStyle script{legible_size(ctx, script_size(style)), style.base_size, false};
     std::optional<FormulaBox> sb, sp;
     if (sub != nullptr) sb = layout_formula(ctx, *sub, script);
     if (sup != nullptr) sp = layout_formula(ctx, *sup, script);

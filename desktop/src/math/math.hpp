@@ -112,6 +112,10 @@ struct FormulaContext {
     const ImFontAtlas* fonts = nullptr;
     ImU32 math_color = 0;
     ImU32 prose_color = 0;
+    // No text of the layout is set smaller: a script, a fraction's part, a root's index or a
+    // limit that would be is set at this size (and spaced for it) instead. 0 sets every part
+    // at the size its place gives it.
+    float min_size = 0;
 };
 
 // Lays a validated tree out (see read_formula); an unknown tag gives the empty box.
@@ -147,6 +151,13 @@ Json wrap_group(JsonArray nodes);
 
 // The script size of a style: max(0.71 F, 0.5 B).
 float script_size(FormulaStyle style);
+// A size no smaller than the context's smallest.
+float legible_size(const FormulaContext& ctx, float size);
+
+// The smallest size a formula of the window is set at: every letter of a formula is at
+// least as tall as the same letter ('x', 'H') of the smallest text the window draws
+// elsewhere, which the interface families' faces and sizes give.
+float smallest_formula_size();
 
 // ---- the off-screen check ------------------------------------------------------------------
 

@@ -68,6 +68,11 @@ struct RoutedQuestion {
     std::vector<std::string> needs;
     std::optional<std::string> target;
     bool solved = false;
+    // The (trimmed) question it reads, for reading it again as another capability.
+    std::string question;
+    // The numbers and lists the question states that no input of a reading that stops at the
+    // form holds, as written.
+    std::vector<std::string> unplaced;
 };
 
 using RouteResult = std::variant<HomeNotice, RoutedQuestion>;
@@ -84,6 +89,14 @@ const std::string& example_question();
 std::string example_question(const std::vector<IndexModel>& catalogue, const Pack& pack, const ModelDoc& doc);
 // Routes a reply of the question reader for the (trimmed) question it answers.
 RouteResult route_reply(const Json& reply, std::string_view question);
+// The question read as the capability `key` of the built-in model alone (the user chose it
+// among the other readings), solved when that reading is complete: its inputs as form
+// texts, its outcome, message, needs and the values it could not place. A key the model
+// lacks, or a question the reader refuses, gives a reading without inputs, not solved,
+// with the reader's message.
+RoutedQuestion read_question_as(std::string_view question, std::string_view key);
+// The same from a reply of the reader for that key.
+RoutedQuestion reading_as_reply(const Json& reply, std::string_view question, std::string_view key);
 // The form texts of an input value the reader placed: "3 kg" gives 3 and kg.
 RoutedInput routed_input(std::string symbol, const Json& value);
 

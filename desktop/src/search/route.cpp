@@ -82,6 +82,18 @@ std::vector<SearchHit> reader_alternatives(const Json& reply, std::string_view m
     return hits;
 }
 
+// The numbers and lists of the question that no input of the reply holds, as written.
+std::vector<std::string> unplaced_in(std::string_view question, const Json& reply) {
+    const std::vector<QuestionToken> tokens = tokenize_question(question);
+    Reading reading;
+    const Json* request = reply.find("request");
+    const Json* inputs = request != nullptr ? request->find("inputs") : nullptr;
+    if (inputs == nullptr || !inputs->is_object()) inputs = reply.find("inputs");
+    if (inputs != nullptr && inputs->is_object())
+        for (const auto& [symbol, value] : inputs->members()) reading.inputs.emplace_back(symbol, json_to_input(value));
+    return unplaced_values(tokens, reading);
+}
+
 RoutedQuestion routed(const Json& reply, std::string_view model_id, const std::string& key, float score) {
     RoutedQuestion q;
     const Json* request = reply.find("request");
@@ -110,6 +122,9 @@ RoutedQuestion routed(const Json& reply, std::string_view model_id, const std::s
     if (const Json* needs = reply.find("needs"); needs != nullptr && needs->is_array())
         for (const Json& n : needs->items())
             if (n.is_string()) q.needs.push_back(n.as_string());
+    if (const Json* unplaced = reply.find("unplaced"); unplaced != nullptr && unplaced->is_array())
+        for (const Json& v : unplaced->items())
+            if (v.is_string()) q.unplaced.push_back(v.as_string());
     return q;
 }
 
@@ -145,7 +160,11 @@ RouteResult route_reply(const Json& reply, std::string_view question) {
     const std::string_view model_id = builtin_models()[0].id;
     if (const Json* capability = reply.find("capability"); capability != nullptr && capability->is_string()) {
         const std::string& key = capability->as_string();
-        return routed(reply, model_id, key, routed_score(question, key));
+        RoutedQuestion q = routed(reply, model_id, key, routed_score(question, key));
+        q.question = std::string(question);
+        // A reading that stops at the form names the values of the question it left out.
+        if (q.unplaced.empty() && q.outcome == "NEEDS_INPUT") q.unplaced = unplaced_in(question, reply);
+        return q;
     }
     HomeNotice notice;
     std::vector<SearchHit> alternatives = reader_alternatives(reply, model_id);
@@ -162,6 +181,30 @@ RouteResult route_question(std::string_view question) {
     const Model& model = builtin_models()[0].model();
     const AskReply reply = ask_question(model, trimmed);
     return route_reply(reply, trimmed);
+}
+
+RoutedQuestion reading_as_reply(const Json& reply, std::string_view question, std::string_view key) {
+    const std::string_view model_id = builtin_models()[0].id;
+    const std::string chosen(key);
+    RoutedQuestion q;
+    if (const Json* capability = reply.find("capability");
+        capability != nullptr && capability->is_string() && capability->as_string() == chosen) {
+        q = routed(reply, model_id, chosen, 0);
+    } else {
+        // Not read at all (a key the model lacks, a question too long): nothing is placed,
+        // and the reader's message says why.
+        q.hit = hit_from_engine(model_id, chosen, "", 0, "");
+        q.outcome = text_member(reply, "outcome");
+        q.message = text_member(reply, "message");
+    }
+    q.question = std::string(question);
+    return q;
+}
+
+RoutedQuestion read_question_as(std::string_view question, std::string_view key) {
+    const std::string_view trimmed = trim_white_space(question);
+    const Model& model = builtin_models()[0].model();
+    return reading_as_reply(ask_question_as(model, trimmed, key), trimmed, key);
 }
 
 std::string example_question(const std::vector<IndexModel>& catalogue, const Pack& pack, const ModelDoc& doc) {

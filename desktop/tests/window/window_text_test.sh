@@ -363,13 +363,15 @@ print("distance_unit_conversion d_pc 1 d_m")') || fail "no astropy"
 formula-fit)
     # At the smallest width a typeset formula is broken or scaled down to fit its card, never
     # cut at the card's edge: it draws every glyph it draws at the default size, and none of
-    # them is clipped.
+    # them is clipped. (A fraction, root or bracket too wide for a line is written out in the
+    # line, its delimiters, slash and root sign as glyphs: those are left out of the count.)
     # The formula card's formula glyphs in the last frame: from the card's model line to the
     # form's heading, without blanks.
     formula_glyphs() {
         last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)}
             t ~ /^ASTRONOMY · / {on = 1} on && t == "Compute" {exit}
-            on && t ~ /^(clipped )?formula / {sub(/^(clipped )?formula /, "", t); gsub(/ /, "", t); printf "%s", t}'
+            on && t ~ /^(clipped )?formula / {sub(/^(clipped )?formula /, "", t); gsub(/ /, "", t); printf "%s", t}' |
+            sed 's/[][(){}|\/]//g; s/[√‖⌊⌋⌈⌉⟨⟩]//g'
     }
     for key in julian_date sidereal_time angular_separation rayleigh_resolution; do
         start --open "astronomy/$key"
@@ -386,6 +388,104 @@ formula-fit)
         [ "${#narrow}" = "${#whole}" ] ||
             fail "$key: ${#narrow} of the formula's ${#whole} glyphs drawn at 760 wide ($narrow)"
         shot "formula-$key"
+        stop
+    done
+    ;;
+read-as)
+    # "Or read as:" opens the other capability with the values the question states for it,
+    # at the default width and the smallest: the JD of the question, answered as erfa
+    # answers it; and a capability that cannot take it names the value it did not place and
+    # shows no answer of other inputs under the question.
+    ref=$(/usr/bin/python3 -c 'import erfa; y, m, d, f = erfa.jd2cal(2460000.75, 0); print(y, m, d, "%g" % (24 * f))') ||
+        fail "no erfa"
+    read -r year month day hours <<<"$ref"
+    question="What calendar date corresponds to JD 2460000.75?"
+    for size in 1320x860 760x520; do
+        start --ask "$question"
+        wait_text "Your question: $question" || fail "$size: the question was not routed"
+        if [ "$size" = 760x520 ]; then
+            xdotool windowsize --sync "$win" 760 520
+            wait_size 760x520 || fail "no frame at 760x520"
+            sleep 0.5
+        fi
+        # The question opens one of the two date capabilities and offers the other; both
+        # are chosen in turn, the calendar date first.
+        for title in "Calendar date from a Julian date" "Julian date of a calendar date"; do
+            # The links of the "Or read as:" row: the texts after it, up to the formula card.
+            offered=$(last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)}
+                t ~ /^ASTRONOMY · / {exit} on {print t} t == "Or read as:" {on = 1}')
+            if ! printf '%s\n' "$offered" | grep -qxF "$title"; then
+                [ -n "$offered" ] || fail "$size: no other reading offered"
+                continue  # the page the question opened
+            fi
+            n=$(frames_so_far)
+            click_label "$title"
+            if [ "$title" = "Calendar date from a Julian date" ]; then
+                # The answer may stand below the first screenful: the page is scrolled down
+                # while it is awaited.
+                deadline=$((SECONDS + wait_s))
+                xdotool mousemove --window "$win" 550 300
+                until awk -v n="$n" '/^frame /{f=$2} /^text .* Answer$/ && f > n {found=1} END{exit !found}' "$work/err"; do
+                    [ "$SECONDS" -lt "$deadline" ] || fail "$size: no answer for the question's JD"
+                    xdotool click --repeat 3 --delay 20 5
+                    sleep 0.3
+                done
+                sleep 0.5
+                shot "read-as-calendar-$size"
+                scroll_through 550 300 5 8
+                read_somewhere "Read from the question: jd = 2460000.75."
+                read_somewhere "year = $year Copy"
+                read_somewhere "month = $month Copy"
+                read_somewhere "day = $day Copy"
+                read_somewhere "hours = $hours Copy"
+                read_nowhere "2451545"
+                xdotool mousemove --window "$win" 550 300
+                xdotool click --repeat 60 --delay 2 4
+                sleep 0.5
+            else
+                # The page brings the first input to fill into view: back to its top.
+                sleep 1
+                xdotool mousemove --window "$win" 550 300
+                xdotool click --repeat 60 --delay 2 4
+                wait_text "Not placed in the form: 2460000.75." || fail "$size: the JD not placed is not named"
+                n=$(frames_so_far)
+                sleep 1
+                shot "read-as-julian-$size"
+                scroll_through 550 300 5 8
+                # No answer after the choice: the page shows the question and an empty form.
+                awk -v n="$n" '/^frame /{f=$2} /^text .* Answer$/ && f > n {found=1} END{exit found}' "$work/err" ||
+                    fail "$size: an answer is shown under the question"
+                read_nowhere "2000-01-01"
+            fi
+        done
+        stop
+    done
+    ;;
+formula-glyphs)
+    # Every glyph of a formula and of its conditions, at the default width and the smallest,
+    # is at least as large as the smallest text the window draws elsewhere, and none is cut
+    # at a card's edge: small fractions in conditions, subscripts inside them, and a main
+    # formula's exponent holding a fraction.
+    for key in transit_duration orbit_from_state distance_from_distance_modulus; do
+        start --open "astronomy/$key"
+        wait_answer || fail "$key: no answer"
+        sleep 0.5
+        shot "glyphs-$key-1320"
+        xdotool windowsize --sync "$win" 760 520
+        wait_size 760x520 || fail "$key: no frame at 760x520"
+        sleep 1
+        shot "glyphs-$key-760"
+        scroll_through 550 300 3 4
+        for size in 1320x860 760x520; do
+            read -r formula text < <(awk -v s="$size" '/^frame /{on = ($3 == s)}
+                on && /^smallest formula / {if ($3 > 0 && (f == "" || $3 < f)) f = $3; if ($5 > 0 && (t == "" || $5 < t)) t = $5}
+                END {print (f == "" ? 0 : f), (t == "" ? 0 : t)}' "$work/err")
+            awk -v f="$formula" -v t="$text" 'BEGIN{exit !(f > 0 && t > 0 && f >= t - 0.01)}' ||
+                fail "$key at $size: formula glyphs at $formula, the smallest other text at $text"
+            if awk -v s="$size" '/^frame /{on = ($3 == s)} on && /^text [^ ]* [^ ]* [^ ]* [^ ]* clipped formula /{found=1} END{exit !found}' "$work/err"; then
+                fail "$key at $size: formula text clipped"
+            fi
+        done
         stop
     done
     ;;

@@ -421,4 +421,16 @@ std::optional<Reading> read_relation(const Model& model, const QuestionIndex& in
 // one-word phrase of at least 6 bytes also occurs as the start of a word.
 bool phrase_occurs(std::string_view phrase, const std::vector<std::string>& words, bool prefix_rule);
 
+
+// ---- a question read as one chosen capability -------------------------------------------
+
+// The question read against the capability `key` alone, by the same rules as each reading
+// of ask_question, and replied to as that reading (solved when complete). A reading that
+// is not complete adds "unplaced" (before "answer"): the numbers and lists the question
+// states, as written, that no input of the reading holds. An unknown key is OUT_OF_SCOPE.
+AskReply ask_question_as(const Model& model, std::string_view question, std::string_view key);
+// The number and list tokens of the question that no input of the reading holds, in
+// question order; a number that spells a unit ("cm^-3") is none.
+std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading);
+
 }  // namespace vel
