@@ -402,6 +402,11 @@ read-as)
     question="What calendar date corresponds to JD 2460000.75?"
     for size in 1320x860 760x520; do
         start --ask "$question"
+        # The page brings the first input to fill into view, which a long message can push
+        # the question above: back to the top of the page first.
+        wait_text "Or read as:" || fail "$size: the question was not routed"
+        xdotool mousemove --window "$win" 550 300
+        xdotool click --repeat 60 --delay 2 4
         wait_text "Your question: $question" || fail "$size: the question was not routed"
         if [ "$size" = 760x520 ]; then
             xdotool windowsize --sync "$win" 760 520

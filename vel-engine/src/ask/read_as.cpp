@@ -86,7 +86,9 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
     const Procedure* procedure = find_capability(model.procedures, key);
     if (procedure == nullptr)
         return ask_outcome_reply("OUT_OF_SCOPE", "This model has no such capability to read the question as.");
-    const Tokens tokens(all);
+    // The question as the reader reads it ("how far" asks a distance), as for ask_question.
+    std::optional<std::vector<QuestionToken>> idioms = read_asking_idioms(Tokens(all));
+    const Tokens tokens = idioms ? Tokens(*idioms) : Tokens(all);
 
     const std::shared_ptr<const QuestionIndex> index = question_index(model);
     Reading reading = read_for_capability(model, *index, *procedure, tokens);
