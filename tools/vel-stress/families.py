@@ -413,7 +413,7 @@ def paste_minus_signs(rng, procedure, inputs):
     written = False
     for decl in procedure["inputs"]:
         text = inputs.get(decl["symbol"])
-        if isinstance(text, (int, float)) and not isinstance(text, bool) and math.isfinite(text):
+        if not isinstance(text, bool) and (isinstance(text, int) or (isinstance(text, float) and math.isfinite(text))):
             text = repr(text)  # a number as a form sends it, in text
         if decl["type"] not in ("number", "integer") or not isinstance(text, str):
             continue
