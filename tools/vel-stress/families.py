@@ -3,6 +3,7 @@ generator, by generation from the entry point's own vocabulary and by mutation o
 that are sound. A family is one entry of FAMILIES; see README.md for how to add one."""
 import ast
 import json
+import math
 import re
 import os
 import random
@@ -35,6 +36,21 @@ class Request:
     # request through the same probe and returns its reply. A line shrunk from the one
     # judged is not its question, and the judge passes it.
     judge: Optional[Callable] = None
+    # The line writes a minus in a number as the minus sign or a dash pasted from a document
+    # (TYPOGRAPHIC_MINUS): it must be answered as its ASCII twin, the line with each of them
+    # written "-", is (ascii_twin).
+    twin: bool = False
+
+
+# The characters that the question reader and the compute entry read as a minus.
+TYPOGRAPHIC_MINUS = ["\u2212", "\u2013", "\u2014"]
+
+
+def ascii_twin(data):
+    """Bytes (a request line or a reply) with each typographic minus written "-"."""
+    for minus in TYPOGRAPHIC_MINUS:
+        data = data.replace(minus.encode("utf-8"), b"-")
+    return data
 
 
 def as_request(obj, refuse=False, signs=()):
@@ -395,7 +411,28 @@ def gen_compute(rng, counter=[0]):
     return compute_line(rng, procedure, inputs, refuse)
 
 
+def paste_minus_signs(rng, procedure, inputs):
+    """The number inputs typed as text with their minus signs (some made negative first) as
+    documents print them: the minus sign, an en dash or an em dash, in the number, its
+    exponent, a power of ten or a power in the unit. True when any was written."""
+    written = False
+    for decl in procedure["inputs"]:
+        text = inputs.get(decl["symbol"])
+        if not isinstance(text, bool) and (isinstance(text, int) or (isinstance(text, float) and math.isfinite(text))):
+            text = repr(text)  # a number as a form sends it, in text
+        if decl["type"] not in ("number", "integer") or not isinstance(text, str):
+            continue
+        if text[:1].isdigit() and rng.random() < 0.5:
+            text = "-" + text
+        if "-" in text:
+            text = "".join(rng.choice(TYPOGRAPHIC_MINUS) if c == "-" else c for c in text)
+            written = True
+        inputs[decl["symbol"]] = text
+    return written
+
+
 def compute_line(rng, procedure, inputs, refuse):
+    twin = rng.random() < 0.15 and paste_minus_signs(rng, procedure, inputs)
     request = {"key": procedure["key"] if rng.random() < 0.97 else rand_str(rng), "inputs": inputs}
     if rng.random() < 0.1:
         request["target"] = rng.choice([o["symbol"] for o in procedure["outputs"]] + [rand_str(rng)])
@@ -403,7 +440,7 @@ def compute_line(rng, procedure, inputs, refuse):
     prec = rng.choice([None, None, None, 53, 5000, 500000, 1000000])
     if prec is not None:
         line["prec"] = prec  # the entry must run at its own precision whatever this says
-    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse)
+    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse, twin=twin)
 
 
 # ---- extremes: finite inputs at the edges of the doubles, to every capability ---------------------

@@ -6,7 +6,9 @@ within the reply limit (a hang otherwise), must stay under the memory limit, mus
 with exactly one JSON object of the reply form, and must not show a failure as a success
 (a compute answer SOLVED with a null or non-finite value, or SOLVED when an input was
 given as nan, inf or beyond the doubles, or a question's answer without the negative sign
-the question says in words). Every finding is shrunk to a short reproducer
+the question says in words), and must answer a request that writes a minus as the minus
+sign or a dash as it answers the same request typed with "-". Every finding is shrunk to a
+short reproducer
 on a fresh probe and listed with a summary table per family.
 
     vel_stress.py --probe build/tools/vel-probe/vel-probe --fixed        # the fixed-seed pass
@@ -31,11 +33,11 @@ import time
 from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from families import FAMILIES, Request  # noqa: E402
+from families import FAMILIES, Request, ascii_twin  # noqa: E402
 
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
-KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal"]
+KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal", "twin"]
 
 
 class Probe:
@@ -283,7 +285,7 @@ def own_value_rewritten(request, figures):
             typed = inputs.get(m.group(1))
             if not isinstance(typed, str):
                 continue
-            number = TYPED_NUMBER.match(typed.replace("\u2212", "-"))
+            number = TYPED_NUMBER.match(ascii_twin(typed.encode("utf-8", "surrogatepass")).decode("utf-8", "replace"))
             if not number:
                 continue
             try:
@@ -392,6 +394,23 @@ class Judge:
         why = internal_error(request, reply)
         if why:
             return "internal", why, seconds, True
+        if request.twin:
+            return self.judge_twin(probe, request, reply, seconds)
+        return None, "", seconds, True
+
+    def judge_twin(self, probe, request, reply, seconds):
+        """A line that writes a minus as a typographic one against its ASCII twin: the two
+        replies are one once their own minus signs are written "-" (a refusal quotes the
+        text as typed, which is all that may differ)."""
+        twin_line = ascii_twin(request.line)
+        failure, twin_reply, more, peak = probe.ask(twin_line, self.timeout)
+        seconds += more
+        if failure:
+            detail = "its ASCII twin: " + (f"peak {peak / 2**20:.0f} MiB" if failure == "memory" else failure)
+            return failure, detail, seconds, False
+        if ascii_twin(reply) != twin_reply:
+            return ("twin", f"answered otherwise than its ASCII twin: {reply[:300].decode('utf-8', 'replace')} "
+                            f"but the twin: {twin_reply[:300].decode('utf-8', 'replace')}", seconds, True)
         return None, "", seconds, True
 
     def reproduces(self, request, kind):

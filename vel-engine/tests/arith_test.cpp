@@ -266,6 +266,12 @@ TEST(Builtins, FloatAndInt) {
     EXPECT_EQ(outcome(builtin_float(S("1e3"))), "float 1000.0");
     EXPECT_EQ(outcome(builtin_float(S("inf"))), "float inf");
     EXPECT_EQ(outcome(builtin_float(S("abc"))), "Value(\"could not convert string to float: 'abc'\")");
+    // As in CPython, a minus sign or a dash pasted from a document is no sign here.
+    for (const char* dashed : {"\u22125", "\u20135", "\u20145", "1e\u22125"}) {
+        EXPECT_EQ(outcome(builtin_float(S(dashed))),
+                  "Value(\"could not convert string to float: " + repr_str(dashed) + "\")");
+        EXPECT_EQ(outcome(builtin_int(S(dashed))), "Value(\"invalid literal for int() with base 10: " + repr_str(dashed) + "\")");
+    }
     EXPECT_EQ(outcome(builtin_int(S(" 1_000 "))), "int 1000");
     EXPECT_EQ(outcome(builtin_int(S("+7"))), "int 7");
     EXPECT_EQ(outcome(builtin_int(S("-0"))), "int 0");

@@ -394,5 +394,104 @@ TEST(CoerceInput, EdgesFromJson) {
              });
 }
 
+
+// ---- a minus sign pasted from a document ------------------------------------------------
+
+// The minus sign and the dashes that the question reader reads as "-".
+constexpr const char* typographic_minus[] = {"\u2212", "\u2013", "\u2014"};
+
+// `pattern` with every "~" written as `minus`.
+std::string written_with(std::string_view pattern, std::string_view minus) {
+    std::string out;
+    for (char c : pattern) out += c == '~' ? std::string(minus) : std::string(1, c);
+    return out;
+}
+
+// A reading of the text with a typographic minus is the reading of its ASCII twin: the same
+// value, or the same refusal, which quotes what was typed (the whole text or one item of a
+// list) with its own minus signs.
+::testing::AssertionResult reads_as_twin(const std::string& dashed, const std::string& twin, std::string_view minus,
+                                         std::string_view dashed_text) {
+    std::string folded = dashed;
+    for (std::size_t at; (at = folded.find(minus)) != std::string::npos;) folded.replace(at, minus.size(), "-");
+    const bool quotes_a_minus = twin.starts_with("error") && twin.find('\'') != std::string::npos &&
+                                twin.find('-', twin.find('\'')) != std::string::npos;
+    if (folded == twin && (!quotes_a_minus || dashed.find(minus) != std::string::npos))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "'" << dashed_text << "' gives " << dashed << "; its twin gives " << twin;
+}
+
+TEST(TypographicMinus, EveryNumberReadFromTextReadsItAsItsSign) {
+    struct TwinCase {
+        const char* type;
+        const char* pattern;  // "~" where the minus stands
+    };
+    // Signs of numbers, of exponents and of powers of ten, in every text reading of a
+    // number; and refusals, which quote the text as typed.
+    const TwinCase cases[] = {
+        {"number", "~2.5"},       {"number", " ~2.5e3 "},   {"number", "1e~3"},       {"number", "~1.5E~3"},
+        {"number", "10^~3"},      {"number", "2 x 10^~3"},  {"number", "~2 \u00d7 10^~3"},
+        {"number", "~1,000"},     {"number", "~1_000.5"},   {"number", "~inf"},       {"number", "~"},
+        {"number", "~~5"},        {"number", "5~"},         {"number", "1~2"},        {"number", "~ 5"},
+        {"number", "1e~"},        {"number", "~x"},
+        {"integer", "~5"},        {"integer", " ~12,000 "}, {"integer", "~1_000"},    {"integer", "~1e3"},
+        {"integer", "1e~3"},      {"integer", "~3.5"},      {"integer", "~"},         {"integer", "~ 5"},
+        {"integer", "~9223372036854775809"},                {"integer", "~13"},
+        {"vector", "[1, ~2.5, 3e~1]"},                      {"vector", "~1 ~2;~3"},   {"vector", "1 ~x"},
+        {"matrix", "1 ~2; ~3 4"},                           {"matrix", "[[1e~1, ~2], [3, ~4]]"},
+        {"matrix", "1 2; ~"},
+        {"edges", "A-B ~2"},      {"edges", "A B ~2.5, B C 1e~3"},                    {"edges", "A\u2013B ~4"},
+        {"edges", "A-B ~x"},      {"edges", "A-B ~2; B-C"},
+    };
+    for (const TwinCase& c : cases) {
+        InputSpec s = declared(c.type);
+        if (s.type == "integer") s.max = InputBound{12.0, "12"};
+        const std::string twin_text = written_with(c.pattern, "-");
+        const InputValue twin_value = InputValue::text(twin_text);
+        const std::string twin = s.type == "number" ? [&] {
+            auto x = read_number(twin_value, "x");
+            return x ? format_float(*x) : x.error();
+        }() : describe(coerce_input(s, twin_value));
+        for (const char* minus : typographic_minus) {
+            const std::string text = written_with(c.pattern, minus);
+            const InputValue value = InputValue::text(text);
+            const std::string dashed = s.type == "number" ? [&] {
+                auto x = read_number(value, "x");
+                return x ? format_float(*x) : x.error();
+            }() : describe(coerce_input(s, value));
+            EXPECT_TRUE(reads_as_twin(dashed, twin, minus, text)) << c.type;
+        }
+    }
+    // The twins are read as numbers, not refused alike.
+    EXPECT_EQ(describe(coerce_input(declared("integer"), InputValue::text("\u20135"))), "int -5");
+    EXPECT_EQ(describe(coerce_input(declared("vector"), InputValue::text("[1, \u20142.5, 3e\u22121]"))),
+              "vector 1.0 -2.5 0.3");
+    EXPECT_EQ(describe(coerce_input(declared("edges"), InputValue::text("A B \u20132.5, B C 1e\u20143"))),
+              "edges A>B:-2.5 B>C:0.001");
+    EXPECT_TRUE(is_whole_number_text("\u20147"));
+    EXPECT_FALSE(is_whole_number_text("\u2013"));
+}
+
+TEST(TypographicMinus, QuantitiesSplitTheSignedNumberFromTheUnitAsTyped) {
+    struct QuantityCase {
+        const char* input;
+        const char* expected;  // "number|unit|decimal"
+    };
+    const QuantityCase cases[] = {
+        {"\u221220 deg", "-20.0|deg|-20"},
+        {"\u20133.76e\u20132 km", "-0.0376|km|-3.76e-2"},
+        {"\u201410^\u22123 pc", "-0.001|pc|-1e-3"},
+        {"2 x 10^\u201330 kg", "2e-30|kg|2e-30"},
+        {"5 m^\u20133", "5.0|m^\u20133|5"},   // the unit text stays as typed
+        {"5\u2013m", "5.0|\u2013m|5"},
+        {"\u2013 5 m", "none"},
+    };
+    for (const QuantityCase& c : cases) {
+        auto q = read_quantity_text(InputValue::text(c.input), "m");
+        EXPECT_EQ(q ? format_float(q->value) + "|" + q->unit + "|" + q->decimal : std::string("none"), c.expected)
+            << c.input;
+    }
+}
+
 }  // namespace
 }  // namespace vel

@@ -96,7 +96,10 @@ TEST(ParseNumberText, SpecialWords) {
 
 TEST(ParseNumberText, Refuses) {
     for (const char* text : {"", "   ", "0x10", "1,000", "1__0", "_1", "1_", "1_.5", "--5", "+-5", "e5", "1e",
-                             ".", "1.2.3", "1e5.5", "infinit", "nan1", "1 2", "١", "- 5", "5-", "1e+"})
+                             ".", "1.2.3", "1e5.5", "infinit", "nan1", "1 2", "١", "- 5", "5-", "1e+",
+                             // The script's float() reads with it and, as CPython's, takes no
+                             // typographic minus: the compute entry reads those before it.
+                             "\u22125", "\u20135", "\u20145", "1e\u22125"})
         EXPECT_EQ(parse_number_text(text), std::nullopt) << text;
 }
 
@@ -138,6 +141,16 @@ TEST(ReadLeadingNumber, DecimalsAndPowersOfTen) {
         {"km", "none", 0.0, 0},
         {"-", "none", 0.0, 0},
         {".e5", "none", 0.0, 0},
+        // A sign pasted as a typographic minus (three bytes each) is read as "-".
+        {"\u22123.76 um", "-3.76", -3.76, 7},
+        {"\u20132.5e\u20143m", "-2.5e-3", -2.5e-3, 11},
+        {"1E\u22125", "1E-5", 1e-5, 6},
+        {"\u201410^\u22121", "-1e-1", -0.1, 10},
+        {"2 x 10^\u201330 kg", "2e-30", 2e-30, 12},
+        {"+\u22125", "none", 0.0, 0},
+        {"\u2212", "none", 0.0, 0},
+        {"\u2012 5", "none", 0.0, 0},  // a figure dash is no minus
+        {"5\u2013", "5", 5.0, 1},
     };
     for (const auto& c : cases) {
         auto r = read_leading_number(c.text);

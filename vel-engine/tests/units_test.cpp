@@ -126,6 +126,8 @@ TEST(ParseUnit, ReadsSymbolsPrefixesProductsAndPowers) {
         {"kg\u00b7m", dims_int({1, 1}), 1.0},
         {"kg\u22c5m", dims_int({1, 1}), 1.0},
         {"m^\u22121", dims_int({0, -1}), 1.0},
+        {"cm^\u20133", dims_int({0, -3}), 1e6},  // an en dash, and an em dash, as the minus sign
+        {"s^(\u20141/2)", dims({{0, 1}, {0, 1}, {-1, 2}}), 1.0},
         {"m**3", dims_int({0, 3}), 1.0},
         // A run of superscripts is one power, signs included.
         {"s\u207b\u00b9", dims_int({0, 0, -1}), 1.0},
@@ -399,6 +401,9 @@ TEST(Units, RewriteUnitChar) {
     EXPECT_EQ(rewrite_unit_char(U'\u00b7'), "*");
     EXPECT_EQ(rewrite_unit_char(U'\u22c5'), "*");
     EXPECT_EQ(rewrite_unit_char(U'\u2212'), "-");
+    EXPECT_EQ(rewrite_unit_char(U'\u2013'), "-");
+    EXPECT_EQ(rewrite_unit_char(U'\u2014'), "-");
+    EXPECT_EQ(rewrite_unit_char(U'\u2012'), "\u2012");  // a figure dash stands for nothing
     EXPECT_EQ(rewrite_unit_char(U'\u00b9'), "\u00b9");
     EXPECT_EQ(rewrite_unit_char(U'\u03a9'), "\u03a9");
     EXPECT_EQ(rewrite_unit_char(U'm'), "m");
@@ -543,6 +548,7 @@ TEST(ReadUnitPrefix, LongestUnitAtTheStart) {
         {"km/s and more", "km/s", 4, 1000.0},
         {" cm^-3, and", "cm^-3", 6, 1e6},
         {"km s^-1 Mpc^-1", "km*s^-1*Mpc^-1", 14, 1000.0 / 3.085677581491367e22},
+        {"km s^\u20131 Mpc^\u22121 and", "km*s^\u20131*Mpc^\u22121", 18, 1000.0 / 3.085677581491367e22},
         {"km s^-1 in", "km*s^-1", 7, 1000.0},
         {"g cm^-3", "g*cm^-3", 7, 1000.0},
         {"km\u00b7s\u207b\u00b9", "km\u00b7s\u207b\u00b9", 10, 1000.0},

@@ -4,7 +4,8 @@ tested: {"op": "..."} picks the misbehaviour."""
 import sys
 import time
 
-for line in sys.stdin:
+for raw in sys.stdin.buffer:
+    line = raw.decode("utf-8", "replace")
     if '"crash"' in line:
         sys.exit(3)
     if '"asan"' in line:
@@ -34,6 +35,12 @@ for line in sys.stdin:
         reply = '{"ok":true,"reply":{"outcome":"INTERNAL_ERROR","message":"Internal error: this is a defect"}}'
     elif '"subnormal"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",5e-324,"m"]]}}'
+    elif '"minusquoted"' in line:  # a refusal that quotes the text as typed, minus and all
+        typed = "\u2212" if "\u2212" in line else "-"
+        reply = '{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"m=\'%s1\' is not a number."}}' % typed
+    elif '"minusrefused"' in line:  # a typographic minus refused where "-" is read
+        reply = ('{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"no"}}' if "\u2212" in line
+                 else '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}')
     elif '"solved"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}'
     elif '"hits"' in line:  # a search reply: an array of capabilities

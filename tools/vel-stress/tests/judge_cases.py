@@ -51,6 +51,10 @@ CASES = [
     (b'{"op":"domain"}', False, None, False),
     # a subnormal output has lost its digits: never an answer
     (b'{"op":"subnormal"}', False, "false-success"),
+    # a minus pasted as U+2212 is answered as its ASCII twin, a refusal quoting it as typed
+    (b'{"op":"minusquoted","m":"\xe2\x88\x921"}', False, None, False, (), True),
+    (b'{"op":"minusrefused","m":"\xe2\x88\x921"}', False, "twin", False, (), True),
+    (b'{"op":"minusrefused","m":"\xe2\x88\x921"}', False, None, False, (), False),
 ]
 
 
@@ -81,7 +85,8 @@ def main():
     for line, refuse, want, *rest in CASES:
         probe = Probe(judge.probe_path, judge.memory_limit)
         sound, signs = bool(rest and rest[0]), rest[1] if len(rest) > 1 else ()
-        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs))
+        twin = bool(len(rest) > 2 and rest[2])
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin))
         if probe.proc.poll() is None:
             probe.kill()
         if kind != want:

@@ -6,6 +6,7 @@
 #include "engine/coerce_private.hpp"
 #include "engine/engine_private.hpp"
 #include "num/num.hpp"
+#include "num/text.hpp"
 #include "runtime/runtime.hpp"
 
 #include <algorithm>
@@ -32,18 +33,18 @@ std::string input_shown(const InputValue& value) {
 namespace coerce_detail {
 
 std::string without_minus_signs(std::string_view text, bool drop_underscores) {
-    // U+2212 MINUS SIGN is E2 88 92 in UTF-8; commas (and for integers underscores) are
-    // digit grouping and go.
+    // A typographic minus (the minus sign, an en or em dash) pasted from a document is the
+    // sign it stands for; commas (and for integers underscores) are digit grouping and go.
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\xE2\x88\x92") == 0) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = minus_sign_at(text, i)) {
             out.push_back('-');
-            i += 2;
+            i += n;
         } else if (text[i] == ',' || (drop_underscores && text[i] == '_')) {
-            continue;
+            ++i;
         } else {
-            out.push_back(text[i]);
+            out.push_back(text[i++]);
         }
     }
     return out;
@@ -91,9 +92,9 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
 
 bool is_whole_number_text(std::string_view text) {
     std::string_view s = trim_white_space(text);
-    if (s.starts_with("\xE2\x88\x92"))
-        s.remove_prefix(3);
-    else if (!s.empty() && (s[0] == '+' || s[0] == '-'))
+    if (const std::size_t minus = minus_sign_at(s, 0))
+        s.remove_prefix(minus);
+    else if (!s.empty() && s[0] == '+')
         s.remove_prefix(1);
     if (s.empty() || s[0] < '0' || s[0] > '9') return false;
     return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '_'; });

@@ -8,7 +8,8 @@
 
 namespace vel::coerce_detail {
 
-// U+2212 read as "-", commas removed, and underscores too when `drop_underscores`.
+// A typographic minus (U+2212, an en or em dash) read as "-", commas removed, and
+// underscores too when `drop_underscores`.
 std::string without_minus_signs(std::string_view text, bool drop_underscores);
 // The min_length / max_length refusal for `count` items; `failed` tells whether there is one.
 std::string count_message(std::string_view symbol, const InputSpec& decl, std::size_t count, bool& failed);

@@ -7,6 +7,7 @@
 #include "engine/engine_private.hpp"
 #include "lib/re.hpp"
 #include "num/num.hpp"
+#include "num/text.hpp"
 #include "runtime/runtime.hpp"
 
 namespace vel {
@@ -208,11 +209,21 @@ CoerceResult coerce_matrix(const InputSpec& decl, const InputValue& value) {
 namespace {
 
 constexpr std::string_view edge_separator = R"([;,]\s*)";
+// A weight is a number, each of its signs "+", "-" or a typographic minus.
+std::string weight_pattern() {
+    const std::string sign = "[-+" + encode_text(typographic_minus_signs) + "]?";
+    return R"((?:\s+()" + sign + R"([\d.]+(?:[eE])" + sign + R"(\d+)?))?\s*)";
+}
 // Names joined by a hyphen or an en dash ('A-B', 'A – B 4') ...
-constexpr std::string_view dash_edge =
-    R"(\s*([^\s\-–]+)\s*[-–]\s*([^\s\-–]+)(?:\s+([-+−]?[\d.]+(?:[eE][-+]?\d+)?))?\s*)";
+const std::string& dash_edge() {
+    static const std::string pattern = R"(\s*([^\s\-–]+)\s*[-–]\s*([^\s\-–]+))" + weight_pattern();
+    return pattern;
+}
 // ... or by white space ('A B', 'A B 4'), tried second so that 'A-B 5' is A to B.
-constexpr std::string_view blank_edge = R"(\s*(\S+)\s+(\S+)(?:\s+([-+−]?[\d.]+(?:[eE][-+]?\d+)?))?\s*)";
+const std::string& blank_edge() {
+    static const std::string pattern = R"(\s*(\S+)\s+(\S+))" + weight_pattern();
+    return pattern;
+}
 
 // The groups of a full match of the piece that took part, as Text items; none when the
 // pattern does not match; an error when the pattern services fail.
@@ -243,8 +254,8 @@ std::expected<std::vector<std::vector<InputValue>>, CoerceError> edge_rows_from_
         if (!p.is(Tag::Str)) continue;
         std::string piece(trim_white_space(p.as_str()));
         if (piece.empty()) continue;
-        auto row = edge_groups(dash_edge, piece);
-        if (row && !*row) row = edge_groups(blank_edge, piece);
+        auto row = edge_groups(dash_edge(), piece);
+        if (row && !*row) row = edge_groups(blank_edge(), piece);
         if (!row) return std::unexpected(CoerceError{});
         if (!*row)
             return std::unexpected(CoerceError{

@@ -47,7 +47,8 @@ bool is_letter(char32_t c) {
 }
 
 // A number typed without a unit: blanks anywhere are ignored ('1 000'), 'a/b' is a
-// quotient, and any letter but an exponent's makes it unreadable.
+// quotient, a typographic minus is the sign it stands for, and any letter but an
+// exponent's makes it unreadable.
 std::optional<double> plain_text_number(std::string_view text) {
     // A power of ten ('10^4', '2 x 10^-3') is one number.
     const std::string_view trimmed = trim_white_space(text);
@@ -60,7 +61,10 @@ std::optional<double> plain_text_number(std::string_view text) {
         const char32_t c = engine_detail::next_char(text, i);
         if (engine_detail::is_white_space(c)) continue;
         if (c != 'e' && c != 'E' && is_letter(c)) letter = true;
-        rest.append(text.substr(at, i - at));
+        if (is_typographic_minus(c))
+            rest.push_back('-');
+        else
+            rest.append(text.substr(at, i - at));
     }
     if (std::size_t slash = rest.find('/'); slash != std::string::npos) {
         auto numerator = engine_detail::read_float_notation(std::string_view(rest).substr(0, slash));

@@ -440,14 +440,15 @@ std::optional<Unit> lookup_name(std::string_view token) {
     return std::nullopt;
 }
 
-// The typographic characters that stand for unit syntax; empty for all others.
+// The typographic characters that stand for unit syntax; empty for all others. A minus
+// in a power ('m^−3', 'm^–3') is any character the question reader reads as one.
 std::u32string_view typographic_rewrite(char32_t c) {
+    if (is_typographic_minus(c)) return U"-";
     switch (c) {
     case U'\u00b2': return U"^2";  // ²
     case U'\u00b3': return U"^3";  // ³
     case U'\u00b7':                // middle dot
     case U'\u22c5': return U"*";   // dot operator
-    case U'\u2212': return U"-";   // minus sign
     default: return {};
     }
 }
@@ -671,9 +672,10 @@ bool is_superscript(char32_t c) { return superscript_char(c) != 0; }
 // Characters that may stand inside a unit once it has started.
 bool is_unit_body_char(char32_t c) {
     if (is_name_char(c) || is_ascii_digit(c) || is_superscript(c)) return true;
+    if (is_typographic_minus(c)) return true;
     switch (c) {
     case U'.': case U'/': case U'^': case U'*': case U'(': case U')': case U'%': case U'-':
-    case U'\u00b7': case U'\u22c5': case U'\u2212':
+    case U'\u00b7': case U'\u22c5':
         return true;
     default: return false;
     }
@@ -742,7 +744,7 @@ std::optional<UnitPrefix> read_unit_prefix(std::string_view text, std::span<cons
         if (cls != 0 && run_class(at(k)) == cls && k < chars.size()) continue;
         if (cls == 2 && at(k) == U'.' && is_ascii_digit(at(k + 1))) continue;
         if (c == U'(' || c == U'*' || c == U'-' || c == U'/' || c == U'^' || c == U'.' || c == U'\u00b7' ||
-            c == U'\u22c5' || c == U'\u2212')
+            c == U'\u22c5' || is_typographic_minus(c))
             continue;
         if (power_needed || !end_allowed(offset(k)) || buffer == U"1") continue;  // '1' alone is no unit
         const std::string candidate = encode_text(buffer);

@@ -82,7 +82,8 @@ struct UnitDef {
 std::expected<Unit, std::string> parse_unit(std::string_view text);
 
 // The replacement of one character before tokenising: '²' -> "^2", '³' -> "^3",
-// '·' and '⋅' -> "*", '−' -> "-"; any other character as its UTF-8 text.
+// '·' and '⋅' -> "*", a typographic minus ('−', '–', '—') -> "-"; any other character as
+// its UTF-8 text.
 std::string rewrite_unit_char(char32_t c);
 
 // A product/quotient of factors from tokens[position]; the position ends on the first

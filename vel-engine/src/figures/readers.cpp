@@ -28,8 +28,7 @@ std::string ascii_lower(std::string_view s) {
 }  // namespace
 
 std::optional<std::pair<double, std::string>> read_number_unit(std::string_view raw) {
-    std::string text(trim_white_space(raw));
-    for (std::size_t at; (at = text.find("\xE2\x88\x92")) != std::string::npos;) text.replace(at, 3, "-");
+    std::string text = with_ascii_minus(trim_white_space(raw));
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     const std::size_t number_start = i;

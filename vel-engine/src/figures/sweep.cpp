@@ -350,9 +350,8 @@ std::string user_value_text(const FigureContext& fc, const CandidateParam& c, co
             if (!typed) break;
             const auto read = read_number_unit(*typed);
             if (!read || read->first != u || (!c.integer && read->second != c.written_unit)) break;
-            // Read as read_number_unit reads it: a minus sign typed as U+2212 is "-".
-            std::string number(trim_white_space(*typed));
-            for (std::size_t at; (at = number.find("\xE2\x88\x92")) != std::string::npos;) number.replace(at, 3, "-");
+            // Read as read_number_unit reads it: a typographic minus is "-".
+            std::string number = with_ascii_minus(trim_white_space(*typed));
             if (number.size() < read->second.size()) break;
             number.resize(number.size() - read->second.size());
             number = std::string(trim_white_space(number));

@@ -33,23 +33,34 @@ namespace {
 
 bool is_digit(std::string_view s, std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
 
-// "^" then an optional sign and digits, with no decimal point after them: the length
-// read, or 0.
-std::size_t power_exponent_length(std::string_view s, std::size_t i) {
-    if (i >= s.size() || s[i] != '^') return 0;
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (!is_digit(s, j)) return 0;
-    while (is_digit(s, j)) ++j;
-    if (j < s.size() && s[j] == '.' && is_digit(s, j + 1)) return 0;  // '10^2.5' is no power of ten here
-    return j - i;
+// A sign at byte i: "+", "-" or a typographic minus, pasted from a document as often as
+// typed ('−20', '1e–5', '10^−3'). Its ASCII character and its bytes; none when there is none.
+struct Sign {
+    char ascii = 0;
+    std::size_t length = 0;
+};
+Sign sign_at(std::string_view s, std::size_t i) {
+    if (i < s.size() && s[i] == '+') return {'+', 1};
+    if (const std::size_t n = minus_sign_at(s, i)) return {'-', n};
+    return {};
 }
 
-// The exponent text of "^N" without "^" and without a "+".
-std::string exponent_text(std::string_view power) {
-    power.remove_prefix(1);
-    if (!power.empty() && power.front() == '+') power.remove_prefix(1);
-    return std::string(power);
+// "^" then an optional sign and digits, with no decimal point after them: the bytes read
+// and the exponent as ASCII text without "+"; none when there is no such power.
+struct Power {
+    std::size_t length = 0;
+    std::string exponent;
+};
+std::optional<Power> power_exponent(std::string_view s, std::size_t i) {
+    if (i >= s.size() || s[i] != '^') return std::nullopt;
+    std::size_t j = i + 1;
+    const Sign sign = sign_at(s, j);
+    j += sign.length;
+    const std::size_t digits = j;
+    if (!is_digit(s, j)) return std::nullopt;
+    while (is_digit(s, j)) ++j;
+    if (j < s.size() && s[j] == '.' && is_digit(s, j + 1)) return std::nullopt;  // '10^2.5' is no power of ten here
+    return Power{j - i, (sign.ascii == '-' ? "-" : "") + std::string(s.substr(digits, j - digits))};
 }
 
 }  // namespace
@@ -57,9 +68,9 @@ std::string exponent_text(std::string_view power) {
 std::optional<LeadingNumber> read_leading_number(std::string_view s) {
     std::size_t i = 0;
     std::string sign;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-') sign = "-";
-        ++i;
+    if (const Sign lead = sign_at(s, 0); lead.length) {
+        if (lead.ascii == '-') sign = "-";
+        i = lead.length;
     }
     const std::size_t mantissa_start = i;
     if (is_digit(s, i)) {
@@ -75,25 +86,29 @@ std::optional<LeadingNumber> read_leading_number(std::string_view s) {
         return std::nullopt;
     }
     const std::string_view mantissa = s.substr(mantissa_start, i - mantissa_start);
+    LeadingNumber out;
+    out.decimal = sign + std::string(mantissa);
     // An "e" belongs to the number only with digits after it: in '1e' it is the unit.
     bool exponent = false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t k = i + 1;
-        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-        if (is_digit(s, k)) {
+        const Sign e_sign = sign_at(s, i + 1);
+        const std::size_t digits = i + 1 + e_sign.length;
+        if (is_digit(s, digits)) {
+            std::size_t k = digits;
             while (is_digit(s, k)) ++k;
+            out.decimal += s[i];
+            if (e_sign.length) out.decimal += e_sign.ascii;
+            out.decimal += s.substr(digits, k - digits);
             i = k;
             exponent = true;
         }
     }
-    LeadingNumber out;
-    out.decimal = sign + std::string(s.substr(mantissa_start, i - mantissa_start));
     out.length = i;
     if (!exponent) {
         if (mantissa == "10") {
-            if (std::size_t p = power_exponent_length(s, i)) {
-                out.decimal = sign + "1e" + exponent_text(s.substr(i, p));
-                out.length = i + p;
+            if (auto power = power_exponent(s, i)) {
+                out.decimal = sign + "1e" + power->exponent;
+                out.length = i + power->length;
             }
         } else {
             // 'a x 10^N' with the product written as x, ×, *, · or ⋅, blanks allowed around it.
@@ -107,9 +122,9 @@ std::optional<LeadingNumber> read_leading_number(std::string_view s) {
                 j += times;
                 while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
                 if (s.compare(j, 2, "10") == 0)
-                    if (std::size_t p = power_exponent_length(s, j + 2)) {
-                        out.decimal += "e" + exponent_text(s.substr(j + 2, p));
-                        out.length = j + 2 + p;
+                    if (auto power = power_exponent(s, j + 2)) {
+                        out.decimal += "e" + power->exponent;
+                        out.length = j + 2 + power->length;
                     }
             }
         }

@@ -10,6 +10,21 @@ namespace vel {
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+std::string with_ascii_minus(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = minus_sign_at(text, i);
+        if (n > 1) {
+            out.push_back('-');
+            i += n;
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
 bool equals_ascii_lower(std::string_view s, std::string_view lower) {
     if (s.size() != lower.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i) {

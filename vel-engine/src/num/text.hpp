@@ -31,6 +31,46 @@ std::string_view trim_chars(std::string_view s, Strip strip) {
     return s.substr(begin, end - begin);
 }
 
+// ---- typographic characters --------------------------------------------------------
+// Text pasted from documents writes some ASCII characters typographically. One table says
+// what each stands for, so that a question and a number typed into a form are read alike:
+// the minus sign and the en and em dashes are "-", the comparison signs "<=" and ">=", the
+// middle dot, the multiplication sign and the dot operator "*", the no-break space a
+// blank, curly quotation marks straight ones. (The figure dash, the horizontal bar and the
+// low quotation marks stand for nothing.)
+
+// The characters written for a minus sign: the minus sign, the en dash and the em dash.
+inline constexpr std::u32string_view typographic_minus_signs = U"\u2212\u2013\u2014";
+constexpr bool is_typographic_minus(char32_t c) { return typographic_minus_signs.find(c) != std::u32string_view::npos; }
+
+// The ASCII text that a typographic character stands for; empty for any other character.
+constexpr std::u32string_view typographic_ascii(char32_t c) {
+    if (c < 0xA0) return {};
+    if (is_typographic_minus(c)) return U"-";
+    switch (c) {
+        case 0x2264: return U"<=";
+        case 0x2265: return U">=";
+        case 0x00B7: case 0x00D7: case 0x22C5: return U"*";
+        case 0x00A0: return U" ";
+        case 0x2018: case 0x2019: return U"'";
+        case 0x201C: case 0x201D: return U"\"";
+        default: return {};
+    }
+}
+
+// The bytes of a sign "-" or of a typographic minus at byte i; 0 when there is none.
+inline std::size_t minus_sign_at(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return 0;
+    if (s[i] == '-') return 1;
+    if (static_cast<unsigned char>(s[i]) < 0x80) return 0;
+    std::size_t next = i;
+    const std::optional<char32_t> c = decode_utf8(s, next);
+    return c && is_typographic_minus(*c) ? next - i : 0;
+}
+
+// The text with every typographic minus written "-"; everything else as it is.
+std::string with_ascii_minus(std::string_view text);
+
 // True when s, with ASCII letters lowered, equals `lower`.
 bool equals_ascii_lower(std::string_view s, std::string_view lower);
 // digits [. digits] [(e|E) [+|-] digits], with at least one digit before the exponent.

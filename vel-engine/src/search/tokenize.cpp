@@ -14,22 +14,18 @@ namespace {
 using namespace search_detail;
 
 // Pass 1: the first 2000 characters, with dashes, quotes, comparison signs and product
-// dots written in ASCII so the scan sees one spelling of each.
+// dots written in ASCII so the scan sees one spelling of each (the table that typed numbers
+// are read through as well).
 std::u32string fold_text(std::string_view text) {
     const std::u32string chars = decode_text(text.substr(0, prefix_bytes(text, question_char_limit)));
     std::u32string out;
     out.reserve(chars.size() + 8);
     for (char32_t c : chars) {
-        switch (c) {
-            case 0x2212: case 0x2013: case 0x2014: out.push_back('-'); break;
-            case 0x2264: out += U"<="; break;
-            case 0x2265: out += U">="; break;
-            case 0x00B7: case 0x00D7: case 0x22C5: out.push_back('*'); break;
-            case 0x00A0: out.push_back(' '); break;
-            case 0x2018: case 0x2019: out.push_back('\''); break;
-            case 0x201C: case 0x201D: out.push_back('"'); break;
-            default: out.push_back(c);
-        }
+        const std::u32string_view ascii = typographic_ascii(c);
+        if (ascii.empty())
+            out.push_back(c);
+        else
+            out += ascii;
     }
     return out;
 }
