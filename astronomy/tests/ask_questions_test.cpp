@@ -472,6 +472,11 @@ const std::vector<Mended> mended_answers = {
     {"f_obj = 2000 mm, f_eye = 10 mm, D = 203 mm and afov = 68 deg: what is the telescope magnification, exit pupil and "
      "true field?",
      "SOLVED", "M", "the one magnification is the angular one"},
+    // A choice written as a statement ends at a colon as it does at a comma.
+    {"B = 5 nT, v_perp = 400 km/s and particle = proton: what is the gyroradius (Larmor radius)?", "SOLVED", "r_L",
+     "'particle = proton:' states the choice"},
+    {"T = 1e6 K and convention = rms: what is the thermal speed of plasma particles?", "SOLVED", "v_th",
+     "'convention = rms:' states the choice"},
     // The subject of the clause that asks names the result: the transit's duration is T14.
     {"How long does the transit of an Earth-sized planet last with P = 365.25 d, a = 1 au, Rs = 1 Rsun, Rp = 1 Rearth "
      "and i = 90 deg?",

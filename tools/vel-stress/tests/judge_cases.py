@@ -86,7 +86,7 @@ def main():
         probe = Probe(judge.probe_path, judge.memory_limit)
         sound, signs = bool(rest and rest[0]), rest[1] if len(rest) > 1 else ()
         twin = bool(len(rest) > 2 and rest[2])
-        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin))
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin=twin))
         if probe.proc.poll() is None:
             probe.kill()
         if kind != want:

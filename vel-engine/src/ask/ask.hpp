@@ -196,8 +196,12 @@ void check_sign_words(ReadState& state);
 struct StatedName {
     WordSet words;
     std::string text;
+    std::size_t first = 0;  // its tokens, first to last; none when it is empty
+    std::size_t last = 0;
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position);
+// A word and the number that labels it ("object 1"), as one word ("object#1").
+std::string label_word(const QuestionToken& word, const QuestionToken& number);
 // The number tokens that label a quantity the way the capability's meanings do ("of
 // object 1", "star 2"), where the question writes the word before them as the meaning does.
 std::vector<bool> number_labels(const Procedure& procedure, Tokens tokens);
@@ -234,6 +238,8 @@ std::span<const OtherQuantity> other_quantities();
 std::span<const std::vector<WordSet>> same_quantity_names();
 // A thing a question is about (a star, a planet, a named body), not a quantity.
 bool thing_word(std::string_view normalized_word);
+// A word that names a species of particle, ion or atom (normalised: "electron", "helium").
+bool species_word(std::string_view normalized_word);
 
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
@@ -272,6 +278,9 @@ struct PhraseWords {
 std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens);
 // The first token of such a fragment.
 std::optional<std::size_t> trailing_fragment(Tokens tokens);
+// A small whole number between words with no unit after it ("star 1 in solar masses",
+// "of object 2 is"): a label of what the words name, rather than a value.
+bool label_like_number(Tokens tokens, std::size_t position);
 // With `passed`, the marked word tokens are passed over as if they were not written (the
 // stated inputs of stated_input_tokens).
 PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed = nullptr);

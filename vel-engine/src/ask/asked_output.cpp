@@ -29,11 +29,6 @@ std::vector<std::string> symbol_pieces(std::string_view symbol) {
     return out;
 }
 
-// A word and the number that labels it ("star 1"), as one word.
-std::string label_word(const QuestionToken& word, const QuestionToken& number) {
-    return normalize_word(without_apostrophes(word.lower)) + "#" + number.text;
-}
-
 // The words of every output's meaning, read once for a call.
 struct Meanings {
     const Procedure& p;
@@ -429,7 +424,28 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, 
         // "for a parallax of 0.1 arcsec": the group names the number written after it ("at
         // setting for dec = 20 deg" states dec by its symbol).
         if (!stop && k < end && number_at(k + 1)) statement = true;
-        if (statement) break;
+        // "for the periapsis distance from the centre of the central body equal to 0.98 au":
+        // the words that go on from the group, up to the value, name it with the group.
+        if (stop && !statement) {
+            for (std::size_t j = k; j < end && t[j].kind == 0 && t[j].lower != "and"; ++j) {
+                const bool link = t[j].lower == "equal" || t[j].lower == "equals" || t[j].lower == "of" ||
+                                  t[j].lower == "is";
+                if (link && (number_at(j + 1) || (j + 2 < end && t[j + 1].lower == "to" && number_at(j + 2)))) {
+                    statement = true;
+                    break;
+                }
+            }
+        }
+        if (statement) {
+            // "for the radius of the initial circular orbit equal to 1 au": the groups that
+            // "of" joins to the one stating the value name that value too.
+            std::string lead = g.lead;
+            while (lead == "of" && out.size() > 1) {
+                lead = out.back().lead;
+                out.pop_back();
+            }
+            break;
+        }
         if (has) out.push_back(std::move(g));
         if (stop) break;
         i = k;

@@ -113,7 +113,19 @@ struct Judge {
 
     std::optional<WordSet> name_words;
 
-    void assemble() {
+    void assemble(const OutputSpec* target) {
+        // The words with which the question asks for its result ("the relative semi-major
+        // axis of the orbit") mention no input, though an input's meaning shares them.
+        WordSet asking;
+        if (target) {
+            const WordSet meaning = word_set_of(content_words(target->meaning));
+            for (const std::string& w : asked_group_words(s.tokens, s.stated))
+                if (meaning.contains(w)) insert_word(asking, w);
+        }
+        // Nor do the names the question gives its values ("the orbital period is ..."
+        // mentions no orbital inclination).
+        for (const auto& [symbol, words] : s.named_inputs)
+            for (const std::string& w : words) insert_word(asking, w);
         for (const InputSpec& input : p.inputs) {
             auto placed = std::find_if(s.placed.begin(), s.placed.end(),
                                        [&](const auto& pv) { return pv.first == input.symbol; });
@@ -126,7 +138,7 @@ struct Judge {
                 // extinction: ..."), which mention no input.
                 if (!name_words) name_words = word_set_of(content_words(p.name));
                 for (const std::string& w : content_words(input.meaning))
-                    if (!is_data_noun(w) && q.contains(w) && !name_words->contains(w) &&
+                    if (!is_data_noun(w) && q.contains(w) && !name_words->contains(w) && !asking.contains(w) &&
                         specific(index, w, specific_threshold)) {
                         doubts.push_back("the question mentions '" + w + "' of the optional input " + input.symbol +
                                          ", which is not read");
@@ -428,10 +440,10 @@ struct Judge {
 
 void judge_reading(ReadState& s) {
     Judge j(s);
-    j.assemble();
     AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated, &j.meaning_words, &s.index.idf);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    j.assemble(target);
     if (!s.reading.target) {
         if (!asked.unheld.empty()) {
             std::vector<std::string> all;

@@ -76,6 +76,17 @@ std::vector<bool> number_labels(const Procedure& p, Tokens t) {
     return out;
 }
 
+// Words that name a species of particle, ion or atom.
+bool species_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "electron", "proton",   "neutron",   "positron", "muon",     "pion",      "deuteron",  "triton",
+        "alpha",    "ion",      "cation",    "anion",    "nucleus",  "nuclei",    "hydrogen",  "deuterium",
+        "tritium",  "helium",   "lithium",   "carbon",   "nitrogen", "oxygen",    "neon",      "sodium",
+        "magnesium", "aluminium", "aluminum", "silicon", "sulfur",   "sulphur",   "argon",     "calcium",
+        "iron",     "nickel",   "krypton",   "xenon",    "antiproton", "antielectron", "positronium"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 StatedName name_ending_at(const ReadState& s, std::size_t k) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -111,20 +122,23 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
     // Inside a sentence the group belongs to what comes before: "the altitude of a star at
     // hour angle 2 h" states an hour angle.
     std::size_t extended = first;
-    for (int groups = 0; groups < 2 && extended < k && extended >= 2; ++groups) {
+    for (int groups = 0; groups < 4 && extended < k && extended >= 2; ++groups) {
         std::size_t g = extended;
         if (article(g - 1)) --g;
         if (g < 2 || t[g - 1].kind != token_word) break;
         const std::string& lead = t[g - 1].lower;
         if (lead != "of" && lead != "at" && lead != "to" && lead != "on" && lead != "near" && lead != "from" &&
-            lead != "above" && lead != "below")
+            lead != "above" && lead != "below" && lead != "about" && lead != "around")
             break;
         const std::size_t before = phrase_start(g - 1);
-        if (before == g - 1 || k - before > 8) break;
-        // "a star of magnitude 6": the thing whose value it is, not a part of its name.
+        if (before == g - 1 || k - before > 16) break;
+        // "a star of magnitude 6", "for electrons at n = ...": the thing whose value it is,
+        // not a part of its name.
         bool things = true;
-        for (std::size_t i = before; i < g - 1; ++i)
-            things = things && thing_word(normalize_word(without_apostrophes(t[i].lower)));
+        for (std::size_t i = before; i < g - 1; ++i) {
+            const std::string w = normalize_word(without_apostrophes(t[i].lower));
+            things = things && (thing_word(w) || species_word(w));
+        }
         if (things) break;
         extended = before;
     }
@@ -134,13 +148,18 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
         const bool opens = opening == 0 || (t[opening - 1].kind == token_symbol &&
                                             std::string_view(",:;.!?").find(t[opening - 1].text) != std::string_view::npos) ||
                            (t[opening - 1].kind == token_word &&
-                            (t[opening - 1].lower == "and" || t[opening - 1].lower == "with"));
+                            (t[opening - 1].lower == "and" || t[opening - 1].lower == "with" ||
+                             t[opening - 1].lower == "for"));
         if (opens) first = extended;
     }
     for (std::size_t i = first; i < k; ++i) {
         if (t[i].kind == token_word) add_name_pieces(out.words, t[i].lower);
+        // "object 1": the number labels the word before it.
+        if (s.labels[i] && i > first) insert_word(out.words, label_word(t[i - 1], t[i]));
         out.text += (i > first && t[i].spaced ? " " : "") + t[i].text;
     }
+    out.first = first;
+    out.last = k > first ? k - 1 : first;
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
     // "A star 50 pc away": a thing alone names no quantity of it.
     if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) out.words.clear();
@@ -162,8 +181,18 @@ StatedName stated_name_of(const ReadState& s, std::size_t position) {
     return name_ending_at(s, k);
 }
 
+std::string label_word(const QuestionToken& word, const QuestionToken& number) {
+    return normalize_word(without_apostrophes(word.lower)) + "#" + number.text;
+}
+
 WordSet input_name_words(const InputSpec& input) {
     WordSet set = quantity_name_words(input.meaning, WordSet{});
+    // "right ascension of object 1": the label tells object 1's from object 2's.
+    const std::vector<QuestionToken> m = tokenize_question(input.meaning);
+    for (std::size_t k = 1; k < m.size(); ++k) {
+        if (m[k].text == "(") break;
+        if (m[k].kind == token_number && m[k - 1].kind == token_word) insert_word(set, label_word(m[k - 1], m[k]));
+    }
     add_name_pieces(set, engine_detail::lower_text(input.symbol));
     // Names the reader lists as this same quantity ("Julian date" of a Julian day count).
     for (const std::vector<WordSet>& group : same_quantity_names())

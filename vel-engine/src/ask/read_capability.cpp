@@ -78,7 +78,7 @@ namespace {
 bool numeric_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
 
 bool ends_word_value(const QuestionToken& next) {
-    if (next.text.size() == 1 && std::string_view("!,.;?").find(next.text[0]) != std::string_view::npos) return true;
+    if (next.text.size() == 1 && std::string_view("!,.;?:").find(next.text[0]) != std::string_view::npos) return true;
     return next.lower == "and";
 }
 
@@ -196,11 +196,21 @@ void read_explicit_statements(ReadState& s) {
             StatedName named = name_ending_at(s, i + 1);
             if (named.words.size() > 1 && !name_names(named.words, input_name_words(*input)) &&
                 other_quantity_named(s.index, named.words, s.procedure.key, input->symbol)) {
-                s.reading.doubts.push_back(t[j].text + " is stated as the '" + named.text + "', which is not " +
-                                           input->symbol);
-                s.used[j] = true;
-                ++s.reading.unread;
-                continue;
+                // "day of the month = 1": the name may be another input's of this capability.
+                const InputSpec* named_input = nullptr;
+                for (const InputSpec& other : s.procedure.inputs)
+                    if (&other != input && !s.has_value(other.symbol) &&
+                        name_names(named.words, input_name_words(other)) &&
+                        named.words.contains(input_head_word(other)))
+                        named_input = named_input ? nullptr : &other;
+                if (!named_input || named_input->type != input->type || named_input->kind != input->kind) {
+                    s.reading.doubts.push_back(t[j].text + " is stated as the '" + named.text + "', which is not " +
+                                               input->symbol);
+                    s.used[j] = true;
+                    ++s.reading.unread;
+                    continue;
+                }
+                input = named_input;
             }
         }
         if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");

@@ -261,17 +261,6 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
     }
 }
 
-// Words that name a species of particle, ion or atom.
-bool species_word(std::string_view w) {
-    static constexpr std::string_view words[] = {
-        "electron", "proton",   "neutron",   "positron", "muon",     "pion",      "deuteron",  "triton",
-        "alpha",    "ion",      "cation",    "anion",    "nucleus",  "nuclei",    "hydrogen",  "deuterium",
-        "tritium",  "helium",   "lithium",   "carbon",   "nitrogen", "oxygen",    "neon",      "sodium",
-        "magnesium", "aluminium", "aluminum", "silicon", "sulfur",   "sulphur",   "argon",     "calcium",
-        "iron",     "nickel",   "krypton",   "xenon",    "antiproton", "antielectron", "positronium"};
-    return std::ranges::find(words, w) != std::end(words);
-}
-
 }  // namespace
 
 void check_assumed_species(ReadState& s) {

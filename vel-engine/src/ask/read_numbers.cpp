@@ -161,8 +161,9 @@ void read_numbers(ReadState& s) {
     {
         WordSet head;
         for (const std::string& w : asked_phrase(t, &s.stated)) add_name_pieces(head, w);
+        const auto [start, end] = asking_sentence(t);
         for (StatedNumber& n : numbers)
-            if (name_names(n.named.words, head)) n.named = StatedName{};
+            if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head)) n.named = StatedName{};
     }
 
     const std::vector<const InputSpec*> inputs = open_number_inputs(s.procedure.inputs, s.placed);
@@ -174,6 +175,8 @@ void read_numbers(ReadState& s) {
     std::vector<std::optional<WordSet>> name_words(inputs.size());
     std::vector<std::vector<float>> matrix(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     std::vector<bool> named_elsewhere(numbers.size(), false);
+    // The value fits the input and is not stated as another quantity.
+    std::vector<std::vector<bool>> fitting(numbers.size(), std::vector<bool>(inputs.size(), false));
     // The inputs a value fits but is named otherwise than: it is stated as another quantity.
     std::vector<std::vector<const InputSpec*>> named_away(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
@@ -189,6 +192,7 @@ void read_numbers(ReadState& s) {
                 continue;
             }
             matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
+            fitting[r][c] = true;
         }
     // A value stated as an input's own name ("month 1, day 1") goes there before any likeness
     // of the words around it to another input, and not on an input whose name only mentions
@@ -198,14 +202,16 @@ void read_numbers(ReadState& s) {
         if (named.empty()) continue;
         std::vector<bool> headed(inputs.size(), false), mentioned(inputs.size(), false);
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (!(matrix[r][c] > 0.0f)) continue;
+            if (!fitting[r][c]) continue;
             if (!name_words[c]) name_words[c] = input_name_words(*inputs[c]);
             if (!name_names(named, *name_words[c])) continue;
             (named.contains(input_head_word(*inputs[c])) ? headed : mentioned)[c] = true;
         }
         if (std::ranges::none_of(headed, [](bool b) { return b; })) continue;
+        // The name decides even where the words around the value are another input's ("the
+        // right ascension of object 1 is 0 deg, the declination ...").
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (headed[c]) matrix[r][c] = matrix[r][c] + 2.0f;
+            if (headed[c]) matrix[r][c] = std::max(matrix[r][c], 1.0f) + 2.0f;
             if (mentioned[c]) matrix[r][c] = 0.0f;
         }
     }

@@ -105,10 +105,8 @@ std::optional<std::size_t> trailing_fragment(Tokens tokens) {
         if (tokens[i].kind == 3) return std::string_view("/^*-").find(tokens[i].text) != std::string_view::npos;
         if (tokens[i].kind != 1 || i == 0) return false;
         if (tokens[i - 1].kind == 3) return std::string_view("/^-").find(tokens[i - 1].text) != std::string_view::npos;
-        // "mass of star 1 in solar masses": a small whole number between words labels what
-        // the words name.
-        return is_word(tokens[i - 1]) && i + 1 < n && is_word(tokens[i + 1]) && tokens[i].text.size() <= 2 &&
-               std::ranges::all_of(tokens[i].text, [](char c) { return c >= '0' && c <= '9'; });
+        // "mass of star 1 in solar masses".
+        return label_like_number(tokens, i);
     };
     std::size_t k = n - 1;
     while (k > 0 && in_fragment(k - 1)) --k;
@@ -126,6 +124,19 @@ std::optional<std::size_t> trailing_fragment(Tokens tokens) {
             return std::nullopt;
     }
     return k;
+}
+
+bool label_like_number(Tokens tokens, std::size_t i) {
+    if (i == 0 || i + 1 >= tokens.size() || tokens[i].kind != 1 || !is_word(tokens[i - 1]) || !is_word(tokens[i + 1]))
+        return false;
+    const std::string& text = tokens[i].text;
+    if (text.size() > 2 || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return false;
+    // A label follows the noun it labels ("star 1"), not a word that leads to a value ("of
+    // 15 and", "is 3 in").
+    const std::string before = without_apostrophes(tokens[i - 1].lower);
+    if (is_stop_word(before) || is_clause_word(before) || sign_word(before) != 0) return false;
+    // "5 nT", "3 days": a number with its unit is a value.
+    return !unit_text_after(tokens, tokens.size(), i).has_value();
 }
 
 std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
@@ -187,10 +198,14 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
         // that value, not the asked quantity; so do those of the group before, when an "of"
         // leads straight to the value ("for a field strength of 0.3 G").
         std::vector<std::size_t> groups{0};
+        std::vector<bool> joined{false};  // the group opens with "of": one name with the one before
         const auto named_value = [&] {
-            std::size_t cut = groups.back();
-            if (cut == out.qualifier.size() && groups.size() >= 2) cut = groups[groups.size() - 2];
-            out.qualifier.resize(cut);
+            std::size_t g = groups.size() - 1;
+            if (groups[g] == out.qualifier.size() && g >= 1) --g;
+            // "for the right ascension of object 1 equal to 0 deg": the groups "of" joins
+            // name the value together.
+            while (g >= 1 && joined[g]) --g;
+            out.qualifier.resize(groups[g]);
         };
         while (i < end && out.qualifier.size() < 6) {
             const QuestionToken& t = tokens[i];
@@ -199,6 +214,11 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
                     out.qualifier.resize(groups.back());
                     break;
                 }
+                ++i;
+                continue;
+            }
+            // "of object 1": a small whole number between words labels what they name.
+            if (label_like_number(tokens, i) && i + 1 < end) {
                 ++i;
                 continue;
             }
@@ -214,7 +234,10 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
                 break;
             }
             ++i;
-            if (w == "of" || w == "for") groups.push_back(out.qualifier.size());
+            if (w == "of" || w == "for") {
+                groups.push_back(out.qualifier.size());
+                joined.push_back(w == "of");
+            }
             if (is_qualifier_filler_word(w)) continue;
             if (is_clause_word(w)) break;
             out.qualifier.push_back(std::move(w));

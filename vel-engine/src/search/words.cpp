@@ -108,7 +108,16 @@ void add_name_pieces(WordSet& set, std::string_view lower_word) {
 
 WordSet quantity_name_words(std::string_view meaning, const WordSet& skipped) {
     WordSet words;
-    for (const QuestionToken& t : tokenize_question(meaning.substr(0, meaning.find_first_of("(:=")))) {
+    const std::vector<QuestionToken> tokens = tokenize_question(meaning.substr(0, meaning.find_first_of("(:=")));
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        // "semi-major axis of star 1 about the centre of mass": a small whole number after
+        // a word labels it, and the name goes on.
+        if (t.kind == token_number && i > 0 && tokens[i - 1].kind == token_word && i + 1 < tokens.size() &&
+            tokens[i + 1].kind == token_word && t.text.size() <= 2 &&
+            std::ranges::all_of(t.text, [](char c) { return c >= '0' && c <= '9'; }) &&
+            !is_stop_word(tokens[i - 1].lower) && !unit_text_after(tokens, tokens.size(), i))
+            continue;
         if (t.kind != token_word) break;
         // "altitude in degrees", "depth as a fractional flux drop": the unit or the form
         // it is given in, not what it is.
