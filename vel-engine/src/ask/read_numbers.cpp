@@ -200,20 +200,20 @@ void read_numbers(ReadState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
         const WordSet& named = numbers[r].named.words;
         if (named.empty()) continue;
-        std::vector<bool> headed(inputs.size(), false), mentioned(inputs.size(), false);
+        std::vector<bool> headed(inputs.size(), false);
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (!fitting[r][c]) continue;
             if (!name_words[c]) name_words[c] = input_name_words(*inputs[c]);
             if (!name_names(named, *name_words[c])) continue;
-            (named.contains(input_head_word(*inputs[c])) ? headed : mentioned)[c] = true;
+            headed[c] = named.contains(input_head_word(*inputs[c]));
         }
         if (std::ranges::none_of(headed, [](bool b) { return b; })) continue;
         // The name decides even where the words around the value are another input's ("the
         // right ascension of object 1 is 0 deg, the declination ...").
-        for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (headed[c]) matrix[r][c] = std::max(matrix[r][c], 1.0f) + 2.0f;
-            if (mentioned[c]) matrix[r][c] = 0.0f;
-        }
+        // and nowhere else: "the semi-major axis of star 2 ... is 0.75 m" is no value of
+        // star 1's, whatever the words around it share with it.
+        for (std::size_t c = 0; c < inputs.size(); ++c)
+            matrix[r][c] = headed[c] ? std::max(matrix[r][c], 1.0f) + 2.0f : 0.0f;
     }
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);

@@ -242,6 +242,21 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
             if (is_clause_word(w)) break;
             out.qualifier.push_back(std::move(w));
         }
+        // A qualifier cut at its sixth word that goes on to a stated value ("for the radius
+        // of the initial circular orbit equal to 1 au") names that value all the same.
+        if (out.qualifier.size() == 6)
+            for (std::size_t j = i; j < end && is_word(tokens[j]) && tokens[j].lower != "and"; ++j) {
+                const std::string& w = tokens[j].lower;
+                if (w == "of" || w == "for") {
+                    groups.push_back(out.qualifier.size());
+                    joined.push_back(w == "of");
+                }
+                if ((w == "equal" || w == "equals") && j + 1 < end &&
+                    (tokens[j + 1].kind == 1 || (tokens[j + 1].lower == "to" && j + 2 < end && tokens[j + 2].kind == 1))) {
+                    named_value();
+                    break;
+                }
+            }
     }
     return out;
 }
