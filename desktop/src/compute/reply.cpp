@@ -11,9 +11,7 @@
 #include "num/num.hpp"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 namespace vel::desk::detail {
 namespace {
