@@ -1,7 +1,9 @@
 // The numbers and names the figures of the built-in model write, read as a person reads
 // them beside the answer card: a value is never written across a boundary it does not
 // reach (a time of day of 23.99999 h is not "24", a position angle of 359.994 deg is not
-// "360", a Julian date keeps to its calendar day); the user's own value is written as they
+// "360", a Julian date keeps to its calendar day, with every digit of its day's fraction
+// that the card shows); the outputs that have such boundaries of their own, and the card's
+// text of them; the user's own value is written as they
 // typed it, with its unit and direction; a title is cut between words and never inside a
 // note, and drops a note that counts in another unit than its axis. The reference values
 // are erfa's (gmst82, pas, dtf2d, jd2cal on Debian's python3-erfa) and the compute entry's.
@@ -203,6 +205,108 @@ TEST(FigureNumbers, ValuesNearAWrapOrADayKeepToTheirSide) {
         expect_same_pieces(figures, c.symbol, reference, days, request);
         for (const Shown& f : figures)
             for (const std::string& t : f.texts) EXPECT_EQ((t + " ").find(std::string(c.never) + " "), std::string::npos) << t;
+    }
+}
+
+// ---- the outputs with boundaries of their own, and their texts ------------------------------
+
+// Worked out from the model's outputs: the two day counts of julian_date, and every number a
+// procedure reduces into one turn. The azimuths of rising and setting, an hour angle at
+// setting and a time above the horizon have ranges but do not wrap: a star rising due
+// north sets at 360 deg.
+TEST(AnswerTurnovers, TheOutputsWithBoundariesOfTheirOwn) {
+    struct Expected {
+        const char* key;
+        const char* symbol;
+        double every, from;
+        bool wraps;
+    };
+    const Expected expected[] = {
+        {"julian_date", "JD", 1, 0.5, false},
+        {"julian_date", "MJD", 1, 0, false},
+        {"calendar_date_from_julian_date", "hours", 24, 0, true},
+        {"sidereal_time", "gmst_h", 24, 0, true},
+        {"sidereal_time", "lmst_h", 24, 0, true},
+        {"altaz_from_hadec", "az_deg", 360, 0, true},
+        {"position_angle", "pa_deg", 360, 0, true},
+        {"kepler_position_at_time", "mean_anomaly", 360, 0, true},
+        {"kepler_position_at_time", "E", 360, 0, true},
+        {"kepler_position_at_time", "nu", 360, 0, true},
+    };
+    std::size_t found = 0;
+    for (const Procedure& p : astronomy_model().procedures)
+        for (const OutputSpec& o : p.outputs) {
+            const Turnover turn = output_turnover(o);
+            const Expected* e = nullptr;
+            for (const Expected& x : expected)
+                if (p.key == x.key && o.symbol == x.symbol) e = &x;
+            if (!e) {
+                EXPECT_EQ(turn.every, 0.0) << p.key << " " << o.symbol;
+                continue;
+            }
+            ++found;
+            EXPECT_EQ(turn.every, e->every) << p.key << " " << o.symbol;
+            EXPECT_EQ(turn.from, e->from) << p.key << " " << o.symbol;
+            EXPECT_EQ(turn.wraps, e->wraps) << p.key << " " << o.symbol;
+        }
+    EXPECT_EQ(found, std::size(expected));
+}
+
+Inputs date_inputs(int year, int month, int day, int hour, int minute, double second) {
+    return {{"year", std::to_string(year)}, {"month", std::to_string(month)}, {"day", std::to_string(day)},
+            {"hour", std::to_string(hour)}, {"minute", std::to_string(minute)}, {"second", format_float(second)}};
+}
+
+// An answer kept on its side of a boundary by more than twelve digits is stated so by the
+// card and the explanation (value_text with the output's turnover, or a day count's every
+// digit) and by every figure; a figure writes a day count with the card's digits of its
+// day's fraction, not "JD = 2460370" (the noon) for the card's 2460370.49999.
+TEST(AnswerTurnovers, TheCardTheExplanationAndTheFiguresStateTheAnswer) {
+    struct Case {
+        const char* key;
+        Inputs inputs;
+        const char* symbol;
+        const char* card;  // null: any text on the answer's side
+    };
+    const Inputs kepler = {{"M", "1 Msun"}, {"a", "1 au"}, {"e", "0.5"}, {"t", "31558196.02038121 s"}};
+    const Case cases[] = {
+        {"julian_date", date_inputs(2024, 2, 29, 23, 59, 59.5), "JD", "2460370.49999"},
+        {"julian_date", date_inputs(2024, 2, 29, 23, 59, 59.5), "MJD", "60369.9999942"},
+        {"julian_date", date_inputs(2024, 2, 29, 23, 59, 59.9), "JD", "2460370.499999"},
+        {"julian_date", date_inputs(2024, 2, 29, 23, 59, 59.99999), "JD", "2460370.4999999995"},
+        {"julian_date", date_inputs(2024, 2, 29, 23, 59, 59.9999999), "MJD", "60369.99999999999"},
+        {"sidereal_time", {{"jd", "2460500.25"}, {"lon", "162.82078136920279 deg"}}, "lmst_h", "23.99999999998"},
+        {"sidereal_time", {{"jd", "2460000.5"}, {"lon", "-2.6983129667257426 rad"}}, "lmst_h", "23.999999999999996"},
+        {"kepler_position_at_time", kepler, "nu", nullptr},
+        {"kepler_position_at_time", kepler, "E", nullptr},
+        {"position_angle", {{"ra1", "0 rad"}, {"dec1", "0 rad"}, {"ra2", "-3e-13 rad"}, {"dec2", "0.1 rad"}}, "pa_deg",
+         "359.9999999998"},
+    };
+    for (const Case& c : cases) {
+        const std::string request = request_of(c.key, c.inputs);
+        const auto answer = answer_of(request);
+        ASSERT_TRUE(answer) << request;
+        const double y = answer->at(c.symbol);
+        Turnover turn;
+        for (const OutputSpec& o : capability(c.key).outputs)
+            if (o.symbol == c.symbol) turn = output_turnover(o);
+        ASSERT_GT(turn.every, 0) << c.key << " " << c.symbol;
+        const std::string card = turn.wraps ? *value_text(Json::number(y), turn) : *day_count_text(y);
+        if (c.card) EXPECT_EQ(card, c.card) << request;
+        EXPECT_TRUE(same_turn(std::strtod(card.c_str(), nullptr), y, turn)) << request << ": the card says " << card;
+        if (turn.wraps) EXPECT_LT(std::strtod(card.c_str(), nullptr), turn.every) << request << ": " << card;
+
+        const auto figures = figures_of(request);
+        const auto texts = written(figures, c.symbol);
+        // A heading leaves out what does not fit; the primary output is always written.
+        if (capability(c.key).primary == c.symbol) EXPECT_FALSE(texts.empty()) << request << " writes no " << c.symbol;
+        for (std::string n : texts) {
+            if (n.ends_with('.')) n.pop_back();  // a sentence's full stop
+            const double x = std::strtod(n.c_str(), nullptr);
+            EXPECT_TRUE(same_turn(x, y, turn)) << request << ": " << c.symbol << " = " << n;
+            if (turn.wraps) EXPECT_LT(x, turn.every) << request << ": " << c.symbol << " = " << n;
+            else EXPECT_EQ(n, card) << request;
+        }
     }
 }
 

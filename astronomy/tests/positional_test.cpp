@@ -194,7 +194,7 @@ TEST(AltazFromHadec, CardinalPointsAndTheMeridian) {
         {0.0, 1.0471975511965976, lat45, "75.0", "0.0"},     // north of the zenith
         {2 * pi, 0.0, lat45, "45.0", "180.0"},               // a full turn of hour angle
         {1e-20, 1.0471975511965976, lat45, "75.0", "0.0"},   // reduces to exactly 2 pi
-        {1e-12, 1.0471975511965976, lat45, "75.0", "360.0"}, // escapes the snap, rounds to 360
+        {1e-12, 1.0471975511965976, lat45, "75.0", "359.9999999999"},  // escapes the snap: below a turn
     };
     for (const Case& c : cases) {
         Outcome r = altaz(c.H, c.dec, c.lat);
@@ -338,7 +338,7 @@ TEST(PositionAngle, MeasuredFromNorthThroughEast) {
         {1.0, 0.0, 1.0 - DEG, 0.0, "270.0"},
         {1.0, 0.2, 1.0, -0.1, "180.0"},
         {0.0, 0.0, -1e-300, 0.1, "0.0"},  // atan2 a hair below 0: mod 2 pi gives 2 pi, folded
-        {0.0, 0.0, -3e-13, 0.1, "360.0"}, // 1.7e-10 degrees short of a full turn: kept, rounds to 360
+        {0.0, 0.0, -3e-13, 0.1, "359.9999999998"},  // 1.7e-10 degrees short of a full turn: kept below it
     };
     for (const Case& c : cases) {
         Outcome r = position(c.ra1, c.dec1, c.ra2, c.dec2);

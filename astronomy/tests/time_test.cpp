@@ -74,8 +74,10 @@ TEST(JulianDate, TheGregorianEraStartsOn1582October15) {
 TEST(JulianDate, TheLastDayIsTheEndOf9999) {
     Outcome last = jd_of(9999, 12, 31, 23, 59, 59.999);
     ASSERT_TRUE(last.answered);
-    EXPECT_EQ(last.text("JD"), "5373484.5");
-    EXPECT_EQ(last.text("MJD"), "2973484.0");
+    // A millisecond before the year 10000: still 31 December, which twelve digits
+    // (5373484.5, 2973484.0) would not say.
+    EXPECT_EQ(last.text("JD"), "5373484.49999999");
+    EXPECT_EQ(last.text("MJD"), "2973483.99999999");
     EXPECT_EQ(jd_of(10000, 1, 1, 0, 0, 0.0).error, year_message);
     EXPECT_EQ(jd_of(10000, 13, 40, 30, 70, 99.0).error, year_message);
 }

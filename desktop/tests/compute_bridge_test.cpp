@@ -471,6 +471,38 @@ TEST(ComputeExplanation, CardValuesDoNotRoundIntoAnotherMeaning) {
     EXPECT_EQ(row_of(jd, "MJD").shown, "60675.75");
 }
 
+// The card, Copy and the explanation state the engine's answer, which never lies across a
+// boundary of its own value. erfa.dtf2d: 2024-02-29 23:59:59.9 is JD 2460369.5 +
+// 0.9999988426, the evening of 29 February, not 1 March's midnight 2460370.5; erfa.gmst82
+// at jd 2460500.25 plus 162.82078136920279 deg / 15 is a sidereal time of 23.99999999998 h.
+TEST(ComputeExplanation, CardCopyAndExplanationKeepAValueOnItsSide) {
+    const ComputeResult jd = computed("julian_date", {{"year", "2024"}, {"month", "2"}, {"day", "29"}, {"hour", "23"},
+                                                      {"minute", "59"}, {"second", "59.9"}});
+    ASSERT_TRUE(jd.solved) << jd.message;
+    EXPECT_EQ(row_of(jd, "JD").shown, "2460370.499999");
+    EXPECT_EQ(row_of(jd, "JD").exact, "2460370.499999");  // what Copy puts on the clipboard
+    EXPECT_EQ(row_of(jd, "MJD").shown, "60369.9999988");
+    ASSERT_TRUE(jd.explanation);
+    EXPECT_NE(jd.explanation->find("the modified Julian date is 60369.9999988 and"), std::string::npos)
+        << *jd.explanation;
+
+    const ComputeResult lmst = computed("sidereal_time", {{"jd", "2460500.25"}, {"lon", "162.82078136920279 deg"}});
+    ASSERT_TRUE(lmst.solved) << lmst.message;
+    EXPECT_EQ(row_of(lmst, "lmst_h").shown, "23.99999999998");
+    EXPECT_EQ(row_of(lmst, "lmst_h").exact, "23.99999999998");
+    ASSERT_TRUE(lmst.explanation);
+    EXPECT_NE(lmst.explanation->find("sidereal time, 23.99999999998 hours"), std::string::npos) << *lmst.explanation;
+
+    // GMST + lon / 15 a hair below 0 h: its float modulo is 24 itself, the answer the last
+    // double below it, and the card writes it whole rather than "24".
+    const ComputeResult edge = computed("sidereal_time", {{"jd", "2460000.5"}, {"lon", "-2.6983129667257426 rad"}});
+    ASSERT_TRUE(edge.solved) << edge.message;
+    EXPECT_EQ(row_of(edge, "lmst_h").shown, "23.999999999999996");
+    ASSERT_TRUE(edge.explanation);
+    EXPECT_NE(edge.explanation->find("sidereal time, 23.999999999999996 hours"), std::string::npos)
+        << *edge.explanation;
+}
+
 }  // namespace
 }  // namespace vel::desk
 

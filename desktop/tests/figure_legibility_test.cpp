@@ -819,10 +819,12 @@ TEST(FigureReadings, TheJulianDateOfTheMoonLandingIsReadToTheDay) {
     const Shown* month = captioned(figures, " as month runs from ");
     ASSERT_NE(month, nullptr);
     expect_none({*month}, {"ticks", "reading"});
-    // The card says JD = 2440419.06: the heading, the marker and the caption say 2440419.
-    EXPECT_NE(month->svg.find(">JD = 2440419;"), std::string::npos);
-    EXPECT_NE(month->svg.find(">JD = 2440419 at month = 7<"), std::string::npos);
-    EXPECT_NE(month->caption.find("Marked: your month = 7 gives JD = 2440419."), std::string::npos) << month->caption;
+    // The card says JD = 2440419.06389, the afternoon of 16 July: the heading, the marker
+    // and the caption say so too, not 2440419 (its noon).
+    EXPECT_NE(month->svg.find(">JD = 2440419.06389;"), std::string::npos);
+    EXPECT_NE(month->svg.find(">JD = 2440419.06389 at month = 7<"), std::string::npos);
+    EXPECT_NE(month->caption.find("Marked: your month = 7 gives JD = 2440419.06389."), std::string::npos)
+        << month->caption;
 }
 
 // The user's own value beside the marker and in the caption keeps its digits: a Julian date
@@ -975,12 +977,12 @@ TEST(FigureReadings, EdgeRequestsStayOnTheirCanvasAndSayWhatIsSo) {
     ASSERT_NE(per_second, nullptr);
     EXPECT_NE(per_second->svg.find(">Hubble constant (1/s)</text>"), std::string::npos) << per_second->svg;
 
-    // Every value of a heading carries the digits it needs: MJD 40418.56 is not 4.042e+04.
+    // Every value of a heading carries the digits it needs: MJD 40418.5638889 is not 4.042e+04.
     const auto landing = astronomy_figures(moon_landing);
     const Shown* month = captioned(landing, " as month runs from ");
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->svg.find("MJD = 4.042e+04"), std::string::npos) << month->svg;
-    EXPECT_NE(month->svg.find(">JD = 2440419;  MJD = 40418.56<"), std::string::npos) << month->svg;
+    EXPECT_NE(month->svg.find(">JD = 2440419.06389;  MJD = 40418.5638889<"), std::string::npos) << month->svg;
 
     // The yes-or-no map counts the cells that say yes.
     const auto culmination = astronomy_figures(requests[3]);

@@ -11,6 +11,7 @@
 #include "figures/figures.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -233,12 +234,20 @@ std::expected<Json, std::string> read_input(const Json& input, const Vocabulary&
 }
 
 std::expected<Json, std::string> read_output(const Json& output, const Vocabulary& v, const std::string& where) {
-    static constexpr std::string_view keys[] = {"symbol", "kind", "meaning"};
-    if (auto ok = check_keys(output, keys, keys, where); !ok) return Failure(ok.error());
-    for (std::string_view key : keys)
+    static constexpr std::string_view keys[] = {"symbol", "kind", "meaning", "wraps"};
+    static constexpr std::string_view required[] = {"symbol", "kind", "meaning"};
+    if (auto ok = check_keys(output, keys, required, where); !ok) return Failure(ok.error());
+    for (std::string_view key : required)
         if (auto t = text_member(output, key, where); !t) return Failure(t.error());
     const std::string& kind = output.find("kind")->as_string();
     if (!is_quantity_kind(v, kind, true)) return Failure(where + ": \"" + kind + "\" is not a kind");
+    // A number reduced into [0, period), an hour of the day or an angle of one turn: its
+    // answer is never rounded up onto the period, which is the next turn's 0.
+    if (const Json* wraps = output.find("wraps")) {
+        const std::optional<double> period = wraps->is_number() ? json_number_f64(wraps->number_text()) : std::nullopt;
+        if (!period || !(*period > 0) || !std::isfinite(*period) || kind != "number")
+            return Failure(where + ": \"wraps\" gives the positive period of a number that turns round, and only that");
+    }
     // No built-in output is computed from a formula: the model's procedures compute them.
     JsonObject record = output.members();
     record.emplace_back("expr", Json());

@@ -547,10 +547,10 @@ TEST(AnswerNumbers, DigitsThatKeepToEveryBoundary) {
     struct Case {
         double x;
         unsigned digits;
-        DayCount days;
+        Turnover turn;
         const char* text;
     };
-    constexpr DayCount plain = DayCount::none, julian = DayCount::julian, modified = DayCount::modified_julian;
+    constexpr Turnover plain{}, julian{1, 0.5, false}, modified{1, 0, false}, hours{24, 0, true}, turn{360, 0, true};
     const Case cases[] = {
         {23.9999899971, 4, plain, "23.99999"},  // a sidereal time before midnight is not 24 h
         {359.994271004, 4, plain, "359.99"},    // a position angle below 360 deg
@@ -562,22 +562,31 @@ TEST(AnswerNumbers, DigitsThatKeepToEveryBoundary) {
         {123456.7, 6, plain, "123457"},  // no room for decimals: the rounding is the text's own
         {9999.7, 4, plain, "1e+04"},
         {2.9999999999999996, 6, plain, "3"},  // that number but for units in the last place
-        {2460676.4999999, 4, julian, "2460676"},  // noon of 31 December and its evening: one day
-        {2460676.5, 4, julian, "2460676.5"},      // midnight starts 1 January
-        {2440419.0638, 4, julian, "2440419"},
-        {60675.9999988, 4, modified, "60675.999999"},  // 31 December, not MJD 60676 (1 January)
-        {60676.2, 4, modified, "60676"},
+        // A wrapping output's answer is below its period to the last digit of its double.
+        {23.999999999999996, 4, hours, "23.999999999999996"},
+        {23.999999999999996, 6, plain, "24"},
+        {359.9999999999999, 3, turn, "359.9999999999999"},
+        {359.99999, 3, plain, "360"},  // no room for decimals: the text's own rounding
+        {0.0, 4, hours, "0"},
+        // A day count keeps every digit of its day's fraction, as the card writes it: the
+        // evening of 31 December is not "2460676", its noon, nor "2460676.5", midnight.
+        {2460676.4999999, 4, julian, "2460676.4999999"},
+        {2460676.5, 4, julian, "2460676.5"},  // midnight starts 1 January
+        {2440419.0638, 4, julian, "2440419.0638"},
+        {2451545.0, 6, julian, "2451545"},
+        {60675.9999988, 4, modified, "60675.9999988"},  // 31 December, not MJD 60676 (1 January)
+        {60676.2, 4, modified, "60676.2"},
         {std::nan(""), 4, plain, "nan"},
     };
-    for (const Case& c : cases) EXPECT_EQ(answer_number(c.x, c.digits, c.days), c.text) << c.x;
+    for (const Case& c : cases) EXPECT_EQ(answer_number(c.x, c.digits, c.turn), c.text) << c.x;
 
-    EXPECT_EQ(day_count("Julian date (days)"), julian);
-    EXPECT_EQ(day_count("Julian day count (days)"), julian);
-    EXPECT_EQ(day_count("julian date"), julian);
-    EXPECT_EQ(day_count("modified Julian date JD - 2400000.5 (MJD)"), modified);
-    EXPECT_EQ(day_count("Modified Julian Date"), modified);
+    EXPECT_EQ(day_count("Julian date (days)"), DayCount::julian);
+    EXPECT_EQ(day_count("Julian day count (days)"), DayCount::julian);
+    EXPECT_EQ(day_count("julian date"), DayCount::julian);
+    EXPECT_EQ(day_count("modified Julian date JD - 2400000.5 (MJD)"), DayCount::modified_julian);
+    EXPECT_EQ(day_count("Modified Julian Date"), DayCount::modified_julian);
     for (const char* other : {"time of day in decimal hours", "Julian calendar year", "day of the month", "Julian"})
-        EXPECT_EQ(day_count(other), plain) << other;
+        EXPECT_EQ(day_count(other), DayCount::none) << other;
 
     // The captions and labels of figures write their numbers by the same rule.
     const SampleOutputs outputs = {{"lmst_h", "", "local mean sidereal time (hours)", Json::number(23.9999899971)},
@@ -586,11 +595,65 @@ TEST(AnswerNumbers, DigitsThatKeepToEveryBoundary) {
                                    {"pa", "deg", "", Json::array({Json::number(359.9996), Json::number(1.0)})}};
     EXPECT_EQ(value_caption(outputs[0]), "lmst_h = 23.99999");
     EXPECT_EQ(value_caption(outputs[1]), "JD = 2460676.5");
-    EXPECT_EQ(value_caption(outputs[2]), "MJD = 60675.999999");
+    EXPECT_EQ(value_caption(outputs[2]), "MJD = 60675.9999988");
     EXPECT_EQ(value_caption(outputs[3]), "pa = [359.9996, 1] deg");
     EXPECT_EQ(value_caption(outputs[0], 0.3), "lmst_h = 23.99999");  // read against an axis of hours
+    // An output declared to wrap at 24 h is written below 24 however close it comes.
+    const SampleOutput wrapping{"lmst_h", "", "local mean sidereal time (hours)", Json::number(23.999999999999996),
+                                "number", Turnover{24, 0, true}};
+    EXPECT_EQ(value_caption(wrapping), "lmst_h = 23.999999999999996");
+    EXPECT_EQ(value_caption(wrapping, 0.3), "lmst_h = 23.999999999999996");
+    EXPECT_EQ(value_text(Json::number(23.999999999999996), Turnover{24, 0, true}), "23.999999999999996");
+    EXPECT_EQ(value_text(Json::number(23.999999999999996)), "24");
     EXPECT_EQ(sample_labels({"a"}, {359.9996}), std::vector<std::string>{"a: 359.9996"});
     EXPECT_EQ(complex_text(0.99999996, -23.9999999), "0.99999996 - 23.9999999i");
+}
+
+// The pieces between an output's own boundaries: a Julian date's day from x.5 to x.5, a
+// modified Julian date's from whole to whole, a declared wrap's turn from 0 to its period.
+TEST(AnswerNumbers, AnOutputsTurnoverAndItsPieces) {
+    auto spec = [](const char* meaning, double wraps) {
+        OutputSpec o;
+        o.meaning = meaning;
+        o.wraps = wraps;
+        return o;
+    };
+    const Turnover jd = output_turnover(spec("Julian date (days)", 0));
+    const Turnover mjd = output_turnover(spec("modified Julian date JD - 2400000.5 (MJD)", 0));
+    const Turnover hours = output_turnover(spec("local mean sidereal time (hours)", 24));
+    const Turnover none = output_turnover(spec("local mean sidereal time (hours)", 0));
+    EXPECT_EQ(jd.every, 1.0);
+    EXPECT_EQ(jd.from, 0.5);
+    EXPECT_FALSE(jd.wraps);
+    EXPECT_EQ(mjd.every, 1.0);
+    EXPECT_EQ(mjd.from, 0.0);
+    EXPECT_EQ(hours.every, 24.0);
+    EXPECT_TRUE(hours.wraps);
+    EXPECT_EQ(none.every, 0.0);  // a value alone, however close to 24, has no boundary
+
+    struct Case {
+        double a, b;
+        Turnover turn;
+        bool same;
+    };
+    const Case cases[] = {
+        {2460370.4999999995, 2460370.5, jd, false},  // the last double of 29 February, and midnight
+        {2460369.5, 2460370.4999999995, jd, true},   // the day runs from midnight to midnight
+        {2460370.499999, 2460370.4999988424, jd, true},
+        {60369.99999999999, 60370.0, mjd, false},
+        {60370.0, 60370.99999999999, mjd, true},
+        {-0.5, -0.4, jd, true},
+        {-0.50000000000000011, -0.5, jd, false},
+        {23.999999999999996, 24.0, hours, false},
+        {0.0, 23.999999999999996, hours, true},
+        {359.9999999999, 360.0, Turnover{360, 0, true}, false},
+        {23.9, 24.1, none, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(same_turn(c.a, c.b, c.turn), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(day_count_text(2460370.4999999995), "2460370.4999999995");
+    EXPECT_EQ(day_count_text(2451545.0), "2451545");
+    EXPECT_EQ(day_count_text(1e15), std::nullopt);
+    EXPECT_EQ(day_count_text(std::nan("")), std::nullopt);
 }
 
 TEST(FigureTexts, TitleNamesCutBetweenWordsAndDropNotesWhole) {

@@ -21,7 +21,7 @@ PyResult schwarzschild_radius(const PyValue& M) {
     VEL_LET(rs_km, op_truediv(rs, float_v(1000.0)));
     VEL_LET(m_sun, get_m_sun());
     VEL_LET(M_Msun, op_truediv(M, m_sun));
-    return round_outputs(output_dict({{"rs", rs}, {"rs_km", rs_km}, {"M_Msun", M_Msun}}));
+    return round_outputs("schwarzschild_radius", output_dict({{"rs", rs}, {"rs_km", rs_km}, {"M_Msun", M_Msun}}));
 }
 
 PyResult einstein_radius(const PyValue& M, const PyValue& D_l, const PyValue& D_s) {
@@ -53,7 +53,7 @@ PyResult einstein_radius(const PyValue& M, const PyValue& D_l, const PyValue& D_
     VEL_LET(R_E_for_R_E_au, op_mul(theta_E, D_l));
     VEL_LET(au, get_au());
     VEL_LET(R_E_au, op_truediv(R_E_for_R_E_au, au));
-    return round_outputs(
+    return round_outputs("einstein_radius", 
         output_dict({{"theta_E", theta_E}, {"theta_E_arcsec", theta_E_arcsec}, {"R_E", R_E}, {"R_E_au", R_E_au}}));
 }
 

@@ -59,7 +59,8 @@ PyResult redshift_from_wavelengths(const PyValue& lam_obs, const PyValue& lam_re
     VEL_LET(beta, doppler_beta(z));
     VEL_LET(c, get_c_light());
     VEL_LET(v, op_mul(beta, c));
-    return round_outputs(output_dict({{"z", z}, {"v", v}, {"beta", beta}, {"d_lambda", d_lambda}}));
+    return round_outputs("redshift_from_wavelengths",
+                         output_dict({{"z", z}, {"v", v}, {"beta", beta}, {"d_lambda", d_lambda}}));
 }
 
 PyResult recession_velocity_from_redshift(const PyValue& z) {
@@ -72,7 +73,7 @@ PyResult recession_velocity_from_redshift(const PyValue& z) {
     // Formed again, as the script forms it, so that the steps counted are the same.
     VEL_LET(c_for_v_cz, get_c_light());
     VEL_LET(v_cz, op_mul(c_for_v_cz, z));
-    return round_outputs(output_dict({{"v", v}, {"beta", beta}, {"v_cz", v_cz}}));
+    return round_outputs("recession_velocity_from_redshift", output_dict({{"v", v}, {"beta", beta}, {"v_cz", v_cz}}));
 }
 
 PyResult critical_density(const PyValue& H0, const PyValue& Om, const PyValue& z) {
@@ -97,7 +98,7 @@ PyResult critical_density(const PyValue& H0, const PyValue& Om, const PyValue& z
     VEL_LET(H_z, op_truediv(hz_si, float_v(1000.0)));
     VEL_LET(m_p, get_m_p());
     VEL_LET(n_H, op_truediv(rho, m_p));
-    return round_outputs(output_dict({{"H_z", H_z}, {"rho_c", rho}, {"n_H", n_H}}));
+    return round_outputs("critical_density", output_dict({{"H_z", H_z}, {"rho_c", rho}, {"n_H", n_H}}));
 }
 
 PyResult redshift_at_lookback_time(const PyValue& t, const PyValue& H0, const PyValue& Om) {
@@ -175,7 +176,7 @@ PyResult redshift_at_lookback_time(const PyValue& t, const PyValue& H0, const Py
     }
     VEL_LET(gyr, get_gyr());
     VEL_LET(age_now_Gyr, op_truediv(T, gyr));
-    return round_outputs(output_dict({{"z", z}, {"age_now_Gyr", age_now_Gyr}}));
+    return round_outputs("redshift_at_lookback_time", output_dict({{"z", z}, {"age_now_Gyr", age_now_Gyr}}));
 }
 
 PyResult lookback_time(const PyValue& z, const PyValue& H0, const PyValue& Om) {
@@ -186,7 +187,7 @@ PyResult lookback_time(const PyValue& z, const PyValue& H0, const PyValue& Om) {
     VEL_LET(tL, op_truediv(integral, H));
     VEL_LET(gyr, get_gyr());
     VEL_LET(tL_Gyr, op_truediv(tL, gyr));
-    return round_outputs(output_dict({{"t_L", tL}, {"t_L_Gyr", tL_Gyr}}));
+    return round_outputs("lookback_time", output_dict({{"t_L", tL}, {"t_L_Gyr", tL_Gyr}}));
 }
 
 PyResult age_at_redshift(const PyValue& z, const PyValue& H0, const PyValue& Om) {
@@ -202,7 +203,8 @@ PyResult age_at_redshift(const PyValue& z, const PyValue& H0, const PyValue& Om)
     // Formed again, as the script forms it, so that the steps counted are the same.
     VEL_LET(gyr_for_age_now_Gyr, get_gyr());
     VEL_LET(age_now_Gyr, op_truediv(age_now, gyr_for_age_now_Gyr));
-    return round_outputs(output_dict({{"age", age}, {"age_Gyr", age_Gyr}, {"age_now_Gyr", age_now_Gyr}}));
+    return round_outputs("age_at_redshift",
+                         output_dict({{"age", age}, {"age_Gyr", age_Gyr}, {"age_now_Gyr", age_now_Gyr}}));
 }
 
 PyResult cosmological_distances(const PyValue& z, const PyValue& H0, const PyValue& Om) {
@@ -223,7 +225,7 @@ PyResult cosmological_distances(const PyValue& z, const PyValue& H0, const PyVal
     VEL_LET(ten_pc, op_mul(int_v(10), pc));
     VEL_LET(log, log10_ratio(D_L, ten_pc));
     VEL_LET(mu, op_mul(int_v(5), log));
-    return round_outputs(output_dict(
+    return round_outputs("cosmological_distances", output_dict(
         {{"D_C", D_C}, {"D_C_Mpc", D_C_Mpc}, {"D_L_Mpc", D_L_Mpc}, {"D_A_Mpc", D_A_Mpc}, {"mu", mu}, {"D_L", D_L}}));
 }
 
@@ -241,7 +243,7 @@ PyResult comoving_volume(const PyValue& z, const PyValue& H0, const PyValue& Om)
     VEL_LET(gpc, op_mul(float_v(1e9), pc));
     VEL_LET(gpc3, op_pow(gpc, int_v(3)));
     VEL_LET(V_Gpc3, op_truediv(V, gpc3));
-    return round_outputs(output_dict({{"V", V}, {"V_Gpc3", V_Gpc3}}));
+    return round_outputs("comoving_volume", output_dict({{"V", V}, {"V_Gpc3", V_Gpc3}}));
 }
 
 PyResult angular_size_at_redshift(const PyValue& z, const PyValue& H0, const PyValue& Om, const PyValue& D) {
@@ -263,7 +265,7 @@ PyResult angular_size_at_redshift(const PyValue& z, const PyValue& H0, const PyV
     VEL_LET(scale, op_truediv(span, kpc));
     VEL_LET(mpc, get_mpc());
     VEL_LET(D_A_Mpc, op_truediv(D_A, mpc));
-    return round_outputs(
+    return round_outputs("angular_size_at_redshift", 
         output_dict({{"theta_arcsec", theta_arcsec}, {"scale_kpc_per_arcsec", scale}, {"D_A_Mpc", D_A_Mpc}}));
 }
 

@@ -70,7 +70,8 @@ PyResult parallax_distance(const PyValue& p) {
     // Formed again, as the script forms it, so that the steps counted are the same.
     VEL_LET(arcsec_for_p_arcsec, get_arcsec());
     VEL_LET(p_arcsec, op_truediv(p, arcsec_for_p_arcsec));
-    return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"p_arcsec", p_arcsec}}));
+    return round_outputs("parallax_distance",
+                         output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"p_arcsec", p_arcsec}}));
 }
 
 PyResult magnitude_difference_from_flux_ratio(const PyValue& ratio) {
@@ -78,7 +79,7 @@ PyResult magnitude_difference_from_flux_ratio(const PyValue& ratio) {
     VEL_LET(minus_25, op_neg(float_v(2.5)));
     VEL_LET(log, math1("log10", ratio));
     VEL_LET(dm, op_mul(minus_25, log));
-    return round_outputs(output_dict({{"dm", dm}}));
+    return round_outputs("magnitude_difference_from_flux_ratio", output_dict({{"dm", dm}}));
 }
 
 PyResult flux_ratio_from_magnitudes(const PyValue& m1, const PyValue& m2) {
@@ -87,7 +88,7 @@ PyResult flux_ratio_from_magnitudes(const PyValue& m1, const PyValue& m2) {
     VEL_LET(too_far, op_lt(int_v(100), size));
     if (is_true(too_far)) return refuse("the magnitude difference must be at most 100");
     VEL_LET(ratio, flux_factor(dm));
-    return round_outputs(output_dict({{"ratio", ratio}, {"dm", dm}}));
+    return round_outputs("flux_ratio_from_magnitudes", output_dict({{"ratio", ratio}, {"dm", dm}}));
 }
 
 PyResult distance_unit_conversion(const PyValue& d) {
@@ -99,7 +100,8 @@ PyResult distance_unit_conversion(const PyValue& d) {
     VEL_LET(d_ly, op_truediv(d, ly));
     VEL_LET(pc, get_pc());
     VEL_LET(d_pc, op_truediv(d, pc));
-    return round_outputs(output_dict({{"d_m", d}, {"d_km", d_km}, {"d_au", d_au}, {"d_ly", d_ly}, {"d_pc", d_pc}}));
+    return round_outputs("distance_unit_conversion",
+                         output_dict({{"d_m", d}, {"d_km", d_km}, {"d_au", d_au}, {"d_ly", d_ly}, {"d_pc", d_pc}}));
 }
 
 PyResult distance_from_flux(const PyValue& L, const PyValue& F) {
@@ -118,7 +120,7 @@ PyResult distance_from_flux(const PyValue& L, const PyValue& F) {
     VEL_LET(d_pc, op_truediv(d, pc));
     VEL_LET(ly, get_ly());
     VEL_LET(d_ly, op_truediv(d, ly));
-    return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}}));
+    return round_outputs("distance_from_flux", output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}}));
 }
 
 PyResult distance_from_distance_modulus(const PyValue& m, const PyValue& M, const PyValue& A) {
@@ -135,7 +137,8 @@ PyResult distance_from_distance_modulus(const PyValue& m, const PyValue& M, cons
     VEL_LET(pc, get_pc());
     VEL_LET(d, op_mul(d_pc, pc));
     VEL_LET(d_ly, parsecs_to_light_years(d_pc));
-    return round_outputs(output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"mu", mu}}));
+    return round_outputs("distance_from_distance_modulus",
+                         output_dict({{"d", d}, {"d_pc", d_pc}, {"d_ly", d_ly}, {"mu", mu}}));
 }
 
 PyResult combined_magnitude(const PyValue& m1, const PyValue& m2) {
@@ -154,7 +157,7 @@ PyResult combined_magnitude(const PyValue& m1, const PyValue& m2) {
     VEL_LET(log, op_truediv(natural, float_v(ln_10)));
     VEL_LET(brightening, op_mul(float_v(2.5), log));
     VEL_LET(m, op_sub(bright, brightening));
-    return round_outputs(output_dict({{"m", m}, {"brightening", brightening}}));
+    return round_outputs("combined_magnitude", output_dict({{"m", m}, {"brightening", brightening}}));
 }
 
 PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A) {
@@ -166,7 +169,7 @@ PyResult absolute_magnitude(const PyValue& m, const PyValue& d, const PyValue& A
     // Formed again, as the script forms it, so that the steps counted are the same.
     VEL_LET(pc_for_d_pc, get_pc());
     VEL_LET(d_pc, op_truediv(d, pc_for_d_pc));
-    return round_outputs(output_dict({{"M", M}, {"mu", mu}, {"d_pc", d_pc}}));
+    return round_outputs("absolute_magnitude", output_dict({{"M", M}, {"mu", mu}, {"d_pc", d_pc}}));
 }
 
 }  // namespace vel::astro

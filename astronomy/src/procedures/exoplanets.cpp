@@ -92,7 +92,7 @@ PyResult transit_duration(const PyValue& P, const PyValue& a, const PyValue& Rs,
     VEL_LET(T14_h, op_truediv(out.front().second, int_v(3600)));
     out.emplace_back(new_str("T14_h"), T14_h);
     out.emplace_back(new_str("b"), b);
-    return round_outputs(new_dict(std::move(out)));
+    return round_outputs("transit_duration", new_dict(std::move(out)));
 }
 
 PyResult transit_depth(const PyValue& Rp, const PyValue& Rs, const PyValue& b) {
@@ -109,7 +109,8 @@ PyResult transit_depth(const PyValue& Rp, const PyValue& Rs, const PyValue& b) {
     // Touching the limb from inside is still a full transit, as in the overlap's cases.
     VEL_LET(inner, op_sub(int_v(1), k));
     VEL_LET(grazing, op_lt(inner, b));
-    return round_outputs(output_dict({{"depth", depth}, {"depth_ppm", depth_ppm}, {"k", k}, {"grazing", grazing}}));
+    return round_outputs("transit_depth",
+                         output_dict({{"depth", depth}, {"depth_ppm", depth_ppm}, {"k", k}, {"grazing", grazing}}));
 }
 
 // ---- radial velocity ---------------------------------------------------------------------------
@@ -164,7 +165,7 @@ PyResult radial_velocity_semi_amplitude(const PyValue& M_star, const PyValue& m_
                    [&] { return product_of_powers(1.0, {{G, 1, 3}, {M, 1, 3}, {P, 2, 3}, {c, -1, 3}}); }));
     VEL_LET(au, get_au());
     VEL_LET(a_au, op_truediv(a, au));
-    return round_outputs(output_dict({{"K", K}, {"a", a}, {"a_au", a_au}}));
+    return round_outputs("radial_velocity_semi_amplitude", output_dict({{"K", K}, {"a", a}, {"a_au", a_au}}));
 }
 
 }  // namespace vel::astro

@@ -80,8 +80,18 @@ PyResult chained(const PyValue& lo, Compare first, const PyValue& x, Compare sec
 PyResult require_positive(PyValue label, PyValue values);
 // The usual call: a fixed label and the values to check.
 PyResult require_positive(const char* label, std::initializer_list<PyValue> values);
-// A new dict with every computed float rounded to 12 significant digits.
+// A new dict with every computed float of the capability's result rounded to 12
+// significant digits, or to as many more as keep it within the piece between the output's
+// own boundaries that it lies in (a Julian date on its day, a sidereal time below 24 h),
+// up to the double itself. A wrapping output that came out at its period is the last
+// double below it. The boundaries are the model's declarations (output_turnover).
+PyResult round_outputs(std::string_view capability, PyValue d);
+// The same without boundaries: 12 significant digits for every float.
 PyResult round_outputs(PyValue d);
+// float(exact) for the capability's output: the nearest double, or the one before it where
+// the nearest is a boundary of the output's own that the exact value does not reach (an
+// instant a few microseconds before midnight is not the Julian date of midnight).
+PyResult float_within_turn(std::string_view capability, std::string_view output, const PyValue& exact);
 
 // ---- per-thread constants ----------------------------------------------------------------------
 

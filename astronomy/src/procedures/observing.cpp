@@ -22,7 +22,8 @@ PyResult angular_size(const PyValue& D, const PyValue& d) {
     VEL_LET(theta_arcsec, op_truediv(theta, arcsec));
     VEL_LET(deg, get_deg());
     VEL_LET(theta_deg, op_truediv(theta, deg));
-    return round_outputs(output_dict({{"theta", theta}, {"theta_arcsec", theta_arcsec}, {"theta_deg", theta_deg}}));
+    return round_outputs("angular_size",
+                         output_dict({{"theta", theta}, {"theta_arcsec", theta_arcsec}, {"theta_deg", theta_deg}}));
 }
 
 PyResult linear_size_from_angle(const PyValue& theta, const PyValue& d) {
@@ -36,7 +37,7 @@ PyResult linear_size_from_angle(const PyValue& theta, const PyValue& d) {
     VEL_LET(D_km, op_truediv(D, float_v(1000.0)));
     VEL_LET(au, get_au());
     VEL_LET(D_au, op_truediv(D, au));
-    return round_outputs(output_dict({{"D", D}, {"D_km", D_km}, {"D_au", D_au}}));
+    return round_outputs("linear_size_from_angle", output_dict({{"D", D}, {"D_km", D_km}, {"D_au", D_au}}));
 }
 
 PyResult airmass_extinction(const PyValue& zen, const PyValue& k, const PyValue& m) {
@@ -69,7 +70,7 @@ PyResult airmass_extinction(const PyValue& zen, const PyValue& k, const PyValue&
     } else if (!op_is(m, none)) {
         return refuse("an extinction-corrected magnitude needs the extinction coefficient k");
     }
-    return round_outputs(result);
+    return round_outputs("airmass_extinction", result);
 }
 
 }  // namespace vel::astro

@@ -191,7 +191,7 @@ PyResult time_of_flight(const PyValue& M, const PyValue& a, const PyValue& e, co
     VEL_LET(dt_days, op_truediv(dt, int_v(86400)));
     VEL_LET(turn, full_turn());
     VEL_LET(P, op_truediv(turn, n));
-    return round_outputs(output_dict({{"dt", dt}, {"dt_days", dt_days}, {"P", P}}));
+    return round_outputs("time_of_flight", output_dict({{"dt", dt}, {"dt_days", dt_days}, {"P", P}}));
 }
 
 PyResult kepler_position_at_time(const PyValue& M, const PyValue& a, const PyValue& e, const PyValue& t) {
@@ -238,7 +238,7 @@ PyResult kepler_position_at_time(const PyValue& M, const PyValue& a, const PyVal
     VEL_LET(E_deg, op_truediv(E, deg_e));
     VEL_LET(deg_nu, get_deg());
     VEL_LET(nu_deg, op_truediv(nu, deg_nu));
-    return round_outputs(
+    return round_outputs("kepler_position_at_time", 
         output_dict({{"mean_anomaly", mean_deg}, {"E", E_deg}, {"nu", nu_deg}, {"r", r}, {"v", v}, {"P", P}}));
 }
 
@@ -296,7 +296,8 @@ PyResult orbit_from_state(const PyValue& M, const PyValue& r, const PyValue& v, 
     VEL_LET(kinetic, op_truediv(vv, int_v(2)));
     VEL_LET(potential, op_truediv(mu, r));
     VEL_LET(energy, op_sub(kinetic, potential));
-    return round_outputs(output_dict({{"a", a}, {"e", e}, {"rp", rp}, {"ra", ra}, {"P", P}, {"energy", energy}}));
+    return round_outputs("orbit_from_state",
+                         output_dict({{"a", a}, {"e", e}, {"rp", rp}, {"ra", ra}, {"P", P}, {"energy", energy}}));
 }
 
 // ---- manoeuvres ----------------------------------------------------------------------------
@@ -340,7 +341,7 @@ PyResult hohmann_transfer(const PyValue& r1, const PyValue& r2, const PyValue& M
     VEL_LET(dv2, op_mul(v2, part2));
     VEL_LET(dv, op_add(dv1, dv2));
     VEL_LET(t_days, op_truediv(t, int_v(86400)));
-    return round_outputs(output_dict(
+    return round_outputs("hohmann_transfer", output_dict(
         {{"dv1", dv1}, {"dv2", dv2}, {"dv", dv}, {"t_transfer", t}, {"t_days", t_days}, {"a_transfer", a}}));
 }
 
@@ -373,7 +374,7 @@ PyResult plane_change_delta_v(const PyValue& v1, const PyValue& v2, const PyValu
                         VEL_LET(across, op_mul(twice, sin_half));
                         return math_hypot(change, across);
                     }));
-    return round_outputs(output_dict({{"dv", dv}}));
+    return round_outputs("plane_change_delta_v", output_dict({{"dv", dv}}));
 }
 
 PyResult escape_delta_v(const PyValue& M, const PyValue& r, const PyValue& v_inf) {
@@ -392,7 +393,7 @@ PyResult escape_delta_v(const PyValue& M, const PyValue& r, const PyValue& v_inf
     VEL_LET(v_depart, math1("sqrt", depart2));
     VEL_CHECK(require_below_light(v_depart, "the speed just after the burn", newtonian));
     VEL_LET(dv, op_sub(v_depart, v_circ));
-    return round_outputs(output_dict({{"dv", dv}, {"v_circ", v_circ}, {"v_depart", v_depart}}));
+    return round_outputs("escape_delta_v", output_dict({{"dv", dv}, {"v_circ", v_circ}, {"v_depart", v_depart}}));
 }
 
 // ---- elliptical orbits -----------------------------------------------------------------------
@@ -423,7 +424,7 @@ PyResult apsis_speeds(const PyValue& rp, const PyValue& ra, const PyValue& M) {
     VEL_LET(turn, full_turn());
     VEL_LET(root, time_per_radian(a, mu));
     VEL_LET(P, op_mul(turn, root));
-    return round_outputs(output_dict({{"vp", vp}, {"va", va}, {"a", a}, {"e", e}, {"P", P}}));
+    return round_outputs("apsis_speeds", output_dict({{"vp", vp}, {"va", va}, {"a", a}, {"e", e}, {"P", P}}));
 }
 
 // ---- binary stars ------------------------------------------------------------------------------
@@ -460,7 +461,7 @@ PyResult binary_star_masses(const PyValue& P, const PyValue& a1, const PyValue& 
     VEL_LET(M2_Msun, op_truediv(m2, m_sun_2));
     VEL_LET(au, get_au());
     VEL_LET(a_au, op_truediv(s, au));
-    return round_outputs(output_dict({{"M_total", M_total},
+    return round_outputs("binary_star_masses", output_dict({{"M_total", M_total},
                                       {"M_total_Msun", M_total_Msun},
                                       {"M1_Msun", M1_Msun},
                                       {"M2_Msun", M2_Msun},

@@ -40,7 +40,7 @@ PyResult planet_equilibrium_temperature(const PyValue& T_star, const PyValue& R_
                    [&] {
                        return product_of_powers(1.0, {{sigma, 1, 1}, {T_star, 4, 1}, {R_star, 2, 1}, {a, -2, 1}});
                    }));
-    return round_outputs(output_dict({{"T_eq", T_eq}, {"S", S}}));
+    return round_outputs("planet_equilibrium_temperature", output_dict({{"T_eq", T_eq}, {"S", S}}));
 }
 
 PyResult atmospheric_scale_height(const PyValue& T, const PyValue& mu, const PyValue& g) {
@@ -55,7 +55,7 @@ PyResult atmospheric_scale_height(const PyValue& T, const PyValue& mu, const PyV
                    },
                    [&] { return product_of_powers(1.0, {{R, 1, 1}, {T, 1, 1}, {mu, -1, 1}, {g, -1, 1}}); }));
     VEL_LET(H_km, op_truediv(H, float_v(1000.0)));
-    return round_outputs(output_dict({{"H", H}, {"H_km", H_km}}));
+    return round_outputs("atmospheric_scale_height", output_dict({{"H", H}, {"H_km", H_km}}));
 }
 
 }  // namespace vel::astro

@@ -110,7 +110,7 @@ PyResult plasma_frequency(const PyValue& n, const PyValue& particle) {
     VEL_LET(omega_p, is_normal_float(q) && is_normal_float(square) ? math1("sqrt", square)
                                                                       : plasma_frequency_by_root(n, eps0_m));
     VEL_LET(f_p, cycles_per_second(omega_p));
-    return round_outputs(output_dict({{"omega_p", omega_p}, {"f_p", f_p}}));
+    return round_outputs("plasma_frequency", output_dict({{"omega_p", omega_p}, {"f_p", f_p}}));
 }
 
 PyResult gyrofrequency(const PyValue& B, const PyValue& particle) {
@@ -122,7 +122,7 @@ PyResult gyrofrequency(const PyValue& B, const PyValue& particle) {
     VEL_LET(f_c, cycles_per_second(omega_c));
     VEL_LET(turn, two_pi());
     VEL_LET(T_c, op_truediv(turn, omega_c));
-    return round_outputs(output_dict({{"omega_c", omega_c}, {"f_c", f_c}, {"T_c", T_c}}));
+    return round_outputs("gyrofrequency", output_dict({{"omega_c", omega_c}, {"f_c", f_c}, {"T_c", T_c}}));
 }
 
 PyResult upper_hybrid_frequency(const PyValue& B, const PyValue& n) {
@@ -145,7 +145,7 @@ PyResult upper_hybrid_frequency(const PyValue& B, const PyValue& n) {
                               return math_hypot(wpe, wce);
                           }));
     VEL_LET(f_uh, cycles_per_second(omega_uh));
-    return round_outputs(output_dict({{"omega_uh", omega_uh}, {"f_uh", f_uh}}));
+    return round_outputs("upper_hybrid_frequency", output_dict({{"omega_uh", omega_uh}, {"f_uh", f_uh}}));
 }
 
 PyResult lower_hybrid_frequency(const PyValue& B, const PyValue& n) {
@@ -177,7 +177,7 @@ PyResult lower_hybrid_frequency(const PyValue& B, const PyValue& n) {
                               return op_truediv(int_v(1), sum);
                           }));
     VEL_LET(f_lh, cycles_per_second(omega_lh));
-    return round_outputs(output_dict({{"omega_lh", omega_lh}, {"f_lh", f_lh}}));
+    return round_outputs("lower_hybrid_frequency", output_dict({{"omega_lh", omega_lh}, {"f_lh", f_lh}}));
 }
 
 // ---- speeds and gyroradius --------------------------------------------------------------------
@@ -197,7 +197,7 @@ PyResult thermal_speed(const PyValue& T, const PyValue& convention, const PyValu
     VEL_LET(v_th, math1("sqrt", square));
     VEL_CHECK(require_below_light(
         v_th, "the thermal speed", "the Maxwellian speeds assume v << c (non-relativistic particles)"));
-    return round_outputs(output_dict({{"v_th", v_th}}));
+    return round_outputs("thermal_speed", output_dict({{"v_th", v_th}}));
 }
 
 PyResult alfven_speed(const PyValue& B, const PyValue& n) {
@@ -219,7 +219,7 @@ PyResult alfven_speed(const PyValue& B, const PyValue& n) {
                      [&] { return product_of_powers(1.0, {{B, 1, 1}, {mu0, -1, 2}, {m, -1, 2}, {n, -1, 2}}); }));
     VEL_CHECK(require_below_light(v_A, "the Alfven speed", "the formula assumes v_A << c (non-relativistic)"));
     VEL_LET(v_A_km_s, op_truediv(v_A, float_v(1000.0)));
-    return round_outputs(output_dict({{"v_A", v_A}, {"v_A_km_s", v_A_km_s}}));
+    return round_outputs("alfven_speed", output_dict({{"v_A", v_A}, {"v_A_km_s", v_A_km_s}}));
 }
 
 PyResult gyroradius(const PyValue& B, const PyValue& v_perp, const PyValue& particle) {
@@ -236,7 +236,7 @@ PyResult gyroradius(const PyValue& B, const PyValue& v_perp, const PyValue& part
     VEL_LET(r_L, op_truediv(p, q));
     VEL_LET(r_L_km, op_truediv(r_L, float_v(1000.0)));
     VEL_LET(r_L_nm, op_mul(r_L, float_v(1e9)));
-    return round_outputs(output_dict({{"r_L", r_L}, {"r_L_km", r_L_km}, {"r_L_nm", r_L_nm}}));
+    return round_outputs("gyroradius", output_dict({{"r_L", r_L}, {"r_L_km", r_L_km}, {"r_L_nm", r_L_nm}}));
 }
 
 // ---- lengths --------------------------------------------------------------------------------------
@@ -262,14 +262,14 @@ PyResult inertial_length(const PyValue& n, const PyValue& particle) {
     // Formed again, as the script forms it, so that the steps counted are the same.
     VEL_LET(d_for_d_km, op_truediv(c_for_d, omega_p));
     VEL_LET(d_km, op_truediv(d_for_d_km, float_v(1000.0)));
-    return round_outputs(output_dict({{"d", d}, {"d_km", d_km}}));
+    return round_outputs("inertial_length", output_dict({{"d", d}, {"d_km", d_km}}));
 }
 
 PyResult debye_length(const PyValue& T, const PyValue& n) {
     VEL_CHECK(require_positive("the temperature and the density", {T, n}));
     VEL_LET(lambda_D, debye_length_of(T, n));
     VEL_LET(lambda_D_nm, op_mul(lambda_D, float_v(1e9)));
-    return round_outputs(output_dict({{"lambda_D", lambda_D}, {"lambda_D_nm", lambda_D_nm}}));
+    return round_outputs("debye_length", output_dict({{"lambda_D", lambda_D}, {"lambda_D_nm", lambda_D_nm}}));
 }
 
 PyResult debye_number(const PyValue& T, const PyValue& n) {
@@ -285,7 +285,7 @@ PyResult debye_number(const PyValue& T, const PyValue& n) {
                          return op_mul(per_volume, cube);
                      },
                      [&] { return product_of_powers(1.0, {{sphere, 1, 1}, {n, 1, 1}, {lambda_D, 3, 1}}); }));
-    return round_outputs(output_dict({{"N_D", N_D}, {"lambda_D", lambda_D}}));
+    return round_outputs("debye_number", output_dict({{"N_D", N_D}, {"lambda_D", lambda_D}}));
 }
 
 // ---- pressures ------------------------------------------------------------------------------------
@@ -295,7 +295,8 @@ PyResult magnetic_pressure(const PyValue& B) {
     VEL_LET(p_B, magnetic_pressure_of(B));
     // The energy density B^2 / (2 mu0) is the pressure itself, in J/m^3.
     VEL_LET(p_B_nPa, op_mul(p_B, float_v(1e9)));
-    return round_outputs(output_dict({{"p_B", p_B}, {"energy_density", p_B}, {"p_B_nPa", p_B_nPa}}));
+    return round_outputs("magnetic_pressure",
+                         output_dict({{"p_B", p_B}, {"energy_density", p_B}, {"p_B_nPa", p_B_nPa}}));
 }
 
 PyResult plasma_beta(const PyValue& T, const PyValue& n, const PyValue& B) {
@@ -306,7 +307,8 @@ PyResult plasma_beta(const PyValue& T, const PyValue& n, const PyValue& B) {
     VEL_LET(p_thermal, op_mul(nk, T));
     VEL_LET(p_magnetic, magnetic_pressure_of(B));
     VEL_LET(beta, op_truediv(p_thermal, p_magnetic));
-    return round_outputs(output_dict({{"beta", beta}, {"p_thermal", p_thermal}, {"p_magnetic", p_magnetic}}));
+    return round_outputs("plasma_beta",
+                         output_dict({{"beta", beta}, {"p_thermal", p_thermal}, {"p_magnetic", p_magnetic}}));
 }
 
 }  // namespace vel::astro

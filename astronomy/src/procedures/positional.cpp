@@ -275,7 +275,7 @@ PyResult rise_set_hour_angle(const PyValue& dec, const PyValue& lat) {
     VEL_LET(az_rise_for_az_set, op_truediv(A, deg_for_az_rise));
     // No fold of 360 back to 0: a star rising due north sets at 360 degrees.
     VEL_LET(az_set, op_sub(int_v(360), az_rise_for_az_set));
-    return round_outputs(output_dict(
+    return round_outputs("rise_set_hour_angle", output_dict(
         {{"H_set_h", H_set_h}, {"time_up_sidereal_h", time_up}, {"az_rise_deg", az_rise}, {"az_set_deg", az_set}}));
 }
 
@@ -295,7 +295,7 @@ PyResult culmination_altitude(const PyValue& dec, const PyValue& lat) {
     // rising and setting.
     VEL_LET(circumpolar, op_lt(int_v(0), lower));
     VEL_LET(never_rises, op_lt(upper, int_v(0)));
-    return round_outputs(output_dict({{"alt_upper_deg", upper},
+    return round_outputs("culmination_altitude", output_dict({{"alt_upper_deg", upper},
                                       {"alt_lower_deg", lower},
                                       {"circumpolar", circumpolar},
                                       {"never_rises", never_rises}}));
@@ -361,7 +361,7 @@ PyResult altaz_from_hadec(const PyValue& H, const PyValue& dec, const PyValue& l
     VEL_LET(on_horizon, op_lt(abs_a, float_v(1e-10)));
     PyValue alt_deg = is_true(on_horizon) ? float_v(0.0) : a;
     VEL_LET(az_deg, fold_full_turn(az));
-    return round_outputs(output_dict({{"alt_deg", alt_deg}, {"az_deg", az_deg}}));
+    return round_outputs("altaz_from_hadec", output_dict({{"alt_deg", alt_deg}, {"az_deg", az_deg}}));
 }
 
 PyResult angular_separation(const PyValue& ra1, const PyValue& dec1, const PyValue& ra2, const PyValue& dec2) {
@@ -383,7 +383,7 @@ PyResult angular_separation(const PyValue& ra1, const PyValue& dec1, const PyVal
     VEL_LET(sep_deg, op_truediv(sigma, deg));
     VEL_LET(arcsec, get_arcsec());
     VEL_LET(sep_arcsec, op_truediv(sigma, arcsec));
-    return round_outputs(output_dict({{"sep_deg", sep_deg}, {"sep_arcsec", sep_arcsec}}));
+    return round_outputs("angular_separation", output_dict({{"sep_deg", sep_deg}, {"sep_arcsec", sep_arcsec}}));
 }
 
 PyResult position_angle(const PyValue& ra1, const PyValue& dec1, const PyValue& ra2, const PyValue& dec2) {
@@ -409,7 +409,7 @@ PyResult position_angle(const PyValue& ra1, const PyValue& dec1, const PyValue& 
     VEL_LET(deg, get_deg());
     VEL_LET(pa, op_truediv(p, deg));
     VEL_LET(pa_deg, fold_full_turn(pa));
-    return round_outputs(output_dict({{"pa_deg", pa_deg}}));
+    return round_outputs("position_angle", output_dict({{"pa_deg", pa_deg}}));
 }
 
 }  // namespace vel::astro

@@ -41,7 +41,7 @@ PyResult stellar_luminosity(const PyValue& R, const PyValue& T) {
     VEL_LET(L, op_mul(a, p));
     VEL_LET(l_sun, get_l_sun());
     VEL_LET(L_Lsun, op_truediv(L, l_sun));
-    return round_outputs(output_dict({{"L", L}, {"L_Lsun", L_Lsun}}));
+    return round_outputs("stellar_luminosity", output_dict({{"L", L}, {"L_Lsun", L_Lsun}}));
 }
 
 PyResult stellar_radius(const PyValue& L, const PyValue& T) {
@@ -63,7 +63,7 @@ PyResult stellar_radius(const PyValue& L, const PyValue& T) {
                    }));
     VEL_LET(r_sun, get_r_sun());
     VEL_LET(R_Rsun, op_truediv(R, r_sun));
-    return round_outputs(output_dict({{"R", R}, {"R_Rsun", R_Rsun}}));
+    return round_outputs("stellar_radius", output_dict({{"R", R}, {"R_Rsun", R_Rsun}}));
 }
 
 PyResult effective_temperature(const PyValue& L, const PyValue& R) {
@@ -80,7 +80,7 @@ PyResult effective_temperature(const PyValue& L, const PyValue& R) {
                        return op_pow(q, float_v(0.25));
                    },
                    [&] { return product_of_powers(1.0, {{L, 1, 4}, {d0, -1, 4}, {R, -1, 2}}); }));
-    return round_outputs(output_dict({{"T", T}}));
+    return round_outputs("effective_temperature", output_dict({{"T", T}}));
 }
 
 // ---- bolometric magnitudes ----------------------------------------------------------------------
@@ -97,7 +97,7 @@ PyResult luminosity_from_bolometric_magnitude(const PyValue& M_bol) {
     VEL_LET(L, op_mul(l0, p));
     VEL_LET(l_sun, get_l_sun());
     VEL_LET(L_Lsun, op_truediv(L, l_sun));
-    return round_outputs(output_dict({{"L", L}, {"L_Lsun", L_Lsun}}));
+    return round_outputs("luminosity_from_bolometric_magnitude", output_dict({{"L", L}, {"L_Lsun", L_Lsun}}));
 }
 
 PyResult bolometric_magnitude_from_luminosity(const PyValue& L) {
@@ -106,7 +106,7 @@ PyResult bolometric_magnitude_from_luminosity(const PyValue& L) {
     VEL_LET(M_bol, magnitude_of(L, l0));
     VEL_LET(l_sun, get_l_sun());
     VEL_LET(L_Lsun, op_truediv(L, l_sun));
-    return round_outputs(output_dict({{"M_bol", M_bol}, {"L_Lsun", L_Lsun}}));
+    return round_outputs("bolometric_magnitude_from_luminosity", output_dict({{"M_bol", M_bol}, {"L_Lsun", L_Lsun}}));
 }
 
 PyResult apparent_bolometric_magnitude(const PyValue& L, const PyValue& d) {
@@ -142,7 +142,7 @@ PyResult apparent_bolometric_magnitude(const PyValue& L, const PyValue& d) {
     }());
     VEL_LET(l0, get_l0());
     VEL_LET(M_bol, magnitude_of(L, l0));
-    return round_outputs(output_dict({{"m_bol", m_bol}, {"F", F}, {"M_bol", M_bol}}));
+    return round_outputs("apparent_bolometric_magnitude", output_dict({{"m_bol", m_bol}, {"F", F}, {"M_bol", M_bol}}));
 }
 
 // ---- Saha ionisation -----------------------------------------------------------------------------
@@ -191,7 +191,7 @@ PyResult saha_hydrogen_ionization(const PyValue& T, const PyValue& n) {
     VEL_LET(x2, op_mul(x, x));
     VEL_LET(neutral, op_truediv(x2, S));
     VEL_LET(n_e, op_mul(x, n));
-    return round_outputs(output_dict({{"x", x}, {"neutral", neutral}, {"n_e", n_e}}));
+    return round_outputs("saha_hydrogen_ionization", output_dict({{"x", x}, {"neutral", neutral}, {"n_e", n_e}}));
 }
 
 // ---- free fall ------------------------------------------------------------------------------------
@@ -211,7 +211,7 @@ PyResult free_fall_time(const PyValue& rho) {
                       [&] { return product_of_powers(1.0, {{a, 1, 2}, {g32, -1, 2}, {rho, -1, 2}}); }));
     VEL_LET(year, get_year());
     VEL_LET(t_ff_yr, op_truediv(t_ff, year));
-    return round_outputs(output_dict({{"t_ff", t_ff}, {"t_ff_yr", t_ff_yr}}));
+    return round_outputs("free_fall_time", output_dict({{"t_ff", t_ff}, {"t_ff_yr", t_ff_yr}}));
 }
 
 }  // namespace vel::astro

@@ -42,7 +42,7 @@ PyResult telescope_magnification(const PyValue& f_obj, const PyValue& f_eye, con
         VEL_LET(tfov_deg, op_truediv(true_field, deg));
         VEL_CHECK(set_item(result, new_str("tfov_deg"), tfov_deg));
     }
-    return round_outputs(result);
+    return round_outputs("telescope_magnification", result);
 }
 
 PyResult rayleigh_resolution(const PyValue& lam, const PyValue& D) {
@@ -70,7 +70,7 @@ PyResult rayleigh_resolution(const PyValue& lam, const PyValue& D) {
     VEL_LET(theta, math1("asin", s));
     VEL_LET(arcsec, get_arcsec());
     VEL_LET(theta_arcsec, op_truediv(theta, arcsec));
-    return round_outputs(output_dict({{"theta", theta}, {"theta_arcsec", theta_arcsec}}));
+    return round_outputs("rayleigh_resolution", output_dict({{"theta", theta}, {"theta_arcsec", theta_arcsec}}));
 }
 
 PyResult light_gathering_power(const PyValue& D1, const PyValue& D2) {
@@ -90,7 +90,7 @@ PyResult light_gathering_power(const PyValue& D1, const PyValue& D2) {
         VEL_LET(log, log10_ratio(D1, D2));
         return op_mul(int_v(5), log);
     }());
-    return round_outputs(output_dict({{"area_ratio", area_ratio}, {"mag_gain", mag_gain}}));
+    return round_outputs("light_gathering_power", output_dict({{"area_ratio", area_ratio}, {"mag_gain", mag_gain}}));
 }
 
 PyResult camera_pixel_scale(const PyValue& f, const PyValue& p, const PyValue& N) {
@@ -113,7 +113,7 @@ PyResult camera_pixel_scale(const PyValue& f, const PyValue& p, const PyValue& N
         VEL_LET(fov_arcmin, op_mul(fov_for_fov_arcmin, int_v(60)));
         VEL_CHECK(set_item(result, new_str("fov_arcmin"), fov_arcmin));
     }
-    return round_outputs(result);
+    return round_outputs("camera_pixel_scale", result);
 }
 
 }  // namespace vel::astro

@@ -37,13 +37,15 @@ PyResult julian_date(const PyValue& year, const PyValue& month, const PyValue& d
     VEL_LET(h, builtin_int(hour));
     VEL_LET(mi, builtin_int(minute));
     VEL_LET(jd, calendar_to_julian_date(y, mo, d, h, mi, second));
-    VEL_LET(JD, builtin_float(jd));
+    // Each a double of the instant's own day: the nearest double of an instant a few
+    // microseconds before midnight may be midnight itself.
+    VEL_LET(JD, float_within_turn("julian_date", "JD", jd));
     // The MJD from the exact difference, rounded once: float(JD) - 2400000.5 would carry
     // the rounding of JD, which is coarser by the size of the offset.
     VEL_LET(offset, fraction_of({int_v(4800001), int_v(2)}));
     VEL_LET(mjd_exact, op_sub(jd, offset));
-    VEL_LET(MJD, builtin_float(mjd_exact));
-    return round_outputs(output_dict({{"JD", JD}, {"MJD", MJD}}));
+    VEL_LET(MJD, float_within_turn("julian_date", "MJD", mjd_exact));
+    return round_outputs("julian_date", output_dict({{"JD", JD}, {"MJD", MJD}}));
 }
 
 PyResult calendar_date_from_julian_date(const PyValue& jd) {
@@ -88,7 +90,8 @@ PyResult calendar_date_from_julian_date(const PyValue& jd) {
     VEL_LET(year, is_true(after_february) ? op_sub(K, int_v(4716)) : op_sub(K, int_v(4715)));
     VEL_LET(day_hours, op_mul(int_v(24), F));
     VEL_LET(hours, builtin_float(day_hours));
-    return round_outputs(output_dict({{"year", year}, {"month", month}, {"day", day}, {"hours", hours}}));
+    return round_outputs("calendar_date_from_julian_date",
+                         output_dict({{"year", year}, {"month", month}, {"day", day}, {"hours", hours}}));
 }
 
 PyResult sidereal_time(const PyValue& jd, const PyValue& lon) {
@@ -132,7 +135,7 @@ PyResult sidereal_time(const PyValue& jd, const PyValue& lon) {
     VEL_LET(lon_h, op_truediv(lon_deg, int_v(15)));
     VEL_LET(local, op_add(gmst_h, lon_h));
     VEL_LET(lmst_h, op_mod(local, int_v(24)));
-    return round_outputs(output_dict({{"gmst_h", gmst_h}, {"lmst_h", lmst_h}}));
+    return round_outputs("sidereal_time", output_dict({{"gmst_h", gmst_h}, {"lmst_h", lmst_h}}));
 }
 
 }  // namespace vel::astro

@@ -108,9 +108,18 @@ std::string label_of(std::string_view symbol, std::span<const FormField> form, c
     return {};
 }
 
+// The boundaries of an output's own value, as its procedure declares them.
+Turnover turnover_of(const Procedure* procedure, std::string_view symbol) {
+    if (procedure != nullptr)
+        for (const OutputSpec& o : procedure->outputs)
+            if (o.symbol == symbol) return output_turnover(o);
+    return Turnover{};
+}
+
 // `prose` is set when the shown text is the one an explanation prints for the value: its
 // prose text, or a Julian date's text to its fraction of a day.
-ResultRow result_row(const EngineRow& row, std::span<const FormField> form, const CapData* cap, bool& prose) {
+ResultRow result_row(const EngineRow& row, std::span<const FormField> form, const CapData* cap,
+                     const Procedure* procedure, bool& prose) {
     ResultRow out;
     out.symbol = row.symbol;
     out.label = label_of(row.symbol, form, cap);
@@ -123,7 +132,7 @@ ResultRow result_row(const EngineRow& row, std::span<const FormField> form, cons
     } else if (auto date = names_julian_date(out.label) ? julian_date_text(value) : std::nullopt) {
         out.shown = std::move(*date);
         prose = true;
-    } else if (auto text = value_text(value)) {
+    } else if (auto text = value_text(value, turnover_of(procedure, row.symbol))) {
         out.shown = std::move(*text);
         prose = true;
     } else {
@@ -310,7 +319,7 @@ std::string request_text(std::string_view key, std::span<const FormField> form, 
 
 ComputeResult read_compute_reply(std::string_view reply_text, std::span<const FormField> form,
                                  const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
-                                 Json explanation_inputs) {
+                                 Json explanation_inputs, const Procedure* procedure) {
     ComputeResult result;
     // A reply that does not read is no reply: no outcome, no message.
     std::optional<ReplyParts> reply = detail::read_reply_parts(reply_text);
@@ -328,7 +337,7 @@ ComputeResult read_compute_reply(std::string_view reply_text, std::span<const Fo
     std::vector<bool> prose(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         bool is_prose = false;
-        result.rows.push_back(result_row(rows[i], form, cap, is_prose));
+        result.rows.push_back(result_row(rows[i], form, cap, procedure, is_prose));
         prose[i] = is_prose;
     }
 
@@ -378,7 +387,8 @@ ComputeResult compute_request(const BuiltinModel& entry, std::string_view key, s
     // Only the built-in astronomy model has a display document to label and explain with.
     const bool documented = entry.id == "astronomy";
     ComputeResult result = read_compute_reply(reply, form, target, documented ? find_cap_data(key) : nullptr,
-                                              documented ? find_explain(key) : nullptr, std::move(explanation_inputs));
+                                              documented ? find_explain(key) : nullptr, std::move(explanation_inputs),
+                                              procedure);
     result.elapsed_ms = end < start ? 0.0 : std::chrono::duration<double, std::milli>(end - start).count();
     result.request = std::move(request);
     return result;

@@ -73,10 +73,11 @@ std::optional<TypedUnit> typed_unit(std::string_view value);
 // an integer with all its digits, a finite float, or the text itself.
 Json explanation_value(std::string_view text, std::string_view input_type);
 // Reads a reply into a result (its request and elapsed time left empty). `cap` and
-// `explain` are the capability's display record and templates, null when it has none.
+// `explain` are the capability's display record and templates, null when it has none;
+// `procedure` its model record, whose outputs' boundaries the card's digits keep to.
 ComputeResult read_compute_reply(std::string_view reply, std::span<const FormField> form,
                                  const std::optional<std::string>& target, const CapData* cap, const Explain* explain,
-                                 Json explanation_inputs);
+                                 Json explanation_inputs, const Procedure* procedure = nullptr);
 
 // ---- figures and worker threads ----------------------------------------------------------------
 

@@ -11,9 +11,7 @@
 #include "num/num.hpp"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 namespace vel::desk::detail {
 namespace {
@@ -250,14 +248,9 @@ bool names_julian_date(std::string_view meaning) { return day_count(meaning) != 
 std::optional<std::string> julian_date_text(const Json& value) {
     if (!value.is_number()) return std::nullopt;
     const std::optional<double> x = decimal_to_f64(value.number_text());
-    if (!x || !std::isfinite(*x) || std::fabs(*x) >= 1e15) return std::nullopt;
-    // The fewest decimals that read back as the same double.
-    for (int decimals = 0; decimals <= 17; ++decimals) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, *x);
-        if (decimal_to_f64(text) == *x) return std::string(text);
-    }
-    return std::nullopt;
+    if (!x) return std::nullopt;
+    // The fewest decimals that read back as the same double, as the figures write it.
+    return day_count_text(*x);
 }
 
 }  // namespace vel::desk::detail

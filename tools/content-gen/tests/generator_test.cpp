@@ -137,6 +137,17 @@ TEST(Generator, NamedUnitsReachThePack) {
     EXPECT_EQ(write_json(*pack->find("forms")->items()[1].find("inputs")->find("A")), "0.5");
 }
 
+// The period of a number that wraps round reaches the pack, where the engine's rounding
+// reads it.
+TEST(Generator, AWrappingOutputKeepsItsPeriod) {
+    auto docs = generate(content_with(R"("meaning": "distance modulus"})", R"("meaning": "distance modulus", "wraps": 360})"));
+    ASSERT_TRUE(docs) << docs.error();
+    auto model = load_distribution(docs->pack);
+    ASSERT_TRUE(model) << model.error();
+    EXPECT_EQ(model->procedures[0].outputs[1].wraps, 360.0);
+    EXPECT_EQ(model->procedures[0].outputs[0].wraps, 0.0);
+}
+
 TEST(Generator, ListsTheContentStillMissing) {
     const std::string source = capability;
     const fs::path dir = content_with();
@@ -200,6 +211,12 @@ TEST(Generator, RefusesContentThatTheEngineOrTheDesktopWouldNot) {
          "inputs[2]: \"unit\" must be an object {\"text\", \"quantity\"}"},
         {R"("meaning": "distance", )", R"("meaning": "distance", "hours": true, )",
          "inputs[1]: \"hours\": true marks an angle written in hours, and only that"},
+        {R"("meaning": "distance modulus"})", R"("meaning": "distance modulus", "wraps": 0})",
+         "outputs[1]: \"wraps\" gives the positive period of a number that turns round, and only that"},
+        {R"("meaning": "distance modulus"})", R"("meaning": "distance modulus", "wraps": "24"})",
+         "outputs[1]: \"wraps\" gives the positive period"},
+        {R"("meaning": "distance modulus"})", R"("meaning": "distance modulus", "turns": 24})",
+         "outputs[1]: unknown key \"turns\""},
     };
     for (const Case& c : cases) {
         auto docs = generate(content_with(c.from, c.to));

@@ -8,6 +8,7 @@
 #include "num/num.hpp"
 #include "runtime/runtime.hpp"
 
+#include <cmath>
 #include <span>
 
 namespace vel {
@@ -247,6 +248,9 @@ Read<Procedure> read_procedure(const Json& item) {
         o.symbol = text_field(output, "symbol");
         o.kind = text_field(output, "kind");
         o.meaning = text_field(output, "meaning");
+        if (const Json* wraps = field(output, "wraps"); wraps && wraps->is_number())
+            if (auto period = json_number_f64(wraps->number_text()); period && *period > 0 && std::isfinite(*period))
+                o.wraps = *period;
         p.outputs.push_back(std::move(o));
     }
 

@@ -71,6 +71,9 @@ struct OutputSpec {
     std::string kind;
     std::string meaning;
     std::optional<ExprNode> expr;  // only for procedures computed from their formulas
+    // The period of a number reduced into [0, wraps) (24 for an hour of the day, 360 for an
+    // angle of one turn); 0 for every other output.
+    double wraps = 0;
 };
 
 struct ConditionSpec {

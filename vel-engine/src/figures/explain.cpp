@@ -40,14 +40,15 @@ double number_value(const Json& number) {
 }
 
 // Six significant digits, or more where six would carry the value across a whole number
-// it does not reach: 23.9999976 hours is not "24" (the next day), nor 0.9999999 "1". The
-// figures write their numbers by the same rule.
-std::string general_text(double x) { return answer_number(x, 6); }
+// it does not reach: 23.9999976 hours is not "24" (the next day), nor 0.9999999 "1"; or
+// across a boundary of the output's own (its turnover). The figures write their numbers
+// by the same rule.
+std::string general_text(double x, const Turnover& turn = {}) { return answer_number(x, 6, turn); }
 
-std::optional<std::string> number_text(const Json& number) {
+std::optional<std::string> number_text(const Json& number, const Turnover& turn = {}) {
     const std::string& t = number.number_text();
     if (t.find_first_of(".eE") == std::string::npos) return t == "-0" ? std::string("0") : t;
-    return general_text(number_value(number));
+    return general_text(number_value(number), turn);
 }
 
 // The significant digits of the shortest text that reads back as the finite x.
@@ -211,11 +212,11 @@ std::optional<std::string> fill_template(std::string_view tmpl, const Json& valu
     return out;
 }
 
-std::optional<std::string> value_text(const Json& value) {
+std::optional<std::string> value_text(const Json& value, const Turnover& turn) {
     switch (value.type()) {
         case JsonType::Null: return std::nullopt;
         case JsonType::Bool: return std::string(value.as_bool() ? "yes" : "no");
-        case JsonType::Number: return number_text(value);
+        case JsonType::Number: return number_text(value, turn);
         case JsonType::String: return value.as_string();
         case JsonType::Array: {
             std::string out = "[";

@@ -41,10 +41,29 @@ std::optional<Placeholder> parse_placeholder(std::string_view after_brace);
 // without placeholders comes back unchanged whatever `values` holds.
 std::optional<std::string> fill_template(std::string_view tmpl, const Json& values);
 
+// ---- the boundaries of an output's own value ---------------------------------------------
+
+// Where the value of an output turns over to the next piece: a Julian date's day at every
+// x.5, a modified Julian date's at every whole number, a number that wraps round at every
+// multiple of its period. The pieces are [from + k every, from + (k + 1) every).
+struct Turnover {
+    double every = 0;  // 0: the output has no boundaries of its own
+    double from = 0;
+    bool wraps = false;  // reduced into [0, every), else a count of days
+};
+// The turnover of a declared output: a day count by its meaning (day_count), a wrapping
+// number by its declared period. The one place where an answer and every text of it learn
+// the output's boundaries.
+Turnover output_turnover(const OutputSpec& output);
+// Whether a and b lie in the same piece between t's boundaries; always true when t has none.
+bool same_turn(double a, double b, const Turnover& t);
+
 // The prose text of a value: "yes"/"no", integer texts as written, other numbers with six
-// significant digits, strings as they are, lists and objects by their elements, complex
-// numbers {"re", "im"} as "a + bi". None for null, or anything that holds a null.
-std::optional<std::string> value_text(const Json& value);
+// significant digits (more where six would carry them across a whole number, or across a
+// boundary of `turn`, or for a day count every digit), strings as they are, lists and
+// objects by their elements, complex numbers {"re", "im"} as "a + bi". None for null, or
+// anything that holds a null. The answer card and the explanation print a value by it.
+std::optional<std::string> value_text(const Json& value, const Turnover& turn = {});
 
 // ---- figure entry ----------------------------------------------------------------------
 
@@ -93,6 +112,7 @@ struct SampleOutput {
     std::string meaning;
     Json value;
     std::string kind = {};  // the declared kind ("length", "number", ...); empty when undeclared
+    Turnover turn = {};     // the declared output's turnover (output_turnover)
 };
 using SampleOutputs = std::vector<SampleOutput>;
 
@@ -333,23 +353,34 @@ DayCount day_count(std::string_view meaning);
 // x with `digits` significant digits, or with as many more as keep the text on the side of
 // every boundary x is on: the whole numbers, where `digits` leave room for decimals (a time
 // of day of 23.99999 h is not "24", an angle of 359.994 not "360", 0.9999999 not "1"), and
-// the day boundaries of a day count at any size. The card, the explanations and every
-// figure write an answer's numbers by this rule.
-std::string answer_number(double x, unsigned digits, DayCount days = DayCount::none);
+// the turns of a wrapping output up to the double's own digits (23.999999999999996 h). A
+// day count is written as the card writes it (day_count_text), with every digit of its
+// day's fraction: 2460370.49999 is the evening of one day, and "2460370" its noon. The
+// card, the explanations and every figure write an answer's numbers by this rule.
+std::string answer_number(double x, unsigned digits, const Turnover& turn = {});
 // `text`, x written with `digits` significant digits (perhaps trailing zeros dropped),
-// given more digits where it crosses a boundary x does not.
-std::string keep_sides(double x, std::string text, unsigned digits, DayCount days);
+// given more digits where it crosses a boundary x does not; a day count's text is
+// day_count_text.
+std::string keep_sides(double x, std::string text, unsigned digits, const Turnover& turn);
+// A day count as the answer card shows it: the fewest decimals that read back as x itself
+// (2460370.49999, 2451545), none for a value that is not finite or beyond 1e15.
+std::optional<std::string> day_count_text(double x);
+// The turnover of an output of a sample: its declared one, else the day count its meaning
+// names (an output of a relation); none for a symbol no output has.
+Turnover sample_turnover(const SampleOutput& output);
+Turnover sample_turnover(const SampleOutputs& outputs, std::string_view symbol);
+
 
 // ---- figure texts ----------------------------------------------------------------------
 
 // "S = v unit"; a number is written within `tolerance` of its value (4 digits when 0), on
-// the side of every boundary it is on (a Julian date on its day, for an output whose
-// meaning names one).
+// the side of every boundary it is on (a Julian date on its day, a sidereal time below
+// 24 h: the output's turnover).
 std::optional<std::string> value_caption(const SampleOutput& output, double tolerance = 0);
 // The text of x with the fewest significant digits, at least 4, that lies within
 // `tolerance` of it (4 digits when the tolerance is 0 or not finite), and on the side of
 // every boundary x is on (answer_number).
-std::string precise_text(double x, double tolerance, DayCount days = DayCount::none);
+std::string precise_text(double x, double tolerance, const Turnover& turn = {});
 // The same text as read against the axis alone, before any digits are added for a boundary:
 // how closely the other values beside it are to be written.
 std::string axis_reading_text(double x, double tolerance);

@@ -153,13 +153,15 @@ SampleOutputs sample_outputs(const Model& model, std::string_view key, const Ans
         out.reserve(answer.values.size());
         for (const OutputValue& v : answer.values) {
             std::string meaning, kind;
+            Turnover turn;
             for (const OutputSpec& o : p->outputs)
                 if (o.symbol == v.symbol) {
                     meaning = o.meaning;
                     kind = o.kind;
+                    turn = output_turnover(o);
                     break;
                 }
-            out.push_back(SampleOutput{v.symbol, v.unit, std::move(meaning), v.value, std::move(kind)});
+            out.push_back(SampleOutput{v.symbol, v.unit, std::move(meaning), v.value, std::move(kind), turn});
         }
         return out;
     }

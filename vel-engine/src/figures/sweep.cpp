@@ -839,9 +839,9 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     const std::string unit_part = unit_shown(c.display_unit) ? " " + c.display_unit : std::string();
     // The value the marker marks keeps to the side of every boundary it is on: a sidereal
     // time of 23.99999 h is not "24", a Julian date keeps to its day.
-    const DayCount y_days = c.shown.empty() || c.shown[0].entry ? DayCount::none
-                                                                 : day_count(output_title(fc.outputs, c.shown[0].symbol));
-    const std::string y_text = y_u ? precise_text(*y_u, y_tolerance, y_days) : std::string();
+    const Turnover y_turn = c.shown.empty() || c.shown[0].entry ? Turnover{}
+                                                                 : sample_turnover(fc.outputs, c.shown[0].symbol);
+    const std::string y_text = y_u ? precise_text(*y_u, y_tolerance, y_turn) : std::string();
     const std::string heading = marker.present && !c.shown[0].entry
                                     ? figure_heading(fc, c.shown[0].symbol, y_tolerance)
                                     : fc.heading;

@@ -211,9 +211,9 @@ std::pair<std::string, unsigned> reading_text(double x, double tolerance) {
 
 }  // namespace
 
-std::string precise_text(double x, double tolerance, DayCount days) {
+std::string precise_text(double x, double tolerance, const Turnover& turn) {
     auto [text, digits] = reading_text(x, tolerance);
-    return keep_sides(x, std::move(text), digits, days);
+    return keep_sides(x, std::move(text), digits, turn);
 }
 
 std::string axis_reading_text(double x, double tolerance) { return reading_text(x, tolerance).first; }
@@ -226,7 +226,7 @@ double reading_tolerance(const Axis& axis, double value) {
 
 std::optional<std::string> value_caption(const SampleOutput& o, double tolerance) {
     const std::string unit = unit_shown(o.unit) ? " " + o.unit : std::string();
-    if (auto x = json_finite(o.value)) return o.symbol + " = " + precise_text(*x, tolerance, day_count(o.meaning)) + unit;
+    if (auto x = json_finite(o.value)) return o.symbol + " = " + precise_text(*x, tolerance, sample_turnover(o)) + unit;
     if (auto c = complex_parts(o.value)) return o.symbol + " = " + complex_text(c->first, c->second);
     if (o.value.is_array() && !o.value.items().empty() && o.value.items().size() <= 400) {
         if (auto numbers = finite_number_list(o.value.items())) {
