@@ -161,8 +161,16 @@ TEST(AskQuantities, TheClauseThatAsksTellsResultsApart) {
         // The transfer itself is what the question is about: its total.
         {"What delta-v does a Hohmann transfer from r1 = 7000 km to r2 = 42164 km around M = 5.972e24 kg require?",
          "hohmann_transfer", "dv", 3770.67404075970214},
+        // The form a result is given in tells it from the same quantity given otherwise:
+        // 3 H0^2 / (8 pi G) / m_p with m_p = 1.67262192595e-27 kg.
+        {"What is the critical density as hydrogen atoms per cubic metre for H0 = 70 and Om = 0.3?", "critical_density",
+         "n_H", 5.50266248467656154},
     };
     for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
+
+    // "Pressure" names the thermal and the magnetic pressure alike: neither is answered.
+    const Json pressure = ask("T = 1e6 K, n = 1e15 m^-3, B = 1e-3 T. Pressure?");
+    EXPECT_NE(text(pressure, "outcome"), "SOLVED") << write_json(pressure);
 }
 
 // A result named plainly is found: a last "X?" that names a result, a word that every

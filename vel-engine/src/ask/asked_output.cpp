@@ -62,8 +62,14 @@ WordSet plain_word_set(const Meanings& m, const OutputSpec& output) {
     return set;
 }
 
-std::optional<std::string> last_head_word(Tokens tokens) {
+std::optional<std::string> last_head_word(Tokens tokens, const Procedure* symbols_of = nullptr) {
     auto head = phrase_words(tokens, 0, tokens.size()).head;
+    // "thermal pressure n k T": the formula after the name is none of its words.
+    if (symbols_of)
+        while (head.size() > 1 && (count_chars(head.back()) < 2 || std::ranges::any_of(symbols_of->inputs, [&](const InputSpec& in) {
+                                       return engine_detail::lower_text(in.symbol) == head.back();
+                                   })))
+            head.pop_back();
     if (head.empty()) return std::nullopt;
     return normalize_word(head.back());
 }
@@ -263,7 +269,9 @@ bool auxiliary_word(std::string_view w) {
 }
 
 bool group_lead(std::string_view w) {
-    return w == "of" || w == "at" || w == "in" || w == "for" || w == "about" || w == "around";
+    // "as hydrogen atoms per cubic metre", "as a fraction of the speed of light": the form a
+    // result is given in, which tells it from the same quantity given otherwise.
+    return w == "of" || w == "at" || w == "in" || w == "for" || w == "about" || w == "around" || w == "as";
 }
 
 // Groups that say which one of a quantity is meant: "at setting", "of rising", "for the
@@ -667,7 +675,7 @@ AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tok
 
     Outputs candidates;
     for (const OutputSpec* o : outputs) {
-        bool named = last_head_word(m.tokens[m.at(*o)]) == c;
+        bool named = last_head_word(m.tokens[m.at(*o)], &procedure) == c;
         if (!named) {
             auto pieces = symbol_pieces(o->symbol);
             named = std::find(pieces.begin(), pieces.end(), c) != pieces.end();

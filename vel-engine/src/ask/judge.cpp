@@ -440,7 +440,11 @@ struct Judge {
 
 void judge_reading(ReadState& s) {
     Judge j(s);
-    AskedOutput asked = asked_output(s.procedure, s.tokens, s.stated, &j.meaning_words, &s.index.idf);
+    // The units written after the values ("1e6 K", "1e-3 T") are no words of what is asked.
+    std::vector<bool> not_asked = s.stated;
+    for (std::size_t i = 0; i < not_asked.size() && i < s.unit_words.size(); ++i)
+        not_asked[i] = not_asked[i] || s.unit_words[i];
+    AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     j.assemble(target);
