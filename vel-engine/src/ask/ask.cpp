@@ -179,7 +179,7 @@ std::optional<std::vector<std::string>> asked_quantity_words(const Model& model,
             break;
         }
     if (!out) return std::nullopt;
-    auto tokens = tokenize_question(out->meaning);
+    const auto& tokens = model_text_tokens(out->meaning);
     std::vector<std::string> words;
     for (const std::string& w : phrase_words(tokens, 0, tokens.size()).head) words.push_back(normalize_word(w));
     if (words.empty()) return std::nullopt;

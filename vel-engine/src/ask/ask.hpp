@@ -286,6 +286,10 @@ bool label_like_number(Tokens tokens, std::size_t position);
 PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed = nullptr);
 std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* passed = nullptr);
 std::vector<std::string> word_pieces(Tokens tokens);
+// The tokens and the content words of a text of the model (a meaning, a name, a topic),
+// read once per thread: never a question's own text.
+const std::vector<QuestionToken>& model_text_tokens(std::string_view text);
+const std::vector<std::string>& model_text_words(std::string_view text);
 std::vector<std::string> text_words(std::string_view text);
 std::vector<std::string> hyphen_parts(std::string_view word);
 

@@ -37,7 +37,7 @@ struct Meanings {
 
     explicit Meanings(const Procedure& procedure) : p(procedure) {
         for (const OutputSpec& o : p.outputs) {
-            tokens.push_back(tokenize_question(o.meaning));
+            tokens.push_back(model_text_tokens(o.meaning));
             const std::vector<QuestionToken>& m = tokens.back();
             words.push_back(word_set_of(content_words(Tokens(m))));
             for (std::size_t k = 1; k < m.size(); ++k)
@@ -222,7 +222,7 @@ AskedOutput settle_tie(const Meanings& m, const std::vector<const OutputSpec*>& 
 bool says_whole_name(const Procedure& p, Tokens tokens) {
     WordSet said;
     for (const std::string& piece : word_pieces(tokens)) insert_word(said, normalize_word(piece));
-    const std::vector<std::string> name = content_words(p.name);
+    const std::vector<std::string>& name = model_text_words(p.name);
     return !name.empty() && std::ranges::all_of(name, [&](const std::string& w) { return said.contains(w); });
 }
 
@@ -504,7 +504,7 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
     const AskedGroup& head = groups[0];
     if (!head.words.empty() &&
         std::ranges::none_of(held, [&](const WordSet& set) { return holds_all(set, head.words); }) &&
-        holds_all(word_set_of(content_words(p.name)), head.words))
+        holds_all(word_set_of(model_text_words(p.name)), head.words))
         return told;
     // A word of the head that the model names quantities with but that no result of this
     // capability holds, nor its name ("plasma frequency" of an upper hybrid frequency, "time
@@ -515,14 +515,17 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
         const bool how = start < tokens.size() && tokens[start].kind == 0 && tokens[start].lower == "how";
         // The capability's own words: its name's and its inputs' ("stellar" of the stellar
         // radius a luminosity is computed from; an input asked for is the reading's doubt).
-        WordSet own = word_set_of(content_words(p.name));
-        for (const InputSpec& input : p.inputs)
-            for (std::string& w : content_words(input.meaning)) insert_word(own, std::move(w));
+        std::optional<WordSet> own;
         for (std::size_t k = how ? 1 : 0; k < head.words.size(); ++k) {
             const std::string& w = head.words[k];
-            if (vocabulary->contains(w) && !own.contains(w) &&
-                std::ranges::none_of(held, [&](const WordSet& set) { return set.contains(w); }))
-                return none_left(head.last);
+            if (!vocabulary->contains(w) || std::ranges::any_of(held, [&](const WordSet& set) { return set.contains(w); }))
+                continue;
+            if (!own) {
+                own = word_set_of(model_text_words(p.name));
+                for (const InputSpec& input : p.inputs)
+                    for (const std::string& iw : model_text_words(input.meaning)) insert_word(*own, iw);
+            }
+            if (!own->contains(w)) return none_left(head.last);
         }
     }
     if (!head.words.empty()) {
@@ -553,7 +556,7 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
             for (const WordSet& set : held)
                 for (const std::string& w : set) insert_word(*own, w);
             for (const InputSpec& input : p.inputs)
-                for (std::string& w : content_words(input.meaning)) insert_word(*own, std::move(w));
+                for (const std::string& w : model_text_words(input.meaning)) insert_word(*own, w);
         }
         return holds_all(*own, words);
     };
@@ -712,7 +715,7 @@ AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tok
     }
 
     // Name fallback: the question names the capability itself.
-    const auto name_tokens = tokenize_question(procedure.name);
+    const auto& name_tokens = model_text_tokens(procedure.name);
     auto name_word = last_head_word(name_tokens);
     if (!name_word || *name_word != c || outputs.empty()) return {};
     for (const OutputSpec* o : outputs)

@@ -78,7 +78,7 @@ float context_score(const std::vector<WeightedWord>& words, const WordSet& set, 
 
 WordSet input_word_set(const InputSpec& input) {
     WordSet set;
-    for (std::string& w : content_words(input.meaning)) insert_word(set, std::move(w));
+    for (const std::string& w : model_text_words(input.meaning)) insert_word(set, w);
     const std::string lower = engine_detail::lower_text(input.symbol);
     for (std::string_view piece : split_at(lower, '_'))
         if (!piece.empty()) insert_word(set, normalize_word(piece));

@@ -61,7 +61,7 @@ std::string all_of(const std::vector<std::string>& symbols) {
 }
 
 void add_words(WordSet& set, std::string_view text) {
-    for (std::string& w : content_words(text)) insert_word(set, std::move(w));
+    for (const std::string& w : model_text_words(text)) insert_word(set, w);
 }
 
 // The tokens of a ratio's name that the capability writes in a meaning ("F1/F2" of "flux
@@ -69,16 +69,16 @@ void add_words(WordSet& set, std::string_view text) {
 // and its words are no symbols written for the asked quantity.
 std::vector<bool> ratio_name_tokens(const Procedure& p, Tokens t) {
     std::vector<bool> out(t.size(), false);
-    std::vector<std::vector<QuestionToken>> meanings;
+    std::vector<const std::vector<QuestionToken>*> meanings;
     for (std::size_t i = 1; i + 1 < t.size(); ++i) {
         if (t[i].text != "/" || t[i - 1].kind != 0 || t[i + 1].kind != 0) continue;
         if (meanings.empty()) {
-            for (const OutputSpec& o : p.outputs) meanings.push_back(tokenize_question(o.meaning));
-            for (const InputSpec& input : p.inputs) meanings.push_back(tokenize_question(input.meaning));
+            for (const OutputSpec& o : p.outputs) meanings.push_back(&model_text_tokens(o.meaning));
+            for (const InputSpec& input : p.inputs) meanings.push_back(&model_text_tokens(input.meaning));
         }
-        for (const auto& m : meanings)
-            for (std::size_t k = 1; k + 1 < m.size(); ++k)
-                if (m[k].text == "/" && m[k - 1].lower == t[i - 1].lower && m[k + 1].lower == t[i + 1].lower)
+        for (const auto* mp : meanings)
+            for (std::size_t k = 1, size = mp->size(); k + 1 < size; ++k)
+                if (const auto& m = *mp; m[k].text == "/" && m[k - 1].lower == t[i - 1].lower && m[k + 1].lower == t[i + 1].lower)
                     out[i - 1] = out[i] = out[i + 1] = true;
     }
     return out;
@@ -118,7 +118,7 @@ struct Judge {
         // axis of the orbit") mention no input, though an input's meaning shares them.
         WordSet asking;
         if (target) {
-            const WordSet meaning = word_set_of(content_words(target->meaning));
+            const WordSet meaning = word_set_of(model_text_words(target->meaning));
             for (const std::string& w : asked_group_words(s.tokens, s.stated))
                 if (meaning.contains(w)) insert_word(asking, w);
         }
@@ -136,8 +136,8 @@ struct Judge {
             } else if (input.type != "choice") {
                 // The capability's own name says its words ("Airmass and atmospheric
                 // extinction: ..."), which mention no input.
-                if (!name_words) name_words = word_set_of(content_words(p.name));
-                for (const std::string& w : content_words(input.meaning))
+                if (!name_words) name_words = word_set_of(model_text_words(p.name));
+                for (const std::string& w : model_text_words(input.meaning))
                     if (!is_data_noun(w) && q.contains(w) && !name_words->contains(w) && !asking.contains(w) &&
                         specific(index, w, specific_threshold)) {
                         doubts.push_back("the question mentions '" + w + "' of the optional input " + input.symbol +
@@ -172,7 +172,7 @@ struct Judge {
     // is never required.
     void result_qualifier(const OutputSpec& out) {
         auto head_of = [](const OutputSpec& o) {
-            auto tokens = tokenize_question(o.meaning);
+            const auto& tokens = model_text_tokens(o.meaning);
             std::vector<std::string> pieces;
             for (const std::string& w : phrase_words(tokens, 0, tokens.size()).head)
                 for (std::string& piece : hyphen_parts(w)) pieces.push_back(std::move(piece));
@@ -279,12 +279,12 @@ struct Judge {
                 // of the result, not of what it is about ("for electrons").
                 if (!asked_words) {
                     asked_words.emplace();
-                    const WordSet meaning = word_set_of(content_words(target->meaning));
+                    const WordSet meaning = word_set_of(model_text_words(target->meaning));
                     for (const std::string& w : asked_group_words(s.tokens, s.stated))
                         if (meaning.contains(w)) insert_word(*asked_words, w);
                 }
                 if (!asked_words->empty() && std::ranges::none_of(other->outputs, [&](const OutputSpec& o) {
-                        return name_names(*asked_words, word_set_of(content_words(o.meaning)));
+                        return name_names(*asked_words, word_set_of(model_text_words(o.meaning)));
                     }))
                     continue;
             }

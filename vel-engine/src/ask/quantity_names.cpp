@@ -61,17 +61,24 @@ bool thing_word(std::string_view w) {
 
 std::vector<bool> number_labels(const Procedure& p, Tokens t) {
     std::vector<bool> out(t.size(), false);
-    std::vector<std::vector<QuestionToken>> meanings;
+    std::vector<const std::vector<QuestionToken>*> meanings;
+    auto written = [&](const std::string& number) {
+        const auto in = [&](const std::string& meaning) { return meaning.find(" " + number) != std::string::npos; };
+        return std::ranges::any_of(p.inputs, [&](const InputSpec& input) { return in(input.meaning); }) ||
+               std::ranges::any_of(p.outputs, [&](const OutputSpec& output) { return in(output.meaning); });
+    };
     for (std::size_t i = 1; i < t.size(); ++i) {
-        if (t[i].kind != token_number || t[i - 1].kind != token_word) continue;
+        if (t[i].kind != token_number || t[i - 1].kind != token_word || !written(t[i].text)) continue;
         if (meanings.empty()) {
-            for (const InputSpec& input : p.inputs) meanings.push_back(tokenize_question(input.meaning));
-            for (const OutputSpec& output : p.outputs) meanings.push_back(tokenize_question(output.meaning));
+            for (const InputSpec& input : p.inputs) meanings.push_back(&model_text_tokens(input.meaning));
+            for (const OutputSpec& output : p.outputs) meanings.push_back(&model_text_tokens(output.meaning));
         }
-        for (const std::vector<QuestionToken>& m : meanings)
+        for (const std::vector<QuestionToken>* mp : meanings) {
+            const std::vector<QuestionToken>& m = *mp;
             for (std::size_t k = 1; k < m.size() && !out[i]; ++k)
                 out[i] = m[k].kind == token_number && m[k].text == t[i].text && m[k - 1].kind == token_word &&
                          m[k - 1].lower == t[i - 1].lower;
+        }
     }
     return out;
 }
@@ -188,7 +195,7 @@ std::string label_word(const QuestionToken& word, const QuestionToken& number) {
 WordSet input_name_words(const InputSpec& input) {
     WordSet set = quantity_name_words(input.meaning, WordSet{});
     // "right ascension of object 1": the label tells object 1's from object 2's.
-    const std::vector<QuestionToken> m = tokenize_question(input.meaning);
+    const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
     for (std::size_t k = 1; k < m.size(); ++k) {
         if (m[k].text == "(") break;
         if (m[k].kind == token_number && m[k - 1].kind == token_word) insert_word(set, label_word(m[k - 1], m[k]));
@@ -203,7 +210,7 @@ WordSet input_name_words(const InputSpec& input) {
 }
 
 std::string input_head_word(const InputSpec& input) {
-    const std::vector<QuestionToken> tokens = tokenize_question(input.meaning);
+    const std::vector<QuestionToken>& tokens = model_text_tokens(input.meaning);
     const std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
     if (head.empty()) return engine_detail::lower_text(input.symbol);
     return normalize_word(head.back());

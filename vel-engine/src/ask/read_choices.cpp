@@ -265,6 +265,15 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
 
 void check_assumed_species(ReadState& s) {
     const Procedure& p = s.procedure;
+    // Most questions name no species at all: nothing to read then.
+    const Tokens t = s.tokens;
+    if (std::ranges::none_of(t, [](const QuestionToken& tok) {
+            if (tok.kind != token_word) return false;
+            return std::ranges::any_of(split_at(tok.lower, '-'), [](std::string_view piece) {
+                return species_word(normalize_word(without_apostrophes(piece)));
+            });
+        }))
+        return;
     // A capability with a choice of species reads it from the question (read_choices).
     for (const InputSpec& input : p.inputs)
         if (input.type == "choice" &&
@@ -284,7 +293,6 @@ void check_assumed_species(ReadState& s) {
     for (const InputSpec& input : p.inputs) read(input.meaning);
     for (const OutputSpec& output : p.outputs) read(output.meaning);
     if (assumed.empty()) return;
-    const Tokens t = s.tokens;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != token_word || s.unit_words[i]) continue;
         const std::vector<std::string_view> written = split_at(t[i].text, '-');

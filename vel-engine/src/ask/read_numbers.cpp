@@ -97,7 +97,7 @@ std::int64_t saturating_int(double x) {
 }
 
 WordSet output_word_set(const OutputSpec& output) {
-    WordSet set = word_set_of(content_words(output.meaning));
+    WordSet set = word_set_of(model_text_words(output.meaning));
     const std::string lower = engine_detail::lower_text(output.symbol);
     for (std::string_view piece : split_at(lower, '_'))
         if (!piece.empty()) insert_word(set, normalize_word(piece));
@@ -120,7 +120,7 @@ WordSet asked_phrase_words(const ReadState& s) {
 }
 
 bool generic_meaning(const InputSpec& input) {
-    for (const std::string& w : content_words(input.meaning))
+    for (const std::string& w : model_text_words(input.meaning))
         if (!is_data_noun(w) && count_chars(w) >= 2) return false;
     return true;
 }
@@ -240,7 +240,7 @@ void read_numbers(ReadState& s) {
             if (ok && !generic_meaning(input)) ok = false;
             if (ok)
                 for (const OutputSpec& o : s.procedure.outputs)
-                    if (context_score(n.context, word_set_of(content_words(o.meaning)), idf) > 0.0f) {
+                    if (context_score(n.context, word_set_of(model_text_words(o.meaning)), idf) > 0.0f) {
                         ok = false;
                         break;
                     }

@@ -70,7 +70,7 @@ bool takes_direction(const InputSpec& input) {
 // The words that name an input: the head of its meaning ("east longitude", "observer's
 // latitude", "hour angle"), normalised.
 std::vector<std::string> name_words(const InputSpec& input) {
-    const std::vector<QuestionToken> tokens = tokenize_question(input.meaning);
+    const std::vector<QuestionToken>& tokens = model_text_tokens(input.meaning);
     std::vector<std::string> out;
     for (const std::string& w : phrase_words(tokens, 0, tokens.size()).head) out.push_back(normalize_word(w));
     return out;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace vel {
 namespace {
@@ -270,6 +271,34 @@ std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* pa
         return phrase_words(tokens, 0, end, passed).head;
     return {};
 }
+
+namespace {
+
+// The model's own texts (meanings, names, topics) are read again and again, by every
+// reading of every question; their tokens and content words are kept per thread, keyed by
+// the text. The texts are the model's, so the store stays small; it is emptied should a
+// model with very many texts fill it.
+struct ReadText {
+    std::vector<QuestionToken> tokens;
+    std::vector<std::string> words;
+};
+
+const ReadText& read_text(std::string_view text) {
+    constexpr std::size_t kept_texts = 8192;
+    thread_local std::unordered_map<std::string, ReadText, TextHash, std::equal_to<>> store;
+    if (auto found = store.find(text); found != store.end()) return found->second;
+    if (store.size() >= kept_texts) store.clear();
+    ReadText read;
+    read.tokens = tokenize_question(text);
+    read.words = content_words(Tokens(read.tokens));
+    return store.emplace(std::string(text), std::move(read)).first->second;
+}
+
+}  // namespace
+
+const std::vector<QuestionToken>& model_text_tokens(std::string_view text) { return read_text(text).tokens; }
+
+const std::vector<std::string>& model_text_words(std::string_view text) { return read_text(text).words; }
 
 std::vector<std::string> word_pieces(Tokens tokens) {
     std::vector<std::string> out;
