@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <unordered_map>
 
 namespace vel {
@@ -285,13 +286,26 @@ struct ReadText {
 
 const ReadText& read_text(std::string_view text) {
     constexpr std::size_t kept_texts = 8192;
-    thread_local std::unordered_map<std::string, ReadText, TextHash, std::equal_to<>> store;
-    if (auto found = store.find(text); found != store.end()) return found->second;
-    if (store.size() >= kept_texts) store.clear();
-    ReadText read;
-    read.tokens = tokenize_question(text);
-    read.words = content_words(Tokens(read.tokens));
-    return store.emplace(std::string(text), std::move(read)).first->second;
+    // The texts handed out last stay alive however the store is emptied: a reading holds
+    // the meanings of its capability while it reads others.
+    constexpr std::size_t held_texts = 256;
+    thread_local std::unordered_map<std::string, std::shared_ptr<const ReadText>, TextHash, std::equal_to<>> store;
+    thread_local std::array<std::shared_ptr<const ReadText>, held_texts> held;
+    thread_local std::size_t next_held = 0;
+    std::shared_ptr<const ReadText> read;
+    if (auto found = store.find(text); found != store.end()) {
+        read = found->second;
+    } else {
+        if (store.size() >= kept_texts) store.clear();
+        auto fresh = std::make_shared<ReadText>();
+        fresh->tokens = tokenize_question(text);
+        fresh->words = content_words(Tokens(fresh->tokens));
+        read = std::move(fresh);
+        store.emplace(std::string(text), read);
+    }
+    held[next_held] = read;
+    next_held = (next_held + 1) % held_texts;
+    return *read;
 }
 
 }  // namespace
