@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <variant>
 
 namespace vel {
 namespace {
@@ -209,16 +210,22 @@ const Reading* RivalWalk::next_rival_reading() {
     return nullptr;
 }
 
-AskReply ask_question(const Model& model, std::string_view question) {
-    // The reading solves once, at the default precision like the compute entry.
-    const DefaultPrecisionScope precision;
+std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_view question) {
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
-
-    const std::vector<QuestionToken> all = tokenize_question(question);
+    std::vector<QuestionToken> all = tokenize_question(question);
     if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+    return all;
+}
+
+AskReply ask_question(const Model& model, std::string_view question) {
+    // The reading solves once, at the default precision like the compute entry.
+    const DefaultPrecisionScope precision;
+    auto read = question_tokens(question);
+    if (AskReply* refused = std::get_if<AskReply>(&read)) return std::move(*refused);
+    const std::vector<QuestionToken>& all = std::get<std::vector<QuestionToken>>(read);
     const Tokens tokens(all);
 
     const std::shared_ptr<const QuestionIndex> shared = question_index(model);

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vel {
@@ -47,6 +48,8 @@ struct Reading {
 // solved. With VEL_ASK_DEBUG=1 the first 8 ranked readings are printed to stderr.
 AskReply ask_question(const Model& model, std::string_view question);
 
+// The question's tokens, or the refusal of a question too long, too long to read or empty.
+std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_view question);
 // The question's own reading after its documented questions: query, candidates, readings
 // and the reply, on the tokens as the reader reads them.
 AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed);

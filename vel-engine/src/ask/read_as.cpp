@@ -11,10 +11,6 @@
 namespace vel {
 namespace {
 
-// The same limits as ask_question: one question, however it is read.
-constexpr std::size_t question_length_limit = 2000;
-constexpr std::size_t token_limit = 400;
-
 bool same_number(double stated, double placed) {
     if (!std::isfinite(stated) || !std::isfinite(placed)) return false;
     const double a = std::fabs(stated), b = std::fabs(placed);
@@ -77,12 +73,10 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
 
 AskReply ask_question_as(const Model& model, std::string_view question, std::string_view key) {
     const DefaultPrecisionScope precision;
-    if (count_chars(question) > question_length_limit)
-        return ask_outcome_reply("INVALID_INPUT",
-                                 "The question is longer than " + std::to_string(question_length_limit) + " characters.");
-    const std::vector<QuestionToken> all = tokenize_question(question);
-    if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
-    if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+    // The same limits as ask_question: one question, however it is read.
+    auto read = question_tokens(question);
+    if (AskReply* refused = std::get_if<AskReply>(&read)) return std::move(*refused);
+    const std::vector<QuestionToken>& all = std::get<std::vector<QuestionToken>>(read);
     const Procedure* procedure = find_capability(model.procedures, key);
     if (procedure == nullptr)
         return ask_outcome_reply("OUT_OF_SCOPE", "This model has no such capability to read the question as.");
