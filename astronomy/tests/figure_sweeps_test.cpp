@@ -153,67 +153,91 @@ std::optional<double> solved_at(const Json& request, const Sweep& s, const std::
     return std::nullopt;
 }
 
-// The wraps of `output` between a and b (on the axis's scale), read from samples twenty
-// times as dense as the sweep's and each located by bisection: a step across half the
-// output's range or more, at least four times either step beside it, against the way the
-// output runs on both sides over the next twenty samples (as an angle that turns over runs
-// on, where a jump between two levels or a pole does not).
-std::vector<double> reference_wraps(const Json& request, const Sweep& s, const std::string& output, const XAxis& axis,
-                                    double a, double b) {
-    const int n = 20 * s.solutions;
-    std::vector<double> xs;
-    std::vector<std::optional<double>> ys;
-    for (int i = 0; i <= n; ++i) {
-        const double at = a + (b - a) * i / n;
-        xs.push_back(axis.log ? std::pow(10.0, at) : at);
-        ys.push_back(solved_at(request, s, output, xs.back()));
+// The output at x and how fast it changes there, as the capability gives them: the rate
+// from the capability solved again a hair (2^-30 of |x| or of the drawn range) beyond x, or
+// before x where the output jumps by an eighth of `range` within the hair.
+struct Probe {
+    double x = 0;
+    std::optional<double> y, rate;
+};
+
+Probe probe_at(const Json& request, const Sweep& s, const std::string& output, double x, double width, double range) {
+    Probe p{x, solved_at(request, s, output, x), std::nullopt};
+    if (!p.y) return p;
+    const double hair = std::ldexp(std::max(std::fabs(x), width), -30);
+    for (double side : {1.0, -1.0}) {
+        const auto y = solved_at(request, s, output, x + side * hair);
+        if (!y || std::fabs(*y - *p.y) > range / 8) continue;
+        p.rate = (*y - *p.y) / (side * hair);
+        break;
     }
-    double lo = INFINITY, hi = -INFINITY;
-    for (const auto& y : ys)
-        if (y) lo = std::min(lo, *y), hi = std::max(hi, *y);
-    const double range = hi - lo;
-    std::vector<double> wraps;
-    if (!(range > 0)) return wraps;
-    auto step = [&](int j) -> std::optional<double> {
-        if (j < 0 || j >= n || !ys[j] || !ys[j + 1]) return std::nullopt;
-        return *ys[j + 1] - *ys[j];
-    };
-    auto runs = [&](int from, int direction) {  // the change on one side, forwards
-        double net = 0;
-        for (int k = 0; k < 20; ++k) {
-            const auto d = step(direction > 0 ? from + k : from - 1 - k);
-            if (!d || std::fabs(*d) >= range / 2) break;
-            net += *d;
-        }
-        return net;
-    };
-    for (int j = 0; j < n; ++j) {
-        const auto d = step(j);
-        if (!d || std::fabs(*d) < range / 2) continue;
-        const auto before = step(j - 1), after = step(j + 1);
-        if ((before && std::fabs(*before) > std::fabs(*d) / 4) || (after && std::fabs(*after) > std::fabs(*d) / 4)) continue;
-        const double left = runs(j, -1), right = runs(j + 1, 1);
-        if (left * *d > 0 || right * *d > 0 || (left == 0 && right == 0)) continue;
-        double x0 = xs[j], x1 = xs[j + 1], y0 = *ys[j];
-        for (int k = 0; k < 50; ++k) {
-            const double mid = axis.log ? std::sqrt(x0 * x1) : (x0 + x1) / 2;
-            const auto y = solved_at(request, s, output, mid);
-            if (!y) break;
-            if (std::fabs(*y - y0) < range / 2)
-                x0 = mid, y0 = *y;
-            else
-                x1 = mid;
-        }
-        wraps.push_back(axis.position(axis.log ? std::sqrt(x0 * x1) : (x0 + x1) / 2));
-    }
-    return wraps;
+    return p;
 }
 
-// What the figure draws and says of the wraps, against the reference.
+// What the capability does between two samples, read at its own rate: the stretch is cut in
+// halves until, at the larger of the rates at its ends, the output moves under an eighth of
+// `range` across each piece (or a piece is a millionth of the drawn range wide, a feature
+// the axis cannot show). A piece whose change is more than half the range against its rates
+// is a turn of the output. `spent` counts solves; past `most` the stretch cannot be followed
+// at the output's rate.
+struct Stretch {
+    std::vector<double> wraps;  // where the output turns over
+    bool followed = true;
+};
+
+Stretch read_stretch(const Json& request, const Sweep& s, const std::string& output, const Probe& from, const Probe& to,
+                     double width, double range, double trend, int& spent, int most) {
+    Stretch out;
+    std::vector<std::pair<Probe, Probe>> pieces{{from, to}};
+    while (!pieces.empty()) {
+        const auto [a, b] = pieces.back();
+        pieces.pop_back();
+        if (!a.y || !b.y) continue;  // no answer: nothing to follow there
+        const double moves = a.rate && b.rate ? std::max(std::fabs(*a.rate), std::fabs(*b.rate)) * (b.x - a.x) : INFINITY;
+        if (moves <= range / 8 || b.x - a.x <= 1e-6 * width) {
+            const double change = *b.y - *a.y;
+            // An output that moves in steps (a day of the month) has no rate between them: it
+            // runs the way its changes run over the drawn range.
+            const double runs = a.rate && b.rate && *a.rate + *b.rate != 0 ? *a.rate + *b.rate : trend;
+            if (a.rate && b.rate && std::fabs(change) >= range / 2 && change * runs < 0) {
+                // Located by bisection, as far as the capability tells the two sides apart.
+                double x0 = a.x, x1 = b.x, y0 = *a.y;
+                for (int k = 0; k < 50 && x1 - x0 > 1e-9 * width; ++k) {
+                    const double mid = (x0 + x1) / 2;
+                    const auto y = solved_at(request, s, output, mid);
+                    ++spent;
+                    if (!y) break;
+                    if (std::fabs(*y - y0) < range / 2)
+                        x0 = mid, y0 = *y;
+                    else
+                        x1 = mid;
+                }
+                out.wraps.push_back((x0 + x1) / 2);
+            }
+            continue;
+        }
+        if (spent >= most) {
+            out.followed = false;
+            return out;
+        }
+        spent += 3;
+        const Probe mid = probe_at(request, s, output, (a.x + b.x) / 2, width, range);
+        pieces.emplace_back(mid, b);
+        pieces.emplace_back(a, mid);
+    }
+    return out;
+}
+
+// What the figure draws and says of the turns of an output, against the capability read at
+// its own rate over the drawn range: between every two neighbouring samples of the curve,
+// joined or not.
 struct WrapReading {
-    std::vector<double> reference;  // positions on the axis's scale
-    std::size_t certain = 0;        // reference wraps clear of the ends of the drawn range
-    std::vector<std::string> crossings;
+    std::vector<double> reference;  // where the output turns over in the drawn range
+    std::size_t certain = 0;        // those clear of the ends of the drawn range
+    std::vector<std::string> crossings;  // drawn segments the output turns over within
+    std::vector<std::string> unfollowed;  // drawn segments the samples cannot follow at the output's rate
+    bool joined = false;
+    double first = 0, last = 0;  // the drawn range
 };
 
 WrapReading read_wraps(const Json& request, const Sweep& s) {
@@ -221,25 +245,51 @@ WrapReading read_wraps(const Json& request, const Sweep& s) {
     const XAxis axis = read_x_axis(s.svg);
     const auto pieces = curve_pieces(s.svg);
     if (!axis.usable || pieces.empty() || s.output.empty()) return r;
-    double first = INFINITY, last = -INFINITY;
-    for (const auto& piece : pieces)
-        for (double px : piece) first = std::min(first, px), last = std::max(last, px);
-    const double margin = 0.3 * std::fabs(axis.per_pixel);  // a pixel position is written to a tenth
-    const double a = axis.v0 + (first - axis.p0) * axis.per_pixel, b = axis.v0 + (last - axis.p0) * axis.per_pixel;
     const std::string output = s.wrapping.empty() ? s.output : s.wrapping;
-    r.reference = reference_wraps(request, s, output, axis, a, b);
-    for (double w : r.reference) r.certain += w > a + margin && w < b - margin;
-    if (output != s.output) return r;  // only the first series' curve is read
+    // Every drawn sample in x order, each marked with whether a segment joins it to the next.
+    std::vector<std::pair<double, bool>> drawn;
     for (const auto& piece : pieces)
-        for (std::size_t k = 1; k < piece.size(); ++k) {
-            const double x0 = axis.v0 + (piece[k - 1] - axis.p0) * axis.per_pixel;
-            const double x1 = axis.v0 + (piece[k] - axis.p0) * axis.per_pixel;
-            for (double w : r.reference)
-                if (w > x0 + margin && w < x1 - margin)
-                    r.crossings.push_back("a segment from " + std::to_string(axis.value_at(piece[k - 1])) + " to " +
-                                          std::to_string(axis.value_at(piece[k])) + " crosses the wrap at " +
-                                          std::to_string(axis.log ? std::pow(10.0, w) : w));
+        for (std::size_t k = 0; k < piece.size(); ++k) drawn.emplace_back(piece[k], k + 1 < piece.size());
+    std::sort(drawn.begin(), drawn.end());
+    r.joined = std::any_of(drawn.begin(), drawn.end(), [](const auto& d) { return d.second; });
+    const double margin = 0.3 * std::fabs(axis.per_pixel);  // a pixel position is written to a tenth
+    r.first = axis.value_at(drawn.front().first);
+    r.last = axis.value_at(drawn.back().first);
+    const double width = std::fabs(r.last - r.first);
+    double lo = INFINITY, hi = -INFINITY;
+    std::vector<std::optional<double>> ys;
+    for (const auto& [px, joined] : drawn) {
+        ys.push_back(solved_at(request, s, output, axis.value_at(px)));
+        if (ys.back()) lo = std::min(lo, *ys.back()), hi = std::max(hi, *ys.back());
+    }
+    const double range = hi - lo;
+    if (!(range > 0) || !std::isfinite(range)) return r;
+    double trend = 0;
+    for (std::size_t k = 1; k < ys.size(); ++k)
+        if (ys[k] && ys[k - 1] && std::fabs(*ys[k] - *ys[k - 1]) < range / 2) trend += *ys[k] - *ys[k - 1];
+    int spent = 0;
+    std::optional<Probe> before;
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        Probe here = probe_at(request, s, output, axis.value_at(drawn[k].first), width, range);
+        if (before) {
+            const bool segment = drawn[k - 1].second;
+            const Stretch st = read_stretch(request, s, output, *before, here, width, range, trend, spent, spent + 600);
+            const std::string where = "from " + std::to_string(before->x) + " to " + std::to_string(here.x);
+            if (!st.followed) {
+                if (segment) r.unfollowed.push_back("a segment " + where);
+                else r.unfollowed.push_back("a break " + where);
+                return r;  // one is enough
+            }
+            for (double w : st.wraps) {
+                r.reference.push_back(w);
+                const bool clear = axis.position(w) > axis.position(r.first) + margin && axis.position(w) < axis.position(r.last) - margin;
+                r.certain += clear;
+                if (segment && axis.position(w) > axis.position(before->x) + margin && axis.position(w) < axis.position(here.x) - margin)
+                    r.crossings.push_back("a segment " + where + " crosses the turn at " + std::to_string(w));
+            }
         }
+        before = here;
+    }
     return r;
 }
 
@@ -312,11 +362,14 @@ TEST(SweepWraps, EveryWrapBetweenTwoSamplesIsCountedAndNoneIsJoined) {
     }
 }
 
-// Every sweep of every worked example, and requests that wrap several times, some of them
-// faster than the first samples can follow: the wraps the caption counts are those that
-// samples twenty times as dense find in the drawn range (a wrap within a third of a pixel of
-// its ends may fall either way), and no segment of the curve is drawn across one.
-TEST(SweepWraps, EveryWrappingSweepAgreesWithSamplesTwentyTimesAsDense) {
+// Every sweep of every worked example, and requests whose outputs turn over (angles, times
+// of day, anomalies) at all paces, some far faster than an even grid over the first range
+// can follow, one a hair past a turn: read at the capability's own rate between every two
+// neighbouring samples, no segment of a curve joins samples the output may have turned over
+// between, none is drawn across a turn, and the caption counts the turns the output makes
+// in the drawn range (one within a third of a pixel of its ends may fall either way), or,
+// drawing its samples as points, counts none.
+TEST(SweepWraps, EverySweepFollowsItsOutputAtTheCapabilitysOwnRate) {
     std::vector<std::string> requests = worked_examples();
     for (const char* r : {
              R"({"key":"kepler_position_at_time","inputs":{"M":"2e30 kg","a":"1 AU","e":"0.6","t":"100 d"},"target":null})",
@@ -324,12 +377,22 @@ TEST(SweepWraps, EveryWrappingSweepAgreesWithSamplesTwentyTimesAsDense) {
              R"({"key":"kepler_position_at_time","inputs":{"M":"0.598e30 kg","a":"2.07 AU","e":"0.8","t":"1000 d"},"target":null})",
              R"({"key":"kepler_position_at_time","inputs":{"M":"0.649e30 kg","a":"0.777 AU","e":"0.95","t":"1000 d"},"target":null})",
              R"({"key":"kepler_position_at_time","inputs":{"M":"2e30 kg","a":"0.3 AU","e":"0.2","t":"300 d"},"target":null})",
+             R"({"key":"kepler_position_at_time","inputs":{"M":"1 Msun","a":"1 AU","e":"0.5","t":"31558200 s"},"target":null})",
+             R"({"key":"kepler_position_at_time","inputs":{"M":"1 Msun","a":"5.2 AU","e":"0.05","t":"40 yr"},"target":null})",
+             R"({"key":"kepler_position_at_time","inputs":{"M":"1 Mearth","a":"26560 km","e":"0.74","t":"30 d"},"target":null})",
              R"({"key":"sidereal_time","inputs":{"jd":"5000000.5"},"target":null})",
              R"({"key":"sidereal_time","inputs":{"jd":"2460310.5","lon":"15 deg"},"target":null})",
+             R"({"key":"sidereal_time","inputs":{"jd":"2460000.0717228623","lon":"10 deg"},"target":null})",
+             R"({"key":"sidereal_time","inputs":{"jd":"2299161.25","lon":"-120 deg"},"target":null})",
+             R"({"key":"sidereal_time","inputs":{"jd":"2451545.0","lon":"74 deg W"},"target":null})",
              R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2305000.5"},"target":null})",
              R"({"key":"calendar_date_from_julian_date","inputs":{"jd":"2415020.3"},"target":null})",
              R"({"key":"position_angle","inputs":{"ra1":"10 deg","dec1":"0 deg","ra2":"9.9999 deg","dec2":"1 deg"},"target":null})",
+             R"({"key":"position_angle","inputs":{"ra1":"23 h","dec1":"20 deg","ra2":"23.5 h","dec2":"25 deg"},"target":null})",
              R"({"key":"time_of_flight","inputs":{"M":"2e30 kg","a":"1 AU","e":"0.5","nu1":"10 deg","nu2":"350 deg"},"target":null})",
+             R"({"key":"time_of_flight","inputs":{"M":"1 Msun","a":"1 AU","e":"0.3","nu1":"150 deg","nu2":"300 deg"},"target":null})",
+             R"({"key":"altaz_from_hadec","inputs":{"H":"11.9 h","dec":"-60 deg","lat":"-30 deg"},"target":null})",
+             R"({"key":"angular_separation","inputs":{"ra1":"23 h","dec1":"20 deg","ra2":"23.5 h","dec2":"25 deg"},"target":null})",
          })
         requests.push_back(r);
     std::size_t read = 0, wrapping = 0, several = 0;
@@ -341,15 +404,74 @@ TEST(SweepWraps, EveryWrappingSweepAgreesWithSamplesTwentyTimesAsDense) {
             ++read;
             wrapping += !r.reference.empty();
             several += r.certain >= 2;
-            EXPECT_TRUE(static_cast<std::size_t>(s.wraps) >= r.certain && static_cast<std::size_t>(s.wraps) <= r.reference.size())
-                << text << "\n  " << s.caption << "\n  the caption counts " << s.wraps << ", samples twenty times as dense find "
-                << r.reference.size() << " (" << r.certain << " clear of the ends)";
+            for (const std::string& u : r.unfollowed)
+                ADD_FAILURE() << text << ": at the capability's own rate, " << u
+                              << " leaves open how often the output turns over\n  " << s.caption;
             for (const std::string& crossing : r.crossings) ADD_FAILURE() << text << ": " << crossing << "\n  " << s.caption;
+            if (!r.unfollowed.empty()) continue;
+            if (!r.joined) {
+                EXPECT_EQ(s.wraps, 0) << text << "\n  " << s.caption;
+                continue;
+            }
+            EXPECT_TRUE(static_cast<std::size_t>(s.wraps) >= r.certain && static_cast<std::size_t>(s.wraps) <= r.reference.size())
+                << text << "\n  " << s.caption << "\n  the caption counts " << s.wraps << ", the capability read at its own rate turns "
+                << r.reference.size() << " times (" << r.certain << " clear of the ends)";
         }
     }
     EXPECT_GE(read, 120u);
     EXPECT_GE(wrapping, 15u);
     EXPECT_GE(several, 10u);
+}
+
+// The turns a caption counts are those the output makes between the ends of the drawn range,
+// from a reference rate: the Greenwich mean sidereal time advances 24.0657098247 h per day of
+// UT1 (erfa.gmst82 a day apart, with /usr/bin/python3; at jd = 2460000.0717228623 it is
+// 3.0e-6 h); the true anomaly turns over wherever the time since periapsis is a whole number
+// of periods, the period read from the capability's own P at each end. The samples of the
+// first are an even grid across 106,000 days that once showed a curve with 2 turns; the
+// second, 0.25 to 1.75 AU, once counted 3 of the 8 turns there, though t is a hair past one
+// period at the user's own a.
+TEST(SweepWraps, ACaptionCountsTheTurnsOverItsDrawnRange) {
+    {
+        const std::string text =
+            R"({"key":"sidereal_time","inputs":{"jd":"2460000.0717228623","lon":"10 deg"},"target":null})";
+        const auto sweeps = sweeps_of(text);
+        const Sweep* s = sweep_over(sweeps, "jd");
+        ASSERT_NE(s, nullptr) << text;
+        const Json request = request_of(text);
+        const WrapReading r = read_wraps(request, *s);
+        EXPECT_TRUE(r.unfollowed.empty()) << s->caption;
+        ASSERT_TRUE(r.joined) << s->caption;
+        const auto start = solved_at(request, *s, "gmst_h", r.first);
+        ASSERT_TRUE(start.has_value());
+        const double turns = (*start + 24.0657098247 * (r.last - r.first)) / 24;
+        EXPECT_EQ(s->wraps, static_cast<int>(std::floor(turns))) << s->caption << "\n  drawn from " << r.first << " to " << r.last;
+        EXPECT_GE(s->wraps, 1) << s->caption;
+    }
+    {
+        const std::string text =
+            R"({"key":"kepler_position_at_time","inputs":{"M":"1 Msun","a":"1 AU","e":"0.5","t":"31558200 s"},"target":null})";
+        const auto sweeps = sweeps_of(text);
+        const Sweep* s = sweep_over(sweeps, "a");
+        ASSERT_NE(s, nullptr) << text;
+        const Json request = request_of(text);
+        const WrapReading r = read_wraps(request, *s);
+        EXPECT_TRUE(r.unfollowed.empty()) << s->caption;
+        ASSERT_TRUE(r.joined) << s->caption;
+        const auto p_first = solved_at(request, *s, "P", r.first), p_last = solved_at(request, *s, "P", r.last);
+        ASSERT_TRUE(p_first && p_last);
+        // P is in seconds, like t.
+        const int whole = static_cast<int>(std::floor(31558200 / *p_first)) - static_cast<int>(std::floor(31558200 / *p_last));
+        EXPECT_EQ(s->wraps, std::abs(whole)) << s->caption << "\n  drawn from " << r.first << " to " << r.last;
+        // The user's own a lies a hair inside the first period: the turn beside it is drawn.
+        const auto p_user = solved_at(request, *s, "P", 1.0);
+        ASSERT_TRUE(p_user.has_value());
+        const double turn = std::cbrt(std::pow(31558200 / *p_user, 2));
+        EXPECT_GT(turn, 1.0);
+        EXPECT_LT(r.first, 1.0) << s->caption;
+        EXPECT_GT(r.last, turn) << s->caption;
+        EXPECT_GE(s->wraps, 1) << s->caption;
+    }
 }
 
 // ---- shading and samples --------------------------------------------------------------------
