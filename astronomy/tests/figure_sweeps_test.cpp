@@ -16,6 +16,7 @@
 #include <numbers>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ struct Sweep {
     std::string wrapping;      // the output the caption says wraps round, if one does
     int wraps = 0;             // how often the caption says it wraps
     int solutions = 0;
-    std::string caption, svg;
+    double from = 0, to = 0;  // the range the caption states
+    std::string caption, svg, title;
 };
 
 // The figures of a request, computed first on this thread as the window's worker does.
@@ -42,18 +44,21 @@ std::vector<Sweep> sweeps_of(const std::string& request) {
     const auto reply = parse_json(figures_json(astronomy_model(), request, still_clock));
     if (!reply || !reply->is_array()) return out;
     static const std::regex range(
-        R"( as (\S+) runs from \S+ to \S+?((?: \S+)?), every other input as you entered it \((\d+) solutions\))");
+        R"( as (\S+) runs from (\S+) to ([^ ,]+)((?: [^ ,]+)*), every other input as you entered it \((\d+) solutions\))");
     static const std::regex marked(R"(Marked: your .*? gives (\S+) = )");
     static const std::regex wraps(R"( (\S+) wraps round (once|(\d+) times) in this range)");
     for (const Json& figure : reply->items()) {
         Sweep s;
         s.caption = figure.find("caption")->as_string();
         s.svg = figure.find("svg")->as_string();
+        s.title = figure.find("title")->as_string();
         std::smatch m;
         if (!std::regex_search(s.caption, m, range)) continue;
         s.symbol = m[1];
-        s.unit = m[2].str().empty() ? "" : m[2].str().substr(1);
-        s.solutions = std::stoi(m[3]);
+        s.from = std::stod(m[2]);
+        s.to = std::stod(m[3]);
+        s.unit = m[4].str().empty() ? "" : m[4].str().substr(1);
+        s.solutions = std::stoi(m[5]);
         if (std::regex_search(s.caption, m, marked)) s.output = m[1];
         if (std::regex_search(s.caption, m, wraps)) {
             s.wrapping = m[1];
@@ -472,6 +477,136 @@ TEST(SweepWraps, ACaptionCountsTheTurnsOverItsDrawnRange) {
         EXPECT_GT(r.last, turn) << s->caption;
         EXPECT_GE(s->wraps, 1) << s->caption;
     }
+}
+
+// ---- angles --------------------------------------------------------------------------------
+
+// One turn in a unit an angle is written in, its direction aside; none for another unit.
+std::optional<double> turn_in(std::string unit) {
+    for (const char* letter : {" N", " S", " E", " W"})
+        if (unit.ends_with(letter)) unit.resize(unit.size() - 2);
+    const std::pair<const char*, double> turns[] = {{"deg", 360},          {"h", 24},           {"hours", 24},
+                                                    {"rad", 2 * std::numbers::pi}, {"arcmin", 21600}, {"arcsec", 1296000}};
+    for (const auto& [name, turn] : turns)
+        if (unit == name) return turn;
+    return std::nullopt;
+}
+
+// The worked example of a capability as a request, with one input written as `text`.
+std::string example_with(const std::string& key, const std::string& symbol, const std::string& text) {
+    for (const std::string& r : worked_examples()) {
+        Json request = request_of(r);
+        if (request.find("key")->as_string() != key) continue;
+        for (auto& [k, inputs] : request.members())
+            if (k == "inputs") {
+                bool set = false;
+                for (auto& [name, value] : inputs.members())
+                    if (name == symbol) value = Json::string(text), set = true;
+                if (!set) inputs.members().emplace_back(symbol, Json::string(text));
+            }
+        return write_json(request);
+    }
+    return {};
+}
+
+bool solves(const std::string& request) {
+    const auto reply = parse_json(compute_json(astronomy_model(), request));
+    return reply && reply->find("outcome")->as_string() == "SOLVED";
+}
+
+// Every angle input of every capability, written far from zero in degrees and in radians (and
+// in hours where it takes them): a sweep over it spans one turn at most, for one more turn
+// round draws the same sky or the same orbit again. Right ascensions of 23 h once ran from
+// 5.875 to 41.12 h, a true anomaly of 300 deg from 75 to 525 deg.
+TEST(SweepAngles, AnAngleIsSweptOverOneTurnAtMost) {
+    std::vector<std::pair<std::string, std::string>> requests;  // the request, the angle swept
+    for (const Procedure& p : astronomy_model().procedures)
+        for (const InputSpec& in : p.inputs) {
+            if (in.kind != "angle") continue;
+            std::vector<std::string> texts = {"300 deg", "200 deg", "-250 deg", "5 rad", "1000 arcmin"};
+            if (in.hours) texts.insert(texts.end(), {"23 h", "20 hours"});
+            for (const std::string& t : texts) {
+                const std::string r = example_with(p.key, in.symbol, t);
+                if (!r.empty() && solves(r)) requests.emplace_back(r, in.symbol);
+            }
+        }
+    requests.emplace_back(R"({"key":"angular_separation","inputs":{"ra1":"23 h","dec1":"20 deg","ra2":"23.5 h","dec2":"25 deg"},"target":null})", "ra1");
+    requests.emplace_back(R"({"key":"time_of_flight","inputs":{"M":"1 Msun","a":"1 AU","e":"0.3","nu1":"150 deg","nu2":"300 deg"},"target":null})", "nu2");
+    std::size_t swept = 0;
+    std::set<std::string> reproduced;
+    for (const auto& [text, symbol] : requests)
+        for (const Sweep& s : sweeps_of(text)) {
+            const auto turn = turn_in(s.unit);
+            if (!turn) continue;
+            ++swept;
+            if (text.find("23.5 h") != std::string::npos || text.find("\"nu2\":\"300 deg\"") != std::string::npos)
+                reproduced.insert(s.symbol);
+            EXPECT_LE(s.to - s.from, *turn * 1.0001) << text << "\n  " << s.caption;
+            const XAxis axis = read_x_axis(s.svg);
+            ASSERT_TRUE(axis.usable) << s.svg;
+            EXPECT_LE(std::fabs(axis.value_at(504) - axis.value_at(96)), *turn * 1.13) << text << ": the axis runs from "
+                                                                                        << axis.value_at(96) << " to " << axis.value_at(504);
+        }
+    EXPECT_GE(swept, 40u);
+    EXPECT_TRUE(reproduced.count("ra1") || reproduced.count("ra2"));
+    EXPECT_TRUE(reproduced.count("nu2"));
+}
+
+// The x-axis title of a figure.
+std::string x_title(const std::string& svg) {
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex(R"re(<text class="velp-l" x="[0-9.]+" y="326"[^>]*>([^<]*)</text>)re")))
+        return {};
+    return m[1];
+}
+
+bool names_word(std::string text, const std::string& word) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+        const bool after = at + word.size() >= text.size() || !std::isalpha(static_cast<unsigned char>(text[at + word.size()]));
+        if (before && after) return true;
+    }
+    return false;
+}
+
+// Every input that takes a direction after its value, written with each direction it takes:
+// the axis of a sweep over it and the title name the direction its numbers count in, never
+// the other one, and state no sign rule (its numbers carry no sign). A longitude typed in
+// deg W was once drawn on an axis "East longitude (deg W)".
+TEST(SweepAngles, AnAxisNamesTheDirectionItsNumbersCountIn) {
+    const std::pair<char, const char*> words[] = {{'N', "north"}, {'S', "south"}, {'E', "east"}, {'W', "west"}};
+    auto word_of = [&](char l) {
+        for (const auto& [c, w] : words)
+            if (c == l) return std::string(w);
+        return std::string();
+    };
+    const std::pair<char, char> opposite[] = {{'N', 'S'}, {'S', 'N'}, {'E', 'W'}, {'W', 'E'}};
+    std::size_t checked = 0;
+    std::set<std::string> seen;
+    for (const Procedure& p : astronomy_model().procedures)
+        for (const InputSpec& in : p.inputs)
+            for (const auto& [letter, other] : opposite)
+                for (const std::string value : {"35 deg ", "2.5 h "}) {
+                    if (value.starts_with("2.5") && !in.hours) continue;
+                    const std::string text = example_with(p.key, in.symbol, value + letter);
+                    if (text.empty() || !solves(text)) continue;
+                    for (const Sweep& s : sweeps_of(text)) {
+                        if (s.symbol != in.symbol) continue;
+                        ++checked;
+                        seen.insert(p.key + "." + in.symbol + " " + letter);
+                        const std::string title = x_title(s.svg);
+                        EXPECT_TRUE(title.ends_with(" " + std::string(1, letter) + ")") ||
+                                    title.ends_with(" " + std::string(1, letter) + ", log scale)"))
+                            << text << ": " << title;
+                        for (const std::string& t : {title, s.title}) {
+                            EXPECT_FALSE(names_word(t, word_of(other))) << text << ": " << t;
+                            EXPECT_FALSE(names_word(t, "positive") || names_word(t, "negative")) << text << ": " << t;
+                        }
+                    }
+                }
+    EXPECT_TRUE(seen.count("sidereal_time.lon W")) << checked;
+    EXPECT_GE(seen.size(), 8u);
 }
 
 // ---- shading and samples --------------------------------------------------------------------

@@ -521,7 +521,8 @@ TEST(FigureTexts, ShorteningCaseAndLabels) {
     EXPECT_EQ(series_label(outputs, {"P", {}}), "Orbital period (d)");
     EXPECT_EQ(series_label(outputs, {"m", 2}), "M, entry 3 (kg)");
     EXPECT_EQ(series_label(outputs, {"q", {}}), "Q");
-    EXPECT_EQ(series_label(outputs, {"T", {}}), "W" + std::string(44, 'w') + "... (K)");
+    // One word is never cut, however long.
+    EXPECT_EQ(series_label(outputs, {"T", {}}), "W" + std::string(59, 'w') + " (K)");
     EXPECT_EQ(shown_output_value(outputs, {"m", 2}), 3.0);
     EXPECT_EQ(shown_output_value(outputs, {"m", 3}), std::nullopt);
     EXPECT_EQ(strip_parenthetical(" (x)"), "");
@@ -614,7 +615,10 @@ TEST(FigureTexts, TitleNamesCutBetweenWordsAndDropNotesWhole) {
         {"observer's latitude (degrees, south negative)", 50, "deg S", "observer's latitude (degrees, south negative)"},
         {"Light-gathering ratio (D1/D2)^2", 40, "", "Light-gathering ratio (D1/D2)^2"},  // a formula, not a note
         {"Light-gathering ratio (D1/D2)^2", 20, "", "Light-gathering..."},
-        {"Supercalifragilisticexpialidocious", 10, "", "Superca..."},
+        {"Supercalifragilisticexpialidocious", 10, "", "Supercalifragilisticexpialidocious"},  // a word is never cut
+        {"magnetic energy_density of the field", 20, "", "magnetic energy_..."},  // between the parts of a symbol
+        {"X-ray luminosity", 10, "", "X-ray..."},
+        {"X-ray luminosity", 7, "", "X-..."},
     };
     for (const Case& c : cases) EXPECT_EQ(title_name(c.name, c.limit, c.axis_unit), c.title) << c.name;
     EXPECT_EQ(computed_heading("Speed of the star along the line of sight (its reflex wobble) over one whole orbit"),

@@ -4,12 +4,15 @@
 // values that would take too long are left out; the caption counts both.
 #include "figures/figures.hpp"
 
+#include "engine/units.hpp"
+
 #include "num/num.hpp"
 #include "num/text.hpp"
 #include "runtime/runtime.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -473,6 +476,22 @@ std::pair<double, double> sweep_range(const CandidateParam& c) {
         lo = -1;
         hi = 1;
     }
+    // An angle is swept over one turn at most: from 0 when the value lies within the first
+    // turn, else from half a turn below 0 when it lies within half a turn of 0, else centred
+    // on the value.
+    if (c.turn && *c.turn > 0 && hi - lo > *c.turn) {
+        const double t = *c.turn;
+        if (v >= 0 && v <= t) {
+            lo = 0;
+            hi = t;
+        } else if (v >= -t / 2 && v <= t / 2) {
+            lo = -t / 2;
+            hi = t / 2;
+        } else {
+            lo = v - t / 2;
+            hi = v + t / 2;
+        }
+    }
     if (c.lower && !std::isnan(*c.lower)) lo = std::max(lo, *c.lower);
     if (c.upper && !std::isnan(*c.upper)) hi = std::min(hi, *c.upper);
     if (lo >= hi) hi = lo + (c.integer ? 4 : 1);
@@ -541,7 +560,68 @@ std::string param_label(const CandidateParam& c) {
     return c.symbol;
 }
 
-std::string input_name(const CandidateParam& c) {
+namespace {
+
+// A name whose values are written with a direction ("74 deg W") names the direction they
+// count in: "east longitude" written in deg W is the west longitude. A note of the sign the
+// input takes without a direction ("positive west of the meridian", "south negative") does
+// not hold for values that carry one, and is left out.
+std::string directed_name(const std::string& name, std::string_view unit) {
+    const std::string_view direction = split_direction(unit).second;
+    const char letter = direction.empty() ? 0 : direction_letter(direction);
+    if (!letter) return name;
+    static constexpr std::pair<char, std::string_view> words[] = {{'E', "east"}, {'W', "west"}, {'N', "north"}, {'S', "south"}};
+    static constexpr std::pair<char, char> opposite[] = {{'E', 'W'}, {'W', 'E'}, {'N', 'S'}, {'S', 'N'}};
+    auto lower = [](std::string_view t) {
+        std::string out(t);
+        for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return out;
+    };
+    std::string text = name;
+    // The closing note, item by item.
+    if (text.ends_with(')')) {
+        const std::size_t open = text.rfind(" (");
+        if (open != std::string::npos) {
+            const std::string inner = text.substr(open + 2, text.size() - open - 3);
+            std::string kept;
+            std::size_t from = 0;
+            while (from <= inner.size()) {
+                std::size_t at = inner.find_first_of(";,", from);
+                if (at == std::string::npos) at = inner.size();
+                const std::string item = inner.substr(from, at - from);
+                const std::string l = lower(item);
+                if (l.find("positive") == std::string::npos && l.find("negative") == std::string::npos)
+                    kept += (kept.empty() ? "" : inner.substr(from - 1, 1) + " ") + std::string(trim_white_space(item));
+                from = at + 1;
+            }
+            text = text.substr(0, open) + (kept.empty() ? std::string() : " (" + kept + ")");
+        }
+    }
+    char other = 0;
+    for (const auto& [a, b] : opposite)
+        if (a == letter) other = b;
+    std::string_view own_word, other_word;
+    for (const auto& [l, w] : words) {
+        if (l == letter) own_word = w;
+        if (l == other) other_word = w;
+    }
+    auto letter_at = [&](std::size_t k) { return k < text.size() && std::isalpha(static_cast<unsigned char>(text[k])); };
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if ((i == 0 || !letter_at(i - 1)) && !letter_at(i + other_word.size()) && lower(text.substr(i, other_word.size())) == other_word) {
+            std::string word(own_word);
+            if (std::isupper(static_cast<unsigned char>(text[i]))) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            out += word;
+            i += other_word.size();
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+// The input's meaning, without the unit it names when the values are drawn in another.
+std::string named_in_unit(const CandidateParam& c) {
     if (!unit_shown(c.display_unit)) return c.label;
     // A meaning that names its unit ("Hubble constant in km/s/Mpc") keeps it when the values
     // are drawn in that unit and drops it when they are drawn in another one the user typed.
@@ -551,6 +631,10 @@ std::string input_name(const CandidateParam& c) {
     if (named == c.display_unit || named.find(' ') != std::string::npos || !parse_unit(named)) return c.label;
     return c.label.substr(0, at);
 }
+
+}  // namespace
+
+std::string input_name(const CandidateParam& c) { return directed_name(named_in_unit(c), c.display_unit); }
 
 std::string param_axis_label(const CandidateParam& c) {
     const std::string name = input_name(c);
