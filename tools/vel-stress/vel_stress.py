@@ -180,7 +180,8 @@ def malformed_figure(figure):
         except ValueError:
             span = 0.0
         turn = {"deg": 360.0, "rad": 2 * math.pi, "arcmin": 21600.0, "arcsec": 1296000.0}[swept.group(3)]
-        if span > turn * 1.001:
+        # Each end is written within 1% of the axis, so a whole turn may read up to 2% more.
+        if span > turn * 1.025:
             return f"figure {figure['slug']}: an angle swept over {span} {swept.group(3)}, more than one turn"
     # An axis over values written with a direction names that direction, never the other.
     for element in root.iter():

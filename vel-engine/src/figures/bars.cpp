@@ -65,10 +65,18 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
     const double w = std::min(0.78 * g / static_cast<double>(n), 60.0);
     const double baseline = log ? 278.0 : axis_coordinate(axis, 0.0);
     const bool use_highlight = series.size() == 1 && !highlighted.empty();
-    const std::size_t label_step = std::max<std::size_t>((categories.size() + 13) / 14, 1);
     // A category label keeps to the room between its neighbours: whole, smaller, or cut
-    // between the words or the parts of a symbol, never inside one.
-    const double label_room = g * static_cast<double>(label_step) - 6;
+    // between the words or the parts of a symbol, never inside one. Labels are thinned to
+    // every second, third, ... category until each shown has room at a readable size.
+    constexpr double least_label = 10;
+    std::size_t label_step = std::max<std::size_t>((categories.size() + 13) / 14, 1);
+    auto label_room = [&] { return g * static_cast<double>(label_step) - 6; };
+    auto labels_fit = [&] {
+        for (std::size_t k = 0; k < categories.size(); k += label_step)
+            if (fit_label(categories[k], label_room(), FigureFont::mono, 14, least_label).size < least_label) return false;
+        return true;
+    };
+    while (label_step < categories.size() && !labels_fit()) ++label_step;
     for (std::size_t k = 0; k < categories.size(); ++k) {
         for (std::size_t i = 0; i < series.size(); ++i) {
             if (k >= series[i].values.size() || !series[i].values[k]) continue;
@@ -94,7 +102,7 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
         }
         if (k % label_step == 0) {
             // The class sets 14; a smaller size is the text's own style, which the sheet does not override.
-            const FittedLabel label = fit_label(categories[k], label_room, FigureFont::mono, 14, 10);
+            const FittedLabel label = fit_label(categories[k], label_room(), FigureFont::mono, 14, least_label);
             body += R"(<text class="velp-t" x=")" + fixed1(96 + (static_cast<double>(k) + 0.5) * g) + R"(" y="298")" +
                     (label.size == 14 ? std::string() : R"( style="font-size:)" + short_number(label.size) + R"(px")") +
                     R"( text-anchor="middle">)" + xml_escape(label.text) + "</text>";

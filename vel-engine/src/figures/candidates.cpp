@@ -334,7 +334,9 @@ std::vector<CandidateParam> rank_candidates(SampleContext& ctx, const FigureCont
             c.explicit_points = std::move(points);
             c.log = true;
         } else if (!c.integer && c.value != 0 && s <= 5) {
-            c.explicit_points = std::vector<double>{0.7 * c.value, 1.3 * c.value};
+            // Within a quarter turn each way for an angle.
+            const double d = c.turn ? std::min(0.3 * std::fabs(c.value), *c.turn / 4) : 0.3 * std::fabs(c.value);
+            c.explicit_points = std::vector<double>{c.value - d, c.value + d};
         }
         return list;
     }
