@@ -694,8 +694,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         }
         return most;
     };
-    // Each plotted output's values over the samples, and the range they span on the scale of
-    // its axis.
+    // Each plotted output's values over the samples, and the range they span.
     auto values_of = [&](const std::vector<SweepPoint>& pts, std::size_t k) {
         std::vector<std::optional<double>> ys;
         for (const SweepPoint& p : pts) ys.push_back(k < p.values.size() ? p.values[k] : std::nullopt);
@@ -933,7 +932,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 points[*iu].rates.resize(c.shown.size());
             }
         };
-        // The step from sample i to i + 1 on the x axis, and the gaps beside a sample.
+        // The wider of the steps from a sample to its neighbours with answers.
         auto gap_beside = [&](std::size_t i) {
             double gap = 0;
             for (std::size_t j = i + 1; j < points.size(); ++j)
@@ -1076,6 +1075,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         classify();
         if (std::none_of(wrapping.begin(), wrapping.end(), [](bool w) { return w; })) return;
         bisect_near_user();
+        const double swept = width();
         crop();
         if (valid_count() < 8) {
             // At the user's own rate, a range over which each of the grid's steps moves every
@@ -1087,7 +1087,9 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             for (std::size_t k = 0; k < c.shown.size(); ++k)
                 if (wrapping[k] && k < own.rates.size() && own.rates[k] && std::fabs(own.rates[k]->value) > 0 && spans[k] > 0)
                     span = std::min(span, static_cast<double>(m - 1) * spans[k] / (8 * std::fabs(own.rates[k]->value)));
-            if (!std::isfinite(span)) span = std::max(width(), 0.0);
+            // Narrower than the sweep was, at least by half.
+            span = std::min(span, swept / 2);
+            if (!std::isfinite(span)) span = swept / 2;
             double lo = u - span / 2, hi = u + span / 2;
             if (c.lower && lo < *c.lower) lo = *c.lower;
             if (c.upper && hi > *c.upper) hi = *c.upper;
