@@ -174,6 +174,26 @@ def malformed_figure(figure):
     solutions = re.search(r"\((\d+) solutions\)", figure["caption"])
     if wraps and solutions and int(wraps.group(1)) >= int(solutions.group(1)):
         return f"figure {figure['slug']}: {wraps.group(1)} wraps counted over {solutions.group(1)} samples"
+    # An angle is swept over one turn at most.
+    swept = re.search(r" runs from (\S+) to (\S+) (deg|rad|arcmin|arcsec)( [NSEW])?, every other input", figure["caption"])
+    if swept:
+        try:
+            span = float(swept.group(2)) - float(swept.group(1))
+        except ValueError:
+            span = 0.0
+        turn = {"deg": 360.0, "rad": 2 * math.pi, "arcmin": 21600.0, "arcsec": 1296000.0}[swept.group(3)]
+        # Each end is written within 1% of the axis, so a whole turn may read up to 2% more.
+        if span > turn * 1.025:
+            return f"figure {figure['slug']}: an angle swept over {span} {swept.group(3)}, more than one turn"
+    # An axis over values written with a direction names that direction, never the other.
+    for element in root.iter():
+        if not element.tag.endswith("text") or element.get("class") != "velp-l" or not element.text:
+            continue
+        axis = re.search(r" ([NSEW])(?:, log scale)?\)$", element.text)
+        if axis:
+            other = {"N": "south", "S": "north", "E": "west", "W": "east"}[axis.group(1)]
+            if re.search(r"\b" + other + r"\b", element.text, re.IGNORECASE):
+                return f"figure {figure['slug']}: the axis \"{element.text[:60]}\" names {other} for values written {axis.group(1)}"
     return None
 
 

@@ -116,20 +116,25 @@ TEST(DrawAxes, TickLabelsFrameLabelsAndHeading) {
     EXPECT_NE(body.find(R"(<line class="velp-g" x1="96.0" y1="44" x2="96.0" y2="278"/><text class="velp-t" x="96.0" y="298" text-anchor="middle">0</text>)"), std::string::npos);
     EXPECT_NE(body.find(">2e+04</text>"), std::string::npos);
     EXPECT_NE(body.find(R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)"), std::string::npos);
-    // Axis titles are cut to their characters and to the canvas: 59 x's and the dots would
-    // reach past the right edge, so fewer stand, moved left to keep 4 units inside.
+    // An axis title of one word is never cut: 70 x's are written whole and smaller, inside
+    // the canvas; so is a y title of 35 y's, 4 units of margin at each end.
     std::smatch x_title;
-    ASSERT_TRUE(std::regex_search(body, x_title, std::regex(R"re(<text class="velp-l" x="([0-9.]+)" y="326" text-anchor="middle">(x+)\.\.\.</text>)re"))) << body;
-    const double half = text_width(x_title[2].str() + "...", FigureFont::bold, 15) / 2;
-    EXPECT_LT(x_title[2].length(), 59u);
+    ASSERT_TRUE(std::regex_search(body, x_title, std::regex(R"re(<text class="velp-l" x="([0-9.]+)" y="326" style="font-size:([0-9.]+)px" text-anchor="middle">(x+)</text>)re"))) << body;
+    EXPECT_EQ(x_title[3].length(), 70u);
+    const double half = text_width(x_title[3].str(), FigureFont::bold, std::stod(x_title[2])) / 2;
+    EXPECT_LT(std::stod(x_title[2]), 15);
     EXPECT_LE(std::stod(x_title[1]) + half, 516.1);
     EXPECT_GE(std::stod(x_title[1]) - half, 3.9);
     std::smatch y_title;
-    ASSERT_TRUE(std::regex_search(body, y_title, std::regex(R"re(transform="translate\(16,([0-9.]+)\) rotate\(-90\)" text-anchor="middle">(y+)\.\.\.</text>)re"))) << body;
-    const double y_half = text_width(y_title[2].str() + "...", FigureFont::bold, 15) / 2;
-    EXPECT_LE(y_title[2].length(), 31u);
+    ASSERT_TRUE(std::regex_search(body, y_title, std::regex(R"re(transform="translate\(16,([0-9.]+)\) rotate\(-90\)" style="font-size:([0-9.]+)px" text-anchor="middle">(y+)</text>)re"))) << body;
+    EXPECT_EQ(y_title[3].length(), 35u);
+    const double y_half = text_width(y_title[3].str(), FigureFont::bold, std::stod(y_title[2])) / 2;
     EXPECT_GE(std::stod(y_title[1]) - y_half, 3.9);  // positions are written to a tenth
     EXPECT_LE(std::stod(y_title[1]) + y_half, 336.1);
+    // A title of words is cut between them, to its characters (62) and to the canvas.
+    std::string words;
+    draw_axes(words, Axis{0, 1, 96, 504, false}, std::nullopt, "Wwwwww wwwwww wwwwww wwwwww wwwwww wwwwww wwwwww wwwwww wwwwww wwwwww", "", "");
+    EXPECT_NE(words.find(R"(text-anchor="middle">Wwwwww wwwwww wwwwww wwwwww wwwwww...</text>)"), std::string::npos) << words;
     EXPECT_TRUE(body.ends_with(R"(<text class="velp-mt" x="96" y="20">H &amp; co</text>)"));
 
     std::string bare;
@@ -334,8 +339,19 @@ TEST(BarChart, ScaleBaselineAndLabels) {
     std::vector<std::string> thirty;
     for (int i = 0; i < 30; ++i) thirty.push_back("category" + std::to_string(i));
     const std::string wide = bar_chart(thirty, {{"", std::vector<std::optional<double>>(30, 1.0)}}, {}, "", "", "");
-    // Every third label, each in the 40.8 units between its neighbours: four characters.
-    EXPECT_EQ(count_of(wide, R"(y="298" text-anchor="middle">c...</text>)"), 10);
+    // A word is never cut: every fifth label, each whole in the 62 units its neighbours leave
+    // it, written at 11 ("category0") or 10 ("category10") rather than 14.
+    EXPECT_EQ(count_of(wide, R"(y="298" style="font-size:11px" text-anchor="middle">category)"), 2);
+    EXPECT_EQ(count_of(wide, R"(y="298" style="font-size:10px" text-anchor="middle">category)"), 4);
+    EXPECT_EQ(count_of(wide, "..."), 0);
+    // In 96 units: whole at 14, whole and smaller, or at 10 cut between the parts of a symbol
+    // or between words.
+    const std::string symbols = bar_chart({"energy_density_of_field", "p_B", "most probable", "angular_distance"},
+                                          {{"", {1.0, 2.0, 3.0, 4.0}}}, {}, "", "", "");
+    EXPECT_NE(symbols.find(R"(style="font-size:10px" text-anchor="middle">energy_...</text>)"), std::string::npos) << symbols;
+    EXPECT_NE(symbols.find(R"(y="298" text-anchor="middle">p_B</text>)"), std::string::npos);
+    EXPECT_NE(symbols.find(R"(style="font-size:12px" text-anchor="middle">most probable</text>)"), std::string::npos) << symbols;
+    EXPECT_NE(symbols.find(R"(style="font-size:10px" text-anchor="middle">angular_...</text>)"), std::string::npos) << symbols;
 
     EXPECT_EQ(bar_chart({}, {{"", {}}}, {}, "", "", ""), "");
     EXPECT_EQ(bar_chart({"a", "b"}, {{"", {1e308, -1e308}}}, {}, "", "", ""), "");  // no finite value axis
@@ -521,7 +537,8 @@ TEST(FigureTexts, ShorteningCaseAndLabels) {
     EXPECT_EQ(series_label(outputs, {"P", {}}), "Orbital period (d)");
     EXPECT_EQ(series_label(outputs, {"m", 2}), "M, entry 3 (kg)");
     EXPECT_EQ(series_label(outputs, {"q", {}}), "Q");
-    EXPECT_EQ(series_label(outputs, {"T", {}}), "W" + std::string(44, 'w') + "... (K)");
+    // One word is never cut, however long.
+    EXPECT_EQ(series_label(outputs, {"T", {}}), "W" + std::string(59, 'w') + " (K)");
     EXPECT_EQ(shown_output_value(outputs, {"m", 2}), 3.0);
     EXPECT_EQ(shown_output_value(outputs, {"m", 3}), std::nullopt);
     EXPECT_EQ(strip_parenthetical(" (x)"), "");
@@ -677,7 +694,10 @@ TEST(FigureTexts, TitleNamesCutBetweenWordsAndDropNotesWhole) {
         {"observer's latitude (degrees, south negative)", 50, "deg S", "observer's latitude (degrees, south negative)"},
         {"Light-gathering ratio (D1/D2)^2", 40, "", "Light-gathering ratio (D1/D2)^2"},  // a formula, not a note
         {"Light-gathering ratio (D1/D2)^2", 20, "", "Light-gathering..."},
-        {"Supercalifragilisticexpialidocious", 10, "", "Superca..."},
+        {"Supercalifragilisticexpialidocious", 10, "", "Supercalifragilisticexpialidocious"},  // a word is never cut
+        {"magnetic energy_density of the field", 20, "", "magnetic energy_..."},  // between the parts of a symbol
+        {"X-ray luminosity", 10, "", "X-ray..."},
+        {"X-ray luminosity", 7, "", "X-..."},
     };
     for (const Case& c : cases) EXPECT_EQ(title_name(c.name, c.limit, c.axis_unit), c.title) << c.name;
     EXPECT_EQ(computed_heading("Speed of the star along the line of sight (its reflex wobble) over one whole orbit"),

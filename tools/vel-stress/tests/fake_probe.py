@@ -60,6 +60,12 @@ for raw in sys.stdin.buffer:
     elif '"manywraps"' in line:
         reply = ('{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg/>","caption":"d as jd runs from 1 to 2 (3 '
                  'solutions). d wraps round 6 times in this range; the line is broken at each wrap."}]}')
+    elif '"twoturns"' in line:
+        reply = ('{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg/>","caption":"d as nu runs from 75 to 525 deg, '
+                 'every other input as you entered it (3 solutions)."}]}')
+    elif '"eastwest"' in line:
+        reply = ('{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><text class=\\"velp-l\\" x=\\"300.0\\" '
+                 'y=\\"326\\">East longitude (deg W)</text></svg>","caption":"c"}]}')
     elif '"noarray"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED"}}'
     elif '"asked"' in line:  # an ask reply wrapping its compute answer

@@ -32,6 +32,8 @@ CASES = [
     (b'{"op":"figures","request":"nancoord"}', False, "malformed"),
     (b'{"op":"figures","request":"offcanvas"}', False, "malformed"),
     (b'{"op":"figures","request":"manywraps"}', False, "malformed"),
+    (b'{"op":"figures","request":"twoturns"}', False, "malformed"),
+    (b'{"op":"figures","request":"eastwest"}', False, "malformed"),
     (b'{"op":"figures","request":"noarray"}', False, "malformed"),
     # ask: the wrapped answer is judged, and both outcomes must agree
     (b'{"op":"ask","question":"asked"}', False, None),

@@ -65,11 +65,18 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
     const double w = std::min(0.78 * g / static_cast<double>(n), 60.0);
     const double baseline = log ? 278.0 : axis_coordinate(axis, 0.0);
     const bool use_highlight = series.size() == 1 && !highlighted.empty();
-    const std::size_t label_step = std::max<std::size_t>((categories.size() + 13) / 14, 1);
-    // Category labels are cut to the room between their neighbours as well.
-    const double label_room = g * static_cast<double>(label_step) - 6;
-    const std::size_t fitting = static_cast<std::size_t>(std::max(label_room / text_width("0", FigureFont::mono, 14), 1.0));
-    const std::size_t label_limit = std::min<std::size_t>(categories.size() < 9 ? 12 : 6, std::max<std::size_t>(fitting, 4));
+    // A category label keeps to the room between its neighbours: whole, smaller, or cut
+    // between the words or the parts of a symbol, never inside one. Labels are thinned to
+    // every second, third, ... category until each shown has room at a readable size.
+    constexpr double least_label = 10;
+    std::size_t label_step = std::max<std::size_t>((categories.size() + 13) / 14, 1);
+    auto label_room = [&] { return g * static_cast<double>(label_step) - 6; };
+    auto labels_fit = [&] {
+        for (std::size_t k = 0; k < categories.size(); k += label_step)
+            if (fit_label(categories[k], label_room(), FigureFont::mono, 14, least_label).size < least_label) return false;
+        return true;
+    };
+    while (label_step < categories.size() && !labels_fit()) ++label_step;
     for (std::size_t k = 0; k < categories.size(); ++k) {
         for (std::size_t i = 0; i < series.size(); ++i) {
             if (k >= series[i].values.size() || !series[i].values[k]) continue;
@@ -93,10 +100,13 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
                         R"(" text-anchor="middle">)" + xml_escape(fg(v)) + "</text>";
             }
         }
-        if (k % label_step == 0)
-            body += R"(<text class="velp-t" x=")" + fixed1(96 + (static_cast<double>(k) + 0.5) * g) +
-                    R"(" y="298" text-anchor="middle">)" + xml_escape(shorten_text(categories[k], label_limit)) +
-                    "</text>";
+        if (k % label_step == 0) {
+            // The class sets 14; a smaller size is the text's own style, which the sheet does not override.
+            const FittedLabel label = fit_label(categories[k], label_room(), FigureFont::mono, 14, least_label);
+            body += R"(<text class="velp-t" x=")" + fixed1(96 + (static_cast<double>(k) + 0.5) * g) + R"(" y="298")" +
+                    (label.size == 14 ? std::string() : R"( style="font-size:)" + short_number(label.size) + R"(px")") +
+                    R"( text-anchor="middle">)" + xml_escape(label.text) + "</text>";
+        }
     }
     if (series.size() > 1) {
         std::vector<LegendEntry> entries;
@@ -167,10 +177,16 @@ std::string cell_grid(const std::vector<std::vector<double>>& rows, const std::v
             }
         }
     const std::size_t row_step = std::max<std::size_t>((rows.size() + 15) / 16, 1);
-    for (std::size_t i = 0; i < row_labels.size() && i < rows.size(); i += row_step)
+    for (std::size_t i = 0; i < row_labels.size() && i < rows.size(); i += row_step) {
+        // Left of the grid, as far as the canvas's margin, at the size the class gives it
+        // (13) or, when it must be written smaller, at its own.
+        const FittedLabel label = fit_label(row_labels[i], x0 - 5 - 4, FigureFont::sans, 13, 8);
         body += R"(<text class="velp-lt" x=")" + fixed1(x0 - 5) + R"(" y=")" +
                 fixed1(52 + (static_cast<double>(i) + 0.5) * h + 4) + R"(" text-anchor="end" font-size=")" +
-                short_number(label_fs) + R"(">)" + xml_escape(shorten_text(row_labels[i], 10)) + "</text>";
+                short_number(label_fs) + R"(")" +
+                (label.size == 13 ? std::string() : R"( style="font-size:)" + short_number(label.size) + R"(px")") + ">" +
+                xml_escape(label.text) + "</text>";
+    }
     const std::size_t column_step = std::max<std::size_t>((rows[0].size() + 15) / 16, 1);
     const std::size_t limit = std::clamp<std::size_t>(static_cast<std::size_t>(std::floor(h * static_cast<double>(column_step) / 7.5)), 2, 8);
     for (std::size_t i = 0; i < column_labels.size() && i < rows[0].size(); i += column_step)
@@ -209,7 +225,7 @@ std::optional<FigureParts> side_by_side_bars(const FigureContext& fc, std::size_
     std::string listed;
     for (std::size_t i : best) {
         const SampleOutput& o = *numeric[i].first;
-        categories.push_back(shorten_text(o.symbol, 12));
+        categories.push_back(o.symbol);
         bars.values.push_back(numeric[i].second);
         if (!listed.empty()) listed += "; ";
         listed += o.symbol + " (" + (o.meaning.empty() ? o.symbol : o.meaning) + ") = " + fg(numeric[i].second);
@@ -241,7 +257,7 @@ std::optional<FigureParts> object_output_bars(const FigureContext& fc, std::size
         for (const auto& [key, value] : members) {
             auto x = json_finite(value);
             if (!x) continue;
-            categories.push_back(shorten_text(key, 10));
+            categories.push_back(key);
             bars.values.push_back(*x);
             if (!listed.empty()) listed += ", ";
             listed += key + " " + fg(*x);

@@ -4,8 +4,11 @@
 // effect first.
 #include "figures/figures.hpp"
 
+#include "engine/units.hpp"
+
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vel {
 namespace {
@@ -44,10 +47,25 @@ void text_candidates(const std::string& text, const std::string& symbol, std::ve
         c.text = text;
         c.span_start = start;
         c.span_end = i;
-        c.label = "the number " + text.substr(start, length) + " in " + symbol + " (" + shorten_text(text, 24) + ")";
+        c.label = "the number " + text.substr(start, length) + " in " + symbol + " (" + cut_between_words(text, 24) + ")";
         out.push_back(std::move(c));
         ++found;
     }
+}
+
+// One turn in the unit text an input's value is written in, direction aside, when the input
+// is an angle: 2 pi over the unit's scale in radians (hours of angle for an input that takes
+// them). None for any other input.
+std::optional<double> turn_in(const InputInfo& info, std::string_view unit_text) {
+    const std::string_view unit = split_direction(unit_text).first;
+    if (unit.empty()) return std::nullopt;
+    const auto read = info.decl && info.decl->hours && is_hour_unit_text(unit) ? std::expected<Unit, std::string>(hour_of_angle())
+                                                                              : parse_unit_text(unit);
+    if (!read || read->offset != 0 || !(read->scale > 0)) return std::nullopt;
+    for (std::size_t slot = 0; slot < dimension_count; ++slot)
+        if (read->dim[slot] != (slot == dim_angle ? Exponent{1, 1} : Exponent{0, 1})) return std::nullopt;
+    const double turn = 2 * std::numbers::pi / read->scale;
+    return std::isfinite(turn) ? std::optional<double>(turn) : std::nullopt;
 }
 
 struct Probe {
@@ -170,6 +188,9 @@ bool probe_candidate(SampleContext& ctx, const FigureContext& fc, const Watch& w
         c.effect = effect;
         c.wide = probe.kind == 1;
         c.log = probe.kind == 2;
+        // A decade each way that would span more than a turn of an angle gives way to the
+        // plain range, held to one turn.
+        if (c.log && c.turn && 10 * c.value - c.value / 10 > *c.turn) c.log = false;
         c.walk = probe.kind == 3;
         c.step = probe.step;
         c.shown.clear();
@@ -227,6 +248,7 @@ std::vector<CandidateParam> rank_candidates(SampleContext& ctx, const FigureCont
             if (type == "number") {
                 c.written_unit = read->second;
                 c.display_unit = read->second.empty() ? info->unit : read->second;
+                c.turn = turn_in(*info, c.display_unit);
             } else {
                 if (!read->second.empty() || c.value != std::trunc(c.value) || std::fabs(c.value) > 1e15) continue;
                 c.integer = true;
@@ -312,7 +334,9 @@ std::vector<CandidateParam> rank_candidates(SampleContext& ctx, const FigureCont
             c.explicit_points = std::move(points);
             c.log = true;
         } else if (!c.integer && c.value != 0 && s <= 5) {
-            c.explicit_points = std::vector<double>{0.7 * c.value, 1.3 * c.value};
+            // Within a quarter turn each way for an angle.
+            const double d = c.turn ? std::min(0.3 * std::fabs(c.value), *c.turn / 4) : 0.3 * std::fabs(c.value);
+            c.explicit_points = std::vector<double>{c.value - d, c.value + d};
         }
         return list;
     }

@@ -98,7 +98,7 @@ std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureCo
         if (!values_differ(values)) continue;
 
         const std::string y_label = series_label(fc.outputs, shown);
-        const std::string meaning = shorten_text(figure_meaning(info->meaning), 50);
+        const std::string meaning = cut_between_words(figure_meaning(info->meaning), 50);
         const std::string name = strip_parenthetical(full_series_label(fc.outputs, shown));
         const std::string name_unit = shown.entry ? std::string() : output_unit(fc.outputs, shown.symbol);
         std::string body = bar_chart_single(info->choices, BarSeries{"", values}, highlighted, capitalize_first(meaning),

@@ -172,6 +172,10 @@ struct CandidateParam {
     bool log = false;
     bool walk = false;
     double effect = 0.0;  // set by probing; orders the list
+    // One turn in the unit the values are swept in (360 for degrees, 24 for hours of angle),
+    // for an angle input: a sweep spans at most one, for the angle one more turn round is the
+    // same direction again.
+    std::optional<double> turn;
 };
 
 // What every figure kind reads of a solved answer: its outputs, the outputs plotted on a
@@ -251,6 +255,22 @@ double text_width(std::string_view text, FigureFont font, double size);
 // The text as it fits in `width` units: whole, or cut after a word with "...", never
 // inside a number.
 std::string fit_words(std::string_view text, double width, FigureFont font, double size);
+
+// The longest head of `text` that ends between two words (at a blank, or after the "_" or
+// "-" that joins the parts of a symbol or of a compound word, which it keeps) and that,
+// followed by "...", `fits`; none when no head does.
+std::optional<std::string> head_between_words(std::string_view text, const std::function<bool(std::string_view)>& fits);
+// `text` in at most `limit` characters: whole, or cut between words with "..."; a text whose
+// first word alone is too long comes back whole, for a word is never cut.
+std::string cut_between_words(std::string_view text, std::size_t limit);
+// A label as it is drawn in `width` units: whole at `size`, else whole at a smaller size no
+// smaller than `least`, else cut between words at `least`, else its first word (or part of a
+// symbol) whole at the size that fits it. Never cut inside a word.
+struct FittedLabel {
+    std::string text;
+    double size = 0;
+};
+FittedLabel fit_label(std::string_view text, double width, FigureFont font, double size, double least);
 
 // ---- plot frame ------------------------------------------------------------------------
 

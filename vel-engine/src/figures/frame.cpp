@@ -124,9 +124,10 @@ TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(
 constexpr double canvas_margin = 4;
 constexpr double canvas_right = 520 - canvas_margin;
 
-// An axis title cut to `limit` characters and to `room` units, with ", log scale" inside
-// its closing parenthetical (or " (log scale)") on a logarithmic axis; the note is never cut.
-std::string axis_title(std::string_view label, std::size_t limit, bool log, double room) {
+// An axis title cut to `limit` characters and to `room` units, between words, with ", log
+// scale" inside its closing parenthetical (or " (log scale)") on a logarithmic axis; the note
+// is never cut. A title whose first word alone is wider than the room is written smaller.
+FittedLabel axis_title(std::string_view label, std::size_t limit, bool log, double room) {
     std::string name(label), close;
     if (log) {
         if (name.ends_with(')')) {
@@ -136,12 +137,25 @@ std::string axis_title(std::string_view label, std::size_t limit, bool log, doub
             close = " (log scale)";
         }
     }
-    std::string text = shorten_text(name, limit);
+    std::string text = cut_between_words(name, limit);
     const double w = text_width(close, FigureFont::bold, 15);
-    text = fit_words(text, room - w, FigureFont::bold, 15);
+    double size = 15;
+    if (text_width(text, FigureFont::bold, 15) > room - w) {
+        if (auto head = head_between_words(text, [&](std::string_view h) { return text_width(h, FigureFont::bold, 15) <= room - w; })) {
+            text = *head;
+        } else {
+            const double whole = text_width(text + close, FigureFont::bold, 1);
+            size = whole > 0 ? std::min(15.0, std::floor(room / whole * 2) / 2) : 15;
+        }
+    }
     // A cut that removed the opening parenthesis of the merged note gives it back its own.
     if (log && close.starts_with(",") && text.find('(') == std::string::npos) close = " (log scale)";
-    return text + close;
+    return {text + close, size};
+}
+
+// The style of a title written smaller than its class's 15.
+std::string title_style(double size) {
+    return size == 15 ? std::string() : R"( style="font-size:)" + short_number(size) + R"(px")";
 }
 
 double widest_label(const TickTexts& t) {
@@ -223,13 +237,13 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
             body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
     }
     double title_x = 16;
-    std::string y_title;  // the y axis title as drawn, once it is made
+    FittedLabel y_title;  // the y axis title as drawn, once it is made
     if (y) {
         const std::vector<double> ticks = axis_ticks(*y);
         // The base written once above the axis ends at x = 90 and may reach over the title's
         // column when the title is short enough to keep below it.
         y_title = axis_title(y_label, 34, y->log, 340 - 2 * canvas_margin);
-        const double title_length = y_label.empty() ? 0 : text_width(y_title, FigureFont::bold, 15);
+        const double title_length = y_label.empty() ? 0 : text_width(y_title.text, FigureFont::bold, y_title.size);
         const double base_room = 161 - title_length / 2 >= 40 ? 90 - canvas_margin : y_label_room;
         const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
             return widest_label(t) <= y_label_room && (t.base.empty() || tick_width(t.base) <= base_room);
@@ -249,19 +263,20 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
     body += R"(<rect class="velp-f" x="96" y="44" width="408" height="234"/>)";
     if (!x_label.empty()) {
         // Centred under the plot while it fits, else moved left to stay on the canvas.
-        const std::string text = axis_title(x_label, 62, x && x->log, 520 - 2 * canvas_margin);
-        const double w = text_width(text, FigureFont::bold, 15);
+        const FittedLabel title = axis_title(x_label, 62, x && x->log, 520 - 2 * canvas_margin);
+        const double w = text_width(title.text, FigureFont::bold, title.size);
         const double cx = std::max(std::min(300.0, canvas_right - w / 2), canvas_margin + w / 2);
-        body += R"(<text class="velp-l" x=")" + fixed1(cx) + R"(" y="326" text-anchor="middle">)" + xml_escape(text) +
-                "</text>";
+        body += R"(<text class="velp-l" x=")" + fixed1(cx) + R"(" y="326")" + title_style(title.size) +
+                R"( text-anchor="middle">)" + xml_escape(title.text) + "</text>";
     }
     if (!y_label.empty()) {
         // Centred on the plot's height while it fits, else moved down to stay on the canvas.
-        const std::string text = y ? y_title : axis_title(y_label, 34, false, 340 - 2 * canvas_margin);
-        const double w = text_width(text, FigureFont::bold, 15);
+        const FittedLabel title = y ? y_title : axis_title(y_label, 34, false, 340 - 2 * canvas_margin);
+        const double w = text_width(title.text, FigureFont::bold, title.size);
         const double cy = std::max(161.0, canvas_margin + w / 2);
         body += R"x(<text class="velp-l" transform="translate()x" + (title_x == 16 ? std::string("16") : fixed1(title_x)) +
-                "," + fixed1(cy) + R"x() rotate(-90)" text-anchor="middle">)x" + xml_escape(text) + "</text>";
+                "," + fixed1(cy) + R"x() rotate(-90)")x" + title_style(title.size) + R"x( text-anchor="middle">)x" +
+                xml_escape(title.text) + "</text>";
     }
     plot_heading(body, heading);
 }
@@ -272,7 +287,7 @@ double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, d
     for (std::size_t k = entries.size(); k-- > 0 && drawn < 4;) {
         const LegendEntry& e = entries[k];
         if (e.label.empty()) continue;
-        const std::string text = shorten_text(e.label, 22);
+        const std::string text = cut_between_words(e.label, 22);
         // A swatch of 12, 4 to the text, the text as wide as it is drawn, 6 to the next entry;
         // an entry that would leave the canvas is not drawn.
         const double next = cursor - (text_width(text, FigureFont::sans, 13) + 22);
@@ -290,7 +305,7 @@ bool legend_fits(const std::vector<LegendEntry>& entries, double right) {
     int drawn = 0;
     for (std::size_t k = entries.size(); k-- > 0 && drawn < 4;) {
         if (entries[k].label.empty()) continue;
-        cursor -= text_width(shorten_text(entries[k].label, 22), FigureFont::sans, 13) + 22;
+        cursor -= text_width(cut_between_words(entries[k].label, 22), FigureFont::sans, 13) + 22;
         ++drawn;
     }
     return cursor >= canvas_margin;

@@ -218,7 +218,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             for (std::size_t k = 0; k < m; ++k) {
                 body += R"(<rect class=")" + key[k].cls + R"(" x="104" y=")" + fixed1(y - 9) +
                         R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
-                        xml_escape(shorten_text(key[k].label, 40)) + "</text>";
+                        xml_escape(cut_between_words(key[k].label, 40)) + "</text>";
                 y += 16;
             }
             key.clear();

@@ -144,7 +144,7 @@ std::string typed_text(const std::string& text) {
     if (read && read->second.empty()) return float_text_short(read->first);
     if (read && char_count(read->second) <= 24 && parse_unit_text(split_direction(read->second).first))
         return float_text_short(read->first) + " " + read->second;
-    return shorten_text(text, 28);
+    return cut_between_words(text, 28);
 }
 
 std::vector<InputInfo> input_infos(const Model& model, std::string_view key) {

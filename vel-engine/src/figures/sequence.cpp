@@ -130,7 +130,7 @@ FigureParts entry_form(const FigureContext& fc, const std::vector<Sequence>& seq
         if (!o.value.is_array() || o.value.items().size() != n) continue;
         if (!std::all_of(o.value.items().begin(), o.value.items().end(), [](const Json& e) { return e.is_string(); }))
             continue;
-        for (const Json& e : o.value.items()) categories.push_back(shorten_text(e.as_string(), 10));
+        for (const Json& e : o.value.items()) categories.push_back(e.as_string());
         break;
     }
     if (categories.empty())

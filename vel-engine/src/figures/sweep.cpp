@@ -4,12 +4,15 @@
 // values that would take too long are left out; the caption counts both.
 #include "figures/figures.hpp"
 
+#include "engine/units.hpp"
+
 #include "num/num.hpp"
 #include "num/text.hpp"
 #include "runtime/runtime.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -27,11 +30,29 @@ std::uint64_t to_count(double x) {
 
 double tolerance_of(double u) { return std::max(std::fabs(u), 1e-300) * 1e-12; }
 
+// How a plotted output runs between two neighbouring samples.
+enum class Step {
+    apart,    // one of the two has no value: the line has a gap there anyway
+    follows,  // the output runs from one to the other as the samples beside them run
+    wraps,    // it turns over once from one end of its range to the other, as an angle does
+    open,     // the two samples cannot tell how it runs between them
+};
+
+// How fast a plotted output changes at a sample, per unit of the swept input, with what the
+// rounding of the answers it is read from may leave wrong in it.
+struct Rate {
+    double value = 0.0;
+    double noise = 0.0;
+};
+
 struct SweepPoint {
     std::vector<std::optional<double>> values;
     double x = 0.0;
     std::optional<std::string> category;
     bool beyond = false;  // a half-way sample that ran off far beyond the output's range: beside a pole
+    bool rated = false;   // the rates below were asked for
+    std::vector<std::optional<Rate>> rates;  // per plotted output
+    std::vector<Step> next;  // per plotted output read by its rate: the step to the following sample
     bool valid() const {
         return category.has_value() || std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); });
     }
@@ -158,14 +179,6 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
     return true;
 }
 
-// How a plotted output runs between two neighbouring samples.
-enum class Step {
-    apart,    // one of the two has no value: the line has a gap there anyway
-    follows,  // the output runs from one to the other as the samples beside them run
-    wraps,    // it turns over once from one end of its range to the other, as an angle does
-    open,     // the two samples cannot tell how it runs between them
-};
-
 // Reads every step between neighbouring samples of one plotted output from its own change.
 // A step wraps when its wrapped difference runs the way the output runs on both sides: a
 // cliff across most of the range, from its outer quarter at one end to the outer quarter at
@@ -288,6 +301,69 @@ std::vector<Step> read_steps(const std::vector<double>& xs, const std::vector<st
     return steps;
 }
 
+// The range a plotted output's values span; 0 when they span none.
+double value_range(const std::vector<std::optional<double>>& ys) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const auto& y : ys)
+        if (y && std::isfinite(*y)) {
+            lo = std::min(lo, *y);
+            hi = std::max(hi, *y);
+        }
+    return hi > lo && std::isfinite(hi - lo) ? hi - lo : 0;
+}
+
+// Reads every step between neighbouring samples of one plotted output from the output's own
+// rate at both ends, as the capability gives it a hair beyond each sample, against `range`,
+// the range the output was seen to span (on a linear scale, the one a turning output is
+// drawn on). A step the rates say may carry the
+// output over more than a quarter of that range is open: an output that turns over (an
+// angle, a time of day) may have turned over once, many times or not at all between the
+// samples, and samples spaced evenly across many turns show a smooth curve that is not the
+// output's (they alias it). Within that bound a step follows when its change agrees with
+// the change the two rates give; it wraps when it runs more than half the range against
+// them, which within the bound only a single turn can do. Anything else is open, and so is a
+// step without its rates. `aliased` is set when some step, at the least rate its rounding
+// allows, carries the output over twice the range it showed: the samples cannot be following it.
+std::vector<Step> rate_steps(const std::vector<double>& xs, const std::vector<std::optional<double>>& ys,
+                             const std::vector<std::optional<Rate>>& rates, const std::vector<bool>& beyond, double range,
+                             bool& aliased) {
+    const std::size_t n = ys.size();
+    std::vector<Step> steps(n > 0 ? n - 1 : 0, Step::apart);
+    auto present = [&](std::size_t i) { return ys[i] && std::isfinite(*ys[i]); };
+    auto rate = [&](std::size_t i) -> std::optional<Rate> { return i < rates.size() ? rates[i] : std::nullopt; };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!present(i) || !present(i + 1) || !(xs[i + 1] > xs[i])) continue;
+        if (!(range > 0)) {
+            steps[i] = Step::follows;
+            continue;
+        }
+        const auto a = rate(i), b = rate(i + 1);
+        const bool ran_off = (i < beyond.size() && beyond[i]) || (i + 1 < beyond.size() && beyond[i + 1]);
+        if (!a || !b || ran_off) {
+            steps[i] = Step::open;
+            continue;
+        }
+        const double width = xs[i + 1] - xs[i];
+        const double most = std::max(std::fabs(a->value), std::fabs(b->value)) * width;
+        const double least = std::max({std::fabs(a->value) - a->noise, std::fabs(b->value) - b->noise, 0.0}) * width;
+        const double rounding = (a->noise + b->noise) * width + 1e-12 * range;
+        if (least > 2 * range) aliased = true;
+        if (!(least <= range / 4)) {
+            steps[i] = Step::open;
+            continue;
+        }
+        const double expected = (a->value + b->value) / 2 * width;
+        const double change = *ys[i + 1] - *ys[i];
+        if (std::fabs(change - expected) <= most / 4 + rounding)
+            steps[i] = Step::follows;
+        else if (std::fabs(change) >= range / 2 && change * expected < 0 && std::fabs(expected) > rounding)
+            steps[i] = Step::wraps;
+        else
+            steps[i] = Step::open;
+    }
+    return steps;
+}
+
 // Values evenly spread over lo..hi (whole numbers for an integer parameter), the user's own
 // among them.
 std::vector<double> narrowed_grid(double lo, double hi, std::size_t n, const CandidateParam& c) {
@@ -399,6 +475,22 @@ std::pair<double, double> sweep_range(const CandidateParam& c) {
         lo = -1;
         hi = 1;
     }
+    // An angle is swept over one turn at most: from 0 when the value lies within the first
+    // turn, else from half a turn below 0 when it lies within half a turn of 0, else centred
+    // on the value.
+    if (c.turn && *c.turn > 0 && hi - lo > *c.turn) {
+        const double t = *c.turn;
+        if (v >= 0 && v <= t) {
+            lo = 0;
+            hi = t;
+        } else if (v >= -t / 2 && v <= t / 2) {
+            lo = -t / 2;
+            hi = t / 2;
+        } else {
+            lo = v - t / 2;
+            hi = v + t / 2;
+        }
+    }
     if (c.lower && !std::isnan(*c.lower)) lo = std::max(lo, *c.lower);
     if (c.upper && !std::isnan(*c.upper)) hi = std::min(hi, *c.upper);
     if (lo >= hi) hi = lo + (c.integer ? 4 : 1);
@@ -467,7 +559,68 @@ std::string param_label(const CandidateParam& c) {
     return c.symbol;
 }
 
-std::string input_name(const CandidateParam& c) {
+namespace {
+
+// A name whose values are written with a direction ("74 deg W") names the direction they
+// count in: "east longitude" written in deg W is the west longitude. A note of the sign the
+// input takes without a direction ("positive west of the meridian", "south negative") does
+// not hold for values that carry one, and is left out.
+std::string directed_name(const std::string& name, std::string_view unit) {
+    const std::string_view direction = split_direction(unit).second;
+    const char letter = direction.empty() ? 0 : direction_letter(direction);
+    if (!letter) return name;
+    static constexpr std::pair<char, std::string_view> words[] = {{'E', "east"}, {'W', "west"}, {'N', "north"}, {'S', "south"}};
+    static constexpr std::pair<char, char> opposite[] = {{'E', 'W'}, {'W', 'E'}, {'N', 'S'}, {'S', 'N'}};
+    auto lower = [](std::string_view t) {
+        std::string out(t);
+        for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return out;
+    };
+    std::string text = name;
+    // The closing note, item by item.
+    if (text.ends_with(')')) {
+        const std::size_t open = text.rfind(" (");
+        if (open != std::string::npos) {
+            const std::string inner = text.substr(open + 2, text.size() - open - 3);
+            std::string kept;
+            std::size_t from = 0;
+            while (from <= inner.size()) {
+                std::size_t at = inner.find_first_of(";,", from);
+                if (at == std::string::npos) at = inner.size();
+                const std::string item = inner.substr(from, at - from);
+                const std::string l = lower(item);
+                if (l.find("positive") == std::string::npos && l.find("negative") == std::string::npos)
+                    kept += (kept.empty() ? "" : inner.substr(from - 1, 1) + " ") + std::string(trim_white_space(item));
+                from = at + 1;
+            }
+            text = text.substr(0, open) + (kept.empty() ? std::string() : " (" + kept + ")");
+        }
+    }
+    char other = 0;
+    for (const auto& [a, b] : opposite)
+        if (a == letter) other = b;
+    std::string_view own_word, other_word;
+    for (const auto& [l, w] : words) {
+        if (l == letter) own_word = w;
+        if (l == other) other_word = w;
+    }
+    auto letter_at = [&](std::size_t k) { return k < text.size() && std::isalpha(static_cast<unsigned char>(text[k])); };
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if ((i == 0 || !letter_at(i - 1)) && !letter_at(i + other_word.size()) && lower(text.substr(i, other_word.size())) == other_word) {
+            std::string word(own_word);
+            if (std::isupper(static_cast<unsigned char>(text[i]))) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            out += word;
+            i += other_word.size();
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+// The input's meaning, without the unit it names when the values are drawn in another.
+std::string named_in_unit(const CandidateParam& c) {
     if (!unit_shown(c.display_unit)) return c.label;
     // A meaning that names its unit ("Hubble constant in km/s/Mpc") keeps it when the values
     // are drawn in that unit and drops it when they are drawn in another one the user typed.
@@ -477,6 +630,10 @@ std::string input_name(const CandidateParam& c) {
     if (named == c.display_unit || named.find(' ') != std::string::npos || !parse_unit(named)) return c.label;
     return c.label.substr(0, at);
 }
+
+}  // namespace
+
+std::string input_name(const CandidateParam& c) { return directed_name(named_in_unit(c), c.display_unit); }
 
 std::string param_axis_label(const CandidateParam& c) {
     const std::string name = input_name(c);
@@ -535,6 +692,93 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             }));
         }
         return most;
+    };
+    // Each plotted output's values over the samples, and the range they span.
+    auto values_of = [&](const std::vector<SweepPoint>& pts, std::size_t k) {
+        std::vector<std::optional<double>> ys;
+        for (const SweepPoint& p : pts) ys.push_back(k < p.values.size() ? p.values[k] : std::nullopt);
+        return ys;
+    };
+    auto spans_of = [&](const std::vector<SweepPoint>& pts) {
+        std::vector<double> spans;
+        for (std::size_t k = 0; k < c.shown.size(); ++k) spans.push_back(value_range(values_of(pts, k)));
+        return spans;
+    };
+    // The rates of the plotted outputs at a sample, from the capability solved a hair beyond
+    // it (before it, where a bound leaves no room or an output jumps by more than an eighth
+    // of `spans` within the hair, as at a wrap). The hair is 2^-30 of the larger of the
+    // sample's magnitude and `width`, the width of the sweep: wide enough that answers
+    // rounded to 12 digits still show the change, narrow enough that no output turns over
+    // within it at any pace a sweep could follow.
+    auto measure_rate = [&](SweepPoint& p, const std::vector<double>& spans, double width) {
+        if (p.rated) return;
+        p.rated = true;
+        p.rates.assign(c.shown.size(), std::nullopt);
+        if (!p.valid()) return;
+        const double hair = std::ldexp(std::max(std::fabs(p.x), std::fabs(width)), -30);
+        if (!(hair > 0) || !std::isfinite(hair)) return;
+        std::size_t settled = 0;
+        for (const double side : {1.0, -1.0}) {
+            const double x = p.x + side * hair;
+            if ((c.lower && x < *c.lower) || (c.upper && x > *c.upper) || (c.log && !(x > 0)) || x == p.x) continue;
+            if (settled == c.shown.size() || sample_refused(ctx)) break;
+            auto answer = eval_sample(ctx, sample_inputs(x, *fc.user_inputs, c));
+            if (!answer) continue;
+            const SampleOutputs outputs = sample_outputs(*ctx.model, ctx.key, *answer);
+            for (std::size_t k = 0; k < c.shown.size(); ++k) {
+                if (p.rates[k] || k >= p.values.size() || !p.values[k]) continue;
+                const std::optional<double> y = shown_output_value(outputs, c.shown[k]);
+                if (!y) continue;
+                const double dy = *y - *p.values[k];
+                if (k < spans.size() && spans[k] > 0 && std::fabs(dy) > spans[k] / 8) continue;
+                const double dx = x - p.x;
+                p.rates[k] = Rate{dy / dx, 1e-11 * std::max(std::fabs(*y), std::fabs(*p.values[k])) / std::fabs(dx)};
+                ++settled;
+            }
+        }
+    };
+    // The user's own point with its rates, measured once: every narrower sweep is held to them.
+    std::optional<SweepPoint> user_point;
+    auto user_rates = [&](const std::vector<SweepPoint>& pts) -> const SweepPoint& {
+        if (!user_point) {
+            user_point = point_from(fc.outputs, c, u);
+            double lo = u, hi = u;
+            for (const SweepPoint& p : pts) {
+                lo = std::min(lo, p.x);
+                hi = std::max(hi, p.x);
+            }
+            measure_rate(*user_point, spans_of(pts), hi - lo);
+        }
+        return *user_point;
+    };
+    // How many times narrower the sweep must be for the user's own rates to let every output
+    // move under a quarter of the range it spans between the user's point and the samples
+    // beside it: 1 when it need not be.
+    auto rate_narrowing = [&](const std::vector<SweepPoint>& pts) {
+        const auto at = std::find_if(pts.begin(), pts.end(), [&](const SweepPoint& p) { return p.x == u; });
+        if (at == pts.end() || c.shown.empty()) return 1.0;
+        const std::size_t iu = static_cast<std::size_t>(at - pts.begin());
+        double gap = 0;
+        for (std::size_t j = iu + 1; j < pts.size(); ++j)
+            if (pts[j].valid()) {
+                gap = std::max(gap, pts[j].x - u);
+                break;
+            }
+        for (std::size_t j = iu; j-- > 0;)
+            if (pts[j].valid()) {
+                gap = std::max(gap, u - pts[j].x);
+                break;
+            }
+        const SweepPoint& own = user_rates(pts);
+        double factor = 1;
+        for (std::size_t k = 0; k < c.shown.size(); ++k) {
+            if (k >= own.rates.size() || !own.rates[k] || !own.values[k]) continue;
+            const double range = value_range(values_of(pts, k));
+            if (!(range > 0)) continue;
+            const double moves = std::max(std::fabs(own.rates[k]->value) - own.rates[k]->noise, 0.0) * gap;
+            if (moves > range / 4) factor = std::max(factor, std::ceil(8 * moves / range));
+        }
+        return std::isfinite(factor) ? factor : 1e300;
     };
     bool joined = true;  // whether neighbouring samples may be joined by a line
     // A parameter that takes every value between two samples (not a whole number, not the
@@ -656,6 +900,219 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         }
     };
 
+    // The plotted outputs whose steps are read from their rates, the read itself kept in each
+    // sample's `next`.
+    std::vector<bool> rate_read(c.shown.size(), false);
+    // Where a plotted output turns over, or may, between the samples, the samples alone cannot
+    // tell how often: spaced evenly across many turns they alias it. Such an output (one whose
+    // samples show a wrap or leave a step open, or whose rate at the user's point or at either
+    // end of the sweep carries it over a quarter of its range within a step) has its rate
+    // measured at every sample and every step read from the rates (rate_steps). Where the
+    // output does turn over, the steps nearest the user's point that the rates leave open are
+    // sampled again half way, and the sweep is then drawn only over the samples around the
+    // user's point that every step between them follows, so that the wraps its caption counts
+    // are all the output makes there. Fewer than eight samples there, and the sweep is taken
+    // again over a range narrow enough, at the user's own rate, for each step to move under an
+    // eighth of the output's range; when even that cannot be followed, the samples are drawn
+    // as points, not joined.
+    auto follow_rates = [&] {
+        auto user_index = [&]() -> std::optional<std::size_t> {
+            const auto at = std::find_if(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == u; });
+            if (at == points.end()) return std::nullopt;
+            return static_cast<std::size_t>(at - points.begin());
+        };
+        if (c.shown.empty() || !user_index()) return;
+        auto width = [&] { return points.empty() ? 0.0 : points.back().x - points.front().x; };
+        auto own_rates = [&] {
+            const SweepPoint& own = user_rates(points);
+            if (auto iu = user_index()) {
+                points[*iu].rated = true;
+                points[*iu].rates = own.rates;
+                points[*iu].rates.resize(c.shown.size());
+            }
+        };
+        // The wider of the steps from a sample to its neighbours with answers.
+        auto gap_beside = [&](std::size_t i) {
+            double gap = 0;
+            for (std::size_t j = i + 1; j < points.size(); ++j)
+                if (points[j].valid()) {
+                    gap = std::max(gap, points[j].x - points[i].x);
+                    break;
+                }
+            for (std::size_t j = i; j-- > 0;)
+                if (points[j].valid()) {
+                    gap = std::max(gap, points[i].x - points[j].x);
+                    break;
+                }
+            return gap;
+        };
+
+        std::vector<bool> suspect(c.shown.size(), false);
+        for (std::size_t k = 0; k < c.shown.size(); ++k) {
+            std::vector<double> xs;
+            for (const SweepPoint& p : points) xs.push_back(axis_position(p.x, c.log));
+            const std::vector<Step> steps = read_steps(xs, values_of(points, k));
+            suspect[k] = std::any_of(steps.begin(), steps.end(), [](Step s) { return s == Step::wraps || s == Step::open; });
+        }
+        own_rates();
+        {
+            std::vector<double> spans = spans_of(points);
+            std::vector<std::size_t> probed{*user_index()};
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (points[i].valid()) {
+                    probed.push_back(i);
+                    break;
+                }
+            for (std::size_t i = points.size(); i-- > 0;)
+                if (points[i].valid()) {
+                    probed.push_back(i);
+                    break;
+                }
+            for (std::size_t i : probed) {
+                measure_rate(points[i], spans, width());
+                const double gap = gap_beside(i);
+                for (std::size_t k = 0; k < c.shown.size(); ++k) {
+                    const SweepPoint& p = points[i];
+                    if (k >= p.rates.size() || !p.rates[k] || !p.values[k]) continue;
+                    const double range = value_range(values_of(points, k));
+                    if (range > 0 && std::max(std::fabs(p.rates[k]->value) - p.rates[k]->noise, 0.0) * gap > range / 4)
+                        suspect[k] = true;
+                }
+            }
+        }
+        if (std::none_of(suspect.begin(), suspect.end(), [](bool s) { return s; })) return;
+
+        std::vector<std::vector<Step>> steps(c.shown.size());
+        std::vector<bool> wrapping(c.shown.size(), false);
+        auto measure_all = [&] {
+            const std::vector<double> spans = spans_of(points);
+            const double w = width();
+            for (SweepPoint& p : points) measure_rate(p, spans, w);
+        };
+        auto classify = [&] {
+            std::vector<double> xs;
+            std::vector<bool> beyond;
+            for (const SweepPoint& p : points) {
+                xs.push_back(p.x);
+                beyond.push_back(p.beyond);
+            }
+            for (std::size_t k = 0; k < c.shown.size(); ++k) {
+                if (!suspect[k]) continue;
+                const std::vector<std::optional<double>> ys = values_of(points, k);
+                std::vector<std::optional<Rate>> rates;
+                for (const SweepPoint& p : points) rates.push_back(k < p.rates.size() ? p.rates[k] : std::nullopt);
+                bool aliased = false;
+                steps[k] = rate_steps(xs, ys, rates, beyond, value_range(ys), aliased);
+                wrapping[k] = aliased || std::any_of(steps[k].begin(), steps[k].end(), [](Step s) { return s == Step::wraps; });
+            }
+        };
+        auto settled_step = [](Step s) { return s != Step::open; };
+        // The first step on each side of the user's point that some turning output leaves open.
+        auto nearest_open = [&](std::size_t iu, int side) -> std::optional<std::size_t> {
+            for (std::size_t i = side > 0 ? iu : iu - 1; side > 0 ? i + 1 < points.size() : i < iu; side > 0 ? ++i : --i)
+                for (std::size_t k = 0; k < c.shown.size(); ++k)
+                    if (wrapping[k] && i < steps[k].size() && !settled_step(steps[k][i])) return i;
+            return std::nullopt;
+        };
+        auto bisect_near_user = [&] {
+            std::uint64_t share = std::min<std::uint64_t>(std::max<std::size_t>(n, 24), samples_left(ctx) / 2);
+            bool sides[2] = {true, true};
+            while (share >= 2 && (sides[0] || sides[1]) && !sample_refused(ctx)) {
+                for (int s = 0; s < 2 && share >= 2; ++s) {
+                    const std::optional<std::size_t> iu = user_index();
+                    if (!sides[s] || !iu) continue;
+                    const std::optional<std::size_t> i = nearest_open(*iu, s == 0 ? 1 : -1);
+                    if (!i) {
+                        sides[s] = false;
+                        continue;
+                    }
+                    const double a = points[*i].x, b = points[*i + 1].x;
+                    const double half = between(a, b, 0.5, c.log);
+                    const double w = width();
+                    if (!(half > a && half < b) || !(b - a > 1e-9 * w) ||
+                        std::find(too_long.begin(), too_long.end(), half) != too_long.end()) {
+                        sides[s] = false;
+                        continue;
+                    }
+                    const std::vector<double> spans = spans_of(points);
+                    const std::size_t before = points.size();
+                    evaluate(half);
+                    share -= 1;
+                    if (points.size() == before) {
+                        sides[s] = false;
+                        continue;
+                    }
+                    measure_rate(points.back(), spans, w);
+                    share -= std::min<std::uint64_t>(share, 1);
+                    sort_points(points);
+                    classify();
+                }
+            }
+        };
+        // Drops every sample outside the stretch around the user's point that every turning
+        // output follows; the samples left, with the steps between them kept in `next`.
+        auto crop = [&] {
+            const std::size_t iu = *user_index();
+            auto followed = [&](std::size_t i) {
+                for (std::size_t k = 0; k < c.shown.size(); ++k)
+                    if (wrapping[k] && i < steps[k].size() && !settled_step(steps[k][i])) return false;
+                return true;
+            };
+            std::size_t first = iu, last = iu;
+            while (first > 0 && followed(first - 1)) --first;
+            while (last + 1 < points.size() && followed(last)) ++last;
+            for (std::size_t i = first; i <= last; ++i) {
+                points[i].next.assign(c.shown.size(), Step::apart);
+                for (std::size_t k = 0; k < c.shown.size(); ++k)
+                    if (wrapping[k] && i < steps[k].size()) points[i].next[k] = steps[k][i];
+            }
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(last + 1), points.end());
+            points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(first));
+        };
+
+        measure_all();
+        classify();
+        if (std::none_of(wrapping.begin(), wrapping.end(), [](bool w) { return w; })) return;
+        bisect_near_user();
+        const double swept = width();
+        crop();
+        if (valid_count() < 8) {
+            // At the user's own rate, a range over which each of the grid's steps moves every
+            // turning output under an eighth of the range it spans.
+            const std::size_t m = std::max<std::size_t>(grid.size(), 3);
+            const SweepPoint& own = user_rates(points);
+            double span = std::numeric_limits<double>::infinity();
+            const std::vector<double> spans = spans_of(points);
+            for (std::size_t k = 0; k < c.shown.size(); ++k)
+                if (wrapping[k] && k < own.rates.size() && own.rates[k] && std::fabs(own.rates[k]->value) > 0 && spans[k] > 0)
+                    span = std::min(span, static_cast<double>(m - 1) * spans[k] / (8 * std::fabs(own.rates[k]->value)));
+            // Narrower than the sweep was, at least by half.
+            span = std::min(span, swept / 2);
+            if (!std::isfinite(span)) span = swept / 2;
+            double lo = u - span / 2, hi = u + span / 2;
+            if (c.lower && lo < *c.lower) lo = *c.lower;
+            if (c.upper && hi > *c.upper) hi = *c.upper;
+            const std::vector<double> narrow = lo < hi ? narrowed_grid(lo, hi, m, c) : std::vector<double>{};
+            if (!narrow.empty() && samples_left(ctx) >= 2 * narrow.size() + 2) {
+                points.clear();
+                too_long.clear();
+                pass(narrow);
+                own_rates();
+                measure_all();
+                std::fill(suspect.begin(), suspect.end(), false);
+                for (std::size_t k = 0; k < c.shown.size(); ++k) suspect[k] = wrapping[k];
+                classify();
+                bisect_near_user();
+                crop();
+            }
+        }
+        if (valid_count() < 3) {
+            joined = false;
+            return;
+        }
+        for (std::size_t k = 0; k < c.shown.size(); ++k) rate_read[k] = wrapping[k];
+    };
+
     if (!grid.empty()) {
         pass(grid);
         const std::size_t valid = valid_count();
@@ -707,12 +1164,17 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         if (!c.step && !c.explicit_points) {
             double lo = grid.front(), hi = grid.back();
             const std::size_t m = std::max<std::size_t>(grid.size(), 3);
-            bool followed = !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+            // The user's own rates come first: samples taken across many turns of an output
+            // can look as smooth as samples that follow it.
+            double by_rate = rate_narrowing(points);
+            bool followed = by_rate <= 1 && !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
             std::size_t wraps = followed ? most_wraps(points) : 0;
             auto dense = [&] { return valid_count() >= 4 * (wraps + 1); };
             for (int round = 0; round < 8 && !(followed && dense()); ++round) {
                 double factor = 30;
-                if (followed) {
+                if (by_rate > 1) {
+                    factor = by_rate;
+                } else if (followed) {
                     const double room = static_cast<double>(valid_count()) / 4 - 1;
                     factor = room >= 1 ? std::max(2.0, std::ceil(1.5 * static_cast<double>(wraps) / room)) : 30;
                 }
@@ -727,12 +1189,14 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 points.clear();
                 too_long.clear();
                 pass(narrow);
-                followed = !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+                by_rate = rate_narrowing(points);
+                followed = by_rate <= 1 && !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
                 wraps = followed ? most_wraps(points) : 0;
             }
             joined = followed && dense();
         }
         if (continuous) refine();
+        if (continuous && joined) follow_rates();
     }
 
     std::vector<const SweepPoint*> valid;
@@ -790,7 +1254,14 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 ys.push_back(k < p->values.size() ? p->values[k] : std::nullopt);
                 beyond.push_back(p->beyond);
             }
-            const std::vector<Step> steps = joined ? read_steps(xs, ys, settled, beyond, true) : std::vector<Step>{};
+            std::vector<Step> steps;
+            if (joined && rate_read[k]) {
+                // Read from the rates; kept is a run of neighbouring samples.
+                for (std::size_t i = 0; i + 1 < kept.size(); ++i)
+                    steps.push_back(k < kept[i]->next.size() ? kept[i]->next[k] : Step::open);
+            } else if (joined) {
+                steps = read_steps(xs, ys, settled, beyond, true);
+            }
             std::size_t present = 0, wraps = 0;
             std::vector<LineBreak> open;
             for (std::size_t i = 0; i < kept.size(); ++i) {

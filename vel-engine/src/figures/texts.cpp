@@ -434,23 +434,9 @@ bool note_contradicts(std::string_view note, std::string_view axis_unit) {
     return false;
 }
 
-// The first `limit` characters of t, ending after a whole word, then "..."; a text that is
-// one long word is cut by characters.
-std::string cut_after_word(std::string_view t, std::size_t limit) {
-    if (char_count(t) <= limit) return std::string(t);
-    const std::size_t keep = limit >= 3 ? limit - 3 : 0;
-    std::size_t cut = 0;
-    for (std::size_t k = 0; k < keep && cut < t.size(); ++k) next_char(t, cut);
-    if (cut < t.size() && t[cut] != ' ') {
-        const std::size_t blank = cut == 0 ? std::string_view::npos : t.rfind(' ', cut - 1);
-        if (blank == std::string_view::npos || blank == 0) return shorten_text(t, limit);
-        cut = blank;
-    }
-    std::string_view head = t.substr(0, cut);
-    while (!head.empty() && std::string_view(" ,;:-(").find(head.back()) != std::string_view::npos) head.remove_suffix(1);
-    if (head.empty()) return shorten_text(t, limit);
-    return std::string(head) + "...";
-}
+// The first `limit` characters of t, ending between whole words, then "..."; a text that is
+// one long word stays whole.
+std::string cut_after_word(std::string_view t, std::size_t limit) { return cut_between_words(t, limit); }
 
 }  // namespace
 
@@ -505,22 +491,69 @@ std::optional<double> shown_output_value(const SampleOutputs& outputs, const Sho
 
 namespace vel {
 
+namespace {
+
+// Every head of `text` that ends between two words, shortest first, each followed by "...":
+// before a blank (the punctuation or sign before the blank left out with it), or after the
+// "_" or "-" that joins two parts of a symbol or of a compound word ("energy_" of
+// energy_density, "X-" of X-ray), which the head keeps.
+std::vector<std::string> heads_between_words(std::string_view text) {
+    std::vector<std::string> heads;
+    auto letter = [&](std::size_t k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        return std::isalpha(c) || c >= 0x80;
+    };
+    for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+        std::string head;
+        const char c = text[at];
+        if (c == ' ') {
+            head = std::string(text.substr(0, at));
+            while (!head.empty() && std::string_view(" ;,:=(-").find(head.back()) != std::string_view::npos) head.pop_back();
+        } else if ((c == '_' || c == '-') && letter(at - 1) && letter(at + 1)) {
+            head = std::string(text.substr(0, at + 1));
+        }
+        if (!head.empty() && (heads.empty() || heads.back() != head + "...")) heads.push_back(head + "...");
+    }
+    return heads;
+}
+
+}  // namespace
+
+std::optional<std::string> head_between_words(std::string_view text, const std::function<bool(std::string_view)>& fits) {
+    const std::vector<std::string> heads = heads_between_words(text);
+    for (std::size_t k = heads.size(); k-- > 0;)
+        if (fits(heads[k])) return heads[k];
+    return std::nullopt;
+}
+
+std::string cut_between_words(std::string_view text, std::size_t limit) {
+    if (char_count(text) <= limit) return std::string(text);
+    if (auto head = head_between_words(text, [&](std::string_view h) { return char_count(h) <= limit; })) return *head;
+    return std::string(text);
+}
+
+FittedLabel fit_label(std::string_view text, double width, FigureFont font, double size, double least) {
+    const double whole = text_width(text, font, size);
+    if (whole <= width) return {std::string(text), size};
+    // Smaller by half units, as far as `least`.
+    const double smaller = std::floor(size * width / whole * 2) / 2;
+    if (smaller >= least) return {std::string(text), smaller};
+    if (auto head = head_between_words(text, [&](std::string_view h) { return text_width(h, font, least) <= width; }))
+        return {*head, least};
+    // Not even the first word fits at `least`: it is written whole, as large as fits.
+    const std::vector<std::string> heads = heads_between_words(text);
+    std::string first = heads.empty() ? std::string(text) : heads.front();
+    const double per_unit = text_width(first, font, 1);
+    const double fitting = per_unit > 0 ? std::floor(width / per_unit * 2) / 2 : least;
+    return {std::move(first), std::clamp(fitting, 1.0, least)};
+}
+
 std::string fit_words(std::string_view text, double width, FigureFont font, double size) {
     if (text_width(text, font, size) <= width) return std::string(text);
-    // Cut at the last blank that leaves room for the dots; a number is never cut, so a
-    // text without such a blank loses its last words whole or, failing that, is cut before
-    // the number it would have split.
-    std::size_t cut = text.size();
-    while (true) {
-        const std::size_t blank = text.rfind(' ', cut == 0 ? 0 : cut - 1);
-        if (blank == std::string_view::npos || blank == 0) break;
-        std::string head(text.substr(0, blank));
-        while (!head.empty() && (head.back() == ' ' || head.back() == ';' || head.back() == ',' || head.back() == ':' ||
-                                 head.back() == '='))
-            head.pop_back();
-        if (!head.empty() && text_width(head + "...", font, size) <= width) return head + "...";
-        cut = blank;
-    }
+    // Cut between words where that leaves room for the dots; a number is never cut, so a
+    // text without such a place is cut before the number it would have split.
+    if (auto head = head_between_words(text, [&](std::string_view h) { return text_width(h, font, size) <= width; }))
+        return *head;
     std::size_t keep = 0, i = 0;
     while (i < text.size()) {
         std::size_t j = i;

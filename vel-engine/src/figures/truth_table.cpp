@@ -88,13 +88,13 @@ std::optional<FigureParts> assignment_path(SampleContext& ctx, const FigureConte
     FigureParts parts;
     parts.body = map ? draw_karnaugh_map(variables, column.rows, user_row, fc.heading)
                      : draw_truth_table(variables, {column}, user_row, fc.heading);
-    parts.title = "Truth table: " + chosen->symbol + " for every value of " + shorten_text(join_texts(variables, ", "), 40);
+    parts.title = "Truth table: " + chosen->symbol + " for every value of " + cut_between_words(join_texts(variables, ", "), 40);
     parts.caption = capitalize_first(strip_parenthetical(output_title(fc.outputs, chosen->symbol))) + " for each of the " +
                     std::to_string(rows) + " assignments of 0 and 1 to " + join_texts(variables, ", ") +
                     (map ? " (cells ordered as a Karnaugh map)" : "") + ", each computed with that assignment as " +
                     input.symbol + " and your other inputs as entered; " + std::to_string(nonzero) + " of " +
                     std::to_string(rows) + " give a nonzero value. " + (map ? "Ringed cell" : "Ringed row") +
-                    ": your " + input.symbol + " (" + shorten_text(input.text, 40) + ") gives " + chosen->symbol +
+                    ": your " + input.symbol + " (" + cut_between_words(input.text, 40) + ") gives " + chosen->symbol +
                     " = " + (user_value ? fg(*user_value) : std::string()) + ".";
     return parts;
 }
@@ -219,8 +219,8 @@ std::optional<FigureParts> formula_path(SampleContext& ctx, const FigureContext&
     FigureParts parts;
     parts.body = map ? draw_karnaugh_map(variables, columns.back().rows, ring_row, fc.heading)
                      : draw_truth_table(variables, columns, ring_row, fc.heading);
-    parts.title = "Truth table of " + shorten_text(join_texts(symbols, " and "), 30) + " over " +
-                  shorten_text(join_texts(variables, ", "), 30);
+    parts.title = "Truth table of " + cut_between_words(join_texts(symbols, " and "), 30) + " over " +
+                  cut_between_words(join_texts(variables, ", "), 30);
     std::string caption = "Every assignment of true (1) and false (0) to " + join_texts(variables, ", ") + " (" +
                           std::to_string(rows) + " " + (map ? "cells, ordered as a Karnaugh map" : "rows") +
                           "), each computed with the variables of " + join_texts(symbols, " and ") +
