@@ -737,6 +737,11 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             }
         }
     };
+    // The plotted outputs whose answers wrap by their declaration (a sidereal time, an
+    // anomaly): the ones a sweep over many of their turns can alias.
+    std::vector<bool> turns(c.shown.size(), false);
+    for (std::size_t k = 0; k < c.shown.size(); ++k)
+        turns[k] = !c.shown[k].entry && sample_turnover(fc.outputs, c.shown[k].symbol).wraps;
     // The user's own point with its rates, measured once: every narrower sweep is held to them.
     std::optional<SweepPoint> user_point;
     auto user_rates = [&](const std::vector<SweepPoint>& pts) -> const SweepPoint& {
@@ -756,7 +761,8 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     // beside it: 1 when it need not be.
     auto rate_narrowing = [&](const std::vector<SweepPoint>& pts) {
         const auto at = std::find_if(pts.begin(), pts.end(), [&](const SweepPoint& p) { return p.x == u; });
-        if (at == pts.end() || c.shown.empty()) return 1.0;
+        if (at == pts.end() || c.shown.empty() || std::none_of(turns.begin(), turns.end(), [](bool t) { return t; }))
+            return 1.0;
         const std::size_t iu = static_cast<std::size_t>(at - pts.begin());
         double gap = 0;
         for (std::size_t j = iu + 1; j < pts.size(); ++j)
@@ -772,7 +778,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         const SweepPoint& own = user_rates(pts);
         double factor = 1;
         for (std::size_t k = 0; k < c.shown.size(); ++k) {
-            if (k >= own.rates.size() || !own.rates[k] || !own.values[k]) continue;
+            if (!turns[k] || k >= own.rates.size() || !own.rates[k] || !own.values[k]) continue;
             const double range = value_range(values_of(pts, k));
             if (!(range > 0)) continue;
             const double moves = std::max(std::fabs(own.rates[k]->value) - own.rates[k]->noise, 0.0) * gap;
@@ -947,13 +953,19 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             return gap;
         };
 
-        std::vector<bool> suspect(c.shown.size(), false);
+        // Only an output that turns over can be aliased so: one whose answer wraps by its
+        // declaration, or whose samples show a wrap. Any other keeps to its samples and their
+        // refinement, without the solves the rates cost.
+        std::vector<bool> suspect(c.shown.size(), false), may_turn(c.shown.size(), false);
         for (std::size_t k = 0; k < c.shown.size(); ++k) {
             std::vector<double> xs;
             for (const SweepPoint& p : points) xs.push_back(axis_position(p.x, c.log));
             const std::vector<Step> steps = read_steps(xs, values_of(points, k));
-            suspect[k] = std::any_of(steps.begin(), steps.end(), [](Step s) { return s == Step::wraps || s == Step::open; });
+            may_turn[k] = turns[k] || std::any_of(steps.begin(), steps.end(), [](Step s) { return s == Step::wraps; });
+            suspect[k] = may_turn[k] &&
+                         std::any_of(steps.begin(), steps.end(), [](Step s) { return s == Step::wraps || s == Step::open; });
         }
+        if (std::none_of(may_turn.begin(), may_turn.end(), [](bool t) { return t; })) return;
         own_rates();
         {
             std::vector<double> spans = spans_of(points);
@@ -975,7 +987,8 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                     const SweepPoint& p = points[i];
                     if (k >= p.rates.size() || !p.rates[k] || !p.values[k]) continue;
                     const double range = value_range(values_of(points, k));
-                    if (range > 0 && std::max(std::fabs(p.rates[k]->value) - p.rates[k]->noise, 0.0) * gap > range / 4)
+                    if (may_turn[k] && range > 0 &&
+                        std::max(std::fabs(p.rates[k]->value) - p.rates[k]->noise, 0.0) * gap > range / 4)
                         suspect[k] = true;
                 }
             }
