@@ -81,6 +81,14 @@ TEST(AskQuantities, AValueGoesOnlyOnTheQuantityItIsNamedAs) {
         {"What is the absolute magnitude of a star with apparent magnitude 7.2 at a distance of 100 pc and an extinction "
          "of 0.3 mag?",
          "absolute_magnitude", "M", 1.9},
+        // The moment is part of the name: "before" and "after" tell the two speeds apart,
+        // sqrt((v1 - v2)^2 + 4 v1 v2 sin^2(di / 2)).
+        {"What is the magnitude of the velocity change for a speed before the burn of 1.6 km/s, a speed after the burn "
+         "of 3.07 km/s and an angle between the two velocities of 28.5 deg?",
+         "plane_change_delta_v", "dv", 1830.68311982},
+        {"The speed after the burn is 3.07 km/s, the speed before the burn is 1.6 km/s and the angle is 28.5 deg. "
+         "Magnitude of the velocity change?",
+         "plane_change_delta_v", "dv", 1830.68311982},
     };
     for (const Answered& c : own) EXPECT_TRUE(answers(c)) << c.question;
 }
@@ -196,6 +204,19 @@ TEST(AskQuantities, AResultNamedPlainlyIsFound) {
         // "How far" asks a distance: 10^((12 - 2) / 5 + 1) pc.
         {"A star with apparent magnitude m = 12 has absolute magnitude M = 2. How far away is it?",
          "distance_from_distance_modulus", "d_pc", 1000.0},
+        // "delta-v", the head word of the capability's name, names its one result.
+        {"What is the delta-v for v1 = 1.6 km/s, v2 = 3.07 km/s and di = 28.5 deg?", "plane_change_delta_v", "dv",
+         1830.68311982},
+        {"v1 = 1.6 km/s, v2 = 3.07 km/s, di = 28.5 deg. Delta-v?", "plane_change_delta_v", "dv", 1830.68311982},
+        // A long name that runs on to "equal to" names the value stated, not what is asked:
+        // (ra - rp) / (ra + rp).
+        {"What is the eccentricity for the periapsis distance from the centre of the central body equal to 0.983289 au, "
+         "the apoapsis distance from the centre of the central body equal to 1.016711 au and the mass of the central "
+         "body equal to 1 Msun?",
+         "apsis_speeds", "e", 0.016711},
+        // A capability that has no place for a stated value (d, which it computes) is no
+        // rival of one that places them all: 5 log10(1000 / 10).
+        {"What is the distance modulus for m = 12 and d = 1000 pc?", "absolute_magnitude", "mu", 10.0},
     };
     for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
 

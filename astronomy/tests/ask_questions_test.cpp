@@ -487,6 +487,17 @@ const std::vector<Mended> mended_answers = {
     {"How long does the transit of an Earth-sized planet last with P = 365.25 d, a = 1 au, Rs = 1 Rsun, Rp = 2 Rearth "
      "and i = 90 deg?",
      "SOLVED", "T14", "'does the transit ... last' asks the transit's own duration"},
+    // "delta-v", the whole head word of the capability's name, names its one result.
+    {"Please calculate the delta-v of a combined plane change given v1 = 1.6 km/s, v2 = 3.07 km/s and di = 28.5 deg.",
+     "SOLVED", "dv", "'delta-v' is the head of the capability's name"},
+    {"v1 = 1.6 km/s, v2 = 3.07 km/s and di = 28.5 deg: what is the delta-v of a combined plane change?", "SOLVED", "dv",
+     "'delta-v' is the head of the capability's name"},
+    {"Delta-v of a combined plane change: v1 = 3000 m/s, v2 = 4000 m/s, di = 90 deg", "SOLVED", "dv",
+     "'delta-v' is the head of the capability's name"},
+    {"Delta-v of a combined plane change: v1 = 3000 m/s, v2 = 4000 m/s, di = 0 deg", "SOLVED", "dv",
+     "'delta-v' is the head of the capability's name"},
+    {"Delta-v of a combined plane change: v1 = 3000 m/s, v2 = 4000 m/s, di = 180 deg", "SOLVED", "dv",
+     "'delta-v' is the head of the capability's name"},
 };
 
 // The reworded and the natural questions, the worked questions, the solved forms and their

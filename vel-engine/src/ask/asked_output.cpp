@@ -652,8 +652,11 @@ AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tok
                            const std::vector<bool>& stated) {
     const Procedure& procedure = m.p;
     std::vector<std::string> asked;
+    // The asked phrase's last word whole, hyphen and all ("delta-v").
+    std::string last_whole;
     for (const std::string& w : asked_phrase(tokens, &stated)) {
         std::string n = normalize_word(w);
+        last_whole = n;
         if (!filtered(n)) asked.push_back(std::move(n));
         if (w.find('-') != std::string::npos)
             for (std::string_view piece : split_at(w, '-')) {
@@ -717,7 +720,7 @@ AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tok
     // Name fallback: the question names the capability itself.
     const auto& name_tokens = model_text_tokens(procedure.name);
     auto name_word = last_head_word(name_tokens);
-    if (!name_word || *name_word != c || outputs.empty()) return {};
+    if (!name_word || (*name_word != c && *name_word != last_whole) || outputs.empty()) return {};
     for (const OutputSpec* o : outputs)
         if (o->symbol == procedure.primary) return answer(procedure.primary);
     if (outputs.size() == 1) return answer(outputs[0]->symbol);

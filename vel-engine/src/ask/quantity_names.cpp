@@ -135,7 +135,8 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
         if (g < 2 || t[g - 1].kind != token_word) break;
         const std::string& lead = t[g - 1].lower;
         if (lead != "of" && lead != "at" && lead != "to" && lead != "on" && lead != "near" && lead != "from" &&
-            lead != "above" && lead != "below" && lead != "about" && lead != "around")
+            lead != "above" && lead != "below" && lead != "about" && lead != "around" && lead != "before" &&
+            lead != "after")
             break;
         const std::size_t before = phrase_start(g - 1);
         if (before == g - 1 || k - before > 16) break;

@@ -201,6 +201,7 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
         // leads straight to the value ("for a field strength of 0.3 G").
         std::vector<std::size_t> groups{0};
         std::vector<bool> joined{false};  // the group opens with "of": one name with the one before
+        bool cut = false;                 // the qualifier ended at a clause word
         const auto named_value = [&] {
             std::size_t g = groups.size() - 1;
             if (groups[g] == out.qualifier.size() && g >= 1) --g;
@@ -241,12 +242,17 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
                 joined.push_back(w == "of");
             }
             if (is_qualifier_filler_word(w)) continue;
-            if (is_clause_word(w)) break;
+            if (is_clause_word(w)) {
+                cut = true;
+                break;
+            }
             out.qualifier.push_back(std::move(w));
         }
-        // A qualifier cut at its sixth word that goes on to a stated value ("for the radius
-        // of the initial circular orbit equal to 1 au") names that value all the same.
-        if (out.qualifier.size() == 6)
+        // A qualifier cut at its sixth word or at a clause word that goes on to a stated
+        // value ("for the radius of the initial circular orbit equal to 1 au", "for the
+        // periapsis distance from the centre of the central body equal to 1 au") names that
+        // value all the same.
+        if (out.qualifier.size() == 6 || cut)
             for (std::size_t j = i; j < end && is_word(tokens[j]) && tokens[j].lower != "and"; ++j) {
                 const std::string& w = tokens[j].lower;
                 if (w == "of" || w == "for") {

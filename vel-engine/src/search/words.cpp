@@ -94,7 +94,10 @@ void add_name_pieces(WordSet& set, std::string_view lower_word) {
     for (char c : lower_word)
         if (c != '\'') w.push_back(c);
     const std::string whole = normalize_word(w);
-    if (!is_stop_word(w) && !is_stop_word(whole)) insert_word(set, whole);
+    // "speed before the burn" and "speed after the burn": the moment tells the one quantity
+    // from the other, though neither word names anything alone.
+    const bool moment = whole == "before" || whole == "after";
+    if (moment || (!is_stop_word(w) && !is_stop_word(whole))) insert_word(set, whole);
     if (w.find_first_of("-_") == std::string::npos) return;
     std::string_view rest = w;
     while (true) {
