@@ -188,12 +188,11 @@ TEST(AskOutputs, MessagesSayOnlyWhatIsSo) {
     };
     for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
 
-    // "a disk" is no word of this capability, which the reading says; the input theta is
-    // not what it asks for, and "AU" is the unit of D_au.
+    // "a disk" is the thing whose size is asked, no quantity another capability computes:
+    // the question is answered; the input theta is not what it asks for, and "AU" is the
+    // unit of D_au.
     const Json disk = ask("What is the linear size in AU of a disk of angular size theta = 0.5 arcsec at d = 140 pc?");
-    EXPECT_TRUE(refuses({"What is the linear size in AU of a disk of angular size theta = 0.5 arcsec at d = 140 pc?",
-                         "linear_size_from_angle", "the question asks about 'disk'"}));
-    EXPECT_EQ(text(disk, "target"), "D_au");
+    EXPECT_TRUE(answers(disk, "linear_size_from_angle", "D_au", 70.0000000000342773));
     EXPECT_EQ(text(disk, "message").find("the asked quantity is the input"), std::string::npos) << text(disk, "message");
     EXPECT_EQ(text(disk, "message").find("'au'"), std::string::npos) << text(disk, "message");
 }

@@ -336,8 +336,12 @@ TEST(AskJudging, Doubts) {
     EXPECT_FALSE(has_doubt(unit, "the question asks about '/', which this capability does not mention"))
         << doubts_text(unit);
 
+    // A result's own symbol names it; a symbol of no result is still said to be one.
     Reading symbol = read("absolute_magnitude", "What is M for m = 1, d = 2 pc?");
-    EXPECT_TRUE(has_doubt(symbol, "the asked quantity is written as the symbol 'm'")) << doubts_text(symbol);
+    EXPECT_EQ(symbol.target.value_or(""), "M");
+    EXPECT_FALSE(has_doubt(symbol, "the asked quantity is written as the symbol 'm'")) << doubts_text(symbol);
+    Reading other_symbol = read("absolute_magnitude", "What is Q for m = 1, d = 2 pc?");
+    EXPECT_TRUE(has_doubt(other_symbol, "the asked quantity is written as the symbol 'q'")) << doubts_text(other_symbol);
 
     Reading optional = read("absolute_magnitude", "What is the absolute magnitude for m = 1, d = 2 pc with extinction?");
     EXPECT_TRUE(has_doubt(optional, "the question mentions 'extinction' of the optional input A, which is not read"))

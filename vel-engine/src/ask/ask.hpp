@@ -53,6 +53,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
 // The question's own reading after its documented questions: query, candidates, readings
 // and the reply, on the tokens as the reader reads them.
 AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed);
+// Numbers written with commas between groups of digits ("12,500", "2,460,000") made one
+// number token each; any other run of digits and commas ("12,5") one number token whose
+// value is no number, so that no piece of it is placed.
+void read_grouped_numbers(std::vector<QuestionToken>& tokens);
 // The tokens with the asking idioms read as the quantity they ask ("how far" asks a
 // distance); none when the question has none.
 std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens);
@@ -227,6 +231,14 @@ std::optional<std::string> other_quantity_named(const QuestionIndex& index, cons
 // case, for a quantity of the input's kind ("M", the absolute magnitude, beside m, the
 // apparent magnitude): it names that other quantity, not the input.
 bool symbol_of_another_case(const QuestionIndex& index, std::string_view written, const InputSpec& input);
+
+// The one input (or output) of the capability whose symbol a question writes in another
+// spelling: Greek letters or their names, an underscore more or less, a subscript digit,
+// "*" for star ("Ω_m" and "Omega_m" are Om, "λ_rest" lam_rest, "M*" M_star, "Δi" di). An
+// input's meaning may write the symbol it goes by ("Omega_m"). None when no symbol or more
+// than one is spelled so.
+const InputSpec* input_spelled(const Procedure& procedure, std::string_view written);
+const OutputSpec* output_spelled(const Procedure& procedure, std::string_view written);
 
 // A quantity that no capability of the model takes but that a value may be stated as, with
 // the kind of the inputs it could be mistaken for ("elevation angle" beside a zenith angle,

@@ -727,6 +727,71 @@ AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tok
     return {};
 }
 
+// The word is one the capability's meanings write: a word, not a piece of a symbol.
+bool index_word_of_meanings(const Procedure& p, std::string_view lower) {
+    const std::string n = normalize_word(lower);
+    auto in = [&](const std::string& meaning) {
+        const std::vector<std::string>& words = model_text_words(meaning);
+        return std::ranges::find(words, n) != words.end();
+    };
+    return std::ranges::any_of(p.inputs, [&](const InputSpec& i) { return in(i.meaning); }) ||
+           std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return in(o.meaning); });
+}
+
+// An output named by its symbol among the words that ask ("T_eq for T_star = 5800 K ...",
+// "What is lambda_D for ...", "Find f_p for ..."): the symbol as the model writes it, else
+// the one output written so in another case or spelling ("f_LH", "ω_UH") when no input of
+// the capability is written so too.
+std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
+    const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
+    if (groups.empty()) return std::nullopt;
+    // A word the capability's meanings write ("age", "energy") is read as a word, by them.
+    auto candidate = [&](std::size_t k) {
+        return tokens[k].kind == token_word && !(k < stated.size() && stated[k]) && !is_stop_word(tokens[k].lower) &&
+               !index_word_of_meanings(p, tokens[k].lower);
+    };
+    for (std::size_t k = groups[0].first; k <= groups[0].last && k < tokens.size(); ++k)
+        if (candidate(k))
+            for (const OutputSpec& o : p.outputs)
+                if (o.symbol == tokens[k].text) return o.symbol;
+    for (std::size_t k = groups[0].first; k <= groups[0].last && k < tokens.size(); ++k) {
+        if (!candidate(k)) continue;
+        const std::string& written = tokens[k].text;
+        if (std::ranges::any_of(p.inputs, [&](const InputSpec& in) {
+                return engine_detail::lower_text(in.symbol) == tokens[k].lower;
+            }) ||
+            input_spelled(p, written))
+            continue;
+        const OutputSpec* found = nullptr;
+        std::size_t alike = 0;
+        for (const OutputSpec& o : p.outputs)
+            if (engine_detail::lower_text(o.symbol) == tokens[k].lower) {
+                found = &o;
+                ++alike;
+            }
+        if (alike == 1) return found->symbol;
+        if (alike == 0)
+            if (const OutputSpec* o = output_spelled(p, written)) return o->symbol;
+    }
+    // "GMST" of gmst_h: the name a symbol gives its quantity before the unit it is in, of
+    // three letters at least and the one output's so.
+    for (std::size_t k = groups[0].first; k <= groups[0].last && k < tokens.size(); ++k) {
+        if (!candidate(k) || count_chars(tokens[k].lower) < 3) continue;
+        const OutputSpec* found = nullptr;
+        std::size_t alike = 0;
+        for (const OutputSpec& o : p.outputs) {
+            const std::string lower = engine_detail::lower_text(o.symbol);
+            const std::size_t cut = lower.find('_');
+            if (cut != std::string::npos && lower.substr(0, cut) == tokens[k].lower) {
+                found = &o;
+                ++alike;
+            }
+        }
+        if (alike == 1) return found->symbol;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
@@ -766,8 +831,13 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.
     Meanings meanings(procedure);
-    Told told = told_outputs(meanings, tokens, stated, vocabulary);
     AskedOutput out;
+    if (std::optional<std::string> symbol = output_by_symbol(procedure, tokens, stated)) {
+        out.symbol = std::move(symbol);
+        if (meaning_words) *meaning_words = std::move(meanings.words);
+        return out;
+    }
+    Told told = told_outputs(meanings, tokens, stated, vocabulary);
     if (told.outputs.empty())
         out.unheld = std::move(told.phrase);
     else

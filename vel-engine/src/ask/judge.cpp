@@ -20,6 +20,16 @@ bool specific(const QuestionIndex& index, std::string_view word, float threshold
     return found != index.idf.end() && found->second >= threshold;
 }
 
+// A word that names something the model computes with (a quantity, a capability, a choice)
+// or a species of particle: a question that says it and a capability that does not may be
+// about different things. A word of no such name ("moving", "seen from", "observed") tells
+// how things are, and a thing ("star", "Titan") whose quantities the question states or
+// asks is what they belong to: neither is a subject a capability must mention.
+bool naming_word(const QuestionIndex& index, std::string_view w) {
+    if (species_word(w)) return true;
+    return index.naming_words.contains(w) && !thing_word(w);
+}
+
 bool capital_word(const QuestionToken& t) {
     if (t.kind != 0 || count_chars(t.text) < 2) return false;
     std::size_t i = 0;
@@ -188,7 +198,7 @@ struct Judge {
         std::vector<std::string> unsaid;
         for (std::size_t i = 0; i + 1 < head.size(); ++i) {
             const std::string& piece = head[i];
-            if (q.contains(piece)) continue;
+            if (q.contains(piece) || symbol_says(piece)) continue;
             if (std::ranges::all_of(alike, [&](const std::vector<std::string>& other) {
                     return std::ranges::find(other, piece) != other.end();
                 }))
@@ -211,7 +221,7 @@ struct Judge {
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i])) continue;
             std::string w = normalize_word(t[i].lower);
-            if (index.idf.contains(w) && !entry_has_word(entries, *entry, w)) {
+            if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w)) {
                 doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
                 return;
             }
@@ -232,13 +242,39 @@ struct Judge {
             for (std::string_view piece : split_at(tok.lower, '-')) {
                 std::string w = normalize_word(without_apostrophes(piece));
                 if (is_stop_word(w) || count_chars(w) < 2) continue;
-                const bool significant = capital || is_operator_word(w) || specific(index, w, specific_threshold);
+                const bool significant =
+                    is_operator_word(w) || ((capital || specific(index, w, specific_threshold)) && naming_word(index, w));
                 if (significant && !entry_has_word(entries, *entry, w)) {
                     doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
                     return;
                 }
             }
         }
+    }
+
+    // The words of the asked result's meaning, when the question names that result by its
+    // symbol ("f_p" says "plasma frequency" as surely as the words do).
+    std::optional<WordSet> symbol_words;
+    bool symbol_says(const std::string& w) {
+        if (!symbol_words) {
+            symbol_words.emplace();
+            const OutputSpec* target = s.reading.target ? output_named(p, *s.reading.target) : nullptr;
+            if (target && target_named_by_symbol(*target))
+                for (const std::string& mw : model_text_words(target->meaning)) insert_word(*symbol_words, mw);
+        }
+        return symbol_words->contains(w);
+    }
+    bool target_named_by_symbol(const OutputSpec& target) const {
+        for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+            const QuestionToken& tok = s.tokens[i];
+            if (tok.kind != token_word || (i < s.stated.size() && s.stated[i])) continue;
+            const std::string lower = engine_detail::lower_text(target.symbol);
+            if (tok.text == target.symbol || output_spelled(p, tok.text) == &target ||
+                (lower == tok.lower && count_chars(tok.lower) > 1) ||
+                (count_chars(tok.lower) >= 3 && lower.starts_with(tok.lower + "_")))
+                return true;
+        }
+        return false;
     }
 
     void siblings() {
@@ -300,7 +336,8 @@ struct Judge {
                 if (!theirs.contains(w)) d.push_back(w);
             if (d.empty()) continue;
             std::sort(d.begin(), d.end());
-            if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return q.contains(w); })) continue;
+            if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return q.contains(w) || symbol_says(w); }))
+                continue;
             doubts.push_back("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
             return;
         }
@@ -387,9 +424,15 @@ struct Judge {
         WordSet ratio_words;
         for (std::size_t i = 0; i < t.size(); ++i)
             if (ratio_name[i] && t[i].kind == 0) insert_word(ratio_words, without_apostrophes(t[i].lower));
+        // The asked result written as its own symbol ("X", "T_eq", "ω_UH") is named, not
+        // a word the capability lacks.
+        auto spells_target = [&](const std::string& word) {
+            if (!target) return false;
+            return engine_detail::lower_text(target->symbol) == word || output_spelled(p, word) == target;
+        };
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
-            if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word)) continue;
+            if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word)) continue;
             if (count_chars(n) < 3) {
                 doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
                 break;
@@ -429,7 +472,7 @@ struct Judge {
                 if (is_stop_word(piece) || is_data_noun(piece) || v.contains(piece)) continue;
                 // "of a star", "of the planet", "for Titan": the thing the question is about,
                 // not a result, unless an output is named by it (v holds those).
-                if (thing_word(piece) || proper_names.contains(word)) continue;
+                if (thing_word(piece) || proper_names.contains(word) || !naming_word(index, piece)) continue;
                 doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
                 return;
             }

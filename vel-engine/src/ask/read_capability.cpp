@@ -93,10 +93,14 @@ bool ends_word_value(const QuestionToken& next) {
 const InputSpec* stated_input(const QuestionIndex& index, const Procedure& p, const QuestionToken& word) {
     for (const InputSpec& input : p.inputs)
         if (input.symbol == word.text) return &input;
+    bool other_case = false;
     for (const InputSpec& input : p.inputs)
-        if (engine_detail::lower_text(input.symbol) == word.lower && !symbol_of_another_case(index, word.text, input))
-            return &input;
-    return nullptr;
+        if (engine_detail::lower_text(input.symbol) == word.lower) {
+            if (!symbol_of_another_case(index, word.text, input)) return &input;
+            other_case = true;
+        }
+    // "Ω_m = 0.3", "M_* = 1 Msun": the symbol in another spelling.
+    return other_case ? nullptr : input_spelled(p, word.text);
 }
 
 // The input the symbol would name but for its case.
@@ -118,106 +122,240 @@ std::string declared_choice(const InputSpec& input, const std::string& word) {
 
 }  // namespace
 
-void read_explicit_statements(ReadState& s) {
+namespace {
+
+// One statement of a value for the symbol at token `i`: the value starts at token `first`,
+// after the "=" or ":" at token `link` ("m = 8", and each symbol of "(ra1, dec1) = (150
+// deg, 10 deg)").
+void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t first) {
     const Tokens t = s.tokens;
     const Pack& pack = s.model;
-    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
-        if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":")) continue;
-        const InputSpec* input = stated_input(s.index, s.procedure, t[i]);
-        std::size_t j = i + 2;
-        // "dec = minus 20 deg": the sign word belongs to the number after it.
-        const bool sign_said = t[j].kind == 0 && sign_word(t[j].lower) && j + 1 < t.size() && t[j + 1].kind == 1;
-        if (sign_said) ++j;
-        if (!input) {
-            if (s.index.input_symbols.contains(t[i].lower) && (t[j].kind == 1 || t[j].kind == 2)) {
+    const InputSpec* input = stated_input(s.index, s.procedure, t[i]);
+    std::size_t j = first;
+    // "dec = minus 20 deg": the sign word belongs to the number after it.
+    const bool sign_said = t[j].kind == 0 && sign_word(t[j].lower) && j + 1 < t.size() && t[j + 1].kind == 1;
+    if (sign_said) ++j;
+    if (!input) {
+        if (s.index.input_symbols.contains(t[i].lower) && (t[j].kind == 1 || t[j].kind == 2)) {
+            s.used[j] = true;
+            ++s.reading.unread;
+            if (const InputSpec* other = input_of_another_case(s.procedure, t[i]))
+                s.reading.doubts.push_back(t[i].text + " is the symbol of another quantity than " + other->symbol);
+        }
+        return;
+    }
+    const std::size_t doubts_before = s.reading.doubts.size();
+    std::optional<InputValue> value;
+    std::size_t unit_used = 0;
+    bool percent = false;
+    if (t[j].kind == 0) {
+        if (input->type == "choice" || input->type == "text") {
+            if (j + 1 == t.size() || ends_word_value(t[j + 1]))
+                value = InputValue::text(declared_choice(*input, t[j].text));
+            else
+                s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+        }
+    } else if (t[j].kind == 1) {
+        if (numeric_type(input->type) && s.units.inside[j]) {
+            // 'ratio = 2^10': the number is the base of a power this reader does not
+            // read, not the value.
+            s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+        } else if (numeric_type(input->type)) {
+            const auto& unit = s.units.after[j];
+            const auto fit = input_unit_after(pack, *input, t, s.units, j);
+            if (fit) {
+                check_direction(s, *input, *fit);
+                unit_used = fit->tokens_used;
+                value = InputValue::text(stated_number_text(s, *input, j, &*fit));
+            } else if (kind_dimensioned(pack, input->kind)) {
+                s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
+            } else if (!unit || unit_dimensionless(unit->unit)) {
+                double x = stated_number(s, *input, j);
+                if (j + 1 < t.size() && t[j + 1].text == "%") {
+                    x = x / 100.0;
+                    percent = true;
+                }
+                // A number past the doubles keeps its text (with the sign its word
+                // gives), so that the refusal quotes it as the question wrote it.
+                std::string written = t[j].text;
+                if (std::signbit(x) && !written.starts_with('-')) written = "-" + written;
+                value = std::isfinite(x) ? InputValue::floating(x) : InputValue::text(written);
+            } else {
+                s.reading.doubts.push_back(input->symbol + " is a pure number, but a unit is written after it");
+            }
+        }
+    } else if (t[j].kind == 2) {
+        if (!numeric_type(input->type))
+            if (auto list = parse_number_list(t[j].text)) value = InputValue::json(std::move(*list));
+    }
+    if (!value) {
+        // "A = nan", "z = -inf", "A = foo": the question gives this number input a value
+        // that is no number. Passing over it would answer with the input's default, as
+        // if the question had not given it at all. (After a colon a word is a title or
+        // a phrase: "flux ratio: ratio = 10".)
+        if (numeric_type(input->type) && t[link].text == "=" && s.reading.doubts.size() == doubts_before)
+            s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+        return;
+    }
+    // "radius ratio = 100" for the flux ratio: the words before the symbol make it the
+    // name of another quantity, which the input is not.
+    if (i > 0 && t[i - 1].kind == 0) {
+        StatedName named = name_ending_at(s, i + 1);
+        if (named.words.size() > 1 && !name_names(named.words, input_name_words(*input)) &&
+            other_quantity_named(s.index, named.words, s.procedure.key, input->symbol)) {
+            // "day of the month = 1": the name may be another input's of this capability.
+            const InputSpec* named_input = nullptr;
+            for (const InputSpec& other : s.procedure.inputs)
+                if (&other != input && !s.has_value(other.symbol) &&
+                    name_names(named.words, input_name_words(other)) &&
+                    named.words.contains(input_head_word(other)))
+                    named_input = named_input ? nullptr : &other;
+            if (!named_input || named_input->type != input->type || named_input->kind != input->kind) {
+                s.reading.doubts.push_back(t[j].text + " is stated as the '" + named.text + "', which is not " +
+                                           input->symbol);
                 s.used[j] = true;
                 ++s.reading.unread;
-                if (const InputSpec* other = input_of_another_case(s.procedure, t[i]))
-                    s.reading.doubts.push_back(t[i].text + " is the symbol of another quantity than " + other->symbol);
+                return;
             }
+            input = named_input;
+        }
+    }
+    if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
+    s.place(input->symbol, std::move(*value));
+    s.used[i] = s.used[link] = s.used[j] = s.used[first] = true;
+    for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
+    if (percent) s.used[j + 1] = true;
+}
+
+// "(ra1, dec1) = (150 deg, 10 deg)", "(z, H0) = (1, 70)": symbols in parentheses, then
+// their values in parentheses, in the same order. Each value goes to the symbol written in
+// its place; values that do not pair one to one with the symbols go nowhere, since which
+// is which would be a guess.
+void read_tuple_statements(ReadState& s) {
+    const Tokens t = s.tokens;
+    for (std::size_t open = 0; open + 4 < t.size(); ++open) {
+        if (t[open].text != "(" || t[open + 1].kind != token_word) continue;
+        std::vector<std::size_t> symbols;
+        std::size_t k = open + 1;
+        while (k < t.size() && t[k].kind == token_word) {
+            symbols.push_back(k);
+            if (k + 1 < t.size() && t[k + 1].text == ",") k += 2;
+            else break;
+        }
+        if (symbols.size() < 2 || k + 2 >= t.size() || t[k + 1].text != ")") continue;
+        const std::size_t link = k + 2;
+        const bool linked = t[link].text == "=" || t[link].text == ":" ||
+                            (t[link].kind == token_word && (t[link].lower == "is" || t[link].lower == "are"));
+        if (!linked || link + 1 >= t.size()) continue;
+        if (std::ranges::none_of(symbols, [&](std::size_t at) { return stated_input(s.index, s.procedure, t[at]); }))
             continue;
-        }
-        const std::size_t doubts_before = s.reading.doubts.size();
-        std::optional<InputValue> value;
-        std::size_t unit_used = 0;
-        bool percent = false;
-        if (t[j].kind == 0) {
-            if (input->type == "choice" || input->type == "text") {
-                if (j + 1 == t.size() || ends_word_value(t[j + 1]))
-                    value = InputValue::text(declared_choice(*input, t[j].text));
-                else
-                    s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
+        auto written = [&] {
+            std::string out = "(";
+            for (std::size_t n = 0; n < symbols.size(); ++n) out += (n ? ", " : "") + t[symbols[n]].text;
+            return out + ")";
+        };
+        auto refuse = [&](const std::vector<std::size_t>& numbers) {
+            for (std::size_t at : numbers) s.used[at] = true;
+            s.reading.unread += static_cast<std::uint32_t>(numbers.size());
+            s.reading.doubts.push_back("the values written for " + written() +
+                                       " do not pair one to one with its symbols");
+        };
+        for (std::size_t at : symbols) s.used[at] = true;
+        s.used[link] = true;
+        std::size_t v = link + 1;
+        if (t[v].kind == token_list) {
+            // Numbers alone: "(1, 70)".
+            s.used[v] = true;
+            std::optional<Json> list = parse_number_list(t[v].text);
+            if (!list || !list->is_array() || list->items().size() != symbols.size()) {
+                s.reading.unread += 1;
+                s.reading.doubts.push_back("the values written for " + written() +
+                                           " do not pair one to one with its symbols");
+                continue;
             }
-        } else if (t[j].kind == 1) {
-            if (numeric_type(input->type) && s.units.inside[j]) {
-                // 'ratio = 2^10': the number is the base of a power this reader does not
-                // read, not the value.
-                s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
-            } else if (numeric_type(input->type)) {
-                const auto& unit = s.units.after[j];
-                const auto fit = input_unit_after(pack, *input, t, s.units, j);
-                if (fit) {
-                    check_direction(s, *input, *fit);
-                    unit_used = fit->tokens_used;
-                    value = InputValue::text(stated_number_text(s, *input, j, &*fit));
-                } else if (kind_dimensioned(pack, input->kind)) {
-                    s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
-                } else if (!unit || unit_dimensionless(unit->unit)) {
-                    double x = stated_number(s, *input, j);
-                    if (j + 1 < t.size() && t[j + 1].text == "%") {
-                        x = x / 100.0;
-                        percent = true;
-                    }
-                    // A number past the doubles keeps its text (with the sign its word
-                    // gives), so that the refusal quotes it as the question wrote it.
-                    std::string written = t[j].text;
-                    if (std::signbit(x) && !written.starts_with('-')) written = "-" + written;
-                    value = std::isfinite(x) ? InputValue::floating(x) : InputValue::text(written);
-                } else {
-                    s.reading.doubts.push_back(input->symbol + " is a pure number, but a unit is written after it");
-                }
-            }
-        } else if (t[j].kind == 2) {
-            if (!numeric_type(input->type))
-                if (auto list = parse_number_list(t[j].text)) value = InputValue::json(std::move(*list));
-        }
-        if (!value) {
-            // "A = nan", "z = -inf", "A = foo": the question gives this number input a value
-            // that is no number. Passing over it would answer with the input's default, as
-            // if the question had not given it at all. (After a colon a word is a title or
-            // a phrase: "flux ratio: ratio = 10".)
-            if (numeric_type(input->type) && t[i + 1].text == "=" && s.reading.doubts.size() == doubts_before)
-                s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
-            continue;
-        }
-        // "radius ratio = 100" for the flux ratio: the words before the symbol make it the
-        // name of another quantity, which the input is not.
-        if (i > 0 && t[i - 1].kind == 0) {
-            StatedName named = name_ending_at(s, i + 1);
-            if (named.words.size() > 1 && !name_names(named.words, input_name_words(*input)) &&
-                other_quantity_named(s.index, named.words, s.procedure.key, input->symbol)) {
-                // "day of the month = 1": the name may be another input's of this capability.
-                const InputSpec* named_input = nullptr;
-                for (const InputSpec& other : s.procedure.inputs)
-                    if (&other != input && !s.has_value(other.symbol) &&
-                        name_names(named.words, input_name_words(other)) &&
-                        named.words.contains(input_head_word(other)))
-                        named_input = named_input ? nullptr : &other;
-                if (!named_input || named_input->type != input->type || named_input->kind != input->kind) {
-                    s.reading.doubts.push_back(t[j].text + " is stated as the '" + named.text + "', which is not " +
-                                               input->symbol);
-                    s.used[j] = true;
+            for (std::size_t n = 0; n < symbols.size(); ++n) {
+                const InputSpec* input = stated_input(s.index, s.procedure, t[symbols[n]]);
+                const Json& item = list->items()[n];
+                if (!input || !item.is_number()) {
                     ++s.reading.unread;
                     continue;
                 }
-                input = named_input;
+                if (kind_dimensioned(s.model, input->kind)) {
+                    s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
+                    ++s.reading.unread;
+                    continue;
+                }
+                if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
+                const double x = *json_number_f64(item.number_text());
+                s.place(input->symbol, input->type == "integer" && x == std::trunc(x) && std::abs(x) < 9e15
+                                           ? InputValue::integer(static_cast<std::int64_t>(x))
+                                           : InputValue::floating(x));
+            }
+            continue;
+        }
+        if (t[v].text != "(") continue;
+        // "(150 deg, -10 deg)": a number, the unit written after it, and a comma or the end.
+        std::vector<std::size_t> values;
+        std::vector<std::size_t> numbers;
+        bool whole = true;
+        std::size_t at = v + 1;
+        while (at < t.size()) {
+            std::size_t number = at;
+            if (t[number].kind == token_word && sign_word(t[number].lower) && number + 1 < t.size() &&
+                t[number + 1].kind == token_number)
+                ++number;
+            if (t[number].kind != token_number) {
+                whole = false;
+                break;
+            }
+            values.push_back(at);
+            numbers.push_back(number);
+            std::size_t next = number + 1;
+            if (s.units.after[number]) next += s.units.after[number]->tokens_used;
+            else if (next < t.size() && t[next].kind == token_word && t[next].text != "," && !is_stop_word(t[next].lower))
+                ++next;  // a unit of hours or a named unit ("6 h", "0.5 mag")
+            if (next >= t.size()) {
+                whole = false;
+                break;
+            }
+            if (t[next].text == ")") {
+                at = next;
+                break;
+            }
+            if (t[next].text != ",") {
+                whole = false;
+                break;
+            }
+            at = next + 1;
+        }
+        if (!whole || at >= t.size() || t[at].text != ")" || values.size() != symbols.size()) {
+            // The numbers up to the closing parenthesis are the values written for the tuple.
+            std::vector<std::size_t> inside;
+            for (std::size_t n = v + 1; n < t.size() && t[n].text != ")"; ++n)
+                if (t[n].kind == token_number && !s.units.inside[n]) inside.push_back(n);
+            refuse(inside);
+            continue;
+        }
+        s.used[v] = s.used[at] = true;
+        for (std::size_t n = 0; n < symbols.size(); ++n) {
+            if (stated_input(s.index, s.procedure, t[symbols[n]])) {
+                read_statement(s, symbols[n], link, values[n]);
+            } else {
+                s.used[numbers[n]] = true;
+                ++s.reading.unread;
             }
         }
-        if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
-        s.place(input->symbol, std::move(*value));
-        s.used[i] = s.used[i + 1] = s.used[j] = s.used[i + 2] = true;
-        for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
-        if (percent) s.used[j + 1] = true;
+    }
+}
+
+}  // namespace
+
+void read_explicit_statements(ReadState& s) {
+    const Tokens t = s.tokens;
+    read_tuple_statements(s);
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":") || s.used[i]) continue;
+        read_statement(s, i, i + 1, i + 2);
     }
 }
 

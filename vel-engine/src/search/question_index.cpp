@@ -225,6 +225,26 @@ QuestionIndex build_question_index(const Model& model) {
         }
     }
 
+    auto add_naming = [&](std::string_view text) {
+        for (const QuestionToken& t : tokenize_question(text)) {
+            if (t.kind != token_word) continue;
+            std::string w;
+            for (char c : t.lower)
+                if (c != '\'') w.push_back(c);
+            if (!is_stop_word(w)) insert_word(index.naming_words, normalize_word(w));
+        }
+    };
+    for (const Procedure& p : model.procedures) {
+        add_naming(p.name);
+        for (const std::string& k : p.keywords) add_naming(k);
+        for (const InputSpec& input : p.inputs) {
+            add_naming(input.meaning.substr(0, input.meaning.find_first_of("(:=")));
+            for (const std::string& c : input.choices) add_naming(c);
+        }
+        for (const OutputSpec& output : p.outputs) add_naming(output.meaning.substr(0, output.meaning.find_first_of("(:=")));
+    }
+    for (const Relation& r : model.relations) add_naming(r.name);
+
     index.name_words.reserve(index.entries.size());
     for (const CapabilityEntry& e : index.entries) {
         NameWords name;

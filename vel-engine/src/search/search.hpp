@@ -241,6 +241,11 @@ WordSet quantity_name_words(std::string_view meaning, const WordSet& skipped);
 // The pieces a word names a quantity by: the word normalised and, for a word joined with
 // "-" or "_" ("semi-major", "Omega_Lambda"), each piece normalised; stop words left out.
 void add_name_pieces(WordSet& set, std::string_view lower_word);
+// The name of a Greek letter ("omega" of ω and Ω; "mu" of the micro sign too).
+std::optional<std::string_view> greek_letter_name(char32_t c);
+// The word with each Greek letter written as its name, set off by "_" from what is written
+// beside it ("ω_λ" and "ωλ" are omega_lambda, "Ωm" is omega_m, "λ₀" lambda_0).
+std::string greek_letters_named(std::string_view word);
 
 struct QuestionIndex {
     std::vector<CapabilityEntry> entries;  // relations first, then procedures, in pack order
@@ -252,6 +257,12 @@ struct QuestionIndex {
     // Every input and output of the model's procedures, in pack order.
     std::vector<QuantityName> quantities;
     std::unordered_map<InputSignature, std::vector<std::string>, InputSignatureHash> input_signatures;
+    // The words the model names what it computes with: the whole words (a hyphenated word
+    // whole, "free-fall") of its capabilities' names and keywords, of what its inputs and
+    // outputs are (their meanings before a note) and of their choices, normalised. A word
+    // of a question that is none of them ("moving", "seen") says how things are, not which
+    // quantity or capability the question is about.
+    WordSet naming_words;
     // Derived from `entries` and `idf` by build_question_index, so that scoring looks a
     // variant up once instead of once per entry and set. An index assembled by hand may
     // leave it empty; scoring then reads the word sets themselves, with the same result.

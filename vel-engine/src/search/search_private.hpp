@@ -12,6 +12,9 @@ namespace vel::search_detail {
 
 // Full Unicode lower case (final sigma included) of the whole text; ASCII takes a short cut.
 std::string lower_case(std::string_view text);
+// The text without the marks written over or under its letters ("alfvén" is "alfven"):
+// a word typed with an accent is the word the model writes without one.
+std::string without_marks(std::string_view text);
 // The natural logarithm in single precision: the double kernel on the widened value,
 // rounded once, so every machine gets the same bits.
 float log_f32(float x);

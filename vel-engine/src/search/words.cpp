@@ -3,6 +3,7 @@
 #include "search/search.hpp"
 #include "search/search_private.hpp"
 
+#include "json/utf8.hpp"
 #include "num/text.hpp"
 
 #include <algorithm>
@@ -32,10 +33,27 @@ struct GreekName {
     std::string_view letter;
     std::string_view name;
 };
+// The letters a word of their own is read as by name, as the index reads them.
 constexpr GreekName greek_names[] = {
     {"σ", "sigma"}, {"μ", "mu"},    {"µ", "mu"},     {"λ", "lambda"}, {"α", "alpha"}, {"β", "beta"},
     {"ρ", "rho"},   {"θ", "theta"}, {"ω", "omega"},  {"δ", "delta"},  {"Δ", "delta"}, {"π", "pi"},
 };
+
+struct Letter {
+    char32_t lower;
+    char32_t upper;
+    std::string_view name;
+};
+constexpr std::array<Letter, 24> letters{{
+    {U'\u03b1', U'\u0391', "alpha"},   {U'\u03b2', U'\u0392', "beta"},    {U'\u03b3', U'\u0393', "gamma"},
+    {U'\u03b4', U'\u0394', "delta"},   {U'\u03b5', U'\u0395', "epsilon"}, {U'\u03b6', U'\u0396', "zeta"},
+    {U'\u03b7', U'\u0397', "eta"},     {U'\u03b8', U'\u0398', "theta"},   {U'\u03b9', U'\u0399', "iota"},
+    {U'\u03ba', U'\u039a', "kappa"},   {U'\u03bb', U'\u039b', "lambda"},  {U'\u03bc', U'\u039c', "mu"},
+    {U'\u03bd', U'\u039d', "nu"},      {U'\u03be', U'\u039e', "xi"},      {U'\u03bf', U'\u039f', "omicron"},
+    {U'\u03c0', U'\u03a0', "pi"},      {U'\u03c1', U'\u03a1', "rho"},     {U'\u03c3', U'\u03a3', "sigma"},
+    {U'\u03c4', U'\u03a4', "tau"},     {U'\u03c5', U'\u03a5', "upsilon"}, {U'\u03c6', U'\u03a6', "phi"},
+    {U'\u03c7', U'\u03a7', "chi"},     {U'\u03c8', U'\u03a8', "psi"},     {U'\u03c9', U'\u03a9', "omega"},
+}};
 
 bool ends_with(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -43,13 +61,52 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
+std::optional<std::string_view> greek_letter_name(char32_t c) {
+    if (c == U'\u00b5') return "mu";     // the micro sign
+    if (c == U'\u03c2') return "sigma";  // final sigma
+    if (c == U'\u03d5') return "phi";    // the phi symbol
+    for (const Letter& l : letters)
+        if (c == l.lower || c == l.upper) return l.name;
+    return std::nullopt;
+}
+
+std::string greek_letters_named(std::string_view word) {
+    std::string out;
+    bool changed = false;
+    bool after_name = false;
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t at = i;
+        auto c = decode_utf8(word, i);
+        if (!c) return std::string(word);
+        if (auto name = greek_letter_name(*c)) {
+            if (!out.empty() && out.back() != '_' && out.back() != '-') out.push_back('_');
+            out += *name;
+            changed = after_name = true;
+            continue;
+        }
+        if (*c >= U'\u2080' && *c <= U'\u2089') {
+            if (!out.empty() && out.back() != '_') out.push_back('_');
+            out.push_back(static_cast<char>('0' + (*c - U'\u2080')));
+            changed = true;
+            after_name = false;
+            continue;
+        }
+        if (after_name && *c != '_' && *c != '-') out.push_back('_');
+        after_name = false;
+        out.append(word.substr(at, i - at));
+    }
+    return changed ? out : std::string(word);
+}
+
 bool is_stop_word(std::string_view word) {
     for (std::string_view stop : stop_words)
         if (stop.size() == word.size() && stop[0] == word[0] && stop == word) return true;
     return false;
 }
 
-std::string normalize_word(std::string_view word) {
+std::string normalize_word(std::string_view original) {
+    const std::string folded = search_detail::without_marks(original);
+    std::string_view word = folded;
     for (const GreekName& g : greek_names)
         if (word == g.letter) {
             word = g.name;
@@ -90,8 +147,10 @@ std::vector<std::string> content_words(std::span<const QuestionToken> tokens) {
 }
 
 void add_name_pieces(WordSet& set, std::string_view lower_word) {
+    // "ω_λ" and "ωλ" are omega_lambda, as "Omega_Lambda" is.
+    const std::string named = greek_letters_named(lower_word);
     std::string w;
-    for (char c : lower_word)
+    for (char c : named)
         if (c != '\'') w.push_back(c);
     const std::string whole = normalize_word(w);
     // "speed before the burn" and "speed after the burn": the moment tells the one quantity

@@ -1,0 +1,91 @@
+// Numbers written with a comma between groups of digits. "12,500 km" and "2,460,000" are
+// one number each, as the person who typed them means: the tokenizer, which also reads
+// lists ("3,5,7" of a list input), cuts them at the commas, and each piece would be placed
+// as a value of its own ("500 km" for a distance of 12,500 km). A comma read as a decimal
+// point ("12,5 km") or any other run of digits and commas is no number this reader can be
+// sure of: it becomes one number token whose value is not a number, so that no piece of it
+// is ever placed and the engine refuses it as written.
+#include "ask/ask.hpp"
+#include "num/text.hpp"
+
+#include <limits>
+
+namespace vel {
+namespace {
+
+bool all_digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The leading group of a grouped number: an optional sign and one to three digits, no
+// leading zero ("0,500" is no thousands).
+bool leading_group(const QuestionToken& t) {
+    std::string_view s = t.text;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+    return all_digits(s) && s.size() <= 3 && !(s.size() > 1 && s[0] == '0') && s != "0";
+}
+
+// A following group: three digits, the last one with a decimal fraction ("12,500.5").
+bool following_group(const QuestionToken& t, bool& fraction) {
+    std::string_view s = t.text;
+    const std::size_t point = s.find('.');
+    fraction = point != std::string_view::npos;
+    if (fraction) return point == 3 && all_digits(s.substr(0, 3)) && all_digits(s.substr(4));
+    return s.size() == 3 && all_digits(s);
+}
+
+bool comma_joined(const std::vector<QuestionToken>& t, std::size_t comma) {
+    return comma + 1 < t.size() && t[comma].kind == token_symbol && t[comma].text == "," && !t[comma].spaced &&
+           t[comma + 1].kind == token_number && !t[comma + 1].spaced;
+}
+
+bool plain_digits(const QuestionToken& t) {
+    std::string_view s = t.text;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+    const std::size_t point = s.find('.');
+    return all_digits(s.substr(0, point)) && (point == std::string_view::npos || all_digits(s.substr(point + 1)));
+}
+
+}  // namespace
+
+void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& first = tokens[i];
+        if (first.kind != token_number || !plain_digits(first) || !comma_joined(tokens, i + 1)) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        // The whole run of digits and commas written without a space.
+        std::size_t last = i;
+        while (comma_joined(tokens, last + 1) && plain_digits(tokens[last + 2])) last += 2;
+        bool grouped = leading_group(first) && first.text.find('.') == std::string::npos;
+        std::string digits = first.text;
+        std::string written = first.text;
+        for (std::size_t k = i + 2; k <= last; k += 2) {
+            bool fraction = false;
+            grouped = grouped && following_group(tokens[k], fraction) && (!fraction || k == last);
+            digits += tokens[k].text;
+            written += "," + tokens[k].text;
+        }
+        QuestionToken number = std::move(tokens[i]);
+        if (grouped) {
+            number.text = number.lower = digits;
+            number.number = read_float_notation(digits[0] == '+' || digits[0] == '-' ? digits.substr(1) : digits)
+                                .value_or(std::numeric_limits<double>::quiet_NaN());
+            if (digits[0] == '-') number.number = -number.number;
+        } else {
+            number.text = number.lower = written;
+            number.number = std::numeric_limits<double>::quiet_NaN();
+        }
+        out.push_back(std::move(number));
+        i = last;
+    }
+    tokens = std::move(out);
+}
+
+}  // namespace vel

@@ -1,0 +1,136 @@
+// Symbols as people type them. The model writes its symbols in ASCII ("Om", "lam_rest",
+// "omega_c", "M_star", "di"); a question may write the same symbol with Greek letters or
+// their names, with or without an underscore, with a subscript digit or a star: "Ω_m",
+// "Ωm" and "Omega_m" are Om, "λ_rest" is lam_rest, "ω_c" is omega_c, "M_*" and "M*" are
+// M_star, "Δi" is di, "H₀" is H0. A written symbol names a quantity of a capability only
+// when exactly one of its symbols (or a symbol its meaning writes, "Omega_m") is spelled
+// so; anything else is left to the words around the value.
+#include "ask/ask.hpp"
+
+#include "engine/engine_private.hpp"
+#include "json/utf8.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace vel {
+namespace {
+
+// How a Greek letter's name is shortened in a symbol: not at all ("omega_c"), to three
+// letters ("lam_rest"), or to its first letter before a subscript ("Om" of Ω_m, "di" of Δi).
+enum class Short { none, three, one };
+
+bool ascii_alnum(char32_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// The symbol in ASCII, lower case, with no "_" or "-": Greek letters by their names
+// (shortened as asked), subscript digits as digits and "*" as "star" ("M_*" is mstar).
+// Empty when something else is written in it.
+std::string spelled(std::string_view written, Short shortened) {
+    std::u32string chars;
+    for (std::size_t i = 0; i < written.size();) {
+        auto c = decode_utf8(written, i);
+        if (!c) return {};
+        chars.push_back(*c);
+    }
+    std::string out;
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const char32_t c = chars[k];
+        if (auto name = greek_letter_name(c)) {
+            // A subscript follows when the next character is a letter, a digit or "_".
+            const bool subscript = k + 1 < chars.size() && (ascii_alnum(chars[k + 1]) || chars[k + 1] == '_' ||
+                                                            greek_letter_name(chars[k + 1]));
+            if (shortened == Short::one && subscript)
+                out += name->substr(0, 1);
+            else if (shortened == Short::three)
+                out += name->substr(0, 3);
+            else
+                out += *name;
+            continue;
+        }
+        if (c >= U'\u2080' && c <= U'\u2089') {
+            out.push_back(static_cast<char>('0' + (c - U'\u2080')));
+            continue;
+        }
+        if (c == '_' || c == '-') continue;
+        if (c == '*') {
+            out += "star";
+            continue;
+        }
+        if (!ascii_alnum(c)) return {};
+        out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    }
+    return out;
+}
+
+// A Greek letter's name written in ASCII at the start of a piece of the symbol, with at
+// most two characters after it ("Omega_m", "OmegaM", "lambda", "nu1"), as the letter.
+std::string greek_names_as_letters(std::string_view written) {
+    std::string out;
+    for (std::string_view piece : split_at(written, '_')) {
+        if (!out.empty()) out.push_back('_');
+        std::string converted(piece);
+        for (char32_t c : std::u32string_view(U"\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7\u03b8\u03ba\u03bb\u03bc\u03bd\u03be\u03c0\u03c1\u03c3\u03c4\u03c6\u03c7\u03c8\u03c9")) {
+            const std::string_view name = *greek_letter_name(c);
+            if (piece.size() < name.size() || piece.size() > name.size() + 2) continue;
+            if (engine_detail::lower_text(piece.substr(0, name.size())) != name) continue;
+            std::string letter;
+            append_utf8(letter, c);
+            converted = letter + std::string(piece.substr(name.size()));
+            break;
+        }
+        out += converted;
+    }
+    return out;
+}
+
+// The symbol's written forms: with the Greek letters' names whole, in three letters and,
+// before a subscript, in one (an ASCII symbol has one form).
+std::vector<std::string> written_forms(std::string_view typed) {
+    std::vector<std::string> out;
+    const std::string written = greek_names_as_letters(typed);
+    for (Short s : {Short::none, Short::three, Short::one}) {
+        std::string form = spelled(written, s);
+        if (!form.empty() && std::ranges::find(out, form) == out.end()) out.push_back(std::move(form));
+    }
+    return out;
+}
+
+// The symbol-like words a meaning writes before its notes ("Omega_m" of "matter density
+// parameter Omega_m (flat universe: ...)").
+std::vector<std::string> meaning_symbols(std::string_view meaning) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : model_text_tokens(meaning)) {
+        if (t.text == "(" || t.text == ":" || t.text == "=") break;
+        if (t.kind == token_word && t.text.find('_') != std::string::npos) out.push_back(spelled(t.text, Short::none));
+    }
+    return out;
+}
+
+template <typename Spec>
+const Spec* spelled_among(const std::vector<Spec>& specs, std::string_view written, bool with_meanings) {
+    const std::vector<std::string> forms = written_forms(written);
+    if (forms.empty()) return nullptr;
+    const Spec* found = nullptr;
+    for (const Spec& spec : specs) {
+        bool named = std::ranges::find(forms, spelled(spec.symbol, Short::none)) != forms.end();
+        if (!named && with_meanings)
+            for (const std::string& symbol : meaning_symbols(spec.meaning))
+                named = named || std::ranges::find(forms, symbol) != forms.end();
+        if (!named) continue;
+        if (found) return nullptr;
+        found = &spec;
+    }
+    return found;
+}
+
+}  // namespace
+
+const InputSpec* input_spelled(const Procedure& procedure, std::string_view written) {
+    return spelled_among(procedure.inputs, written, true);
+}
+
+const OutputSpec* output_spelled(const Procedure& procedure, std::string_view written) {
+    return spelled_among(procedure.outputs, written, false);
+}
+
+}  // namespace vel
