@@ -523,6 +523,42 @@ def takes(cap, decl, said):
     return not tell_apart(input_words(decl, Model.symbols(cap))[0].lower(), said.name.lower())
 
 
+SPECIES_WORDS = {"electron", "electrons", "proton", "protons", "hydrogen", "helium", "deuterium", "deuteron",
+                 "deuterons", "oxygen", "iron", "ion", "ions", "alpha", "positron", "positrons", "neutron"}
+
+
+def context_species(cap):
+    """The species a quantity of the capability is of: its particle choices, else the
+    species its texts assume; None for every species, where its inputs are "of the
+    species"."""
+    choices = [c for d in cap.inputs if d["type"] == "choice" for c in d.get("choices", [])]
+    particles = {c for c in choices if c in SPECIES_WORDS}
+    if any("species" in d["meaning"] for d in cap.inputs if d["type"] != "choice"):
+        return None
+    if particles:
+        return particles
+    return {m.group(0).lower().rstrip("s") for m in ASSUMED_SPECIES.finditer(cap.texts)}
+
+
+def is_in_context(cap, decl, words):
+    """Whether a name is the input's quantity where the capability is for the species the
+    name says ("an electron density" is the number density of an electron plasma
+    frequency): its meaning names no species, and the name's species is one the capability
+    is for."""
+    meaning = re.split(r"[(]", decl["meaning"])[0].lower()
+    if any(w in SPECIES_WORDS for w in re.split(r"[\s\-]+", meaning)):
+        return False
+    parts = words.lower().split()
+    named = [w for w in parts if w in SPECIES_WORDS]
+    if not named or len(named) == len(parts):
+        return False
+    species = context_species(cap)
+    if species is not None and not all(w.rstrip("s") in species for w in named):
+        return False
+    rest = " ".join(w for w in parts if w not in SPECIES_WORDS)
+    return not tell_apart(input_words(decl, Model.symbols(cap))[0].lower(), rest)
+
+
 # Words two names may share without being any alike: "true anomaly" and "true field of
 # view", "mean density" and "mean anomaly".
 LOOSE_WORDS = {"true", "total", "final", "first", "second", "initial", "mean", "starting", "relative", "proper",
@@ -623,7 +659,8 @@ def cap_questions(model, cap):
         # Never a name of another input of this capability: that would state it twice.
         own_words = [input_words(i, symbols)[0] for i in cap.inputs if i["type"] != "choice"]
         model_words = [q for q in model.quantities
-                       if q.key != cap.key and q.kind == x_kind and all(tell_apart(w, q.words) for w in own_words)]
+                       if q.key != cap.key and q.kind == x_kind and all(tell_apart(w, q.words) for w in own_words)
+                       and not is_in_context(cap, d, q.words)]
         by_words_q = ranked(rng, x_said, x_topic, dedupe(model_words, lambda q: q.words.lower()))
         # Symbols: another case of the input's own symbol first (M beside m), then others of
         # the kind; never one that names this quantity in any capability, nor one of this
@@ -646,7 +683,8 @@ def cap_questions(model, cap):
         case_variants = [q for q in symbol_q if q.symbol.lower() == d["symbol"].lower()]
         by_symbol_q = case_variants + [q for q in ranked(rng, x_said, x_topic, symbol_q) if q not in case_variants]
         reader_q = ranked(rng, x_said, x_topic, [q for q in model.reader if q.kind == x_kind
-                                                 and all(tell_apart(w, q.words) for w in own_words)],
+                                                 and all(tell_apart(w, q.words) for w in own_words)
+                                                 and not is_in_context(cap, d, q.words)],
                           keep=len(SHAPES), rest=True)
         if x_kind == "mass":
             # Every mass the model names (of the star, the lens, the central body, the

@@ -267,6 +267,17 @@ void read_choices(ReadState& state);
 // electrons, hydrogen): a question that names another species ("a helium plasma",
 // "hydrogen-helium") is in doubt, since the answer would be for the assumed one.
 void check_assumed_species(ReadState& state);
+// The species a capability's texts say it is for, when it has no choice of species.
+WordSet assumed_species(const Procedure& procedure);
+// The species a quantity's name may name and still be this capability's input: its
+// particle choices (the question's words choose among them), else the species its texts
+// assume ("electron temperature" is the T of an electron Debye length); with `any`, every
+// species, for a capability whose inputs are "of the species".
+struct SpeciesContext {
+    WordSet species;
+    bool any = false;
+};
+SpeciesContext species_context(const Procedure& procedure);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 
@@ -300,6 +311,9 @@ bool label_like_number(Tokens tokens, std::size_t position);
 // stated inputs of stated_input_tokens).
 PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed = nullptr);
 std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* passed = nullptr);
+// The word at `i` is a possessive before another word ("the orbit's eccentricity"): it
+// names whose quantity the next words are, not a word of that quantity.
+bool possessive_before_word(Tokens tokens, std::size_t i, std::size_t end);
 std::vector<std::string> word_pieces(Tokens tokens);
 // The tokens and the content words of a text of the model (a meaning, a name, a topic),
 // read once per thread: never a question's own text.

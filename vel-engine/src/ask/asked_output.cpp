@@ -358,6 +358,7 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, 
         }
         const std::string w = without_apostrophes(tok.lower);
         if (!any && is_head_filler_word(w)) continue;
+        if (possessive_before_word(t, i, end)) continue;
         if (any && is_clause_word(w)) break;
         add(head, i, any);
         ++taken;

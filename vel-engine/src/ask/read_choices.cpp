@@ -263,6 +263,43 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
 
 }  // namespace
 
+WordSet assumed_species(const Procedure& p) {
+    // The species its texts say it is for: "proton number density", "electron screening
+    // only", "pure hydrogen".
+    WordSet assumed;
+    auto read = [&](std::string_view text) {
+        for (const std::string& piece : text_words(text))
+            if (std::string w = normalize_word(piece); species_word(w)) insert_word(assumed, std::move(w));
+    };
+    read(p.name);
+    read(p.method);
+    for (const std::string& a : p.assumptions) read(a);
+    for (const std::string& k : p.keywords) read(k);
+    for (const InputSpec& input : p.inputs) read(input.meaning);
+    for (const OutputSpec& output : p.outputs) read(output.meaning);
+    return assumed;
+}
+
+SpeciesContext species_context(const Procedure& p) {
+    SpeciesContext out;
+    bool choice = false;
+    for (const InputSpec& input : p.inputs) {
+        if (input.type == "choice") {
+            for (const std::string& c : input.choices)
+                if (std::string w = normalize_word(c); species_word(w)) {
+                    insert_word(out.species, std::move(w));
+                    choice = true;
+                }
+            continue;
+        }
+        // "temperature of the species": any species the question names is the one.
+        for (const std::string& w : model_text_words(input.meaning))
+            if (w == "specy" || w == "species") out.any = true;
+    }
+    if (!choice) out.species = assumed_species(p);
+    return out;
+}
+
 void check_assumed_species(ReadState& s) {
     const Procedure& p = s.procedure;
     // Most questions name no species at all: nothing to read then.
@@ -279,20 +316,10 @@ void check_assumed_species(ReadState& s) {
         if (input.type == "choice" &&
             std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); }))
             return;
-    // The species its texts say it is for: "proton number density", "electron screening
-    // only", "pure hydrogen".
-    WordSet assumed;
-    auto read = [&](std::string_view text) {
-        for (const std::string& piece : text_words(text))
-            if (std::string w = normalize_word(piece); species_word(w)) insert_word(assumed, std::move(w));
-    };
-    read(p.name);
-    read(p.method);
-    for (const std::string& a : p.assumptions) read(a);
-    for (const std::string& k : p.keywords) read(k);
-    for (const InputSpec& input : p.inputs) read(input.meaning);
-    for (const OutputSpec& output : p.outputs) read(output.meaning);
+    const WordSet assumed = assumed_species(p);
     if (assumed.empty()) return;
+    // A hydrogen plasma is the plasma of electrons and protons these capabilities assume.
+    const bool hydrogen = assumed.contains("electron") || assumed.contains("proton");
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != token_word || s.unit_words[i]) continue;
         const std::vector<std::string_view> written = split_at(t[i].text, '-');
@@ -306,7 +333,9 @@ void check_assumed_species(ReadState& s) {
             return species_word(w);
         });
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (!compound && (!species_word(pieces[k]) || assumed.contains(pieces[k]))) continue;
+            if (!compound && (!species_word(pieces[k]) || assumed.contains(pieces[k]) ||
+                              (hydrogen && pieces[k] == "hydrogen")))
+                continue;
             std::string named = compound ? t[i].text : std::string(written[k]);
             std::string list;
             std::vector<std::string> sorted(assumed.begin(), assumed.end());

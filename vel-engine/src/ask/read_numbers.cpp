@@ -22,7 +22,41 @@ struct StatedNumber {
     std::vector<std::string> name;
     // The noun phrase it is stated as ("an elevation angle of 40 degrees").
     StatedName named;
+    // Its words without the species the capability may be for ("density" of "electron
+    // density"), for the inputs whose meanings name no species; empty when it names none.
+    WordSet of_context;
 };
+
+// "an electron density of 1e12 m^-3" for the n of a plasma frequency: the electron is the
+// capability's own particle (its default, or the one the question chooses, which the
+// reading of choices then holds to), so the name is that of its number density. The
+// species the capability may be for are no words of the name; any other species is.
+WordSet without_context_species(const StatedName& named, const Procedure& p, std::optional<SpeciesContext>& context) {
+    if (named.words.size() < 2 || std::ranges::none_of(named.words, [](const std::string& w) { return species_word(w); }))
+        return {};
+    if (!context) context = species_context(p);
+    WordSet kept;
+    for (const std::string& w : named.words)
+        if (!species_word(w) || !(context->any || context->species.contains(w))) insert_word(kept, w);
+    if (kept.empty() || kept.size() == named.words.size()) return {};
+    return kept;
+}
+
+// The input's meaning names no species ("number density", "temperature of the species"):
+// the species of the capability is the one it is of.
+bool species_free(const InputSpec& input) {
+    const std::vector<QuestionToken>& tokens = model_text_tokens(input.meaning);
+    for (const QuestionToken& t : tokens) {
+        if (t.text == "(") break;
+        if (t.kind == token_word && species_word(normalize_word(without_apostrophes(t.lower)))) return false;
+    }
+    return true;
+}
+
+// The words the value's name names this input by.
+const WordSet& name_for(const StatedNumber& n, const InputSpec& input) {
+    return !n.of_context.empty() && species_free(input) ? n.of_context : n.named.words;
+}
 
 // The name a number is stated as: the word right before "=" or "of" that leads to it,
 // a sign word between them passed over ("a declination of minus 50 degrees").
@@ -76,8 +110,9 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
     if (n.named.text.find(' ') == std::string::npos && symbol_of_another_case(s.index, n.named.text, input))
         return true;
     if (!own) own = input_name_words(input);
-    if (name_names(n.named.words, *own)) return false;
-    return other_quantity_named(s.index, n.named.words, s.procedure.key, input.symbol).has_value();
+    const WordSet& name = name_for(n, input);
+    if (name_names(name, *own)) return false;
+    return other_quantity_named(s.index, name, s.procedure.key, input.symbol).has_value();
 }
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
@@ -138,6 +173,7 @@ void read_numbers(ReadState& s) {
     const WordWeights& idf = s.index.idf;
 
     std::vector<StatedNumber> numbers;
+    std::optional<SpeciesContext> context;
     for (std::size_t i = 0; i < t.size(); ++i) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value.
         if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i]) continue;
@@ -153,6 +189,7 @@ void read_numbers(ReadState& s) {
             n.context = words_around(t, i, span);
         n.name = stated_name(s, i);
         n.named = stated_name_of(s, i);
+        n.of_context = without_context_species(n.named, s.procedure, context);
         numbers.push_back(std::move(n));
     }
     if (numbers.empty()) return;
@@ -163,7 +200,10 @@ void read_numbers(ReadState& s) {
         for (const std::string& w : asked_phrase(t, &s.stated)) add_name_pieces(head, w);
         const auto [start, end] = asking_sentence(t);
         for (StatedNumber& n : numbers)
-            if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head)) n.named = StatedName{};
+            if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head)) {
+                n.named = StatedName{};
+                n.of_context.clear();
+            }
     }
 
     const std::vector<const InputSpec*> inputs = open_number_inputs(s.procedure.inputs, s.placed);
@@ -198,11 +238,11 @@ void read_numbers(ReadState& s) {
     // of the words around it to another input, and not on an input whose name only mentions
     // that word ("day of the month").
     for (std::size_t r = 0; r < numbers.size(); ++r) {
-        const WordSet& named = numbers[r].named.words;
-        if (named.empty()) continue;
+        if (numbers[r].named.words.empty()) continue;
         std::vector<bool> headed(inputs.size(), false);
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (!fitting[r][c]) continue;
+            const WordSet& named = name_for(numbers[r], *inputs[c]);
             if (!name_words[c]) name_words[c] = input_name_words(*inputs[c]);
             if (!name_names(named, *name_words[c])) continue;
             headed[c] = named.contains(input_head_word(*inputs[c]));
@@ -274,7 +314,7 @@ void read_numbers(ReadState& s) {
         bool result = false;
         // A value stated as the input's own name ("Hubble constant 70 km/s/Mpc") is the
         // input's, whatever result shares a word of that name.
-        const bool named_so = !n.named.words.empty() && name_words[c] && name_names(n.named.words, *name_words[c]);
+        const bool named_so = !n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]);
         if (!symbol_before && !named_so) {
             if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
@@ -308,8 +348,8 @@ void read_numbers(ReadState& s) {
                 value = InputValue::text(std::signbit(x) && !tok.text.starts_with('-') ? "-" + tok.text : tok.text);
         }
         s.place(input.symbol, std::move(value));
-        if (!n.named.words.empty() && name_words[c] && name_names(n.named.words, *name_words[c]))
-            s.named_inputs.emplace_back(input.symbol, n.named.words);
+        if (!n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]))
+            s.named_inputs.emplace_back(input.symbol, name_for(n, input));
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {

@@ -162,6 +162,14 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     return {start, n};
 }
 
+bool possessive_before_word(Tokens tokens, std::size_t i, std::size_t end) {
+    const std::string& w = tokens[i].lower;
+    if (tokens[i].kind != token_word || !(w.ends_with("'s") || (w.size() > 2 && w.ends_with("s'")))) return false;
+    // "what's", "it's", "that's": a word and "is", no owner.
+    if (w.ends_with("'s") && is_stop_word(std::string_view(w).substr(0, w.size() - 2))) return false;
+    return i + 1 < std::min(end, tokens.size()) && tokens[i + 1].kind == token_word;
+}
+
 PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, const std::vector<bool>* passed) {
     PhraseWords out;
     const std::size_t end = std::min(limit, tokens.size());
@@ -182,6 +190,12 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
                 continue;
             }
             break;
+        }
+        // "the orbit's eccentricity", "the Sun's Schwarzschild radius": the owner, not a
+        // word of the quantity.
+        if (possessive_before_word(tokens, i, end)) {
+            ++i;
+            continue;
         }
         std::string w = without_apostrophes(t.lower);
         if (out.head.empty()) {
