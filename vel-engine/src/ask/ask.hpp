@@ -200,13 +200,32 @@ void check_sign_words(ReadState& state);
 // angle of 40 degrees", "the escape speed is 11.2 km/s", "with apparent magnitude 7.2",
 // "Omega_Lambda = 0.7"), in name pieces (add_name_pieces), and as written. Empty when it is
 // stated with a unit alone ("at 100 pc") or as a value of nothing named ("a value of 3").
+//
+// The name may also stand after the value ("12 deg altitude", "a 7000 km circular orbit",
+// "20 degrees above the horizon"); the thing the value belongs to ("a moon of radius 1700
+// km", "the planet's radius", "a 2 Rjup planet", "a star of 1.2 Rsun") is its owner.
 struct StatedName {
     WordSet words;
     std::string text;
     std::size_t first = 0;  // its tokens, first to last; none when it is empty
     std::size_t last = 0;
+    std::string owner;  // the thing's word, normalised ("planet"); empty when none is said
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position);
+// The name before the value alone, and the name and owner after it.
+StatedName stated_name_before(const ReadState& state, std::size_t position);
+void name_after(const ReadState& state, std::size_t position, StatedName& name);
+// The kind of thing a word (normalised) names, as far as whose quantity a value is goes:
+// "star" for a star, the Sun, Sirius, "stellar"; "planet" for a planet, Jupiter, a world;
+// "moon", "lens", "source", "eyepiece", "objective" ...; "body" for what may be any of
+// them (a body, an object); empty for a word that names no thing.
+std::string_view thing_class(std::string_view word);
+// The input's meaning makes it a quantity of another thing than the owner ("stellar
+// radius" for a value stated of a planet, "mass of the planet or companion" for one of a
+// star, "distance to the source" for one of the lens).
+bool owner_conflicts(std::string_view owner, const InputSpec& input);
+// The input is a quantity of such a thing as the owner ("stellar radius" of a star).
+bool owner_agrees(std::string_view owner, const InputSpec& input);
 // A word and the number that labels it ("object 1"), as one word ("object#1").
 std::string label_word(const QuestionToken& word, const QuestionToken& number);
 // The number tokens that label a quantity the way the capability's meanings do ("of

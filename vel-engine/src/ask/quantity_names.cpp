@@ -94,6 +94,73 @@ bool species_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
+std::string_view thing_class(std::string_view w) {
+    struct Class {
+        std::string_view word;
+        std::string_view thing;
+    };
+    static constexpr Class classes[] = {
+        {"star", "star"},         {"stellar", "star"},       {"sun", "star"},          {"host", "star"},
+        {"dwarf", "star"},        {"giant", "star"},         {"supergiant", "star"},   {"pulsar", "star"},
+        {"sirius", "star"},       {"vega", "star"},          {"polaris", "star"},      {"betelgeuse", "star"},
+        {"rigel", "star"},        {"proxima", "star"},       {"centauri", "star"},     {"cepheid", "star"},
+        {"primary", "star"},      {"secondary", "star"},
+        {"planet", "planet"},     {"planetary", "planet"},   {"exoplanet", "planet"},  {"world", "planet"},
+        {"earth", "planet"},      {"mars", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
+        {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
+        {"pluto", "planet"},      {"companion", "companion"},
+        {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
+        {"ganymede", "moon"},     {"callisto", "moon"},
+        {"lens", "lens"},         {"source", "source"},
+        {"eyepiece", "eyepiece"}, {"objective", "objective"}, {"telescope", "telescope"}, {"mirror", "objective"},
+        {"camera", "camera"},     {"detector", "camera"},    {"body", "body"},         {"object", "body"},
+    };
+    for (const Class& c : classes)
+        if (c.word == w) return c.thing;
+    return {};
+}
+
+namespace {
+
+bool things_agree(std::string_view owner, std::string_view thing) {
+    if (owner == thing || owner == "body" || thing == "body") return true;
+    // A companion may be a star or a planet; a telescope's focal length is its objective's.
+    auto pair = [&](std::string_view a, std::string_view b) {
+        return (owner == a && thing == b) || (owner == b && thing == a);
+    };
+    return pair("companion", "star") || pair("companion", "planet") || pair("telescope", "objective") ||
+           pair("telescope", "camera");
+}
+
+// The things an input's meaning names before a note or the unit it is given in.
+std::vector<std::string_view> input_things(const InputSpec& input) {
+    std::vector<std::string_view> things;
+    for (const QuestionToken& t : model_text_tokens(input.meaning)) {
+        if (t.text == "(" || (t.kind == token_word && t.lower == "in" && !things.empty())) break;
+        if (t.kind != token_word) continue;
+        const std::string_view thing = thing_class(normalize_word(t.lower));
+        if (!thing.empty()) things.push_back(thing);
+    }
+    return things;
+}
+
+}  // namespace
+
+bool owner_conflicts(std::string_view owner, const InputSpec& input) {
+    const std::string_view mine = thing_class(owner);
+    if (mine.empty()) return false;
+    const std::vector<std::string_view> things = input_things(input);
+    if (things.empty()) return false;
+    return std::ranges::none_of(things, [&](std::string_view thing) { return things_agree(mine, thing); });
+}
+
+bool owner_agrees(std::string_view owner, const InputSpec& input) {
+    const std::string_view mine = thing_class(owner);
+    if (mine.empty() || mine == "body") return false;
+    return std::ranges::any_of(input_things(input),
+                               [&](std::string_view thing) { return thing != "body" && things_agree(mine, thing); });
+}
+
 StatedName name_ending_at(const ReadState& s, std::size_t k) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -122,6 +189,15 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
         return t[i].kind == token_word && (t[i].lower == "the" || t[i].lower == "a" || t[i].lower == "an");
     };
     std::size_t first = phrase_start(k);
+    // "the planet's radius": the owner says whose it is.
+    auto possessive_owner = [&](std::size_t at) {
+        if (at == 0 || t[at - 1].kind != token_word) return;
+        const std::string& w = t[at - 1].lower;
+        if (!w.ends_with("'s") && !w.ends_with("s'")) return;
+        const std::string bare = normalize_word(without_apostrophes(w.substr(0, w.size() - (w.ends_with("'s") ? 2 : 1))));
+        if (!thing_class(bare).empty()) out.owner = bare;
+    };
+    possessive_owner(first);
     // "the focal length of the eyepiece is 20 mm", "the speed at apoapsis is", "speed of
     // sound 300 m/s", "the temperature of the atmosphere 288 K": a group after the head is
     // part of the name, which tells the eyepiece's focal length from the telescope's, where
@@ -143,11 +219,16 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
         // "a star of magnitude 6", "for electrons at n = ...": the thing whose value it is,
         // not a part of its name.
         bool things = true;
+        std::string last_thing;
         for (std::size_t i = before; i < g - 1; ++i) {
             const std::string w = normalize_word(without_apostrophes(t[i].lower));
             things = things && (thing_word(w) || species_word(w));
+            if (!thing_class(w).empty()) last_thing = w;
         }
-        if (things) break;
+        if (things) {
+            if (lead == "of" && out.owner.empty()) out.owner = last_thing;
+            break;
+        }
         extended = before;
     }
     if (extended < first) {
@@ -169,13 +250,91 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
     out.first = first;
     out.last = k > first ? k - 1 : first;
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
-    // "A star 50 pc away": a thing alone names no quantity of it.
-    if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) out.words.clear();
+    // "A star 50 pc away": a thing alone names no quantity of it; "a star of 1.2 Rsun", "the
+    // planet is 2 Rjup": it is the owner.
+    if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) {
+        for (std::size_t i = first; i < k; ++i)
+            if (t[i].kind == token_word) {
+                const std::string w = normalize_word(without_apostrophes(t[i].lower));
+                if (!thing_class(w).empty() && out.owner.empty()) out.owner = w;
+            }
+        out.words.clear();
+    }
     if (out.words.empty()) out.text.clear();
     return out;
 }
 
+namespace {
+
+// "20 degrees above the horizon", "30 degrees from the zenith": the words say the quantity.
+std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, std::size_t j) {
+    auto word = [&](std::size_t k, std::string_view w) { return k < t.size() && t[k].kind == token_word && t[k].lower == w; };
+    std::size_t k = j + 1;
+    if (word(k, "the")) ++k;
+    if ((word(j, "above") || word(j, "below")) && word(k, "horizon")) return std::pair{"altitude", k};
+    if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The name written after a value and its unit ("12 deg altitude", "a 7000 km circular
+// orbit"), and the thing it ends in ("a 2 Rjup planet", "a 5500 K star"), which is the
+// owner. A word that opens a clause or a group ends it.
+void name_after(const ReadState& s, std::size_t position, StatedName& out) {
+    const Tokens t = s.tokens;
+    std::size_t j = position + 1;
+    if (position < s.units.after.size() && s.units.after[position]) j += s.units.after[position]->tokens_used;
+    else if (j < t.size() && s.unit_words.size() > j && s.unit_words[j]) ++j;
+    if (j < t.size() && t[j].text == "%") return;
+    if (auto idiom = idiom_after(t, j)) {
+        if (!out.words.empty()) return;
+        for (const QuestionToken& w : tokenize_question(idiom->first)) add_name_pieces(out.words, w.lower);
+        out.text = std::string(idiom->first);
+        out.first = j;
+        out.last = idiom->second;
+        return;
+    }
+    std::vector<std::size_t> words;
+    for (std::size_t k = j; k < t.size() && words.size() < 4; ++k) {
+        if (t[k].kind != token_word || s.labels[k]) break;
+        const std::string bare = without_apostrophes(t[k].lower);
+        if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
+            direction_or_sign(t[k]) || t[k].lower == "and" || t[k].lower.ends_with("'s"))
+            break;
+        words.push_back(k);
+    }
+    if (words.empty()) return;
+    // The thing it ends in is the owner; the words before it describe the thing.
+    for (std::size_t k : words) {
+        const std::string w = normalize_word(without_apostrophes(t[k].lower));
+        if (thing_word(w) || !thing_class(w).empty()) {
+            if (out.owner.empty() && !thing_class(w).empty()) out.owner = w;
+            return;
+        }
+        if (species_word(w)) return;
+    }
+    if (!out.words.empty()) return;
+    for (std::size_t k : words) {
+        add_name_pieces(out.words, t[k].lower);
+        out.text += (k > words.front() && t[k].spaced ? " " : "") + t[k].text;
+    }
+    std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
+    if (out.words.empty()) {
+        out.text.clear();
+        return;
+    }
+    out.first = words.front();
+    out.last = words.back();
+}
+
 StatedName stated_name_of(const ReadState& s, std::size_t position) {
+    StatedName out = stated_name_before(s, position);
+    if (out.words.empty() || out.owner.empty()) name_after(s, position, out);
+    return out;
+}
+
+StatedName stated_name_before(const ReadState& s, std::size_t position) {
     const Tokens t = s.tokens;
     std::size_t k = position;
     if (auto sign = sign_word_before(s, k)) k = *sign;

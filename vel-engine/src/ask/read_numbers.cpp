@@ -219,8 +219,15 @@ void read_numbers(ReadState& s) {
     std::vector<std::vector<bool>> fitting(numbers.size(), std::vector<bool>(inputs.size(), false));
     // The inputs a value fits but is named otherwise than: it is stated as another quantity.
     std::vector<std::vector<const InputSpec*>> named_away(numbers.size());
+    // The inputs a value fits but that are quantities of another thing than its owner.
+    std::vector<std::vector<const InputSpec*>> owned_away(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (!numbers[r].named.owner.empty() && owner_conflicts(numbers[r].named.owner, *inputs[c])) {
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
+                named_elsewhere[r] = true;
+                continue;
+            }
             if (named_in_note_only(numbers[r].name, input_words[c], *inputs[c], own_words[c])) {
                 named_elsewhere[r] = true;
                 continue;
@@ -232,6 +239,9 @@ void read_numbers(ReadState& s) {
                 continue;
             }
             matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
+            // "a 1.5 Rsun star": the thing it is stated of says as much as a word of the name.
+            if (!numbers[r].named.owner.empty() && owner_agrees(numbers[r].named.owner, *inputs[c]))
+                matrix[r][c] += 1.0f;
             fitting[r][c] = true;
         }
     // A value stated as an input's own name ("month 1, day 1") goes there before any likeness
@@ -353,6 +363,15 @@ void read_numbers(ReadState& s) {
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
+        if (named_away[r].empty() && !owned_away[r].empty()) {
+            std::string inputs_named;
+            for (std::size_t k = 0; k < owned_away[r].size(); ++k)
+                inputs_named += (k == 0 ? "" : k + 1 == owned_away[r].size() ? " or " : ", ") + owned_away[r][k]->symbol;
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + numbers[r].named.owner +
+                                       ", which " + inputs_named + (owned_away[r].size() > 1 ? " are" : " is") +
+                                       " not a quantity of");
+            continue;
+        }
         if (named_away[r].empty()) continue;
         std::string inputs_named;
         for (std::size_t k = 0; k < named_away[r].size(); ++k)
