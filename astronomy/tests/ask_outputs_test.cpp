@@ -126,6 +126,12 @@ TEST(AskOutputs, AResultIsAnsweredInTheUnitAskedOrNotAtAll) {
         {"What is the lookback time in Gyr to z = 0.1 for H0 = 70 and Om = 0.3?", "lookback_time", "t_L_Gyr",
          1.3012975575448422},
         {"What is the Schwarzschild radius in m for M = 10 Msun?", "schwarzschild_radius", "rs", 29532.5007610024946},
+        // A result of the quantity asked whose own unit is the one named: the total mass,
+        // shown in kg (4 pi^2 a^3 / (G P^2), a = 1 au, P = 1 Julian year, by mpmath), and the
+        // luminosity in watts.
+        {"What is the total mass in kg for P = 1 yr, a1 = 0.4 AU, a2 = 0.6 AU?", "binary_star_masses", "M_total",
+         1.98848498059239034e30},
+        {"M_bol = -5: luminosity in watts?", "luminosity_from_bolometric_magnitude", "L", 3.0128e30},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
     const Refused refused[] = {
@@ -133,8 +139,6 @@ TEST(AskOutputs, AResultIsAnsweredInTheUnitAskedOrNotAtAll) {
          "the question asks for the result in AU, which d_pc is not given in"},
         {"What is the distance in km for a parallax of 1 arcsec?", "parallax_distance",
          "the question asks for the result in km, which d_pc is not given in"},
-        {"What is the total mass in kg for P = 1 yr, a1 = 0.4 AU, a2 = 0.6 AU?", "binary_star_masses",
-         "the question asks for the result in kg, which M_total_Msun is not given in"},
         {"What is the lookback time in Myr to z = 0.1 for H0 = 70 and Om = 0.3?", "lookback_time",
          "the question asks for the result in Myr, which t_L_Gyr is not given in"},
         {"What is the radius in km of a star with L = 1 Lsun and T = 5772 K?", "stellar_radius",

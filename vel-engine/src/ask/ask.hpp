@@ -232,7 +232,9 @@ std::string label_word(const QuestionToken& word, const QuestionToken& number);
 // object 1", "star 2"), where the question writes the word before them as the meaning does.
 std::vector<bool> number_labels(const Procedure& procedure, Tokens tokens);
 // The name that ends right before token `end` ("radius" of "radius ratio = 100").
-StatedName name_ending_at(const ReadState& state, std::size_t end);
+// Without `groups_before`, only groups that "of" opens ("day of the month") are part of
+// it, not those of where or when ("the Hubble parameter at z").
+StatedName name_ending_at(const ReadState& state, std::size_t end, bool groups_before = true);
 // The words that name an input's own quantity: its meaning outside notes and formulas, and
 // its symbol, in name pieces.
 WordSet input_name_words(const InputSpec& input);
@@ -258,6 +260,11 @@ bool symbol_of_another_case(const QuestionIndex& index, std::string_view written
 // than one is spelled so.
 const InputSpec* input_spelled(const Procedure& procedure, std::string_view written);
 const OutputSpec* output_spelled(const Procedure& procedure, std::string_view written);
+// The quantity a symbol stands for by the conventions of the field, where a capability
+// does not write it ("δ" and "Dec" are declinations, "φ" a latitude, "n_e" an electron
+// density, "T_eff" an effective temperature, "Ω_Λ" a dark energy density; "λ" a longitude
+// for an angle, else a wavelength). None for any other symbol.
+std::optional<std::string_view> conventional_name(std::string_view written, bool angle);
 
 // A quantity that no capability of the model takes but that a value may be stated as, with
 // the kind of the inputs it could be mistaken for ("elevation angle" beside a zenith angle,
@@ -405,7 +412,8 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
 // which it reads anyway; with the words the model names things by (the index's idf), a head
 // word of the model that no result holds names a result the capability does not give.
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
-                         std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary = nullptr);
+                         std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary = nullptr,
+                         const Pack* pack = nullptr);
 
 // The words of what the question asks for: its asked phrase's head and the groups after it
 // ("altitude", "at upper culmination", "of a star"), up to the first group that states a
@@ -419,6 +427,9 @@ struct UnitAfterIn {
     Unit unit;
 };
 std::vector<UnitAfterIn> units_after_in(Tokens tokens);
+// A unit written out in words from token `first` ("watts", "solar masses", "kilometres per
+// second"): the tokens it takes and the unit.
+std::optional<std::pair<std::size_t, Unit>> unit_in_words(Tokens tokens, std::size_t first);
 // The output is given in a unit the question names after "in" (`units`, of units_after_in):
 // by the words of its meaning ("in light-years") or by a part of its symbol ("au" of D_au).
 bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::vector<UnitAfterIn>& units);

@@ -631,7 +631,29 @@ bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAft
 // Of one quantity in several units, the one in the unit the question names after "in"
 // ("the linear size in AU" is D_au, not D): the asked output itself when it is in that
 // unit, else the one other output of its quantity that is.
-std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens) {
+// Two outputs are one quantity in two units: the same words, or the words of one all among
+// the other's where both have two at least ("total transit duration" and "total duration
+// in hours").
+bool same_quantity_key(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a == b) return true;
+    if (a.size() < 2 || b.size() < 2) return false;
+    auto within = [](const std::vector<std::string>& x, const std::vector<std::string>& y) {
+        return std::ranges::all_of(x, [&](const std::string& w) { return std::ranges::find(y, w) != y.end(); });
+    };
+    return within(a, b) || within(b, a);
+}
+
+// The output is of a kind whose SI unit is the named unit ("luminosity" in watts): shown in
+// its own unit, it is that quantity in the unit asked for. In any other unit of the
+// dimension ("distance in AU" of a distance shown in metres) the number shown would not
+// be the one asked for.
+bool kind_in_unit(const Pack& pack, const OutputSpec& o, const std::vector<UnitAfterIn>& units) {
+    return kind_dimensioned(pack, o.kind) && std::ranges::any_of(units, [&](const UnitAfterIn& u) {
+               return u.unit.scale == 1.0 && u.unit.offset == 0.0 && unit_fits_kind(pack, o.kind, u.unit);
+           });
+}
+
+std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens, const Pack* pack) {
     // Only a question that says "in" names a unit so.
     if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == 0 && t.lower == "in"; }))
         return symbol;
@@ -642,7 +664,14 @@ std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens)
     const OutputSpec* named = nullptr;
     std::size_t naming = 0;
     for (const OutputSpec& o : p.outputs)
-        if (&o != asked && quantity_key(p, o) == key && in_named_unit(o, tokens, units)) {
+        if (&o != asked && same_quantity_key(quantity_key(p, o), key) && in_named_unit(o, tokens, units)) {
+            named = &o;
+            ++naming;
+        }
+    if (naming == 1) return named->symbol;
+    if (naming > 1 || !pack || units.empty() || kind_in_unit(*pack, *asked, units)) return symbol;
+    for (const OutputSpec& o : p.outputs)
+        if (&o != asked && same_quantity_key(quantity_key(p, o), key) && kind_in_unit(*pack, o, units)) {
             named = &o;
             ++naming;
         }
@@ -800,7 +829,11 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;
         auto unit = unit_text_after(tokens, tokens.size(), i);
-        if (!unit || unit->tokens_used == 0) continue;
+        if (!unit || unit->tokens_used == 0) {
+            // "in watts", "in solar masses".
+            if (auto words = unit_in_words(tokens, i + 1)) out.push_back({i + 1, words->first, words->second});
+            continue;
+        }
         // "in a cloud": an article is no unit of years.
         if (unit->tokens_used == 1 && is_stop_word(tokens[i + 1].lower)) continue;
         out.push_back({i + 1, unit->tokens_used, unit->unit});
@@ -828,13 +861,13 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
 }
 
 AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
-                         std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary) {
+                         std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary, const Pack* pack) {
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.
     Meanings meanings(procedure);
     AskedOutput out;
     if (std::optional<std::string> symbol = output_by_symbol(procedure, tokens, stated)) {
-        out.symbol = std::move(symbol);
+        out.symbol = in_asked_unit(procedure, std::move(*symbol), tokens, pack);
         if (meaning_words) *meaning_words = std::move(meanings.words);
         return out;
     }
@@ -844,7 +877,7 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     else
         out = told.decided && told.outputs.size() == 1 ? answer(told.outputs[0]->symbol)
                                                        : by_asked_words(meanings, told.outputs, tokens, stated);
-    if (out.symbol) out.symbol = in_asked_unit(procedure, std::move(*out.symbol), tokens);
+    if (out.symbol) out.symbol = in_asked_unit(procedure, std::move(*out.symbol), tokens, pack);
     if (meaning_words) *meaning_words = std::move(meanings.words);
     return out;
 }

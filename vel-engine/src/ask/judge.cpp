@@ -258,9 +258,12 @@ struct Judge {
     bool symbol_says(const std::string& w) {
         if (!symbol_words) {
             symbol_words.emplace();
+            // The output the question writes the symbol of: the asked one, or the one it is
+            // in another unit ("lambda_D in nm").
             const OutputSpec* target = s.reading.target ? output_named(p, *s.reading.target) : nullptr;
-            if (target && target_named_by_symbol(*target))
-                for (const std::string& mw : model_text_words(target->meaning)) insert_word(*symbol_words, mw);
+            for (const OutputSpec& o : p.outputs)
+                if (target && target_named_by_symbol(o))
+                    for (const std::string& mw : model_text_words(o.meaning)) insert_word(*symbol_words, mw);
         }
         return symbol_words->contains(w);
     }
@@ -428,7 +431,9 @@ struct Judge {
         // a word the capability lacks.
         auto spells_target = [&](const std::string& word) {
             if (!target) return false;
-            return engine_detail::lower_text(target->symbol) == word || output_spelled(p, word) == target;
+            return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) {
+                       return engine_detail::lower_text(o.symbol) == word;
+                   }) || output_spelled(p, word) != nullptr;
         };
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
@@ -487,7 +492,7 @@ void judge_reading(ReadState& s) {
     std::vector<bool> not_asked = s.stated;
     for (std::size_t i = 0; i < not_asked.size() && i < s.unit_words.size(); ++i)
         not_asked[i] = not_asked[i] || s.unit_words[i];
-    AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf);
+    AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf, &s.model);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     j.assemble(target);

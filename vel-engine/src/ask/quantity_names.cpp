@@ -161,7 +161,7 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
                                [&](std::string_view thing) { return thing != "body" && things_agree(mine, thing); });
 }
 
-StatedName name_ending_at(const ReadState& s, std::size_t k) {
+StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before) {
     const Tokens t = s.tokens;
     StatedName out;
     // The words of the noun phrase that ends at `end`: at most four, back to a word that is
@@ -214,6 +214,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k) {
             lead != "above" && lead != "below" && lead != "about" && lead != "around" && lead != "before" &&
             lead != "after")
             break;
+        if (!groups_before && lead != "of") break;
         const std::size_t before = phrase_start(g - 1);
         if (before == g - 1 || k - before > 16) break;
         // "a star of magnitude 6", "for electrons at n = ...": the thing whose value it is,
@@ -328,9 +329,67 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     out.last = words.back();
 }
 
+namespace {
+
+// Short words people write for the words of names ("abs mag", "temp", "dist").
+std::string_view spelled_out(std::string_view w) {
+    struct Short {
+        std::string_view word;
+        std::string_view whole;
+    };
+    static constexpr Short shorts[] = {{"mag", "magnitude"},  {"abs", "absolute"},    {"app", "apparent"},
+                                       {"temp", "temperature"}, {"dist", "distance"}, {"freq", "frequency"},
+                                       {"lum", "luminosity"}, {"dens", "density"},     {"vel", "velocity"}};
+    for (const Short& sh : shorts)
+        if (sh.word == w) return sh.whole;
+    return w;
+}
+
+// The name read as the quantity it says: a symbol the capability does not write by the
+// convention it follows ("δ = 10°" is a declination), short words whole ("mag" a
+// magnitude); a unit is no name ("in arcmin: 1600 mm").
+void read_name(const ReadState& s, std::size_t position, StatedName& out) {
+    if (out.words.empty()) return;
+    const Tokens t = s.tokens;
+    if (out.first == out.last && out.first < t.size() && t[out.first].kind == token_word) {
+        const QuestionToken& w = t[out.first];
+        const bool own = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+            return engine_detail::lower_text(in.symbol) == w.lower;
+        }) || input_spelled(s.procedure, w.text);
+        const bool angle = position < s.units.after.size() && s.units.after[position] &&
+                           unit_fits_kind(s.model, "angle", s.units.after[position]->unit);
+        if (!own)
+            if (auto name = conventional_name(w.text, angle)) {
+                out.words.clear();
+                for (const QuestionToken& piece : tokenize_question(*name)) add_name_pieces(out.words, piece.lower);
+                return;
+            }
+        if (parse_unit(w.text) && !thing_word(normalize_word(w.lower))) {
+            out.words.clear();
+            out.text.clear();
+            return;
+        }
+    }
+    WordSet whole;
+    bool changed = false;
+    for (const std::string& w : out.words) {
+        const std::string_view full = spelled_out(w);
+        changed = changed || full != w;
+        insert_word(whole, std::string(full));
+    }
+    if (changed) out.words = std::move(whole);
+}
+
+}  // namespace
+
 StatedName stated_name_of(const ReadState& s, std::size_t position) {
     StatedName out = stated_name_before(s, position);
-    if (out.words.empty() || out.owner.empty()) name_after(s, position, out);
+    read_name(s, position, out);
+    if (out.words.empty() || out.owner.empty()) {
+        const bool had = !out.words.empty();
+        name_after(s, position, out);
+        if (!had) read_name(s, position, out);
+    }
     return out;
 }
 

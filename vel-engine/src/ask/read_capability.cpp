@@ -200,7 +200,9 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
     // "radius ratio = 100" for the flux ratio: the words before the symbol make it the
     // name of another quantity, which the input is not.
     if (i > 0 && t[i - 1].kind == 0) {
-        StatedName named = name_ending_at(s, i + 1);
+        // The words right before the symbol ("radius ratio", "day of the month"), not a
+        // group of where it is ("the Hubble parameter at z = 2" states z).
+        StatedName named = name_ending_at(s, i + 1, false);
         if (named.words.size() > 1 && !name_names(named.words, input_name_words(*input)) &&
             other_quantity_named(s.index, named.words, s.procedure.key, input->symbol)) {
             // "day of the month = 1": the name may be another input's of this capability.

@@ -125,6 +125,34 @@ const Spec* spelled_among(const std::vector<Spec>& specs, std::string_view writt
 
 }  // namespace
 
+std::optional<std::string_view> conventional_name(std::string_view written, bool angle) {
+    struct Convention {
+        std::string_view symbol;  // spelled: lower case, Greek letters by name, no "_"
+        std::string_view name;
+    };
+    static constexpr Convention conventions[] = {
+        {"delta", "declination"},       {"dec", "declination"},        {"alpha", "right ascension"},
+        {"ra", "right ascension"},      {"phi", "latitude"},           {"lat", "latitude"},
+        {"lon", "longitude"},           {"long", "longitude"},         {"nu", "true anomaly"},
+        {"ha", "hour angle"},           {"ne", "electron density"},    {"te", "electron temperature"},
+        {"ni", "ion density"},          {"ti", "ion temperature"},     {"np", "proton density"},
+        {"nh", "hydrogen density"},     {"teff", "effective temperature"}, {"mstar", "mass of the star"},
+        {"rstar", "stellar radius"},    {"tstar", "stellar temperature"}, {"lstar", "stellar luminosity"},
+        {"omegam", "matter density"},   {"omegamatter", "matter density"}, {"omegalambda", "dark energy density"},
+        {"omegal", "dark energy density"}, {"omegade", "dark energy density"}, {"omegav", "vacuum density"},
+        {"omegab", "baryon density"},   {"omegar", "radiation density"}, {"omegak", "curvature density"},
+        {"h0", "Hubble constant"},      {"mu", "mean molar mass"},     {"rho", "density"},
+        {"teq", "equilibrium temperature"},
+    };
+    const std::string key = spelled(greek_names_as_letters(written), Short::none);
+    if (key.empty()) return std::nullopt;
+    // λ is a wavelength, or a longitude where an angle is stated.
+    if (key == "lambda") return angle ? std::string_view("longitude") : std::string_view("wavelength");
+    for (const Convention& c : conventions)
+        if (c.symbol == key) return c.name;
+    return std::nullopt;
+}
+
 const InputSpec* input_spelled(const Procedure& procedure, std::string_view written) {
     return spelled_among(procedure.inputs, written, true);
 }
