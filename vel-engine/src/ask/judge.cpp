@@ -123,6 +123,66 @@ struct Judge {
 
     std::optional<WordSet> name_words;
 
+    // A place (a city, a site, an observatory) where the input is a longitude or a latitude,
+    // or a body (a planet or moon by its name) where it is an albedo, that the question
+    // names: the words naming it and the quantity it would set. The model knows the
+    // coordinates of no place and the albedo of no body.
+    std::optional<std::pair<std::string, std::string>> setting_name(const InputSpec& input) {
+        const std::vector<QuestionToken>& meaning = model_text_tokens(input.meaning);
+        std::string quantity;
+        bool place = false, body = false;
+        for (const QuestionToken& m : meaning) {
+            if (m.text == "(") break;
+            if (m.kind != token_word) continue;
+            place = place || m.lower == "longitude" || m.lower == "latitude";
+            body = body || m.lower == "albedo";
+            quantity += (quantity.empty() ? "" : " ") + m.text;
+        }
+        if (!place && !body) return std::nullopt;
+        const Tokens t = s.tokens;
+        auto entry = entry_position(index, p.key);
+        auto capitalised = [&](const QuestionToken& tok) {
+            if (tok.kind != token_word || tok.text.size() < 2 || tok.text[0] < 'A' || tok.text[0] > 'Z') return false;
+            // An acronym ("UT", "JD", "LST") is no name of a place.
+            return std::ranges::any_of(tok.text.substr(1), [](char c) { return c >= 'a' && c <= 'z'; });
+        };
+        auto own = [&](std::string_view w) { return entry && entry_has_word(index.entries, *entry, w); };
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const QuestionToken& tok = t[i];
+            if (tok.kind != token_word || s.unit_words[i]) continue;
+            const std::string w = normalize_word(without_apostrophes(tok.lower));
+            bool names = false;
+            if (place) {
+                names = w == "observatory" || w == "site" || w == "city" || w == "town" || w == "village";
+                if (!names && capitalised(tok) && !is_stop_word(tok.lower) && !index.idf.contains(w) && !own(w) &&
+                    thing_class(w).empty() && !species_word(w) && !index.input_symbols.contains(tok.lower) &&
+                    !parse_unit(tok.text) && direction_word(tok, true) == 0)
+                    names = true;
+            }
+            if (body && !names) {
+                const std::string_view thing = thing_class(w);
+                // "Mars", "Titan", "the Moon"; not "a hot Jupiter", "an Earth-like planet".
+                const bool kind_of_body = i > 0 && t[i - 1].kind == token_word &&
+                                          (t[i - 1].lower == "hot" || t[i - 1].lower == "warm" ||
+                                           t[i - 1].lower == "cold" || t[i - 1].lower == "super" ||
+                                           t[i - 1].lower == "mini" || t[i - 1].lower == "ultra");
+                const bool compound = tok.text.find('-') != std::string::npos;
+                names = capitalised(tok) && !compound && !kind_of_body && (thing == "planet" || thing == "moon") &&
+                        w != "planet" && w != "planetary" && w != "exoplanet" && w != "world";
+                if (!names && capitalised(tok) && !compound && i > 0 && !is_stop_word(tok.lower) &&
+                    !index.idf.contains(w) && !own(w) && thing_class(w).empty() && !species_word(w) &&
+                    !index.input_symbols.contains(tok.lower) && !parse_unit(tok.text))
+                    names = true;
+            }
+            if (!names) continue;
+            std::string words = tok.text;
+            for (std::size_t k = i + 1; k < t.size() && capitalised(t[k]) && !index.idf.contains(t[k].lower); ++k)
+                words += " " + t[k].text;
+            return std::pair{words, quantity};
+        }
+        return std::nullopt;
+    }
+
     void assemble(const OutputSpec* target) {
         // The words with which the question asks for its result ("the relative semi-major
         // axis of the orbit") mention no input, though an input's meaning shares them.
@@ -144,6 +204,14 @@ struct Judge {
             } else if (input.required) {
                 s.reading.needs.push_back(input.symbol);
             } else if (input.type != "choice") {
+                // "the local sidereal time at Mauna Kea": the place sets the longitude, which
+                // its default would not be.
+                if (auto named = setting_name(input)) {
+                    s.reading.needs.push_back(input.symbol);
+                    doubts.push_back("the question names '" + named->first + "', whose " + named->second +
+                                     " this model does not know");
+                    continue;
+                }
                 // The capability's own name says its words ("Airmass and atmospheric
                 // extinction: ..."), which mention no input.
                 if (!name_words) name_words = word_set_of(model_text_words(p.name));

@@ -106,7 +106,7 @@ std::string_view thing_class(std::string_view w) {
         {"rigel", "star"},        {"proxima", "star"},       {"centauri", "star"},     {"cepheid", "star"},
         {"primary", "star"},      {"secondary", "star"},
         {"planet", "planet"},     {"planetary", "planet"},   {"exoplanet", "planet"},  {"world", "planet"},
-        {"earth", "planet"},      {"mars", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
+        {"earth", "planet"},      {"mars", "planet"},        {"mar", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
         {"pluto", "planet"},      {"companion", "companion"},
         {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},

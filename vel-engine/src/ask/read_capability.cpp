@@ -44,6 +44,23 @@ std::optional<UnitText> input_unit_after(const Pack& pack, const InputSpec& inpu
     const std::optional<UnitText>& unit = units.after[position];
     if (kind_dimensioned(pack, input.kind)) {
         if (unit && unit_fits_kind(pack, input.kind, unit->unit)) return unit;
+        // "155.47 W", "33.9 S": a direction letter alone after the number of a longitude or a
+        // latitude is the direction of so many degrees, not a watt or a siemens.
+        if (!input.hours) {
+            const std::size_t next = position + 1;
+            const bool letter = next < tokens.size() && tokens[next].kind == token_word && tokens[next].text.size() == 1 &&
+                                (!unit || unit->tokens_used == 1);
+            if (letter) {
+                const char d = tokens[next].text[0];
+                static const std::optional<Unit> degree = [] {
+                    auto u = parse_unit("deg");
+                    return u ? std::optional<Unit>(*u) : std::nullopt;
+                }();
+                if ((d == 'N' || d == 'S' || d == 'E' || d == 'W') && direction_sign(input, d) && degree &&
+                    unit_fits_kind(pack, input.kind, *degree))
+                    return UnitText{std::string("deg ") + d, 1, *degree, std::string(1, d)};
+            }
+        }
         if (input.hours) {
             // "6 h" and "6 hr" are read as times, "6 hours" not at all: for a right
             // ascension they are hours of angle, with the direction after them ("2 h W").
