@@ -373,6 +373,9 @@ struct Judge {
         for (const std::string& k : keys) {
             if (k == p.key) continue;
             if (examined++ >= 64) break;
+            // The word of the asked result that says only its kind, when the other's result
+            // is of that kind too: saying it tells neither apart.
+            std::string kind_word;
             const Procedure* other = find_capability(s.model.procedures, k);
             if (!other) continue;
             if (std::ranges::any_of(stated_symbols, [&](const std::string& symbol) {
@@ -390,10 +393,21 @@ struct Judge {
                     for (const std::string& w : asked_group_words(s.tokens, s.stated))
                         if (meaning.contains(w)) insert_word(*asked_words, w);
                 }
-                if (!asked_words->empty() && std::ranges::none_of(other->outputs, [&](const OutputSpec& o) {
+                // Only the last word of a name of several ("time" of "lookback time") says
+                // no more than the kind of result: another capability's result of that kind
+                // ("age of the universe") is as much what the question asks.
+                const std::vector<QuestionToken>& meaning = model_text_tokens(target->meaning);
+                const std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
+                const bool kind_only = head.size() >= 2 && asked_words->size() == 1 &&
+                                       asked_words->contains(normalize_word(head.back()));
+                const bool same_kind = kind_only && std::ranges::any_of(other->outputs, [&](const OutputSpec& o) {
+                                           return o.kind == target->kind;
+                                       });
+                if (!asked_words->empty() && !same_kind && std::ranges::none_of(other->outputs, [&](const OutputSpec& o) {
                         return name_names(*asked_words, word_set_of(model_text_words(o.meaning)));
                     }))
                     continue;
+                if (same_kind) kind_word = normalize_word(head.back());
             }
             if (std::ranges::any_of(s.named_inputs, [&](const auto& named) {
                     return std::ranges::none_of(other->inputs, [&](const InputSpec& in) {
@@ -407,8 +421,12 @@ struct Judge {
                 if (!theirs.contains(w)) d.push_back(w);
             if (d.empty()) continue;
             std::sort(d.begin(), d.end());
-            if (std::any_of(d.begin(), d.end(), [&](const std::string& w) { return q.contains(w) || symbol_says(w); }))
+            if (std::any_of(d.begin(), d.end(), [&](const std::string& w) {
+                    return w != kind_word && (q.contains(w) || symbol_says(w));
+                }))
                 continue;
+            std::erase(d, kind_word);
+            if (d.empty()) continue;
             doubts.push_back("the question does not say '" + d[0] + "', which tells this capability from " + other->name);
             return;
         }
