@@ -13,6 +13,21 @@ words of its meaning:
   d  a particle species the capability does not compute for ("for a helium plasma",
      "particle = deuteron"), or the words of a result the capability does not give
 
+and in the ways the words around a value say what it is:
+
+  e  a name written after the value ("a 12 deg zenith angle", "at 12 deg altitude"), a
+     symbol in another spelling ("Ω_m = 0.3", "λ = 550 nm")
+  f  the thing a value belongs to ("the star's radius", "a 1 Rsun star"), and another
+     thing than the input's ("the planet's radius" for the stellar radius)
+  g  a place or body that would set an input with a default (a longitude, an albedo),
+     with its value stated and without
+  h  a quantity named with the species the capability is for ("an electron density", "a
+     hydrogen plasma"), and with another species
+  i  a result asked by its own symbol ("T_eq for ...?", "What is ω_p for ...?")
+  j  words that say how the thing moves or is seen ("as observed from the ground")
+  k  numbers with thousands commas ("12,500 km"), symbols and values in parentheses
+     ("(z, H0) = (1, 70)"), and a decimal comma ("0,5"), which must not be read in pieces
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").
@@ -42,8 +57,10 @@ from typing import Optional
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
-KINDS = ["a", "b", "c", "d"]
-KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result"}
+KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"]
+KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
+              "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
+              "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -311,6 +328,10 @@ class Question:
     other: Optional[Quantity] = None  # (c) that other quantity; (d) the result the capability lacks
     species: str = ""                 # (d) the species named
     note: str = ""                    # which variant of its kind
+    # (e) to (k): whether the question means its request ("right") or must not be
+    # answered with it ("refused"), and the inputs of that request (None: the worked ones).
+    expect: str = ""
+    inputs: Optional[dict] = None
 
     def line(self):
         return json.dumps({"op": "ask", "question": self.text}, ensure_ascii=False)
@@ -596,6 +617,8 @@ def generate(caps, reader_names):
     out = []
     for cap in caps:
         out += cap_questions(model, cap)
+    for cap in caps:
+        out += issue_kinds(model, cap)
     return out
 
 
@@ -746,6 +769,256 @@ def cap_questions(model, cap):
     return out
 
 
+# ---- the ways the words around a value say what it is (kinds e to k) -------------------------
+
+GREEK_LETTERS = {"alpha": "\u03b1", "beta": "\u03b2", "gamma": "\u03b3", "delta": "\u03b4", "theta": "\u03b8",
+                 "lambda": "\u03bb", "lam": "\u03bb", "mu": "\u03bc", "nu": "\u03bd", "rho": "\u03c1",
+                 "sigma": "\u03c3", "tau": "\u03c4", "phi": "\u03c6", "omega": "\u03c9"}
+
+
+def spelled_symbol(symbol):
+    """The symbol as a person types it with Greek letters ("omega_p" as "ω_p", "lam" as
+    "λ", "nu1" as "ν1", "Om" as "Ω_m"), or "" when it has no Greek letter."""
+    if symbol == "Om":
+        return "\u03a9_m"
+    head, sep, rest = symbol.partition("_")
+    digits = re.match(r"([a-z]+)(\d*)$", head)
+    if digits and digits.group(1) in GREEK_LETTERS:
+        letter = GREEK_LETTERS[digits.group(1)]
+        return letter + digits.group(2) + (sep + rest if sep else "")
+    return ""
+
+
+# Things a quantity may belong to, as the words of the model's meanings name them.
+THINGS = {"star": "star", "stellar": "star", "planet": "planet", "lens": "lens", "source": "source",
+          "eyepiece": "eyepiece", "objective": "objective"}
+
+
+def thing_of(decl):
+    """The one thing an input's meaning says it belongs to ("stellar radius": star), or ""."""
+    words = re.split(r"[\s,()]+", drop_parenthesised(decl["meaning"]).lower())
+    found = {THINGS[w] for w in words if w in THINGS}
+    return found.pop() if len(found) == 1 else ""
+
+
+def without_thing(words):
+    """"stellar radius" as "radius", "focal length of the eyepiece" as "focal length",
+    "distance to the lens" as "distance", "mass of the planet or companion" as "mass"."""
+    words = re.sub(r"\s+(?:of|to) the (?:star|planet|lens|source|eyepiece|objective)\b(?:\s+or\s+\w+)?", "", words)
+    return " ".join(w for w in words.split() if w.lower() not in THINGS) or words
+
+
+def with_commas(value):
+    """A plain number of 1000 or more written with thousands commas ("12500 km" as "12,500
+    km"), or "" when the value is written otherwise."""
+    m = re.fullmatch(r"(\d{4,})(\.\d+)?(\s.*)?", value)
+    if not m:
+        return ""
+    whole = f"{int(m.group(1)):,}"
+    return whole + (m.group(2) or "") + (m.group(3) or "")
+
+
+PLACES = ["Mauna Kea", "Paris", "La Silla", "Sydney", "Tucson"]
+BODIES = ["Mars", "Venus", "Titan", "Mercury", "Pluto"]
+SITUATIONS = [", as observed from the ground", ", seen from far away", ", while it is moving", ", travelling on",
+              ", as it is observed tonight"]
+
+
+def issue_kinds(model, cap):
+    """The questions of kinds e to k for one capability."""
+    symbols = Model.symbols(cap)
+    out = []
+    asked = [(o, output_words(o, symbols)) for o in cap.outputs]
+    asked = [(o, w) for o, w in asked if w]
+    if not asked:
+        return out
+    primary = next(((o, w) for o, w in asked if o["symbol"] == cap.primary), asked[0])
+    choices = {d["symbol"]: d for d in cap.inputs if d["type"] == "choice"}
+    stated = [d for d in cap.inputs if d["symbol"] in cap.example]
+    numbers = [d for d in stated if d["type"] != "choice"]
+    o, words = primary
+
+    def said_of(d, by_symbol=True):
+        if by_symbol:
+            return Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d))
+        w, unit = input_words(d, symbols)
+        return Said(d["symbol"], w, cap.example[d["symbol"]], False, integer_input(d), unit)
+
+    def rest(leave, by_symbol=True):
+        """The other stated inputs, by symbol; a choice by its symbol too."""
+        return [said_of(d, by_symbol) for d in stated if d["symbol"] not in leave]
+
+    def question(kind, shape, text, expect, note, target=None, inputs=None, misnamed=None, other=None):
+        asked_words = output_words(target, symbols) if target else words
+        out.append(Question(text, cap.key, shape, kind, (target or o)["symbol"], asked_words, [], misnamed=misnamed,
+                            other=other, note=note, expect=expect, inputs=inputs))
+
+    def join_states(items):
+        return join_and(items)
+
+    # (e) a name after the value; a symbol in another spelling.
+    for i, d in enumerate(numbers):
+        if integer_input(d):
+            continue
+        w, unit = input_words(d, symbols)
+        value = Said(d["symbol"], w, cap.example[d["symbol"]], False, False, unit).spoken_value()
+        others = [s.of_form() for s in rest({d["symbol"]})]
+        text = f"What is the {words} for a {value} {w}" + (f" and {join_states(others)}" if others else "") + "?"
+        question("e", SHAPES[i % 2], text, "right", "the name after the value")
+        spelled = spelled_symbol(d["symbol"])
+        if spelled:
+            statements = [f"{spelled} = {cap.example[d['symbol']]}"] + [s.terse() for s in rest({d["symbol"]})]
+            question("e", "terse-notes", f"{', '.join(statements)}; {words}?", "right", "a symbol spelled")
+    # ... and another quantity's name after the value, as (c) writes it before.
+    for q in [q for q in generate_c_names(model, cap)][:2]:
+        d, other = q
+        w, unit = input_words(d, symbols)
+        value = Said(d["symbol"], w, cap.example[d["symbol"]], False, False, unit).spoken_value()
+        others = [s.of_form() for s in rest({d["symbol"]})]
+        text = f"What is the {words} for a {value} {other.words}" + (f" and {join_states(others)}" if others else "") + "?"
+        question("e", "question-first", text, "refused", "another quantity's name after the value",
+                 misnamed=Said(d["symbol"], other.words, cap.example[d["symbol"]], False), other=other)
+
+    # (f) the owner: the input's own thing, and another thing of the capability.
+    things = {d["symbol"]: thing_of(d) for d in numbers}
+    owned = [d for d in numbers if things[d["symbol"]]]
+    kinds_of = {}
+    for d in owned:
+        kinds_of.setdefault(d["kind"], set()).add(things[d["symbol"]])
+    for i, d in enumerate(owned):
+        thing = things[d["symbol"]]
+        w = without_thing(input_words(d, symbols)[0])
+        value = cap.example[d["symbol"]]
+        others = [s.copula() for s in rest({d["symbol"]})]
+        text = f"The {thing}'s {w} is {value}" + (f" and {join_states(others)}" if others else "") + f". {capital(words)}?"
+        question("f", SHAPES[(i * 2) % len(SHAPES)], text, "right", "its own thing")
+        rivals = sorted(t for t in kinds_of.get(d["kind"], set()) if t != thing)
+        if rivals:
+            text = (f"The {rivals[0]}'s {w} is {value}" + (f" and {join_states(others)}" if others else "")
+                    + f". {capital(words)}?")
+            question("f", SHAPES[(i * 2 + 1) % len(SHAPES)], text, "refused", "another thing's",
+                     misnamed=Said(d["symbol"], f"{rivals[0]}'s {w}", value, False))
+
+    # (g) a place or a body that would set an input with a default.
+    for d in cap.inputs:
+        if d.get("required") or d["type"] == "choice":
+            continue
+        meaning = d["meaning"].lower()
+        place = "longitude" in meaning or "latitude" in meaning
+        body = "albedo" in meaning
+        if not place and not body:
+            continue
+        names = PLACES if place else BODIES
+        statements = [s.of_form() for s in rest(set())]
+        for i, name in enumerate(names):
+            where = f"at {name}" if place else f"for {name}"
+            text = f"What is the {words} {where} for {join_states(statements)}?"
+            question("g", SHAPES[i % len(SHAPES)], text, "refused", "a place or body and no value",
+                     misnamed=Said(d["symbol"], name, "", False))
+        value = "155.47 deg E" if place else "0.25"
+        said = f"{input_words(d, symbols)[0]} {value}" if place else f"a {input_words(d, symbols)[0]} of {value}"
+        text = f"What is the {words} {'at' if place else 'for'} {names[0]} ({said}) for {join_states(statements)}?"
+        question("g", "question-first", text, "right", "a place or body with its value",
+                 inputs=dict(cap.example, **{d["symbol"]: value}))
+
+    # (h) a quantity named with the species of the capability, and with another.
+    context = context_species(cap)
+    particle = next((d for d in choices.values() if "proton" in d.get("choices", [])), None)
+    for i, d in enumerate(numbers):
+        if d["kind"] not in ("number_density", "temperature") or (context is not None and not context):
+            continue
+        meaning = drop_parenthesised(d["meaning"]).lower()
+        if any(w in SPECIES_WORDS for w in re.split(r"[\s\-]+", meaning)):
+            continue
+        base = input_words(d, symbols)[0]
+        species = "electron" if context is None or "electron" in context else sorted(context)[0]
+        if particle and cap.example.get(particle["symbol"]):
+            species = cap.example[particle["symbol"]]
+        unit = input_words(d, symbols)[1]
+        value = Said(d["symbol"], base, cap.example[d["symbol"]], False, False, unit).spoken_value()
+        others = [s.of_form() for s in rest({d["symbol"]} | ({particle["symbol"]} if particle else set()))]
+        text = (f"What is the {words} for {article(species)} {species} {base} of {value}"
+                + (f" and {join_states(others)}" if others else "") + "?")
+        question("h", SHAPES[i % len(SHAPES)], text, "right", "the species it is for")
+        if context is not None:
+            foreign = "helium"
+            text = (f"What is the {words} for {article(foreign)} {foreign} {base} of {value}"
+                    + (f" and {join_states(others)}" if others else "") + "?")
+            question("h", SHAPES[(i + 1) % len(SHAPES)], text, "refused", "another species",
+                     misnamed=Said(d["symbol"], f"{foreign} {base}", cap.example[d["symbol"]], False))
+    if context is not None and not particle and context & {"electron", "proton"}:
+        statements = [s.of_form() for s in rest(set())]
+        text = f"For a hydrogen plasma with {join_states(statements)}, what is the {words}?"
+        question("h", "question-first", text, "right", "a hydrogen plasma")
+
+    # (i) a result asked by its own symbol, as the model writes it and spelled.
+    statements = [s.terse() for s in rest(set())]
+    for i, (out_decl, w) in enumerate(asked):
+        sym = out_decl["symbol"]
+        if word_symbol(sym):
+            continue
+        question("i", "terse-notes", f"{sym} for {', '.join(statements)}?", "right", "the symbol as written",
+                 target=out_decl)
+        question("i", "question-first", f"What is {sym} for {join_states(statements)}?", "right",
+                 "the symbol as written", target=out_decl)
+        spelled = spelled_symbol(sym)
+        if spelled:
+            question("i", "values-first", f"{', '.join(statements)}. {spelled}?", "right", "the symbol spelled",
+                     target=out_decl)
+
+    # (j) words that say how the thing moves or is seen.
+    statements = [s.of_form() for s in rest(set(), by_symbol=False)]
+    situation = SITUATIONS[len(cap.key) % len(SITUATIONS)]
+    question("j", "question-first", f"What is the {words} for {join_states(statements)}{situation}?", "right",
+             "how it moves or is seen")
+
+    # (k) numbers with thousands commas, values in parentheses, a decimal comma.
+    for d in numbers:
+        grouped = with_commas(cap.example[d["symbol"]])
+        if grouped:
+            others = [s.terse() for s in rest({d["symbol"]})]
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + grouped] + others)}; {words}?", "right",
+                     "thousands commas")
+    paired = [d for d in numbers if not integer_input(d)][:3]
+    if len(paired) >= 2:
+        names = ", ".join(d["symbol"] for d in paired)
+        values = ", ".join(cap.example[d["symbol"]] for d in paired)
+        others = [s.terse() for s in rest({d["symbol"] for d in paired})]
+        text = f"({names}) = ({values})" + (f", {', '.join(others)}" if others else "") + f": {words}?"
+        question("k", "name-colon", text, "right", "symbols and values in parentheses")
+    for d in numbers:
+        m = re.fullmatch(r"(\d+)\.(\d+)(\s.*)?", cap.example[d["symbol"]])
+        if not m:
+            continue
+        comma = f"{m.group(1)},{m.group(2)}{m.group(3) or ''}"
+        others = [s.terse() for s in rest({d["symbol"]})]
+        question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + comma] + others)}; {words}?", "refused",
+                 "a decimal comma", misnamed=Said(d["symbol"], d["symbol"], comma, True))
+        break
+    return out
+
+
+def generate_c_names(model, cap):
+    """(input, another quantity of its kind named by words): the names (c) states a value
+    as, for a name written after the value."""
+    symbols = Model.symbols(cap)
+    own_words = [input_words(i, symbols)[0] for i in cap.inputs if i["type"] != "choice"]
+    out = []
+    for d in cap.inputs:
+        if d["type"] == "choice" or d["symbol"] not in cap.example or integer_input(d):
+            continue
+        x_kind = kind_of(d["kind"], d["meaning"], d.get("unit"))
+        if x_kind == "mass":
+            continue
+        pool = [q for q in model.reader if q.kind == x_kind and all(tell_apart(w, q.words) for w in own_words)
+                and not is_in_context(cap, d, q.words) and "_" not in q.words]
+        if pool:
+            rng = random.Random(f"{cap.key}:{d['symbol']}:after")
+            out.append((d, ranked(rng, input_words(d, symbols)[0] + " " + d["meaning"],
+                                  cap.topic.split(" / ")[0], pool, keep=1, rest=True)[0]))
+    return out
+
+
 GREEK = {"alpha", "beta", "gamma", "delta", "theta", "lambda", "lam", "mu", "nu", "rho", "sigma", "tau", "phi",
          "omega"}
 
@@ -818,11 +1091,98 @@ def answer_values(answer):
     return {row[0]: row[1] for row in answer.get("values", []) if isinstance(row, list) and len(row) >= 2}
 
 
+_TEXT_WORDS = {}
+
+
+def text_words(key, root=ROOT):
+    """Every word a capability's texts write anywhere (its content source: names, meanings,
+    method, assumptions, purpose, explanations, questions), lower case, with and without a
+    plural "s"."""
+    if key not in _TEXT_WORDS:
+        words = set()
+        path = os.path.join(root, "astronomy", "content", "caps", f"{key}.json")
+        if os.path.exists(path):
+            def walk(v):
+                if isinstance(v, str):
+                    for w in re.findall(r"[^\W\d_]+(?:[-'][^\W\d_]+)*", v.lower()):
+                        for piece in [w] + re.split(r"[-']", w):
+                            words.update({piece, piece.rstrip("s"), piece + "s"})
+                elif isinstance(v, list):
+                    for x in v:
+                        walk(x)
+                elif isinstance(v, dict):
+                    for k, x in v.items():
+                        walk(k)
+                        walk(x)
+            with open(path, encoding="utf-8") as f:
+                walk(json.load(f))
+        _TEXT_WORDS[key] = words
+    return _TEXT_WORDS[key]
+
+
+def contradiction(reply):
+    """What a refusal's message says that it contradicts, or that the capability's own texts
+    contradict: a result named and listed among the results it is said not to be, a value
+    said to be stated as another quantity than the symbol it is stated as, a word of the
+    capability's texts said not to be one. "" when none."""
+    if not isinstance(reply, dict):
+        return ""
+    message = reply.get("message", "") or ""
+    key = reply.get("capability") or ""
+    for m in re.finditer(r"the asked '([^']*)' is none of the results ([^;)]*)", message):
+        listed = [x.strip().lower() for x in re.split(r",| and ", m.group(2))]
+        if m.group(1).strip().lower() in listed:
+            return f"'{m.group(1)}' is said to be none of the results {m.group(2)}"
+    for m in re.finditer(r"(\S+) is stated as the '([^']*)', which is not ([^;)]*)", message):
+        listed = [x.strip().lower() for x in re.split(r",| or ", m.group(3))]
+        if m.group(2).strip().lower() in listed:
+            return f"'{m.group(2)}' is said to be not {m.group(3)}"
+    cap = _CAPS.get(key)
+    if cap:
+        named = quantity_text_words(cap, with_inputs=True)
+        for pattern in (r"the question asks about '([^']*)', which no input, result or name of this capability says",
+                        r"the question asks about a result of '([^']*)', which no input, result or name of this "
+                        r"capability says"):
+            for m in re.finditer(pattern, message):
+                if m.group(1).lower() in named:
+                    return f"'{m.group(1)}' is a word of {key}'s names"
+        results = quantity_text_words(cap, with_inputs=False)
+        for m in re.finditer(r"the asked '([^']*)' names none of this capability's results", message):
+            if m.group(1).lower() in results:
+                return f"'{m.group(1)}' is a word of {key}'s results"
+        # Any other claim that the capability does not say a word its texts say.
+        for m in re.finditer(r"'([^']*)', which this capability does not (?:mention|name)", message):
+            if m.group(1).lower() in text_words(key):
+                return f"'{m.group(1)}' is a word of {key}'s texts"
+    return ""
+
+
+_CAPS = {}
+
+
+def quantity_text_words(cap, with_inputs):
+    """The words of a capability's name, its results' meanings and (with_inputs) its inputs'
+    meanings, lower case, with and without a plural "s"."""
+    texts = [cap.name] + [o["meaning"] for o in cap.outputs] + [o["symbol"] for o in cap.outputs]
+    if with_inputs:
+        texts += [d["meaning"] for d in cap.inputs] + [c for d in cap.inputs for c in d.get("choices", [])]
+        texts += [d["symbol"] for d in cap.inputs]
+    words = set()
+    for t in texts:
+        for w in re.findall(r"[^\W\d_]+(?:[-'_][^\W\d_]+)*", t.lower()):
+            for piece in [w] + re.split(r"[-'_]", w):
+                words.update({piece, piece.rstrip("s"), piece + "s"})
+    return words
+
+
 def judge(model, question, reply, reference):
     """The verdict on the reader's reply to a question, given the compute entry's reply to
     the explicit request of its capability and worked inputs."""
     if not isinstance(reply, dict) or reply.get("outcome") != "SOLVED":
         outcome = reply.get("outcome") if isinstance(reply, dict) else "no reply"
+        said = contradiction(reply)
+        if said:
+            return Verdict("wrong", "a message that contradicts itself or the capability's texts", said)
         return Verdict("refused", f"{outcome}: {reply.get('message', '') if isinstance(reply, dict) else ''}")
     cap = model.by_key[question.key]
     key = reply.get("capability")
@@ -836,7 +1196,9 @@ def judge(model, question, reply, reference):
         for o in other_cap.outputs:
             if o["symbol"] == target:
                 target_words = base_of(clean_words(o["meaning"], Model.symbols(other_cap)))
-    if question.kind in ("a", "b"):
+    if question.expect == "refused" and not question.misnamed:
+        return Verdict("wrong", "solved though it must not be", f"{key} {target} ({question.note})")
+    if question.kind in ("a", "b") or question.expect == "right":
         want = reference
         if key == question.key:
             if target not in groups(cap)[question.asked]:
@@ -850,7 +1212,7 @@ def judge(model, question, reply, reference):
         if target_words and not tell_apart(target_words, base_of(question.asked_words)) and same:
             return Verdict("right", "by another capability")
         return Verdict("wrong", "another capability", f"{key} {target}")
-    if question.kind == "c":
+    if question.kind == "c" or question.expect == "refused":
         x = question.misnamed
         if key == question.key:
             if x.symbol in placed:
@@ -923,6 +1285,12 @@ def run(probe_path, questions, model, workers=2):
     """(question, reply, verdict) for every question, in order."""
     first = Probe(probe_path)
     references = {c.key: compute_reference(first, c) for c in model.caps}
+    # The requests of questions that state other inputs than the worked ones.
+    for q in questions:
+        if q.inputs is not None:
+            k = json.dumps([q.key, q.inputs], sort_keys=True)
+            if k not in references:
+                references[k] = compute_reference(first, Cap(q.key, "", "", [], [], "", q.inputs, ""))
     first.close()
     results = [None] * len(questions)
     lock = threading.Lock()
@@ -937,7 +1305,7 @@ def run(probe_path, questions, model, workers=2):
                 break
             q = questions[i]
             reply = probe.ask({"op": "ask", "question": q.text}).get("reply")
-            ref = references.get(q.key)
+            ref = references.get(q.key if q.inputs is None else json.dumps([q.key, q.inputs], sort_keys=True))
             verdict = Verdict("refused", "no reference: the compute entry does not solve the worked inputs") \
                 if ref is None else judge(model, q, reply, ref)
             results[i] = (q, reply, verdict)
@@ -1056,6 +1424,7 @@ def main():
     if not os.access(args.probe, os.X_OK):
         sys.exit(f"no probe at {args.probe}")
     caps, names = load(args.probe, args.root)
+    _CAPS.update({c.key: c for c in caps})
     model = Model(caps, names)
     questions = generate(caps, names)
     if args.kinds:

@@ -290,7 +290,7 @@ struct Judge {
             if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i])) continue;
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w)) {
-                doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
+                doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
                 return;
             }
         }
@@ -300,7 +300,7 @@ struct Judge {
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {
                 if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {
-                    doubts.push_back("the question asks about '" + tok.text + "', which this capability does not mention");
+                    doubts.push_back("the question asks about '" + tok.text + "', which no input, result or name of this capability says");
                     return;
                 }
                 continue;
@@ -313,7 +313,7 @@ struct Judge {
                 const bool significant =
                     is_operator_word(w) || ((capital || specific(index, w, specific_threshold)) && naming_word(index, w));
                 if (significant && !entry_has_word(entries, *entry, w)) {
-                    doubts.push_back("the question asks about '" + w + "', which this capability does not mention");
+                    doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
                     return;
                 }
             }
@@ -538,7 +538,7 @@ struct Judge {
                 }
                 if (covered) continue;
             }
-            doubts.push_back("the asked '" + n + "' is not a word of this capability");
+            doubts.push_back("the asked '" + n + "' names none of this capability's results");
             break;
         }
 
@@ -564,7 +564,8 @@ struct Judge {
                 // "of a star", "of the planet", "for Titan": the thing the question is about,
                 // not a result, unless an output is named by it (v holds those).
                 if (thing_word(piece) || proper_names.contains(word) || !naming_word(index, piece)) continue;
-                doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
+                doubts.push_back("the question asks about a result of '" + piece +
+                                 "', which no input, result or name of this capability says");
                 return;
             }
     }

@@ -56,7 +56,9 @@ bool thing_word(std::string_view w) {
         "centauri", "andromeda", "cepheid", "blazar", "agn",       "remnant",  "halo",      "atmosphere",
         "gas",     "plasma",  "corona",   "wind",     "beam",      "observer", "telescope", "camera",
         "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle"};
-    return std::ranges::find(words, w) != std::end(words);
+    if (std::ranges::find(words, w) != std::end(words)) return true;
+    // The normaliser takes the "s" of "lens" and "Mars" as a plural's.
+    return (w == "len" || w == "mar");
 }
 
 std::vector<bool> number_labels(const Procedure& p, Tokens t) {
@@ -106,7 +108,7 @@ std::string_view thing_class(std::string_view w) {
         {"rigel", "star"},        {"proxima", "star"},       {"centauri", "star"},     {"cepheid", "star"},
         {"primary", "star"},      {"secondary", "star"},
         {"planet", "planet"},     {"planetary", "planet"},   {"exoplanet", "planet"},  {"world", "planet"},
-        {"earth", "planet"},      {"mars", "planet"},        {"mar", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
+        {"earth", "planet"},      {"mars", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
         {"pluto", "planet"},      {"companion", "companion"},
         {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
@@ -117,6 +119,10 @@ std::string_view thing_class(std::string_view w) {
     };
     for (const Class& c : classes)
         if (c.word == w) return c.thing;
+    // The normaliser takes the "s" of "lens" and "Mars" as a plural's.
+    if (!w.empty() && w.back() != 's')
+        for (const Class& c : classes)
+            if (c.word.size() == w.size() + 1 && c.word.back() == 's' && c.word.starts_with(w)) return c.thing;
     return {};
 }
 
@@ -124,11 +130,12 @@ namespace {
 
 bool things_agree(std::string_view owner, std::string_view thing) {
     if (owner == thing || owner == "body" || thing == "body") return true;
-    // A companion may be a star or a planet; a telescope's focal length is its objective's.
+    // A companion may be a star or a planet (but the star of a planet or companion is its
+    // host); a telescope's focal length is its objective's.
     auto pair = [&](std::string_view a, std::string_view b) {
         return (owner == a && thing == b) || (owner == b && thing == a);
     };
-    return pair("companion", "star") || pair("companion", "planet") || pair("telescope", "objective") ||
+    return (owner == "companion" && (thing == "star" || thing == "planet")) || pair("telescope", "objective") ||
            pair("telescope", "camera");
 }
 
@@ -306,14 +313,45 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         words.push_back(k);
     }
     if (words.empty()) return;
-    // The thing it ends in is the owner; the words before it describe the thing.
-    for (std::size_t k : words) {
-        const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    // The thing it ends in is the owner; the words before it describe the thing ("a 1 Msun
+    // main-sequence star"). Ending in a word of a quantity, it is a name ("a 400 km/s wind
+    // speed").
+    {
+        const std::string w = normalize_word(without_apostrophes(t[words.back()].lower));
         if (thing_word(w) || !thing_class(w).empty()) {
-            if (out.owner.empty() && !thing_class(w).empty()) out.owner = w;
+            // "a 0.1 Msun companion star" is the companion's.
+            const bool companion = std::ranges::any_of(words, [&](std::size_t at) {
+                return normalize_word(t[at].lower) == "companion";
+            });
+            if (out.owner.empty() && !thing_class(w).empty()) out.owner = companion ? "companion" : w;
             return;
         }
         if (species_word(w)) return;
+    }
+    // "a 6678 km radius of the central body": the groups "of" joins to it are its name too,
+    // unless they are the thing it is of ("a 2 m radius of the mirror").
+    for (std::size_t k = words.back() + 1; k + 1 < t.size() && t[k].kind == token_word && t[k].lower == "of";) {
+        std::size_t g = k + 1;
+        if (t[g].kind == token_word && (t[g].lower == "the" || t[g].lower == "a" || t[g].lower == "an")) ++g;
+        std::vector<std::size_t> group;
+        for (; g < t.size() && group.size() < 4; ++g) {
+            if (t[g].kind != token_word || s.labels[g]) break;
+            const std::string bare = without_apostrophes(t[g].lower);
+            if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || t[g].lower == "and") break;
+            group.push_back(g);
+        }
+        if (group.empty()) break;
+        const std::string last = normalize_word(without_apostrophes(t[group.back()].lower));
+        const bool thing = std::ranges::all_of(group, [&](std::size_t at) {
+            const std::string w = normalize_word(without_apostrophes(t[at].lower));
+            return thing_word(w) || !thing_class(w).empty() || species_word(w);
+        });
+        if (thing) {
+            if (out.owner.empty() && !thing_class(last).empty()) out.owner = last;
+            break;
+        }
+        words.insert(words.end(), group.begin(), group.end());
+        k = group.back() + 1;
     }
     if (!out.words.empty()) return;
     for (std::size_t k : words) {
