@@ -65,18 +65,29 @@ TEST(AskChoiceDefaults, AnotherValueNamedAnywhereIsNoDefault) {
         {"Thermal speed: T = 1e6 K, convention = rms, for deuterons", "thermal_speed", "deuterons"},
         // A place that the model's own terms name beside electron and proton, or that the
         // model knows nothing of: "a deuterium plasma" may ask about its deuterons.
-        {"In an ion beam, n = 1e15 m^-3. What is the plasma frequency?", "plasma_frequency", "ion beam"},
+        {"In an ion beam, n = 1e15 m^-3. What is the plasma frequency?", "plasma_frequency", "ion"},
         {"In a deuterium plasma with B = 2 T, what is the gyrofrequency?", "gyrofrequency", "deuterium"},
         // The words quoted are those that may name the value, not the first left over.
         {"Considering a heavy ion such as iron in B = 1 T, what is the gyrofrequency?", "gyrofrequency", "heavy ion"},
-        {"In the Earth's magnetosphere B = 100 nT. What is the gyrofrequency?", "gyrofrequency",
-         "Earth's magnetosphere"},
-        {"In the ionosphere n = 1e12 m^-3. What is the plasma frequency?", "plasma_frequency", "ionosphere"},
     };
     for (const Refused& c : cases)
         EXPECT_TRUE(refused_naming(ask(c.question), c.key, "particle",
                                    "the question names '" + std::string(c.named) + "', which is none of electron, proton"))
             << c.question;
+}
+
+// A setting that names no particle (a place, how the thing is seen or moves) leaves the
+// particle at its default, the electron: e B / (2 pi m_e) and sqrt(n e^2 / (eps0 m_e)) / 2 pi
+// as the compute entry gives them for the explicit request.
+TEST(AskChoiceDefaults, ASettingThatNamesNoParticleKeepsTheDefault) {
+    const Answered cases[] = {
+        {"In the Earth's magnetosphere B = 100 nT. What is the gyrofrequency?", "gyrofrequency", "f_c", 2799.24898342},
+        {"In the ionosphere n = 1e12 m^-3. What is the plasma frequency?", "plasma_frequency", "f_p", 8978662.81133},
+        {"What is the plasma frequency for a number density of 1e12 m^-3, seen from far away?", "plasma_frequency",
+         "f_p", 8978662.81133},
+        {"Moving through a field of B = 100 nT, what is the gyrofrequency?", "gyrofrequency", "f_c", 2799.24898342},
+    };
+    for (const Answered& c : cases) EXPECT_TRUE(answers(c)) << c.question;
 }
 
 // Every capability with a choice input that has a default, against preface clauses naming

@@ -880,7 +880,8 @@ def issue_kinds(model, cap):
                  misnamed=Said(d["symbol"], other.words, cap.example[d["symbol"]], False), other=other)
 
     # (f) the owner: the input's own thing, and another thing of the capability.
-    things = {d["symbol"]: thing_of(d) for d in numbers}
+    # ("star 1" and "star 2" are told apart by their labels, not by a thing.)
+    things = {d["symbol"]: "" if re.search(r"\b\d\b", d["meaning"]) else thing_of(d) for d in numbers}
     owned = [d for d in numbers if things[d["symbol"]]]
     kinds_of = {}
     for d in owned:
@@ -1381,9 +1382,10 @@ def report(results, references, model, refused_sample=0, out=sys.stdout):
     missing = [c.key for c in model.caps if references.get(c.key) is None]
     if missing:
         print(f"\nno reference (the compute entry does not solve the worked inputs): {', '.join(missing)}", file=out)
-    plain = [(q, r, v) for q, r, v in results if q.kind in ("a", "b") and v.verdict == "refused"]
-    print(f"\n(a)/(b) questions refused: {len(plain)} of "
-          f"{sum(1 for q, _, _ in results if q.kind in ('a', 'b'))}, by the reader's reason", file=out)
+    meant = [(q, r, v) for q, r, v in results if q.kind in ("a", "b") or q.expect == "right"]
+    plain = [(q, r, v) for q, r, v in meant if v.verdict == "refused"]
+    print(f"\nquestions that mean their request, refused: {len(plain)} of {len(meant)}, by the reader's reason",
+          file=out)
     by_message = defaultdict(list)
     for q, r, v in plain:
         by_message[refusal_group(r)].append(q)

@@ -774,11 +774,32 @@ bool index_word_of_meanings(const Procedure& p, std::string_view lower) {
 // the capability is written so too.
 std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
     const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
+    // "What is a for rp = ...?": the article the asked phrase passes over may be the symbol.
+    {
+        const auto [start, end] = asking_sentence(tokens);
+        std::size_t k = start;
+        while (k < end && tokens[k].kind == token_word &&
+               (is_asking_word(tokens[k].lower) || tokens[k].lower == "is" || tokens[k].lower == "are"))
+            ++k;
+        if (k < end && k + 1 < tokens.size() && tokens[k].kind == token_word && is_stop_word(tokens[k].lower) &&
+            tokens[k + 1].kind == token_word &&
+            (tokens[k + 1].lower == "for" || tokens[k + 1].lower == "of" || tokens[k + 1].lower == "given" ||
+             tokens[k + 1].lower == "when"))
+            for (const OutputSpec& o : p.outputs)
+                if (o.symbol == tokens[k].text) return o.symbol;
+    }
     if (groups.empty()) return std::nullopt;
     // A word the capability's meanings write ("age", "energy") is read as a word, by them.
+    // A stop word is a symbol only where no noun can follow it: "What is a for rp = ...?".
+    auto symbol_place = [&](std::size_t k) {
+        if (k + 1 >= tokens.size() || tokens[k + 1].kind != token_word) return true;
+        const std::string& next = tokens[k + 1].lower;
+        return next == "for" || next == "of" || next == "at" || next == "with" || next == "when" || next == "if" ||
+               next == "given" || next == "in";
+    };
     auto candidate = [&](std::size_t k) {
-        return tokens[k].kind == token_word && !(k < stated.size() && stated[k]) && !is_stop_word(tokens[k].lower) &&
-               !index_word_of_meanings(p, tokens[k].lower);
+        return tokens[k].kind == token_word && !(k < stated.size() && stated[k]) &&
+               (!is_stop_word(tokens[k].lower) || symbol_place(k)) && !index_word_of_meanings(p, tokens[k].lower);
     };
     for (std::size_t k = groups[0].first; k <= groups[0].last && k < tokens.size(); ++k)
         if (candidate(k))

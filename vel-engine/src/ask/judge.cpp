@@ -26,8 +26,29 @@ bool specific(const QuestionIndex& index, std::string_view word, float threshold
 // how things are, and a thing ("star", "Titan") whose quantities the question states or
 // asks is what they belong to: neither is a subject a capability must mention.
 bool naming_word(const QuestionIndex& index, std::string_view w) {
-    if (species_word(w)) return true;
+    if (species_word(w)) return true;  // the reading's check of species decides (the capability's own are said)
     return index.naming_words.contains(w) && !thing_word(w);
+}
+
+// A participle said of how the thing is seen or moves ("as observed from the ground",
+// "seen through", "measured at"): followed by a word of place or manner, or ending the
+// clause, it is no adjective of a quantity ("observed magnitude").
+bool situation_use(Tokens t, std::size_t i) {
+    const std::string& w = t[i].lower;
+    const bool participle = w.ends_with("ed") || w.ends_with("ing") || w == "seen" || w == "shown" || w == "taken";
+    if (!participle) return false;
+    // "as it is observed", "as observed", "being measured": said as a verb.
+    if (i > 0 && t[i - 1].kind == token_word) {
+        const std::string& before = t[i - 1].lower;
+        if (before == "as" || before == "is" || before == "are" || before == "was" || before == "were" ||
+            before == "be" || before == "being" || before == "been")
+            return true;
+    }
+    if (i + 1 >= t.size() || t[i + 1].kind != token_word) return true;
+    const std::string& next = t[i + 1].lower;
+    return next == "from" || next == "by" || next == "at" || next == "in" || next == "on" || next == "through" ||
+           next == "with" || next == "to" || next == "as" || next == "near" || next == "over" || next == "toward" ||
+           next == "towards" || next == "along" || next == "across" || next == "into";
 }
 
 bool capital_word(const QuestionToken& t) {
@@ -277,6 +298,14 @@ struct Judge {
             doubts.push_back("the result is the '" + *w + "' one, which the question does not say");
     }
 
+    std::optional<SpeciesContext> context;
+    bool context_species_word(const QuestionToken& tok) {
+        const std::string w = normalize_word(without_apostrophes(tok.lower));
+        if (!species_word(w)) return false;
+        if (!context) context = species_context(p);
+        return context->any || context->species.contains(w);
+    }
+
     void unmentioned_words() {
         auto entry = entry_position(index, p.key);
         if (!entry) return;
@@ -305,8 +334,11 @@ struct Judge {
                 }
                 continue;
             }
-            if (tok.kind != 0) continue;
+            if (tok.kind != 0 || situation_use(t, i)) continue;
             const bool capital = capital_word(tok);
+            // A species the capability is for ("the electron temperature" of any species'
+            // plasma beta, "electrons" where it takes electrons) is its own word.
+            if (context_species_word(tok)) continue;
             for (std::string_view piece : split_at(tok.lower, '-')) {
                 std::string w = normalize_word(without_apostrophes(piece));
                 if (is_stop_word(w) || count_chars(w) < 2) continue;
@@ -382,6 +414,12 @@ struct Judge {
                     return std::ranges::none_of(other->inputs, [&](const InputSpec& in) { return in.symbol == symbol; });
                 }))
                 continue;
+            // The result named by its own symbol ("T_c", "time_up_sidereal_h") where the other
+            // gives none of that symbol: the question names this capability's result.
+            if (const OutputSpec* target = s.reading.target ? output_named(p, *s.reading.target) : nullptr;
+                target && target_named_by_symbol(*target) &&
+                std::ranges::none_of(other->outputs, [&](const OutputSpec& o) { return o.symbol == target->symbol; }))
+                continue;
             // The question asks for a result the other does not give ("the time of day" of
             // a calendar date, which no sidereal time is).
             if (const OutputSpec* target = s.reading.target ? output_named(p, *s.reading.target) : nullptr) {
@@ -438,7 +476,8 @@ struct Judge {
         const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
         PhraseWords phrase;
         if (!asked_phrase(t, &s.stated).empty()) phrase = phrase_words(t, start + k, end, &passed);
-        if (phrase.head.empty()) doubts.push_back("the question does not say which quantity it asks for");
+        if (phrase.head.empty() && !(target && target_named_by_symbol(*target)))
+            doubts.push_back("the question does not say which quantity it asks for");
 
         WordSet a;
         for (const std::string& w : phrase.head) add_distinctive_word(a, w);

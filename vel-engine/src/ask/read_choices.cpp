@@ -240,6 +240,13 @@ void check_defaults(ReadState& s, const std::vector<ChoicePiece>& pieces, const 
                 denying[i] = kin[i] || foreign[i];
             else
                 denying[i] = kin[i] || roles[i] == Role::subject || unknown[i];
+            // Only a word that may name a particle denies the particle ("deuterons", "a heavy
+            // ion", "in an ion beam"); one that says how the thing is seen or moves ("seen
+            // from far away", "moving") names none.
+            const std::vector<std::string> pieces_of = token_pieces(t[i]);
+            denying[i] = denying[i] && (kin[i] || std::ranges::any_of(pieces_of, [](const std::string& w) {
+                                            return species_word(w);
+                                        }));
             if (!denying[i]) continue;
             const int r = kin[i] ? 3 : roles[i] == Role::subject ? 2 : 1;
             if (r > rank) {
