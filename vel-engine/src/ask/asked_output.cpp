@@ -394,7 +394,9 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, 
     while (i < end && out.size() < 4 && t[i].kind == 0 && group_lead(t[i].lower)) {
         AskedGroup g;
         g.lead = t[i].lower;
-        g.indefinite = i + 1 < end && (t[i + 1].lower == "a" || t[i + 1].lower == "an");
+        // "of a star" says what the question is about; "as a fraction of c" says the form
+        // of the result, whatever its article.
+        g.indefinite = g.lead != "as" && i + 1 < end && (t[i + 1].lower == "a" || t[i + 1].lower == "an");
         bool has = false, statement = false, stop = false;
         std::size_t k = i + 1;
         for (taken = 0; k < end; ++k) {
@@ -458,6 +460,21 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, 
         if (has) out.push_back(std::move(g));
         if (stop) break;
         i = k;
+    }
+    // "... for z = 0.8, as a fraction of c": the form of the result, said after the values.
+    for (std::size_t k = end; k-- > i + 1;) {
+        if (t[k].kind != token_word || t[k].lower != "as" || t[k - 1].text != ",") continue;
+        AskedGroup g;
+        g.lead = "as";
+        bool has = false;
+        for (std::size_t j = k + 1; j < end && t[j].kind == token_word && g.words.size() < 6; ++j) {
+            if (passed(j)) break;
+            const std::string w = without_apostrophes(t[j].lower);
+            if (is_clause_word(w)) break;
+            add(g, j, has);
+        }
+        if (has && !g.words.empty()) out.push_back(std::move(g));
+        break;
     }
     return out;
 }
@@ -582,6 +599,23 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
                 continue;
             }
         }
+        // "radial velocity as a fraction of the speed of light": the form the result is
+        // given in picks the one output of the same quantity in that form.
+        if (group.lead == "as" && some_hold) {
+            std::vector<std::size_t> formed;
+            for (std::size_t o = 0; o < p.outputs.size(); ++o)
+                if (holds_all(held[o], group.words) &&
+                    std::ranges::any_of(left, [&](std::size_t l) {
+                        return quantity_key(p, p.outputs[l]) == quantity_key(p, p.outputs[o]);
+                    }))
+                    formed.push_back(o);
+            if (formed.size() == 1) {
+                left = std::move(formed);
+                told.decided = true;
+                leads.push_back(group.lead);
+                continue;
+            }
+        }
         if (std::ranges::find(leads, group.lead) != leads.end()) continue;
         if (!some_hold && !capability_words(group.words)) continue;
         // The group fills a slot that a remaining output fills otherwise: one its meaning
@@ -654,10 +688,11 @@ bool kind_in_unit(const Pack& pack, const OutputSpec& o, const std::vector<UnitA
 }
 
 std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens, const Pack* pack) {
-    // Only a question that says "in" names a unit so.
-    if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == 0 && t.lower == "in"; }))
-        return symbol;
+    // Only a question that says "in" (or writes the unit in parentheses) names a unit so.
     const std::vector<UnitAfterIn> units = units_after_in(tokens);
+    if (units.empty() &&
+        std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == 0 && t.lower == "in"; }))
+        return symbol;
     const OutputSpec* asked = output_named(p, symbol);
     if (!asked || in_named_unit(*asked, tokens, units)) return symbol;
     const std::vector<std::string> key = quantity_key(p, *asked);
@@ -847,6 +882,24 @@ std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, c
 
 std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
     std::vector<UnitAfterIn> out;
+    // "comoving distance z = 2 ... (Mpc)": a unit alone in parentheses after the values, at
+    // the end of the question, names the unit of its answer as "in Mpc" does.
+    {
+        std::size_t end = tokens.size();
+        while (end > 0 && tokens[end - 1].kind == token_symbol &&
+               std::string_view("?.!").find(tokens[end - 1].text) != std::string_view::npos)
+            --end;
+        if (end >= 3 && tokens[end - 1].text == ")") {
+            std::size_t open = end - 1;
+            while (open > 0 && tokens[open - 1].text != "(" && end - open < 6) --open;
+            if (open > 0 && tokens[open - 1].text == "(" && open < end - 1 && open >= 2 &&
+                tokens[open - 2].kind != token_word) {
+                std::string text;
+                for (std::size_t k = open; k + 1 < end; ++k) text += (k > open && tokens[k].spaced ? " " : "") + tokens[k].text;
+                if (auto unit = parse_unit(text)) out.push_back({open, end - 1 - open, *unit});
+            }
+        }
+    }
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;
         auto unit = unit_text_after(tokens, tokens.size(), i);
