@@ -211,9 +211,9 @@ struct StatedName {
     std::size_t last = 0;
     std::string owner;  // the thing's word, normalised ("planet"); empty when none is said
 };
-StatedName stated_name_of(const ReadState& state, std::size_t position);
+StatedName stated_name_of(const ReadState& state, std::size_t position, std::size_t floor = 0);
 // The name before the value alone, and the name and owner after it.
-StatedName stated_name_before(const ReadState& state, std::size_t position);
+StatedName stated_name_before(const ReadState& state, std::size_t position, std::size_t floor = 0);
 void name_after(const ReadState& state, std::size_t position, StatedName& name);
 // The kind of thing a word (normalised) names, as far as whose quantity a value is goes:
 // "star" for a star, the Sun, Sirius, "stellar"; "planet" for a planet, Jupiter, a world;
@@ -234,7 +234,8 @@ std::vector<bool> number_labels(const Procedure& procedure, Tokens tokens);
 // The name that ends right before token `end` ("radius" of "radius ratio = 100").
 // Without `groups_before`, only groups that "of" opens ("day of the month") are part of
 // it, not those of where or when ("the Hubble parameter at z").
-StatedName name_ending_at(const ReadState& state, std::size_t end, bool groups_before = true);
+// None of its words stands before `floor` (the words of the question's asked phrase).
+StatedName name_ending_at(const ReadState& state, std::size_t end, bool groups_before = true, std::size_t floor = 0);
 // The words that name an input's own quantity: its meaning outside notes and formulas, and
 // its symbol, in name pieces.
 WordSet input_name_words(const InputSpec& input);

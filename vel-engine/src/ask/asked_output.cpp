@@ -650,6 +650,16 @@ bool same_unit(const Unit& a, const Unit& b) {
 // "arcsec" of theta_arcsec, read as units).
 bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAfterIn>& units) {
     if (unit_named(o, tokens)) return true;
+    // "in ppm" of depth_ppm: the unit as the symbol writes it, a unit or not.
+    {
+        const std::vector<std::string_view> pieces = split_at(o.symbol, '_');
+        for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+            if (tokens[i].kind == token_word && tokens[i].lower == "in" && tokens[i + 1].kind == token_word)
+                for (std::size_t k = 1; k < pieces.size(); ++k)
+                    if (pieces[k].size() >= 2 && engine_detail::lower_text(pieces[k]) == tokens[i + 1].lower &&
+                        !parse_unit(pieces[k]))
+                        return true;
+    }
     if (units.empty()) return false;
     const std::vector<std::string_view> pieces = split_at(o.symbol, '_');
     for (std::size_t k = 1; k < pieces.size(); ++k) {
@@ -882,23 +892,26 @@ std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, c
 
 std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
     std::vector<UnitAfterIn> out;
-    // "comoving distance z = 2 ... (Mpc)": a unit alone in parentheses after the values, at
-    // the end of the question, names the unit of its answer as "in Mpc" does.
-    {
-        std::size_t end = tokens.size();
-        while (end > 0 && tokens[end - 1].kind == token_symbol &&
-               std::string_view("?.!").find(tokens[end - 1].text) != std::string_view::npos)
-            --end;
-        if (end >= 3 && tokens[end - 1].text == ")") {
-            std::size_t open = end - 1;
-            while (open > 0 && tokens[open - 1].text != "(" && end - open < 6) --open;
-            if (open > 0 && tokens[open - 1].text == "(" && open < end - 1 && open >= 2 &&
-                tokens[open - 2].kind != token_word) {
-                std::string text;
-                for (std::size_t k = open; k + 1 < end; ++k) text += (k > open && tokens[k].spaced ? " " : "") + tokens[k].text;
-                if (auto unit = parse_unit(text)) out.push_back({open, end - 1 - open, *unit});
-            }
-        }
+    // "comoving distance z = 2 ... (Mpc)", "Einstein radius (arcsec) of ...": a unit alone in
+    // parentheses after the values at the end, or after the words that ask, names the unit
+    // of the answer as "in Mpc" does. A unit in parentheses after a number is that number's.
+    for (std::size_t open = 1; open + 2 < tokens.size(); ++open) {
+        if (tokens[open].text != "(") continue;
+        std::size_t close = open + 1;
+        while (close < tokens.size() && tokens[close].text != ")" && close - open < 6) ++close;
+        if (close >= tokens.size() || tokens[close].text != ")" || close == open + 1) continue;
+        std::size_t after = close + 1;
+        while (after < tokens.size() && tokens[after].kind == token_symbol &&
+               std::string_view("?.!").find(tokens[after].text) != std::string_view::npos)
+            ++after;
+        // At the end, after "Om = 0.31", it is no unit of a pure number.
+        const bool at_end = after == tokens.size() &&
+                            (tokens[open - 1].kind != token_number || (open >= 2 && tokens[open - 2].text == "="));
+        const bool after_words = tokens[open - 1].kind == token_word;
+        if (!at_end && !after_words) continue;
+        std::string text;
+        for (std::size_t k = open + 1; k < close; ++k) text += (k > open + 1 && tokens[k].spaced ? " " : "") + tokens[k].text;
+        if (auto unit = parse_unit(text)) out.push_back({open + 1, close - open - 1, *unit});
     }
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;

@@ -36,8 +36,8 @@ bool direction_or_sign(const QuestionToken& t) { return direction_word(t, false)
 // Words that say how a value came about or how usual it is, not what it is ("a measured
 // parallax of", "a typical temperature of").
 bool no_name_word(std::string_view w) {
-    static constexpr std::string_view words[] = {"typical", "certain", "same",  "new",   "different",
-                                                 "measured", "given",  "known", "usual", "assumed"};
+    static constexpr std::string_view words[] = {"typical", "certain", "same",     "new",    "different", "measured",
+                                                 "given",   "known",   "usual",    "assumed", "steady"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -116,6 +116,7 @@ std::string_view thing_class(std::string_view w) {
         {"lens", "lens"},         {"source", "source"},
         {"eyepiece", "eyepiece"}, {"objective", "objective"}, {"telescope", "telescope"}, {"mirror", "objective"},
         {"camera", "camera"},     {"detector", "camera"},    {"body", "body"},         {"object", "body"},
+        {"orbit", "orbit"},       {"orbital", "orbit"},
     };
     for (const Class& c : classes)
         if (c.word == w) return c.thing;
@@ -129,7 +130,8 @@ std::string_view thing_class(std::string_view w) {
 namespace {
 
 bool things_agree(std::string_view owner, std::string_view thing) {
-    if (owner == thing || owner == "body" || thing == "body") return true;
+    // An orbit is any body's: "a 12 d orbit" of a planet, "the orbit radius" of a star.
+    if (owner == thing || owner == "body" || thing == "body" || owner == "orbit" || thing == "orbit") return true;
     // A companion may be a star or a planet (but the star of a planet or companion is its
     // host); a telescope's focal length is its objective's.
     auto pair = [&](std::string_view a, std::string_view b) {
@@ -168,14 +170,14 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
                                [&](std::string_view thing) { return thing != "body" && things_agree(mine, thing); });
 }
 
-StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before) {
+StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before, std::size_t floor) {
     const Tokens t = s.tokens;
     StatedName out;
     // The words of the noun phrase that ends at `end`: at most four, back to a word that is
     // no name's.
     auto phrase_start = [&](std::size_t end) {
         std::size_t first = end;
-        while (first > 0 && end - first < 4) {
+        while (first > floor && end - first < 4) {
             const QuestionToken& w = t[first - 1];
             if (s.labels[first - 1]) {
                 --first;
@@ -196,6 +198,23 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before)
         return t[i].kind == token_word && (t[i].lower == "the" || t[i].lower == "a" || t[i].lower == "an");
     };
     std::size_t first = phrase_start(k);
+    // "a 6.2 magnitude star is 2,300 ly away": a phrase that ends in a thing is the owner the
+    // words before it describe, not the name of the value.
+    if (k >= first + 2 && t[k - 1].kind == token_word) {
+        const std::string last = normalize_word(without_apostrophes(t[k - 1].lower));
+        const std::string_view thing = thing_class(last);
+        // Not the end of a group of the name ("the mass of the central body equal to").
+        std::size_t before = first;
+        if (before > 0 && t[before - 1].kind == token_word &&
+            (t[before - 1].lower == "the" || t[before - 1].lower == "a" || t[before - 1].lower == "an"))
+            --before;
+        const bool group_end = before > 0 && t[before - 1].kind == token_word && is_stop_word(t[before - 1].lower) &&
+                               t[before - 1].lower != "the" && t[before - 1].lower != "a" && t[before - 1].lower != "an";
+        if (!thing.empty() && thing != "orbit" && thing != "body" && !group_end) {
+            out.owner = last;
+            return out;
+        }
+    }
     // "the planet's radius": the owner says whose it is.
     auto possessive_owner = [&](std::size_t at) {
         if (at == 0 || t[at - 1].kind != token_word) return;
@@ -212,7 +231,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before)
     // Inside a sentence the group belongs to what comes before: "the altitude of a star at
     // hour angle 2 h" states an hour angle.
     std::size_t extended = first;
-    for (int groups = 0; groups < 4 && extended < k && extended >= 2; ++groups) {
+    for (int groups = 0; groups < 4 && extended < k && extended >= floor + 2; ++groups) {
         std::size_t g = extended;
         if (article(g - 1)) --g;
         if (g < 2 || t[g - 1].kind != token_word) break;
@@ -286,6 +305,15 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
 
 }  // namespace
 
+// Words of where, not of what: a name after a value ends before them ("35,786 km altitude
+// above the Earth", "5 pc away").
+bool place_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"above", "below",  "beyond",  "behind", "across", "around",
+                                                 "near",  "past",   "toward",  "towards", "along", "beside",
+                                                 "inside", "outside", "within", "away",   "ago",   "later"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 // The name written after a value and its unit ("12 deg altitude", "a 7000 km circular
 // orbit"), and the thing it ends in ("a 2 Rjup planet", "a 5500 K star"), which is the
 // owner. A word that opens a clause or a group ends it.
@@ -308,22 +336,36 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         if (t[k].kind != token_word || s.labels[k]) break;
         const std::string bare = without_apostrophes(t[k].lower);
         if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
-            direction_or_sign(t[k]) || t[k].lower == "and" || t[k].lower.ends_with("'s"))
+            direction_or_sign(t[k]) || t[k].lower == "and" || t[k].lower.ends_with("'s") || place_word(bare))
             break;
+        // "a 200 mm f/5 Newtonian": a ratio written with "/" is no name.
+        if (k + 1 < t.size() && t[k + 1].text == "/" && !t[k + 1].spaced) break;
         words.push_back(k);
     }
     if (words.empty()) return;
+    // "the 2.4 m Hubble", "a 39 m ELT": a proper name is a thing of its own (but "a 0.5 m
+    // Jeans length" is a length).
+    if (const QuestionToken& last = t[words.back()]; last.text[0] >= 'A' && last.text[0] <= 'Z' &&
+                                                     !parse_unit(last.text) &&
+                                                     std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+                                                         return in.symbol == last.text;
+                                                     }))
+        return;
     // The thing it ends in is the owner; the words before it describe the thing ("a 1 Msun
     // main-sequence star"). Ending in a word of a quantity, it is a name ("a 400 km/s wind
     // speed").
     {
         const std::string w = normalize_word(without_apostrophes(t[words.back()].lower));
         if (thing_word(w) || !thing_class(w).empty()) {
-            // "a 0.1 Msun companion star" is the companion's.
-            const bool companion = std::ranges::any_of(words, [&](std::size_t at) {
-                return normalize_word(t[at].lower) == "companion";
-            });
-            if (out.owner.empty() && !thing_class(w).empty()) out.owner = companion ? "companion" : w;
+            // "a 0.1 Msun companion star" is the companion's, "a 0.5 Msun lens star" the lens's:
+            // the thing's role says more than what it is.
+            std::string role;
+            for (std::size_t at : words) {
+                const std::string r = normalize_word(without_apostrophes(t[at].lower));
+                const std::string_view c = thing_class(r);
+                if (c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective") role = r;
+            }
+            if (out.owner.empty() && !thing_class(w).empty()) out.owner = role.empty() ? w : role;
             return;
         }
         if (species_word(w)) return;
@@ -420,8 +462,8 @@ void read_name(const ReadState& s, std::size_t position, StatedName& out) {
 
 }  // namespace
 
-StatedName stated_name_of(const ReadState& s, std::size_t position) {
-    StatedName out = stated_name_before(s, position);
+StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t floor) {
+    StatedName out = stated_name_before(s, position, floor);
     read_name(s, position, out);
     if (out.words.empty() || out.owner.empty()) {
         const bool had = !out.words.empty();
@@ -431,7 +473,7 @@ StatedName stated_name_of(const ReadState& s, std::size_t position) {
     return out;
 }
 
-StatedName stated_name_before(const ReadState& s, std::size_t position) {
+StatedName stated_name_before(const ReadState& s, std::size_t position, std::size_t floor) {
     const Tokens t = s.tokens;
     std::size_t k = position;
     if (auto sign = sign_word_before(s, k)) k = *sign;
@@ -442,7 +484,23 @@ StatedName stated_name_before(const ReadState& s, std::size_t position) {
         // "the temperature is equal to", "the distance was".
         while (k > 0 && t[k - 1].kind == token_word && (t[k - 1].lower == "is" || t[k - 1].lower == "was")) --k;
     }
-    return name_ending_at(s, k);
+    // "angular diameter distance z 1.5": an input's own symbol right before the value is its
+    // whole name; the words before it are the question's.
+    // A symbol that is a word ("ratio", "year") may end a longer name ("mass ratio 100").
+    auto word_like = [&](const std::string& w) {
+        return count_chars(w) >= 4 && std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; });
+    };
+    if (k > 0 && k == position && t[k - 1].kind == token_word &&
+        (!word_like(t[k - 1].text) || k < 2 || t[k - 2].kind != token_word) &&
+        (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) { return in.symbol == t[k - 1].text; }) ||
+         input_spelled(s.procedure, t[k - 1].text))) {
+        StatedName out;
+        add_name_pieces(out.words, engine_detail::lower_text(t[k - 1].text));
+        out.text = t[k - 1].text;
+        out.first = out.last = k - 1;
+        return out;
+    }
+    return name_ending_at(s, k, true, floor);
 }
 
 std::string label_word(const QuestionToken& word, const QuestionToken& number) {
@@ -458,6 +516,15 @@ WordSet input_name_words(const InputSpec& input) {
         if (m[k].kind == token_number && m[k - 1].kind == token_word) insert_word(set, label_word(m[k - 1], m[k]));
     }
     add_name_pieces(set, engine_detail::lower_text(input.symbol));
+    // "stellar radius" is the star's radius, "orbital period" the orbit's period.
+    {
+        std::vector<std::string> things;
+        for (const std::string& w : set) {
+            const std::string_view thing = thing_class(w);
+            if (!thing.empty() && thing != "body" && thing != w) things.emplace_back(thing);
+        }
+        for (std::string& w : things) insert_word(set, std::move(w));
+    }
     // Names the reader lists as this same quantity ("Julian date" of a Julian day count).
     for (const std::vector<WordSet>& group : same_quantity_names())
         if (std::ranges::any_of(group, [&](const WordSet& name) { return name_names(name, set); }))

@@ -174,6 +174,23 @@ void read_numbers(ReadState& s) {
 
     std::vector<StatedNumber> numbers;
     std::optional<SpeciesContext> context;
+    // The token after the asked phrase's head.
+    std::size_t asked_head_end = 0;
+    {
+        const std::vector<std::string> head = asked_phrase(t, &s.stated);
+        if (!head.empty()) {
+            const auto [start, end] = asking_sentence(t);
+            const PhraseWords words = phrase_words(t, start, end, &s.stated);
+            std::size_t k = start, seen = 0;
+            while (k < end && seen < words.head.size() + 1) {
+                if (t[k].kind == token_word && without_apostrophes(t[k].lower) == words.head[std::min(seen, words.head.size() - 1)])
+                    ++seen;
+                ++k;
+                if (seen == words.head.size()) break;
+            }
+            if (seen == words.head.size()) asked_head_end = k;
+        }
+    }
     for (std::size_t i = 0; i < t.size(); ++i) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value.
         if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i]) continue;
@@ -188,7 +205,9 @@ void read_numbers(ReadState& s) {
         else
             n.context = words_around(t, i, span);
         n.name = stated_name(s, i);
-        n.named = stated_name_of(s, i);
+        // "Free-fall time of a molecular cloud core of density 1e-18 kg/m^3": the words of
+        // the asked phrase are no part of a value's name after it.
+        n.named = stated_name_of(s, i, i > asked_head_end ? asked_head_end : 0);
         n.of_context = without_context_species(n.named, s.procedure, context);
         numbers.push_back(std::move(n));
     }
@@ -255,7 +274,11 @@ void read_numbers(ReadState& s) {
             const WordSet& named = name_for(numbers[r], *inputs[c]);
             if (!name_words[c]) name_words[c] = input_name_words(*inputs[c]);
             if (!name_names(named, *name_words[c])) continue;
-            headed[c] = named.contains(input_head_word(*inputs[c]));
+            // "z 1.5": the input's own symbol, in any spelling, names it as its head word does.
+            const std::string& written = numbers[r].named.text;
+            headed[c] = named.contains(input_head_word(*inputs[c])) || written == inputs[c]->symbol ||
+                        (!written.empty() && written.find(' ') == std::string::npos &&
+                         input_spelled(s.procedure, written) == inputs[c]);
         }
         if (std::ranges::none_of(headed, [](bool b) { return b; })) continue;
         // The name decides even where the words around the value are another input's ("the
@@ -325,7 +348,9 @@ void read_numbers(ReadState& s) {
         // A value stated as the input's own name ("Hubble constant 70 km/s/Mpc") is the
         // input's, whatever result shares a word of that name.
         const bool named_so = !n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]);
-        if (!symbol_before && !named_so) {
+        // "a 1 Rsun star" for the stellar radius: the thing it is stated of says whose it is.
+        const bool owned = !n.named.owner.empty() && owner_agrees(n.named.owner, input);
+        if (!symbol_before && !named_so && !owned) {
             if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
             for (const WeightedWord& w : n.context)

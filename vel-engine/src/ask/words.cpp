@@ -466,6 +466,15 @@ std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& na
         stated[i] = true;
         if (value == 0) stated[i + 2] = true;
     }
+    // "z 1.5 H0 70 Om 0.3": a word like a symbol written right before a number states it.
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!is_word(tokens[i]) || tokens[i + 1].kind != 1 || !tokens[i + 1].spaced) continue;
+        const std::string& w = tokens[i].lower;
+        const bool symbol_like = w.find('_') != std::string::npos ||
+                                 std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
+                                 count_chars(w) <= 2;
+        if (symbol_like && !is_stop_word(w)) stated[i] = true;
+    }
     // "protons", "the rms": a value of one of the capability's choice inputs.
     for (std::size_t i = 0; i < tokens.size(); ++i) stated[i] = stated[i] || named[i];
     return stated;
