@@ -150,6 +150,9 @@ struct ReadState {
     // The numbers that label a quantity as the capability names it ("object 1", "star 2"):
     // parts of a name, not values.
     std::vector<bool> labels;
+    // The tokens of the names of the values placed on inputs ("a 7000 km circular orbit"):
+    // words that say what a value is, none of what the question asks.
+    std::vector<bool> value_names;
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -210,6 +213,10 @@ struct StatedName {
     std::size_t first = 0;  // its tokens, first to last; none when it is empty
     std::size_t last = 0;
     std::string owner;  // the thing's word, normalised ("planet"); empty when none is said
+    // The words written right after the value that describe it (a name or an owner, "7000
+    // km circular orbit"): first and one past the last; equal when there are none.
+    std::size_t after_first = 0;
+    std::size_t after_end = 0;
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position, std::size_t floor = 0);
 // The name before the value alone, and the name and owner after it.
@@ -341,6 +348,9 @@ std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* pa
 // The word at `i` is a possessive before another word ("the orbit's eccentricity"): it
 // names whose quantity the next words are, not a word of that quantity.
 bool possessive_before_word(Tokens tokens, std::size_t i, std::size_t end);
+// The word at `i` says how soon ("right", "just", "immediately") before a word of when
+// ("after", "before", "at"): no word of the quantity.
+bool intensifier_before_clause(Tokens tokens, std::size_t i, std::size_t end);
 std::vector<std::string> word_pieces(Tokens tokens);
 // The tokens and the content words of a text of the model (a meaning, a name, a topic),
 // read once per thread: never a question's own text.

@@ -70,6 +70,9 @@ std::optional<std::string> last_head_word(Tokens tokens, const Procedure* symbol
                                        return engine_detail::lower_text(in.symbol) == head.back();
                                    })))
             head.pop_back();
+    // "speed needed just after the burn": the noun, not the words that say how it is meant.
+    while (head.size() > 1 && (is_stop_word(head.back()) || (head.back().size() > 5 && head.back().ends_with("ed"))))
+        head.pop_back();
     if (head.empty()) return std::nullopt;
     return normalize_word(head.back());
 }
@@ -358,7 +361,7 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, 
         }
         const std::string w = without_apostrophes(tok.lower);
         if (!any && is_head_filler_word(w)) continue;
-        if (possessive_before_word(t, i, end)) continue;
+        if (possessive_before_word(t, i, end) || intensifier_before_clause(t, i, end)) continue;
         if (any && is_clause_word(w)) break;
         add(head, i, any);
         ++taken;

@@ -334,7 +334,7 @@ struct Judge {
                 }
                 continue;
             }
-            if (tok.kind != 0 || situation_use(t, i)) continue;
+            if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end)) continue;
             const bool capital = capital_word(tok);
             // A species the capability is for ("the electron temperature" of any species'
             // plasma beta, "electrons" where it takes electrons) is its own word.
@@ -617,7 +617,7 @@ void judge_reading(ReadState& s) {
     // The units written after the values ("1e6 K", "1e-3 T") are no words of what is asked.
     std::vector<bool> not_asked = s.stated;
     for (std::size_t i = 0; i < not_asked.size() && i < s.unit_words.size(); ++i)
-        not_asked[i] = not_asked[i] || s.unit_words[i];
+        not_asked[i] = not_asked[i] || s.unit_words[i] || s.value_names[i];
     AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf, &s.model);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;

@@ -343,6 +343,8 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         words.push_back(k);
     }
     if (words.empty()) return;
+    out.after_first = words.front();
+    out.after_end = words.back() + 1;
     // "the 2.4 m Hubble", "a 39 m ELT": a proper name is a thing of its own (but "a 0.5 m
     // Jeans length" is a length).
     if (const QuestionToken& last = t[words.back()]; last.text[0] >= 'A' && last.text[0] <= 'Z' &&
@@ -486,6 +488,20 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     }
     // "angular diameter distance z 1.5": an input's own symbol right before the value is its
     // whole name; the words before it are the question's.
+    // "moving at 6 km/s", "travelling at 3 km/s": the speed it moves at.
+    if (k == position && k >= 2 && t[k - 1].kind == token_word && t[k - 1].lower == "at" && t[k - 2].kind == token_word) {
+        static constexpr std::string_view moving[] = {"moving",    "travelling", "traveling", "going", "flying",
+                                                      "orbiting",  "coasting",   "receding",  "moves", "travels",
+                                                      "approaching", "running"};
+        if (std::ranges::find(moving, t[k - 2].lower) != std::end(moving)) {
+            StatedName out;
+            insert_word(out.words, "speed");
+            out.text = "speed";
+            out.first = k - 2;
+            out.last = k - 1;
+            return out;
+        }
+    }
     // A symbol that is a word ("ratio", "year") may end a longer name ("mass ratio 100").
     auto word_like = [&](const std::string& w) {
         return count_chars(w) >= 4 && std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; });

@@ -400,7 +400,8 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 std::move(choices),
                 {},
                 {},
-                number_labels(procedure, tokens)};
+                number_labels(procedure, tokens),
+                std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);

@@ -383,6 +383,10 @@ void read_numbers(ReadState& s) {
                 value = InputValue::text(std::signbit(x) && !tok.text.starts_with('-') ? "-" + tok.text : tok.text);
         }
         s.place(input.symbol, std::move(value));
+        // The name it is stated as after it is no word of the asked result ("the speed right
+        // after the departure burn from a 7000 km circular orbit").
+        for (std::size_t k = n.named.after_first; k < n.named.after_end && k < s.value_names.size(); ++k)
+            s.value_names[k] = true;
         if (!n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]))
             s.named_inputs.emplace_back(input.symbol, name_for(n, input));
     }

@@ -162,6 +162,16 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     return {start, n};
 }
 
+bool intensifier_before_clause(Tokens tokens, std::size_t i, std::size_t end) {
+    static constexpr std::string_view words[] = {"right", "just", "immediately", "directly", "shortly", "soon",
+                                                 "straight", "exactly", "precisely"};
+    if (tokens[i].kind != token_word || std::ranges::find(words, tokens[i].lower) == std::end(words)) return false;
+    if (i + 1 >= std::min(end, tokens.size()) || tokens[i + 1].kind != token_word) return false;
+    const std::string& next = tokens[i + 1].lower;
+    return next == "after" || next == "before" || next == "at" || next == "when" || next == "as" || next == "on" ||
+           next == "upon";
+}
+
 bool possessive_before_word(Tokens tokens, std::size_t i, std::size_t end) {
     const std::string& w = tokens[i].lower;
     if (tokens[i].kind != token_word || !(w.ends_with("'s") || (w.size() > 2 && w.ends_with("s'")))) return false;
@@ -192,8 +202,8 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
             break;
         }
         // "the orbit's eccentricity", "the Sun's Schwarzschild radius": the owner, not a
-        // word of the quantity.
-        if (possessive_before_word(tokens, i, end)) {
+        // word of the quantity; "the speed right after the burn": "right" says when.
+        if (possessive_before_word(tokens, i, end) || intensifier_before_clause(tokens, i, end)) {
             ++i;
             continue;
         }
