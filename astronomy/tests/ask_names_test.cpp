@@ -1,0 +1,220 @@
+// What a value is, said all around it. Its name may stand after it ("12 deg altitude") or be
+// a symbol in any spelling ("Ω_m", "Omega_m"); the thing it belongs to is part of its name
+// ("a 1.5 Rsun star"); a place or a body named where its coordinates or albedo would set an
+// input makes the reading ask for them; a quantity named with the species the capability is
+// for is its input; a result is named by its symbol or its meaning wherever it stands; words
+// of how a thing moves or is seen leave a reading whole; and no number is read in pieces.
+//
+// Expected values: the compute entry's answer to the explicit request each question means
+// (1 / cos 78 deg corrected for the curvature for the airmass of an altitude of 12 deg, the
+// plasma frequencies sqrt(n e^2 / (eps0 m)) / 2 pi of electrons and protons, the flat
+// Lambda-CDM lookback time, erfa.gmst82 for the sidereal times).
+#include "ask_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vel::astro {
+namespace {
+
+// Not solved, read as the capability, the input left empty (when one is named) and the
+// message saying why.
+struct Refused {
+    const char* question;
+    const char* key;
+    const char* empty;  // the input left without a value, "" for none
+    const char* says;   // a part of the message
+};
+
+::testing::AssertionResult refused(const Refused& c) {
+    const Json r = ask(c.question);
+    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
+        (*c.empty && input(r, c.empty) != "<none>") || text(r, "message").find(c.says) == std::string::npos)
+        return ::testing::AssertionFailure() << write_json(r);
+    return ::testing::AssertionSuccess();
+}
+
+// A value's name written after it, and a symbol in another spelling: the value goes only
+// on the quantity it is named as.
+TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
+    const Refused refused_cases[] = {
+        {"A galaxy at 12 deg altitude: airmass?", "airmass_extinction", "zen",
+         "12 is stated as the 'altitude', which is not zen"},
+        {"What is the airmass of a star 20 degrees above the horizon?", "airmass_extinction", "zen",
+         "20 is stated as the 'altitude', which is not zen"},
+        {"Lookback time to z = 1 with H0 = 70, \xce\xa9_\xce\x9b = 0.7", "lookback_time", "Om",
+         "0.7 is stated as the '\xce\xa9_\xce\x9b', which is not Om"},
+        {"Lookback time to z = 1 with H0 = 70, \xce\xa9\xce\x9b = 0.7", "lookback_time", "Om",
+         "0.7 is stated as the '\xce\xa9\xce\x9b', which is not Om"},
+        {"Lookback time to z = 1 with H0 = 70 and Omega_L = 0.7", "lookback_time", "Om",
+         "1 stated value(s) could not be placed"},
+    };
+    for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
+
+    const Answered answered[] = {
+        {"What is the airmass at a 78 deg zenith angle?", "airmass_extinction", "X", 4.80973434474},
+        {"What is the airmass at 78 degrees from the zenith?", "airmass_extinction", "X", 4.80973434474},
+        {"z = 1, H_0 = 70, \xce\xa9_m = 0.3: lookback time?", "lookback_time", "t_L_Gyr", 7.71533700361},
+        {"What is the lookback time for z = 1, H0 = 70 and \xce\xa9m = 0.3?", "lookback_time", "t_L_Gyr",
+         7.71533700361},
+        {"Lookback time to z = 1 for H0 = 70 and Omega_m = 0.3?", "lookback_time", "t_L_Gyr", 7.71533700361},
+        // δ is a declination and φ a latitude, by the field's conventions.
+        {"altitude? HA = -45 deg, \xce\xb4 = 10\xc2\xb0, \xcf\x86 = -33.9\xc2\xb0", "altaz_from_hadec", "alt_deg",
+         28.759847932},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// The thing a value is stated of: a planet's radius is no stellar radius, the distance of the
+// lens from the source is no distance to the source.
+TEST(AskNames, AValueIsItsOwnersOnly) {
+    const Refused refused_cases[] = {
+        {"The planet's radius is 1 Rsun and Rp = 1 Rjup: transit depth?", "transit_depth", "Rs",
+         "1 is stated of the planet, which Rs is not a quantity of"},
+        {"The source is 8 kpc from us and the lens, of mass 0.3 Msun, is 2 kpc from the source. What is the Einstein "
+         "angle in arcsec?",
+         "einstein_radius", "D_l", "it needs: D_l"},
+        {"A planet of radius 1.1 Rjup orbits a star of 5500 K. What is its equilibrium temperature?",
+         "planet_equilibrium_temperature", "R_star", "it needs: R_star"},
+    };
+    for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
+    const Answered answered[] = {
+        {"A 2 Rjup planet transits a 1.5 Rsun star with impact parameter 0.5. Fractional depth?", "transit_depth",
+         "depth", 0.0187736345633},
+        {"The star's radius is 1 Rsun and Rp = 1 Rjup: transit depth?", "transit_depth", "depth", 0.0105601694419},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// A place or a body that would set an input with a default, which the model knows no value
+// of: the reading needs the input and says why; given its value, it is answered.
+TEST(AskNames, APlaceOrBodyNamedNeedsTheInputItSets) {
+    const Refused refused_cases[] = {
+        {"What is the local sidereal time at Mauna Kea at JD 2460000.5?", "sidereal_time", "lon",
+         "the question names 'Mauna Kea', whose east longitude this model does not know"},
+        {"Local sidereal time in Paris at JD 2460000.5?", "sidereal_time", "lon",
+         "the question names 'Paris', whose east longitude this model does not know"},
+        {"LMST at JD 2460000.5 at the observatory?", "sidereal_time", "lon",
+         "the question names 'observatory', whose east longitude this model does not know"},
+        {"What is the equilibrium temperature of Mars with T_star = 5772 K, R_star = 1 Rsun and a = 1.524 AU?",
+         "planet_equilibrium_temperature", "A", "the question names 'Mars', whose Bond albedo this model does not know"},
+    };
+    for (const Refused& c : refused_cases) {
+        EXPECT_TRUE(refused(c)) << c.question;
+        const Json r = ask(c.question);
+        ASSERT_TRUE(r.find("needs")) << c.question;
+        EXPECT_EQ(write_json(*r.find("needs")), std::string("[\"") + c.empty + "\"]") << c.question;
+    }
+    const Answered answered[] = {
+        {"What is the local sidereal time at Mauna Kea (longitude 155.47 W) at JD 2460000.5?", "sidereal_time", "lmst_h",
+         23.9421296533},
+        {"What is the equilibrium temperature of Mars for T_star = 5772 K, R_star = 1 Rsun, a = 1.524 AU and a Bond "
+         "albedo of 0.25?",
+         "planet_equilibrium_temperature", "T_eq", 209.813028524},
+        // Greenwich is the capability's own place: its longitude is the default.
+        {"What is the local sidereal time at Greenwich at JD 2460000.5?", "sidereal_time", "lmst_h", 10.3067963199},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// A quantity named with the species its capability is for is its input: the electron density
+// of an electron plasma frequency, the electron temperature of electrons; a proton density
+// chooses the proton; a hydrogen plasma is the electron-proton plasma a capability assumes.
+TEST(AskNames, ANameInTheCapabilitysOwnSpeciesIsItsInput) {
+    const Answered answered[] = {
+        {"What is the plasma frequency for an electron density of 1e12 m^-3?", "plasma_frequency", "f_p",
+         8978662.81133},
+        {"What is the plasma frequency for an electron number density of 1e12 m^-3?", "plasma_frequency", "f_p",
+         8978662.81133},
+        {"What is the proton plasma frequency for a proton density of 1e12 m^-3?", "plasma_frequency", "f_p",
+         209535.333443},
+        {"What is the electron inertial length for an electron density of 1e20 m^-3?", "inertial_length", "d",
+         0.0005314093267},
+        {"What is the rms thermal speed of electrons at an electron temperature of 1e5 K?", "thermal_speed", "v_th",
+         2132346.4653},
+        {"For a hydrogen plasma with B = 0.5 T and n = 1e18 m^-3, what is the lower hybrid frequency?",
+         "lower_hybrid_frequency", "f_lh", 176364995.757},
+        {"What is the orbit's eccentricity for r = 7000 km, v = 8 km/s and M = 5.972e24 kg?", "orbit_from_state", "e",
+         0.12396423309},
+        {"lambda_D in nm for n_e = 1e18 m^-3 and T_e = 1e4 K", "debye_length", "lambda_D_nm", 6900.89807008},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    // Another species than the capability's stays another quantity.
+    EXPECT_TRUE(refused({"What is the Debye length of a plasma with an ion temperature of 1e4 K and n = 1e18 m^-3?",
+                         "debye_length", "T", "1e4 is stated as the 'ion temperature', which is not T"}));
+    EXPECT_TRUE(refused({"What is the Alfven speed for B = 1e-8 T and an electron density of 1e6 m^-3?", "alfven_speed",
+                         "n", "1e6 is stated as the 'electron density', which is not n"}));
+}
+
+// A result named by its own symbol, in the model's spelling or another, or by the words of
+// its meaning wherever they stand; no message says a result asked is none of the results and
+// lists it among them.
+TEST(AskNames, AResultIsNamedByItsSymbolOrItsMeaning) {
+    const Answered answered[] = {
+        {"T_eq for T_star = 5800 K, R_star = 1 Rsun, a = 1 AU?", "planet_equilibrium_temperature", "T_eq", 279.679923},
+        {"What is lambda_D for T = 1e4 K and n = 1e18 m^-3?", "debye_length", "lambda_D", 6.90089807008e-06},
+        {"Find f_p for n = 1e12 m^-3.", "plasma_frequency", "f_p", 8978662.81133},
+        {"What is the speed right after the departure burn from a 7000 km circular orbit around M = 5.972e24 kg with "
+         "v_inf = 3 km/s?",
+         "escape_delta_v", "v_depart", 11085.2436793},
+        {"What is the Alfv\xc3\xa9n speed for B = 1e-8 T and n = 1e6 m^-3?", "alfven_speed", "v_A", 218060.972879},
+        {"GMST at JD 2451545.0?", "sidereal_time", "gmst_h", 18.6973745583},
+        {"\xcf\x89_UH with B = 30000 nT and n = 1e11 m^-3", "upper_hybrid_frequency", "omega_uh", 18603810.5008},
+        {"What is a for rp = 0.983289 au, ra = 1.016711 au and M = 1 Msun?", "apsis_speeds", "a", 149597870700.0},
+        {"comoving distance z=2 H0=67.7 Om=0.31 (Mpc)", "cosmological_distances", "D_C_Mpc", 5310.61292641},
+        {"Doppler velocity for z = 0.8, as a fraction of c", "recession_velocity_from_redshift", "beta", 0.528301886792},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    // Only the name of a kind ("time") of a result another capability gives as well is no
+    // name of it.
+    EXPECT_TRUE(refused({"z = 1, H0 = 70, Om = 0.3: what's the time?", "lookback_time", "",
+                         "the question does not say 'lookback', which tells this capability from Age of the universe"}));
+}
+
+// Words of how a thing moves or is seen, and settings that name no particle, leave the
+// reading whole.
+TEST(AskNames, WordsOfTheSituationLeaveTheReadingWhole) {
+    const Answered answered[] = {
+        {"What is the gyroradius of a proton moving at 400 km/s perpendicular to a magnetic field of 5 nT?",
+         "gyroradius", "r_L", 835174.794317},
+        {"What is the altitude at upper culmination of a star at declination \xe2\x88\x92"
+         "30\xc2\xb0 seen from latitude \xe2\x88\x92"
+         "40\xc2\xb0?",
+         "culmination_altitude", "alt_upper_deg", 80.0},
+        {"What is the plasma frequency for a number density of 1e12 m^-3, as observed from the ground?",
+         "plasma_frequency", "f_p", 8978662.81133},
+        {"A probe is 12,500 km from the centre of a body of M = 5.972e24 kg, moving at 6 km/s. Semi-major axis?",
+         "orbit_from_state", "a", 14351022.6005},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// A number with thousands commas is read whole, values in parentheses go to the symbols
+// written in their places, and a number that cannot be read whole is placed nowhere.
+TEST(AskNames, NoNumberIsReadInPieces) {
+    const Answered answered[] = {
+        {"In what year does the Julian date 2,460,000 fall?", "calendar_date_from_julian_date", "year", 2023.0},
+        {"Position angle from (ra1, dec1) = (150 deg, 10 deg) to (ra2, dec2) = (151 deg, 12 deg)?", "position_angle",
+         "pa_deg", 26.0487364609},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+
+    const Json twelve = ask("A probe is 12,500 km from the centre of a body of M = 5.972e24 kg. Semi-major axis?");
+    EXPECT_EQ(input(twelve, "r"), "12500 km") << write_json(twelve);
+
+    // A decimal comma is no number this reader can be sure of: the engine refuses it as written.
+    const Json comma = ask("What is the distance for a parallax of 12,5 mas?");
+    EXPECT_NE(text(comma, "outcome"), "SOLVED") << write_json(comma);
+    EXPECT_EQ(input(comma, "p"), "12,5 mas") << write_json(comma);
+
+    // Values that do not pair one to one with the symbols go nowhere.
+    EXPECT_TRUE(refused({"Position angle from (ra1, dec1) = (150 deg, 10 deg) to (ra2, dec2) = (151 deg)?",
+                         "position_angle", "ra2", "the values written for (ra2, dec2) do not pair one to one"}));
+    const Json pairs = ask("Position angle from (ra1, dec1) = (150 deg, 10 deg) to (ra2, dec2) = (151 deg)?");
+    EXPECT_EQ(input(pairs, "dec1"), "10 deg");
+    EXPECT_EQ(input(pairs, "dec2"), "<none>");
+}
+
+}  // namespace
+}  // namespace vel::astro
