@@ -218,6 +218,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
     read_grouped_numbers(all);
+    read_starred_symbols(all);
     return all;
 }
 

@@ -267,6 +267,8 @@ bool symbol_of_another_case(const QuestionIndex& index, std::string_view written
 // input's meaning may write the symbol it goes by ("Omega_m"). None when no symbol or more
 // than one is spelled so.
 const InputSpec* input_spelled(const Procedure& procedure, std::string_view written);
+// "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
+void read_starred_symbols(std::vector<QuestionToken>& tokens);
 const OutputSpec* output_spelled(const Procedure& procedure, std::string_view written);
 // The quantity a symbol stands for by the conventions of the field, where a capability
 // does not write it ("δ" and "Dec" are declinations, "φ" a latitude, "n_e" an electron

@@ -306,6 +306,27 @@ struct Judge {
         return context->any || context->species.contains(w);
     }
 
+    // The capability says the pieces of its symbols ("m" of m_p, "beta", "arcsec" of
+    // pixel_scale_arcsec) as surely as the words of its meanings.
+    std::optional<WordSet> symbol_pieces;
+    bool symbol_piece(const std::string& w) {
+        if (!symbol_pieces) {
+            symbol_pieces.emplace();
+            auto add = [&](const std::string& symbol) {
+                const std::string lower = engine_detail::lower_text(symbol);
+                insert_word(*symbol_pieces, lower);
+                for (std::string_view piece : split_at(lower, '_'))
+                    if (!piece.empty()) {
+                        insert_word(*symbol_pieces, std::string(piece));
+                        insert_word(*symbol_pieces, normalize_word(piece));
+                    }
+            };
+            for (const InputSpec& input : p.inputs) add(input.symbol);
+            for (const OutputSpec& output : p.outputs) add(output.symbol);
+        }
+        return symbol_pieces->contains(w);
+    }
+
     void unmentioned_words() {
         auto entry = entry_position(index, p.key);
         if (!entry) return;
@@ -318,7 +339,8 @@ struct Judge {
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i])) continue;
             std::string w = normalize_word(t[i].lower);
-            if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w)) {
+            if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w) &&
+                !symbol_piece(w)) {
                 doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
                 return;
             }
@@ -344,7 +366,7 @@ struct Judge {
                 if (is_stop_word(w) || count_chars(w) < 2) continue;
                 const bool significant =
                     is_operator_word(w) || ((capital || specific(index, w, specific_threshold)) && naming_word(index, w));
-                if (significant && !entry_has_word(entries, *entry, w)) {
+                if (significant && !entry_has_word(entries, *entry, w) && !symbol_piece(w)) {
                     doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
                     return;
                 }
@@ -552,6 +574,15 @@ struct Judge {
         WordSet ratio_words;
         for (std::size_t i = 0; i < t.size(); ++i)
             if (ratio_name[i] && t[i].kind == 0) insert_word(ratio_words, without_apostrophes(t[i].lower));
+        // A piece of a result's symbol ("arcsec" of pixel_scale_arcsec) is a word of its results.
+        auto output_symbol_piece = [&](const std::string& w) {
+            return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) {
+                const std::string lower = engine_detail::lower_text(o.symbol);
+                return std::ranges::any_of(split_at(lower, '_'), [&](std::string_view piece) {
+                    return piece == w || normalize_word(piece) == w;
+                });
+            });
+        };
         // The asked result written as its own symbol ("X", "T_eq", "ω_UH") is named, not
         // a word the capability lacks.
         auto spells_target = [&](const std::string& word) {
@@ -562,7 +593,9 @@ struct Judge {
         };
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
-            if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word)) continue;
+            if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
+                output_symbol_piece(n))
+                continue;
             if (count_chars(n) < 3) {
                 doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
                 break;
@@ -602,7 +635,9 @@ struct Judge {
                 if (is_stop_word(piece) || is_data_noun(piece) || v.contains(piece)) continue;
                 // "of a star", "of the planet", "for Titan": the thing the question is about,
                 // not a result, unless an output is named by it (v holds those).
-                if (thing_word(piece) || proper_names.contains(word) || !naming_word(index, piece)) continue;
+                if (thing_word(piece) || proper_names.contains(word) || !naming_word(index, piece) ||
+                    symbol_piece(piece))
+                    continue;
                 doubts.push_back("the question asks about a result of '" + piece +
                                  "', which no input, result or name of this capability says");
                 return;

@@ -153,6 +153,23 @@ std::optional<std::string_view> conventional_name(std::string_view written, bool
     return std::nullopt;
 }
 
+void read_starred_symbols(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const bool starred = tokens[i].kind == token_word && i + 1 < tokens.size() && tokens[i + 1].text == "*" &&
+                             !tokens[i + 1].spaced &&
+                             (i + 2 == tokens.size() || tokens[i + 2].spaced || tokens[i + 2].kind == token_symbol);
+        out.push_back(std::move(tokens[i]));
+        if (starred) {
+            out.back().text += "*";
+            out.back().lower += "*";
+            ++i;
+        }
+    }
+    tokens = std::move(out);
+}
+
 const InputSpec* input_spelled(const Procedure& procedure, std::string_view written) {
     return spelled_among(procedure.inputs, written, true);
 }
