@@ -1375,6 +1375,7 @@ def prepare_questions(probe_path):
     global _GENERATED
     import questions as generated
     caps, names = generated.load(probe_path, ROOT)
+    generated._CAPS.update({c.key: c for c in caps})
     _GENERATED = (generated, generated.Model(caps, names), generated.generate(caps, names), {})
 
 
@@ -1389,15 +1390,17 @@ def gen_questions(rng):
     def judge(sent, reply, compute):
         if sent != line:
             return None
-        if question.key not in references:
-            answer = compute({"op": "compute", "request": {"key": question.key,
-                                                           "inputs": model.by_key[question.key].example}})
+        # The request the question means: the worked inputs, or those it states instead.
+        inputs = question.inputs if question.inputs is not None else model.by_key[question.key].example
+        ref_key = json.dumps([question.key, inputs], sort_keys=True)
+        if ref_key not in references:
+            answer = compute({"op": "compute", "request": {"key": question.key, "inputs": inputs}})
             answer = answer.get("reply", {}) if isinstance(answer, dict) else {}
-            references[question.key] = generated.answer_values(answer) if answer.get("outcome") == "SOLVED" else None
-        if references[question.key] is None:
+            references[ref_key] = generated.answer_values(answer) if answer.get("outcome") == "SOLVED" else None
+        if references[ref_key] is None:
             return None
-        verdict = generated.judge(model, question, reply, references[question.key])
-        return f"solved wrong ({question.kind}: {verdict.cause})" if verdict.verdict == "wrong" else None
+        verdict = generated.judge(model, question, reply, references[ref_key])
+        return f"answered wrong ({question.kind}: {verdict.cause})" if verdict.verdict == "wrong" else None
 
     return Request(line, judge=judge)
 
