@@ -227,7 +227,18 @@ void read_numbers(ReadState& s) {
 
     const std::vector<const InputSpec*> inputs = open_number_inputs(s.procedure.inputs, s.placed);
     std::vector<WordSet> input_words;
-    for (const InputSpec* input : inputs) input_words.push_back(input_word_set(*input));
+    // The words around a value that point at an input: its meaning's and its symbol's, but
+    // not a thing its symbol only abbreviates ("star" of R_star): that a value stands near
+    // a star makes it no stellar radius ("a 5500 K star at 0.04 au"); the thing a value is
+    // stated of is its owner.
+    for (const InputSpec* input : inputs) {
+        WordSet words = input_word_set(*input);
+        const std::vector<std::string>& meaning = model_text_words(input->meaning);
+        std::erase_if(words, [&](const std::string& w) {
+            return !thing_class(w).empty() && std::ranges::find(meaning, w) == meaning.end();
+        });
+        input_words.push_back(std::move(words));
+    }
 
     std::vector<std::optional<WordSet>> own_words(inputs.size());
 
