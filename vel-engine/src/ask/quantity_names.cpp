@@ -166,8 +166,11 @@ bool owner_conflicts(std::string_view owner, const InputSpec& input) {
 bool owner_agrees(std::string_view owner, const InputSpec& input) {
     const std::string_view mine = thing_class(owner);
     if (mine.empty() || mine == "body") return false;
-    return std::ranges::any_of(input_things(input),
-                               [&](std::string_view thing) { return thing != "body" && things_agree(mine, thing); });
+    // The very thing the input is of, not one any thing may have (a body, an orbit).
+    return std::ranges::any_of(input_things(input), [&](std::string_view thing) {
+        return thing != "body" && (thing != "orbit" || mine == "orbit") && (mine != "orbit" || thing == "orbit") &&
+               things_agree(mine, thing);
+    });
 }
 
 StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before, std::size_t floor) {
@@ -356,21 +359,33 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     // The thing it ends in is the owner; the words before it describe the thing ("a 1 Msun
     // main-sequence star"). Ending in a word of a quantity, it is a name ("a 400 km/s wind
     // speed").
-    {
-        const std::string w = normalize_word(without_apostrophes(t[words.back()].lower));
-        if (thing_word(w) || !thing_class(w).empty()) {
-            // "a 0.1 Msun companion star" is the companion's, "a 0.5 Msun lens star" the lens's:
-            // the thing's role says more than what it is.
-            std::string role;
-            for (std::size_t at : words) {
-                const std::string r = normalize_word(without_apostrophes(t[at].lower));
-                const std::string_view c = thing_class(r);
-                if (c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective") role = r;
-            }
-            if (out.owner.empty() && !thing_class(w).empty()) out.owner = role.empty() ? w : role;
-            return;
-        }
+    // The first thing ends the phrase ("a 1.2 Rjup planet orbits ...": what follows it is
+    // what it does).
+    auto is_thing = [&](std::size_t at) {
+        const std::string w = normalize_word(without_apostrophes(t[at].lower));
+        return thing_word(w) || !thing_class(w).empty();
+    };
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        const std::string w = normalize_word(without_apostrophes(t[words[n]].lower));
         if (species_word(w)) return;
+        if (!is_thing(words[n])) continue;
+        // "a 1 m/s wind speed": a thing that names the quantity after it is part of its name.
+        if (n + 1 < words.size() && !is_thing(words[n + 1])) break;
+        // "a 0.1 Msun companion star" is the companion's, "a 0.5 Msun lens star" the lens's:
+        // the thing's role says more than what it is.
+        std::string owner = thing_class(w).empty() ? std::string() : w;
+        if (n + 1 < words.size()) {
+            const std::string next = normalize_word(without_apostrophes(t[words[n + 1]].lower));
+            const std::string_view c = thing_class(w);
+            if (!thing_class(next).empty() &&
+                !(c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective"))
+                owner = next;
+        }
+        words.resize(n + (owner.empty() || n + 1 >= words.size() ? 1 : 2));
+        if (out.owner.empty() && !owner.empty()) out.owner = owner;
+        out.after_first = words.front();
+        out.after_end = words.back() + 1;
+        return;
     }
     // "a 6678 km radius of the central body": the groups "of" joins to it are its name too,
     // unless they are the thing it is of ("a 2 m radius of the mirror").

@@ -120,6 +120,16 @@ bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& input) {
     if (kind_dimensioned(s.model, input.kind) || (n.unit && !unit_dimensionless(n.unit->unit)))
         if (!input_unit_after(s.model, input, s.tokens, s.units, n.token)) return false;
+    // "a 1.2 Rjup planet": a length in radii of a body, stated as nothing else, is a size,
+    // not a distance or a separation.
+    if (n.named.words.empty() && n.unit &&
+        (n.unit->unit_text == "Rsun" || n.unit->unit_text == "Rjup" || n.unit->unit_text == "Rearth")) {
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        if (std::ranges::none_of(meaning, [](const std::string& w) {
+                return w == "radius" || w == "radiu" || w == "radii" || w == "diameter" || w == "size";
+            }))
+            return false;
+    }
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
     return true;
 }
