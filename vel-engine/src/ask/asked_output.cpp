@@ -501,12 +501,11 @@ struct Told {
     std::string phrase;    // with no output left: the asked words as written
 };
 
-Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& stated, const TextMap<float>* vocabulary) {
+Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& stated, const TextMap<float>* vocabulary,
+                  const std::vector<AskedGroup>& groups) {
     const Procedure& p = m.p;
     Told told;
     for (const OutputSpec& o : p.outputs) told.outputs.push_back(&o);
-    const std::vector<bool> labels = number_labels(p, tokens);
-    const std::vector<AskedGroup> groups = asked_groups(tokens, stated, &labels);
     if (groups.empty() || p.outputs.size() < 2) return told;
     const std::vector<WordSet>& held = m.words;
     auto holds_all = [](const WordSet& set, const std::vector<std::string>& words) {
@@ -807,6 +806,7 @@ AskedOutput by_asked_words(const Meanings& m, const Outputs& outputs, Tokens tok
 
 // The word is one the capability's meanings write: a word, not a piece of a symbol.
 bool index_word_of_meanings(const Procedure& p, std::string_view lower) {
+    // Words of no meaning are symbol-like ("T_eq", "f_LH"): most tokens are plain words.
     const std::string n = normalize_word(lower);
     auto in = [&](const std::string& meaning) {
         const std::vector<std::string>& words = model_text_words(meaning);
@@ -820,8 +820,8 @@ bool index_word_of_meanings(const Procedure& p, std::string_view lower) {
 // "What is lambda_D for ...", "Find f_p for ..."): the symbol as the model writes it, else
 // the one output written so in another case or spelling ("f_LH", "ω_UH") when no input of
 // the capability is written so too.
-std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, const std::vector<bool>& stated) {
-    const std::vector<AskedGroup> groups = asked_groups(tokens, stated);
+std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, const std::vector<bool>& stated,
+                                            const std::vector<AskedGroup>& groups) {
     // "What is a for rp = ...?": the article the asked phrase passes over may be the symbol.
     {
         const auto [start, end] = asking_sentence(tokens);
@@ -845,9 +845,13 @@ std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, c
         return next == "for" || next == "of" || next == "at" || next == "with" || next == "when" || next == "if" ||
                next == "given" || next == "in";
     };
+    std::vector<signed char> candidates(tokens.size(), -1);
     auto candidate = [&](std::size_t k) {
-        return tokens[k].kind == token_word && !(k < stated.size() && stated[k]) &&
-               (!is_stop_word(tokens[k].lower) || symbol_place(k)) && !index_word_of_meanings(p, tokens[k].lower);
+        if (candidates[k] < 0)
+            candidates[k] = tokens[k].kind == token_word && !(k < stated.size() && stated[k]) &&
+                            (!is_stop_word(tokens[k].lower) || symbol_place(k)) &&
+                            !index_word_of_meanings(p, tokens[k].lower);
+        return candidates[k] == 1;
     };
     for (std::size_t k = groups[0].first; k <= groups[0].last && k < tokens.size(); ++k)
         if (candidate(k))
@@ -956,12 +960,14 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     // a symbol and the sentence then choose among the outputs they leave.
     Meanings meanings(procedure);
     AskedOutput out;
-    if (std::optional<std::string> symbol = output_by_symbol(procedure, tokens, stated)) {
+    const std::vector<bool> labels = number_labels(procedure, tokens);
+    const std::vector<AskedGroup> groups = asked_groups(tokens, stated, &labels);
+    if (std::optional<std::string> symbol = output_by_symbol(procedure, tokens, stated, groups)) {
         out.symbol = in_asked_unit(procedure, std::move(*symbol), tokens, pack);
         if (meaning_words) *meaning_words = std::move(meanings.words);
         return out;
     }
-    Told told = told_outputs(meanings, tokens, stated, vocabulary);
+    Told told = told_outputs(meanings, tokens, stated, vocabulary, groups);
     if (told.outputs.empty())
         out.unheld = std::move(told.phrase);
     else

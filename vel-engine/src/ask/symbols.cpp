@@ -84,8 +84,17 @@ std::string greek_names_as_letters(std::string_view written) {
 }
 
 // The symbol's written forms: with the Greek letters' names whole, in three letters and,
-// before a subscript, in one (an ASCII symbol has one form).
-std::vector<std::string> written_forms(std::string_view typed) {
+// before a subscript, in one (an ASCII symbol has one form). Read once per thread for each
+// text: a question asks for the same few symbols and words many times.
+std::vector<std::string> written_forms_of(std::string_view typed);
+const std::vector<std::string>& written_forms(std::string_view typed) {
+    thread_local TextMap<std::vector<std::string>> seen;
+    if (auto found = seen.find(typed); found != seen.end()) return found->second;
+    if (seen.size() > 4096) seen.clear();
+    return seen.emplace(std::string(typed), written_forms_of(typed)).first->second;
+}
+
+std::vector<std::string> written_forms_of(std::string_view typed) {
     std::vector<std::string> out;
     const std::string written = greek_names_as_letters(typed);
     for (Short s : {Short::none, Short::three, Short::one}) {
@@ -97,7 +106,22 @@ std::vector<std::string> written_forms(std::string_view typed) {
 
 // The symbol-like words a meaning writes before its notes ("Omega_m" of "matter density
 // parameter Omega_m (flat universe: ...)").
-std::vector<std::string> meaning_symbols(std::string_view meaning) {
+std::vector<std::string> meaning_symbols_of(std::string_view meaning);
+const std::vector<std::string>& meaning_symbols(std::string_view meaning) {
+    thread_local TextMap<std::vector<std::string>> seen;
+    if (auto found = seen.find(meaning); found != seen.end()) return found->second;
+    if (seen.size() > 4096) seen.clear();
+    return seen.emplace(std::string(meaning), meaning_symbols_of(meaning)).first->second;
+}
+
+std::string spelled_symbol(std::string_view symbol) {
+    thread_local TextMap<std::string> seen;
+    if (auto found = seen.find(symbol); found != seen.end()) return found->second;
+    if (seen.size() > 4096) seen.clear();
+    return seen.emplace(std::string(symbol), spelled(symbol, Short::none)).first->second;
+}
+
+std::vector<std::string> meaning_symbols_of(std::string_view meaning) {
     std::vector<std::string> out;
     for (const QuestionToken& t : model_text_tokens(meaning)) {
         if (t.text == "(" || t.text == ":" || t.text == "=") break;
@@ -108,11 +132,11 @@ std::vector<std::string> meaning_symbols(std::string_view meaning) {
 
 template <typename Spec>
 const Spec* spelled_among(const std::vector<Spec>& specs, std::string_view written, bool with_meanings) {
-    const std::vector<std::string> forms = written_forms(written);
+    const std::vector<std::string>& forms = written_forms(written);
     if (forms.empty()) return nullptr;
     const Spec* found = nullptr;
     for (const Spec& spec : specs) {
-        bool named = std::ranges::find(forms, spelled(spec.symbol, Short::none)) != forms.end();
+        bool named = std::ranges::find(forms, spelled_symbol(spec.symbol)) != forms.end();
         if (!named && with_meanings)
             for (const std::string& symbol : meaning_symbols(spec.meaning))
                 named = named || std::ranges::find(forms, symbol) != forms.end();

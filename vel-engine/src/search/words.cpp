@@ -62,15 +62,22 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 }  // namespace
 
 std::optional<std::string_view> greek_letter_name(char32_t c) {
+    if (c < U'\u00b5') return std::nullopt;
     if (c == U'\u00b5') return "mu";     // the micro sign
     if (c == U'\u03c2') return "sigma";  // final sigma
     if (c == U'\u03d5') return "phi";    // the phi symbol
-    for (const Letter& l : letters)
-        if (c == l.lower || c == l.upper) return l.name;
+    // The alphabet in order, capitals (without the gap at U+03A2) and small letters alike.
+    if (c >= U'\u0391' && c <= U'\u03a9' && c != U'\u03a2')
+        return letters[c - U'\u0391' - (c > U'\u03a2' ? 1 : 0)].name;
+    if (c >= U'\u03b1' && c <= U'\u03c9' && c != U'\u03c2')
+        return letters[c - U'\u03b1' - (c > U'\u03c2' ? 1 : 0)].name;
     return std::nullopt;
 }
 
 std::string greek_letters_named(std::string_view word) {
+    // Greek letters are never ASCII: most words have none.
+    if (std::ranges::none_of(word, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return std::string(word);
     std::string out;
     bool changed = false;
     bool after_name = false;
@@ -105,8 +112,13 @@ bool is_stop_word(std::string_view word) {
 }
 
 std::string normalize_word(std::string_view original) {
-    const std::string folded = search_detail::without_marks(original);
-    std::string_view word = folded;
+    // Marks over letters are taken off words that have any ("Alfvén"); most have none.
+    std::string folded;
+    std::string_view word = original;
+    if (std::ranges::any_of(original, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        folded = search_detail::without_marks(original);
+        word = folded;
+    }
     for (const GreekName& g : greek_names)
         if (word == g.letter) {
             word = g.name;
