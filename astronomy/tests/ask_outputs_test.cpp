@@ -88,11 +88,11 @@ TEST(AskOutputs, WordsOfWhatTheQuestionIsAboutChooseNoResult) {
 // No output's meaning holds all the asked words: the reading names the results it has and
 // answers none of them.
 TEST(AskOutputs, NoOutputHoldingTheAskedWordsIsSaid) {
-    const char* const results = " is none of the results H_set_h, time_up_sidereal_h, az_rise_deg and az_set_deg";
-    const std::string at_rising = std::string("the asked 'hour angle at rising'") + results;
-    const std::string rising = std::string("the asked 'rising hour angle'") + results;
-    const std::string of_a_star = std::string("the asked 'hour angle of a star at rising'") + results;
-    const std::string of_rising = std::string("the asked 'hour angle of rising'") + results;
+    const char* const results = " as any of the results H_set_h, time_up_sidereal_h, az_rise_deg and az_set_deg";
+    const std::string at_rising = std::string("this reader does not read the asked 'hour angle at rising'") + results;
+    const std::string rising = std::string("this reader does not read the asked 'rising hour angle'") + results;
+    const std::string of_a_star = std::string("this reader does not read the asked 'hour angle of a star at rising'") + results;
+    const std::string of_rising = std::string("this reader does not read the asked 'hour angle of rising'") + results;
     const Refused cases[] = {
         // "of rising" fills the slot of "at setting" as "at rising" does; the planet's
         // semi-amplitude is no result beside the star's (the planet named by an input's
@@ -101,7 +101,8 @@ TEST(AskOutputs, NoOutputHoldingTheAskedWordsIsSaid) {
          of_rising.c_str()},
         {"What is the radial velocity semi-amplitude of the planet for M_star = 1 Msun, m_p = 1 Mjup, P = 4 d?",
          "radial_velocity_semi_amplitude",
-         "the asked 'radial velocity semi-amplitude of the planet' is none of the results K, a and a_au"},
+         "this reader does not read the asked 'radial velocity semi-amplitude of the planet' as any of the results K, "
+         "a and a_au"},
         {"What is the hour angle at rising of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",
          at_rising.c_str()},
         {"What is the rising hour angle of a star with dec = 20 deg at lat = 40 deg?", "rise_set_hour_angle",

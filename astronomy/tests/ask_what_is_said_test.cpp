@@ -106,10 +106,10 @@ TEST(AskWhatIsSaid, TheOutputTheWordsNameIsAnswered) {
     // Words that tell neither output apart: the reading says which it cannot choose between.
     const Json speed = ask("What is the speed for rp = 7000 km, ra = 42000 km, M = 5.972e24 kg?");
     EXPECT_EQ(text(speed, "outcome"), "NEEDS_INPUT");
-    EXPECT_NE(text(speed, "message").find("the question does not say which of vp or va it asks for"), std::string::npos)
+    EXPECT_NE(text(speed, "message").find("this reader cannot tell which of vp or va the question asks for"), std::string::npos)
         << text(speed, "message");
     const Json altitude = ask("What is the altitude at culmination for dec = 60 deg at lat = 50 deg?");
-    EXPECT_NE(text(altitude, "message").find("the question does not say which of alt_upper_deg or alt_lower_deg it asks for"),
+    EXPECT_NE(text(altitude, "message").find("this reader cannot tell which of alt_upper_deg or alt_lower_deg the question asks for"),
               std::string::npos)
         << text(altitude, "message");
 }

@@ -1130,7 +1130,7 @@ def contradiction(reply):
         return ""
     message = reply.get("message", "") or ""
     key = reply.get("capability") or ""
-    for m in re.finditer(r"the asked '([^']*)' is none of the results ([^;)]*)", message):
+    for m in re.finditer(r"the asked '([^']*)' (?:is none of the results|as any of the results) ([^;)]*)", message):
         listed = [x.strip().lower() for x in re.split(r",| and ", m.group(2))]
         if m.group(1).strip().lower() in listed:
             return f"'{m.group(1)}' is said to be none of the results {m.group(2)}"

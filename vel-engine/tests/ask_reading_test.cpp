@@ -339,19 +339,19 @@ TEST(AskJudging, Doubts) {
     // A result's own symbol names it; a symbol of no result is still said to be one.
     Reading symbol = read("absolute_magnitude", "What is M for m = 1, d = 2 pc?");
     EXPECT_EQ(symbol.target.value_or(""), "M");
-    EXPECT_FALSE(has_doubt(symbol, "the asked quantity is written as the symbol 'm'")) << doubts_text(symbol);
+    EXPECT_FALSE(has_doubt(symbol, "this reader reads the asked 'm' as a symbol of no result")) << doubts_text(symbol);
     Reading other_symbol = read("absolute_magnitude", "What is Q for m = 1, d = 2 pc?");
-    EXPECT_TRUE(has_doubt(other_symbol, "the asked quantity is written as the symbol 'q'")) << doubts_text(other_symbol);
+    EXPECT_TRUE(has_doubt(other_symbol, "this reader reads the asked 'q' as a symbol of no result")) << doubts_text(other_symbol);
 
     Reading optional = read("absolute_magnitude", "What is the absolute magnitude for m = 1, d = 2 pc with extinction?");
-    EXPECT_TRUE(has_doubt(optional, "the question mentions 'extinction' of the optional input A, which is not read"))
+    EXPECT_TRUE(has_doubt(optional, "the question says 'extinction', a word of the optional input A, which is not read"))
         << doubts_text(optional);
 
     Reading asked_input = read("absolute_magnitude", "What is the apparent magnitude for d = 2 pc?");
     EXPECT_TRUE(has_doubt(asked_input, "the asked quantity is the input m")) << doubts_text(asked_input);
 
     Reading none = read("absolute_magnitude", "Verify m = 1, d = 2 pc");
-    EXPECT_TRUE(has_doubt(none, "the question does not say which quantity it asks for"));
+    EXPECT_TRUE(has_doubt(none, "this reader does not find the quantity the question asks for"));
 
     Reading primary = read("absolute_magnitude", "What is the absolute magnitude for m = 1, d = 2 pc?");
     EXPECT_TRUE(primary.complete()) << doubts_text(primary) << primary.unread << primary.needs.size();

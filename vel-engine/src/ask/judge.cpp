@@ -239,7 +239,7 @@ struct Judge {
                 for (const std::string& w : model_text_words(input.meaning))
                     if (!is_data_noun(w) && q.contains(w) && !name_words->contains(w) && !asking.contains(w) &&
                         specific(index, w, specific_threshold)) {
-                        doubts.push_back("the question mentions '" + w + "' of the optional input " + input.symbol +
+                        doubts.push_back("the question says '" + w + "', a word of the optional input " + input.symbol +
                                          ", which is not read");
                         break;
                     }
@@ -499,7 +499,7 @@ struct Judge {
         PhraseWords phrase;
         if (!asked_phrase(t, &s.stated).empty()) phrase = phrase_words(t, start + k, end, &passed);
         if (phrase.head.empty() && !(target && target_named_by_symbol(*target)))
-            doubts.push_back("the question does not say which quantity it asks for");
+            doubts.push_back("this reader does not find the quantity the question asks for");
 
         WordSet a;
         for (const std::string& w : phrase.head) add_distinctive_word(a, w);
@@ -597,7 +597,7 @@ struct Judge {
                 output_symbol_piece(n))
                 continue;
             if (count_chars(n) < 3) {
-                doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
+                doubts.push_back("this reader reads the asked '" + n + "' as a symbol of no result");
                 break;
             }
             if (in_w(n)) continue;
@@ -661,12 +661,13 @@ void judge_reading(ReadState& s) {
         if (!asked.unheld.empty()) {
             std::vector<std::string> all;
             for (const OutputSpec& o : s.procedure.outputs) all.push_back(o.symbol);
-            s.reading.doubts.push_back("the asked '" + asked.unheld + "' is none of the results " + all_of(all));
+            s.reading.doubts.push_back("this reader does not read the asked '" + asked.unheld + "' as any of the results " +
+                                       all_of(all));
         } else if (asked.undecided.empty())
-            s.reading.doubts.push_back("the question does not name a result this capability gives");
+            s.reading.doubts.push_back("this reader finds no result of this capability named in the question");
         else
-            s.reading.doubts.push_back("the question does not say which of " + either_of(asked.undecided) +
-                                       " it asks for");
+            s.reading.doubts.push_back("this reader cannot tell which of " + either_of(asked.undecided) +
+                                       " the question asks for");
     }
     if (target) {
         j.asked_unit(*target);
