@@ -292,6 +292,9 @@ bool thing_word(std::string_view normalized_word);
 // A word that names a species of particle, ion or atom (normalised: "electron", "helium").
 bool species_word(std::string_view normalized_word);
 
+// The number at `j` is an operand of "*", "/" or "^" written without spaces ("2**10",
+// "3*10"): a part of an expression, no value.
+bool in_expression(Tokens tokens, std::size_t j);
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);

@@ -94,6 +94,22 @@ namespace {
 
 bool numeric_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
 
+}  // namespace
+
+bool in_expression(Tokens t, std::size_t j) {
+    auto op = [&](std::size_t k) {
+        return k < t.size() && t[k].kind == token_symbol && !t[k].spaced &&
+               (t[k].text == "*" || t[k].text == "/" || t[k].text == "^");
+    };
+    auto operand = [&](std::size_t k) { return k < t.size() && (t[k].kind == token_number || op(k)); };
+    if (op(j + 1) && operand(j + 2)) return true;
+    return j >= 2 && t[j - 1].kind == token_symbol && !t[j].spaced &&
+           (t[j - 1].text == "*" || t[j - 1].text == "/" || t[j - 1].text == "^") && !t[j - 1].spaced &&
+           (t[j - 2].kind == token_number || t[j - 2].text == "*");
+}
+
+namespace {
+
 bool ends_word_value(const QuestionToken& next) {
     if (next.text.size() == 1 && std::string_view("!,.;?:").find(next.text[0]) != std::string_view::npos) return true;
     return next.lower == "and";
@@ -173,9 +189,9 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
                 s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
         }
     } else if (t[j].kind == 1) {
-        if (numeric_type(input->type) && s.units.inside[j]) {
-            // 'ratio = 2^10': the number is the base of a power this reader does not
-            // read, not the value.
+        if (numeric_type(input->type) && (s.units.inside[j] || in_expression(t, j))) {
+            // 'ratio = 2^10', 'H0 = 2**10', 'd = 3*10': the number is a part of an expression
+            // this reader does not read, not the value.
             s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
         } else if (numeric_type(input->type)) {
             const auto& unit = s.units.after[j];

@@ -202,8 +202,16 @@ void read_numbers(ReadState& s) {
         }
     }
     for (std::size_t i = 0; i < t.size(); ++i) {
-        // A number inside a unit or a power ("5 cm^-3", "2^10") states no value.
+        // A number inside a unit or a power ("5 cm^-3", "2^10") states no value; nor does a
+        // part of an expression ("2**10", "3*10"), which is refused as such.
         if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i]) continue;
+        if (in_expression(t, i)) {
+            if (i == 0 || !in_expression(t, i - 2)) {
+                ++s.reading.unread;
+                s.reading.doubts.push_back(t[i].text + " is part of an expression this reader does not read");
+            }
+            continue;
+        }
         StatedNumber n;
         n.token = i;
         n.unit = s.units.after[i];
