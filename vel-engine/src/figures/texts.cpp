@@ -218,6 +218,22 @@ std::string precise_text(double x, double tolerance, const Turnover& turn) {
 
 std::string axis_reading_text(double x, double tolerance) { return reading_text(x, tolerance).first; }
 
+std::string range_end_text(double x, double tolerance, bool low, const Turnover& days) {
+    auto [text, digits] = reading_text(x, tolerance);
+    // An end read to the axis may round inwards, past the values it bounds: "2299161" for
+    // a range that begins at 2299160.6. More digits, until the text bounds them (at or below
+    // the least, at or above the greatest) and a count of days names the end's own day.
+    // Seventeen digits read back as x itself.
+    auto bounds = [&](const std::string& t) {
+        const std::optional<double> read = decimal_to_f64(t);
+        if (!read || (low ? *read > x : *read < x)) return false;
+        return same_turn(*read, x, days);
+    };
+    if (!std::isfinite(x)) return text;
+    for (unsigned d = digits + 1; d <= 17 && !bounds(text); ++d) text = format_general(x, d);
+    return text;
+}
+
 double reading_tolerance(const Axis& axis, double value) {
     constexpr double share = 0.0099;
     if (!axis.log) return share * std::fabs(axis.max - axis.min);
