@@ -221,17 +221,25 @@ std::string axis_reading_text(double x, double tolerance) { return reading_text(
 std::string range_end_text(double x, double tolerance, bool low, const Turnover& days) {
     auto [text, digits] = reading_text(x, tolerance);
     // An end read to the axis may round inwards, past the values it bounds: "2299161" for
-    // a range that begins at 2299160.6. More digits, until the text bounds them (at or below
-    // the least, at or above the greatest) and a count of days names the end's own day.
-    // Seventeen digits read back as x itself.
+    // a range that begins at 2299160.6. It is rounded outwards instead (down for the low end,
+    // up for the other), and given more digits where that is not enough: until the text
+    // bounds the values (at or below the least, at or above the greatest) and a count of days
+    // names the end's own day. Seventeen digits read back as x itself.
     auto bounds = [&](const std::string& t) {
         const std::optional<double> read = decimal_to_f64(t);
         if (!read || (low ? *read > x : *read < x)) return false;
         return same_turn(*read, x, days);
     };
-    if (!std::isfinite(x)) return text;
-    for (unsigned d = digits + 1; d <= 17 && !bounds(text); ++d) text = format_general(x, d);
-    return text;
+    if (!std::isfinite(x) || bounds(text)) return text;
+    for (unsigned d = digits; d <= 17; ++d) {
+        std::string nearest = format_general(x, d);
+        if (bounds(nearest)) return nearest;
+        // Half a unit of the last digit outwards rounds to the next text outwards.
+        const double unit = x == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(x))) - static_cast<double>(d) + 1);
+        std::string outwards = format_general(low ? x - unit / 2 : x + unit / 2, d);
+        if (bounds(outwards)) return outwards;
+    }
+    return format_general(x, 17);
 }
 
 double reading_tolerance(const Axis& axis, double value) {
