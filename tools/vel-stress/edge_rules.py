@@ -240,8 +240,9 @@ NUMBER = r"(-?[0-9][0-9.]*(?:e[+-][0-9]+)?)"
 
 
 def stated(texts, symbol):
-    """Every number written "symbol = n" in the texts, not the user's own ("your x = ")."""
-    pattern = re.compile(r"(?<![A-Za-z0-9_\[\]])" + re.escape(symbol) + r" = " + NUMBER)
+    """Every number written "symbol = n" (or "symbol (its meaning) = n", as bars list them) in
+    the texts, not the user's own ("your x = ")."""
+    pattern = re.compile(r"(?<![A-Za-z0-9_\[\]])" + re.escape(symbol) + r"(?: \([^()]*(?:\([^()]*\)[^()]*)*\))? = " + NUMBER)
     out = []
     for text in texts:
         for m in pattern.finditer(text):
@@ -289,6 +290,7 @@ def judge_figures(key, compute_reply, figures):
         caption = figure.get("caption", "")
         written = [figure.get("title", ""), caption] + [t.text for t in drawing.texts if t.cls != "velp-t"]
         findings += [f"figure {slug}: {f}" for f in sides(cap, card, written)]
+        findings += [f"figure {slug}: {f}" for f in bar_sides(cap, card, drawing)]
         findings += [f"figure {slug}: {f}" for f in marker_place(cap, card, drawing, caption)]
         findings += [f"figure {slug}: {f}" for f in range_ends(cap, drawing, caption)]
         findings += [f"figure {slug}: {f}" for f in rounding_noise(cap, card, drawing, caption)]
@@ -309,6 +311,29 @@ def sides(cap, card, written):
                 continue
             if turn.piece(x) != turn.piece(card[symbol]):
                 out.append(f"{symbol} = {n} is written for the card's {card[symbol]!r}, across a boundary of its own")
+    return out
+
+
+def bar_sides(cap, card, drawing):
+    """Rule 1 for bars: the value written over the bar of an output with boundaries (the
+    category under it named by the output's symbol) lies in the card value's piece."""
+    categories = [t for t in drawing.texts if t.cls == "velp-t" and t.y == 298 and t.x is not None]
+    if not categories:
+        return []
+    out = []
+    for t in drawing.texts:
+        if t.cls != "velp-bt" or t.x is None:
+            continue
+        nearest = min(categories, key=lambda c: abs(c.x - t.x))
+        turn = cap.turns.get(nearest.text)
+        if not turn or nearest.text not in card:
+            continue
+        try:
+            x = float(t.text)
+        except ValueError:
+            continue
+        if turn.piece(x) != turn.piece(card[nearest.text]):
+            out.append(f"the bar of {nearest.text} is labelled {t.text} for the card's {card[nearest.text]!r}")
     return out
 
 

@@ -71,6 +71,23 @@ FIGURE_CASES = [
      figure(SOUND, axes("180.00000"), CURVE, MARKER), "under the axis title"),
 ]
 
+# Bars of the anomalies of an orbit a hair before it closes: each keeps below a full turn,
+# over its bar and in the caption.
+KEPLER_CARD = {"outcome": "SOLVED", "values": [["mean_anomaly", 359.9999999999999, ""], ["nu", 359.9999999999995, ""]]}
+BARS = (grid_y(278, "0") + grid_y(44, "400") + '<text class="velp-t" x="198.0" y="298">mean_anomaly</text>'
+        '<text class="velp-t" x="402.0" y="298">nu</text>')
+KEPLER_CASES = [
+    ("bars below a full turn", KEPLER_CARD,
+     figure("Every answer of one unit for your inputs: nu (true anomaly in degrees) = 359.9999999999995.", BARS,
+            '<text class="velp-bt" x="198.0" y="60">359.9999999999999</text>',
+            '<text class="velp-bt" x="402.0" y="60">359.9999999999995</text>'), None),
+    ("a bar labelled a full turn", KEPLER_CARD,
+     figure("The computed values side by side.", BARS, '<text class="velp-bt" x="402.0" y="60">360</text>'),
+     "is labelled 360"),
+    ("a caption that lists a full turn", KEPLER_CARD,
+     figure("Every answer of one unit for your inputs: nu (true anomaly in degrees) = 360.", BARS), "across a boundary"),
+]
+
 # A star at the pole: its azimuth is 0 at every hour angle, up to the rounding of the pole's
 # own angle; drawn as a curve between 0 and 3.6e-15, a shape that is not there.
 POLE_CARD = {"outcome": "SOLVED", "values": [["alt_deg", 45.0, ""], ["az_deg", 0.0, ""]]}
@@ -126,6 +143,8 @@ def main():
     faults = []
     for what, card, fig, word in FIGURE_CASES:
         faults += check(what, edge_rules.judge_figures("position_angle", card, [fig]), word)
+    for what, card, fig, word in KEPLER_CASES:
+        faults += check(what, edge_rules.judge_figures("kepler_position_at_time", card, [fig]), word)
     for what, card, fig, word in ALTAZ_CASES:
         faults += check(what, edge_rules.judge_figures("altaz_from_hadec", card, [fig]), word)
     for what, card, fig, word in DAY_CASES:
@@ -142,7 +161,8 @@ def main():
             faults.append(f"no edge request: {word}")
     for fault in faults:
         print("FAULT " + fault)
-    print(f"{len(FIGURE_CASES) + len(ALTAZ_CASES) + len(DAY_CASES) + len(COERCION_CASES)} drawings and replies judged, "
+    print(f"{len(FIGURE_CASES) + len(KEPLER_CASES) + len(ALTAZ_CASES) + len(DAY_CASES) + len(COERCION_CASES)} "
+          "drawings and replies judged, "
           f"{len(faults)} faults")
     return 1 if faults else 0
 

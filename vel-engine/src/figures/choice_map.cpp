@@ -101,11 +101,13 @@ std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureCo
         const std::string meaning = cut_between_words(figure_meaning(info->meaning), 50);
         const std::string name = strip_parenthetical(full_series_label(fc.outputs, shown));
         const std::string name_unit = shown.entry ? std::string() : output_unit(fc.outputs, shown.symbol);
-        std::string body = bar_chart_single(info->choices, BarSeries{"", values}, highlighted, capitalize_first(meaning),
-                                            y_label, fc.heading);
+        // Every value is one output's, and keeps to the side of its boundaries.
+        const Turnover turn = shown.entry ? Turnover{} : sample_turnover(fc.outputs, shown.symbol);
+        std::string body = bar_chart_single(info->choices, BarSeries{"", values, std::vector<Turnover>(values.size(), turn)},
+                                            highlighted, capitalize_first(meaning), y_label, fc.heading);
         if (body.empty()) continue;
         std::string listed;
-        for (const std::string& s : sample_labels(info->choices, values)) listed += (listed.empty() ? "" : "; ") + s;
+        for (const std::string& s : sample_labels(info->choices, values, turn)) listed += (listed.empty() ? "" : "; ") + s;
         return FigureParts{title_name(name, 60, name_unit) + " for each choice of " +
                                lowercase_leading_word(title_name(figure_meaning(info->meaning), 50)),
                            std::move(body),

@@ -352,6 +352,9 @@ std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const
 struct BarSeries {
     std::string name;
     std::vector<std::optional<double>> values;
+    // The boundaries of each value's own output (its turnover), where the values are an
+    // answer's: their labels keep to the side of them. Empty: none.
+    std::vector<Turnover> turns = {};
 };
 std::string bar_chart(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
                       const std::vector<std::size_t>& highlighted, std::string_view x_label, std::string_view y_label,
@@ -445,7 +448,7 @@ std::string lowercase_leading_word(std::string_view text);
 std::string figure_meaning(std::string_view meaning);
 std::string computed_heading(std::string_view text);
 std::vector<std::string> sample_labels(const std::vector<std::string>& names,
-                                       const std::vector<std::optional<double>>& values);
+                                       const std::vector<std::optional<double>>& values, const Turnover& turn = {});
 // The finite double a JSON number's text reads as.
 std::optional<double> json_finite(const Json& value);
 // Characters (Unicode scalar values) in UTF-8 text.

@@ -164,7 +164,7 @@ FigureParts entry_form(const FigureContext& fc, const std::vector<Sequence>& seq
                                           full_series_label(fc.outputs, ShownOutput{s.output->symbol, std::nullopt})))
                                     : "The computed " + join_texts(names, ", ");
     std::vector<std::string> listed;
-    for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(answer_number(s.values[i], 4));
+    for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(answer_number(s.values[i], 4, sample_turnover(*s.output)));
     parts.caption = "Every entry of " + join_texts(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
                     " entries" + (group.size() > 1 ? ", " + s.output->symbol + " first" : std::string()) + ": " +
                     join_texts(listed, ", ") + (n >= 9 ? ", ..." : "") + ").";

@@ -81,19 +81,23 @@ std::vector<Level> levels_of(const FigureContext& fc, const CandidateParam& c) {
     return levels;
 }
 
+// How far the arithmetic's rounding may move values of magnitude `most` of this output.
+double rounding_at(double most, const Level& level) {
+    double rounding = 1e-12 * most;
+    if (level.turn.wraps && level.turn.every > 0) {
+        const double period = level.turn.every;
+        rounding = std::max(rounding, 4 * (std::nextafter(period, INFINITY) - period));
+    }
+    return rounding;
+}
+
 // Whether y differs from the level's value by no more than the rounding of the arithmetic.
 bool within_rounding(double y, const Level& level) {
     if (!level.value || !std::isfinite(y)) return false;
     const double v = *level.value;
     const bool turns = level.turn.wraps && level.turn.every > 0;
     const double off = turns ? std::remainder(y - v, level.turn.every) : y - v;
-    const double most = std::max(std::fabs(y), std::fabs(v));
-    double rounding = 1e-12 * most;
-    if (turns) {
-        const double period = level.turn.every;
-        rounding = std::max(rounding, 4 * (std::nextafter(period, INFINITY) - period));
-    }
-    return std::fabs(off) <= rounding;
+    return std::fabs(off) <= rounding_at(std::max(std::fabs(y), std::fabs(v)), level);
 }
 
 // The value of plotted output k in a sample's outputs, read as its level where it lies
@@ -1283,6 +1287,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     // answer does not (unless shaded); samples that differed only in their last digits are
     // drawn flat, for a curve of that rounding would pass for a shape.
     std::vector<std::optional<double>> flat_at(c.shown.size());
+    std::vector<bool> noisy(c.shown.size(), false);  // drawn flat where its samples differed
     bool any_y = false, flat = true, rounded = false;
     for (std::size_t k = 0; k < c.shown.size(); ++k) {
         double lo_k = std::numeric_limits<double>::infinity(), hi_k = -lo_k;
@@ -1297,7 +1302,8 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             flat_at[k] = levels[k].value && within_rounding(lo_k, levels[k]) && within_rounding(hi_k, levels[k])
                              ? *levels[k].value
                              : lo_k;
-            rounded = rounded || levels[k].rounded || lo_k != hi_k;
+            noisy[k] = levels[k].rounded || lo_k != hi_k;
+            rounded = rounded || noisy[k];
         } else {
             flat = false;
         }
@@ -1468,14 +1474,16 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     if (!joined && !flat && !series.empty())
         caption += " The samples lie too far apart to follow " + first_name +
                    " from one to the next, so they are drawn as points, not joined.";
-    // An output drawn flat says so, and why where its samples differed in their last digits.
+    // An output drawn flat where its samples differed says so, and by how little.
     for (std::size_t k = 0; k < c.shown.size() && drawn; ++k) {
-        if (!flat_at[k]) continue;
+        if (!flat_at[k] || !noisy[k]) continue;
         const Turnover turn = c.shown[k].entry ? Turnover{} : sample_turnover(fc.outputs, c.shown[k].symbol);
         const double tolerance = axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *flat_at[k]) : 0;
+        Level scale = levels[k];
+        scale.turn = turn;
         caption += " " + shown_output_name(c.shown[k]) + " keeps the value " + precise_text(*flat_at[k], tolerance, turn) +
-                   " over this range" +
-                   (levels[k].rounded ? "; its samples differ from it only by the rounding of the arithmetic." : ".");
+                   " over this range; its samples differ from it by no more than the arithmetic rounds values of its "
+                   "scale (" + format_general(rounding_at(std::fabs(*flat_at[k]), scale), 2) + ").";
     }
     if (marker.present)
         caption += " Marked: " + your(label) + " = " + user_text + unit_part + " gives " + first_name + " = " + y_text + ".";

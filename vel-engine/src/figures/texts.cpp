@@ -257,7 +257,7 @@ std::optional<std::string> value_caption(const SampleOutput& o, double tolerance
             std::string text = o.symbol + " = [";
             for (std::size_t i = 0; i < std::min<std::size_t>(numbers->size(), 4); ++i) {
                 if (i) text += ", ";
-                text += fg((*numbers)[i]);
+                text += answer_number((*numbers)[i], 4, sample_turnover(o));
             }
             if (numbers->size() >= 5) text += ", ...";
             return text + "]" + unit;
@@ -490,10 +490,10 @@ std::string computed_heading(std::string_view text) {
 }
 
 std::vector<std::string> sample_labels(const std::vector<std::string>& names,
-                                       const std::vector<std::optional<double>>& values) {
+                                       const std::vector<std::optional<double>>& values, const Turnover& turn) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
-        out.push_back(names[i] + ": " + (values[i] ? fg(*values[i]) : std::string("no answer")));
+        out.push_back(names[i] + ": " + (values[i] ? answer_number(*values[i], 4, turn) : std::string("no answer")));
     return out;
 }
 
