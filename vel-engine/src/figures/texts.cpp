@@ -231,13 +231,13 @@ std::string range_end_text(double x, double tolerance, bool low, const Turnover&
         return same_turn(*read, x, days);
     };
     if (!std::isfinite(x) || bounds(text)) return text;
+    // One more digit is nearer the value than the outward rounding, which may claim a range
+    // wider than the one drawn by a unit of the last digit: it is taken first when it bounds.
     for (unsigned d = digits; d <= 17; ++d) {
-        std::string nearest = format_general(x, d);
-        if (bounds(nearest)) return nearest;
+        if (std::string nearer = format_general(x, d + 1); bounds(nearer)) return nearer;
         // Half a unit of the last digit outwards rounds to the next text outwards.
         const double unit = x == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(x))) - static_cast<double>(d) + 1);
-        std::string outwards = format_general(low ? x - unit / 2 : x + unit / 2, d);
-        if (bounds(outwards)) return outwards;
+        if (std::string outwards = format_general(low ? x - unit / 2 : x + unit / 2, d); bounds(outwards)) return outwards;
     }
     return format_general(x, 17);
 }
