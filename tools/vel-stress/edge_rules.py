@@ -59,6 +59,14 @@ class Turn:
     def piece(self, x):
         return math.floor((x - self.start) / self.every)
 
+    def same_side(self, a, b):
+        """Whether a and b lie on one side of every boundary: in one piece, and for a value
+        that wraps round, at the same end of its turn (359.9999999999 and 0 lie in one turn,
+        but a turn apart as written)."""
+        if self.piece(a) != self.piece(b):
+            return False
+        return not self.wraps or abs(a - b) < self.every / 2
+
 
 def turn_of(meaning, wraps=None):
     days = day_count(meaning)
@@ -274,11 +282,7 @@ def judge_figures(key, compute_reply, figures):
     if cap is None or not isinstance(compute_reply, dict) or compute_reply.get("outcome") != "SOLVED":
         return []
     card = card_values(compute_reply)
-    findings = []
-    # Rule 1, the card: a wrapping value lies within its turn.
-    for symbol, turn in cap.turns.items():
-        if symbol in card and turn.wraps and not 0 <= card[symbol] < turn.every:
-            findings.append(f"the card's {symbol} = {card[symbol]!r} lies outside [0, {turn.every:g})")
+    findings = judge_card(key, compute_reply)
     for figure in figures:
         if not isinstance(figure, dict) or not isinstance(figure.get("svg"), str):
             continue
@@ -298,6 +302,16 @@ def judge_figures(key, compute_reply, figures):
     return findings
 
 
+def judge_card(key, compute_reply):
+    """Rule 1 for the card: a value that wraps lies within its turn."""
+    cap = capabilities().get(key)
+    if cap is None or not isinstance(compute_reply, dict) or compute_reply.get("outcome") != "SOLVED":
+        return []
+    card = card_values(compute_reply)
+    return [f"the card's {symbol} = {card[symbol]!r} lies outside [0, {turn.every:g})"
+            for symbol, turn in cap.turns.items() if symbol in card and turn.wraps and not 0 <= card[symbol] < turn.every]
+
+
 def sides(cap, card, written):
     """Rule 1: every "S = n" of an output with boundaries lies in the card value's piece."""
     out = []
@@ -309,7 +323,7 @@ def sides(cap, card, written):
                 x = float(n)
             except ValueError:
                 continue
-            if turn.piece(x) != turn.piece(card[symbol]):
+            if not turn.same_side(x, card[symbol]):
                 out.append(f"{symbol} = {n} is written for the card's {card[symbol]!r}, across a boundary of its own")
     return out
 
@@ -332,7 +346,7 @@ def bar_sides(cap, card, drawing):
             x = float(t.text)
         except ValueError:
             continue
-        if turn.piece(x) != turn.piece(card[nearest.text]):
+        if not turn.same_side(x, card[nearest.text]):
             out.append(f"the bar of {nearest.text} is labelled {t.text} for the card's {card[nearest.text]!r}")
     return out
 
@@ -591,8 +605,8 @@ def edge_requests(caps=None, every=False):
             meaning = decl.get("meaning", "")
             days = day_count(meaning)
             if decl["kind"] == "angle":
-                for text in ["0 deg", "360 deg", "359.999999999999 deg", "1e-13 deg", "-1e-13 deg", "90 deg",
-                             "-90 deg", "89.999999999999 deg", "180 deg", "23.9999999999999 h"]:
+                for text in ["0 deg", "360 deg", "359.999999999999 deg", "1e-13 deg", "-1e-13 deg", "-1e-11 deg",
+                             "-1e-9 deg", "90 deg", "-90 deg", "89.999999999999 deg", "180 deg", "23.9999999999999 h"]:
                     rows.append((symbol, text, f"{symbol} = {text}"))
             elif days:
                 whole = math.floor(x)
@@ -609,7 +623,7 @@ def edge_requests(caps=None, every=False):
                         continue
                     partner = _number_and_unit(base.get(other["symbol"]))
                     if partner and partner[1] == unit:
-                        for near in (1e-12, -1e-12):
+                        for near in (1e-12, -1e-12, 1e-14, -1e-14):
                             rows.append((symbol, _text(partner[0] * (1 + near), unit),
                                          f"{symbol} within {near:g} of {other['symbol']}"))
             spellings = SPELLINGS.get(decl["kind"], [unit] if unit else [""])

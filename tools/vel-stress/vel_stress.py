@@ -350,7 +350,7 @@ def edge_finding(request, reply, op, compute):
     except (UnicodeDecodeError, ValueError, AttributeError):
         return None
     if op == "compute":
-        found = edge_rules.judge_coercion(req["key"], req["inputs"], answer)
+        found = edge_rules.judge_coercion(req["key"], req["inputs"], answer) + edge_rules.judge_card(req["key"], answer)
     else:
         if not isinstance(answer, list) or not answer or compute is None:
             return None

@@ -76,20 +76,35 @@ def card_sides(key, inputs, reply):
     if cap is None or not any(k == key for k, _ in edge_sides.BOUNDED):
         return []
     try:
-        want = probe.reference(cap, probe.read_inputs({k: v for k, v in inputs.items()}, reply, key))
+        v = probe.read_inputs(dict(inputs), reply, key)
+        want = probe.reference(cap, v)
     except (TypeError, ValueError, KeyError, ArithmeticError):
         return []
     if want is None:
         return []
+    # Where a rounding the capability names (its mean motion, say, times a time of many
+    # orbits) moves an output by more than its arithmetic allows, its side is no fact of the
+    # inputs: the allowances of the edge comparisons leave it, and so does this one.
+    moved = []
+    for name in cap.roundings:
+        for sign in (1, -1):
+            def nudged(n, x, name=name, sign=sign):
+                return x * (1 + sign * probe.ULPS * refs.U) if n == name else x
+            moved.append(probe.reference(cap, v, nudged))
     got = {row[0]: row[1] for row in reply.get("values", [])}
     out = []
     for (k, symbol), turn in edge_sides.BOUNDED.items():
         if k != key or symbol not in got or symbol not in want or got[symbol] is None:
             continue
         w = mpf(want[symbol])
-        if edge_sides.boundary_distance(w, turn) <= edge_sides.ARITHMETIC[(k, symbol)]:
+        allowed = edge_sides.ARITHMETIC[(k, symbol)]
+        if edge_sides.boundary_distance(w, turn) <= allowed:
             continue
-        if edge_sides.piece(mpf(got[symbol]), turn) != edge_sides.piece(w, turn):
+        if any(m is None or abs(mpf(m[symbol]) - w) > allowed for m in moved):
+            continue
+        # At the same end of a turn, too: 0 is not the side of 359.9999999999.
+        g = mpf(got[symbol])
+        if edge_sides.piece(g, turn) != edge_sides.piece(w, turn) or (turn[2] and abs(g - w) >= mpf(turn[0]) / 2):
             out.append(f"the card's {symbol} = {got[symbol]!r} lies across a boundary from its reference "
                        f"{probe.short(w)}")
     return out
