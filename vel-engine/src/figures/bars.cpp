@@ -55,7 +55,8 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
 
     std::string body;
     body.reserve(2048);
-    draw_axes(body, std::nullopt, axis, x_label, y_label, heading);
+    // A legend keeps right of a base the y axis writes in the row above the plot.
+    const double row_left = draw_axes(body, std::nullopt, axis, x_label, y_label, heading);
 
     const std::size_t n = series_count;
     const double nc = static_cast<double>(categories.size());
@@ -111,7 +112,7 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
     if (series.size() > 1) {
         std::vector<LegendEntry> entries;
         for (std::size_t i = 0; i < series.size(); ++i) entries.push_back({series[i].name, std::string(PlotStyle::bar(i))});
-        draw_legend(body, entries);
+        draw_legend(body, entries, 504, row_left);
     }
     return body;
 }

@@ -180,14 +180,15 @@ std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureC
                     R"(" y=")" + fixed1(top) + R"(" width=")" + fixed1(right - left) + R"(" height=")" +
                     fixed1(bottom - top) + R"("/>)";
     }
-    draw_axes(body, xa, ya, param_axis_label(first), param_axis_label(second), fc.heading);
+    // A legend keeps right of a base the y axis writes in the row above the plot.
+    const double row_left = draw_axes(body, xa, ya, param_axis_label(first), param_axis_label(second), fc.heading);
     const std::string cx = fixed1(axis_coordinate(xa, first.value));
     const std::string cy = fixed1(axis_coordinate(ya, second.value));
     body += R"(<circle class="velp-k" cx=")" + cx + R"(" cy=")" + cy + R"(" r="8"/><circle class="velp-m" cx=")" + cx +
             R"(" cy=")" + cy + R"(" r="4"/>)";
     std::vector<LegendEntry> legend;
     for (std::size_t k = 0; k < categories.size(); ++k) legend.push_back({categories[k], std::string(PlotStyle::bar(k))});
-    draw_legend(body, legend);
+    draw_legend(body, legend, 504, row_left);
 
     const std::string mapped = capitalize_first(output_title(fc.outputs, category_symbol));
     const std::string a = param_label(first), c = param_label(second);

@@ -133,8 +133,11 @@ TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(
     // multiples of the step (0, 0.001, 0.002, ...), with the first tick written in full in the
     // row above the plot; and where even those crowd each other, every second tick labelled,
     // then every third, and so on.
+    // The offsets are the multiples of the step the ticks were made with (1, 2 or 5 times a
+    // power of ten): a difference of two ticks far out on the doubles carries their rounding.
     std::vector<double> offsets;
-    for (double v : ticks) offsets.push_back(v - ticks.front());
+    const double step = ticks.size() >= 2 ? decimal_to_f64(format_general(ticks[1] - ticks[0], 1)).value_or(0) : 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) offsets.push_back(static_cast<double>(i) * step);
     const std::string first = ticks.front() == 0 ? std::string() : base_text(ticks.front());
     for (std::size_t stride = 1; stride <= ticks.size(); ++stride) {
         std::vector<double> kept;
