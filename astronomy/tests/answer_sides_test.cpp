@@ -121,7 +121,7 @@ TEST(AnswerSides, AWrappingNumberStaysBelowItsPeriod) {
         {"kepler_position_at_time", kepler, "mean_anomaly", 360, NAN},
         {"kepler_position_at_time", kepler, "E", 360, NAN},
         {"kepler_position_at_time", kepler, "nu", 360, NAN},
-        // Past the snap to north (1e-10 deg) and short of a full turn by 1.7e-10 deg.
+        // Short of a full turn by 1.7e-10 deg: a hair west of north.
         {"altaz_from_hadec", {{"H", "1e-12 rad"}, {"dec", "1.0471975511965976 rad"}, {"lat", "0.7853981633974483 rad"}},
          "az_deg", 360, NAN},
         {"position_angle", {{"ra1", "0 rad"}, {"dec1", "0 rad"}, {"ra2", "-3e-13 rad"}, {"dec2", "0.1 rad"}}, "pa_deg",

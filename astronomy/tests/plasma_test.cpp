@@ -219,8 +219,6 @@ TEST(PlasmaRefusals, TheProceduresOwnChecksAtTheDispatcher) {
 // output beyond them, are properties of the inputs: refused as beyond the range.
 TEST(PlasmaExtremes, UnderflowsAreRefusedAsBeyondTheRange) {
     const std::pair<const char*, Inputs> cases[] = {
-        {"gyrofrequency", {{"B", "1e-320 T"}}},  // omega_c would be about 2e-309 rad/s
-        {"gyroradius", {{"B", "1e-320 T"}, {"v_perp", "1 m/s"}}},  // r_L would be about 6e308 m
         {"plasma_beta", {{"T", "1e4 K"}, {"n", "1e6"}, {"B", "1e-170 T"}}},
         // B^2 underflows: the pressure would be about 4e-335 Pa, no double.
         {"magnetic_pressure", {{"B", "1e-170 T"}}},
@@ -230,6 +228,15 @@ TEST(PlasmaExtremes, UnderflowsAreRefusedAsBeyondTheRange) {
         const Reply r = ask(key, inputs);
         EXPECT_EQ(r.outcome, "INVALID_INPUT");
         EXPECT_EQ(r.message, beyond_range(key));
+    }
+    // A field that is itself below the normal doubles (1e-320 T keeps three digits of its
+    // own) is refused as the input it is, before any output could underflow with it.
+    for (const char* key : {"gyrofrequency", "gyroradius"}) {
+        const Reply r = ask(key, {{"B", "1e-320 T"}, {"v_perp", "1 m/s"}});
+        EXPECT_EQ(r.outcome, "INVALID_INPUT") << key;
+        EXPECT_EQ(r.message, "B='1e-320 T' is nearer to zero than the smallest number this program can represent "
+                             "(about 1e-308).")
+            << key;
     }
 }
 
@@ -274,7 +281,7 @@ TEST(PlasmaExtremes, ThePlasmaFrequencyOfTheThinnestAndDensestPlasmas) {
     };
     const Case cases[] = {
         {"1e-300", 5.6414602254294998e-149, 8.9786628113342308e-150},
-        {"5e-324", 1.2539605075945478e-160, 1.9957401322569445e-161},  // the smallest positive double
+        {"2.2250738585072014e-308", 8.4151865165533471e-153, 1.3393185311497329e-153},  // the smallest normal double
         {"1e308", 5.6414602254294998e155, 8.9786628113342308e154},
     };
     for (const Case& c : cases) {
@@ -285,6 +292,11 @@ TEST(PlasmaExtremes, ThePlasmaFrequencyOfTheThinnestAndDensestPlasmas) {
         EXPECT_TRUE(rounds_to(r["f_p"], c.f_p));
         EXPECT_LE(r.residual, 1e-9);
     }
+    // Below it the doubles keep a few digits of a density or none: 5e-324 is read as
+    // 4.94e-324, a density 1.2% off the one typed. Refused, as is a density beyond them.
+    const Reply tiny = ask("plasma_frequency", {{"n", "5e-324"}});
+    EXPECT_EQ(tiny.outcome, "INVALID_INPUT");
+    EXPECT_EQ(tiny.message, "n='5e-324' is nearer to zero than the smallest number this program can represent (about 1e-308).");
 }
 
 TEST(PlasmaExtremes, InfinitiesAreRefused) {

@@ -194,7 +194,8 @@ TEST(AltazFromHadec, CardinalPointsAndTheMeridian) {
         {0.0, 1.0471975511965976, lat45, "75.0", "0.0"},     // north of the zenith
         {2 * pi, 0.0, lat45, "45.0", "180.0"},               // a full turn of hour angle
         {1e-20, 1.0471975511965976, lat45, "75.0", "0.0"},   // reduces to exactly 2 pi
-        {1e-12, 1.0471975511965976, lat45, "75.0", "359.9999999999"},  // escapes the snap: below a turn
+        {1e-12, 1.0471975511965976, lat45, "75.0", "359.9999999999"},  // a hair west of north: below a turn
+        {1e-13, 1.0471975511965976, lat45, "75.0", "359.99999999999"},  // erfa.hd2ae: 359.9999999999889
     };
     for (const Case& c : cases) {
         Outcome r = altaz(c.H, c.dec, c.lat);

@@ -89,11 +89,9 @@ TEST(StefanBoltzmann, ExtremesOfTheFloatRange) {
     expect_refusals({{"stellar_luminosity", {{"R", "1e160 m"}, {"T", "5772 K"}},
                       "Luminosity of a star (Stefan-Boltzmann): with these inputs, L comes out beyond the largest "
                       "number this program can represent (about 1e308)."}});
-    // Subnormal inputs pass the check, but the area underflows to a luminosity of 0; T ** 4
-    // beyond the doubles is the power's overflow; a radius of 1e-300 m at 1e-300 K has a
-    // luminosity far below the doubles. Each is the inputs' doing, none an answer.
+    // T ** 4 beyond the doubles is the power's overflow; a radius of 1e-300 m at 1e-300 K has
+    // a luminosity far below the doubles. Each is the inputs' doing, none an answer.
     const std::pair<const char*, Inputs> beyond[] = {
-        {"stellar_luminosity", {{"R", "1e-320 m"}, {"T", "5772 K"}}},
         {"stellar_luminosity", {{"R", "1 m"}, {"T", "1e80 K"}}},
         {"stellar_luminosity", {{"R", "1e300 m"}, {"T", "1e300 K"}}},
         {"stellar_luminosity", {{"R", "1 m"}, {"T", "1e-300 K"}}},
@@ -105,6 +103,9 @@ TEST(StefanBoltzmann, ExtremesOfTheFloatRange) {
         EXPECT_EQ(r.outcome, "INVALID_INPUT");
         EXPECT_EQ(r.message, beyond_range(key));
     }
+    // A radius below the normal doubles is no radius the program holds: refused as typed.
+    EXPECT_EQ(ask("stellar_luminosity", {{"R", "1e-320 m"}, {"T", "5772 K"}}).message,
+              "R='1e-320 m' is nearer to zero than the smallest number this program can represent (about 1e-308).");
     // A radius so large that it is no double is named as such.
     EXPECT_EQ(ask("stellar_radius", {{"L", "1 Lsun"}, {"T", "1e-170 K"}}).message,
               "Radius of a star from luminosity and temperature: with these inputs, R comes out beyond the largest "
@@ -251,14 +252,16 @@ TEST(FreeFall, RefusalsAndExtremes) {
     });
     EXPECT_EQ(run("free_fall_time", {{"rho", Arg::number(nan)}}).error, "the density must be a positive number");
     // 32 G rho underflows, the time does not: (3 pi / (32 G))^(1/2) rho^(-1/2) power by
-    // power (mpmath at 50 digits, the subnormal densities as the doubles they are).
-    const std::pair<const char*, double> thin[] = {{"1e-320 kg/m^3", 6.6429369460714728e164},
-                                                   {"1e-310 kg/m^3", 6.6428999686668325e159}};
+    // power (mpmath at 50 digits). Below the normal doubles a density is refused as typed.
+    const std::pair<const char*, double> thin[] = {{"1e-300 kg/m^3", 6.6428999686668223e154},
+                                                   {"2.2250738585072014e-308 kg/m^3", 4.4533363438853225e158}};
     for (const auto& [rho, t_ff] : thin) {
         const Reply r = ask("free_fall_time", {{"rho", rho}});
         ASSERT_EQ(r.outcome, "SOLVED") << rho << ": " << r.message;
         EXPECT_TRUE(rounds_to(r["t_ff"], t_ff)) << rho;
     }
+    EXPECT_EQ(ask("free_fall_time", {{"rho", "1e-320 kg/m^3"}}).message,
+              "rho='1e-320 kg/m^3' is nearer to zero than the smallest number this program can represent (about 1e-308).");
 }
 
 // ---- independent references -------------------------------------------------------------------------

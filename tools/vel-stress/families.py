@@ -376,7 +376,30 @@ def input_unit(rng, decl, kinds):
     return unit
 
 
+_EDGES = None
+
+
+def edges():
+    """Every capability's requests with an input at its edges (edge_rules.edge_requests)."""
+    global _EDGES
+    if _EDGES is None:
+        import edge_rules
+        _EDGES = edge_rules.edge_requests(every=True)
+    return _EDGES
+
+
+def edge_request(rng):
+    """(request, refuse) of one request at the edges: a number beyond the doubles in any unit
+    must be refused."""
+    key, inputs, _ = rng.choice(edges())
+    refuse = any(isinstance(v, str) and v.startswith("1e330") for v in inputs.values())
+    return {"key": key, "inputs": dict(inputs)}, refuse
+
+
 def gen_compute(rng, counter=[0]):
+    if rng.random() < 0.1:
+        request, refuse = edge_request(rng)
+        return Request(dumps_raw({"op": "compute", "request": request}).encode("utf-8"), refuse)
     procedures = pack()["procedures"]
     kinds = pack()["kinds"]
     # Every capability in turn, so that each is met within a short pass.
@@ -1140,6 +1163,12 @@ def gen_ask(rng):
 # ---- figures: the compute requests, with a budget and a time hint --------------------------------
 
 def gen_figures(rng, counter=[0]):
+    if rng.random() < 0.25:
+        # An answer and its figures at the edges: every rule of edge_rules is judged on them.
+        request, refuse = edge_request(rng)
+        if rng.random() < 0.2:
+            request["budget"] = rng.choice([1, 5, 40])
+        return Request(dumps_raw({"op": "figures", "request": request}).encode("utf-8"), refuse)
     procedures = pack()["procedures"]
     procedure = procedures[counter[0] % len(procedures)]
     counter[0] += 1

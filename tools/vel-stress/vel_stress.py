@@ -7,8 +7,10 @@ with exactly one JSON object of the reply form, and must not show a failure as a
 (a compute answer SOLVED with a null or non-finite value, or SOLVED when an input was
 given as nan, inf or beyond the doubles, or a question's answer without the negative sign
 the question says in words), and must answer a request that writes a minus as the minus
-sign or a dash as it answers the same request typed with "-". Every finding is shrunk to a
-short reproducer
+sign or a dash as it answers the same request typed with "-", and must keep the rules of
+the edges (edge_rules.py: numbers on their side of their own boundaries, ranges that bound
+what they draw, no curve of rounding noise, tick labels in their room, numbers below the
+doubles refused as such). Every finding is shrunk to a short reproducer
 on a fresh probe and listed with a summary table per family.
 
     vel_stress.py --probe build/tools/vel-probe/vel-probe --fixed        # the fixed-seed pass
@@ -33,11 +35,12 @@ import time
 from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from families import FAMILIES, Request, ascii_twin  # noqa: E402
+from families import FAMILIES, RawJson, Request, ascii_twin, dumps_raw  # noqa: E402
+import edge_rules  # noqa: E402
 
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
-KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal", "twin"]
+KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal", "twin", "edges"]
 
 
 class Probe:
@@ -317,6 +320,60 @@ def own_value_rewritten(request, figures):
     return None
 
 
+def request_of(request):
+    """The compute request a compute or figures line carries (numbers read as Decimal, as
+    written), or None."""
+    try:
+        line = json.loads(request.line.decode("utf-8", "surrogatepass"), parse_float=edge_rules.Decimal)
+        req = line.get("request")
+        if isinstance(req, str):
+            req = json.loads(req, parse_float=edge_rules.Decimal)
+    except (UnicodeDecodeError, ValueError, AttributeError, RecursionError):
+        return None
+    if not isinstance(req, dict) or not isinstance(req.get("key"), str) or not isinstance(req.get("inputs"), dict):
+        return None
+    return req
+
+
+def edge_finding(request, reply, op, compute):
+    """Why an answer or its figures break a rule of the edges (tools/vel-stress/edge_rules.py),
+    or None: a number written across its own boundary, a marker off the card's value, a range
+    that leaves out what it draws, a curve of rounding noise, a tick label off the canvas or
+    under its axis's title; a number below the doubles not refused as such."""
+    if op not in ("compute", "figures"):
+        return None
+    req = request_of(request)
+    if req is None:
+        return None
+    try:
+        answer = json.loads(reply.decode("utf-8")).get("reply")
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if op == "compute":
+        found = edge_rules.judge_coercion(req["key"], req["inputs"], answer) + edge_rules.judge_card(req["key"], answer)
+    else:
+        if not isinstance(answer, list) or not answer or compute is None:
+            return None
+        # The card of the same request, as the window computes it before the figures, its
+        # numbers written as the request wrote them.
+        def raw(value):
+            if isinstance(value, edge_rules.Decimal):
+                return RawJson(str(value))
+            if isinstance(value, dict):
+                return {k: raw(v) for k, v in value.items()}
+            if isinstance(value, list):
+                return [raw(v) for v in value]
+            return value
+
+        line = dumps_raw({"op": "compute", "request": {"key": req["key"], "inputs": raw(req["inputs"])}})
+        card = compute(line.encode("utf-8", "surrogatepass"))
+        card = card.get("reply") if isinstance(card, dict) else None
+        if not isinstance(card, dict) or card.get("outcome") != "SOLVED":
+            return None
+        found = edge_rules.judge_figures(req["key"], card, answer)
+    return "; ".join(found[:3]) if found else None
+
+
 def false_success(request, reply, op="", compute=None):
     """Why an engine reply shows a failure as a success, or None. `compute` sends a compute
     request through the probe that answered, for the judges of questions whose right answer
@@ -402,7 +459,8 @@ class Judge:
         if why:
             return "malformed", f"{why}: {reply[:200]!r}", seconds, True
         def compute(obj):
-            failure, answer, _, _ = probe.ask(json.dumps(obj).encode("utf-8"), self.timeout)
+            line = obj if isinstance(obj, bytes) else json.dumps(obj).encode("utf-8")
+            failure, answer, _, _ = probe.ask(line, self.timeout)
             try:
                 return None if failure else json.loads(answer.decode("utf-8"))
             except (UnicodeDecodeError, ValueError):
@@ -414,6 +472,9 @@ class Judge:
         why = internal_error(request, reply)
         if why:
             return "internal", why, seconds, True
+        why = edge_finding(request, reply, op, compute)
+        if why:
+            return "edges", why, seconds, True
         if request.twin:
             return self.judge_twin(probe, request, reply, seconds)
         return None, "", seconds, True

@@ -30,7 +30,10 @@ TEST(JsonToInput, NumbersTextsAndOtherValues) {
         {"-0.0", 3, -0.0},
         {"1e400", 0, 0},  // beyond the doubles: kept as JSON, with the text as written
         {"-1e400", 0, 0},
-        {"1e-400", 3, 0.0},
+        {"1e-400", 0, 0},  // below the doubles (it would read as 0): kept as JSON too
+        {"5e-324", 0, 0},  // a subnormal keeps one digit of the number written
+        {"0e-400", 3, 0.0},
+        {"2.2250738585072014e-308", 3, 2.2250738585072014e-308},
         {"\"12\"", 1, 0},
         {"null", 0, 0},
         {"true", 0, 0},

@@ -92,9 +92,14 @@ TEST_F(Compute, OddListElements) {
 }
 
 TEST_F(Compute, NumbersArriveAsTheRequestWroteThem) {
-    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1e-400, "d": 1e3}})");
-    EXPECT_EQ(std::get<double>(last_args.at("m").value), 0.0);  // underflows to zero, as in Python
+    compute(R"({"key": "absolute_magnitude", "inputs": {"m": 1e-300, "d": 1e3}})");
+    EXPECT_EQ(std::get<double>(last_args.at("m").value), 1e-300);
     EXPECT_EQ(std::get<double>(last_args.at("d").value), 1000.0);
+    // A number that the doubles would make 0 is refused, not read as 0.
+    last_args.clear();
+    EXPECT_EQ(message_of(R"({"key": "absolute_magnitude", "inputs": {"m": 1e-400, "d": 1e3}})"),
+              "m=1e-400 is nearer to zero than the smallest number this program can represent (about 1e-308).");
+    EXPECT_TRUE(last_args.empty());
     compute(R"({"key": "absolute_magnitude", "inputs": {"m": -7, "d": 1}, "target": 5})");
     EXPECT_EQ(std::get<double>(last_args.at("m").value), -7.0);
 }

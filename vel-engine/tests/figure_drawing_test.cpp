@@ -184,6 +184,52 @@ TEST(DrawAxes, TickLabelsThatDifferAndFit) {
     }
 }
 
+// Labels that need many digits are fitted to their room: never beyond the canvas, never
+// under the axis's title. An offset is written once from the shortest round base whose text
+// fits its corner; where none does, from the first tick, in the row above the plot.
+TEST(DrawAxes, LongTickLabelsFitTheirMargin) {
+    struct Case {
+        Axis axis;
+        bool x_axis;
+        const char* base;     // the text written once
+        const char* base_at;  // where: the start of its element
+    };
+    const char* corner = R"(<text class="velp-t" x="90" y="36" text-anchor="end">)";
+    const char* row = R"(<text class="velp-t" x="23.5" y="36">)";
+    const char* x_end = R"(<text class="velp-t" x="504" y="314" text-anchor="end">)";
+    const Case cases[] = {
+        // Angular diameters of 647999.994 to 647999.999 arcsec: written whole they began left
+        // of the canvas; "+647999.99" is too wide for the corner beside a long title.
+        {{647999.9935, 647999.9996, 278, 44, false}, false, "+647999", corner},
+        // Fourteen digits tell these apart: no base of them fits the corner.
+        {{1.2345678901234e20, 1.2345678901234e20 + 1e7, 278, 44, false}, false, "+1.2345678901234e+20", row},
+        {{1.2345678901234e20, 1.2345678901234e20 + 1e7, 96, 504, false}, true, "+1.2345678901234e+20", x_end},
+        {{-1.2345678901234e20 - 1e7, -1.2345678901234e20, 278, 44, false}, false, "-1.2345678901235e+20", row},
+    };
+    const std::string title = "Angular diameter in arcseconds";
+    for (const Case& c : cases) {
+        std::string body;
+        draw_axes(body, c.x_axis ? std::optional(c.axis) : std::nullopt, c.x_axis ? std::nullopt : std::optional(c.axis),
+                  c.x_axis ? title : "", c.x_axis ? "" : title, "");
+        EXPECT_NE(body.find(std::string(c.base_at) + c.base + "</text>"), std::string::npos) << body;
+        const std::vector<std::string> labels = tick_labels(body, c.x_axis);
+        ASSERT_GE(std::count_if(labels.begin(), labels.end(), [](const std::string& l) { return !l.empty(); }), 2) << body;
+        for (const std::string& l : labels) {
+            const double w = text_width(l, FigureFont::mono, 14);
+            // Right of the rotated title's column (its baseline at 16, 3.5 units of descent),
+            // or within the canvas under an x axis.
+            EXPECT_LE(w, c.x_axis ? 408.0 / 4 : 90 - 16 - 3.5) << l;
+        }
+    }
+    // A legend in the row keeps right of a base written there.
+    std::string body;
+    const double taken = draw_axes(body, std::nullopt, cases[1].axis, "", title, "");
+    EXPECT_GT(taken, 23.5 + text_width("+1.2345678901234e+20", FigureFont::mono, 14));
+    std::string legend;
+    const double left = draw_legend(legend, {{std::string(40, 'w'), "velp-b"}, {std::string(40, 'v'), "velp-b2"}}, 504, taken);
+    EXPECT_GE(left, taken);
+}
+
 TEST(DrawLegend, RightAlignedLastFourLabelledEntries) {
     std::string one;
     draw_legend(one, {{"Energy", "velp-b"}});

@@ -112,7 +112,7 @@ TEST_F(Runner, PlainNumberReadings) {
     };
     const Case cases[] = {
         {R"("3/4")", 0.75},        {R"("1 000")", 1000.0}, {R"(" -2e3 ")", -2000.0}, {"true", 1.0},
-        {"false", 0.0},            {R"("1e-400")", 0.0},   {R"("-1/INF")", -0.0},   {R"("2E3")", 2000.0},
+        {"false", 0.0},            {R"("0e-400")", 0.0},   {R"("-1/INF")", -0.0},   {R"("2E3")", 2000.0},
         {R"(".5")", 0.5},          {"7", 7.0},              {"2.5", 2.5},
     };
     for (const Case& c : cases) {
@@ -152,6 +152,39 @@ TEST_F(Runner, NumbersBeyondTheDoublesAreRefused) {
         Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": ")") + nan_text + R"("})");
         EXPECT_EQ(a.message, "m='" + std::string(nan_text) + "' is not a number.");
     }
+}
+
+// A number below the doubles would reach the procedure as 0 (or as a few digits of itself,
+// a subnormal): it is refused as one beyond them is, as typed, as sent or once in SI.
+TEST_F(Runner, NumbersBelowTheDoublesAreRefused) {
+    struct Case {
+        const char* inputs;
+        const char* message;
+    };
+    const std::string below = " is nearer to zero than the smallest number this program can represent (about 1e-308).";
+    const Case cases[] = {
+        {R"({"d": 1, "m": "1e-400"})", "m='1e-400'"},
+        {R"({"d": 1, "m": 1e-400})", "m=1e-400"},
+        {R"({"d": 1, "m": -5e-324})", "m=-5e-324"},
+        {R"({"d": 1, "m": "1e-200/1e200"})", "m='1e-200/1e200'"},
+        {R"({"m": 1, "d": "1e-330 pc"})", "d='1e-330 pc'"},
+        {R"({"m": 1, "d": "1e-310 m"})", "d='1e-310 m'"},   // subnormal: a few digits of itself
+        {R"({"m": 1, "d": "1e-305 nm"})", "d='1e-305 nm'"},  // normal as typed, 1e-314 in metres
+    };
+    for (const Case& c : cases) {
+        last_args.clear();
+        Answer a = run("absolute_magnitude", c.inputs);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.inputs;
+        EXPECT_EQ(a.message, c.message + below) << c.inputs;
+        EXPECT_TRUE(last_args.empty()) << c.inputs;
+    }
+    // Zero written any way is zero, and the smallest normal number is read as it is.
+    for (const char* zero : {R"("0e-400")", R"("-0.000e-999")", "0", R"("1/inf")"}) {
+        Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": )") + zero + "}");
+        EXPECT_EQ(a.outcome, "SOLVED") << zero << " " << a.message;
+    }
+    Answer smallest = run("absolute_magnitude", R"({"d": 1, "m": "2.2250738585072014e-308"})");
+    EXPECT_EQ(smallest.outcome, "SOLVED") << smallest.message;
 }
 
 TEST_F(Runner, QuantityWithAKindConvertsToSi) {

@@ -199,11 +199,12 @@ PyResult half_turn_sine(const AngleAndRest& angle) {
     return math1("sin", is_true(nearer) ? angle.u : angle.rest);
 }
 
-// value, or 0.0 when 360 - 1e-10 <= value: an azimuth or angle that has come round to a
-// full turn is reported as north.
+// value, or 0.0 when it has come round to a full turn: the float modulo rounds an angle a
+// hair below zero (a few 1e-17 rad, the rounding noise of a direction due north) up to 2 pi
+// itself, which is north. A value below 360 is the angle the formula gives, however near
+// 360 it lies: 359.99999999991 deg is a hair west of north, not north, and is answered so.
 PyResult fold_full_turn(PyValue value) {
-    VEL_LET(bound, op_sub(int_v(360), float_v(1e-10)));
-    VEL_LET(full, op_le(bound, value));
+    VEL_LET(full, op_le(int_v(360), value));
     if (is_true(full)) return float_v(0.0);
     return value;
 }

@@ -162,6 +162,13 @@ def judge(cap, values, reply, roundings=None):
                 else:
                     slack += abs(mpf(a[symbol]) - w) / 2
             err = abs(mpf(g) - w)
+            turn = cap.turns.get(symbol)
+            if turn:
+                # An angle that wraps round is as far from another as the shorter way round
+                # the turn, and is computed to within the rounding of the turn itself.
+                err = (mpf(g) - w) % turn
+                err = min(err, turn - err)
+                slack += RELATIVE * turn
             ratio = 0.0 if err == 0 else (math.inf if slack == 0 else float(err / slack))
         if ratio > worst.ratio or worst.symbol is None:
             worst = Verdict(ratio, "", symbol, g, w)

@@ -13,7 +13,8 @@ must match them to its twelve digits. Deliberate differences from textbook formu
 | outputs in degrees, hours, arcseconds | converted with the program's DEG and ARCSEC | they are defined by them |
 | distance moduli | measured from 10 pc as the double a distance typed as 10 pc becomes | a star typed at 10 pc has the modulus 0 |
 | the speed limit | a Newtonian or non-relativistic formula whose computed speed reaches c is refused, as the program refuses it | such an answer is impossible |
-| snaps | an impact parameter below 1e-12, an eccentricity below 1e-12, an altitude within 1e-10 degrees of the horizon and an azimuth within 1e-10 degrees of a full turn are 0, as the program reports them | documented outputs of those capabilities |
+| snaps | an impact parameter below 1e-12, an eccentricity below 1e-12 and an altitude within 1e-10 degrees of the horizon are 0, as the program reports them | documented outputs of those capabilities |
+| angles that wrap | an azimuth or a position angle is the exact angle in [0, 360): a hair west of north is 359.99999999991 deg, not north | compared by the shorter way round the turn (`turns`), to 1e-11 of the turn |
 
 Where an output is ill-conditioned in a quantity the program must round before it can
 use it (the degrees of an angle it adds to 90, the mean motion it multiplies by a time of
@@ -99,7 +100,7 @@ class Cap:
     the input pairs whose equality is an edge, points inside the range worth approaching,
     and the roundings its allowance may name."""
 
-    def __init__(self, key, f, bases, ranges, pairs=(), marks=(), roundings=()):
+    def __init__(self, key, f, bases, ranges, pairs=(), marks=(), roundings=(), turns=None):
         self.key = key
         self.f = f
         self.bases = bases
@@ -107,6 +108,8 @@ class Cap:
         self.pairs = pairs
         self.marks = marks
         self.roundings = roundings
+        # Outputs that wrap round, by their period: compared by the shorter way round.
+        self.turns = turns or {}
 
 
 CAPS = {}
@@ -131,9 +134,9 @@ DEFAULTS = {
 }
 
 
-def cap(key, bases, ranges, pairs=(), marks=(), roundings=()):
+def cap(key, bases, ranges, pairs=(), marks=(), roundings=(), turns=None):
     def register(f):
-        CAPS[key] = Cap(key, f, bases, ranges, pairs, marks, roundings)
+        CAPS[key] = Cap(key, f, bases, ranges, pairs, marks, roundings, turns)
         return f
     return register
 
@@ -912,7 +915,8 @@ def altaz(H, dec, lat):
 
 @cap("altaz_from_hadec", [{"H": 1.5707963267948966, "dec": 0.5235987755982988, "lat": 0.7853981633974483},
                           {"H": 0.3, "dec": 0.2, "lat": 0.5}, {"H": 0.001, "dec": 0.7, "lat": 0.7001}],
-     {"H": ANY, "dec": QUARTER, "lat": QUARTER}, pairs=[("dec", "lat")], marks=[("H", lambda v: mpf(0))])
+     {"H": ANY, "dec": QUARTER, "lat": QUARTER}, pairs=[("dec", "lat")], marks=[("H", lambda v: mpf(0))],
+     turns={"az_deg": 360})
 def _(v, r):
     with mp.workdps(120):
         alt, A = altaz(v["H"], v["dec"], v["lat"])
@@ -921,8 +925,6 @@ def _(v, r):
         a, az = deg(alt), deg(A)
         if abs(a) < mpf("1e-10"):
             a = mpf(0)
-        if az >= 360 - mpf("1e-10"):
-            az = mpf(0)
     return {"alt_deg": +a, "az_deg": +az}
 
 
@@ -949,15 +951,14 @@ OPEN_QUARTER = lambda v: (-PI_D / 2, False, PI_D / 2, False)
 
 @cap("position_angle", [{"ra1": 1.7, "dec1": 0.3, "ra2": 1.9, "dec2": 0.5},
                         {"ra1": 0.2, "dec1": -0.4, "ra2": 0.1, "dec2": -0.45}],
-     {"ra1": ANY, "ra2": ANY, "dec1": OPEN_QUARTER, "dec2": OPEN_QUARTER}, pairs=[("ra1", "ra2"), ("dec1", "dec2")])
+     {"ra1": ANY, "ra2": ANY, "dec1": OPEN_QUARTER, "dec2": OPEN_QUARTER}, pairs=[("ra1", "ra2"), ("dec1", "dec2")],
+     turns={"pa_deg": 360})
 def _(v, r):
     with mp.workdps(120):
         _, east, north = separation(v["ra1"], v["dec1"], v["ra2"], v["dec2"])
         if east == 0 and north == 0:
             raise Refused("coincide")
         pa = deg(mp.atan2(east, north) % (2 * mp.pi))
-        if pa >= 360 - mpf("1e-10"):
-            pa = mpf(0)
     return {"pa_deg": +pa}
 
 

@@ -30,8 +30,11 @@ sys.dont_write_bytecode = True
 
 from mpmath import mp, mpf
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "vel-stress"))
+
 import edge_probe as probe
 import edge_references as refs
+import edge_rules
 
 PACK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pack.json")
 
@@ -371,6 +374,9 @@ def main(argv):
     drawn = probe.run_probe(probe_path, lines)[1::2]
     for ((key, symbol), values, reply), figures in zip(chosen, drawn):
         faults += [f"{key} {values}: {fault}" for fault in judge_figures(key, symbol, reply, figures)]
+        # And the rules of the edges the stress judge holds: the marker where the card's value
+        # is, ranges that bound what they draw, tick labels in their room.
+        faults += [f"{key} {values}: {fault}" for fault in edge_rules.judge_figures(key, reply, figures)]
 
     print(f"{len(all_cases)} answers near the boundaries of {len(BOUNDED)} outputs compared with their references;"
           f" {sum(len(v) for v in crossing.values())} would have crossed in twelve digits;"

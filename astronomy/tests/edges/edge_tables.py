@@ -21,6 +21,7 @@ import edge_references as refs
 
 BEYOND_RANGE = "with these inputs, the computation goes beyond the range of numbers this program can represent"
 LIGHT = "at or above the speed of light c"
+BELOW_RANGE = "is nearer to zero than the smallest number this program can represent"
 
 # (family, capability, inputs, what the answer must be): "solved", ("solved", [roundings]),
 # or ("refused", a pattern the message must match).
@@ -93,8 +94,10 @@ ROWS = [
     ("magnitudes", "bolometric_magnitude_from_luminosity", {"L": "3.0128000001e28 W"}, "solved"),
     ("magnitudes", "combined_magnitude", {"m1": 0, "m2": 100}, "solved"),
     ("magnitudes", "absolute_magnitude", {"m": 5, "d": "10.0000001 pc"}, "solved"),
+    # A distance below the normal doubles is no distance the program holds.
+    ("magnitudes", "absolute_magnitude", {"m": 5, "d": "1e-320 m"}, ("refused", BELOW_RANGE)),
     # Its distance modulus is a number, but not its distance in parsecs.
-    ("magnitudes", "absolute_magnitude", {"m": 5, "d": "1e-320 m"}, ("refused", BEYOND_RANGE)),
+    ("magnitudes", "absolute_magnitude", {"m": 5, "d": "2.2250738585072014e-308 m"}, ("refused", BEYOND_RANGE)),
     # ---- speeds of formulas for slow motion ----
     ("speeds", "alfven_speed", {"B": "1 T", "n": "1 1/m^3"},
      ("refused", "the Alfven speed comes out at 2.18061e\\+16 m/s, " + LIGHT + ": the formula assumes v_A << c")),

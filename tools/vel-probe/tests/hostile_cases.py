@@ -17,6 +17,7 @@ import time
 LIMIT_S = 0.100
 BEYOND = " is beyond the largest number this program can represent (about 1e308)."
 COMES_OUT = " comes out beyond the largest number this program can represent (about 1e308)."
+BELOW = " is nearer to zero than the smallest number this program can represent (about 1e-308)."
 
 
 def compute(key, inputs, **extra):
@@ -97,18 +98,23 @@ CASES = [
     (6, {"op": "figures", "request": dict(COMOVING["request"], budget=0), "prec": 1000000},
      lambda r: r.get("ok") is True and len(r.get("reply", [])) == 1),
     # 7. an infinite output of a native procedure is a refusal, not SOLVED with nulls
-    (7, compute("parallax_distance", {"p": 5e-324}),
+    (7, compute("parallax_distance", {"p": 2.2250738585072014e-308}),
      refused("Distance from parallax: with these inputs, d" + COMES_OUT)),
     (7, compute("magnetic_pressure", {"B": "1e308"}),
      refused("Magnetic pressure: with these inputs, p_B" + COMES_OUT)),
-    (7, compute("telescope_magnification", {"f_obj": 5e-324, "f_eye": "10 mm", "D": "100 mm"}),
+    (7, compute("telescope_magnification", {"f_obj": 2.2250738585072014e-308, "f_eye": "10 mm", "D": "1e10 mm"}),
      refused("Telescope magnification, exit pupil and true field: with these inputs, exit_pupil" + COMES_OUT)),
     # 8. a number beyond the doubles, typed or sent, is refused as written
     (8, compute("absolute_magnitude", {"m": "1e400", "d": "1000 pc"}), refused("m='1e400'" + BEYOND)),
     (8, '{"op":"compute","request":{"key":"absolute_magnitude","inputs":{"m":1e400,"d":"1000 pc"}}}',
      refused("m=1e400" + BEYOND)),
     (8, compute("absolute_magnitude", {"m": "5", "d": "1e400 pc"}), refused("d='1e400 pc'" + BEYOND)),
-    (8, compute("absolute_magnitude", {"m": "1e-400", "d": "10 pc"}), solved(0.0)),
+    # and so is a number below them, which the doubles would make 0 or a few digits of itself
+    (8, compute("absolute_magnitude", {"m": "1e-400", "d": "10 pc"}), refused("m='1e-400'" + BELOW)),
+    (8, '{"op":"compute","request":{"key":"absolute_magnitude","inputs":{"m":5e-324,"d":"10 pc"}}}',
+     refused("m=5e-324" + BELOW)),
+    (8, compute("parallax_distance", {"p": "1e-330 mas"}), refused("p='1e-330 mas'" + BELOW)),
+    (8, compute("absolute_magnitude", {"m": "0e-400", "d": "10 pc"}), solved(0.0)),
     # 9. vel-probe reads float tags and "prec" soundly
     (9, {"op": "repr_value", "args": [{"f": 1}]}, error("Request", 'a float needs a number or {"f": hex}')),
     (9, {"op": "repr_value", "args": [{"f": {}}]}, error("Request", 'a float needs a number or {"f": hex}')),

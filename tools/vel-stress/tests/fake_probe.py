@@ -66,6 +66,13 @@ for raw in sys.stdin.buffer:
     elif '"eastwest"' in line:
         reply = ('{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><text class=\\"velp-l\\" x=\\"300.0\\" '
                  'y=\\"326\\">East longitude (deg W)</text></svg>","caption":"c"}]}')
+    elif '"position_angle"' in line and '"figures"' in line:  # a value written across its turn
+        reply = ('{"ok":true,"reply":[{"slug":"s","title":"t","svg":"<svg><text class=\\"velp-mt\\" x=\\"96\\" '
+                 'y=\\"20\\">pa_deg = 360</text></svg>","caption":"c"}]}')
+    elif '"position_angle"' in line:  # the card: a hair below a full turn
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":359.9999999999,"values":[["pa_deg",359.9999999999,""]]}}'
+    elif '"parallax_distance"' in line:  # any parallax answered, even one below the doubles
+        reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",1.0,"m"]],"si":[["p",0.0]]}}'
     elif '"noarray"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED"}}'
     elif '"asked"' in line:  # an ask reply wrapping its compute answer

@@ -53,6 +53,11 @@ CASES = [
     (b'{"op":"domain"}', False, None, False),
     # a subnormal output has lost its digits: never an answer
     (b'{"op":"subnormal"}', False, "false-success"),
+    # the rules of the edges: a figure writes a value across its own turn; a number below
+    # the doubles is answered
+    (b'{"op":"figures","request":{"key":"position_angle","inputs":{"ra1":"5 deg"}}}', False, "edges"),
+    (b'{"op":"compute","request":{"key":"parallax_distance","inputs":{"p":"1e-330"}}}', False, "edges"),
+    (b'{"op":"compute","request":{"key":"parallax_distance","inputs":{"p":"1"}}}', False, None),
     # a minus pasted as U+2212 is answered as its ASCII twin, a refusal quoting it as typed
     (b'{"op":"minusquoted","m":"\xe2\x88\x921"}', False, None, False, (), True),
     (b'{"op":"minusrefused","m":"\xe2\x88\x921"}', False, "twin", False, (), True),

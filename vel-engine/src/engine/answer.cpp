@@ -12,10 +12,12 @@ InputValue json_to_input(const Json& value) {
     case JsonType::Number: {
         const std::string& text = value.number_text();
         if (auto i = json_number_i64(text)) return InputValue::integer(*i);
-        // A number beyond the double range (1e400) stays JSON, with the text as written,
-        // so that the refusal can show it.
+        // A number beyond the double range (1e400), or one below it that the doubles would
+        // turn into 0 or a few digits of itself (1e-330, 5e-324), stays JSON, with the text
+        // as written, so that the refusal can show it.
         auto x = decimal_to_f64(text);
         if (!x || std::isinf(*x)) return InputValue::json(value);
+        if (underflows(InputValue::json(value), *x)) return InputValue::json(value);
         return InputValue::floating(*x);
     }
     default: return InputValue::json(value);

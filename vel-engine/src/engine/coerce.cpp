@@ -64,6 +64,15 @@ std::string count_message(std::string_view symbol, const InputSpec& decl, std::s
 
 }  // namespace coerce_detail
 
+namespace {
+
+std::string below_smallest(std::string_view symbol, std::string_view shown) {
+    return fill("{}: {} is nearer to zero than the smallest number this program can represent (about 1e-308)",
+                {symbol, shown});
+}
+
+}  // namespace
+
 std::expected<double, std::string> read_number(const InputValue& value, std::string_view symbol) {
     double x = 0.0;
     if (const std::int64_t* i = value.as_int()) {
@@ -83,10 +92,14 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
     } else {
         const Json& j = *value.as_json();
         if (j.is_bool()) return std::unexpected(fill("{}: expected a number, got {}", {symbol, j.as_bool() ? "True" : "False"}));
+        // A JSON number the reader kept as written is beyond the doubles, or below them.
+        if (j.is_number() && underflows(value, json_number_f64(j.number_text()).value_or(INFINITY)))
+            return std::unexpected(below_smallest(symbol, json_display(j)));
         if (j.is_number()) return std::unexpected(fill("{}: {} is not a finite number", {symbol, json_display(j)}));
         return std::unexpected(fill("{}: {} is not a number", {symbol, json_display(j)}));
     }
     if (!std::isfinite(x)) return std::unexpected(fill("{}: {} is not a finite number", {symbol, input_shown(value)}));
+    if (underflows(value, x)) return std::unexpected(below_smallest(symbol, input_shown(value)));
     return x;
 }
 
@@ -160,6 +173,59 @@ Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& val
                                   std::string_view kind_unit) {
     return outcome_answer("INVALID_INPUT", fill("cannot read {}={}: give a number and a unit of {} (e.g. '3 {}').",
                                                 {symbol, input_shown(value), engine_detail::kind_words(kind_name), kind_unit}));
+}
+
+namespace {
+
+// The smallest normal double: below it a number keeps fewer digits, down to none at all.
+constexpr double smallest_normal = 2.2250738585072014e-308;
+
+// Whether a number's decimal text ('1e-330', '-0.0e5', '2e-400') has a digit other than 0
+// before its exponent.
+bool nonzero_mantissa(std::string_view decimal) {
+    for (const char c : decimal) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9') return true;
+    }
+    return false;
+}
+
+// Whether the number a value gives is not zero, as written: the digits of a text's leading
+// number (a typographic minus read as "-") or of a JSON number's text.
+bool written_nonzero(const InputValue& value) {
+    if (const std::int64_t* i = value.as_int()) return *i != 0;
+    if (const double* x = value.as_float()) return *x != 0.0;
+    if (const std::string* t = value.as_text()) {
+        const std::string plain = coerce_detail::without_minus_signs(*t, false);
+        const auto number = read_leading_number(trim_white_space(plain));
+        if (!number || !nonzero_mantissa(number->decimal)) return false;
+        // A quotient by an infinity ('1/inf') is zero itself.
+        if (const std::size_t slash = plain.find('/'); slash != std::string::npos) {
+            const auto denominator = read_float_notation(trim_white_space(std::string_view(plain).substr(slash + 1)));
+            if (denominator && std::isinf(*denominator)) return false;
+        }
+        return true;
+    }
+    const Json& j = *value.as_json();
+    return j.is_number() && nonzero_mantissa(j.number_text());
+}
+
+std::string shown_number(const InputValue& value) {
+    const Json* json = value.as_json();
+    return json && json->is_number() ? json->number_text() : input_shown(value);
+}
+
+}  // namespace
+
+bool underflows(const InputValue& value, double x) {
+    return std::isfinite(x) && std::fabs(x) < smallest_normal && written_nonzero(value);
+}
+
+Answer below_range_answer(std::string_view symbol, const InputValue& value) {
+    return outcome_answer("INVALID_INPUT",
+                          fill("{}={} is nearer to zero than the smallest number this program can represent (about "
+                               "1e-308).",
+                               {symbol, shown_number(value)}));
 }
 
 Answer beyond_range_answer(std::string_view symbol, const InputValue& value) {

@@ -55,6 +55,13 @@ Answer unreadable_quantity_answer(std::string_view symbol, const InputValue& val
 // on, it would become an infinity that nothing can answer with. A JSON number is shown by
 // its own text, which no double holds.
 Answer beyond_range_answer(std::string_view symbol, const InputValue& value);
+// Whether a number given as `value` is not zero while `x`, its double as read (in SI for a
+// quantity), lies below the smallest normal double: 1e-330 reads as 0 and 1e-320 keeps
+// only its first digits, so the number the user gave is not the one that would be used.
+bool underflows(const InputValue& value, double x);
+// The refusal of such a number, as the one of a number beyond the doubles: "p='1e-330 mas'
+// is nearer to zero than the smallest number this program can represent (about 1e-308)."
+Answer below_range_answer(std::string_view symbol, const InputValue& value);
 
 // The items of a value used as a list; none when it is not a list (a Text never is).
 std::optional<std::vector<InputValue>> list_view(const InputValue& value);

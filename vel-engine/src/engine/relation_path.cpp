@@ -87,7 +87,9 @@ std::optional<Answer> read_input(const Pack& pack, std::string_view key, const s
 
     // A number beyond the double range is refused as the capability runner refuses it,
     // before it could pass for an unreadable text or a relation without a real value.
-    if (const Json* json = value.as_json(); json && json->is_number()) return beyond_range_answer(name, value);
+    if (const Json* json = value.as_json(); json && json->is_number())
+        return underflows(value, json_number_f64(json->number_text()).value_or(INFINITY)) ? below_range_answer(name, value)
+                                                                                           : beyond_range_answer(name, value);
     auto split = read_quantity_text(value, k.unit);
     if (!split) return unreadable_quantity_answer(name, value, k.name, k.unit);
     auto unit = parse_unit_text(split->unit);
@@ -99,6 +101,7 @@ std::optional<Answer> read_input(const Pack& pack, std::string_view key, const s
     if (std::isinf(split->value)) return beyond_range_answer(name, value);
     const double si = to_si_decimal(split->decimal, split->value, *unit, k.difference);
     if (std::isinf(si)) return beyond_range_answer(name, value);
+    if (underflows(value, si)) return below_range_answer(name, value);
     const std::string shown = fill("{} {}", {format_general(split->value, 6), split->unit});
     run.set(*symbol, si, std::string(trim_white_space(shown)));
     return std::nullopt;

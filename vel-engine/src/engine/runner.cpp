@@ -96,7 +96,11 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
     // 'inf' is.
     const Json* json = value.as_json();
     auto beyond_range = [&] { return beyond_range_answer(symbol, value); };
-    if (json && json->is_number()) return beyond_range();
+    // A number below the doubles is refused in the same way: as typed, as sent or once in SI
+    // it would be 0 (or a few digits of itself), which is not what the user gave.
+    auto below_range = [&] { return below_range_answer(symbol, value); };
+    if (json && json->is_number())
+        return underflows(value, json_number_f64(json->number_text()).value_or(INFINITY)) ? below_range() : beyond_range();
     double si = 0.0;
     auto kind = decl.kind == "number" ? pack.kinds.end() : pack.kinds.find(decl.kind);
     if (kind == pack.kinds.end()) {
@@ -129,6 +133,7 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
         }
         if (!x) return outcome_answer("INVALID_INPUT", fill("{}={} is not a number.", {symbol, input_shown(value)}));
         if (std::isinf(*x)) return beyond_range();
+        if (underflows(value, *x)) return below_range();
         si = *x;
     } else {
         const Kind& k = kind->second;
@@ -153,6 +158,7 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
         if (std::isinf(q->value)) return beyond_range();
         si = sign * to_si_decimal(q->decimal, q->value, *unit, k.difference);
         if (std::isinf(si)) return beyond_range();
+        if (underflows(value, si)) return below_range();
     }
     auto [at, inserted] = run.si_map.try_emplace(symbol, si);
     if (inserted)

@@ -60,8 +60,6 @@ DayCount day_count(std::string_view meaning) {
     return DayCount::none;
 }
 
-namespace {
-
 Turnover meaning_turnover(std::string_view meaning) {
     switch (day_count(meaning)) {
         case DayCount::julian: return Turnover{1, 0.5, false};
@@ -70,8 +68,6 @@ Turnover meaning_turnover(std::string_view meaning) {
     }
     return Turnover{};
 }
-
-}  // namespace
 
 Turnover output_turnover(const OutputSpec& output) {
     const Turnover days = meaning_turnover(output.meaning);

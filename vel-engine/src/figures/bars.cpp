@@ -12,8 +12,6 @@
 namespace vel {
 namespace {
 
-// The numbers written here are values of an answer.
-std::string fg(double x) { return answer_number(x, 4); }
 bool unit_shown(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
 }  // namespace
@@ -57,7 +55,8 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
 
     std::string body;
     body.reserve(2048);
-    draw_axes(body, std::nullopt, axis, x_label, y_label, heading);
+    // A legend keeps right of a base the y axis writes in the row above the plot.
+    const double row_left = draw_axes(body, std::nullopt, axis, x_label, y_label, heading);
 
     const std::size_t n = series_count;
     const double nc = static_cast<double>(categories.size());
@@ -97,7 +96,9 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
                 double ty = (v >= 0 || log) ? y - 4 : y + height + 13;
                 ty = std::max(ty, 55.0);
                 body += R"(<text class="velp-bt" x=")" + fixed1(x + w / 2) + R"(" y=")" + fixed1(ty) +
-                        R"(" text-anchor="middle">)" + xml_escape(fg(v)) + "</text>";
+                        R"(" text-anchor="middle">)" +
+                        xml_escape(answer_number(v, 4, k < series[i].turns.size() ? series[i].turns[k] : Turnover{})) +
+                        "</text>";
             }
         }
         if (k % label_step == 0) {
@@ -111,7 +112,7 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
     if (series.size() > 1) {
         std::vector<LegendEntry> entries;
         for (std::size_t i = 0; i < series.size(); ++i) entries.push_back({series[i].name, std::string(PlotStyle::bar(i))});
-        draw_legend(body, entries);
+        draw_legend(body, entries, 504, row_left);
     }
     return body;
 }
@@ -227,8 +228,10 @@ std::optional<FigureParts> side_by_side_bars(const FigureContext& fc, std::size_
         const SampleOutput& o = *numeric[i].first;
         categories.push_back(o.symbol);
         bars.values.push_back(numeric[i].second);
+        bars.turns.push_back(sample_turnover(o));
         if (!listed.empty()) listed += "; ";
-        listed += o.symbol + " (" + (o.meaning.empty() ? o.symbol : o.meaning) + ") = " + fg(numeric[i].second);
+        listed += o.symbol + " (" + (o.meaning.empty() ? o.symbol : o.meaning) + ") = " +
+                  answer_number(numeric[i].second, 4, bars.turns.back());
     }
     const std::string& unit = numeric[best[0]].first->unit;
     const std::string y_label = unit_shown(unit) ? "Value (" + unit + ")" : "Value";
@@ -259,8 +262,9 @@ std::optional<FigureParts> object_output_bars(const FigureContext& fc, std::size
             if (!x) continue;
             categories.push_back(key);
             bars.values.push_back(*x);
+            bars.turns.push_back(sample_turnover(o));
             if (!listed.empty()) listed += ", ";
-            listed += key + " " + fg(*x);
+            listed += key + " " + answer_number(*x, 4, bars.turns.back());
         }
         if (categories.size() < minimum) continue;
         const std::string y_label = series_label(fc.outputs, ShownOutput{o.symbol, {}});

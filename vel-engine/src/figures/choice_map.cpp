@@ -101,11 +101,13 @@ std::optional<FigureParts> choice_bars_figure(SampleContext& ctx, const FigureCo
         const std::string meaning = cut_between_words(figure_meaning(info->meaning), 50);
         const std::string name = strip_parenthetical(full_series_label(fc.outputs, shown));
         const std::string name_unit = shown.entry ? std::string() : output_unit(fc.outputs, shown.symbol);
-        std::string body = bar_chart_single(info->choices, BarSeries{"", values}, highlighted, capitalize_first(meaning),
-                                            y_label, fc.heading);
+        // Every value is one output's, and keeps to the side of its boundaries.
+        const Turnover turn = shown.entry ? Turnover{} : sample_turnover(fc.outputs, shown.symbol);
+        std::string body = bar_chart_single(info->choices, BarSeries{"", values, std::vector<Turnover>(values.size(), turn)},
+                                            highlighted, capitalize_first(meaning), y_label, fc.heading);
         if (body.empty()) continue;
         std::string listed;
-        for (const std::string& s : sample_labels(info->choices, values)) listed += (listed.empty() ? "" : "; ") + s;
+        for (const std::string& s : sample_labels(info->choices, values, turn)) listed += (listed.empty() ? "" : "; ") + s;
         return FigureParts{title_name(name, 60, name_unit) + " for each choice of " +
                                lowercase_leading_word(title_name(figure_meaning(info->meaning), 50)),
                            std::move(body),
@@ -178,14 +180,15 @@ std::optional<FigureParts> category_map_figure(SampleContext& ctx, const FigureC
                     R"(" y=")" + fixed1(top) + R"(" width=")" + fixed1(right - left) + R"(" height=")" +
                     fixed1(bottom - top) + R"("/>)";
     }
-    draw_axes(body, xa, ya, param_axis_label(first), param_axis_label(second), fc.heading);
+    // A legend keeps right of a base the y axis writes in the row above the plot.
+    const double row_left = draw_axes(body, xa, ya, param_axis_label(first), param_axis_label(second), fc.heading);
     const std::string cx = fixed1(axis_coordinate(xa, first.value));
     const std::string cy = fixed1(axis_coordinate(ya, second.value));
     body += R"(<circle class="velp-k" cx=")" + cx + R"(" cy=")" + cy + R"(" r="8"/><circle class="velp-m" cx=")" + cx +
             R"(" cy=")" + cy + R"(" r="4"/>)";
     std::vector<LegendEntry> legend;
     for (std::size_t k = 0; k < categories.size(); ++k) legend.push_back({categories[k], std::string(PlotStyle::bar(k))});
-    draw_legend(body, legend);
+    draw_legend(body, legend, 504, row_left);
 
     const std::string mapped = capitalize_first(output_title(fc.outputs, category_symbol));
     const std::string a = param_label(first), c = param_label(second);

@@ -10,8 +10,6 @@
 namespace vel {
 namespace {
 
-std::string fg(double x) { return format_general(x, 4); }
-
 struct RootSample {
     double parameter = 0;
     std::vector<std::optional<std::pair<double, double>>> roots;
@@ -110,7 +108,8 @@ std::optional<FigureParts> complex_roots_figure(SampleContext& ctx, const Figure
     parts.caption = "Your inputs give " + given + ".";
     if (param) {
         const auto [lo, hi] = sweep_range(*param);
-        parts.caption += " The lines trace each root as " + param_label(*param) + " runs from " + fg(lo) + " to " + fg(hi) +
+        parts.caption += " The lines trace each root as " + param_label(*param) + " runs from " +
+                         range_end_text(lo, 0, true) + " to " + range_end_text(hi, 0, false) +
                          " (the other inputs as entered).";
     }
     if (circle) parts.caption += " Dashed: the unit circle.";

@@ -289,14 +289,17 @@ struct LegendEntry {
     std::string cls;
 };
 std::vector<double> axis_ticks(const Axis& axis);
-void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
-               std::string_view y_label, std::string_view heading);
+// Returns how far the row above the plot is taken by a y axis's base written there (0 when
+// none is): a legend drawn in that row keeps right of it.
+double draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
+                 std::string_view y_label, std::string_view heading);
 void plot_heading(std::string& body, std::string_view heading);
 // The legend row above the plot, laid out leftwards from `right`; returns where its
 // leftmost entry begins. Entries that would leave the canvas are not drawn.
-double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, double right = 504);
-// Whether every labelled entry (at most four) fits in the legend row left of `right`.
-bool legend_fits(const std::vector<LegendEntry>& entries, double right);
+double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, double right = 504, double left = 0);
+// Whether every labelled entry (at most four) fits in the legend row left of `right` (and
+// right of `left`).
+bool legend_fits(const std::vector<LegendEntry>& entries, double right, double left = 0);
 
 // ---- line plots ------------------------------------------------------------------------
 
@@ -349,6 +352,9 @@ std::string path_data(const std::vector<PlotPoint>& points, const Axis& x, const
 struct BarSeries {
     std::string name;
     std::vector<std::optional<double>> values;
+    // The boundaries of each value's own output (its turnover), where the values are an
+    // answer's: their labels keep to the side of them. Empty: none.
+    std::vector<Turnover> turns = {};
 };
 std::string bar_chart(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
                       const std::vector<std::size_t>& highlighted, std::string_view x_label, std::string_view y_label,
@@ -388,6 +394,9 @@ std::optional<std::string> day_count_text(double x);
 // The turnover of an output of a sample: its declared one, else the day count its meaning
 // names (an output of a relation); none for a symbol no output has.
 Turnover sample_turnover(const SampleOutput& output);
+// The turnover a meaning names: a Julian date's or a modified Julian date's days; none for
+// any other meaning.
+Turnover meaning_turnover(std::string_view meaning);
 Turnover sample_turnover(const SampleOutputs& outputs, std::string_view symbol);
 
 
@@ -404,6 +413,10 @@ std::string precise_text(double x, double tolerance, const Turnover& turn = {});
 // The same text as read against the axis alone, before any digits are added for a boundary:
 // how closely the other values beside it are to be written.
 std::string axis_reading_text(double x, double tolerance);
+// An end of a drawn range, read against its axis (within `tolerance`), with as many more
+// digits as keep it outside the values it bounds: at or below them for the `low` end, at or
+// above them for the other, and for a count of days (`days`) on the end's own day.
+std::string range_end_text(double x, double tolerance, bool low, const Turnover& days = {});
 // How far a value written beside an axis may stray from itself: under 1% of the axis (of
 // its decades on a logarithmic axis).
 double reading_tolerance(const Axis& axis, double value);
@@ -435,7 +448,7 @@ std::string lowercase_leading_word(std::string_view text);
 std::string figure_meaning(std::string_view meaning);
 std::string computed_heading(std::string_view text);
 std::vector<std::string> sample_labels(const std::vector<std::string>& names,
-                                       const std::vector<std::optional<double>>& values);
+                                       const std::vector<std::optional<double>>& values, const Turnover& turn = {});
 // The finite double a JSON number's text reads as.
 std::optional<double> json_finite(const Json& value);
 // Characters (Unicode scalar values) in UTF-8 text.

@@ -10,6 +10,7 @@
 #include "figures/figures.hpp"
 
 #include "num/num.hpp"
+#include "runtime/runtime.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +37,21 @@ constexpr double title_ascent = 11.5;
 constexpr double title_descent = 3.5;
 constexpr double title_gap = 2;
 constexpr double y_label_room = 90 - 16 - title_descent - title_gap;
+// A y axis's base that does not fit left of the axis is written in the row above the plot
+// (the legend's row, below the heading), from right of the title's column.
+constexpr double wide_base_left = 16 + title_descent + title_gap + 2;
+constexpr double wide_base_right = 504;
 
 struct TickTexts {
-    std::vector<std::string> labels;
+    std::vector<std::string> labels;  // one per tick; an empty one leaves its tick unlabelled
     std::string base;  // written once at the end of the axis: "+b", "-b" or "×1e+06"; empty for plain labels
+    bool wide = false;  // the base is too long for the axis's corner and takes the row above the plot
 };
 
 bool all_differ(const std::vector<std::string>& labels) {
     for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = i + 1; j < labels.size(); ++j)
-            if (labels[i] == labels[j]) return false;
+            if (!labels[i].empty() && labels[i] == labels[j]) return false;
     return true;
 }
 
@@ -58,23 +64,18 @@ std::vector<std::string> labels_of(const std::vector<double>& values, int digits
 // The labels of `values` with the fewest significant digits (4 to 12) that tell them apart
 // and fit beside `base`; none when no count of digits does.
 std::optional<std::vector<std::string>> fitting_labels(const std::vector<double>& values, const std::string& base,
-                                                       const std::function<bool(const TickTexts&)>& fits) {
+                                                       const std::function<bool(const TickTexts&)>& fits,
+                                                       bool wide = false) {
     for (int digits = 4; digits <= 12; ++digits) {
         std::vector<std::string> labels = labels_of(values, digits);
-        if (all_differ(labels) && fits(TickTexts{labels, base})) return labels;
+        if (all_differ(labels) && fits(TickTexts{labels, base, wide})) return labels;
     }
     return std::nullopt;
 }
 
-// A round base below the ticks from which they are short offsets: the first tick cut down
-// to a multiple of the power of ten above the ticks' spread.
-double offset_base(const std::vector<double>& ticks) {
-    if (ticks.size() < 2) return 0;
-    const double spread = ticks.back() - ticks.front() + (ticks[1] - ticks[0]);
-    if (!(spread > 0) || !std::isfinite(spread)) return 0;
-    const double unit = std::pow(10.0, std::ceil(std::log10(spread)));
-    const double base = std::floor(ticks.front() / unit) * unit;
-    return std::isfinite(base) ? base : 0;
+// A base's text: its sign and the shortest digits that read back as it.
+std::string base_text(double base) {
+    return (base > 0 ? "+" : "-") + float_text_short(std::fabs(base));
 }
 
 // Offsets that are whole numbers are written out (35000 rather than 3.5e+04).
@@ -88,18 +89,34 @@ std::optional<std::vector<std::string>> whole_labels(const std::vector<double>& 
     return labels;
 }
 
+// Labels as offsets from `base`, written once; none when they do not fit.
+std::optional<TickTexts> offset_texts(const std::vector<double>& ticks, double base,
+                                      const std::function<bool(const TickTexts&)>& fits) {
+    std::vector<double> offsets;
+    for (double v : ticks) offsets.push_back(v - base);
+    const std::string text = base_text(base);
+    if (auto labels = whole_labels(offsets); labels && all_differ(*labels) && fits(TickTexts{*labels, text}))
+        return TickTexts{*labels, text};
+    if (auto labels = fitting_labels(offsets, text, fits)) return TickTexts{*labels, text};
+    return std::nullopt;
+}
+
 TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(const TickTexts&)>& fits) {
     // More digits until neighbours differ, as long as the labels fit.
     if (auto labels = fitting_labels(ticks, {}, fits)) return {*labels, {}};
-    // Offsets from a base written once.
-    const double base = offset_base(ticks);
-    if (base != 0) {
-        std::vector<double> offsets;
-        for (double v : ticks) offsets.push_back(v - base);
-        const std::string base_text = (base > 0 ? "+" : "-") + format_general(std::fabs(base), 12);
-        if (auto labels = whole_labels(offsets); labels && all_differ(*labels) && fits(TickTexts{*labels, base_text}))
-            return {*labels, base_text};
-        if (auto labels = fitting_labels(offsets, base_text, fits)) return {*labels, base_text};
+    // Offsets from a round base written once: the first tick cut down to a multiple of a power
+    // of ten, from the one above the ticks' spread up to coarser ones, whose shorter texts fit
+    // where a long one does not (+647999 with offsets 0.994, 0.995, ... where +647999.99 is
+    // too wide for its corner).
+    if (ticks.size() >= 2) {
+        const double spread = ticks.back() - ticks.front() + (ticks[1] - ticks[0]);
+        if (spread > 0 && std::isfinite(spread))
+            for (int k = static_cast<int>(std::ceil(std::log10(spread))), last = k + 17; k <= last; ++k) {
+                const double unit = std::pow(10.0, k);
+                const double base = std::floor(ticks.front() / unit) * unit;
+                if (base == 0 || !std::isfinite(base)) break;
+                if (auto texts = offset_texts(ticks, base, fits)) return *texts;
+            }
     }
     // Multiples of a power of ten written once.
     double largest = 0;
@@ -112,12 +129,32 @@ TickTexts tick_texts(const std::vector<double>& ticks, const std::function<bool(
                                        std::to_string(std::abs(power));
         if (auto labels = fitting_labels(scaled, scale_text, fits)) return {*labels, scale_text};
     }
-    // Nothing fits: labels that at least differ.
-    for (int digits = 4; digits <= 12; ++digits) {
-        std::vector<std::string> labels = labels_of(ticks, digits);
-        if (all_differ(labels)) return {labels, {}};
+    // Nothing fits in the axis's own room: offsets from the first tick, which are the short
+    // multiples of the step (0, 0.001, 0.002, ...), with the first tick written in full in the
+    // row above the plot; and where even those crowd each other, every second tick labelled,
+    // then every third, and so on.
+    // The offsets are the multiples of the step the ticks were made with (1, 2 or 5 times a
+    // power of ten): a difference of two ticks far out on the doubles carries their rounding.
+    std::vector<double> offsets;
+    const double step = ticks.size() >= 2 ? decimal_to_f64(format_general(ticks[1] - ticks[0], 1)).value_or(0) : 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) offsets.push_back(static_cast<double>(i) * step);
+    const std::string first = ticks.front() == 0 ? std::string() : base_text(ticks.front());
+    for (std::size_t stride = 1; stride <= ticks.size(); ++stride) {
+        std::vector<double> kept;
+        for (std::size_t i = 0; i < offsets.size(); i += stride) kept.push_back(offsets[i]);
+        for (int digits = 4; digits <= 12; ++digits) {
+            const std::vector<std::string> some = labels_of(kept, digits);
+            if (!all_differ(some)) continue;
+            std::vector<std::string> labels(ticks.size());
+            for (std::size_t i = 0, j = 0; i < ticks.size(); i += stride, ++j) labels[i] = some[j];
+            if (fits(TickTexts{labels, first, !first.empty()})) return {labels, first, !first.empty()};
+            break;
+        }
     }
-    return {labels_of(ticks, 12), {}};
+    // The first tick alone.
+    std::vector<std::string> labels(ticks.size());
+    if (!labels.empty()) labels[0] = first.empty() ? format_general(ticks.front(), 4) : "0";
+    return {labels, first, !first.empty()};
 }
 
 // Texts keep this far inside the 520 by 340 canvas.
@@ -209,29 +246,36 @@ void plot_heading(std::string& body, std::string_view heading) {
     body += "</text>";
 }
 
-void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
-               std::string_view y_label, std::string_view heading) {
+double draw_axes(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y, std::string_view x_label,
+                 std::string_view y_label, std::string_view heading) {
+    double row_taken = 0;  // how far a base written in the row above the plot reaches
     if (x) {
         const std::vector<double> ticks = axis_ticks(*x);
         std::vector<double> at;
         for (double v : ticks) at.push_back(axis_coordinate(*x, v));
         // A label centred on its tick stays on the canvas: the rightmost ones move in.
         auto centre = [&](std::size_t i, double width) { return std::min(at[i], canvas_right - width / 2); };
-        // Neighbouring labels keep 6 units apart.
+        // Neighbouring labels keep 6 units apart, and every label stays on the canvas.
         const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
-            double before = 0;
+            std::optional<std::size_t> before;
             for (std::size_t i = 0; i < at.size(); ++i) {
+                if (t.labels[i].empty()) continue;
                 const double w = tick_width(t.labels[i]);
-                if (i > 0 && std::fabs(centre(i, w) - centre(i - 1, before)) < (w + before) / 2 + 6) return false;
-                before = w;
+                if (centre(i, w) - w / 2 < canvas_margin) return false;
+                if (before) {
+                    const double b = tick_width(t.labels[*before]);
+                    if (std::fabs(centre(i, w) - centre(*before, b)) < (w + b) / 2 + 6) return false;
+                }
+                before = i;
             }
             return true;
         });
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const std::string px = fixed1(at[i]);
-            body += R"(<line class="velp-g" x1=")" + px + R"(" y1="44" x2=")" + px + R"(" y2="278"/><text class="velp-t" x=")" +
-                    fixed1(centre(i, tick_width(t.labels[i]))) + R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) +
-                    "</text>";
+            body += R"(<line class="velp-g" x1=")" + px + R"(" y1="44" x2=")" + px + R"(" y2="278"/>)";
+            if (!t.labels[i].empty())
+                body += R"(<text class="velp-t" x=")" + fixed1(centre(i, tick_width(t.labels[i]))) +
+                        R"(" y="298" text-anchor="middle">)" + xml_escape(t.labels[i]) + "</text>";
         }
         if (!t.base.empty())
             body += R"(<text class="velp-t" x="504" y="314" text-anchor="end">)" + xml_escape(t.base) + "</text>";
@@ -245,18 +289,26 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
         y_title = axis_title(y_label, 34, y->log, 340 - 2 * canvas_margin);
         const double title_length = y_label.empty() ? 0 : text_width(y_title.text, FigureFont::bold, y_title.size);
         const double base_room = 161 - title_length / 2 >= 40 ? 90 - canvas_margin : y_label_room;
+        // A base too long for the corner left of the axis takes the row above the plot, from
+        // the title's column to the right edge.
         const TickTexts t = tick_texts(ticks, [&](const TickTexts& t) {
-            return widest_label(t) <= y_label_room && (t.base.empty() || tick_width(t.base) <= base_room);
+            return widest_label(t) <= y_label_room &&
+                   (t.base.empty() || tick_width(t.base) <= (t.wide ? wide_base_right - wide_base_left : base_room));
         });
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const double py = axis_coordinate(*y, ticks[i]);
             const std::string p = fixed1(py);
-            body += R"(<line class="velp-g" x1="96" y1=")" + p + R"(" x2="504" y2=")" + p +
-                    R"("/><text class="velp-t" x="90" y=")" + fixed1(py + 5) + R"(" text-anchor="end">)" +
-                    xml_escape(t.labels[i]) + "</text>";
+            body += R"(<line class="velp-g" x1="96" y1=")" + p + R"(" x2="504" y2=")" + p + R"("/>)";
+            if (!t.labels[i].empty())
+                body += R"(<text class="velp-t" x="90" y=")" + fixed1(py + 5) + R"(" text-anchor="end">)" +
+                        xml_escape(t.labels[i]) + "</text>";
         }
-        if (!t.base.empty())
+        if (!t.base.empty() && t.wide) {
+            body += R"(<text class="velp-t" x=")" + short_number(wide_base_left) + R"(" y="36">)" + xml_escape(t.base) + "</text>";
+            row_taken = wide_base_left + tick_width(t.base) + 10;
+        } else if (!t.base.empty()) {
             body += R"(<text class="velp-t" x="90" y="36" text-anchor="end">)" + xml_escape(t.base) + "</text>";
+        }
         // Labels that fit in no form push the title left, as far as the figure allows.
         title_x = std::clamp(90 - widest_label(t) - title_gap - title_descent, title_ascent, 16.0);
     }
@@ -279,9 +331,10 @@ void draw_axes(std::string& body, const std::optional<Axis>& x, const std::optio
                 xml_escape(title.text) + "</text>";
     }
     plot_heading(body, heading);
+    return row_taken;
 }
 
-double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, double right) {
+double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, double right, double left) {
     double cursor = right;
     int drawn = 0;
     for (std::size_t k = entries.size(); k-- > 0 && drawn < 4;) {
@@ -289,9 +342,10 @@ double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, d
         if (e.label.empty()) continue;
         const std::string text = cut_between_words(e.label, 22);
         // A swatch of 12, 4 to the text, the text as wide as it is drawn, 6 to the next entry;
-        // an entry that would leave the canvas is not drawn.
+        // an entry that would leave the canvas, or run into what the row holds on its left,
+        // is not drawn.
         const double next = cursor - (text_width(text, FigureFont::sans, 13) + 22);
-        if (next < canvas_margin) break;
+        if (next < std::max(canvas_margin, left)) break;
         cursor = next;
         body += R"(<rect class=")" + e.cls + R"(" x=")" + fixed1(cursor) + R"(" y="28" width="12" height="10"/><text class="velp-lt" x=")" +
                 fixed1(cursor + 16) + R"(" y="37">)" + xml_escape(text) + "</text>";
@@ -300,7 +354,7 @@ double draw_legend(std::string& body, const std::vector<LegendEntry>& entries, d
     return cursor;
 }
 
-bool legend_fits(const std::vector<LegendEntry>& entries, double right) {
+bool legend_fits(const std::vector<LegendEntry>& entries, double right, double left) {
     double cursor = right;
     int drawn = 0;
     for (std::size_t k = entries.size(); k-- > 0 && drawn < 4;) {
@@ -308,7 +362,7 @@ bool legend_fits(const std::vector<LegendEntry>& entries, double right) {
         cursor -= text_width(cut_between_words(entries[k].label, 22), FigureFont::sans, 13) + 22;
         ++drawn;
     }
-    return cursor >= canvas_margin;
+    return cursor >= std::max(canvas_margin, left);
 }
 
 }  // namespace vel

@@ -49,11 +49,18 @@ std::vector<LegendEntry> legend_entries(const std::vector<PlotSeries>& series) {
 }
 
 // Where the shading's key ends on the right: left of the series legend, if there is one.
-double legend_right(const std::vector<PlotSeries>& series) {
+double legend_right(const std::vector<PlotSeries>& series, double left = 0) {
     const std::vector<LegendEntry> entries = legend_entries(series);
     if (entries.empty()) return 504;
     std::string scratch;
-    return draw_legend(scratch, entries) - 10;
+    return draw_legend(scratch, entries, 504, left) - 10;
+}
+
+// One line of the shading's key at the lower left inside the plot, its baseline at y.
+std::string key_line(const LegendEntry& entry, double y) {
+    return R"(<rect class=")" + entry.cls + R"(" x="104" y=")" + fixed1(y - 9) +
+           R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
+           xml_escape(cut_between_words(entry.label, 40)) + "</text>";
 }
 
 }  // namespace
@@ -216,16 +223,27 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             const std::size_t m = key.size();
             double y = 270 - 16 * (static_cast<double>(m) - 1);
             for (std::size_t k = 0; k < m; ++k) {
-                body += R"(<rect class=")" + key[k].cls + R"(" x="104" y=")" + fixed1(y - 9) +
-                        R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
-                        xml_escape(cut_between_words(key[k].label, 40)) + "</text>";
+                body += key_line(key[k], y);
                 y += 16;
             }
             key.clear();
         }
     }
 
-    draw_axes(body, xa, ya, x_label, y_label, heading);
+    // The shading's key was placed before the axes were drawn; a y base that takes the row
+    // above the plot is rare enough to be checked after, and the key then stands inside.
+    std::string axes_body;
+    const double row_left = draw_axes(axes_body, xa, ya, x_label, y_label, heading);
+    if (!key.empty() && row_left > 0 && !legend_fits(key, legend_right(series, row_left), row_left)) {
+        const std::size_t m = key.size();
+        double y = 270 - 16 * (static_cast<double>(m) - 1);
+        for (std::size_t k = 0; k < m; ++k) {
+            body += key_line(key[k], y);
+            y += 16;
+        }
+        key.clear();
+    }
+    body += axes_body;
 
     double right = 504;  // where the shading's key ends: left of the series legend
     if (ya) {
@@ -250,7 +268,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
             }
         }
         body += "</g>";
-        right = series.size() >= 2 ? draw_legend(body, legend_entries(series)) - 10 : 504;
+        right = series.size() >= 2 ? draw_legend(body, legend_entries(series), 504, row_left) - 10 : 504;
         if (marker.present && !(ya->log && !(marker.y > 0))) {
             const double px = axis_coordinate(xa, marker.x);
             const double py = axis_coordinate(*ya, marker.y);
@@ -276,7 +294,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
                     R"(" text-anchor=")" + anchor + R"(">)" + xml_escape(text) + "</text>";
         }
     }
-    if (!key.empty()) draw_legend(body, key, right);
+    if (!key.empty()) draw_legend(body, key, right, row_left);
     return body;
 }
 

@@ -258,7 +258,8 @@ std::optional<FigureParts> plane_figure(const FigureContext& fc) {
 
     FigureParts parts;
     std::string& body = parts.body;
-    draw_axes(body, w.x, w.y, "First column", "Second column", fc.heading);
+    // A legend keeps right of a base the y axis writes in the row above the plot.
+    const double row_left = draw_axes(body, w.x, w.y, "First column", "Second column", fc.heading);
     body += R"x(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)">)x";
     bool line_drawn = false;
     if (w_vector && b) {
@@ -308,7 +309,7 @@ std::optional<FigureParts> plane_figure(const FigureContext& fc) {
         std::vector<LegendEntry> legend;
         for (std::size_t i = 0; i < distinct.size(); ++i)
             legend.push_back(LegendEntry{labels->first + " " + distinct[i], std::string(PlotStyle::dot(i))});
-        draw_legend(body, legend);
+        draw_legend(body, legend, 504, row_left);
     }
 
     parts.title = "The points of " + matrix->symbol + " in the plane";

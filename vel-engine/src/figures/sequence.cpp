@@ -74,7 +74,8 @@ FigureParts pair_form(const FigureContext& fc, const Sequence& x, const std::vec
         ys.size() == 1 ? series_label(fc.outputs, ShownOutput{ys[0]->output->symbol, std::nullopt}) : std::string("Value");
     FigureParts parts;
     std::string& body = parts.body;
-    draw_axes(body, xa, ya, x_label, y_label, fc.heading);
+    // A legend keeps right of a base the y axis writes in the row above the plot.
+    const double row_left = draw_axes(body, xa, ya, x_label, y_label, fc.heading);
     const double y0 = 278 - 234 * (0 - ya.min) / (ya.max - ya.min);
     for (std::size_t k = 0; k < ys.size(); ++k) {
         const Sequence& y = *ys[k];
@@ -96,7 +97,7 @@ FigureParts pair_form(const FigureContext& fc, const Sequence& x, const std::vec
     if (ys.size() >= 2) {
         std::vector<LegendEntry> legend;
         for (std::size_t k = 0; k < ys.size(); ++k) legend.push_back(LegendEntry{names[k], std::string(PlotStyle::bar(k))});
-        draw_legend(body, legend);
+        draw_legend(body, legend, 504, row_left);
     }
     parts.title =
         (ys.size() == 1 ? title_name(strip_parenthetical(full_series_label(
@@ -164,7 +165,7 @@ FigureParts entry_form(const FigureContext& fc, const std::vector<Sequence>& seq
                                           full_series_label(fc.outputs, ShownOutput{s.output->symbol, std::nullopt})))
                                     : "The computed " + join_texts(names, ", ");
     std::vector<std::string> listed;
-    for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(answer_number(s.values[i], 4));
+    for (std::size_t i = 0; i < n && i < 8; ++i) listed.push_back(answer_number(s.values[i], 4, sample_turnover(*s.output)));
     parts.caption = "Every entry of " + join_texts(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
                     " entries" + (group.size() > 1 ? ", " + s.output->symbol + " first" : std::string()) + ": " +
                     join_texts(listed, ", ") + (n >= 9 ? ", ..." : "") + ").";

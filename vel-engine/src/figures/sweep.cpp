@@ -58,10 +58,67 @@ struct SweepPoint {
     }
 };
 
-SweepPoint point_from(const SampleOutputs& outputs, const CandidateParam& c, double x) {
+// The value a plotted output has at the user's point, and the rounding of the arithmetic
+// around it: a sample that differs from it by no more than that rounding is that value. On
+// the scale of the values (twelve significant digits, as every answer is rounded), and for
+// an output that wraps round, on the scale of its turn: a few units in the last place of 360
+// degrees. An azimuth of a star at the pole is 0 at every hour angle; the 3.6e-15 deg some
+// samples come out with is the rounding of the pole's own angle, and drawn, it would make a
+// curve of noise between 0 and 3.6e-15 look like a shape.
+struct Level {
+    std::optional<double> value;
+    Turnover turn;
+    bool rounded = false;  // some sample differed from the value by rounding alone
+};
+
+std::vector<Level> levels_of(const FigureContext& fc, const CandidateParam& c) {
+    std::vector<Level> levels;
+    for (const ShownOutput& s : c.shown) {
+        Level level{shown_output_value(fc.outputs, s), s.entry ? Turnover{} : sample_turnover(fc.outputs, s.symbol)};
+        if (level.value && !std::isfinite(*level.value)) level.value.reset();
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+// How far the arithmetic's rounding may move values of magnitude `most` of this output.
+double rounding_at(double most, const Level& level) {
+    double rounding = 1e-12 * most;
+    if (level.turn.wraps && level.turn.every > 0) {
+        const double period = level.turn.every;
+        rounding = std::max(rounding, 4 * (std::nextafter(period, INFINITY) - period));
+    }
+    return rounding;
+}
+
+// Whether y differs from the level's value by no more than the rounding of the arithmetic.
+bool within_rounding(double y, const Level& level) {
+    if (!level.value || !std::isfinite(y)) return false;
+    const double v = *level.value;
+    const bool turns = level.turn.wraps && level.turn.every > 0;
+    const double off = turns ? std::remainder(y - v, level.turn.every) : y - v;
+    return std::fabs(off) <= rounding_at(std::max(std::fabs(y), std::fabs(v)), level);
+}
+
+// The value of plotted output k in a sample's outputs, read as its level where it lies
+// within rounding of it.
+std::optional<double> plotted_value(const SampleOutputs& outputs, const CandidateParam& c, std::size_t k,
+                                    std::vector<Level>* levels) {
+    std::optional<double> y = shown_output_value(outputs, c.shown[k]);
+    if (!y || !levels || k >= levels->size()) return y;
+    Level& level = (*levels)[k];
+    if (level.value && *y != *level.value && within_rounding(*y, level)) {
+        level.rounded = true;
+        return level.value;
+    }
+    return y;
+}
+
+SweepPoint point_from(const SampleOutputs& outputs, const CandidateParam& c, double x,
+                      std::vector<Level>* levels = nullptr) {
     SweepPoint p;
     p.x = x;
-    for (const ShownOutput& s : c.shown) p.values.push_back(shown_output_value(outputs, s));
+    for (std::size_t k = 0; k < c.shown.size(); ++k) p.values.push_back(plotted_value(outputs, c, k, levels));
     if (c.category)
         for (const SampleOutput& o : outputs)
             if (o.symbol == *c.category) {
@@ -107,7 +164,7 @@ bool unresolved(const std::vector<SweepPoint>& points, std::size_t series) {
 // of the month sampled months apart) miss it by far. Each side keeps its own result; a
 // side the budget refuses is not tested. Whole-number parameters cannot be checked and pass.
 bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const CandidateParam& c,
-                       const std::vector<SweepPoint>& points) {
+                       const std::vector<SweepPoint>& points, std::vector<Level>& levels) {
     if (c.integer || c.shown.empty()) return true;
     const double u = c.value;
     const auto at = std::find_if(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == u; });
@@ -144,7 +201,7 @@ bool follows_near_user(SampleContext& ctx, const FigureContext& fc, const Candid
             if (!answer) continue;
             const SampleOutputs outputs = sample_outputs(*ctx.model, ctx.key, *answer);
             for (std::size_t k = 0; k < c.shown.size(); ++k) {
-                const std::optional<double> mid = shown_output_value(outputs, c.shown[k]);
+                const std::optional<double> mid = plotted_value(outputs, c, k, &levels);
                 if (!mid || k >= at->values.size() || k >= points[j].values.size() || !at->values[k] || !points[j].values[k])
                     continue;
                 const double y_u = *at->values[k], y_j = *points[j].values[k];
@@ -657,11 +714,12 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     const double tol = tolerance_of(u);
     std::vector<SweepPoint> points;
     std::vector<double> too_long;
+    std::vector<Level> levels = levels_of(fc, c);
 
     auto evaluate = [&](double v) {
         const InputList inputs = sample_inputs(v, *fc.user_inputs, c);
         if (auto answer = eval_sample(ctx, inputs)) {
-            points.push_back(point_from(sample_outputs(*ctx.model, ctx.key, *answer), c, v));
+            points.push_back(point_from(sample_outputs(*ctx.model, ctx.key, *answer), c, v, &levels));
         } else if (ctx.last_limit_hit) {
             too_long.push_back(v);
         } else {
@@ -727,7 +785,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             const SampleOutputs outputs = sample_outputs(*ctx.model, ctx.key, *answer);
             for (std::size_t k = 0; k < c.shown.size(); ++k) {
                 if (p.rates[k] || k >= p.values.size() || !p.values[k]) continue;
-                const std::optional<double> y = shown_output_value(outputs, c.shown[k]);
+                const std::optional<double> y = plotted_value(outputs, c, k, &levels);
                 if (!y) continue;
                 const double dy = *y - *p.values[k];
                 if (k < spans.size() && spans[k] > 0 && std::fabs(dy) > spans[k] / 8) continue;
@@ -1180,7 +1238,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             // The user's own rates come first: samples taken across many turns of an output
             // can look as smooth as samples that follow it.
             double by_rate = rate_narrowing(points);
-            bool followed = by_rate <= 1 && !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+            bool followed = by_rate <= 1 && !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points, levels);
             std::size_t wraps = followed ? most_wraps(points) : 0;
             auto dense = [&] { return valid_count() >= 4 * (wraps + 1); };
             for (int round = 0; round < 8 && !(followed && dense()); ++round) {
@@ -1203,7 +1261,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 too_long.clear();
                 pass(narrow);
                 by_rate = rate_narrowing(points);
-                followed = by_rate <= 1 && !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points);
+                followed = by_rate <= 1 && !unresolved(points, c.shown.size()) && follows_near_user(ctx, fc, c, points, levels);
                 wraps = followed ? most_wraps(points) : 0;
             }
             joined = followed && dense();
@@ -1223,17 +1281,35 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             categories.push_back(*p->category);
     const bool shading = categories.size() >= 2 && categories.size() <= 4;
 
-    double lo_y = std::numeric_limits<double>::infinity(), hi_y = -lo_y;
-    bool any_y = false;
-    for (const SweepPoint* p : valid)
-        for (const auto& v : p->values)
-            if (v && !std::isnan(*v)) {
-                lo_y = std::min(lo_y, *v);
-                hi_y = std::max(hi_y, *v);
-                any_y = true;
+    // A plotted output whose samples all keep one value (to within the rounding of the
+    // arithmetic, which the samples were read through) is drawn as that value: a flat line,
+    // with its axis around it. Samples that are all the very same number show nothing the
+    // answer does not (unless shaded); samples that differed only in their last digits are
+    // drawn flat, for a curve of that rounding would pass for a shape.
+    std::vector<std::optional<double>> flat_at(c.shown.size());
+    std::vector<bool> noisy(c.shown.size(), false);  // drawn flat where its samples differed
+    bool any_y = false, flat = true, rounded = false;
+    for (std::size_t k = 0; k < c.shown.size(); ++k) {
+        double lo_k = std::numeric_limits<double>::infinity(), hi_k = -lo_k;
+        for (const SweepPoint* p : valid)
+            if (k < p->values.size() && p->values[k] && !std::isnan(*p->values[k])) {
+                lo_k = std::min(lo_k, *p->values[k]);
+                hi_k = std::max(hi_k, *p->values[k]);
             }
-    const bool flat = !any_y || std::max(std::fabs(lo_y), std::fabs(hi_y)) * 1e-12 >= hi_y - lo_y;
-    if (flat && !shading) return std::nullopt;
+        if (!(lo_k <= hi_k)) continue;
+        any_y = true;
+        if (std::max(std::fabs(lo_k), std::fabs(hi_k)) * 1e-12 >= hi_k - lo_k) {
+            flat_at[k] = levels[k].value && within_rounding(lo_k, levels[k]) && within_rounding(hi_k, levels[k])
+                             ? *levels[k].value
+                             : lo_k;
+            noisy[k] = levels[k].rounded || lo_k != hi_k;
+            rounded = rounded || noisy[k];
+        } else {
+            flat = false;
+        }
+    }
+    const bool drawn = any_y && (!flat || rounded);
+    if (!drawn && !shading) return std::nullopt;
 
     double x_min = valid.front()->x, x_max = valid.front()->x;
     for (const SweepPoint* p : valid) {
@@ -1256,7 +1332,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     std::size_t wrap_count = 0;
     std::vector<LineBreak> unjoined;
     const double settled = continuous ? settled_width(points, c.log) : 0;
-    if (!flat)
+    if (drawn)
         for (std::size_t k = 0; k < c.shown.size(); ++k) {
             PlotSeries s{shown_output_name(c.shown[k]), {}};
             std::vector<double> xs;
@@ -1264,11 +1340,15 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
             std::vector<bool> beyond;
             for (const SweepPoint* p : kept) {
                 xs.push_back(axis_position(p->x, c.log));
-                ys.push_back(k < p->values.size() ? p->values[k] : std::nullopt);
+                std::optional<double> y = k < p->values.size() ? p->values[k] : std::nullopt;
+                if (y && flat_at[k]) y = flat_at[k];
+                ys.push_back(y);
                 beyond.push_back(p->beyond);
             }
             std::vector<Step> steps;
-            if (joined && rate_read[k]) {
+            if (flat_at[k]) {
+                steps.assign(kept.empty() ? 0 : kept.size() - 1, Step::follows);
+            } else if (joined && rate_read[k]) {
                 // Read from the rates; kept is a run of neighbouring samples.
                 for (std::size_t i = 0; i + 1 < kept.size(); ++i)
                     steps.push_back(k < kept[i]->next.size() ? kept[i]->next[k] : Step::open);
@@ -1282,12 +1362,12 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
                 s.points.push_back(PlotPoint{v.has_value(), kept[i]->x, v.value_or(0.0)});
                 present += v ? 1 : 0;
                 if (i + 1 >= kept.size()) continue;
-                const Step step = joined ? steps[i] : Step::apart;
+                const Step step = joined || flat_at[k] ? steps[i] : Step::apart;
                 wraps += step == Step::wraps;
                 // Never joined across a wrap, nor where the samples cannot tell how the
                 // output runs between them; the latter are counted with the jumps.
                 if (step == Step::open) open.push_back(LineBreak{series.size(), s.points.size()});
-                if (!joined || step == Step::wraps || step == Step::open)
+                if (step == Step::apart || step == Step::wraps || step == Step::open)
                     s.points.push_back(PlotPoint{false, (kept[i]->x + kept[i + 1]->x) / 2, 0.0});
             }
             if (present >= 2) {
@@ -1305,7 +1385,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
 
     std::optional<double> y_u;
     if (!c.shown.empty()) y_u = shown_output_value(fc.outputs, c.shown[0]);
-    PlotMarker marker{!flat && y_u.has_value(), u, y_u.value_or(0.0)};
+    PlotMarker marker{drawn && y_u.has_value(), u, y_u.value_or(0.0)};
     const std::string label = param_label(c);
     const std::string first_name = c.shown.empty() ? std::string() : shown_output_name(c.shown[0]);
 
@@ -1362,7 +1442,7 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     // What is plotted, named in full: the title cuts it its own way, between words and
     // never inside a note; the caption keeps it whole.
     std::string name, name_unit;
-    if (!flat && !c.shown.empty()) {
+    if (drawn && !c.shown.empty()) {
         name = strip_parenthetical(full_series_label(fc.outputs, c.shown[0]));
         if (!c.shown[0].entry) name_unit = output_unit(fc.outputs, c.shown[0].symbol);
     } else if (c.category) {
@@ -1371,8 +1451,14 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
     const std::string title = capitalize_first(title_name(name, 60, name_unit)) + " as " +
                               lowercase_leading_word(title_name(input_name(c), 50, c.display_unit)) + " varies";
 
-    std::string caption = capitalize_first(name) + " as " + label + " runs from " + x_text(x_min) +
-                          " to " + x_text(x_max) + unit_part + ", every other input as you entered it (" +
+    // The range drawn: the samples with answers, and the user's own point when it is marked.
+    const double from = marker.present ? std::min(x_min, u) : x_min;
+    const double to = marker.present ? std::max(x_max, u) : x_max;
+    const Turnover x_days = meaning_turnover(c.label);
+    std::string caption = capitalize_first(name) + " as " + label + " runs from " +
+                          range_end_text(from, x_tolerance, true, x_days) + " to " +
+                          range_end_text(to, x_tolerance, false, x_days) + unit_part +
+                          ", every other input as you entered it (" +
                           std::to_string(valid.size()) + " solutions).";
     const std::size_t invalid_kept =
         static_cast<std::size_t>(std::count_if(kept.begin(), kept.end(), [](const SweepPoint* p) { return !p->valid(); }));
@@ -1385,9 +1471,20 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         caption += " " + std::to_string(long_in_range) + " value" + (long_in_range == 1 ? "" : "s") +
                    " that would take too long to compute here " + (long_in_range == 1 ? "is" : "are") + " left out.";
     caption += break_sentence(wrapping, wrap_count, series, breaks);
-    if (!joined && !series.empty())
+    if (!joined && !flat && !series.empty())
         caption += " The samples lie too far apart to follow " + first_name +
                    " from one to the next, so they are drawn as points, not joined.";
+    // An output drawn flat where its samples differed says so, and by how little.
+    for (std::size_t k = 0; k < c.shown.size() && drawn; ++k) {
+        if (!flat_at[k] || !noisy[k]) continue;
+        const Turnover turn = c.shown[k].entry ? Turnover{} : sample_turnover(fc.outputs, c.shown[k].symbol);
+        const double tolerance = axes.y && axis_usable(*axes.y) ? reading_tolerance(*axes.y, *flat_at[k]) : 0;
+        Level scale = levels[k];
+        scale.turn = turn;
+        caption += " " + shown_output_name(c.shown[k]) + " keeps the value " + precise_text(*flat_at[k], tolerance, turn) +
+                   " over this range; its samples differ from it by no more than the arithmetic rounds values of its "
+                   "scale (" + format_general(rounding_at(std::fabs(*flat_at[k]), scale), 2) + ").";
+    }
     if (marker.present)
         caption += " Marked: " + your(label) + " = " + user_text + unit_part + " gives " + first_name + " = " + y_text + ".";
     if (shading) {

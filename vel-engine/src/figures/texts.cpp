@@ -218,6 +218,30 @@ std::string precise_text(double x, double tolerance, const Turnover& turn) {
 
 std::string axis_reading_text(double x, double tolerance) { return reading_text(x, tolerance).first; }
 
+std::string range_end_text(double x, double tolerance, bool low, const Turnover& days) {
+    auto [text, digits] = reading_text(x, tolerance);
+    // An end read to the axis may round inwards, past the values it bounds: "2299161" for
+    // a range that begins at 2299160.6. It is rounded outwards instead (down for the low end,
+    // up for the other), and given more digits where that is not enough: until the text
+    // bounds the values (at or below the least, at or above the greatest) and a count of days
+    // names the end's own day. Seventeen digits read back as x itself.
+    auto bounds = [&](const std::string& t) {
+        const std::optional<double> read = decimal_to_f64(t);
+        if (!read || (low ? *read > x : *read < x)) return false;
+        return same_turn(*read, x, days);
+    };
+    if (!std::isfinite(x) || bounds(text)) return text;
+    // One more digit is nearer the value than the outward rounding, which may claim a range
+    // wider than the one drawn by a unit of the last digit: it is taken first when it bounds.
+    for (unsigned d = digits; d <= 17; ++d) {
+        if (std::string nearer = format_general(x, d + 1); bounds(nearer)) return nearer;
+        // Half a unit of the last digit outwards rounds to the next text outwards.
+        const double unit = x == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(x))) - static_cast<double>(d) + 1);
+        if (std::string outwards = format_general(low ? x - unit / 2 : x + unit / 2, d); bounds(outwards)) return outwards;
+    }
+    return format_general(x, 17);
+}
+
 double reading_tolerance(const Axis& axis, double value) {
     constexpr double share = 0.0099;
     if (!axis.log) return share * std::fabs(axis.max - axis.min);
@@ -233,7 +257,7 @@ std::optional<std::string> value_caption(const SampleOutput& o, double tolerance
             std::string text = o.symbol + " = [";
             for (std::size_t i = 0; i < std::min<std::size_t>(numbers->size(), 4); ++i) {
                 if (i) text += ", ";
-                text += fg((*numbers)[i]);
+                text += answer_number((*numbers)[i], 4, sample_turnover(o));
             }
             if (numbers->size() >= 5) text += ", ...";
             return text + "]" + unit;
@@ -466,10 +490,10 @@ std::string computed_heading(std::string_view text) {
 }
 
 std::vector<std::string> sample_labels(const std::vector<std::string>& names,
-                                       const std::vector<std::optional<double>>& values) {
+                                       const std::vector<std::optional<double>>& values, const Turnover& turn) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
-        out.push_back(names[i] + ": " + (values[i] ? fg(*values[i]) : std::string("no answer")));
+        out.push_back(names[i] + ": " + (values[i] ? answer_number(*values[i], 4, turn) : std::string("no answer")));
     return out;
 }
 
