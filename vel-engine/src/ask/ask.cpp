@@ -120,15 +120,27 @@ std::string quoted_list(const std::vector<std::string>& items) {
 }  // namespace
 
 std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
+    // "how far" asks a distance, "how fast" a speed, "how old" an age: the adjective after
+    // "how" is the quantity it asks, as the capabilities' texts name it.
+    struct Idiom {
+        std::string_view adjective;
+        std::string_view quantity;
+    };
+    static constexpr Idiom idioms[] = {{"far", "distance"},    {"old", "age"},
+                                       {"hot", "temperature"}, {"massive", "mass"},    {"heavy", "mass"},
+                                       {"dense", "density"},   {"deep", "depth"},      {"luminous", "luminosity"}};
     std::optional<std::vector<QuestionToken>> out;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0 || tokens[i + 1].lower != "far")
-            continue;
+        if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0) continue;
+        const Idiom* idiom = nullptr;
+        for (const Idiom& d : idioms)
+            if (tokens[i + 1].lower == d.adjective) idiom = &d;
+        if (!idiom) continue;
         // "How far apart are two stars?" asks an angle on the sky, not a distance.
-        if (i + 2 < tokens.size() && tokens[i + 2].lower == "apart") continue;
+        if (idiom->adjective == "far" && i + 2 < tokens.size() && tokens[i + 2].lower == "apart") continue;
         if (!out) out.emplace(tokens.begin(), tokens.end());
-        (*out)[i + 1].lower = "distance";
-        (*out)[i + 1].text = "distance";
+        (*out)[i + 1].lower = std::string(idiom->quantity);
+        (*out)[i + 1].text = std::string(idiom->quantity);
     }
     // "how far away": the distance, once.
     if (out)

@@ -673,6 +673,23 @@ void judge_reading(ReadState& s) {
         j.asked_unit(*target);
         j.result_qualifier(*target);
     }
+    // "Which redshift ..., and how old is the universe now?": two results asked in one
+    // sentence; the reading answers one.
+    {
+        const Tokens t = s.tokens;
+        const auto [start, end] = asking_sentence(t);
+        if (start > 0 && start < t.size() && t[start - 1].kind == token_word && t[start - 1].lower == "and") {
+            std::size_t k = start - 1;
+            while (k > 0 && !(t[k - 1].kind == token_symbol && std::string_view(".?!;").find(t[k - 1].text) !=
+                                                                   std::string_view::npos))
+                --k;
+            for (std::size_t i = k; i + 1 < start; ++i)
+                if (t[i].kind == token_word && (t[i].lower == "what" || t[i].lower == "which" || t[i].lower == "how")) {
+                    s.reading.doubts.push_back("the question asks for more than one result");
+                    break;
+                }
+        }
+    }
     j.unmentioned_words();
     j.siblings();
     j.asked(target);

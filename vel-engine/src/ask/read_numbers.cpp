@@ -184,6 +184,10 @@ void read_numbers(ReadState& s) {
 
     std::vector<StatedNumber> numbers;
     std::optional<SpeciesContext> context;
+    // The numbers of a unit the answer is asked in ("in km s-1") are no values.
+    std::vector<bool> asked_unit(t.size(), false);
+    for (const UnitAfterIn& u : units_after_in(t))
+        for (std::size_t k = u.first; k < u.first + u.count && k < t.size(); ++k) asked_unit[k] = true;
     // The token after the asked phrase's head.
     std::size_t asked_head_end = 0;
     {
@@ -204,7 +208,7 @@ void read_numbers(ReadState& s) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value; nor does a
         // part of an expression ("2**10", "3*10"), which is refused as such.
-        if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i]) continue;
+        if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i] || asked_unit[i]) continue;
         if (in_expression(t, i)) {
             if (i == 0 || !in_expression(t, i - 2)) {
                 ++s.reading.unread;

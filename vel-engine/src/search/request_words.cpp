@@ -85,6 +85,13 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
         // After a blank only a factor with its own power, or a direction, can follow.
         if (k > position + 1 && token.spaced && !(token.kind == token_word && starts_power(k + 1))) break;
         if (k > position + 1 && token.spaced) text.push_back(' ');
+        // "cm-3", "km s-1": a signed power written right after a unit's letters, as people
+        // type it without the "^".
+        if (token.kind == token_symbol && (token.text == "-" || token.text == "+") && !token.spaced &&
+            k > position + 1 && tokens[k - 1].kind == token_word && k + 1 < count && !tokens[k + 1].spaced &&
+            tokens[k + 1].kind == token_number &&
+            std::all_of(tokens[k + 1].text.begin(), tokens[k + 1].text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            text.push_back('^');
         text += token.text;
         ends.push_back(text.size());
         if (text.size() > 256) break;
