@@ -231,6 +231,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
     read_grouped_numbers(all);
     read_starred_symbols(all);
+    read_unit_spellings(all);
     return all;
 }
 

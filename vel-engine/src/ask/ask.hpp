@@ -269,6 +269,9 @@ bool symbol_of_another_case(const QuestionIndex& index, std::string_view written
 const InputSpec* input_spelled(const Procedure& procedure, std::string_view written);
 // "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
 void read_starred_symbols(std::vector<QuestionToken>& tokens);
+// "1.2 M☉", "2 R⊕", "1 M_sun": the units of the bodies as astronomers write them, after a
+// number, in the spelling the engine reads ("Msun", "Rearth").
+void read_unit_spellings(std::vector<QuestionToken>& tokens);
 const OutputSpec* output_spelled(const Procedure& procedure, std::string_view written);
 // The quantity a symbol stands for by the conventions of the field, where a capability
 // does not write it ("δ" and "Dec" are declinations, "φ" a latitude, "n_e" an electron

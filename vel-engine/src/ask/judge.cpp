@@ -51,6 +51,26 @@ bool situation_use(Tokens t, std::size_t i) {
            next == "towards" || next == "along" || next == "across" || next == "into";
 }
 
+// A name of a place or a body stands where one does: after "at", "in", "from", "for",
+// "of", "on", "near" or "over" (and an article), beside another capitalised word of its
+// name ("Mauna Kea"), or alone before a colon that opens the question ("Paris: ...").
+bool where_a_place_stands(Tokens t, std::size_t i) {
+    auto capitalised = [&](std::size_t k) {
+        return k < t.size() && t[k].kind == token_word && !t[k].text.empty() && t[k].text[0] >= 'A' &&
+               t[k].text[0] <= 'Z';
+    };
+    std::size_t k = i;
+    if (k > 0 && t[k - 1].kind == token_word && (t[k - 1].lower == "the" || t[k - 1].lower == "a")) --k;
+    if (k > 0 && t[k - 1].kind == token_word) {
+        const std::string& before = t[k - 1].lower;
+        if (before == "at" || before == "in" || before == "from" || before == "for" || before == "of" ||
+            before == "on" || before == "near" || before == "over" || before == "above")
+            return true;
+    }
+    if (capitalised(i + 1) || (i > 0 && capitalised(i - 1) && t[i - 1].spaced == t[i].spaced && i > 1)) return true;
+    return i == 0 && i + 1 < t.size() && t[i + 1].text == ":";
+}
+
 bool capital_word(const QuestionToken& t) {
     if (t.kind != 0 || count_chars(t.text) < 2) return false;
     std::size_t i = 0;
@@ -177,7 +197,8 @@ struct Judge {
                 names = w == "observatory" || w == "site" || w == "city" || w == "town" || w == "village";
                 if (!names && capitalised(tok) && !is_stop_word(tok.lower) && !index.idf.contains(w) && !own(w) &&
                     thing_class(w).empty() && !species_word(w) && !index.input_symbols.contains(tok.lower) &&
-                    !parse_unit(tok.text) && direction_word(tok, true) == 0)
+                    !parse_unit(tok.text) && direction_word(tok, true) == 0 && !conventional_name(tok.text, true) &&
+                    where_a_place_stands(t, i))
                     names = true;
             }
             if (body && !names) {
@@ -192,7 +213,8 @@ struct Judge {
                         w != "planet" && w != "planetary" && w != "exoplanet" && w != "world";
                 if (!names && capitalised(tok) && !compound && i > 0 && !is_stop_word(tok.lower) &&
                     !index.idf.contains(w) && !own(w) && thing_class(w).empty() && !species_word(w) &&
-                    !index.input_symbols.contains(tok.lower) && !parse_unit(tok.text))
+                    !index.input_symbols.contains(tok.lower) && !parse_unit(tok.text) &&
+                    !conventional_name(tok.text, false) && where_a_place_stands(t, i))
                     names = true;
             }
             if (!names) continue;

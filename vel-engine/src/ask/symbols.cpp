@@ -177,6 +177,52 @@ std::optional<std::string_view> conventional_name(std::string_view written, bool
     return std::nullopt;
 }
 
+void read_unit_spellings(std::vector<QuestionToken>& tokens) {
+    // The units of the bodies as astronomers write them: "M☉", "R⊙", "M⊕", "M_sun", "Rjup".
+    struct Spelling {
+        std::string_view written;  // lower case
+        std::string_view unit;
+    };
+    static constexpr Spelling spellings[] = {
+        {"m_sun", "Msun"},     {"r_sun", "Rsun"},     {"l_sun", "Lsun"},     {"msol", "Msun"},  {"rsol", "Rsun"},
+        {"lsol", "Lsun"},      {"m_earth", "Mearth"}, {"r_earth", "Rearth"}, {"m_jup", "Mjup"}, {"r_jup", "Rjup"},
+        {"m_e", "Mearth"},     {"r_e", "Rearth"},     {"m_j", "Mjup"},       {"r_j", "Rjup"},   {"mjupiter", "Mjup"},
+        {"rjupiter", "Rjup"},  {"mearth", "Mearth"},  {"rearth", "Rearth"},  {"msun", "Msun"},  {"rsun", "Rsun"},
+        {"lsun", "Lsun"},      {"mjup", "Mjup"},      {"rjup", "Rjup"},
+    };
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        QuestionToken& tok = tokens[i];
+        const bool after_number = i > 0 && tokens[i - 1].kind == token_number;
+        if (after_number && tok.kind == token_word && tok.text.size() == 1 && i + 1 < tokens.size() &&
+            !tokens[i + 1].spaced && (tok.text == "M" || tok.text == "R" || tok.text == "L")) {
+            const std::string& sign = tokens[i + 1].text;
+            std::string_view body;
+            if (sign == "\u2609" || sign == "\u2299") body = "sun";
+            else if (sign == "\u2295" && tok.text != "L") body = "earth";
+            else if (sign == "\u2643" && tok.text != "L") body = "jup";
+            if (!body.empty()) {
+                tok.text += body;
+                tok.lower = tok.text;
+                out.push_back(std::move(tok));
+                ++i;
+                continue;
+            }
+        }
+        if (after_number && tok.kind == token_word)
+            for (const Spelling& sp : spellings)
+                if (tok.lower == sp.written && tok.text != sp.unit) {
+                    // "m_e" and "r_e" are Earth's only right after a number, as a unit.
+                    tok.text = std::string(sp.unit);
+                    tok.lower = tok.text;
+                    break;
+                }
+        out.push_back(std::move(tok));
+    }
+    tokens = std::move(out);
+}
+
 void read_starred_symbols(std::vector<QuestionToken>& tokens) {
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
