@@ -967,6 +967,27 @@ def issue_kinds(model, cap):
             question("i", "values-first", f"{', '.join(statements)}. {spelled}?", "right", "the symbol spelled",
                      target=out_decl)
 
+    # ... a unit in parentheses after the values names the answer's unit; the owner of the
+    # asked result written as a possessive; two results asked in one sentence.
+    unit_outputs = []
+    for out_decl, w in asked:
+        pieces = out_decl["symbol"].split("_")
+        if len(pieces) >= 2 and pieces[-1] in ("pc", "km", "Mpc", "Gyr", "au", "ly", "arcsec", "deg", "h", "nm"):
+            unit_outputs.append((out_decl, pieces[-1]))
+    for out_decl, unit in unit_outputs[:2]:
+        base = base_of(output_words(out_decl, symbols))
+        question("i", "name-colon", f"{capital(base)}: {', '.join(statements)} ({unit})", "right",
+                 "a unit in parentheses", target=out_decl)
+    owner = SUBJECTS.get(cap.topic.split(" / ")[0], "")
+    if owner and not cap.topic.endswith("star formation"):
+        thing = owner.split()[-1].lower()
+        question("i", "question-first", f"What is the {thing}'s {words} for {join_and(statements)}?", "right",
+                 "the owner of the result as a possessive")
+    if len(asked) >= 2 and not words.startswith(asked[1][1]) and not asked[1][1].startswith(words):
+        question("i", "two-sentences", f"What is the {words} for {join_and(statements)}, and what is the "
+                                       f"{asked[1][1]}?", "refused", "two results asked",
+                 misnamed=Said("", "", "", True))
+
     # (j) words that say how the thing moves or is seen.
     statements = [s.of_form() for s in rest(set(), by_symbol=False)]
     situation = SITUATIONS[len(cap.key) % len(SITUATIONS)]
@@ -987,6 +1008,23 @@ def issue_kinds(model, cap):
         others = [s.terse() for s in rest({d["symbol"] for d in paired})]
         text = f"({names}) = ({values})" + (f", {', '.join(others)}" if others else "") + f": {words}?"
         question("k", "name-colon", text, "right", "symbols and values in parentheses")
+    # ... units as people type them ("m-3", "M_sun"), and a value written as an expression.
+    for d in numbers:
+        value = cap.example[d["symbol"]]
+        typed = re.sub(r"\bm\^-3\b", "m-3", value)
+        typed = re.sub(r"\b(M|R|L)(sun)\b", r"\1_sun", typed)
+        if typed != value:
+            others = [s.terse() for s in rest({d["symbol"]})]
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
+                     "a unit typed another way")
+            break
+    for d in numbers:
+        if d["type"] != "integer" and re.fullmatch(r"\d+(\.\d+)?", cap.example[d["symbol"]]) and \
+                not kind_dimensioned(d):
+            others = [s.terse() for s in rest({d["symbol"]})]
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = 2**10'] + others)}; {words}?", "refused",
+                     "a value written as an expression", misnamed=Said(d["symbol"], d["symbol"], "2**10", True))
+            break
     for d in numbers:
         m = re.fullmatch(r"(\d+)\.(\d+)(\s.*)?", cap.example[d["symbol"]])
         if not m:
@@ -997,6 +1035,11 @@ def issue_kinds(model, cap):
                  "a decimal comma", misnamed=Said(d["symbol"], d["symbol"], comma, True))
         break
     return out
+
+
+def kind_dimensioned(decl):
+    """An input of a kind with a unit (a length, a time), not a pure number."""
+    return decl["kind"] not in ("number", "")
 
 
 def generate_c_names(model, cap):

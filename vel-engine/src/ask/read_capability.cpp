@@ -111,7 +111,8 @@ bool in_expression(Tokens t, std::size_t j) {
 namespace {
 
 bool ends_word_value(const QuestionToken& next) {
-    if (next.text.size() == 1 && std::string_view("!,.;?:").find(next.text[0]) != std::string_view::npos) return true;
+    // "particle = proton (km)": a unit the answer is asked in follows.
+    if (next.text.size() == 1 && std::string_view("!,.;?:(").find(next.text[0]) != std::string_view::npos) return true;
     return next.lower == "and";
 }
 
