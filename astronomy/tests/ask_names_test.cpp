@@ -18,22 +18,9 @@
 namespace vel::astro {
 namespace {
 
-// Not solved, read as the capability, the input left empty (when one is named) and the
-// message saying why.
-struct Refused {
-    const char* question;
-    const char* key;
-    const char* empty;  // the input left without a value, "" for none
-    const char* says;   // a part of the message
-};
+using Refused = LeftOpen;
 
-::testing::AssertionResult refused(const Refused& c) {
-    const Json r = ask(c.question);
-    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
-        (*c.empty && input(r, c.empty) != "<none>") || text(r, "message").find(c.says) == std::string::npos)
-        return ::testing::AssertionFailure() << write_json(r);
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult refused(const Refused& c) { return leaves_open(c); }
 
 // A value's name written after it, and a symbol in another spelling: the value goes only
 // on the quantity it is named as.

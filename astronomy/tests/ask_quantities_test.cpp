@@ -17,21 +17,10 @@
 namespace vel::astro {
 namespace {
 
-struct NamedOtherwise {
-    const char* question;
-    const char* key;
-    const char* symbol;  // the input the value is not placed on ("" for none)
-    const char* doubt;
-};
+// The value is not placed on the input it is not named as ("" for none named).
+using NamedOtherwise = LeftOpen;
 
-// Not solved, the capability read, the input left empty and the reason in the message.
-::testing::AssertionResult left_unplaced(const NamedOtherwise& c) {
-    const Json r = ask(c.question);
-    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
-        (*c.symbol && input(r, c.symbol) != "<none>") || text(r, "message").find(c.doubt) == std::string::npos)
-        return ::testing::AssertionFailure() << write_json(r);
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult left_unplaced(const NamedOtherwise& c) { return leaves_open(c); }
 
 // A value stated as another quantity than the input whose unit it shares (an elevation
 // for a zenith angle, an ion temperature for the electron temperature, a vacuum density

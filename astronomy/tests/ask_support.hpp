@@ -63,6 +63,23 @@ struct Answered {
 
 inline ::testing::AssertionResult answers(const Answered& c) { return answers(ask(c.question), c.key, c.target, c.value); }
 
+// A question not solved: read as the capability, the input left without a value ("" for
+// none named) and a part of the message saying why.
+struct LeftOpen {
+    const char* question;
+    const char* key;
+    const char* empty;
+    const char* says;
+};
+
+inline ::testing::AssertionResult leaves_open(const LeftOpen& c) {
+    const Json r = ask(c.question);
+    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
+        (*c.empty && input(r, c.empty) != "<none>") || text(r, "message").find(c.says) == std::string::npos)
+        return ::testing::AssertionFailure() << write_json(r);
+    return ::testing::AssertionSuccess();
+}
+
 inline Json content_source(const std::string& key) {
     std::ifstream in(std::string(VEL_ASTRONOMY_DIR) + "/content/caps/" + key + ".json");
     std::stringstream s;

@@ -83,15 +83,21 @@ std::string greek_names_as_letters(std::string_view written) {
     return out;
 }
 
+// What `read` makes of a text, read once per thread: a question asks for the same few
+// symbols and words many times. The store is emptied when it grows large.
+template <typename Value, typename Read>
+const Value& remembered(TextMap<Value>& seen, std::string_view text, Read read) {
+    if (auto found = seen.find(text); found != seen.end()) return found->second;
+    if (seen.size() > 4096) seen.clear();
+    return seen.emplace(std::string(text), read(text)).first->second;
+}
+
 // The symbol's written forms: with the Greek letters' names whole, in three letters and,
-// before a subscript, in one (an ASCII symbol has one form). Read once per thread for each
-// text: a question asks for the same few symbols and words many times.
+// before a subscript, in one (an ASCII symbol has one form).
 std::vector<std::string> written_forms_of(std::string_view typed);
 const std::vector<std::string>& written_forms(std::string_view typed) {
     thread_local TextMap<std::vector<std::string>> seen;
-    if (auto found = seen.find(typed); found != seen.end()) return found->second;
-    if (seen.size() > 4096) seen.clear();
-    return seen.emplace(std::string(typed), written_forms_of(typed)).first->second;
+    return remembered(seen, typed, written_forms_of);
 }
 
 std::vector<std::string> written_forms_of(std::string_view typed) {
@@ -109,16 +115,12 @@ std::vector<std::string> written_forms_of(std::string_view typed) {
 std::vector<std::string> meaning_symbols_of(std::string_view meaning);
 const std::vector<std::string>& meaning_symbols(std::string_view meaning) {
     thread_local TextMap<std::vector<std::string>> seen;
-    if (auto found = seen.find(meaning); found != seen.end()) return found->second;
-    if (seen.size() > 4096) seen.clear();
-    return seen.emplace(std::string(meaning), meaning_symbols_of(meaning)).first->second;
+    return remembered(seen, meaning, meaning_symbols_of);
 }
 
-std::string spelled_symbol(std::string_view symbol) {
+const std::string& spelled_symbol(std::string_view symbol) {
     thread_local TextMap<std::string> seen;
-    if (auto found = seen.find(symbol); found != seen.end()) return found->second;
-    if (seen.size() > 4096) seen.clear();
-    return seen.emplace(std::string(symbol), spelled(symbol, Short::none)).first->second;
+    return remembered(seen, symbol, [](std::string_view s) { return spelled(s, Short::none); });
 }
 
 std::vector<std::string> meaning_symbols_of(std::string_view meaning) {
