@@ -364,7 +364,8 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
     // A reading that finds no place for some stated value ("d = 1000 pc" of a distance it
     // computes) is no rival of one that places every value the question states.
     const Reading& top = readings[0];
-    if (top.key != c0.key && top.unread == 0 && top.score >= clear_lead_factor * c0.score) {
+    // (A reading that finds no result the question asks is no rival.)
+    if (top.key != c0.key && top.unread == 0 && top.target && top.score >= clear_lead_factor * c0.score) {
         AskReply reply = reading_result(model, top, "reader", alternatives_json(model, {c0.key}));
         set_member(reply, "outcome", Json::string("AMBIGUOUS"));
         remove_member(reply, "answer");

@@ -496,6 +496,23 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     if (auto sign = sign_word_before(s, k)) k = *sign;
     while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
     if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
+    // "at a constant 3.07 km/s": an adjective of how it stays is no name.
+    if (k >= 2 && k == position && t[k - 1].kind == token_word &&
+        (t[k - 1].lower == "constant" || t[k - 1].lower == "steady" || t[k - 1].lower == "fixed" ||
+         t[k - 1].lower == "uniform") &&
+        (t[k - 2].lower == "a" || t[k - 2].lower == "an" || t[k - 2].lower == "the"))
+        return StatedName{};
+    // "Magnification and exit pupil: 2032 mm focal-length ...": words before a colon that
+    // name a result of the capability are the question's title, not the value's name.
+    if (k > 0 && t[k - 1].text == ":" && k == position) {
+        StatedName title = name_ending_at(s, k - 1, false, floor);
+        if (!title.words.empty() && std::ranges::any_of(s.procedure.outputs, [&](const OutputSpec& o) {
+                WordSet words = quantity_name_words(o.meaning, WordSet{});
+                add_name_pieces(words, engine_detail::lower_text(o.symbol));
+                return name_names(title.words, words);
+            }))
+            return StatedName{};
+    }
     if (k > 0 && link_word(t[k - 1])) {
         --k;
         // "the temperature is equal to", "the distance was".

@@ -209,6 +209,25 @@ void read_numbers(ReadState& s) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value; nor does a
         // part of an expression ("2**10", "3*10"), which is refused as such.
         if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i] || asked_unit[i]) continue;
+        // "star 1", "object 2": a small number after a thing labels it, whatever the
+        // capability calls its things.
+        // The label goes on to what is said of the thing ("star 1 (mag 3.2)", "star 1 at
+        // (ra1, dec1) = ...", "star 1 and star 2"); "the first object 1," states its value.
+        if (i > 0 && i + 1 < t.size() && thing_word(normalize_word(without_apostrophes(t[i - 1].lower))) &&
+            t[i].text.size() <= 2 && !s.units.after[i] &&
+            std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; }) &&
+            (t[i + 1].text == "(" ||
+             (t[i + 1].kind == token_word &&
+              (t[i + 1].lower == "at" || t[i + 1].lower == "with" || t[i + 1].lower == "has" ||
+               t[i + 1].lower == "is" || t[i + 1].lower == "and" || t[i + 1].lower == "to" ||
+               t[i + 1].lower == "from")))) {
+            bool said_of = false;  // a value follows within the clause
+            for (std::size_t k = i + 1; k < t.size() && k < i + 12; ++k) {
+                if (t[k].kind == token_symbol && std::string_view(".;?!").find(t[k].text) != std::string_view::npos) break;
+                if (t[k].kind == token_number || t[k].kind == token_list) said_of = true;
+            }
+            if (said_of) continue;
+        }
         if (in_expression(t, i)) {
             if (i == 0 || !in_expression(t, i - 2)) {
                 ++s.reading.unread;
