@@ -198,7 +198,7 @@ TEST(AskOutputs, MessagesSayOnlyWhatIsSo) {
     // unit of D_au.
     const Json disk = ask("What is the linear size in AU of a disk of angular size theta = 0.5 arcsec at d = 140 pc?");
     EXPECT_TRUE(answers(disk, "linear_size_from_angle", "D_au", 70.0000000000342773));
-    EXPECT_EQ(text(disk, "message").find("the asked quantity is the input"), std::string::npos) << text(disk, "message");
+    EXPECT_EQ(text(disk, "message").find("the asked quantity as the input"), std::string::npos) << text(disk, "message");
     EXPECT_EQ(text(disk, "message").find("'au'"), std::string::npos) << text(disk, "message");
 }
 
@@ -211,7 +211,7 @@ TEST(AskOutputs, MessagesStayWhereTheyAreTrue) {
         {"What is the flux ratio F1/F3 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes",
          "the question asks about '/', which no input, result or name of this capability says"},
         {"What is the angular diameter for a linear size at d = 1 pc?", "linear_size_from_angle",
-         "the asked quantity is the input theta"},
+         "this reader reads the asked quantity as the input theta"},
     };
     for (const Refused& c : cases) EXPECT_TRUE(refuses(c)) << c.question;
 }

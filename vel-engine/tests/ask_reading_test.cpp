@@ -348,7 +348,7 @@ TEST(AskJudging, Doubts) {
         << doubts_text(optional);
 
     Reading asked_input = read("absolute_magnitude", "What is the apparent magnitude for d = 2 pc?");
-    EXPECT_TRUE(has_doubt(asked_input, "the asked quantity is the input m")) << doubts_text(asked_input);
+    EXPECT_TRUE(has_doubt(asked_input, "this reader reads the asked quantity as the input m")) << doubts_text(asked_input);
 
     Reading none = read("absolute_magnitude", "Verify m = 1, d = 2 pc");
     EXPECT_TRUE(has_doubt(none, "this reader does not find the quantity the question asks for"));

@@ -222,6 +222,11 @@ StatedName stated_name_of(const ReadState& state, std::size_t position, std::siz
 // The name before the value alone, and the name and owner after it.
 StatedName stated_name_before(const ReadState& state, std::size_t position, std::size_t floor = 0);
 void name_after(const ReadState& state, std::size_t position, StatedName& name);
+// The word a short form people write stands for ("mag" magnitude, "freq" frequency); the
+// word itself when it is none.
+std::string_view spelled_out(std::string_view word);
+// The word with a British spelling written the American way ("ionisation" ionization).
+std::string american_spelling(std::string_view word);
 // The kind of thing a word (normalised) names, as far as whose quantity a value is goes:
 // "star" for a star, the Sun, Sirius, "stellar"; "planet" for a planet, Jupiter, a world;
 // "moon", "lens", "source", "eyepiece", "objective" ...; "body" for what may be any of

@@ -189,7 +189,17 @@ AskedOutput settle_tie(const Meanings& m, const std::vector<const OutputSpec*>& 
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || (i < stated.size() && stated[i])) continue;
         for (std::string_view piece : split_at(tokens[i].lower, '-'))
-            if (!piece.empty()) insert_word(said, normalize_word(without_apostrophes(piece)));
+            if (!piece.empty()) {
+                const std::string w = normalize_word(without_apostrophes(piece));
+                // "does it rise" says "of rising", "when does it set" says "at setting".
+                if (count_chars(w) >= 3 && !is_stop_word(w) && !w.ends_with("ing")) {
+                    const bool doubled = w.size() == 3 && std::string_view("aeiou").find(w[1]) != std::string_view::npos &&
+                                         std::string_view("aeiouwy").find(w[2]) == std::string_view::npos;
+                    insert_word(said, w.ends_with('e') ? w.substr(0, w.size() - 1) + "ing"
+                                                       : doubled ? w + w.back() + "ing" : w + "ing");
+                }
+                insert_word(said, w);
+            }
     }
     // A quantity's own words are those of its key that no output of another quantity has
     // anywhere in its meaning or symbol: "ionized fraction" in a note does not let
@@ -667,6 +677,15 @@ bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAft
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         if (pieces[k].empty()) continue;
         auto unit = parse_unit(pieces[k]);
+        // "Gpc3" of V_Gpc3: a power written without its "^".
+        if (!unit) {
+            std::string text(pieces[k]);
+            const std::size_t digits = text.find_last_not_of("0123456789");
+            if (digits != std::string::npos && digits + 1 < text.size()) {
+                text.insert(digits + 1, "^");
+                unit = parse_unit(text);
+            }
+        }
         if (!unit) continue;
         for (const UnitAfterIn& u : units)
             if (same_unit(*unit, u.unit)) return true;

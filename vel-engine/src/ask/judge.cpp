@@ -424,6 +424,23 @@ struct Judge {
         return false;
     }
 
+    // The question says the word in some form: "rise" says "rising", "set" says "setting".
+    bool said_in_some_form(const std::string& w) {
+        if (q.contains(w)) return true;
+        auto stem = [](std::string x) {
+            for (std::string_view ending : {"ing", "ed", "es", "s", "e"})
+                if (x.size() > ending.size() + 2 && x.ends_with(ending)) {
+                    x.resize(x.size() - ending.size());
+                    break;
+                }
+            // "setting": the consonant doubled before the ending.
+            if (x.size() > 3 && x[x.size() - 1] == x[x.size() - 2]) x.pop_back();
+            return x;
+        };
+        const std::string root = stem(w);
+        return root.size() >= 3 && std::ranges::any_of(q, [&](const std::string& said) { return stem(said) == root; });
+    }
+
     void siblings() {
         auto required = input_kind_pairs(p.inputs, true);
         auto all = input_kind_pairs(p.inputs, false);
@@ -504,7 +521,7 @@ struct Judge {
             if (d.empty()) continue;
             std::sort(d.begin(), d.end());
             if (std::any_of(d.begin(), d.end(), [&](const std::string& w) {
-                    return w != kind_word && (q.contains(w) || symbol_says(w));
+                    return w != kind_word && (said_in_some_form(w) || symbol_says(w));
                 }))
                 continue;
             std::erase(d, kind_word);
@@ -572,7 +589,7 @@ struct Judge {
                 if (shared_word_count(a, input_word_set(input)) <= c) continue;
                 if (!held) held = output_share();
                 if (shared_word_count(wide_words(), input_word_set(input)) > *held) {
-                    doubts.push_back("the asked quantity is the input " + input.symbol);
+                    doubts.push_back("this reader reads the asked quantity as the input " + input.symbol);
                     break;
                 }
             }
@@ -596,6 +613,40 @@ struct Judge {
         WordSet ratio_words;
         for (std::size_t i = 0; i < t.size(); ++i)
             if (ratio_name[i] && t[i].kind == 0) insert_word(ratio_words, without_apostrophes(t[i].lower));
+        // A result word written otherwise: short ("freq", "temp", "gyro" of gyration), the
+        // British way ("ionisation"), as the initials of a result's words ("LST" of local
+        // mean sidereal time) or as the field's symbol ("Teff").
+        auto written_otherwise = [&](const std::string& n) {
+            in_w(n);  // every result's words are read into w_set
+            const std::string_view full = spelled_out(n);
+            if (full != n && w_set.contains(full)) return true;
+            if (const std::string us = american_spelling(n); us != n && in_w(normalize_word(us))) return true;
+            if (count_chars(n) >= 4 && std::ranges::any_of(w_set, [&](const std::string& w) {
+                    return w.size() > n.size() && w.starts_with(n);
+                }))
+                return true;
+            if (auto conventional = conventional_name(n, false)) {
+                const std::vector<std::string>& words = model_text_words(*conventional);
+                if (!words.empty() && std::ranges::all_of(words, [&](const std::string& w) { return w_set.contains(w); }))
+                    return true;
+            }
+            if (count_chars(n) < 3 || !std::ranges::all_of(n, [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+            return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) {
+                // The initials in order, the first and the last those of the first and last
+                // words of the name.
+                const std::vector<std::string>& words = model_text_words(o.meaning);
+                std::string initials;
+                for (const std::string& w : words) initials.push_back(w[0]);
+                if (initials.size() < n.size() || initials.front() != n.front()) return false;
+                std::size_t at = 0;
+                for (char c : n) {
+                    at = initials.find(c, at);
+                    if (at == std::string::npos) return false;
+                    ++at;
+                }
+                return true;
+            });
+        };
         // A piece of a result's symbol ("arcsec" of pixel_scale_arcsec) is a word of its results.
         auto output_symbol_piece = [&](const std::string& w) {
             return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) {
@@ -622,7 +673,7 @@ struct Judge {
                 doubts.push_back("this reader reads the asked '" + n + "' as a symbol of no result");
                 break;
             }
-            if (in_w(n)) continue;
+            if (in_w(n) || written_otherwise(n)) continue;
             if (word.find('-') != std::string::npos) {
                 bool covered = true;
                 for (std::string_view piece : split_at(word, '-')) {

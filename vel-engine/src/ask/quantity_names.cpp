@@ -428,20 +428,6 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
 
 namespace {
 
-// Short words people write for the words of names ("abs mag", "temp", "dist").
-std::string_view spelled_out(std::string_view w) {
-    struct Short {
-        std::string_view word;
-        std::string_view whole;
-    };
-    static constexpr Short shorts[] = {{"mag", "magnitude"},  {"abs", "absolute"},    {"app", "apparent"},
-                                       {"temp", "temperature"}, {"dist", "distance"}, {"freq", "frequency"},
-                                       {"lum", "luminosity"}, {"dens", "density"},     {"vel", "velocity"}};
-    for (const Short& sh : shorts)
-        if (sh.word == w) return sh.whole;
-    return w;
-}
-
 // The name read as the quantity it says: a symbol the capability does not write by the
 // convention it follows ("δ = 10°" is a declination), short words whole ("mag" a
 // magnitude); a unit is no name ("in arcmin: 1600 mm").
@@ -478,6 +464,33 @@ void read_name(const ReadState& s, std::size_t position, StatedName& out) {
 }
 
 }  // namespace
+
+// Short words people write for the words of names ("abs mag", "temp", "dist").
+std::string_view spelled_out(std::string_view w) {
+    struct Short {
+        std::string_view word;
+        std::string_view whole;
+    };
+    static constexpr Short shorts[] = {{"mag", "magnitude"},   {"abs", "absolute"},  {"app", "apparent"},
+                                       {"temp", "temperature"}, {"dist", "distance"}, {"freq", "frequency"},
+                                       {"lum", "luminosity"},   {"dens", "density"},  {"vel", "velocity"},
+                                       {"lumin", "luminosity"}, {"rad", "radius"},    {"sep", "separation"}};
+    for (const Short& sh : shorts)
+        if (sh.word == w) return sh.whole;
+    return w;
+}
+
+std::string american_spelling(std::string_view word) {
+    std::string out(word);
+    for (std::string_view ending : {"isation", "ised", "ising", "ise"}) {
+        const std::size_t at = out.rfind(ending);
+        if (at != std::string::npos && at > 2 && at + ending.size() == out.size()) {
+            out[at + 1] = 'z';
+            break;
+        }
+    }
+    return out;
+}
 
 StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t floor) {
     StatedName out = stated_name_before(s, position, floor);

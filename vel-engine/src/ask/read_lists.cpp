@@ -100,6 +100,8 @@ void read_lists(ReadState& s) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (s.used[i]) continue;
         if (t[i].kind == 2) {
+            // "[O III]": a name in brackets, with no number, is no list.
+            if (std::ranges::none_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; })) continue;
             if (t[i].text[0] == '(' && paren_lists >= 2)
                 s.reading.doubts.push_back("points written as pairs are read only by a documented form");
             if (auto list = parse_number_list(t[i].text))

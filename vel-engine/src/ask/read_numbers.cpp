@@ -412,7 +412,8 @@ void read_numbers(ReadState& s) {
                 result = context_score(said, output_words[o], idf) > said_own;
         }
         if (result) {
-            s.reading.doubts.push_back("the words before " + tok.text + " describe a result, not " + input.symbol);
+            s.reading.doubts.push_back("this reader reads the words before " + tok.text + " as a result's, not " +
+                                       input.symbol + "'s");
             if (r != lone) {
                 ++s.reading.unread;
                 continue;
