@@ -8,6 +8,7 @@
 #include "ask/ask.hpp"
 #include "num/text.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace vel {
@@ -84,6 +85,28 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         }
         out.push_back(std::move(number));
         i = last;
+    }
+    tokens = std::move(out);
+    // "10 billion years", "4.5 million K": the word of a power of ten is part of the number.
+    out.clear();
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        out.push_back(std::move(tokens[i]));
+        QuestionToken& number = out.back();
+        if (number.kind != token_number || i + 1 >= tokens.size() || tokens[i + 1].kind != token_word ||
+            !plain_digits(number) || !std::isfinite(number.number))
+            continue;
+        const std::string& word = tokens[i + 1].lower;
+        const char* power = word == "thousand" ? "e3" : word == "million" ? "e6" : word == "billion" ? "e9"
+                                                      : word == "trillion" ? "e12" : nullptr;
+        if (!power) continue;
+        number.text += power;
+        number.lower = number.text;
+        number.number = read_float_notation(number.text[0] == '+' || number.text[0] == '-' ? number.text.substr(1)
+                                                                                            : number.text)
+                            .value_or(std::numeric_limits<double>::quiet_NaN());
+        if (number.text[0] == '-') number.number = -number.number;
+        ++i;
     }
     tokens = std::move(out);
 }
