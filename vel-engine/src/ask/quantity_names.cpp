@@ -215,6 +215,12 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
                                t[before - 1].lower != "the" && t[before - 1].lower != "a" && t[before - 1].lower != "an";
         if (!thing.empty() && thing != "orbit" && thing != "body" && !group_end) {
             out.owner = last;
+            // "a 0.5 Msun lens star": the role of the thing says whose the value is.
+            for (std::size_t i = first; i + 1 < k; ++i) {
+                const std::string w = normalize_word(without_apostrophes(t[i].lower));
+                const std::string_view c = thing_class(w);
+                if (c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective") out.owner = w;
+            }
             return out;
         }
     }
@@ -280,6 +286,12 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     out.first = first;
     out.last = k > first ? k - 1 : first;
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
+    // "gyrofreq electrons 100 G": a species alone names no quantity of it.
+    if (!out.words.empty() && std::ranges::all_of(out.words, [](const std::string& w) { return species_word(w); })) {
+        out.words.clear();
+        out.text.clear();
+        return out;
+    }
     // "A star 50 pc away": a thing alone names no quantity of it; "a star of 1.2 Rsun", "the
     // planet is 2 Rjup": it is the owner.
     if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) {
