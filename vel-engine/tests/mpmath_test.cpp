@@ -253,7 +253,7 @@ TEST(MpmathGeneral, LogWithABaseAndTheTwoArgumentFunctions) {
     EXPECT_TRUE(near_float(call("besselj", {I(0), I(1)}), 0.7651976865579666, 1e-14));
     EXPECT_TRUE(near_float(call("besselj", {I(1), I(-1)}), -0.44005058574493355, 1e-14));
     EXPECT_TRUE(is_error(call("besselj", {F(0.5), I(-1)}), ErrorKind::Unsupported,
-                         "mpmath.besselj of a negative argument or order (complex)"));
+                         "mpmath.besselj of a negative argument and a non-integer order (complex)"));
     const PyResult points = call("linspace", {I(0), I(1), I(5)});
     ASSERT_TRUE(points && points->is(Tag::List));
     EXPECT_EQ(repr_value(*points), "[0.0, 0.25, 0.5, 0.75, 1.0]");
