@@ -239,10 +239,10 @@ bool whole(double z) { return z == std::trunc(z); }
 // The integral from a to b (b = +infinity for gammainc(z, a)) of a whole order when one of
 // the limits is negative; the integrand is real there only for a whole order.
 PyResult gammainc_negative(double z, double a, double b) {
+    if (a == b) return PyValue::from_float(0.0);
     if (!whole(z))
         return fail(ErrorKind::Unsupported, "mpmath.gammainc of a non-integer order below zero (complex)");
     if (std::isnan(a) || std::isnan(b)) return PyValue::from_float(std::nan(""));
-    if (a == b) return PyValue::from_float(0.0);
     const bool odd = std::fmod(z, 2.0) == 1.0;
     // t^(z-1) e^-t grows without bound as t goes to -infinity, with the sign of t^(z-1).
     const double towards_minus_infinity = odd ? HUGE_VAL : -HUGE_VAL;

@@ -398,10 +398,41 @@ PyResult h_mpc(std::string_view name, Args a) {
 PyResult h_re(std::string_view name, Args a) { return a.empty() ? PyResult(missing(name)) : attr_real(a[0]); }
 PyResult h_im(std::string_view name, Args a) { return a.empty() ? PyResult(missing(name)) : attr_imag(a[0]); }
 
+// The exact sum of floats, rounded once to a float: MPFR's sum into 2200 bits holds any sum
+// of doubles exactly (their exponents span 2098 bits), and the conversion rounds it once.
+PyResult exact_float_sum(const std::vector<PyValue>& items) {
+    std::vector<Mpfr> xs;
+    xs.reserve(items.size());
+    bool finite = true;
+    for (const PyValue& item : items) {
+        auto f = to_float(item);
+        if (!f) return pass_on(f);
+        finite = finite && std::isfinite(*f);
+        Mpfr x(53);
+        mpfr_set_d(x.get(), *f, MPFR_RNDN);
+        xs.push_back(std::move(x));
+    }
+    std::vector<mpfr_ptr> terms;
+    terms.reserve(xs.size());
+    for (Mpfr& x : xs) terms.push_back(x.get());
+    Mpfr r(2200);
+    mpfr_sum(r.get(), terms.data(), terms.size(), MPFR_RNDN);
+    const double v = mpfr_get_d(r.get(), MPFR_RNDN);
+    if (finite && std::isinf(v)) return fail(ErrorKind::Overflow);
+    return float_value(v);
+}
+
 PyResult h_fsum(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
-    // fsum_f64 takes the items itself, with the same error for a value that has none.
-    if (working_bits() < 54) return fsum_f64(a[0]);
+    if (working_bits() < 54) {
+        // fsum_f64 takes the items itself, with the same error for a value that has none.
+        auto r = fsum_f64(a[0]);
+        if (r || r.error().kind != ErrorKind::Overflow) return r;
+        // Its float partials overflowed on the way to a sum that may well be a float.
+        auto items = iter_items(a[0]);
+        if (!items) return pass_on(items);
+        return exact_float_sum(*items);
+    }
     auto items = iter_items(a[0]);
     if (!items) return pass_on(items);
     return fsum_mpf(*items);
