@@ -363,6 +363,11 @@ TEST(MpDiff, PlainFunctionsWithNoSettledStepAreRefused) {
     });
     EXPECT_EQ(mp_diff({step, I(0)}).error(), unsettled);
     EXPECT_LE(calls, 24 * 302);
+    calls = 0;
+    EXPECT_EQ(mp_diff({step, F(0x1p-1074)}).error(), unsettled);
+    EXPECT_LE(calls, 24 * 302);
+    for (double x : {HUGE_VAL, -HUGE_VAL, std::nan("")})
+        EXPECT_TRUE(is_error(mp_diff({opaque_fn("x"), F(x)}), ErrorKind::Value, "diff needs a finite point")) << x;
 }
 
 TEST(MpDiff, HighPrecisionStepsFollowTheScaleOfX) {
@@ -386,6 +391,7 @@ TEST(MpDiff, HighPrecisionStepsFollowTheScaleOfX) {
     auto d = mp_diff({float_sine, I(1)});
     ASSERT_TRUE(d && d->is(Tag::Mpf));
     EXPECT_NEAR(mpf_to_float(d->as_mpf()), 0.5403023058681398, 1e-10);
+    EXPECT_TRUE(is_error(mp_diff({opaque_fn("x"), *make_mpf(S("inf"))}), ErrorKind::Value, "diff needs a finite point"));
     EXPECT_EQ(script_thread_state.working_precision, 100u);
 }
 

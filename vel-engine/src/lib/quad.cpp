@@ -423,7 +423,7 @@ namespace {
 // cannot come closer to 1 than the doubles allow), the stretch from a to a + direction
 // max(1, |a|) is integrated again by tanh-sinh, which reaches as close to a as the floats
 // do, and only the rest by the substitution.
-QuadValue half_line(const PyValue& f, double a, double direction, bool split_allowed) {
+QuadValue half_line(const PyValue& f, double a, double direction, std::uint64_t p, bool split_allowed) {
     bool met_end = false;
     auto integrand = [&](double t) -> QuadValue {
         const double x = a + direction * ((1.0 - t) / t);
@@ -446,36 +446,35 @@ QuadValue half_line(const PyValue& f, double a, double direction, bool split_all
     if (!r) return r;
     const double split = a + direction * std::max(1.0, std::fabs(a));
     if (!met_end || !split_allowed || !std::isfinite(split)) return r;
-    const std::uint64_t p = script_thread_state.working_precision;
     QuadValue near = direction > 0.0 ? tanh_sinh(f, a, split, p, quad_last_level(p))
                                      : tanh_sinh(f, split, a, p, quad_last_level(p));
     if (!near) return near;
-    QuadValue far = half_line(f, split, direction, false);
+    QuadValue far = half_line(f, split, direction, p, false);
     if (!far) return far;
     return ComplexParts{near->re + far->re, near->im + far->im};
 }
 
 }  // namespace
 
-QuadValue quad_infinite(const PyValue& f, double a, double b) {
+QuadValue quad_infinite(const PyValue& f, double a, double b, std::uint64_t p) {
     if (std::isnan(a) || std::isnan(b))
         return std::unexpected(PyError{ErrorKind::Value, "quad of an interval with a nan end"});
     if (a == b) return ComplexParts{0.0, 0.0};
     if (a > b) {
-        QuadValue r = quad_infinite(f, b, a);
+        QuadValue r = quad_infinite(f, b, a, p);
         if (r) *r = {-r->re, -r->im};
         return r;
     }
     if (a == -inf && b == inf) {
         // Split at 0 so that each half keeps the substitution's resolution near the origin.
-        QuadValue left = half_line(f, 0.0, -1.0, true);
+        QuadValue left = half_line(f, 0.0, -1.0, p, true);
         if (!left) return left;
-        QuadValue right = half_line(f, 0.0, 1.0, true);
+        QuadValue right = half_line(f, 0.0, 1.0, p, true);
         if (!right) return right;
         return ComplexParts{left->re + right->re, left->im + right->im};
     }
-    if (a == -inf) return half_line(f, b, -1.0, true);
-    return half_line(f, a, 1.0, true);
+    if (a == -inf) return half_line(f, b, -1.0, p, true);
+    return half_line(f, a, 1.0, p, true);
 }
 
 PyResult quad_float(const PyValue& f, const PyValue& points) {
@@ -492,12 +491,20 @@ PyResult quad_float(const PyValue& f, const PyValue& points) {
 
     const std::uint64_t p = script_thread_state.working_precision;
     const std::uint64_t last_level = quad_last_level(p);
+    // The integrand's values are taken as floats: it runs at 53 bits at most, so that a
+    // function computing on multi-precision floats does not spend a precision the sum
+    // cannot keep at each of its thousands of calls. The levels still follow p.
+    struct FloatPrecision {
+        std::uint64_t saved = script_thread_state.working_precision;
+        FloatPrecision() { script_thread_state.working_precision = std::min<std::uint64_t>(saved, 53); }
+        ~FloatPrecision() { script_thread_state.working_precision = saved; }
+    } float_precision;
     ComplexParts total{0.0, 0.0};
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         const double a = xs[i], b = xs[i + 1];
         if (a == b) continue;
         QuadValue part = std::isfinite(a) && std::isfinite(b) ? tanh_sinh(f, a, b, p, last_level)
-                                                             : quad_infinite(f, a, b);
+                                                             : quad_infinite(f, a, b, p);
         if (!part) return std::unexpected(std::move(part.error()));
         total.re += part->re;
         total.im += part->im;

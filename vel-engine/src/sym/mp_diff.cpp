@@ -110,7 +110,10 @@ std::optional<bool> agree_to_half(const PyValue& a, const PyValue& b, std::uint6
 PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
     const std::uint64_t p = working_bits();
     long e = 0;
-    if (auto m = value_to_mpf(x); m && mpfr_regular_p(m->get())) e = mpfr_get_exp(m->get());
+    if (auto m = value_to_mpf(x)) {
+        if (mpfr_nan_p(m->get()) || mpfr_inf_p(m->get())) return fail(ErrorKind::Value, "diff needs a finite point");
+        if (mpfr_regular_p(m->get())) e = mpfr_get_exp(m->get());
+    }
     auto raised = set_working_precision(PyValue::from_int(std::int64_t(precision_plus(2 * p, 40))));
     if (!raised) return std::unexpected(raised.error());
     auto restore = [&] { set_working_precision(PyValue::from_int(std::int64_t(p))); };

@@ -370,8 +370,9 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
     // (past a pole, out of its domain, where it overflows, or too wide for the
     // extrapolation) gives no estimate, or one with a large error: the next table starts
     // from a tenth of it, down to steps whose smallest (1/1.4^11 of the first) still moves
-    // x by 2^-46 of it or more, or, at x = 0, to the edge of the doubles' normal range.
-    const double floor = x == 0.0 ? 0x1p-1000 : std::fabs(x) * 0x1p-46 * table_span;
+    // x by 2^-46 of it or more, and none below the doubles' normal range (2^-1000).
+    if (!std::isfinite(x)) return std::unexpected(PyError{ErrorKind::Value, "diff needs a finite point"});
+    const double floor = std::max(std::fabs(x) * 0x1p-46 * table_span, 0x1p-1000);
     std::optional<PyError> failure;
     bool estimated = false;
     for (double h = 0.1 * std::max(std::abs(x), 1.0); h >= floor; h *= step_shrink) {
