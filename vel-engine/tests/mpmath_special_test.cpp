@@ -125,7 +125,7 @@ TEST(Gammainc, NegativeLimitsOfWholeOrdersAreReal) {
         {10, -3.7, -1084297.657777419},        {20, -20, -1.287925161211749e+33},
         {50, -14, 5.701034117811742e+62},      {171, -5, 7.257415615307999e+306},
         {2, -700, -7.089482062597681e+306},    {6, -2.5, -241.74636453270955},
-        {4, -1e-300, 6.0},
+        {4, -1e-300, 6.0},                     {2, -1, 0.0},
     };
     for (const GammaincCase& c : cases)
         EXPECT_TRUE(near_float(gammainc_f64(c.z, c.a), c.want, 2e-16)) << "gammainc(" << c.z << ", " << c.a << ")";
@@ -151,6 +151,8 @@ TEST(Gammainc, SmallOrdersAndGammasBeyondTheFloatsKeepTheirDigits) {
     const GammaincCase cases[] = {
         {1e-5, 1, 0.2193849128310528},   {1e-300, 0.5, 0.5597735947761608}, {200, 1000, 6.335068535476873e+162},
         {172, 200, 2.479851730704798e+307}, {0.5, 1e-300, 1.772453850905516},
+        // x^s e^-x / Gamma(s) alone underflows; the value does not.
+        {50.5, 1000, 1.6886600681625022e-286},
     };
     for (const GammaincCase& c : cases)
         EXPECT_TRUE(near_float(gammainc_f64(c.z, c.a), c.want, 1e-14)) << "gammainc(" << c.z << ", " << c.a << ")";
@@ -163,6 +165,7 @@ TEST(Gammainc, BetweenTwoLimits) {
         // The lower function from 0 keeps its digits, however small.
         {2, 0, 1e-10, 4.999999999666667e-21}, {200, 0, 1, 0.0018485939631227091},
         {1e-5, 1, 2, 0.17048392051960462},    {2, 0, 1, 0.2642411176571153},
+        {171, 0, 0.5, 1.188479489858891e-54},
         // Negative limits of whole orders.
         {3, -1, 2, 1.3649289960929183},       {4, -2, -1, -20.21467585477939},
         {2, -3, HUGE_VAL, -40.171073846375336},

@@ -341,8 +341,9 @@ TEST(MpDiff, PlainFunctionStepsStayWhereTheFunctionIsDefined) {
     };
     for (const auto& c : cases)
         EXPECT_TRUE(near_float(mp_diff({opaque_fn(c.f), F(c.x)}), c.want, 1e-9)) << c.f << " at " << c.x;
-    // Symmetric about x: every difference is exactly zero.
+    // Symmetric about x bit for bit: every difference is exactly zero.
     EXPECT_TRUE(is_float(mp_diff({opaque_fn("cosh(x)"), I(0)}), 0.0));
+    EXPECT_TRUE(is_float(mp_diff({opaque_fn("log(1 + x**2)"), I(0)}), 0.0));
 }
 
 TEST(MpDiff, PlainFunctionsWithNoSettledStepAreRefused) {
@@ -352,6 +353,10 @@ TEST(MpDiff, PlainFunctionsWithNoSettledStepAreRefused) {
     EXPECT_EQ(mp_diff({opaque_fn("atan(x)"), F(1e10)}).error(), unsettled);
     EXPECT_EQ(mp_diff({opaque_fn("sin(x)"), F(1e15)}).error(), unsettled);
     EXPECT_EQ(mp_diff({opaque_fn("tanh(x)"), I(20)}).error(), unsettled);
+    // One value at every step: whatever f's change, it is below the rounding of its values.
+    const PyError unchanging{ErrorKind::Value, "diff found no step at which the function changes"};
+    EXPECT_EQ(mp_diff({opaque_fn("tanh(x)"), I(30)}).error(), unchanging);
+    EXPECT_EQ(mp_diff({opaque_fn("0*x + 5"), I(1)}).error(), unchanging);
     // Not real on one side at any step: the function's own refusal.
     EXPECT_TRUE(is_error(mp_diff({opaque_fn("sqrt(x)"), I(0)}), ErrorKind::Value, "the expression is not real there"));
     // A step function has no derivative at its step. The steps shrink by tenths down to the

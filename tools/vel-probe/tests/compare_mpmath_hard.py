@@ -89,7 +89,7 @@ GAMMAINC = [
     (6, -2.5), (13, -3.5), (30, -8.5), (2000, -100), (1, -1e-10), (200, 1000), (0.5, 1e-300), (100, 100), (1e-5, 1),
     (1e-300, 0.5), (60, 58), (3.5, 2.5), (172, 200), (2, 1e-20), (0.25, 0.75), (30, 1e3), (5, 0), (2.5, 2.5),
     (3, -1.5, 2), (4, -2, -1), (2, -3, inf), (5, -1.5, 0), (2, 0, 1e-10), (200, 0, 1), (1e-5, 1, 2), (2.5, 0.5, 3),
-    (7, 3, 1), (3, -2, -2.5), (0.5, 0, inf),
+    (7, 3, 1), (3, -2, -2.5), (0.5, 0, inf), (50.5, 1000), (171, 0, 0.5), (2, -1), (2, -1, inf), (12, -7.25),
 ]
 for args in GAMMAINC:
     case("gammainc", "gammainc", [F(a) for a in args], lambda args=args: mpmath.gammainc(*args), tol=1e-13)
@@ -180,11 +180,14 @@ for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
          tol=mpmath.mpf(2) ** -(prec - 8))
 # Where no float step can resolve the derivative: a slope of 1e-20 on values near pi/2, a
-# period far below the spacing of the floats near x, a pole 3e-8 of x away.
+# period far below the spacing of the floats near x, a pole 3e-8 of x away, a slope below
+# the rounding of tanh's values, a slope of 1e-8 on values near 1.
 NO_STEP = refused("Value", "diff found no step at which the derivative settles")
 for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("tanh(x)", 20.0, NO_STEP),
                      ("1/(x-3)", 3.0000001, NO_STEP),
                      ("x**2", 1e200, NO_STEP), ("sqrt(x)", 0.0, refused("Value", "the expression is not real there")),
+                     ("tanh(x)", 30.0, refused("Value", "diff found no step at which the function changes")),
+                     ("cos(x)", 1e-8, NO_STEP),
                      ("log(x)", -1.0, refused("Value", "the expression is not real there"))]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], None, refusal=why)
 

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <gmpxx.h>
+#include <limits>
 #include <optional>
 
 namespace vel {
@@ -236,6 +238,21 @@ PyResult as_float_result(std::optional<Mpfr> r) {
 
 bool whole(double z) { return z == std::trunc(z); }
 
+// Whether Gamma(n, x) = e^-x sum_{k<n} x^k (n-1)!/k! is exactly zero, in exact rationals:
+// the value the cancellation leaves unsettled may be a true zero (Gamma(2, -1) = 0). The
+// sum's roots are irrational from n = 3 on, so this is asked only where nothing settles.
+bool whole_upper_is_zero(unsigned long n, double x) {
+    if (x == HUGE_VAL) return true;
+    const mpq_class t(x);
+    mpq_class sum(1), coefficient(1);
+    // Horner from the top: x^(n-1) + (n-1) x^(n-2) + (n-1)(n-2) x^(n-3) + ... + (n-1)!
+    for (unsigned long k = n - 1; k >= 1; --k) {
+        coefficient *= k;
+        sum = sum * t + coefficient;
+    }
+    return sgn(sum) == 0;
+}
+
 // The integral from a to b (b = +infinity for gammainc(z, a)) of a whole order when one of
 // the limits is negative; the integrand is real there only for a whole order.
 PyResult gammainc_negative(double z, double a, double b) {
@@ -267,10 +284,12 @@ PyResult gammainc_negative(double z, double a, double b) {
     if (std::min(a, b) < min_negative_limit) return fail(ErrorKind::Overflow);
     const auto n = static_cast<unsigned long>(z);
     MpConstsBorrow consts;
-    return as_float_result(settled_difference([&](mpfr_prec_t w) {
+    auto r = settled_difference([&](mpfr_prec_t w) {
         // gamma(n, b) - gamma(n, a); with b = +infinity that is Gamma(n) - gamma(n, a).
         return std::pair{lower_whole(n, b, w), lower_whole(n, a, w)};
-    }));
+    });
+    if (!r && whole_upper_is_zero(n, a) && whole_upper_is_zero(n, b)) return PyValue::from_float(0.0);
+    return as_float_result(std::move(r));
 }
 
 // Gamma(s, x) = Gamma(s) - gamma(s, x) for a small order below s + 1, where Q = 1 - P
@@ -366,7 +385,14 @@ PyResult upper_tail(double s, double x) {
     }
     if (parts.series && parts.q < 0.125 && s < 4.0) return small_order_upper(s, x);
     // Whichever of P and Q is larger carries the smaller relative error.
-    return PyValue::from_float((parts.p < 0.5 ? 1.0 - parts.p : parts.q) * *g);
+    const double r = (parts.p < 0.5 ? 1.0 - parts.p : parts.q) * *g;
+    // Below the normal range the factor x^s e^-x / Gamma(s) may have underflowed on its
+    // own (Gamma(50.5, 1000) = 1.7e-286 came out 0): it is formed again on wide floats.
+    if (std::fabs(r) < std::numeric_limits<double>::min() && x > 0.0 && x < HUGE_VAL) {
+        MpConstsBorrow consts;
+        return wide_result(wide_tail(s, x, false));
+    }
+    return PyValue::from_float(r);
 }
 
 }  // namespace
@@ -400,7 +426,11 @@ PyResult gammainc_between(double z, double a, double b) {
         const double g = *gamma_f64(z);
         auto lower = [&](double x) {
             const PqParts parts = pq_parts(z, x);
-            return parts.series ? parts.p * g : (1.0 - parts.q) * g;
+            const double r = parts.series ? parts.p * g : (1.0 - parts.q) * g;
+            if (std::fabs(r) >= std::numeric_limits<double>::min() || !(x > 0.0 && x < HUGE_VAL)) return r;
+            // As in upper_tail: a factor that underflowed on its own.
+            MpConstsBorrow consts;
+            return mpfr_get_d(wide_tail(z, x, true).get(), MPFR_RNDN);
         };
         const double lower_hi = lower(hi);
         Mpfr first = mp_of(lower_hi, wide_bits), second = mp_of(lower(lo), wide_bits);

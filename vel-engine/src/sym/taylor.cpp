@@ -304,23 +304,29 @@ std::expected<double, PyError> directional_derivative(const Expr& x, std::span<c
 namespace {
 
 // One Ridders tableau from the first step h: the estimate with the smallest error among
-// its extrapolations and that error, and the rounding noise of its smallest difference,
-// 2^-50 max |f| / h, which the extrapolation's own estimate does not see.
+// its extrapolations and that error, the rounding noise of its smallest difference,
+// 2^-50 max |f| / h, which the extrapolation's own estimate does not see, and whether f
+// took one and the same value at every step.
 struct RiddersTable {
     double value;
     double error;
     double noise;
+    bool flat;
 };
 
 template <class At>
 std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
     double largest = 0.0;
+    std::optional<double> first_value;
+    bool flat = true;
     auto difference = [&](double step) -> std::expected<double, PyError> {
         auto plus = at(x + step);
         if (!plus) return plus;
         auto minus = at(x - step);
         if (!minus) return minus;
         largest = std::max({largest, std::abs(*plus), std::abs(*minus)});
+        if (!first_value) first_value = *plus;
+        flat = flat && *plus == *first_value && *minus == *first_value;
         return (*plus - *minus) / (2.0 * step);
     };
     constexpr int size = 12;
@@ -346,7 +352,7 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
         }
         if (std::abs(a[i][i] - a[i - 1][i - 1]) >= 2.0 * err) break;
     }
-    return RiddersTable{answer, err, 0x1p-50 * largest / h};
+    return RiddersTable{answer, err, 0x1p-50 * largest / h, flat};
 }
 
 // An estimate is taken when its error (the extrapolation's estimate plus the rounding
@@ -374,7 +380,7 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
     if (!std::isfinite(x)) return std::unexpected(PyError{ErrorKind::Value, "diff needs a finite point"});
     const double floor = std::max(std::fabs(x) * 0x1p-46 * table_span, 0x1p-1000);
     std::optional<PyError> failure;
-    bool estimated = false;
+    bool flat = false, estimated = false;
     for (double h = 0.1 * std::max(std::abs(x), 1.0); h >= floor; h *= step_shrink) {
         auto table = ridders_table(at, x, h);
         if (!table) {
@@ -382,17 +388,25 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
             continue;
         }
         if (!std::isfinite(table->value) || !std::isfinite(table->error) || !std::isfinite(table->noise)) continue;
-        // The first table with values whose differences are all exactly zero: f's values
-        // are symmetric about x (or constant) at every step, and its derivative is zero as
-        // far as they can show. Later, exact zeros only mean that the steps are too small
-        // for f to change at all.
+        // One value at every step: a change of f, if any, is below the rounding of its
+        // values (tanh near 30), which says nothing of its size.
+        if (table->flat) {
+            flat = true;
+            continue;
+        }
+        // The first table whose differences are all exactly zero while f's values change
+        // from step to step: f is symmetric about x bit for bit (cosh at 0), and its
+        // derivative there is zero. Later, exact zeros only mean steps too small for f.
         if (!estimated && table->value == 0.0 && table->error == 0.0) return 0.0;
         estimated = true;
-        if (table->error + table->noise <= settled_error * std::abs(table->value)) return table->value;
+        if (table->value != 0.0 && table->error + table->noise <= settled_error * std::abs(table->value))
+            return table->value;
     }
     // No step gave an estimate whose error is small against it: the function's own failure
     // when it gave no values at all, else the plain fact.
-    if (failure && !estimated) return std::unexpected(*failure);
+    if (failure && !estimated && !flat) return std::unexpected(*failure);
+    if (flat && !estimated)
+        return std::unexpected(PyError{ErrorKind::Value, "diff found no step at which the function changes"});
     return std::unexpected(PyError{ErrorKind::Value, "diff found no step at which the derivative settles"});
 }
 
