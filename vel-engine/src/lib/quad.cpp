@@ -111,7 +111,7 @@ public:
         if (actual != last_dist_) {
             previous_ = last_;
             previous_dist_ = last_dist_;
-            last_ = quad_hypot(at_x.re, at_x.im);
+            last_ = std::fabs(at_x.re) + std::fabs(at_x.im);  // a size to compare growth by
             last_dist_ = actual;
             last_y_ = at_x;
         }
