@@ -89,24 +89,24 @@ PyResult call_derivative(const Expr& d, const std::vector<std::string>& names, c
     return call_value(*f, point);
 }
 
-// |a| <= 2^-(p/2) |b| for two real numbers; none when either is not one.
-std::optional<bool> agree_to_half(const PyValue& a, const PyValue& b, std::uint64_t p) {
-    auto difference = op_sub(a, b);
-    if (!difference) return std::nullopt;
-    auto d = value_to_mpf(*difference), r = value_to_mpf(b);
-    if (!d || !r || !mpfr_number_p(d->get()) || !mpfr_number_p(r->get())) return std::nullopt;
-    mpfr_abs(d->get(), d->get(), MPFR_RNDN);
-    mpfr_mul_2si(d->get(), d->get(), static_cast<long>(p / 2), MPFR_RNDN);
-    return mpfr_cmpabs(d->get(), r->get()) <= 0;
+// |a| 2^(p/2) <= |b| for two real numbers; none when either is not one.
+std::optional<bool> small_against(const PyValue& a, const PyValue& b, std::uint64_t p) {
+    auto m = value_to_mpf(a), r = value_to_mpf(b);
+    if (!m || !r || !mpfr_number_p(m->get()) || !mpfr_number_p(r->get())) return std::nullopt;
+    mpfr_mul_2si(m->get(), m->get(), static_cast<long>(p / 2), MPFR_RNDN);
+    return mpfr_cmpabs(m->get(), r->get()) <= 0;
 }
 
 // Central differences at 2p + 40 bits. The step is 2^(e-p-10), e the exponent of x (|x| in
 // [2^(e-1), 2^e), e = 0 for x = 0): relative to x, so that x +- h stays exact and inside
 // the domain of a function defined near x, and the difference keeps p + 30 bits of f's
-// change wherever f varies on the scale of x. The difference at h/2 must agree with the
-// one at h to half the working precision; a step at which f fails, or the two do not
-// agree, is tried again 2^-16 smaller, three times at most. A function that answers in
-// doubles is differentiated as the doubles allow (Ridders' method).
+// change wherever f varies on the scale of x. The quotient is checked by f's second
+// difference, (f(x+h) - 2 f(x) + f(x-h)) / h, the gap between the one-sided quotients,
+// which must be below 2^-(p/2) of it (f smooth at the step's scale); where f(x) itself has
+// no value, by the quotient at h/2, which must agree with it as closely. A step at which f
+// fails, or the check does not hold, is tried again 2^-16 smaller, three times at most. A
+// function that answers in doubles is differentiated as the doubles allow (Ridders'
+// method).
 PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
     const std::uint64_t p = working_bits();
     long e = 0;
@@ -117,48 +117,73 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
     auto raised = set_working_precision(PyValue::from_int(std::int64_t(precision_plus(2 * p, 40))));
     if (!raised) return std::unexpected(raised.error());
     auto restore = [&] { set_working_precision(PyValue::from_int(std::int64_t(p))); };
-    // (f(x + h) - f(x - h)) / (2 h) for h = 2^k.
-    bool doubles_only = false;
-    auto quotient = [&](long k) -> PyResult {
+    auto step = [](long k) {
         auto* h_object = new MpfObject(64);
         mpfr_set_ui_2exp(h_object->value, 1, k, MPFR_RNDN);
-        const PyValue h = new_mpf(h_object);
+        return new_mpf(h_object);
+    };
+    auto at = [&](const PyValue& v) { return call_value(f, std::span<const PyValue>(&v, 1)); };
+    // (f(x + h) - f(x - h)) / (2 h) for h = 2^k, and the sum f(x + h) + f(x - h).
+    bool doubles_only = false;
+    auto quotient = [&](long k, PyValue* sum) -> PyResult {
+        const PyValue h = step(k);
         auto xp = op_add(x, h);
         if (!xp) return xp;
         auto xm = op_sub(x, h);
         if (!xm) return xm;
-        auto fp = call_value(f, std::span<const PyValue>(&*xp, 1));
+        auto fp = at(*xp);
         if (!fp) return fp;
-        auto fm = call_value(f, std::span<const PyValue>(&*xm, 1));
+        auto fm = at(*xm);
         if (!fm) return fm;
         doubles_only = fp->is(Tag::Float) && fm->is(Tag::Float);
+        if (sum) {
+            auto both = op_add(*fp, *fm);
+            if (!both) return both;
+            *sum = *both;
+        }
         auto numerator = op_sub(*fp, *fm);
         if (!numerator) return numerator;
         auto two_h = op_add(h, h);
         if (!two_h) return two_h;
         return op_truediv(*numerator, *two_h);
     };
+    // Whether the quotient q at h = 2^k passes its check; none when the check cannot be made.
+    auto checked = [&](long k, const PyValue& q, const PyValue& sum) -> std::expected<std::optional<bool>, PyError> {
+        if (auto fx = at(x)) {
+            auto twice = op_add(*fx, *fx);
+            if (!twice) return std::unexpected(twice.error());
+            auto second = op_sub(sum, *twice);
+            if (!second) return std::unexpected(second.error());
+            auto gap = op_truediv(*second, step(k));
+            if (!gap) return std::unexpected(gap.error());
+            return small_against(*gap, q, p);
+        }
+        auto half = quotient(k - 1, nullptr);
+        if (!half) return std::unexpected(half.error());
+        auto gap = op_sub(*half, q);
+        if (!gap) return std::unexpected(gap.error());
+        return small_against(*gap, q, p);
+    };
     std::optional<PyError> failure;
     bool estimated = false;
     std::optional<PyValue> settled;
     for (int attempt = 0; attempt < 4 && !settled; ++attempt) {
         const long k = e - static_cast<long>(p) - 10 - 16 * attempt;
-        auto q = quotient(k);
+        PyValue sum;
+        auto q = quotient(k, &sum);
         if (!q) {
             failure = q.error();
             continue;
         }
         if (doubles_only) break;
-        auto check = quotient(k - 1);
+        auto check = checked(k, *q, sum);
         if (!check) {
             failure = check.error();
             continue;
         }
         estimated = true;
-        auto agree = agree_to_half(*check, *q, p);
         // A complex derivative has no order to check it by: taken as the step gives it.
-        if (!agree && q->is(Tag::Complex)) settled = *q;
-        if (agree && *agree) settled = *q;
+        if ((!*check && q->is(Tag::Complex)) || (*check && **check)) settled = *q;
     }
     restore();
     if (doubles_only) {
