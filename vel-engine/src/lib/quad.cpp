@@ -80,8 +80,9 @@ bool strictly_inside(double x, double a, double b) { return std::min(a, b) < x &
 
 // An end of the interval as a level walks towards it. The integrand is singular there
 // when it keeps growing towards it by more than growth_factor from node to node: a
-// bounded integrand changes by far less between nodes that close to the end (within
-// 2^-50 of the interval's width), so its nodes and values are the usual ones. At a
+// bounded integrand changes by far less between nodes that close to the end (the last
+// ones are within 2^-50 of the interval's width of it at 53 bits), so its nodes and values
+// are the usual ones. At a
 // singular end the integrand goes as C dist^-k near it, k the exponent of its growth
 // between the last two nodes, and
 // - the level goes on past its last node (w <= wmin) while the nodes still add to the
@@ -204,11 +205,14 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
             const double scale = eps * (h * abs_sum + abs_previous / 2.0);
             for (EndWalk* end : {&at_b, &at_a}) {
                 if (!end->going) continue;
-                // An integrand that fails or is not finite out here ends the walk: the usual
-                // nodes stand without it.
-                const QuadValue y = d == 0.0 ? QuadValue(ComplexParts{0.0, 0.0})
-                                             : end->value(f, end == &at_b ? b - d : a + d, std::fabs(d), a, b);
-                if (d == 0.0 || !y || !std::isfinite(y->re) || !std::isfinite(y->im)) {
+                // The nodes' distance underflowed; or an integrand that fails or is not finite
+                // out here: the walk ends, and the usual nodes stand without it.
+                if (d == 0.0) {
+                    end->going = false;
+                    continue;
+                }
+                const QuadValue y = end->value(f, end == &at_b ? b - d : a + d, std::fabs(d), a, b);
+                if (!y || !std::isfinite(y->re) || !std::isfinite(y->im)) {
                     end->going = false;
                     continue;
                 }
