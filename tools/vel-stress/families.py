@@ -252,7 +252,7 @@ MATH = ["acos", "acosh", "asin", "asinh", "atan", "atanh", "ceil", "cos", "cosh"
         "radians", "sin", "sinh", "sqrt", "tan", "tanh", "trunc", "factorial", "nope"]
 CMATH = ["acos", "acosh", "asin", "asinh", "atan", "atanh", "cos", "cosh", "exp", "isfinite", "isnan", "log",
          "log10", "phase", "polar", "sin", "sinh", "sqrt", "tan", "tanh", "rect"]
-MPMATH = ["acos", "asin", "atan", "atan2", "besselj", "beta", "ceil", "chebyt", "cos", "cosh", "cot", "csc", "e1",
+MPMATH = ["acos", "asin", "atan", "atan2", "besselj", "beta", "ceil", "chebyt", "cos", "cosh", "cot", "csc", "diff", "e1",
           "erf", "erfc", "exp", "expm1", "fabs", "factorial", "findroot", "floor", "fsum", "gamma", "gammainc", "im",
           "legendre", "linspace", "ln", "log", "log10", "log1p", "mpc", "mpf", "polyroots", "polyval", "power",
           "quad", "re", "sec", "sin", "sinh", "sqrt", "tan", "tanh", "taylor", "zeta"]
@@ -263,7 +263,65 @@ def math_arg(rng):
                        {"q": "7/3"}, {"c": [rand_float(rng), rand_float(rng)]}, rand_str(rng), None, True])
 
 
+# The mpmath module's numerical functions at their edges: Bessel orders up to and past 5000
+# (negative, half-integer, a hair from whole) at arguments near the order, tiny, huge or
+# negative; incomplete gamma functions below zero, of tiny and huge orders, between two
+# limits; exact sums across the exponent range; integrands singular at an end or inside,
+# over intervals with infinite, NaN or adjacent ends; derivatives near poles and domain
+# edges, at every precision.
+MP_EDGES = [0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, 5e-324, -1e-300, 1e300, 1.7976931348623157e308, 2.404825557695773,
+            63.9, 64.0, 1e15, 1e-10, 1.5707963267948966, 700.0, -700.0, 2000.0, -2000.0, 2100.0, 171.0, 172.0]
+MP_TEXTS = ["1/sqrt(x)", "1/(sqrt(x)*(1+x))", "x**-0.99", "log(x)", "1/sqrt(1-x**2)", "1/x", "1/(x-1)", "tan(x)",
+            "exp(x)", "exp(-x)/sqrt(x)", "sin(1/x)", "sqrt(x)", "x**1.5", "log(1-x)", "exp(1/x)", "x*sin(1e300*x)",
+            "1e308*x", "atan(x)", "x**3", "1/(x**2-1e-300)", "sqrt(x*(1-x))", "cosh(x)", "0*x", "x/0"]
+
+
+def mp_number(rng):
+    r = rng.random()
+    if r < 0.5:
+        return rng.choice(MP_EDGES) * rng.choice([1, 1, -1])
+    if r < 0.6:
+        return rng.choice([math.inf, -math.inf, math.nan])
+    if r < 0.8:
+        return rng.uniform(-6000, 6000)
+    return rng.choice([-1, 1]) * 10.0 ** rng.uniform(-320, 308)
+
+
+def mp_order(rng):
+    whole = rng.choice([0, 1, 2, 3, 7, 100, 1499, 1500, 2000, 2001, 2002, 4999, 5000, 5001, 10 ** 6])
+    return rng.choice([1, -1]) * rng.choice([whole, whole + 0.5, whole + 1e-7, whole - 1e-9, rng.uniform(0, 5001)])
+
+
+def mp_edge_line(rng):
+    name = rng.choice(["besselj", "gammainc", "gammainc", "fsum", "quad", "quad", "diff", "diff"])
+    if name == "besselj":
+        v = mp_order(rng)
+        x = rng.choice([mp_number(rng), v, v * rng.uniform(0.5, 2.0), abs(v) + rng.uniform(-2, 2)])
+        args = [hexf(v), hexf(x)]
+    elif name == "gammainc":
+        z = rng.choice([mp_order(rng), mp_number(rng), 1e-300, 1e-5])
+        args = [hexf(z)] + [hexf(rng.choice([mp_number(rng), -abs(z) * rng.uniform(0, 1), -0.2785 * abs(z)]))
+                            for _ in range(rng.choice([1, 1, 2]))]
+    elif name == "fsum":
+        items = [rng.choice([hexf(mp_number(rng)), rand_int(rng), {"mpf": rng.choice(["1e100000", "-1e100000", "1e-100000",
+                                                                                       "0.1", "-0"])}])
+                 for _ in range(rng.choice([1, 3, 5, 50]))]
+        args = [items]
+    else:
+        fn = {rng.choice(["opaque_fn", "opaque_fn", "fn"]): [rng.choice(MP_TEXTS), ["x"]]}
+        if name == "quad":
+            ends = [0.0, 1.0, -1.0, math.inf, -math.inf, math.nan, 1.0 + 2.0 ** -52, 1e308, -1e308, 5e-324]
+            points = [hexf(rng.choice(ends) if rng.random() < 0.7 else mp_number(rng))
+                      for _ in range(rng.choice([2, 2, 3, 4]))]
+            args = [fn, points]
+        else:
+            args = [fn, hexf(mp_number(rng))]
+    return as_request(with_prec(rng, {"op": "mpmath_call", "name": name, "args": args}))
+
+
 def gen_math(rng):
+    if rng.random() < 0.25:
+        return mp_edge_line(rng)
     module = rng.choice(["math_call", "math_call", "cmath_call", "mpmath_call", "mpmath_call"])
     if module == "math_call":
         return as_request(with_prec(rng, {"op": module, "name": rng.choice(MATH), "args": [math_arg(rng)]}))

@@ -1,10 +1,18 @@
-// The special functions: zeta, the incomplete gamma function, beta and E1 against values
-// from python3-mpmath 1.2.1 (computed at 200 bits and rounded to a double, or at the
-// working precision for the mpf results), their refusals, and the order of their checks.
+// The special functions: zeta, the incomplete gamma function, the Bessel function J, beta
+// and E1 against values from python3-mpmath 1.2.1 (computed at 200 bits or 50 digits and
+// rounded to a double, or at the working precision for the mpf results), their refusals,
+// and the order of their checks.
 //
 // Where we deliberately part from mpmath (it computes, we refuse):
 //   zeta(s) for s < 1                 "mpmath.zeta for s <= 1" (mpmath continues analytically)
 //   gammainc(z) for z <= 0            "mpmath.gammainc of an order <= 0"
+//   gammainc(z, a) for a < 0 and a    "mpmath.gammainc of a non-integer order below zero
+//     z that is not whole               (complex)" (mpmath: an mpc)
+//   a value beyond the floats         Overflow (mpmath: an mpf past them)
+//   besselj(v, x) for x < 0 and a v   "mpmath.besselj of a negative argument and a
+//     that is not whole                 non-integer order (complex)" (mpmath: an mpc)
+//   besselj(v, 0) for v < 0, not whole Value "besselj of a negative non-integer order at 0
+//                                       is a pole" (mpmath: +inf)
 //   beta at a pole of log-gamma       Value "beta" (mpmath: inf, or a limit)
 //   e1(x) for x < 0                   "mpmath.e1 of a negative argument (complex)" (mpmath: an mpc)
 //   e1 above 300 bits                 "mpmath.e1 above 300 bits"
@@ -95,9 +103,125 @@ TEST(Gammainc, RegularisedPairSumsToOne) {
 }
 
 TEST(Gammainc, RefusesOrdersThatAreNotPositiveAndAGammaThatOverflows) {
-    for (double z : {0.0, -1.0, -0.5, std::nan("")})
+    for (double z : {0.0, -1.0, -0.5, std::nan("")}) {
         EXPECT_TRUE(is_error(gammainc_f64(z, 0.0), ErrorKind::Unsupported, "mpmath.gammainc of an order <= 0")) << z;
+        EXPECT_TRUE(is_error(gammainc_f64(z, -1.0), ErrorKind::Unsupported, "mpmath.gammainc of an order <= 0")) << z;
+    }
     EXPECT_TRUE(is_error(gammainc_f64(172.0, 0.0), ErrorKind::Overflow));
+    // Gamma(172, 171) is about half of Gamma(172) = 1.24e309.
+    EXPECT_TRUE(is_error(gammainc_f64(172.0, 171.0), ErrorKind::Overflow));
+}
+
+struct GammaincCase {
+    double z, a, want;
+};
+
+TEST(Gammainc, NegativeLimitsOfWholeOrdersAreReal) {
+    // Below zero t^(z-1) e^-t is real for a whole z: Gamma(3, -1.5) is not Gamma(3) = 2.
+    // mpmath at 50 digits.
+    const GammaincCase cases[] = {
+        {3, -1.5, 5.602111337922581},          {1, -2, 7.38905609893065},
+        {2, -0.5, 0.8243606353500641},         {5, -10, 153832837.11093011},
+        {10, -3.7, -1084297.657777419},        {20, -20, -1.287925161211749e+33},
+        {50, -14, 5.701034117811742e+62},      {171, -5, 7.257415615307999e+306},
+        {2, -700, -7.089482062597681e+306},    {6, -2.5, -241.74636453270955},
+        {4, -1e-300, 6.0},                     {2, -1, 0.0},
+    };
+    for (const GammaincCase& c : cases)
+        EXPECT_TRUE(near_float(gammainc_f64(c.z, c.a), c.want, 2e-16)) << "gammainc(" << c.z << ", " << c.a << ")";
+    // With -infinity the integral has no bound, with the sign of t^(z-1) out there.
+    EXPECT_TRUE(is_float(gammainc_f64(3.0, -HUGE_VAL), HUGE_VAL));
+    EXPECT_TRUE(is_float(gammainc_f64(4.0, -HUGE_VAL), -HUGE_VAL));
+}
+
+TEST(Gammainc, BelowZeroRefusalsSayWhy) {
+    EXPECT_TRUE(is_error(gammainc_f64(2.5, -1.0), ErrorKind::Unsupported,
+                         "mpmath.gammainc of a non-integer order below zero (complex)"));
+    // Finite but past the largest float: e^800 and Gamma(2001) alone.
+    EXPECT_TRUE(is_error(gammainc_f64(2.0, -800.0), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(gammainc_f64(2001.0, -3.0), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(gammainc_f64(3.0, -2100.0), ErrorKind::Overflow));
+    // An even order above 2000 where J(-a) and Gamma(z) are too close for the bounds.
+    EXPECT_TRUE(is_error(gammainc_f64(2002.0, -560.0), ErrorKind::Unsupported,
+                         "mpmath.gammainc of a whole order above 2000 with a negative limit"));
+}
+
+TEST(Gammainc, SmallOrdersAndGammasBeyondTheFloatsKeepTheirDigits) {
+    // Q = 1 - P cancels for a tiny order below z + 1; Gamma(200) alone is 3.9e372.
+    const GammaincCase cases[] = {
+        {1e-5, 1, 0.2193849128310528},   {1e-300, 0.5, 0.5597735947761608}, {200, 1000, 6.335068535476873e+162},
+        {172, 200, 2.479851730704798e+307}, {0.5, 1e-300, 1.772453850905516},
+        // x^s e^-x / Gamma(s) alone underflows; the value does not.
+        {50.5, 1000, 1.6886600681625022e-286},
+    };
+    for (const GammaincCase& c : cases)
+        EXPECT_TRUE(near_float(gammainc_f64(c.z, c.a), c.want, 1e-14)) << "gammainc(" << c.z << ", " << c.a << ")";
+}
+
+TEST(Gammainc, BetweenTwoLimits) {
+    const struct {
+        double z, a, b, want;
+    } cases[] = {
+        // The lower function from 0 keeps its digits, however small.
+        {2, 0, 1e-10, 4.999999999666667e-21}, {200, 0, 1, 0.0018485939631227091},
+        {1e-5, 1, 2, 0.17048392051960462},    {2, 0, 1, 0.2642411176571153},
+        {171, 0, 0.5, 1.188479489858891e-54},
+        // Negative limits of whole orders.
+        {3, -1, 2, 1.3649289960929183},       {4, -2, -1, -20.21467585477939},
+        {2, -3, HUGE_VAL, -40.171073846375336},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(near_float(gammainc_between(c.z, c.a, c.b), c.want, 1e-14))
+            << "gammainc(" << c.z << ", " << c.a << ", " << c.b << ")";
+    EXPECT_TRUE(near_float(gammainc_between(2.0, 1.0, 0.0), -0.2642411176571153, 1e-14));
+    EXPECT_TRUE(is_float(gammainc_between(2.5, -1.0, -1.0), 0.0));
+    EXPECT_TRUE(is_error(gammainc_between(2.5, -1.0, 1.0), ErrorKind::Unsupported,
+                         "mpmath.gammainc of a non-integer order below zero (complex)"));
+}
+
+// ---- the Bessel function of the first kind ----
+
+struct BesselCase {
+    double v, x, want;
+};
+
+TEST(Besselj, EveryOrderUpTo5000AgreesWithMpmath) {
+    // mpmath at 50 digits. J never exceeds 1 in magnitude for x > 0 and an order >= 0: the
+    // C++ library's J_1500(1600) was -4.5e267.
+    const BesselCase cases[] = {
+        {1500, 1600, -0.021928070854944165},  {5000, 5000, 0.026158686649287034},
+        {-1500, 1600, -0.021928070854944165}, {3, -2, -0.12894324947440206},
+        {2, 1e300, 7.860673062724093e-151},   {0, 2.404825557695773, -6.10876525973673e-17},
+        {1500.5, 1600, -0.026159859769236245}, {2.5, 1e300, 6.525753502372095e-151},
+        {10.7, 64.5, -0.07837119865135452},   {7, 1e15, -2.4468665123771473e-08},
+        {0, 1, 0.7651976865579666},           {1, -1, -0.44005058574493355},
+    };
+    for (const BesselCase& c : cases)
+        EXPECT_TRUE(near_float(besselj_f64(c.v, c.x), c.want, 4.5e-16)) << "besselj(" << c.v << ", " << c.x << ")";
+    EXPECT_TRUE(is_float(besselj_f64(4999.5, 3000.0), 0.0));  // 4e-651, below the floats
+    EXPECT_TRUE(is_float(besselj_f64(1.5, 0.0), 0.0));
+    EXPECT_TRUE(is_float(besselj_f64(0.0, 0.0), 1.0));
+    EXPECT_TRUE(is_float(besselj_f64(2.5, HUGE_VAL), 0.0));
+}
+
+TEST(Besselj, NegativeOrdersAtPositiveArgumentsAreReal) {
+    const BesselCase cases[] = {
+        {-1.5, 2, -0.3956232813587035},     {-0.5, 1e-300, 7.978845608028653e+149},
+        {-2.5, 1e6, -0.000747420897618926}, {-7.3, 63.9, 0.09218114721337856},
+        {-100.5, 99, 0.21908185827532642},  {-4999.7, 4999, -0.023237496819350043},
+    };
+    for (const BesselCase& c : cases)
+        EXPECT_TRUE(near_float(besselj_f64(c.v, c.x), c.want, 4.5e-16)) << "besselj(" << c.v << ", " << c.x << ")";
+}
+
+TEST(Besselj, RefusalsSayOnlyWhatIsTrue) {
+    EXPECT_TRUE(is_error(besselj_f64(-1.5, -2.0), ErrorKind::Unsupported,
+                         "mpmath.besselj of a negative argument and a non-integer order (complex)"));
+    EXPECT_TRUE(is_error(besselj_f64(-1.5, 0.0), ErrorKind::Value, "besselj of a negative non-integer order at 0 is a pole"));
+    // J_-1000.5(0.001) is about 1e3700.
+    EXPECT_TRUE(is_error(besselj_f64(-1000.5, 1e-3), ErrorKind::Overflow));
+    EXPECT_TRUE(is_error(besselj_f64(5000.5, 1.0), ErrorKind::Unsupported, "mpmath.besselj of this order"));
+    EXPECT_TRUE(std::isnan(value_of(besselj_f64(std::nan(""), 1.0))));
 }
 
 // ---- beta ----

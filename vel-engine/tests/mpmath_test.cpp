@@ -240,6 +240,34 @@ TEST(MpmathGeneral, FsumRoundsOnceAtEitherPrecision) {
     EXPECT_TRUE(is_error(call("fsum", {I(5)}), ErrorKind::Type, "object is not iterable"));
 }
 
+// The double's own value as an mpf, exactly.
+testing::AssertionResult is_mpf_of(const PyResult& r, double want) {
+    if (!r) return testing::AssertionFailure() << r.error().diagnostic();
+    if (!r->is(Tag::Mpf) || mpfr_cmp_d(r->as_mpf(), want) != 0) return testing::AssertionFailure() << repr_value(*r);
+    return testing::AssertionSuccess();
+}
+
+TEST(MpmathGeneral, FsumIsExactBeforeItsOneRounding) {
+    // A running total at p + 64 bits lost the 1 between the two terms 150 bits above it.
+    const PyValue cancelling = L({F(1e45), F(1.0), F(-1e45)});
+    for (std::uint64_t p : {54u, 64u, 100u}) {
+        AtPrecision at(p);
+        EXPECT_TRUE(mpf_near(call("fsum", {cancelling}), "1", p, 0)) << p;
+        EXPECT_TRUE(is_mpf_of(call("fsum", {L({F(1e300), F(1e-300), F(-1e300)})}), 1e-300)) << p;
+        // An int is summed at its own length, not rounded to p bits first.
+        const PyValue big = int_from_bigint(mpz_class("1000000000000000000000000000001"));
+        const PyValue minus_big = int_from_bigint(mpz_class("-1000000000000000000000000000000"));
+        EXPECT_TRUE(mpf_near(call("fsum", {L({big, minus_big})}), "1", p, 0)) << p;
+        // Past the exponents of the floats, and back.
+        EXPECT_TRUE(mpf_near(call("fsum", {L({mpf_text("1e100000"), I(1), mpf_text("-1e100000")})}), "1", p, 0)) << p;
+    }
+    EXPECT_TRUE(is_float(call("fsum", {cancelling}), 1.0));
+    // At 53 bits the float partials overflow on the way to 1e308; the exact sum does not.
+    EXPECT_TRUE(is_float(call("fsum", {L({F(1e308), F(1e308), F(-1e308)})}), 1e308));
+    EXPECT_TRUE(is_error(call("fsum", {L({F(1e308), F(1e308)})}), ErrorKind::Overflow));
+    EXPECT_TRUE(is_float(call("fsum", {L({F(1e308), F(1e308), F(-HUGE_VAL)})}), -HUGE_VAL));
+}
+
 TEST(MpmathGeneral, LogWithABaseAndTheTwoArgumentFunctions) {
     EXPECT_TRUE(is_float(call("log", {I(8), I(2)}), 3.0));
     EXPECT_TRUE(is_error(call("log", {I(8), I(1)}), ErrorKind::ZeroDivision));
@@ -253,7 +281,7 @@ TEST(MpmathGeneral, LogWithABaseAndTheTwoArgumentFunctions) {
     EXPECT_TRUE(near_float(call("besselj", {I(0), I(1)}), 0.7651976865579666, 1e-14));
     EXPECT_TRUE(near_float(call("besselj", {I(1), I(-1)}), -0.44005058574493355, 1e-14));
     EXPECT_TRUE(is_error(call("besselj", {F(0.5), I(-1)}), ErrorKind::Unsupported,
-                         "mpmath.besselj of a negative argument or order (complex)"));
+                         "mpmath.besselj of a negative argument and a non-integer order (complex)"));
     const PyResult points = call("linspace", {I(0), I(1), I(5)});
     ASSERT_TRUE(points && points->is(Tag::List));
     EXPECT_EQ(repr_value(*points), "[0.0, 0.25, 0.5, 0.75, 1.0]");

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vel {
 namespace {
@@ -61,19 +62,45 @@ TEST(QuadFinite, PolynomialsAndSmoothFunctionsToDoublePrecision) {
 }
 
 TEST(QuadFinite, EndpointSingularitiesAreIntegrable) {
-    // log(1 - x) fails with a domain error at x = 1: only nodes that rounded onto the end
-    // reach it, and they count as zero.
+    // log(1 - x) fails with a domain error at x = 1: nodes that rounded onto the end are
+    // taken at the float below it, where it is defined.
     const PyValue log_one_minus =
         make_function([](std::span<const PyValue> args) -> PyResult {
             auto d = op_sub(I(1), args[0]);
             if (!d) return d;
             return math_call("log", *d);
         });
-    EXPECT_NEAR(as_float(quad_float(log_one_minus, L({I(0), I(1)}))), -1.0, 1e-12);
+    EXPECT_NEAR(as_float(quad_float(log_one_minus, L({I(0), I(1)}))), -1.0, 1e-15);
 
     // 1/sqrt(x) on [0, 1]: nodes come close to 0 but never onto it.
     const PyValue inv_sqrt = fn([](double x) { return value(1.0 / std::sqrt(x)); });
-    EXPECT_NEAR(as_float(quad_float(inv_sqrt, L({I(0), I(1)}))), 2.0, 1e-9);
+    EXPECT_NEAR(as_float(quad_float(inv_sqrt, L({I(0), I(1)}))), 2.0, 1e-15);
+}
+
+// Integrable singularities at the ends, against mpmath at 50 digits. The usual last node
+// (w = 2^-63) cut off 2 sqrt(2^-64) of 1/sqrt(x); next to an end other than 0 the floats
+// are 2^-53 of it apart, closer than the nodes want to come.
+TEST(QuadFinite, SingularEndsAgreeWithMpmath) {
+    using Fn = double (*)(double);
+    const struct {
+        const char* name;
+        Fn f;
+        double a, b, want;
+    } cases[] = {
+        {"1/sqrt(x)", [](double x) { return 1.0 / std::sqrt(x); }, 0, 1, 2.0},
+        {"x^-0.9", [](double x) { return std::pow(x, -0.9); }, 0, 1, 10.0},
+        {"1/sqrt(1-x)", [](double x) { return 1.0 / std::sqrt(1.0 - x); }, 0, 1, 2.0},
+        {"1/sqrt(1-x^2)", [](double x) { return 1.0 / std::sqrt(1.0 - x * x); }, -1, 1, pi},
+        {"(1-x)^-0.9", [](double x) { return std::pow(1.0 - x, -0.9); }, 0, 1, 10.0},
+        {"log(1-x)", [](double x) { return std::log(1.0 - x); }, 0, 1, -1.0},
+        {"1/sqrt(3-x)", [](double x) { return 1.0 / std::sqrt(3.0 - x); }, 2, 3, 2.0},
+        {"log(x) log(1-x)", [](double x) { return std::log(x) * std::log(1.0 - x); }, 0, 1, 0.35506593315177356},
+        {"1/sqrt(x(1-x))", [](double x) { return 1.0 / std::sqrt(x * (1.0 - x)); }, 0, 1, pi},
+    };
+    for (const auto& c : cases) {
+        const PyValue f = fn([g = c.f](double x) { return value(g(x)); });
+        EXPECT_NEAR(as_float(quad_float(f, L({F(c.a), F(c.b)}))), c.want, 2e-14 * std::fabs(c.want)) << c.name;
+    }
 }
 
 TEST(QuadFinite, ConsecutiveIntervalsAndReversedOrder) {
@@ -160,31 +187,57 @@ TEST(QuadErrors, FailuresInsideTheIntervalAreReturned) {
     EXPECT_EQ(quad_float(far_out, L({I(0), F(inf)})).error(), boom);
 }
 
-TEST(QuadErrors, NodesOnAnEndCountAsZero) {
-    const PyError boom{ErrorKind::Value, "boom"};
-    const PyValue f = fn([&](double x) -> PyResult {
-        if (x == 1.0) return std::unexpected(boom);
-        if (x == 0.0) return F(inf);
-        return C(x, -x);
+TEST(QuadErrors, TheIntegrandIsNeverEvaluatedAtAnEnd) {
+    // A node that rounds onto an end is taken at the float next to it, inside.
+    std::vector<double> seen;
+    const PyValue record = fn([&](double x) -> PyResult {
+        seen.push_back(x);
+        return F(x);
     });
-    // A failure on the end and a non-finite value on the other end count as zero; a
-    // finite value on or past an end is kept.
-    const QuadValue at_one = call_at_node(f, 1.0, 0.0, 1.0);
-    ASSERT_TRUE(at_one.has_value());
-    EXPECT_EQ(at_one->re, 0.0);
-    EXPECT_EQ(at_one->im, 0.0);
-    const QuadValue past = call_at_node(f, 1.5, 0.0, 1.0);
-    ASSERT_TRUE(past.has_value());
-    EXPECT_EQ(past->re, 1.5);
-    const QuadValue at_zero = call_at_node(f, 0.0, 1.0, 0.0);
-    ASSERT_TRUE(at_zero.has_value());
-    EXPECT_EQ(at_zero->re, 0.0);
-    // Inside, the value is kept; the same failure there is returned.
-    const QuadValue inside = call_at_node(f, 0.25, 1.0, 0.0);
-    ASSERT_TRUE(inside.has_value());
-    EXPECT_EQ(inside->re, 0.25);
-    EXPECT_EQ(inside->im, -0.25);
-    EXPECT_EQ(call_at_node(f, 1.0, 0.0, 2.0).error(), boom);
+    ASSERT_TRUE(call_at_node(record, 1.0, 0.0, 1.0).has_value());
+    ASSERT_TRUE(call_at_node(record, 1.5, 0.0, 1.0).has_value());
+    ASSERT_TRUE(call_at_node(record, 0.0, 1.0, 0.0).has_value());
+    ASSERT_TRUE(call_at_node(record, 0.25, 1.0, 0.0).has_value());
+    EXPECT_EQ(seen, (std::vector<double>{std::nextafter(1.0, 0.0), std::nextafter(1.0, 0.0), 0x1p-1074, 0.25}));
+
+    // Over whole integrals, finite and infinite, before and after the change of variable: an
+    // integrand that fails at its ends (and at infinity) is never asked there.
+    const PyError boom{ErrorKind::Value, "boom"};
+    for (const auto& [a, b] : std::vector<std::pair<double, double>>{{0, 1}, {1, 0}, {-1, 3}, {0, inf}, {2, inf},
+                                                                     {-inf, 0}, {-inf, inf}, {-inf, -2}}) {
+        int at_end = 0;
+        const PyValue f = fn([&, a = a, b = b](double x) -> PyResult {
+            if (x == a || x == b || !std::isfinite(x)) {
+                ++at_end;
+                return std::unexpected(boom);
+            }
+            return F(1.0 / (std::sqrt(std::fabs(x - a)) * (1.0 + x * x)));
+        });
+        EXPECT_TRUE(quad_float(f, L({F(a), F(b)})).has_value()) << a << " " << b;
+        EXPECT_EQ(at_end, 0) << a << " " << b;
+    }
+}
+
+TEST(QuadErrors, AnIntervalWithNoFloatInsideIsRefused) {
+    int calls = 0;
+    const PyValue f = counted(calls, [](double x) { return value(x); });
+    EXPECT_TRUE(is_error(quad_float(f, L({F(1.0), F(std::nextafter(1.0, 2.0))})), ErrorKind::Value,
+                         "quad needs a float strictly between the ends of each interval"));
+    EXPECT_EQ(calls, 0);
+    // Two floats apart: one inside.
+    EXPECT_TRUE(quad_float(f, L({F(1.0), F(std::nextafter(std::nextafter(1.0, 2.0), 2.0))})).has_value());
+}
+
+TEST(QuadErrors, AResultThatIsNotFiniteIsRefused) {
+    const PyError none{ErrorKind::Value, "quad found no finite value of the integral"};
+    // Infinite inside the interval, not at an end.
+    const PyValue spike = fn([](double x) { return value(x == 0.5 ? HUGE_VAL : 1.0); });
+    EXPECT_EQ(quad_float(spike, L({I(0), I(1)})).error(), none);
+    // A sum past the largest float (e^800).
+    const PyValue grow = fn([](double x) { return value(std::exp(x)); });
+    EXPECT_EQ(quad_float(grow, L({I(0), I(800)})).error(), none);
+    const PyValue not_a_number = fn([](double x) -> PyResult { return C(x, std::nan("")); });
+    EXPECT_EQ(quad_float(not_a_number, L({I(0), I(1)})).error(), none);
 }
 
 // ---- infinite intervals --------------------------------------------------------------------
@@ -216,19 +269,36 @@ TEST(QuadInfinite, ComplexValuesAndANanEnd) {
     EXPECT_NEAR(r->as_complex().re, 1.0, 1e-14);
     EXPECT_NEAR(r->as_complex().im, -1.0, 1e-14);
 
-    // A NaN end has nothing to bisect: the adaptive rule stops after its first look.
+    // A NaN end has no value of the integral to find.
     int calls = 0;
     const PyValue g = counted(calls, [](double x) { return value(x); });
-    EXPECT_TRUE(quad_float(g, L({I(0), F(std::nan(""))})).has_value());
-    EXPECT_EQ(calls, 30);
+    EXPECT_TRUE(is_error(quad_float(g, L({I(0), F(std::nan(""))})), ErrorKind::Value, "quad of an interval with a nan end"));
+    EXPECT_TRUE(is_error(quad_float(g, L({F(std::nan("")), F(inf)})), ErrorKind::Value, "quad of an interval with a nan end"));
+    EXPECT_EQ(calls, 0);
 }
 
-TEST(QuadInfinite, AdaptiveRuleStopsAtItsBisectionLimit) {
-    // 1/x on [1, inf] diverges; the rule must give up instead of looping.
+// A singularity at the finite end of an infinite interval: the rule's nodes close in on it
+// until x rounds onto the end; the first stretch is then integrated again by tanh-sinh.
+// mpmath at 50 digits.
+TEST(QuadInfinite, SingularFiniteEnds) {
+    const PyValue issue = fn([](double x) { return value(1.0 / (std::sqrt(x) * (1.0 + x))); });
+    EXPECT_NEAR(as_float(quad_float(issue, L({I(0), F(inf)}))), pi, 1e-14 * pi);
+    const PyValue gamma_half = fn([](double x) { return value(std::exp(-x) / std::sqrt(x)); });
+    EXPECT_NEAR(as_float(quad_float(gamma_half, L({I(0), F(inf)}))), std::sqrt(pi), 1e-14 * std::sqrt(pi));
+    const PyValue shifted = fn([](double x) { return value(std::exp(-x) / std::sqrt(x - 1.0)); });
+    EXPECT_NEAR(as_float(quad_float(shifted, L({I(1), F(inf)}))), 0.65204933217329549, 1e-14);
+    const PyValue mirrored = fn([](double x) { return value(std::exp(x) / std::sqrt(-x)); });
+    EXPECT_NEAR(as_float(quad_float(mirrored, L({F(-inf), I(0)}))), std::sqrt(pi), 1e-14 * std::sqrt(pi));
+    const PyValue log_decay = fn([](double x) { return value(std::exp(-x) * std::log(x)); });
+    EXPECT_NEAR(as_float(quad_float(log_decay, L({I(0), F(inf)}))), -0.57721566490153286, 1e-15);
+}
+
+TEST(QuadInfinite, ADivergentIntegralIsRefusedAfterTheBisectionLimit) {
+    // 1/x on [1, inf] diverges; the rule must give up instead of looping, and its sum is
+    // no value.
     int calls = 0;
     const PyValue f = counted(calls, [](double x) { return value(1.0 / x); });
-    const PyResult r = quad_float(f, L({I(1), F(inf)}));
-    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(is_error(quad_float(f, L({I(1), F(inf)})), ErrorKind::Value, "quad found no finite value of the integral"));
     EXPECT_LE(calls, 15 * (1 + 2 * 4000));
 }
 

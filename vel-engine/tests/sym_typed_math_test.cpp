@@ -318,6 +318,88 @@ TEST(MpDiff, PlainFunctionsGoNumeric) {
     EXPECT_TRUE(is_error(mp_diff({value_from_expr(math("x**2")), I(1)}), ErrorKind::Type, "object is not callable"));
 }
 
+// A function compiled from text behind a plain function value: diff goes numeric.
+PyValue opaque_fn(const char* text) {
+    const PyValue compiled = compiled_fn(text, {"x"});
+    return make_function([compiled](std::span<const PyValue> a) { return call_value(compiled, a); });
+}
+
+TEST(MpDiff, PlainFunctionStepsStayWhereTheFunctionIsDefined) {
+    // The first step, 0.1 max(|x|, 1), crossed the pole of tan at pi/2, left the domain of
+    // sqrt, and was too wide for exp at 80; smaller steps follow until the error estimate
+    // is small against the value. sympy's exact derivatives at 40 digits.
+    const struct {
+        const char* f;
+        double x, want;
+    } cases[] = {
+        {"exp(x)", 80.0, 5.54062238439351e+34},     {"tan(x)", 1.55, 2312.5404775045754},
+        {"sqrt(x)", 0.02, 3.5355339059327378},       {"1/x", 1e-8, -1e+16},
+        {"tan(x)", 1.5707, 107771959.95078617},      {"sin(1/x)", 0.01, -8623.188722876828},
+        {"log(x)", 1e-5, 99999.99999999999},          {"sqrt(x)", 1e-300, 5e+149},
+        {"exp(x)", -700.0, 9.85967654375977e-305},   {"exp(x)", 700.0, 1.0142320547350045e+304},
+        {"sin(x)", 1e5, -0.9993608074382124},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(near_float(mp_diff({opaque_fn(c.f), F(c.x)}), c.want, 1e-9)) << c.f << " at " << c.x;
+    // Symmetric about x bit for bit: every difference is exactly zero.
+    EXPECT_TRUE(is_float(mp_diff({opaque_fn("cosh(x)"), I(0)}), 0.0));
+    EXPECT_TRUE(is_float(mp_diff({opaque_fn("log(1 + x**2)"), I(0)}), 0.0));
+}
+
+TEST(MpDiff, PlainFunctionsWithNoSettledStepAreRefused) {
+    // A slope of 1e-20 on values near pi/2, a period far below the spacing of the floats
+    // near 1e15, a slope below the rounding of tanh near 1: no float step resolves them.
+    const PyError unsettled{ErrorKind::Value, "diff found no step at which the derivative settles"};
+    EXPECT_EQ(mp_diff({opaque_fn("atan(x)"), F(1e10)}).error(), unsettled);
+    EXPECT_EQ(mp_diff({opaque_fn("sin(x)"), F(1e15)}).error(), unsettled);
+    EXPECT_EQ(mp_diff({opaque_fn("tanh(x)"), I(20)}).error(), unsettled);
+    // One value at every step: whatever f's change, it is below the rounding of its values.
+    const PyError unchanging{ErrorKind::Value, "diff found no step at which the function changes"};
+    EXPECT_EQ(mp_diff({opaque_fn("tanh(x)"), I(30)}).error(), unchanging);
+    EXPECT_EQ(mp_diff({opaque_fn("0*x + 5"), I(1)}).error(), unchanging);
+    // Not real on one side at any step: the function's own refusal.
+    EXPECT_TRUE(is_error(mp_diff({opaque_fn("sqrt(x)"), I(0)}), ErrorKind::Value, "the expression is not real there"));
+    // A step function has no derivative at its step. The steps shrink by tenths down to the
+    // doubles' normal range: bounded however the function behaves.
+    int calls = 0;
+    const PyValue step = make_function([&calls](std::span<const PyValue> a) -> PyResult {
+        ++calls;
+        return PyValue::from_float(*to_float(a[0]) > 0.0 ? 1.0 : 0.0);
+    });
+    EXPECT_EQ(mp_diff({step, I(0)}).error(), unsettled);
+    EXPECT_LE(calls, 24 * 302);
+    calls = 0;
+    EXPECT_EQ(mp_diff({step, F(0x1p-1074)}).error(), unsettled);
+    EXPECT_LE(calls, 24 * 302);
+    for (double x : {HUGE_VAL, -HUGE_VAL, std::nan("")})
+        EXPECT_TRUE(is_error(mp_diff({opaque_fn("x"), F(x)}), ErrorKind::Value, "diff needs a finite point")) << x;
+}
+
+TEST(MpDiff, HighPrecisionStepsFollowTheScaleOfX) {
+    Precision at(100);
+    // A step of 2^-110 is lost next to 1e60 at 240 bits (the quotient was 0) and reaches
+    // below 0 from 1e-40.
+    auto square = mp_diff({opaque_fn("x**2"), F(1e60)});
+    ASSERT_TRUE(square && square->is(Tag::Mpf));
+    EXPECT_EQ(mpfr_cmp_d(square->as_mpf(), 2e60), 0);
+    auto log_slope = mp_diff({opaque_fn("log(x)"), *make_mpf(S("1e-40"))});
+    ASSERT_TRUE(log_slope && log_slope->is(Tag::Mpf));
+    auto relative = op_truediv(*op_sub(*log_slope, *make_mpf(S("1e40"))), *make_mpf(S("1e40")));
+    EXPECT_LT(std::abs(mpf_to_float(relative->as_mpf())), 1e-29);
+    // A function that answers in doubles: its doubles cannot show a change at 2^-110, so
+    // its derivative is the one they can give.
+    const PyValue float_sine = make_function([](std::span<const PyValue> a) -> PyResult {
+        auto x = to_float(a[0]);
+        if (!x) return std::unexpected(x.error());
+        return PyValue::from_float(std::sin(*x));
+    });
+    auto d = mp_diff({float_sine, I(1)});
+    ASSERT_TRUE(d && d->is(Tag::Mpf));
+    EXPECT_NEAR(mpf_to_float(d->as_mpf()), 0.5403023058681398, 1e-10);
+    EXPECT_TRUE(is_error(mp_diff({opaque_fn("x"), *make_mpf(S("inf"))}), ErrorKind::Value, "diff needs a finite point"));
+    EXPECT_EQ(script_thread_state.working_precision, 100u);
+}
+
 TEST(MpDiff, HighPrecisionPathsRestoreThePrecision) {
     Precision at(100);
     const PyValue sine = compiled_fn("sin(x)", {"x"});

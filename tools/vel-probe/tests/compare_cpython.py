@@ -260,11 +260,16 @@ case("format_value", [q(1, 3), s(".5f")], lambda: format(Fraction(1, 3), ".5f"),
 case("format_value", [f(1.0), s("E")], lambda: format(1.0, "E"),
      differs="upper-case float types print lower case, so every float text reads back",
      expected={"ok": True, "text": "1.000000e+00"})
-# fsum at float precision sums infinities apart and refuses an overflow of the partials,
-# as math.fsum does (inf - inf, where math.fsum raises, gives mpmath's NaN).
+# fsum at float precision sums infinities apart and refuses a sum past the floats, as
+# math.fsum does (inf - inf, where math.fsum raises, gives mpmath's NaN).
 for items in [[INF, f(1.0)], [f(1.0), f(-math.inf), f(1e308), f(-math.inf)], [NAN, INF], [f(1e308), f(1e308)],
-              [f(1e308), f(1e308), f(-1e308)], [INF, f(1e308), f(1e308)], [f(1e308), f(-1e308), f(1e308)]]:
+              [f(1e308), f(-1e308), f(1e308)]]:
     case("mpmath_call:fsum", [lst(*items)], lambda items=items: math.fsum(x.py for x in items))
+# Where only math.fsum's partials overflow, mpmath.fsum is exact before its one rounding.
+for items, sum_repr in [([f(1e308), f(1e308), f(-1e308)], "1e+308"), ([INF, f(1e308), f(1e308)], "inf")]:
+    case("mpmath_call:fsum", [lst(*items)], lambda items=items: math.fsum(x.py for x in items),
+         differs="mpmath's fsum: exact before its one rounding, where math.fsum's partials overflow",
+         expected={"ok": True, "type": "float", "repr": sum_repr})
 for t in ["1/3", " -7/14 ", "1.5e-3", "5.", ".5", "-0", "1/0", "abc", "1e", "3/-4"]:
     case("parse_fraction", [s(t)], lambda t=t: Fraction(t))
 for args in [[f(0.1)], [s("1/3")], [i(3), i(6)], [q(1, 2), i(2)], [i(1), i(0)], [f(1.5), i(2)]]:

@@ -43,11 +43,12 @@ std::uint64_t quad_last_level(std::uint64_t p);
 double quad_hypot(double x, double y);
 // f(x) as a complex pair; a result that is not complex goes through to_float.
 QuadValue call_at(const PyValue& f, double x);
-// f at a node of the interval between a and b: a node that rounded onto or past an end
-// still calls f, but a failure or a non-finite value there counts as zero.
+// f at a node of the interval between a and b (which has a float inside): a node that
+// rounded onto or past an end is taken at the nearest float inside instead.
 QuadValue call_at_node(const PyValue& f, double x, double a, double b);
-// The integral over [a, b] with an infinite (or NaN) end.
-QuadValue quad_infinite(const PyValue& f, double a, double b);
+// The integral over [a, b] with an infinite end; a NaN end is refused. p is the working
+// precision the levels of a tanh-sinh stretch follow.
+QuadValue quad_infinite(const PyValue& f, double a, double b, std::uint64_t p);
 // Adaptive bisection with the 7-point Gauss / 15-point Kronrod pair.
 QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b);
 struct Gk15Result {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -360,13 +359,11 @@ PyResult h_gammainc(std::string_view name, Args a) {
     if (a.size() == 1) return gammainc_f64(*z, 0.0);
     auto lower = to_float(a[1]);
     if (!lower) return pass_on(lower);
-    auto upper_tail = gammainc_f64(*z, *lower);
-    if (a.size() == 2 || !upper_tail) return upper_tail;
+    // The order is refused before the upper limit is read.
+    if (a.size() == 2 || !(*z > 0.0)) return gammainc_f64(*z, *lower);
     auto upper = to_float(a[2]);
     if (!upper) return pass_on(upper);
-    auto beyond = gammainc_f64(*z, *upper);
-    if (!beyond) return beyond;
-    return float_value(upper_tail->as_float() - beyond->as_float());
+    return gammainc_between(*z, *lower, *upper);
 }
 
 PyResult h_e1(std::string_view name, Args a) {
@@ -401,10 +398,41 @@ PyResult h_mpc(std::string_view name, Args a) {
 PyResult h_re(std::string_view name, Args a) { return a.empty() ? PyResult(missing(name)) : attr_real(a[0]); }
 PyResult h_im(std::string_view name, Args a) { return a.empty() ? PyResult(missing(name)) : attr_imag(a[0]); }
 
+// The exact sum of floats, rounded once to a float: MPFR's sum into 2200 bits holds any sum
+// of doubles exactly (their exponents span 2098 bits), and the conversion rounds it once.
+PyResult exact_float_sum(const std::vector<PyValue>& items) {
+    std::vector<Mpfr> xs;
+    xs.reserve(items.size());
+    bool finite = true;
+    for (const PyValue& item : items) {
+        auto f = to_float(item);
+        if (!f) return pass_on(f);
+        finite = finite && std::isfinite(*f);
+        Mpfr x(53);
+        mpfr_set_d(x.get(), *f, MPFR_RNDN);
+        xs.push_back(std::move(x));
+    }
+    std::vector<mpfr_ptr> terms;
+    terms.reserve(xs.size());
+    for (Mpfr& x : xs) terms.push_back(x.get());
+    Mpfr r(2200);
+    mpfr_sum(r.get(), terms.data(), terms.size(), MPFR_RNDN);
+    const double v = mpfr_get_d(r.get(), MPFR_RNDN);
+    if (finite && std::isinf(v)) return fail(ErrorKind::Overflow);
+    return float_value(v);
+}
+
 PyResult h_fsum(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
-    // fsum_f64 takes the items itself, with the same error for a value that has none.
-    if (working_bits() < 54) return fsum_f64(a[0]);
+    if (working_bits() < 54) {
+        // fsum_f64 takes the items itself, with the same error for a value that has none.
+        auto r = fsum_f64(a[0]);
+        if (r || r.error().kind != ErrorKind::Overflow) return r;
+        // Its float partials overflowed on the way to a sum that may well be a float.
+        auto items = iter_items(a[0]);
+        if (!items) return pass_on(items);
+        return exact_float_sum(*items);
+    }
     auto items = iter_items(a[0]);
     if (!items) return pass_on(items);
     return fsum_mpf(*items);
@@ -467,8 +495,7 @@ PyResult h_orthogonal(std::string_view name, Args a) {
     return float_value(current);
 }
 
-// besselj(n, x): the C++ library's Bessel function of the first kind; a negative integer
-// order or a negative argument with an integer order by the reflection (-1)^n.
+// besselj(v, x): the Bessel function of the first kind of real order |v| <= 5000.
 PyResult h_besselj(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
     auto n = to_float(a[0]);
@@ -476,25 +503,7 @@ PyResult h_besselj(std::string_view name, Args a) {
     if (a.size() < 2) return missing(name);
     auto x = to_float(a[1]);
     if (!x) return pass_on(x);
-    double order = *n, arg = *x;
-    if (std::isnan(order) || std::isnan(arg)) return float_value(std::nan(""));
-    if (std::fabs(order) > max_orthogonal_degree) return unsupported("besselj of this order");
-    const bool integral = order == std::trunc(order);
-    double sign = 1.0;
-    if (order < 0.0 || arg < 0.0) {
-        if (!integral) return unsupported("besselj of a negative argument or order (complex)");
-        const bool odd = std::fmod(std::fabs(order), 2.0) == 1.0;
-        if (odd && (order < 0.0) != (arg < 0.0)) sign = -1.0;
-        order = std::fabs(order);
-        arg = std::fabs(arg);
-    }
-    if (std::isinf(arg)) return float_value(0.0);
-    // The library reports its own failures by throwing; they end here as values.
-    try {
-        return float_value(sign * std::cyl_bessel_j(order, arg));
-    } catch (const std::exception&) {
-        return unsupported("besselj did not converge");
-    }
+    return besselj_f64(*n, *x);
 }
 
 // power(x, y) is x ** y with x as an mpf from 54 bits on, a float below.
@@ -777,17 +786,37 @@ PyResult mpmath_call(std::string_view name, std::span<const PyValue> args) {
 
 PyResult fsum_mpf(std::span<const PyValue> items) {
     const std::uint64_t p = working_bits();
-    Mpfr sum(static_cast<mpfr_prec_t>(precision_plus(p, 64)));
-    mpfr_set_zero(sum.get(), 1);
+    // Every item keeps its exact value (an int at its own length, not rounded to p first) and
+    // MPFR's sum is exact before its one rounding, however far apart the exponents lie: a
+    // running total at any fixed precision loses a term far enough below the largest.
+    std::vector<Mpfr> converted;
+    converted.reserve(items.size());
     for (const PyValue& item : items) {
-        auto x = mpf_arg(item);
+        if (item.is(Tag::Mpf)) continue;
+        if (item.is(Tag::BigInt)) {
+            const mpz_srcptr z = item.as_bigint().get_mpz_t();
+            Mpfr x(static_cast<mpfr_prec_t>(std::max<std::size_t>(mpz_sizeinbase(z, 2), 64)));
+            mpfr_set_z(x.get(), z, MPFR_RNDN);
+            converted.push_back(std::move(x));
+            continue;
+        }
+        auto x = value_to_mpf(item);  // ints and floats exactly, fractions at p bits or more
         if (!x) return fail(ErrorKind::Type, "fsum of a non-number");
-        mpfr_add(sum.get(), sum.get(), x->value(), MPFR_RNDN);
+        converted.push_back(std::move(*x));
     }
-    // Added to a zero of p bits: one rounding, and a zero sum comes out as +0.
+    // MPFR's interface takes non-const pointers; the sum only reads its terms.
+    std::vector<mpfr_ptr> terms;
+    terms.reserve(items.size());
+    std::size_t next = 0;
+    bool finite = true;
+    for (const PyValue& item : items) {
+        terms.push_back(item.is(Tag::Mpf) ? const_cast<mpfr_ptr>(item.as_mpf()) : converted[next++].get());
+        finite = finite && mpfr_number_p(terms.back()) != 0;
+    }
     Mpfr r(static_cast<mpfr_prec_t>(p));
-    mpfr_set_zero(r.get(), 1);
-    mpfr_add(r.get(), r.get(), sum.get(), MPFR_RNDN);
+    mpfr_sum(r.get(), terms.data(), terms.size(), MPFR_RNDN);
+    if (mpfr_zero_p(r.get())) mpfr_set_zero(r.get(), 1);  // a zero sum is +0, whatever its terms
+    if (finite && mpfr_inf_p(r.get())) return fail(ErrorKind::Overflow);
     return mpf_to_value(std::move(r));
 }
 

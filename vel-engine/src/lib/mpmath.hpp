@@ -22,20 +22,27 @@ namespace vel {
 // beyond those a function reads are ignored.
 PyResult mpmath_call(std::string_view name, std::span<const PyValue> args);
 
-// The items of an fsum at 54 bits and more: summed at p + 64 bits, rounded once to p.
+// The items of an fsum at 54 bits and more: summed exactly, rounded once to p bits.
 PyResult fsum_mpf(std::span<const PyValue> items);
 
 // ---- special functions (mpmath_special.cpp) ------------------------------------------------
 
 // Riemann zeta for real s > 1 (Euler-Maclaurin with twelve terms), in doubles.
 PyResult zeta_f64(double s);
-// The upper incomplete gamma function Gamma(z, a) in doubles; z must be positive.
+// The upper incomplete gamma function Gamma(z, a); z must be positive. In doubles, with
+// multi-precision floats where the doubles cannot give it: a negative a (real for a whole
+// z only; other orders are refused as complex), a tiny order, a Gamma(z) beyond the doubles.
 PyResult gammainc_f64(double z, double a);
+// The integral from a to b of t^(z-1) e^-t, gammainc(z, a, b).
+PyResult gammainc_between(double z, double a, double b);
 // The regularised incomplete gamma functions (P, Q) of order s at x, P + Q = 1.
 std::pair<double, double> gammainc_pq(double s, double x);
 // The exponential integral E1 of a real x >= 0: a float up to 53 bits of working
 // precision, an mpf above (refused above 300 bits).
 PyResult e1_mpf(const PyValue& x);
+// The Bessel function of the first kind J_order(x) as a float, |order| <= 5000
+// (bessel.cpp).
+PyResult besselj_f64(double order, double x);
 // The beta function from log-gamma, the sign from the three gamma values.
 PyResult beta_f64(double a, double b);
 // E1 of a double x > 0 as e1_mpf delivers it at 53 bits (E1(x) rounded to 64 bits, then to
@@ -47,7 +54,8 @@ std::optional<double> e1_double_double(double x);
 
 // The integral of the function value f over consecutive intervals between the points (an
 // iterable of numbers), in doubles: a float, or a complex when the imaginary part is not
-// zero.
+// zero. f is never evaluated at an end of an interval; a NaN end, an interval with no
+// float inside, and a result that is not finite are refused.
 PyResult quad_float(const PyValue& f, const PyValue& points);
 // Every root of the polynomial whose coefficients (highest degree first) are the items, as a
 // list of floats and complexes.

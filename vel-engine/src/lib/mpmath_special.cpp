@@ -1,5 +1,6 @@
-// The special functions of the mpmath module: zeta and the incomplete gamma function in
-// doubles, beta from log-gamma, and the exponential integral E1 on multi-precision floats.
+// The special functions of the mpmath module: zeta in doubles, beta from log-gamma, and the
+// exponential integral E1 on multi-precision floats (the incomplete gamma function and the
+// Bessel function have files of their own).
 //
 // The double routines are closed loops that allocate nothing: the procedures call them
 // inside integrands and tables, where a multi-precision detour would cost a thousand times
@@ -25,11 +26,6 @@ constexpr double euler_maclaurin_c[10] = {
     0x1.66a8f2bf70ebep-26, -0x1.22805d644267fp-31, 0x1.d6db2c4e09162p-37, -0x1.7da4e1f79955cp-42,
     0x1.355871d652e9ep-47, -0x1.f57d968caacf1p-53,
 };
-
-// Numerical Recipes' guards against a zero denominator in the modified Lentz method:
-// 1/1e-300 as the double it rounds to, and the floor itself.
-constexpr double lentz_big = 9.999999999999999e299;
-constexpr double lentz_tiny = 1e-300;
 
 // Euler's constant to 100 decimals, about 332 bits: enough for E1 up to 300 bits with the
 // series' guard bits.
@@ -173,56 +169,6 @@ PyResult zeta_f64(double s) {
         result += euler_maclaurin_c[j - 1] * rising * power;
     }
     return PyValue::from_float(result);
-}
-
-std::pair<double, double> gammainc_pq(double s, double x) {
-    if (x <= 0.0) return {0.0, 1.0};
-    if (x == HUGE_VAL) return {1.0, 0.0};
-    auto lg_result = lgamma_f64(s);
-    const double lg = lg_result ? *lg_result : HUGE_VAL;
-    const double pre = exp_f64(log_f64(x) * s - x - lg);
-
-    if (x < s + 1.0) {
-        // The series of P converges fast below s + 1.
-        double ap = s;
-        double del = 1.0 / s;
-        double sum = del;
-        for (int n = 0; n < 100000; ++n) {
-            ap += 1.0;
-            del *= x / ap;
-            sum += del;
-            if (std::fabs(del) < std::fabs(sum) * 1e-17) break;
-        }
-        const double p = pre * sum;
-        return {p, 1.0 - p};
-    }
-    // The continued fraction of Q converges fast above s + 1.
-    double b = x + 1.0 - s;
-    double c = lentz_big;
-    double d = 1.0 / b;
-    double h = d;
-    for (int i = 1; i <= 99999; ++i) {
-        const double an = -static_cast<double>(i) * (static_cast<double>(i) - s);
-        b += 2.0;
-        const double den = an * d + b;
-        d = std::fabs(den) < lentz_tiny ? lentz_big : 1.0 / den;
-        c = b + an / c;
-        if (std::fabs(c) < lentz_tiny) c = lentz_tiny;
-        const double delta = d * c;
-        h *= delta;
-        if (std::fabs(delta - 1.0) < 1e-17) break;
-    }
-    const double q = pre * h;
-    return {1.0 - q, q};
-}
-
-PyResult gammainc_f64(double z, double a) {
-    if (!(z > 0.0)) return fail(ErrorKind::Unsupported, "mpmath.gammainc of an order <= 0");
-    const auto [p, q] = gammainc_pq(z, a);
-    auto g = gamma_f64(z);
-    if (!g) return fail(ErrorKind::Overflow);
-    // Whichever of P and Q is larger carries the smaller relative error.
-    return PyValue::from_float((p < 0.5 ? 1.0 - p : q) * *g);
 }
 
 PyResult beta_f64(double a, double b) {

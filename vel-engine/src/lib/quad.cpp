@@ -6,6 +6,14 @@
 // [0, 1] and integrated by adaptive Gauss-Kronrod, whose bisection copes with whatever
 // the substitution leaves near t = 0.
 //
+// The integrand is never evaluated at an end of an interval, before or after the change of
+// variable: a tanh-sinh node that rounds onto an end is taken at the nearest float inside,
+// and a Gauss-Kronrod node whose x rounds onto the finite end (or past the doubles) counts
+// as zero. A singularity at an end shows itself by values that keep growing towards it:
+// tanh-sinh then takes nodes past its usual last one for as long as they still add to the
+// integral, and an infinite interval that met its finite end is integrated again, its first
+// stretch by tanh-sinh. A result that is not finite is refused.
+//
 // Integrand values are complex pairs throughout; the result is a complex only when the
 // summed imaginary part is not zero.
 #include "lib/calculus_private.hpp"
@@ -58,11 +66,88 @@ ComplexParts scaled(ComplexParts z, double s) { return {z.re * s, z.im * s}; }
 
 double modulus(ComplexParts z) { return quad_hypot(z.re, z.im); }
 
+// The nearest float strictly between min(a, b) and max(a, b) to x: x itself when it lies
+// inside, else the float next to the end it rounded onto or past. The caller has made sure
+// that the interval has a float inside.
+double inside(double x, double a, double b) {
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (x <= lo) return std::nextafter(lo, hi);
+    if (x >= hi) return std::nextafter(hi, lo);
+    return x;
+}
+
+bool strictly_inside(double x, double a, double b) { return std::min(a, b) < x && x < std::max(a, b); }
+
+// An end of the interval as a level walks towards it. The integrand is singular there
+// when it keeps growing towards it by more than growth_factor from node to node: a
+// bounded integrand changes by far less between nodes that close to the end (the last
+// ones are within 2^-50 of the interval's width of it at 53 bits), so its nodes and values
+// are the usual ones. At a
+// singular end the integrand goes as C dist^-k near it, k the exponent of its growth
+// between the last two nodes, and
+// - the level goes on past its last node (w <= wmin) while the nodes still add to the
+//   integral, whose share there the usual last node would cut off;
+// - a node's value is carried by that power law from where the node landed to the
+//   distance it was meant at: near an end other than 0 the floats are 2^-53 of the end
+//   apart, so a node lands up to half of that away from where its weight belongs, or on
+//   the end itself, where the last node's value is carried instead.
+constexpr double growth_factor = 1.0 + 1.0 / 16.0;
+
+class EndWalk {
+public:
+    explicit EndWalk(double end) : end_(end) {}
+
+    // f at the node x, meant at distance dist from this end, of the interval [a, b].
+    QuadValue value(const PyValue& f, double x, double dist, double a, double b) {
+        if (!strictly_inside(x, a, b)) {
+            if (singular()) return carried(last_y_, last_dist_, dist);
+            return call_at_node(f, x, a, b);
+        }
+        QuadValue y = call_at(f, x);
+        if (!y) return y;
+        const double actual = std::fabs(end_ - x);  // exact this close to the end
+        const ComplexParts at_x = *y;
+        if (singular() && actual != dist) *y = carried(at_x, actual, dist);
+        // The growth is measured between nodes that landed on different floats.
+        if (actual != last_dist_) {
+            previous_ = last_;
+            previous_dist_ = last_dist_;
+            last_ = std::fabs(at_x.re) + std::fabs(at_x.im);  // a size to compare growth by
+            last_dist_ = actual;
+            last_y_ = at_x;
+        }
+        return y;
+    }
+    bool singular() const { return previous_ > 0.0 && last_ > growth_factor * previous_ && previous_dist_ > last_dist_; }
+    bool going = false;  // still taking nodes past the level's last one
+
+private:
+    // y, the value at distance from, carried to distance to by the power law.
+    ComplexParts carried(ComplexParts y, double from, double to) const {
+        const double k = log_f64(last_ / previous_) / log_f64(previous_dist_ / last_dist_);
+        const double factor = pow_f64(from / to, k);
+        return {y.re * factor, y.im * factor};
+    }
+
+    double end_;
+    double previous_ = -1.0, last_ = -1.0;  // |f| at the last two nodes inside, -1 before
+    double previous_dist_ = 0.0, last_dist_ = 0.0;
+    ComplexParts last_y_{0.0, 0.0};
+};
+
 // The tanh-sinh integral over the finite interval [a, b] (a > b allowed: the formula
 // gives the negated value directly).
 QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level) {
-    const double half = (b - a) / 2.0;
-    const double mid = (a + b) / 2.0;
+    if (!(std::nextafter(std::min(a, b), std::max(a, b)) < std::max(a, b)))
+        return std::unexpected(PyError{ErrorKind::Value, "quad needs a float strictly between the ends of each interval"});
+    double half = (b - a) / 2.0;
+    double mid = (a + b) / 2.0;
+    if (!std::isfinite(b - a)) {
+        // Ends of opposite signs near the largest doubles: halved first, exactly.
+        half = b / 2.0 - a / 2.0;
+        mid = a / 2.0 + b / 2.0;
+    }
+    mid = inside(mid, a, b);
     const double c = half * half_pi;
     // Beyond the double range both underflow to zero, which only makes the node loop run
     // until w itself underflows; the level cap keeps that bounded.
@@ -88,7 +173,9 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
             stride = 1;
         }
         const std::uint64_t max_nodes = 20 * (std::uint64_t{1} << k) + 1;
-        for (std::uint64_t j = 0; j < max_nodes; ++j) {
+        EndWalk at_a(a), at_b(b);
+        std::uint64_t j = 0;
+        for (; j < max_nodes; ++j) {
             const double t = h * static_cast<double>(first + j * stride);
             const double u = half_pi * sinh_f64(t);
             const double w = 2.0 / (exp_f64(2.0 * u) + 1.0);
@@ -96,13 +183,45 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
             const double d = w * half;
             const double cosh_u = cosh_f64(u);
             const double weight = c * cosh_f64(t) / (cosh_u * cosh_u);
-            const QuadValue y1 = call_at_node(f, b - d, a, b);
+            const QuadValue y1 = at_b.value(f, b - d, std::fabs(d), a, b);
             if (!y1) return y1;
-            const QuadValue y2 = call_at_node(f, a + d, a, b);
+            const QuadValue y2 = at_a.value(f, a + d, std::fabs(d), a, b);
             if (!y2) return y2;
             sum_re.add(weight * (y1->re + y2->re));
             sum_im.add(weight * (y1->im + y2->im));
             abs_sum += std::fabs(weight) * (modulus(*y1) + modulus(*y2));
+        }
+        // Past the last node, at an end where the integrand grows without bound, while the
+        // nodes add to the integral.
+        at_a.going = at_a.singular();
+        at_b.going = at_b.singular();
+        for (; j < max_nodes && (at_a.going || at_b.going); ++j) {
+            const double t = h * static_cast<double>(first + j * stride);
+            const double u = half_pi * sinh_f64(t);
+            const double w = 2.0 / (exp_f64(2.0 * u) + 1.0);
+            const double d = w * half;
+            const double cosh_u = cosh_f64(u);
+            const double weight = c * cosh_f64(t) / (cosh_u * cosh_u);
+            const double scale = eps * (h * abs_sum + abs_previous / 2.0);
+            for (EndWalk* end : {&at_b, &at_a}) {
+                if (!end->going) continue;
+                // The nodes' distance underflowed; or an integrand that fails or is not finite
+                // out here: the walk ends, and the usual nodes stand without it.
+                if (d == 0.0) {
+                    end->going = false;
+                    continue;
+                }
+                const QuadValue y = end->value(f, end == &at_b ? b - d : a + d, std::fabs(d), a, b);
+                if (!y || !std::isfinite(y->re) || !std::isfinite(y->im)) {
+                    end->going = false;
+                    continue;
+                }
+                const double share = std::fabs(weight) * modulus(*y);
+                sum_re.add(weight * y->re);
+                sum_im.add(weight * y->im);
+                abs_sum += share;
+                end->going = end->singular() && h * share > scale;
+            }
         }
 
         ComplexParts level = scaled({sum_re.value(), sum_im.value()}, h);
@@ -205,12 +324,10 @@ QuadValue call_at(const PyValue& f, double x) {
 }
 
 QuadValue call_at_node(const PyValue& f, double x, double a, double b) {
-    if (std::min(a, b) < x && x < std::max(a, b)) return call_at(f, x);
-    // A node this close to the end stands for a vanishing weight; an integrand with a
-    // singularity or a domain edge exactly there must not spoil the integral.
-    const QuadValue y = call_at(f, x);
-    if (!y || !std::isfinite(y->re) || !std::isfinite(y->im)) return ComplexParts{0.0, 0.0};
-    return y;
+    // A node that rounded onto or past an end stands for a vanishing weight: it is taken at
+    // the float next to that end, inside, where an integrand with a singularity or a
+    // domain edge exactly at the end is still defined.
+    return call_at(f, inside(x, a, b));
 }
 
 std::expected<Gk15Result, PyError> gk15_rule(IntegrandRef integrand, double a, double b) {
@@ -301,39 +418,67 @@ QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b) {
     }
 }
 
-QuadValue quad_infinite(const PyValue& f, double a, double b) {
+namespace {
+
+// The integral over [a, +inf) (direction 1) or (-inf, a] (direction -1), a finite, by the
+// substitution x = a + direction (1 - t) / t over t in [0, 1]: f(x) / t^2. A node whose x
+// rounds onto a, or past the doubles, counts as zero and f is not called there. When the
+// rule wanted f at a itself (its bisection closing in on a singularity there, where t
+// cannot come closer to 1 than the doubles allow), the stretch from a to a + direction
+// max(1, |a|) is integrated again by tanh-sinh, which reaches as close to a as the floats
+// do, and only the rest by the substitution.
+QuadValue half_line(const PyValue& f, double a, double direction, std::uint64_t p, bool split_allowed) {
+    bool met_end = false;
+    auto integrand = [&](double t) -> QuadValue {
+        const double x = a + direction * ((1.0 - t) / t);
+        if (x == a || !std::isfinite(x)) {
+            met_end = met_end || x == a;
+            return ComplexParts{0.0, 0.0};
+        }
+        QuadValue y = call_at(f, x);
+        if (y) {
+            const double tt = t * t;
+            if (tt >= std::numeric_limits<double>::min()) {
+                *y = {y->re / tt, y->im / tt};
+            } else {
+                *y = {y->re / t / t, y->im / t / t};  // t^2 would underflow
+            }
+        }
+        return y;
+    };
+    QuadValue r = adaptive_gk15(integrand, 0.0, 1.0);
+    if (!r) return r;
+    const double split = a + direction * std::max(1.0, std::fabs(a));
+    if (!met_end || !split_allowed || !std::isfinite(split)) return r;
+    QuadValue near = direction > 0.0 ? tanh_sinh(f, a, split, p, quad_last_level(p))
+                                     : tanh_sinh(f, split, a, p, quad_last_level(p));
+    if (!near) return near;
+    QuadValue far = half_line(f, split, direction, p, false);
+    if (!far) return far;
+    return ComplexParts{near->re + far->re, near->im + far->im};
+}
+
+}  // namespace
+
+QuadValue quad_infinite(const PyValue& f, double a, double b, std::uint64_t p) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::unexpected(PyError{ErrorKind::Value, "quad of an interval with a nan end"});
     if (a == b) return ComplexParts{0.0, 0.0};
     if (a > b) {
-        QuadValue r = quad_infinite(f, b, a);
+        QuadValue r = quad_infinite(f, b, a, p);
         if (r) *r = {-r->re, -r->im};
         return r;
     }
     if (a == -inf && b == inf) {
         // Split at 0 so that each half keeps the substitution's resolution near the origin.
-        QuadValue left = quad_infinite(f, -inf, 0.0);
+        QuadValue left = half_line(f, 0.0, -1.0, p, true);
         if (!left) return left;
-        QuadValue right = quad_infinite(f, 0.0, inf);
+        QuadValue right = half_line(f, 0.0, 1.0, p, true);
         if (!right) return right;
         return ComplexParts{left->re + right->re, left->im + right->im};
     }
-    if (a == -inf && std::isfinite(b)) {
-        auto integrand = [&](double t) -> QuadValue {
-            QuadValue y = call_at(f, b - (1.0 - t) / t);
-            if (y) *y = {y->re / (t * t), y->im / (t * t)};
-            return y;
-        };
-        return adaptive_gk15(integrand, 0.0, 1.0);
-    }
-    if (std::isfinite(a) && b == inf) {
-        auto integrand = [&](double t) -> QuadValue {
-            QuadValue y = call_at(f, a + (1.0 - t) / t);
-            if (y) *y = {y->re / (t * t), y->im / (t * t)};
-            return y;
-        };
-        return adaptive_gk15(integrand, 0.0, 1.0);
-    }
-    auto integrand = [&](double x) { return call_at(f, x); };
-    return adaptive_gk15(integrand, a, b);
+    if (a == -inf) return half_line(f, b, -1.0, p, true);
+    return half_line(f, a, 1.0, p, true);
 }
 
 PyResult quad_float(const PyValue& f, const PyValue& points) {
@@ -350,16 +495,27 @@ PyResult quad_float(const PyValue& f, const PyValue& points) {
 
     const std::uint64_t p = script_thread_state.working_precision;
     const std::uint64_t last_level = quad_last_level(p);
+    // The integrand's values are taken as floats: it runs at 53 bits at most, so that a
+    // function computing on multi-precision floats does not spend a precision the sum
+    // cannot keep at each of its thousands of calls. The levels still follow p.
+    struct FloatPrecision {
+        std::uint64_t saved = script_thread_state.working_precision;
+        FloatPrecision() { script_thread_state.working_precision = std::min<std::uint64_t>(saved, 53); }
+        ~FloatPrecision() { script_thread_state.working_precision = saved; }
+    } float_precision;
     ComplexParts total{0.0, 0.0};
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         const double a = xs[i], b = xs[i + 1];
         if (a == b) continue;
         QuadValue part = std::isfinite(a) && std::isfinite(b) ? tanh_sinh(f, a, b, p, last_level)
-                                                             : quad_infinite(f, a, b);
+                                                             : quad_infinite(f, a, b, p);
         if (!part) return std::unexpected(std::move(part.error()));
         total.re += part->re;
         total.im += part->im;
     }
+    // An integrand that is infinite or NaN somewhere inside, or a sum past the doubles.
+    if (!std::isfinite(total.re) || !std::isfinite(total.im))
+        return fail(ErrorKind::Value, "quad found no finite value of the integral");
     if (total.im != 0.0) return PyValue::from_complex(total.re, total.im);
     return PyValue::from_float(total.re);
 }

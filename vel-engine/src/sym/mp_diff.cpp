@@ -89,35 +89,119 @@ PyResult call_derivative(const Expr& d, const std::vector<std::string>& names, c
     return call_value(*f, point);
 }
 
-// One central difference with the exact step 2**-(p+10) at 2p + 40 bits.
+// |a| 2^(p/2) <= |b| for two real numbers; none when either is not one.
+std::optional<bool> small_against(const PyValue& a, const PyValue& b, std::uint64_t p) {
+    auto m = value_to_mpf(a), r = value_to_mpf(b);
+    if (!m || !r || !mpfr_number_p(m->get()) || !mpfr_number_p(r->get())) return std::nullopt;
+    mpfr_mul_2si(m->get(), m->get(), static_cast<long>(p / 2), MPFR_RNDN);
+    return mpfr_cmpabs(m->get(), r->get()) <= 0;
+}
+
+// Central differences at 2p + 40 bits. The step is 2^(e-p-10), e the exponent of x (|x| in
+// [2^(e-1), 2^e), e = 0 for x = 0): relative to x, so that x +- h stays exact and inside
+// the domain of a function defined near x, and the difference keeps p + 30 bits of f's
+// change wherever f varies on the scale of x. The quotient is checked by f's second
+// difference, (f(x+h) - 2 f(x) + f(x-h)) / h, the gap between the one-sided quotients,
+// which must be below 2^-(p/2) of it (f smooth at the step's scale); where f(x) itself has
+// no value, by the quotient at h/2, which must agree with it as closely. A step at which f
+// fails, or the check does not hold, is tried again 2^-16 smaller, three times at most. A
+// function that answers in doubles is differentiated as the doubles allow (Ridders'
+// method).
 PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
     const std::uint64_t p = working_bits();
+    long e = 0;
+    if (auto m = value_to_mpf(x)) {
+        if (mpfr_nan_p(m->get()) || mpfr_inf_p(m->get())) return fail(ErrorKind::Value, "diff needs a finite point");
+        if (mpfr_regular_p(m->get())) e = mpfr_get_exp(m->get());
+    }
     auto raised = set_working_precision(PyValue::from_int(std::int64_t(precision_plus(2 * p, 40))));
     if (!raised) return std::unexpected(raised.error());
     auto restore = [&] { set_working_precision(PyValue::from_int(std::int64_t(p))); };
-    auto* h_object = new MpfObject(64);
-    mpfr_set_ui_2exp(h_object->value, 1, -static_cast<mpfr_exp_t>(p + 10), MPFR_RNDN);
-    const PyValue h = new_mpf(h_object);
-    auto q = [&]() -> PyResult {
+    auto step = [](long k) {
+        auto* h_object = new MpfObject(64);
+        mpfr_set_ui_2exp(h_object->value, 1, k, MPFR_RNDN);
+        return new_mpf(h_object);
+    };
+    auto at = [&](const PyValue& v) { return call_value(f, std::span<const PyValue>(&v, 1)); };
+    // (f(x + h) - f(x - h)) / (2 h) for h = 2^k, and the sum f(x + h) + f(x - h).
+    bool doubles_only = false;
+    auto quotient = [&](long k, PyValue* sum) -> PyResult {
+        const PyValue h = step(k);
         auto xp = op_add(x, h);
         if (!xp) return xp;
         auto xm = op_sub(x, h);
         if (!xm) return xm;
-        auto fp = call_value(f, std::span<const PyValue>(&*xp, 1));
+        auto fp = at(*xp);
         if (!fp) return fp;
-        auto fm = call_value(f, std::span<const PyValue>(&*xm, 1));
+        auto fm = at(*xm);
         if (!fm) return fm;
+        doubles_only = fp->is(Tag::Float) && fm->is(Tag::Float);
+        if (sum) {
+            auto both = op_add(*fp, *fm);
+            if (!both) return both;
+            *sum = *both;
+        }
         auto numerator = op_sub(*fp, *fm);
         if (!numerator) return numerator;
         auto two_h = op_add(h, h);
         if (!two_h) return two_h;
         return op_truediv(*numerator, *two_h);
-    }();
+    };
+    // Whether the quotient q at h = 2^k passes its check; none when the check cannot be made.
+    auto checked = [&](long k, const PyValue& q, const PyValue& sum) -> std::expected<std::optional<bool>, PyError> {
+        if (auto fx = at(x)) {
+            auto twice = op_add(*fx, *fx);
+            if (!twice) return std::unexpected(twice.error());
+            auto second = op_sub(sum, *twice);
+            if (!second) return std::unexpected(second.error());
+            auto gap = op_truediv(*second, step(k));
+            if (!gap) return std::unexpected(gap.error());
+            return small_against(*gap, q, p);
+        }
+        auto half = quotient(k - 1, nullptr);
+        if (!half) return std::unexpected(half.error());
+        auto gap = op_sub(*half, q);
+        if (!gap) return std::unexpected(gap.error());
+        return small_against(*gap, q, p);
+    };
+    std::optional<PyError> failure;
+    bool estimated = false;
+    std::optional<PyValue> settled;
+    for (int attempt = 0; attempt < 4 && !settled; ++attempt) {
+        const long k = e - static_cast<long>(p) - 10 - 16 * attempt;
+        PyValue sum;
+        auto q = quotient(k, &sum);
+        if (!q) {
+            failure = q.error();
+            continue;
+        }
+        if (doubles_only) break;
+        auto check = checked(k, *q, sum);
+        if (!check) {
+            failure = check.error();
+            continue;
+        }
+        estimated = true;
+        // A complex derivative has no order to check it by: taken as the step gives it.
+        if ((!*check && q->is(Tag::Complex)) || (*check && **check)) settled = *q;
+    }
     restore();
-    if (!q) return q;
+    if (doubles_only) {
+        // f answers in doubles whatever the precision: at a step this small its two values
+        // differ by their rounding alone. Its derivative is the one its doubles can give.
+        auto point = to_float(x);
+        if (!point) return std::unexpected(point.error());
+        auto d = ridders_derivative(f, *point);
+        if (!d) return std::unexpected(d.error());
+        return make_mpf(PyValue::from_float(*d));
+    }
+    if (!settled) {
+        if (failure && !estimated) return std::unexpected(*failure);
+        return fail(ErrorKind::Value, "diff found no step at which the derivative settles");
+    }
     auto zero = make_mpf(PyValue::from_int(0));
     if (!zero) return zero;
-    return op_add(*q, *zero);
+    return op_add(*settled, *zero);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vel {
 
@@ -300,31 +301,44 @@ std::expected<double, PyError> directional_derivative(const Expr& x, std::span<c
     return (*series)[order] * factorial;
 }
 
-std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
-    auto at = [&](double v) -> std::expected<double, PyError> {
-        const PyValue arg = PyValue::from_float(v);
-        auto r = call_value(f, std::span<const PyValue>(&arg, 1));
-        if (!r) return std::unexpected(r.error());
-        return to_float(*r);
-    };
-    auto difference = [&](double h) -> std::expected<double, PyError> {
-        auto plus = at(x + h);
+namespace {
+
+// One Ridders tableau from the first step h: the estimate with the smallest error among
+// its extrapolations and that error, the rounding noise of its smallest difference,
+// 2^-50 max |f| / h, which the extrapolation's own estimate does not see, and whether f
+// took one and the same value at every step.
+struct RiddersTable {
+    double value;
+    double error;
+    double noise;
+    bool flat;
+};
+
+template <class At>
+std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
+    double largest = 0.0;
+    std::optional<double> first_value;
+    bool flat = true;
+    auto difference = [&](double step) -> std::expected<double, PyError> {
+        auto plus = at(x + step);
         if (!plus) return plus;
-        auto minus = at(x - h);
+        auto minus = at(x - step);
         if (!minus) return minus;
-        return (*plus - *minus) / (2.0 * h);
+        largest = std::max({largest, std::abs(*plus), std::abs(*minus)});
+        if (!first_value) first_value = *plus;
+        flat = flat && *plus == *first_value && *minus == *first_value;
+        return (*plus - *minus) / (2.0 * step);
     };
     constexpr int size = 12;
     double a[size][size] = {};
-    double h = 0.1 * std::max(std::abs(x), 1.0);
     auto first = difference(h);
-    if (!first) return first;
+    if (!first) return std::unexpected(first.error());
     a[0][0] = *first;
     double answer = a[0][0], err = std::numeric_limits<double>::infinity();
     for (int i = 1; i < size; ++i) {
         h = h / 1.4;
         auto d = difference(h);
-        if (!d) return d;
+        if (!d) return std::unexpected(d.error());
         a[0][i] = *d;
         double fac = 1.96;
         for (int j = 1; j <= i; ++j) {
@@ -338,7 +352,62 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
         }
         if (std::abs(a[i][i] - a[i - 1][i - 1]) >= 2.0 * err) break;
     }
-    return answer;
+    return RiddersTable{answer, err, 0x1p-50 * largest / h, flat};
+}
+
+// An estimate is taken when its error (the extrapolation's estimate plus the rounding
+// noise) is below 2^-30 of it.
+constexpr double settled_error = 0x1p-30;
+// Each table after the first starts from a tenth of the step before.
+constexpr double step_shrink = 0.1;
+// The first step over the smallest of a table: 1.4^11.
+constexpr double table_span = 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4;
+
+}  // namespace
+
+std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
+    auto at = [&](double v) -> std::expected<double, PyError> {
+        const PyValue arg = PyValue::from_float(v);
+        auto r = call_value(f, std::span<const PyValue>(&arg, 1));
+        if (!r) return std::unexpected(r.error());
+        return to_float(*r);
+    };
+    // The first table starts from 0.1 max(|x|, 1). A step wider than the function allows
+    // (past a pole, out of its domain, where it overflows, or too wide for the
+    // extrapolation) gives no estimate, or one with a large error: the next table starts
+    // from a tenth of it, down to steps whose smallest (1/1.4^11 of the first) still moves
+    // x by 2^-46 of it or more, and none below the doubles' normal range (2^-1000).
+    if (!std::isfinite(x)) return std::unexpected(PyError{ErrorKind::Value, "diff needs a finite point"});
+    const double floor = std::max(std::fabs(x) * 0x1p-46 * table_span, 0x1p-1000);
+    std::optional<PyError> failure;
+    bool flat = false, estimated = false;
+    for (double h = 0.1 * std::max(std::abs(x), 1.0); h >= floor; h *= step_shrink) {
+        auto table = ridders_table(at, x, h);
+        if (!table) {
+            failure = table.error();
+            continue;
+        }
+        if (!std::isfinite(table->value) || !std::isfinite(table->error) || !std::isfinite(table->noise)) continue;
+        // One value at every step: a change of f, if any, is below the rounding of its
+        // values (tanh near 30), which says nothing of its size.
+        if (table->flat) {
+            flat = true;
+            continue;
+        }
+        // The first table whose differences are all exactly zero while f's values change
+        // from step to step: f is symmetric about x bit for bit (cosh at 0), and its
+        // derivative there is zero. Later, exact zeros only mean steps too small for f.
+        if (!estimated && table->value == 0.0 && table->error == 0.0) return 0.0;
+        estimated = true;
+        if (table->value != 0.0 && table->error + table->noise <= settled_error * std::abs(table->value))
+            return table->value;
+    }
+    // No step gave an estimate whose error is small against it: the function's own failure
+    // when it gave no values at all, else the plain fact.
+    if (failure && !estimated && !flat) return std::unexpected(*failure);
+    if (flat && !estimated)
+        return std::unexpected(PyError{ErrorKind::Value, "diff found no step at which the function changes"});
+    return std::unexpected(PyError{ErrorKind::Value, "diff found no step at which the derivative settles"});
 }
 
 }  // namespace vel

@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+"""Drives vel-probe with the mpmath module's fsum, gammainc, besselj, quad and diff at
+ordinary and hard arguments (large and tiny, near poles and domain edges, at both ends of
+each precision) and compares every reply with mpmath at 50 digits: the exact sum for fsum,
+the closed form or mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
+A case whose true value is complex, beyond the floats, or out of the module's reach
+expects the module's refusal, word for word.
+
+Runs with the system's interpreter (Debian's python3-mpmath and python3-sympy live there).
+
+usage: compare_mpmath_hard.py path/to/vel-probe
+"""
+import json
+import math
+import sys
+from fractions import Fraction
+
+try:
+    import mpmath
+    import sympy
+except ImportError:
+    raise SystemExit("compare_mpmath_hard.py needs python3-mpmath and python3-sympy for /usr/bin/python3")
+
+from probe_session import hexf, report, run_probe
+
+mpmath.mp.dps = 50
+inf = math.inf
+
+cases = []
+
+
+def case(group, name, args, want, prec=53, tol=0.0, refusal=None):
+    """want: a thunk giving the true value (an mpf, at 50 digits or exact), or None when
+    the module must refuse with `refusal` = (kind, message)."""
+    cases.append(dict(group=group, name=name, args=args, want=want, prec=prec, tol=tol, refusal=refusal))
+
+
+def F(x):
+    return hexf(x)
+
+
+def refused(kind, message=""):
+    return kind, message
+
+
+# ---- fsum: exact before its one rounding, at every precision ----
+# The exact sum of the items (floats, ints and mpf decimals read at p bits), rounded once
+# to p bits; at 53 bits that is what math.fsum gives.
+
+def mpf_at(text, prec):
+    with mpmath.workprec(prec):
+        return mpmath.mpf(text)
+
+
+def exact(item, prec):
+    if isinstance(item, dict) and "mpf" in item:
+        sign, man, exp, _ = mpf_at(item["mpf"], prec)._mpf_
+        return (-1) ** sign * Fraction(int(man)) * Fraction(2) ** int(exp)
+    if isinstance(item, dict):
+        return Fraction(float.fromhex(item["f"]))
+    return Fraction(item)
+
+
+def rounded_sum(items, prec):
+    total = sum((exact(i, prec) for i in items), Fraction(0))
+    with mpmath.workprec(prec):
+        return mpmath.mpf(total.numerator) / total.denominator if total else mpmath.mpf(0)
+
+
+FSUM = [
+    ([F(1e45), F(1.0), F(-1e45)], [53, 54, 64, 100]),
+    ([F(1e300), F(1e-300), F(-1e300)], [54, 64, 1000]),
+    ([F(2.0 ** 600), F(2.0 ** -600), F(-2.0 ** 600), F(2.0 ** -601)], [64, 100]),
+    ([F(5e-324), F(1.0), F(-1.0)], [54, 200]),
+    ([F(1.0), F(2.0 ** -200), F(-1.0), F(2.0 ** -400)], [64, 1000]),
+    ([F(1e308), F(1e308), F(-1e308)], [53, 64]),
+    ([10 ** 30 + 1, -10 ** 30], [64, 100]),
+    ([{"mpf": "1e100000"}, 1, {"mpf": "-1e100000"}], [64, 200]),
+    ([F(0.1)] * 10, [54, 64, 100]),
+    ([F(1e16), F(1.0), F(-1e16), F(1e-16)], [53, 54]),
+]
+for items, precs in FSUM:
+    for prec in precs:
+        case("fsum", "fsum", [items], lambda items=items, prec=prec: rounded_sum(items, prec), prec=prec)
+
+# ---- gammainc: negative limits of whole orders, tiny and huge orders, both forms ----
+GAMMAINC = [
+    (3, -1.5), (1, -2), (2, -0.5), (5, -10), (10, -3.7), (20, -20), (50, -14), (171, -5), (2, -700), (4, -1e-300),
+    (6, -2.5), (13, -3.5), (30, -8.5), (2000, -100), (1, -1e-10), (200, 1000), (0.5, 1e-300), (100, 100), (1e-5, 1),
+    (1e-300, 0.5), (60, 58), (3.5, 2.5), (172, 200), (2, 1e-20), (0.25, 0.75), (30, 1e3), (5, 0), (2.5, 2.5),
+    (3, -1.5, 2), (4, -2, -1), (2, -3, inf), (5, -1.5, 0), (2, 0, 1e-10), (200, 0, 1), (1e-5, 1, 2), (2.5, 0.5, 3),
+    (7, 3, 1), (3, -2, -2.5), (0.5, 0, inf), (50.5, 1000), (171, 0, 0.5), (2, -1), (2, -1, inf), (12, -7.25),
+]
+for args in GAMMAINC:
+    case("gammainc", "gammainc", [F(a) for a in args], lambda args=args: mpmath.gammainc(*args), tol=1e-13)
+COMPLEX_ORDER = refused("Unsupported", "mpmath.gammainc of a non-integer order below zero (complex)")
+for args, why in [((2.5, -1), COMPLEX_ORDER), ((2.5, -1, 1), COMPLEX_ORDER), ((0.5, 1, -0.25), COMPLEX_ORDER),
+                  ((2, -800), refused("Overflow")), ((2001, -3), refused("Overflow")), ((172, 171), refused("Overflow")),
+                  ((3, -2100, 1), refused("Overflow")),
+                  ((0, -1), refused("Unsupported", "mpmath.gammainc of an order <= 0"))]:
+    case("gammainc", "gammainc", [F(a) for a in args], None, refusal=why)
+
+# ---- besselj: every order up to 5000, negative non-integer orders at x > 0 ----
+BESSELJ = [
+    (0, 1), (1, 2.5), (1500, 1600), (5000, 5000), (-1500, 1600), (3, -2), (2, 1e300), (100, 1e-3), (0, 1e-300),
+    (0, 2.404825557695773), (-1.5, 2), (0.5, 1), (-0.5, 1e-300), (1500.5, 1600), (2.5, 1e300), (-2.5, 1e6),
+    (4999.5, 3000), (0.3, 50), (10.7, 64.5), (-7.3, 63.9), (1.5, 0), (0.25, 1e-10), (100.5, 100.5), (-100.5, 99),
+    (20, 5), (1, 1e6), (7, 1e15), (-4999.7, 4999), (2500.3, 2600), (-0.5, 5e-324), (-3, 2.5), (-4, -7.5), (0, -64),
+]
+for n, x in BESSELJ:
+    case("besselj", "besselj", [F(n), F(x)], lambda n=n, x=x: mpmath.besselj(n, x, maxprec=40000), tol=1e-14)
+case("besselj", "besselj", [F(5000), F(1e4)], lambda: mpmath.besselj(5000, 10000, maxprec=40000), tol=1e-14)
+for args, why in [((1.5, -2), refused("Unsupported", "mpmath.besselj of a negative argument and a non-integer order (complex)")),
+                  ((-1.5, 0), refused("Value", "besselj of a negative non-integer order at 0 is a pole")),
+                  ((-1000.5, 1e-3), refused("Overflow")), ((5000.5, 1), refused("Unsupported", "mpmath.besselj of this order"))]:
+    case("besselj", "besselj", [F(a) for a in args], None, refusal=why)
+
+# ---- quad: integrable singularities at an end, before and after a change of variable ----
+NS = {k: getattr(mpmath, k) for k in ["sqrt", "exp", "log", "sin", "cos", "tan", "atan", "cosh", "sinh", "tanh", "pi"]}
+
+
+def integrand(text):
+    return eval("lambda x: " + text, dict(NS))
+
+
+QUAD = [
+    ("1/(sqrt(x)*(1+x))", [0, inf], lambda: mpmath.pi), ("1/sqrt(x)", [0, 1], lambda: 2), ("log(x)", [0, 1], lambda: -1),
+    ("x**-0.9", [0, 1], lambda: 10), ("exp(-x)/sqrt(x)", [0, inf], lambda: mpmath.sqrt(mpmath.pi)),
+    ("1/(1+x**2)", [-inf, inf], lambda: mpmath.pi), ("exp(-x**2)", [-inf, inf], lambda: mpmath.sqrt(mpmath.pi)),
+    ("1/x**2", [1, inf], lambda: 1), ("x*log(x)", [0, 1], lambda: -0.25), ("sin(x)", [0, math.pi], None),
+    ("1/sqrt(x*(1-x))", [0, 1], lambda: mpmath.pi), ("1/sqrt(1-x**2)", [-1, 1], lambda: mpmath.pi),
+    ("log(1-x)", [0, 1], lambda: -1), ("(1-x)**-0.9", [0, 1], lambda: 10), ("1/sqrt(3-x)", [2, 3], lambda: 2),
+    ("(x-1)**-0.5*exp(-x)", [1, inf], lambda: mpmath.sqrt(mpmath.pi) / mpmath.e),
+    ("exp(-x)*log(x)", [0, inf], lambda: -mpmath.euler), ("1/sqrt(x)", [1, 0], lambda: -2),
+    ("1/sqrt(-x)", [-1, 0], lambda: 2), ("1/sqrt(x)", [0, 1, 4], lambda: 4), ("x**-0.5*exp(-x)", [1e-300, 1], None),
+    ("1/(1+x)**1.5", [0, inf], lambda: 2), ("log(x)*log(1-x)", [0, 1], lambda: 2 - mpmath.pi ** 2 / 6),
+    ("1/sqrt(1e10-x)", [0, 1e10], lambda: 2e5), ("exp(-x**2)/sqrt(sqrt(x**2))", [-inf, 0, inf], lambda: mpmath.gamma(0.25)),
+]
+
+
+def quad_reference(text, points, closed):
+    if closed is not None:
+        return lambda: mpmath.mpf(closed())
+    return lambda: mpmath.quad(integrand(text), [mpmath.mpf(p) for p in points])
+
+
+for text, points, closed in QUAD:
+    case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], quad_reference(text, points, closed),
+         tol=2e-14)
+# The integral's value is exactly zero: compared with the integral of |f| as the scale.
+case("quad", "quad", [{"opaque_fn": ["log(x)/(1+x**2)", ["x"]]}, [F(0), F(inf)]], lambda: mpmath.mpf(0),
+     tol=2e-15)
+NO_FINITE = refused("Value", "quad found no finite value of the integral")
+for text, points, why in [("1/x", [1, inf], NO_FINITE), ("exp(x)", [0, 800], NO_FINITE),
+                          ("x", [0, math.nan], refused("Value", "quad of an interval with a nan end")),
+                          ("x", [1, 1 + 2 ** -52], refused("Value", "quad needs a float strictly between the ends of each interval"))]:
+    case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], None, refusal=why)
+
+# ---- diff of a plain function: steps that stay where the function is defined ----
+X = sympy.Symbol("x", real=True)
+
+
+def derivative(text, x, prec=53):
+    expr = sympy.sympify(text, locals={"x": X})
+    digits = max(60, prec * 31 // 100 + 20)
+    return lambda: mpmath.mpf(str(sympy.diff(expr, X).subs(X, sympy.Rational(x)).evalf(digits)))
+
+
+DIFF = [
+    ("exp(x)", 80.0), ("tan(x)", 1.55), ("sqrt(x)", 0.02), ("sqrt(x)", 1e-10), ("sqrt(x)", 1e-300), ("log(x)", 1e-5),
+    ("sin(x)", 1e5), ("exp(x)", -700.0), ("1/x", 1e-8), ("tan(x)", 1.5707), ("sin(1/x)", 0.01), ("exp(x)", 700.0),
+    ("log(x)", 1e300), ("x**1.5", 1e-200), ("cosh(x)", 0.0), ("log(x)", 1.0), ("x**2 + x", 1.0), ("exp(-x**2)", 3.0),
+    ("1/(1+x**2)", 1e-3), ("x**10", 2.0), ("sin(x)", 0.0), ("log(1+x)", 1e-12), ("sqrt(x)", 1e5), ("atan(x)", 0.0),
+    ("sqrt(1-x**2)", 0.999999), ("1/(x-3)", 3.001), ("x**3", 0.0), ("tanh(x)", -5.0),
+]
+for text, x in DIFF:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8)
+for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1e-200, 64), ("exp(x)", 1.0, 1100),
+                      ("x**3", 1e300, 200), ("sin(x)", 1e10, 64), ("1/x", 1e-300, 54), ("sqrt(x - 1)", 1 + 2 ** -40, 100)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
+         tol=mpmath.mpf(2) ** -(prec - 8))
+# Where no float step can resolve the derivative: a slope of 1e-20 on values near pi/2, a
+# period far below the spacing of the floats near x, a pole 3e-8 of x away, a slope below
+# the rounding of tanh's values, a slope of 1e-8 on values near 1.
+NO_STEP = refused("Value", "diff found no step at which the derivative settles")
+for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("tanh(x)", 20.0, NO_STEP),
+                     ("1/(x-3)", 3.0000001, NO_STEP),
+                     ("x**2", 1e200, NO_STEP), ("sqrt(x)", 0.0, refused("Value", "the expression is not real there")),
+                     ("tanh(x)", 30.0, refused("Value", "diff found no step at which the function changes")),
+                     ("cos(x)", 1e-8, NO_STEP),
+                     ("log(x)", -1.0, refused("Value", "the expression is not real there"))]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], None, refusal=why)
+
+# ---- run ---------------------------------------------------------------------------------
+
+
+def value_of(reply):
+    """The exact value of a float or mpf reply, as an mpf at 50 digits or more."""
+    if reply["type"] == "float":
+        return mpmath.mpf(float.fromhex(reply["f"]))
+    text = reply["m"]
+    sign = -1 if text.startswith("-") else 1
+    mantissa, exponent = text.lstrip("-")[2:].split("p")
+    whole, _, fraction = mantissa.partition(".")
+    with mpmath.workprec(4 * len(whole + fraction) + 64):
+        return sign * mpmath.ldexp(mpmath.mpf(int(whole + fraction, 16)), int(exponent) - 4 * len(fraction))
+
+
+def quad_scale(k):
+    """The integral of |f| for a quad case, the scale a zero integral is compared on."""
+    text, points = k["args"][0]["opaque_fn"][0], [float.fromhex(p["f"]) if p["f"] not in ("inf", "-inf") else
+                                                  float(p["f"]) for p in k["args"][1]]
+    f = integrand(text)
+    return mpmath.quad(lambda x: abs(f(x)), points)
+
+
+def check(k, reply):
+    with mpmath.workprec(max(k["prec"], 166) + 64):
+        return check_at_precision(k, reply)
+
+
+def check_at_precision(k, reply):
+    if k["refusal"] is not None:
+        kind, message = k["refusal"]
+        if reply.get("ok") or reply.get("kind") != kind or reply.get("message", "") != message:
+            return f"expected the refusal {kind} {message!r}, module {reply}"
+        return None
+    want = mpmath.mpf(k["want"]())
+    if k["prec"] == 53 and abs(want) > mpmath.mpf(sys.float_info.max):
+        # Past the largest float: refused as an overflow.
+        if reply.get("ok") or reply.get("kind") != "Overflow":
+            return f"mpmath {mpmath.nstr(want, 20)} is past the floats, module {reply}"
+        return None
+    if not reply.get("ok") or reply.get("type") not in ("float", "mpf"):
+        return f"module {reply}"
+    got = value_of(reply)
+    if k["prec"] == 53 and want != 0 and float(want) == 0.0:
+        # Below the smallest float: zero.
+        return None if got == 0 else f"mpmath {mpmath.nstr(want, 20)} rounds to 0.0, module {reply}"
+    if k["tol"] == 0:
+        return None if got == want else f"module {mpmath.nstr(got, 25)}, exact {mpmath.nstr(want, 25)}"
+    # A zero value: an integral on the integral of |f|, anything else absolutely.
+    scale = abs(want) if want != 0 else quad_scale(k) if k["name"] == "quad" else 1
+    error = abs(got - want) / scale
+    if error <= k["tol"]:
+        return None
+    return f"module {mpmath.nstr(got, 20)}, mpmath {mpmath.nstr(want, 20)} (relative error {mpmath.nstr(error, 3)})"
+
+
+def main():
+    probe = sys.argv[1]
+    requests = []
+    for k in cases:
+        r = {"op": "mpmath_call", "name": k["name"], "args": k["args"]}
+        if k["prec"] != 53:
+            r["prec"] = k["prec"]
+        requests.append(r)
+    replies = [json.loads(line) for line in run_probe(probe, requests)]
+    failures = []
+    for k, reply, r in zip(cases, replies, requests):
+        why = check(k, reply)
+        if why:
+            line = json.dumps(r)
+            failures.append(f"{k['group']}: {line if len(line) <= 140 else line[:137] + '...'}: {why}")
+    return report(len(cases), f"mpmath {mpmath.__version__} at 50 digits, sympy {sympy.__version__}", [], failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
