@@ -115,15 +115,24 @@ TEST(AskRanking, RivalsWithinTheFactor) {
 }
 
 TEST(AskRanking, ClearLeadOfAnIncompleteReading) {
-    Json lead = rank({reading("gyroradius", 15.0f, false), reading("counting", 10.0f)});
+    Reading top = reading("gyroradius", 15.0f, false);
+    top.target = "r_L";
+    Json lead = rank({top, reading("counting", 10.0f)});
     EXPECT_EQ(text(lead, "outcome"), "AMBIGUOUS");
     EXPECT_EQ(text(lead, "message"), "This could be Gyroradius or Event count: choose one.");
     EXPECT_EQ(text(lead, "capability"), "gyroradius");
+    ASSERT_NE(lead.find("alternatives"), nullptr);
     EXPECT_EQ(write_json(*lead.find("alternatives")), R"([{"capability":"counting","name":"Event count"}])");
 
-    Json answered = rank({reading("gyroradius", 14.9f, false), reading("counting", 10.0f)});
+    top.score = 14.9f;
+    Json answered = rank({top, reading("counting", 10.0f)});
     EXPECT_EQ(text(answered, "capability"), "counting");
     EXPECT_EQ(answered.find("alternatives"), nullptr);
+
+    // A reading that finds no result the question asks for is no rival, however it scores.
+    Json no_result = rank({reading("gyroradius", 15.0f, false), reading("counting", 10.0f)});
+    EXPECT_EQ(text(no_result, "capability"), "counting");
+    EXPECT_EQ(no_result.find("alternatives"), nullptr);
 }
 
 TEST(AskRanking, IncompleteTopOffersOthers) {
