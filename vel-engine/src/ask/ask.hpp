@@ -236,6 +236,8 @@ std::string_view thing_class(std::string_view word);
 // radius" for a value stated of a planet, "mass of the planet or companion" for one of a
 // star, "distance to the source" for one of the lens).
 bool owner_conflicts(std::string_view owner, const InputSpec& input);
+// The owner's word as a message writes it ("lens", whose "s" the normaliser takes).
+std::string owner_written(std::string_view owner);
 // The input is a quantity of such a thing as the owner ("stellar radius" of a star).
 bool owner_agrees(std::string_view owner, const InputSpec& input);
 // A word and the number that labels it ("object 1"), as one word ("object#1").

@@ -155,6 +155,13 @@ std::vector<std::string_view> input_things(const InputSpec& input) {
 
 }  // namespace
 
+std::string owner_written(std::string_view owner) {
+    // The normaliser took the "s" of "lens" and "Mars" for a plural's.
+    for (const char* word : {"len", "mar"})
+        if (owner == word) return std::string(owner) + "s";
+    return std::string(owner);
+}
+
 bool owner_conflicts(std::string_view owner, const InputSpec& input) {
     const std::string_view mine = thing_class(owner);
     if (mine.empty()) return false;
@@ -425,10 +432,11 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         k = group.back() + 1;
     }
     if (!out.words.empty()) return;
-    for (std::size_t k : words) {
-        add_name_pieces(out.words, t[k].lower);
+    for (std::size_t k : words) add_name_pieces(out.words, t[k].lower);
+    // The name as written, the words of its groups joined with theirs ("radius of the
+    // central body").
+    for (std::size_t k = words.front(); k <= words.back(); ++k)
         out.text += (k > words.front() && t[k].spaced ? " " : "") + t[k].text;
-    }
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
     if (out.words.empty()) {
         out.text.clear();

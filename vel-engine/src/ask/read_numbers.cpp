@@ -449,7 +449,7 @@ void read_numbers(ReadState& s) {
             std::string inputs_named;
             for (std::size_t k = 0; k < owned_away[r].size(); ++k)
                 inputs_named += (k == 0 ? "" : k + 1 == owned_away[r].size() ? " or " : ", ") + owned_away[r][k]->symbol;
-            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + numbers[r].named.owner +
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(numbers[r].named.owner) +
                                        ", which " + inputs_named + (owned_away[r].size() > 1 ? " are" : " is") +
                                        " not a quantity of");
             continue;
