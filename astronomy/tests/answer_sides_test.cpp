@@ -7,6 +7,7 @@
 // and the time of day added exactly, for dtf2d's instant without its rounding; gmst82 for
 // the sidereal time).
 #include "astronomy.hpp"
+#include "request_support.hpp"
 #include "num/num.hpp"
 #include "runtime/runtime.hpp"
 
@@ -23,13 +24,8 @@
 namespace vel::astro {
 namespace {
 
-using Inputs = std::vector<std::pair<std::string, std::string>>;
-
-std::string request_of(std::string_view key, const Inputs& inputs) {
-    Json object = Json::object();
-    for (const auto& [symbol, text] : inputs) object.members().emplace_back(symbol, Json::string(text));
-    return R"({"key":")" + std::string(key) + R"(","inputs":)" + write_json(object) + "}";
-}
+using request_support::Inputs;
+using request_support::request_text;
 
 struct Answer {
     std::map<std::string, double> values;
@@ -89,12 +85,12 @@ TEST(AnswerSides, AnInstantBeforeMidnightIsAnsweredOnItsOwnDay) {
     };
     for (const Case& c : cases) {
         const std::string request =
-            request_of("julian_date", date_inputs(c.year, c.month, c.day, c.hour, c.minute, c.second));
+            request_text("julian_date", date_inputs(c.year, c.month, c.day, c.hour, c.minute, c.second));
         const Answer a = answer_of(request);
         EXPECT_EQ(a.values.at("JD"), c.jd) << request << " JD " << a.texts.at("JD");
         EXPECT_EQ(a.values.at("MJD"), c.mjd) << request << " MJD " << a.texts.at("MJD");
         // The calendar date of the answer is the date typed.
-        const Answer back = answer_of(request_of("calendar_date_from_julian_date", {{"jd", a.texts.at("JD")}}));
+        const Answer back = answer_of(request_text("calendar_date_from_julian_date", {{"jd", a.texts.at("JD")}}));
         EXPECT_EQ(back.values.at("day"), c.day) << request;
         EXPECT_EQ(back.values.at("month"), c.month) << request;
     }
@@ -128,7 +124,7 @@ TEST(AnswerSides, AWrappingNumberStaysBelowItsPeriod) {
          360, NAN},
     };
     for (const Case& c : cases) {
-        const std::string request = request_of(c.key, c.inputs);
+        const std::string request = request_text(c.key, c.inputs);
         const Answer a = answer_of(request);
         const double y = a.values.at(c.symbol);
         EXPECT_LT(y, c.period) << request << " " << c.symbol << " = " << a.texts.at(c.symbol);

@@ -6,6 +6,7 @@
 // Each table holds one rule. The references are erfa's (pas, hd2ae on Debian's
 // python3-erfa); the drawings are read as the window draws them.
 #include "astronomy.hpp"
+#include "request_support.hpp"
 #include "figures/figures.hpp"
 #include "runtime/runtime.hpp"
 
@@ -23,13 +24,8 @@
 namespace vel::astro {
 namespace {
 
-using Inputs = std::vector<std::pair<std::string, std::string>>;
-
-std::string request_of(std::string_view key, const Inputs& inputs) {
-    Json object = Json::object();
-    for (const auto& [symbol, text] : inputs) object.members().emplace_back(symbol, Json::string(text));
-    return R"({"key":")" + std::string(key) + R"(","inputs":)" + write_json(object) + "}";
-}
+using request_support::Inputs;
+using request_support::request_text;
 
 struct Reply {
     std::string outcome, message;
@@ -189,7 +185,7 @@ TEST(EdgeSides, AValueAHairBelowItsWrapIsAnsweredOnItsSide) {
          "az_deg", 359.9999999999889, "359.99999999999"},
     };
     for (const Case& c : cases) {
-        const std::string request = request_of(c.key, c.inputs);
+        const std::string request = request_text(c.key, c.inputs);
         SCOPED_TRACE(request);
         const Reply r = compute(request);
         ASSERT_EQ(r.outcome, "SOLVED") << r.message;
@@ -229,7 +225,7 @@ TEST(EdgeRanges, ARangeHoldsItsSamplesAndTheUsersPointOnTheirDays) {
     };
     const std::regex range(R"( as (\S+) runs from (\S+) to (\S+?)[ ,])");
     for (const Case& c : cases) {
-        const std::string request = request_of(c.key, c.inputs);
+        const std::string request = request_text(c.key, c.inputs);
         SCOPED_TRACE(request);
         const std::vector<Shown> figures = figures_of(request);
         const Shown* f = captioned(figures, std::string(" as ") + c.swept + " runs from");
@@ -275,7 +271,7 @@ TEST(EdgeNoise, SamplesThatDifferOnlyByRoundingAreDrawnFlat) {
         {"altaz_from_hadec", {{"H", "3 h"}, {"dec", "90 deg"}, {"lat", "45 deg"}}, "H", "az_deg", 0},
     };
     for (const Case& c : cases) {
-        const std::string request = request_of(c.key, c.inputs);
+        const std::string request = request_text(c.key, c.inputs);
         SCOPED_TRACE(request);
         EXPECT_EQ(compute(request).values.at(c.symbol), c.value);
         const std::vector<Shown> figures = figures_of(request);
@@ -300,7 +296,7 @@ TEST(EdgeTicks, LongTickLabelsStayOnTheCanvasAndClearOfTheAxisTitle) {
         {"critical_density", {{"H0", "70"}, {"Om", "0.3"}, {"z", "1e-8"}}},
     };
     for (const auto& [key, inputs] : cases) {
-        const std::string request = request_of(key, inputs);
+        const std::string request = request_text(key, inputs);
         SCOPED_TRACE(request);
         const std::vector<Shown> figures = figures_of(request);
         ASSERT_FALSE(figures.empty());
@@ -346,14 +342,14 @@ TEST(EdgeInputs, ANumberBelowTheDoublesIsRefusedSayingSo) {
         {{{"p", "1e330 mas"}}, "p='1e330 mas'" + beyond},
     };
     for (const auto& [inputs, message] : cases) {
-        const std::string request = request_of("parallax_distance", inputs);
+        const std::string request = request_text("parallax_distance", inputs);
         const Reply r = compute(request);
         EXPECT_EQ(r.outcome, "INVALID_INPUT") << request;
         EXPECT_EQ(r.message, message) << request;
         EXPECT_TRUE(figures_of(request).empty()) << request;
     }
     // Zero is zero however it is written, and is refused by the capability's own rule.
-    EXPECT_EQ(compute(request_of("parallax_distance", {{"p", "0e-400 mas"}})).message,
+    EXPECT_EQ(compute(request_text("parallax_distance", {{"p", "0e-400 mas"}})).message,
               "Distance from parallax: the parallax must be a positive number.");
 }
 

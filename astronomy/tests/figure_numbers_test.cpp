@@ -8,6 +8,7 @@
 // note, and drops a note that counts in another unit than its axis. The reference values
 // are erfa's (gmst82, pas, dtf2d, jd2cal on Debian's python3-erfa) and the compute entry's.
 #include "astronomy.hpp"
+#include "request_support.hpp"
 #include "figures/figures.hpp"
 #include "runtime/runtime.hpp"
 
@@ -40,13 +41,8 @@ std::string unescape(std::string s) {
     return s;
 }
 
-using Inputs = std::vector<std::pair<std::string, std::string>>;
-
-std::string request_of(std::string_view key, const Inputs& inputs) {
-    Json object = Json::object();
-    for (const auto& [symbol, text] : inputs) object.members().emplace_back(symbol, Json::string(text));
-    return R"({"key":")" + std::string(key) + R"(","inputs":)" + write_json(object) + "}";
-}
+using request_support::Inputs;
+using request_support::request_text;
 
 // The answer's finite numbers by symbol, from the compute entry; none when not solved.
 std::optional<std::map<std::string, double>> answer_of(const std::string& request) {
@@ -77,7 +73,7 @@ std::vector<Shown> figures_of(const std::string& request) {
     return out;
 }
 
-std::vector<Shown> figures_of(std::string_view key, const Inputs& inputs) { return figures_of(request_of(key, inputs)); }
+std::vector<Shown> figures_of(std::string_view key, const Inputs& inputs) { return figures_of(request_text(key, inputs)); }
 
 // The figure whose caption holds `words`.
 const Shown* captioned(const std::vector<Shown>& figures, std::string_view words) {
@@ -187,7 +183,7 @@ TEST(FigureNumbers, ValuesNearAWrapOrADayKeepToTheirSide) {
          "JD", from_answer, "JD = 2460676;"},
     };
     for (const Case& c : cases) {
-        const std::string request = request_of(c.key, c.inputs);
+        const std::string request = request_text(c.key, c.inputs);
         const auto answer = answer_of(request);
         ASSERT_TRUE(answer) << request;
         const auto figures = figures_of(request);
@@ -283,7 +279,7 @@ TEST(AnswerTurnovers, TheCardTheExplanationAndTheFiguresStateTheAnswer) {
          "359.9999999998"},
     };
     for (const Case& c : cases) {
-        const std::string request = request_of(c.key, c.inputs);
+        const std::string request = request_text(c.key, c.inputs);
         const auto answer = answer_of(request);
         ASSERT_TRUE(answer) << request;
         const double y = answer->at(c.symbol);
@@ -442,7 +438,7 @@ struct Varied {
     std::string request(std::string_view key, double x) const {
         Inputs changed = inputs;
         changed[index].second = text(x);
-        return request_of(key, changed);
+        return request_text(key, changed);
     }
 };
 
@@ -523,7 +519,7 @@ std::vector<NearBoundary> near_boundaries(std::string_view key, const Json& form
     Inputs inputs;
     for (const auto& [symbol, value] : form_inputs.members())
         inputs.emplace_back(symbol, value.is_string() ? value.as_string() : write_json(value));
-    const auto base = answer_of(request_of(key, inputs));
+    const auto base = answer_of(request_text(key, inputs));
     if (!base) return found;
     for (std::size_t index = 0; index < inputs.size(); ++index) {
         const InputSpec* spec = nullptr;

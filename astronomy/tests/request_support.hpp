@@ -165,17 +165,17 @@ inline Outcome run(std::string_view key, const std::vector<In>& inputs) {
 using Inputs = std::vector<std::pair<std::string, std::string>>;
 
 // The request around the members of its "inputs" object, written out.
-inline std::string request_text(const std::string& key, std::string_view members) {
-    return R"({"key":")" + key + R"(","inputs":{)" + std::string(members) + R"(},"target":null})";
+inline std::string request_text(std::string_view key, std::string_view members) {
+    return R"({"key":")" + std::string(key) + R"(","inputs":{)" + std::string(members) + R"(},"target":null})";
 }
 
-inline std::string request_text(const std::string& key, const Inputs& inputs) {
-    std::string members;
-    for (const auto& [symbol, text] : inputs) {
-        if (!members.empty()) members += ',';
-        members += '"' + symbol + R"(":")" + text + '"';
-    }
-    return request_text(key, std::string_view(members));
+// The request for these inputs, each text written as a JSON string (quotes and backslashes
+// escaped).
+inline std::string request_text(std::string_view key, const Inputs& inputs) {
+    Json object = Json::object();
+    for (const auto& [symbol, text] : inputs) object.members().emplace_back(symbol, Json::string(text));
+    const std::string written = write_json(object);
+    return request_text(key, std::string_view(written).substr(1, written.size() - 2));
 }
 
 struct Reply : Values {
