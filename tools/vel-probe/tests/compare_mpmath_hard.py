@@ -21,7 +21,7 @@ try:
 except ImportError:
     raise SystemExit("compare_mpmath_hard.py needs python3-mpmath and python3-sympy for /usr/bin/python3")
 
-from probe_session import hexf, report, run_probe
+from probe_session import exact_value, hexf, report, run_probe
 
 mpmath.mp.dps = 50
 inf = math.inf
@@ -194,18 +194,6 @@ for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("ta
 # ---- run ---------------------------------------------------------------------------------
 
 
-def value_of(reply):
-    """The exact value of a float or mpf reply, as an mpf at 50 digits or more."""
-    if reply["type"] == "float":
-        return mpmath.mpf(float.fromhex(reply["f"]))
-    text = reply["m"]
-    sign = -1 if text.startswith("-") else 1
-    mantissa, exponent = text.lstrip("-")[2:].split("p")
-    whole, _, fraction = mantissa.partition(".")
-    with mpmath.workprec(4 * len(whole + fraction) + 64):
-        return sign * mpmath.ldexp(mpmath.mpf(int(whole + fraction, 16)), int(exponent) - 4 * len(fraction))
-
-
 def quad_scale(k):
     """The integral of |f| for a quad case, the scale a zero integral is compared on."""
     text, points = k["args"][0]["opaque_fn"][0], [float.fromhex(p["f"]) if p["f"] not in ("inf", "-inf") else
@@ -233,7 +221,7 @@ def check_at_precision(k, reply):
         return None
     if not reply.get("ok") or reply.get("type") not in ("float", "mpf"):
         return f"module {reply}"
-    got = value_of(reply)
+    got = exact_value(reply)
     if k["prec"] == 53 and want != 0 and float(want) == 0.0:
         # Below the smallest float: zero.
         return None if got == 0 else f"mpmath {mpmath.nstr(want, 20)} rounds to 0.0, module {reply}"

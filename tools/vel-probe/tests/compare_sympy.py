@@ -19,7 +19,7 @@ except ImportError:
     raise SystemExit("compare_sympy.py needs python3-sympy and python3-mpmath for /usr/bin/python3 "
                      "(scripts/setup installs them)")
 
-from probe_session import hexf, report, run_probe
+from probe_session import exact_value, hexf, report, run_probe
 
 NAMES = ["x", "y", "z", "t"]
 REAL = {n: sympy.Symbol(n, real=True) for n in NAMES}
@@ -308,18 +308,6 @@ numeric.append((xy, float(sympy.diff(from_python("x**2*y**3 + sin(x*y)"), REAL["
     {REAL["x"]: sympy.Rational(1, 2), REAL["y"]: sympy.Rational(5, 4)}).evalf(30)), 8 * 2.0 ** -52, "mixed partial"))
 
 
-def mpf_of(reply):
-    """The exact value of a float or mpf reply."""
-    if reply["type"] == "float":
-        return mpmath.mpf(float.fromhex(reply["f"]))
-    text = reply["m"]
-    sign = -1 if text.startswith("-") else 1
-    mantissa, exponent = text.lstrip("-")[2:].split("p")
-    whole, _, fraction = mantissa.partition(".")
-    digits = int(whole + fraction, 16)
-    return sign * mpmath.ldexp(mpmath.mpf(digits), int(exponent) - 4 * len(fraction))
-
-
 def check_numeric(request, want, tol, reply):
     if "item" in request:
         if not reply.get("ok"):
@@ -329,7 +317,7 @@ def check_numeric(request, want, tol, reply):
     if not reply.get("ok"):
         return f"{reply}"
     mpmath.mp.prec = 300
-    got = mpf_of(reply)
+    got = exact_value(reply)
     want = mpmath.mpf(want)
     scale = max(abs(want), 1) if "item" in request else max(abs(want), mpmath.mpf(2) ** -1000)
     error = abs(got - want) / scale

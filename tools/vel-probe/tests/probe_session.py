@@ -1,5 +1,5 @@
 """What the vel-probe comparison scripts share: the tagged form of a double, one probe run
-for a batch of requests, and the closing report."""
+for a batch of requests, the exact value of a float or mpf reply, and the closing report."""
 import json
 import math
 import subprocess
@@ -18,6 +18,20 @@ def run_probe(probe, requests):
     if len(replies) != len(requests):
         raise SystemExit(f"expected {len(requests)} replies from the probe, got {len(replies)}")
     return replies
+
+
+def exact_value(reply):
+    """The exact value of a float or mpf reply, as an mpmath mpf (mpmath is imported only by
+    the scripts that compare multi-precision values)."""
+    import mpmath
+    if reply["type"] == "float":
+        return mpmath.mpf(float.fromhex(reply["f"]))
+    text = reply["m"]
+    sign = -1 if text.startswith("-") else 1
+    mantissa, exponent = text.lstrip("-")[2:].split("p")
+    whole, _, fraction = mantissa.partition(".")
+    with mpmath.workprec(4 * len(whole + fraction) + 64):
+        return sign * mpmath.ldexp(mpmath.mpf(int(whole + fraction, 16)), int(exponent) - 4 * len(fraction))
 
 
 def report(count, reference, differences, failures):
