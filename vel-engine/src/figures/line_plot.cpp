@@ -56,11 +56,18 @@ double legend_right(const std::vector<PlotSeries>& series, double left = 0) {
     return draw_legend(scratch, entries, 504, left) - 10;
 }
 
-// One line of the shading's key at the lower left inside the plot, its baseline at y.
-std::string key_line(const LegendEntry& entry, double y) {
-    return R"(<rect class=")" + entry.cls + R"(" x="104" y=")" + fixed1(y - 9) +
-           R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
-           xml_escape(cut_between_words(entry.label, 40)) + "</text>";
+// The shading's key at the lower left inside the plot, one line per entry, the last one's
+// baseline at y = 270.
+std::string key_inside(const std::vector<LegendEntry>& key) {
+    std::string out;
+    double y = 270 - 16 * (static_cast<double>(key.size()) - 1);
+    for (const LegendEntry& entry : key) {
+        out += R"(<rect class=")" + entry.cls + R"(" x="104" y=")" + fixed1(y - 9) +
+               R"(" width="12" height="10"/><text class="velp-lt velp-ik" x="120" y=")" + fixed1(y) + R"(">)" +
+               xml_escape(cut_between_words(entry.label, 40)) + "</text>";
+        y += 16;
+    }
+    return out;
 }
 
 }  // namespace
@@ -220,12 +227,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
         // ground as the bands they name and cover no data; only when the row has no room
         // for it does it stand at the lower left inside the plot.
         if (!legend_fits(key, legend_right(series)) || !legend_fits(legend_entries(series), 504)) {
-            const std::size_t m = key.size();
-            double y = 270 - 16 * (static_cast<double>(m) - 1);
-            for (std::size_t k = 0; k < m; ++k) {
-                body += key_line(key[k], y);
-                y += 16;
-            }
+            body += key_inside(key);
             key.clear();
         }
     }
@@ -235,12 +237,7 @@ std::string line_plot(const std::vector<PlotSeries>& series, const std::vector<S
     std::string axes_body;
     const double row_left = draw_axes(axes_body, xa, ya, x_label, y_label, heading);
     if (!key.empty() && row_left > 0 && !legend_fits(key, legend_right(series, row_left), row_left)) {
-        const std::size_t m = key.size();
-        double y = 270 - 16 * (static_cast<double>(m) - 1);
-        for (std::size_t k = 0; k < m; ++k) {
-            body += key_line(key[k], y);
-            y += 16;
-        }
+        body += key_inside(key);
         key.clear();
     }
     body += axes_body;
