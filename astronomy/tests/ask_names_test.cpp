@@ -49,6 +49,8 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
         // δ is a declination and φ a latitude, by the field's conventions.
         {"altitude? HA = -45 deg, \xce\xb4 = 10\xc2\xb0, \xcf\x86 = -33.9\xc2\xb0", "altaz_from_hadec", "alt_deg",
          28.759847932},
+        // The thing ends the name after a value; what follows it is what the thing does.
+        {"A 2 Rjup planet crosses a 1 Rsun star. Depth in ppm?", "transit_depth", "depth_ppm", 42240.6777674},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
 }
@@ -147,6 +149,8 @@ TEST(AskNames, AResultIsNamedByItsSymbolOrItsMeaning) {
          "escape_delta_v", "v_depart", 11085.2436793},
         {"What is the Alfv\xc3\xa9n speed for B = 1e-8 T and n = 1e6 m^-3?", "alfven_speed", "v_A", 218060.972879},
         {"GMST at JD 2451545.0?", "sidereal_time", "gmst_h", 18.6973745583},
+        // The initials of a result's words, in capitals.
+        {"LST at jd 2460310.75, lon 15 deg?", "sidereal_time", "lmst_h", 13.6932694495},
         {"\xcf\x89_UH with B = 30000 nT and n = 1e11 m^-3", "upper_hybrid_frequency", "omega_uh", 18603810.5008},
         {"What is a for rp = 0.983289 au, ra = 1.016711 au and M = 1 Msun?", "apsis_speeds", "a", 149597870700.0},
         {"comoving distance z=2 H0=67.7 Om=0.31 (Mpc)", "cosmological_distances", "D_C_Mpc", 5310.61292641},
@@ -194,6 +198,27 @@ TEST(AskNames, NoNumberIsReadInPieces) {
     const Json comma = ask("What is the distance for a parallax of 12,5 mas?");
     EXPECT_NE(text(comma, "outcome"), "SOLVED") << write_json(comma);
     EXPECT_EQ(input(comma, "p"), "12,5 mas") << write_json(comma);
+
+    // Degrees or hours with their minutes are one value, which no form opens with a piece of.
+    const Refused sixty[] = {
+        {"Vega is at \xce\xb4 = +38\xc2\xb0 47\xe2\x80\xb2 24\xe2\x80\xb3. How high does it get at upper "
+         "culmination from latitude 51.5\xc2\xb0?",
+         "culmination_altitude", "dec", "+38\xc2\xb0 47\xe2\x80\xb2 24\xe2\x80\xb3 is written in a base of sixty"},
+        {"Altitude at upper culmination for dec = -5\xc2\xb0 23' and lat = 51.5 deg?", "culmination_altitude", "dec",
+         "-5\xc2\xb0 23' is written in a base of sixty"},
+        {"alt? HA = 2h 30m, dec = 10 deg, lat = 40 deg", "altaz_from_hadec", "H", "2h 30m is written in a base of sixty"},
+    };
+    for (const Refused& c : sixty) EXPECT_TRUE(refused(c)) << c.question;
+
+    // A hyphen joins a number to its unit: "a 3-day orbit" is a period, no eccentricity of 3.
+    const Json hyphen = ask("What is the radial-velocity semi-amplitude of a 1.1 Msun star with a 0.5 Mjup planet on "
+                            "a 3-day orbit?");
+    EXPECT_EQ(input(hyphen, "P"), "3 day") << write_json(hyphen);
+    EXPECT_EQ(input(hyphen, "e"), "<none>") << write_json(hyphen);
+
+    // An expression at the start of the question is no value either.
+    EXPECT_TRUE(refused({"Parallax 3/4 arcsec: distance in pc?", "parallax_distance", "p",
+                         "3 is part of an expression this reader does not read"}));
 
     // Values that do not pair one to one with the symbols go nowhere.
     EXPECT_TRUE(refused({"Position angle from (ra1, dec1) = (150 deg, 10 deg) to (ra2, dec2) = (151 deg)?",

@@ -962,6 +962,13 @@ def issue_kinds(model, cap):
                  target=out_decl)
         question("i", "question-first", f"What is {sym} for {join_states(statements)}?", "right",
                  "the symbol as written", target=out_decl)
+        # ... and a result written as the initials of its words ("LST").
+        initials = "".join(w[0] for w in re.findall(r"[A-Za-z][A-Za-z-]*", out_decl["meaning"].split("(")[0])
+                           if w.lower() not in ("of", "the", "a", "an", "at", "in", "to", "from", "and", "for")).upper()
+        if 3 <= len(initials) <= 4 and initials.isalpha() and initials.lower() not in model_words(cap) and \
+                sum(1 for o in cap.outputs if o["meaning"].upper().startswith(initials[0])) == 1:
+            question("i", "terse-notes", f"{initials} for {', '.join(statements)}?", "right", "the result's initials",
+                     target=out_decl)
         spelled = spelled_symbol(sym)
         if spelled:
             question("i", "values-first", f"{', '.join(statements)}. {spelled}?", "right", "the symbol spelled",
@@ -1034,7 +1041,22 @@ def issue_kinds(model, cap):
         question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + comma] + others)}; {words}?", "refused",
                  "a decimal comma", misnamed=Said(d["symbol"], d["symbol"], comma, True))
         break
+    # ... an angle in degrees, minutes and seconds, which no form opens with a piece of.
+    for d in numbers:
+        m = re.fullmatch(r"(-?\d+)(?:\.\d+)? deg", cap.example[d["symbol"]])
+        if not m:
+            continue
+        sixty = f"{m.group(1)}\u00b0 30\u2032 15\u2033"
+        others = [s.terse() for s in rest({d["symbol"]})]
+        question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + sixty] + others)}; {words}?", "refused",
+                 "degrees, minutes and seconds", misnamed=Said(d["symbol"], d["symbol"], sixty, True))
+        break
     return out
+
+
+def model_words(cap):
+    """The words of the capability's inputs' and outputs' meanings, lower case."""
+    return {w.lower() for d in list(cap.inputs) + list(cap.outputs) for w in re.findall(r"[A-Za-z]+", d["meaning"])}
 
 
 def kind_dimensioned(decl):

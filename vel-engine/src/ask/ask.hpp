@@ -280,6 +280,9 @@ void read_starred_symbols(std::vector<QuestionToken>& tokens);
 // number, in the spelling the engine reads ("Msun", "Rearth").
 void read_unit_spellings(std::vector<QuestionToken>& tokens);
 const OutputSpec* output_spelled(const Procedure& procedure, std::string_view written);
+// The word is typed in capitals, of three letters at least, as the initials in order of the
+// output's meaning from its first word ("LST" of local mean sidereal time).
+bool initials_of(const OutputSpec& output, std::string_view written);
 // The quantity a symbol stands for by the conventions of the field, where a capability
 // does not write it ("δ" and "Dec" are declinations, "φ" a latitude, "n_e" an electron
 // density, "T_eff" an effective temperature, "Ω_Λ" a dark energy density; "λ" a longitude
@@ -305,6 +308,10 @@ bool species_word(std::string_view normalized_word);
 // The number at `j` is an operand of "*", "/" or "^" written without spaces ("2**10",
 // "3*10"): a part of an expression, no value.
 bool in_expression(Tokens tokens, std::size_t j);
+// "38° 47′ 24″", "5h 30m 12s": degrees or hours with their minutes (and seconds) after them,
+// a value in a base of sixty. The end of its tokens, or 0 where the number at `i` starts
+// no such value.
+std::size_t sexagesimal_end(Tokens tokens, std::size_t i);
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);

@@ -911,6 +911,18 @@ std::optional<std::string> output_by_symbol(const Procedure& p, Tokens tokens, c
         }
         if (alike == 1) return found->symbol;
     }
+    // "LST" of local mean sidereal time: the initials of the one output's meaning.
+    for (std::size_t k = groups[0].first; k <= groups[0].last && k < tokens.size(); ++k) {
+        if (!candidate(k)) continue;
+        const OutputSpec* found = nullptr;
+        std::size_t alike = 0;
+        for (const OutputSpec& o : p.outputs)
+            if (initials_of(o, tokens[k].text)) {
+                found = &o;
+                ++alike;
+            }
+        if (alike == 1) return found->symbol;
+    }
     return std::nullopt;
 }
 

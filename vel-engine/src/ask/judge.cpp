@@ -358,8 +358,12 @@ struct Judge {
         // question: the "/" of km/s is no operator, nor is the "AU" of 5 AU a subject.
         // Nor are the words that write one of its choices ("root mean square" for rms).
         const std::vector<bool>& unit_token = s.unit_words;
+        // "LST": the initials of a result's words write that result.
+        auto initials = [&](const QuestionToken& tok) {
+            return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return initials_of(o, tok.text); });
+        };
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i])) continue;
+            if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i]) || initials(t[i])) continue;
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w) &&
                 !symbol_piece(w)) {
@@ -378,7 +382,7 @@ struct Judge {
                 }
                 continue;
             }
-            if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end)) continue;
+            if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end) || initials(tok)) continue;
             const bool capital = capital_word(tok);
             // A species the capability is for ("the electron temperature" of any species'
             // plasma beta, "electrons" where it takes electrons) is its own word.
@@ -418,7 +422,7 @@ struct Judge {
             const std::string lower = engine_detail::lower_text(target.symbol);
             if (tok.text == target.symbol || output_spelled(p, tok.text) == &target ||
                 (lower == tok.lower && count_chars(tok.lower) > 1) ||
-                (count_chars(tok.lower) >= 3 && lower.starts_with(tok.lower + "_")))
+                (count_chars(tok.lower) >= 3 && lower.starts_with(tok.lower + "_")) || initials_of(target, tok.text))
                 return true;
         }
         return false;

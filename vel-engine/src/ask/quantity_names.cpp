@@ -336,6 +336,24 @@ bool place_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
+namespace {
+
+// The word is the noun a quantity of the model is named by ("speed" of the Alfvén speed,
+// "temperature" of the equilibrium temperature).
+bool quantity_noun(const Model& model, const std::string& w) {
+    auto head_is = [&](const std::string& meaning) {
+        const std::vector<QuestionToken>& tokens = model_text_tokens(meaning);
+        const std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+        return !head.empty() && normalize_word(head.back()) == w;
+    };
+    return std::ranges::any_of(model.procedures, [&](const Procedure& p) {
+        return std::ranges::any_of(p.inputs, [&](const InputSpec& in) { return head_is(in.meaning); }) ||
+               std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return head_is(o.meaning); });
+    });
+}
+
+}  // namespace
+
 // The name written after a value and its unit ("12 deg altitude", "a 7000 km circular
 // orbit"), and the thing it ends in ("a 2 Rjup planet", "a 5500 K star"), which is the
 // owner. A word that opens a clause or a group ends it.
@@ -345,6 +363,10 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     if (position < s.units.after.size() && s.units.after[position]) j += s.units.after[position]->tokens_used;
     else if (j < t.size() && s.unit_words.size() > j && s.unit_words[j]) ++j;
     if (j < t.size() && t[j].text == "%") return;
+    // "a 3-sigma detection": a hyphen joins the number to the name after it.
+    if (j + 1 < t.size() && j == position + 1 && t[j].kind == token_symbol && t[j].text == "-" && !t[j].spaced &&
+        t[j + 1].kind == token_word && !t[j + 1].spaced)
+        ++j;
     if (auto idiom = idiom_after(t, j)) {
         if (!out.words.empty()) return;
         for (const QuestionToken& w : tokenize_question(idiom->first)) add_name_pieces(out.words, w.lower);
@@ -388,8 +410,11 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         const std::string w = normalize_word(without_apostrophes(t[words[n]].lower));
         if (species_word(w)) return;
         if (!is_thing(words[n])) continue;
-        // "a 1 m/s wind speed": a thing that names the quantity after it is part of its name.
-        if (n + 1 < words.size() && !is_thing(words[n + 1])) break;
+        // "a 1 m/s wind speed": a thing before the noun of a quantity is part of its name;
+        // any other word is what the thing does ("a 2 Rjup planet crosses ...").
+        if (n + 1 < words.size() && !is_thing(words[n + 1]) &&
+            quantity_noun(s.model, normalize_word(without_apostrophes(t[words[n + 1]].lower))))
+            break;
         // "a 0.1 Msun companion star" is the companion's, "a 0.5 Msun lens star" the lens's:
         // the thing's role says more than what it is.
         std::string owner = thing_class(w).empty() ? std::string() : w;
@@ -400,7 +425,7 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
                 !(c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective"))
                 owner = next;
         }
-        words.resize(n + (owner.empty() || n + 1 >= words.size() ? 1 : 2));
+        words.resize(n + (owner.empty() || n + 1 >= words.size() || !is_thing(words[n + 1]) ? 1 : 2));
         if (out.owner.empty() && !owner.empty()) out.owner = owner;
         out.after_first = words.front();
         out.after_end = words.back() + 1;

@@ -96,7 +96,24 @@ bool numeric_type(std::string_view type) { return type.empty() || type == "numbe
 
 }  // namespace
 
+std::size_t sexagesimal_end(Tokens t, std::size_t i) {
+    // A mark of one letter or sign stands right after its number; a word may stand apart.
+    auto mark = [&](std::size_t k, std::initializer_list<std::string_view> marks) {
+        return k < t.size() && (!t[k].spaced || count_chars(t[k].lower) > 1) &&
+               std::ranges::find(marks, std::string_view(t[k].lower)) != marks.end();
+    };
+    auto number = [&](std::size_t k) { return k < t.size() && t[k].kind == token_number && t[k].text[0] != '-'; };
+    const bool degrees = mark(i + 1, {"\u00b0", "deg", "degree", "degrees"});
+    if (!degrees && !mark(i + 1, {"h"})) return 0;
+    const std::initializer_list<std::string_view> minutes = {"\u2032", "'", "m", "min", "arcmin"};
+    if (!number(i + 2) || !mark(i + 3, minutes)) return 0;
+    if (number(i + 4) && mark(i + 5, {"\u2033", "\"", "''", "s", "sec", "arcsec"})) return i + 6;
+    return i + 4;
+}
+
+
 bool in_expression(Tokens t, std::size_t j) {
+    if (j >= t.size()) return false;
     auto op = [&](std::size_t k) {
         return k < t.size() && t[k].kind == token_symbol && !t[k].spaced &&
                (t[k].text == "*" || t[k].text == "/" || t[k].text == "^");
@@ -190,6 +207,10 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
                 s.reading.doubts.push_back(input->symbol + " is written as an expression this reader does not read");
         }
     } else if (t[j].kind == 1) {
+        if (numeric_type(input->type) && sexagesimal_end(t, j)) {
+            // "dec = 38° 47′": the reading of the numbers says why it is no value.
+            return;
+        }
         if (numeric_type(input->type) && (s.units.inside[j] || in_expression(t, j))) {
             // 'ratio = 2^10', 'H0 = 2**10', 'd = 3*10': the number is a part of an expression
             // this reader does not read, not the value.

@@ -228,8 +228,18 @@ void read_numbers(ReadState& s) {
             }
             if (said_of) continue;
         }
+        if (const std::size_t end = sexagesimal_end(t, i)) {
+            std::string written;
+            for (std::size_t k = i; k < end; ++k) {
+                written += (k > i && t[k].spaced ? " " : "") + t[k].text;
+                if (t[k].kind == token_number) s.used[k] = true;
+            }
+            ++s.reading.unread;
+            s.reading.doubts.push_back(written + " is written in a base of sixty, which this reader does not read");
+            continue;
+        }
         if (in_expression(t, i)) {
-            if (i == 0 || !in_expression(t, i - 2)) {
+            if (i < 2 || !in_expression(t, i - 2)) {
                 ++s.reading.unread;
                 s.reading.doubts.push_back(t[i].text + " is part of an expression this reader does not read");
             }

@@ -250,4 +250,19 @@ const OutputSpec* output_spelled(const Procedure& procedure, std::string_view wr
     return spelled_among(procedure.outputs, written, false);
 }
 
+bool initials_of(const OutputSpec& output, std::string_view written) {
+    if (written.size() < 3 || !std::ranges::all_of(written, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+    const std::vector<std::string>& words = model_text_words(output.meaning);
+    auto initial = [](const std::string& w, char c) { return !w.empty() && w[0] == c; };
+    if (words.empty() || !initial(words[0], static_cast<char>(written[0] - 'A' + 'a'))) return false;
+    std::size_t at = 0;
+    for (char c : written) {
+        const char lower = static_cast<char>(c - 'A' + 'a');
+        while (at < words.size() && !initial(words[at], lower)) ++at;
+        if (at == words.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
 }  // namespace vel

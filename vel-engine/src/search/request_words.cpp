@@ -85,6 +85,12 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
         // After a blank only a factor with its own power, or a direction, can follow.
         if (k > position + 1 && token.spaced && !(token.kind == token_word && starts_power(k + 1))) break;
         if (k > position + 1 && token.spaced) text.push_back(' ');
+        // "a 3-day orbit", "a 2.4-m telescope": a hyphen joins the number to its unit.
+        if (k == position + 1 && token.kind == token_symbol && token.text == "-" && !token.spaced && k + 1 < count &&
+            tokens[k + 1].kind == token_word && !tokens[k + 1].spaced) {
+            ends.push_back(text.size());
+            continue;
+        }
         // "cm-3", "km s-1": a signed power written right after a unit's letters, as people
         // type it without the "^".
         if (token.kind == token_symbol && (token.text == "-" || token.text == "+") && !token.spaced &&
