@@ -31,7 +31,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "vel-stress"))
 import questions as generated  # noqa: E402  (the message judge and the capabilities' texts)
 
-SETS = ["set_a.json", "set_b.json"]
+SETS = ["set_a.json", "set_b.json", "set_c.json"]
 REL = 1e-9
 
 
@@ -78,8 +78,10 @@ def verdict(item, reply):
         request = item["request"]
         if outcome == "SOLVED":
             value = values.get(target)
-            if cap == request["key"] and target == request["target"] and isinstance(value, (int, float)) and \
-                    abs(value - item["value"]) <= REL * abs(item["value"]):
+            # "also": the same quantity in another unit, where the question asks for none.
+            wanted = {request["target"]: item["value"], **item.get("also", {})}
+            if cap == request["key"] and target in wanted and isinstance(value, (int, float)) and \
+                    abs(value - wanted[target]) <= REL * abs(wanted[target]):
                 return "right", ""
             return "wrong", f"{cap} {target} = {value}, not {request['key']} {request['target']} = {item['value']}"
         return "refused", ""
