@@ -72,8 +72,22 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
         {"A 2 Rjup planet transits a 1.5 Rsun star with impact parameter 0.5. Fractional depth?", "transit_depth",
          "depth", 0.0187736345633},
         {"The star's radius is 1 Rsun and Rp = 1 Rjup: transit depth?", "transit_depth", "depth", 0.0105601694419},
+        // A value named by its thing alone is that thing's quantity of its unit's kind.
+        {"Schwarzschild radius of a 10 Msun black hole?", "schwarzschild_radius", "rs", 29532.500761},
+        {"What is the luminosity of a 3300 K red dwarf of radius 0.3 Rsun?", "stellar_luminosity", "L",
+         3.68098354746e+24},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    // The thing the question asks about is not its companion.
+    const Refused companions[] = {
+        {"What is the luminosity of a star with a 0.5 Rsun companion and T = 5000 K?", "stellar_luminosity", "R",
+         "0.5 is stated of the companion, which R is not a quantity of"},
+        {"What is the Schwarzschild radius of a star with a 5 Msun companion?", "schwarzschild_radius", "M",
+         "5 is stated of the companion, which M is not a quantity of"},
+        {"A 2 Rjup planet orbits a 5000 K star. What is the star's luminosity?", "stellar_luminosity", "R",
+         "2 is stated of the planet"},
+    };
+    for (const Refused& c : companions) EXPECT_TRUE(refused(c)) << c.question;
 }
 
 // A place or a body that would set an input with a default, which the model knows no value

@@ -900,6 +900,21 @@ def issue_kinds(model, cap):
             question("f", SHAPES[(i * 2 + 1) % len(SHAPES)], text, "refused", "another thing's",
                      misnamed=Said(d["symbol"], f"{rivals[0]}'s {w}", value, False))
 
+    # ... the value named by its thing alone ("a 3300 K star"), where no other input of the
+    # capability takes its unit; the thing's companion's value is not the thing's.
+    for i, d in enumerate(owned):
+        thing = things[d["symbol"]]
+        value = cap.example[d["symbol"]]
+        if thing not in ("star", "planet") or not re.fullmatch(r"[\d.]+ [A-Za-z]+", value) or \
+                sum(1 for e in numbers if e["kind"] == d["kind"]) != 1:
+            continue
+        others = [s.of_form() for s in rest({d["symbol"]})]
+        tail = f" with {join_states(others)}" if others else ""
+        question("f", "question-first", f"What is the {words} for a {value} {thing}{tail}?", "right",
+                 "named by its thing alone")
+        question("f", "question-first", f"What is the {words} for a {thing} with a {value} companion{tail}?",
+                 "refused", "its companion's", misnamed=Said(d["symbol"], "companion", value, False))
+
     # (g) a place or a body that would set an input with a default.
     for d in cap.inputs:
         if d.get("required") or d["type"] == "choice":

@@ -222,6 +222,13 @@ StatedName stated_name_of(const ReadState& state, std::size_t position, std::siz
 // The name before the value alone, and the name and owner after it.
 StatedName stated_name_before(const ReadState& state, std::size_t position, std::size_t floor = 0);
 void name_after(const ReadState& state, std::size_t position, StatedName& name);
+// The word (normalised) is the noun a quantity of the model is named by ("speed", "temperature").
+bool quantity_noun(const Model& model, const std::string& word);
+// The owner may have the input: the input is its thing's quantity, or, where the input's
+// meaning names no thing, the thing the capability is of ("Luminosity of a star").
+bool owner_fits_capability(std::string_view owner, const Procedure& procedure, const InputSpec& input);
+// The owner is the very thing the input's meaning names ("planet" of "planet mass").
+bool owner_is_inputs_thing(std::string_view owner, const InputSpec& input);
 // The word a short form people write stands for ("mag" magnitude, "freq" frequency); the
 // word itself when it is none.
 std::string_view spelled_out(std::string_view word);

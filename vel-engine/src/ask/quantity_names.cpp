@@ -55,7 +55,8 @@ bool thing_word(std::string_view w) {
         "ganymede", "callisto", "sirius", "vega",     "polaris",   "betelgeuse", "rigel",   "proxima",
         "centauri", "andromeda", "cepheid", "blazar", "agn",       "remnant",  "halo",      "atmosphere",
         "gas",     "plasma",  "corona",   "wind",     "beam",      "observer", "telescope", "camera",
-        "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle"};
+        "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle",
+        "hole"};
     if (std::ranges::find(words, w) != std::end(words)) return true;
     // The normaliser takes the "s" of "lens" and "Mars" as a plural's.
     return (w == "len" || w == "mar");
@@ -116,6 +117,7 @@ std::string_view thing_class(std::string_view w) {
         {"lens", "lens"},         {"source", "source"},
         {"eyepiece", "eyepiece"}, {"objective", "objective"}, {"telescope", "telescope"}, {"mirror", "objective"},
         {"camera", "camera"},     {"detector", "camera"},    {"body", "body"},         {"object", "body"},
+        {"hole", "body"},
         {"orbit", "orbit"},       {"orbital", "orbit"},
     };
     for (const Class& c : classes)
@@ -168,6 +170,25 @@ bool owner_conflicts(std::string_view owner, const InputSpec& input) {
     const std::vector<std::string_view> things = input_things(input);
     if (things.empty()) return false;
     return std::ranges::none_of(things, [&](std::string_view thing) { return things_agree(mine, thing); });
+}
+
+bool owner_is_inputs_thing(std::string_view owner, const InputSpec& input) {
+    const std::string_view mine = thing_class(owner);
+    const std::vector<std::string_view> things = input_things(input);
+    return !mine.empty() && std::ranges::find(things, mine) != things.end();
+}
+
+bool owner_fits_capability(std::string_view owner, const Procedure& p, const InputSpec& input) {
+    const std::string_view mine = thing_class(owner);
+    if (mine.empty()) return true;
+    std::vector<std::string_view> things = input_things(input);
+    if (things.empty())
+        for (const QuestionToken& t : model_text_tokens(p.name))
+            if (t.kind == token_word)
+                if (const std::string_view thing = thing_class(normalize_word(t.lower)); !thing.empty())
+                    things.push_back(thing);
+    return things.empty() ||
+           std::ranges::any_of(things, [&](std::string_view thing) { return things_agree(mine, thing); });
 }
 
 bool owner_agrees(std::string_view owner, const InputSpec& input) {
@@ -336,8 +357,6 @@ bool place_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
-namespace {
-
 // The word is the noun a quantity of the model is named by ("speed" of the Alfvén speed,
 // "temperature" of the equilibrium temperature).
 bool quantity_noun(const Model& model, const std::string& w) {
@@ -351,8 +370,6 @@ bool quantity_noun(const Model& model, const std::string& w) {
                std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return head_is(o.meaning); });
     });
 }
-
-}  // namespace
 
 // The name written after a value and its unit ("12 deg altitude", "a 7000 km circular
 // orbit"), and the thing it ends in ("a 2 Rjup planet", "a 5500 K star"), which is the
@@ -421,7 +438,8 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         if (n + 1 < words.size()) {
             const std::string next = normalize_word(without_apostrophes(t[words[n + 1]].lower));
             const std::string_view c = thing_class(w);
-            if (!thing_class(next).empty() &&
+            // "a 2 Rjup planet orbits ...": the orbit is what the planet does, not its owner.
+            if (!thing_class(next).empty() && thing_class(next) != "orbit" &&
                 !(c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective"))
                 owner = next;
         }

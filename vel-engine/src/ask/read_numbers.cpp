@@ -302,9 +302,33 @@ void read_numbers(ReadState& s) {
     std::vector<std::vector<const InputSpec*>> named_away(numbers.size());
     // The inputs a value fits but that are quantities of another thing than its owner.
     std::vector<std::vector<const InputSpec*>> owned_away(numbers.size());
+    // The thing the question asks about, where it names one, is not the thing a value is
+    // stated of: "the Schwarzschild radius (or the luminosity) of a star with a 5 Msun (or a
+    // 0.5 Rsun) companion" asks of the star, not of the companion.
+    std::vector<bool> asked_of_another(numbers.size(), false);
+    {
+        const auto [start, end] = asking_sentence(t);
+        for (std::size_t r = 0; r < numbers.size(); ++r) {
+            const StatedNumber& n = numbers[r];
+            const std::string_view mine = thing_class(n.named.owner);
+            if (mine.empty() || mine == "body" || mine == "orbit") continue;
+            for (std::size_t k = start; k < end; ++k) {
+                if (t[k].kind != token_word || (k >= n.named.after_first && k < n.named.after_end)) continue;
+                const std::string_view asked = thing_class(normalize_word(without_apostrophes(t[k].lower)));
+                if (asked.empty() || asked == "orbit") continue;
+                asked_of_another[r] = asked != mine && asked != "body";
+                break;
+            }
+        }
+    }
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (!numbers[r].named.owner.empty() && owner_conflicts(numbers[r].named.owner, *inputs[c])) {
+            // Asked of another thing, the value is only an input of its own thing's.
+            const bool conflicts =
+                !numbers[r].named.owner.empty() &&
+                (owner_conflicts(numbers[r].named.owner, *inputs[c]) ||
+                 (asked_of_another[r] && !owner_is_inputs_thing(numbers[r].named.owner, *inputs[c])));
+            if (conflicts) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
@@ -352,6 +376,32 @@ void read_numbers(ReadState& s) {
     }
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
+
+    // "a 3300 K star", "a 10 Msun black hole": a value named only by the thing it is of is
+    // that thing's quantity of its unit's kind, where the capability has just one input the
+    // value fits that is no other thing's.
+    for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
+        const StatedNumber& n = numbers[*row];
+        const bool by_thing = !n.named.owner.empty() && thing_class(n.named.owner) != "orbit" && n.unit &&
+                              !unit_dimensionless(n.unit->unit) &&
+                              std::ranges::none_of(n.named.words, [&](const std::string& w) {
+                                  return quantity_noun(s.model, w);
+                              });
+        std::size_t fitted = 0, column = 0;
+        for (std::size_t c = 0; by_thing && !asked_of_another[*row] && c < inputs.size(); ++c)
+            if (fitting[*row][c] && owner_fits_capability(n.named.owner, s.procedure, *inputs[c])) {
+                ++fitted;
+                column = c;
+            }
+        const auto open = std::ranges::find(a.open_columns, column);
+        if (fitted != 1 || open == a.open_columns.end()) {
+            ++row;
+            continue;
+        }
+        a.pairs.emplace_back(*row, column);
+        a.open_columns.erase(open);
+        row = a.open_rows.erase(row);
+    }
 
     // A lone number goes to the lone required input when nothing points elsewhere and
     // that input's meaning is generic ("number of values").
