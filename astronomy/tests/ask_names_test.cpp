@@ -36,6 +36,9 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
          "0.7 is stated as the '\xce\xa9\xce\x9b', which is not Om"},
         {"Lookback time to z = 1 with H0 = 70 and Omega_L = 0.7", "lookback_time", "Om",
          "1 stated value(s) could not be placed"},
+        // A magnitude of another band is another quantity.
+        {"What is the luminosity for an absolute visual magnitude of 1.4?", "luminosity_from_bolometric_magnitude",
+         "M_bol", "1.4 is stated as the 'absolute visual magnitude', which is not M_bol"},
     };
     for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
 
@@ -86,6 +89,9 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
          "5 is stated of the companion, which M is not a quantity of"},
         {"A 2 Rjup planet orbits a 5000 K star. What is the star's luminosity?", "stellar_luminosity", "R",
          "2 is stated of the planet"},
+        // The thing that has the quantity is its owner.
+        {"The star has L = 2 Lsun and its planet has a radius of 1 Rjup. What is the star's effective temperature?",
+         "effective_temperature", "R", "1 is stated of the planet, which R is not a quantity of"},
     };
     for (const Refused& c : companions) EXPECT_TRUE(refused(c)) << c.question;
 }

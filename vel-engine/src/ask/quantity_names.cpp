@@ -314,6 +314,17 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     out.first = first;
     out.last = k > first ? k - 1 : first;
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
+    // "its planet has a radius of 1 Rjup", "a star with a radius of 2 Rsun": the thing that
+    // has the quantity is its owner.
+    if (out.owner.empty() && first < k) {
+        std::size_t g = first;
+        if (g > 0 && article(g - 1)) --g;
+        if (g >= 2 && t[g - 1].kind == token_word &&
+            (t[g - 1].lower == "has" || t[g - 1].lower == "have" || t[g - 1].lower == "had" || t[g - 1].lower == "with") &&
+            t[g - 2].kind == token_word)
+            if (const std::string w = normalize_word(without_apostrophes(t[g - 2].lower)); !thing_class(w).empty())
+                out.owner = w;
+    }
     // "gyrofreq electrons 100 G": a species alone names no quantity of it.
     if (!out.words.empty() && std::ranges::all_of(out.words, [](const std::string& w) { return species_word(w); })) {
         out.words.clear();

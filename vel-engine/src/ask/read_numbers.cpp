@@ -105,8 +105,21 @@ bool named_in_note_only(const std::vector<std::string>& name, const WordSet& all
 // quantity of the model or of the reader's list and not the input's own ("an elevation
 // angle of 40 degrees" for the zenith angle), or it is written after the symbol that the
 // model gives, in that case, to another quantity of the input's kind ("M 4.8" for m).
+// The band a magnitude or a flux is of, where a word says it.
+std::string_view band_word(std::string_view w) {
+    static constexpr std::string_view bands[] = {"bolometric", "visual", "photographic", "blue",
+                                                 "infrared",   "ultraviolet", "optical", "radio"};
+    const auto found = std::ranges::find(bands, w);
+    return found == std::end(bands) ? std::string_view() : *found;
+}
+
 bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec& input, std::optional<WordSet>& own) {
     if (n.named.words.empty()) return false;
+    // "an absolute visual magnitude of 1.4" is no bolometric magnitude.
+    for (const std::string& mine : model_text_words(input.meaning))
+        if (const std::string_view band = band_word(mine); !band.empty())
+            for (const std::string& w : n.named.words)
+                if (const std::string_view said = band_word(w); !said.empty() && said != band) return true;
     if (n.named.text.find(' ') == std::string::npos && symbol_of_another_case(s.index, n.named.text, input))
         return true;
     if (!own) own = input_name_words(input);
