@@ -169,6 +169,10 @@ TEST(AskNames, AResultIsNamedByItsSymbolOrItsMeaning) {
          "escape_delta_v", "v_depart", 11085.2436793},
         {"What is the Alfv\xc3\xa9n speed for B = 1e-8 T and n = 1e6 m^-3?", "alfven_speed", "v_A", 218060.972879},
         {"GMST at JD 2451545.0?", "sidereal_time", "gmst_h", 18.6973745583},
+        // What an arrow leads to is asked; an angular frequency is the one in rad/s.
+        {"HA = -45\xc2\xb0, \xce\xb4 = +60\xc2\xb0, \xcf\x86 = +35\xc2\xb0 -> altitude?", "altaz_from_hadec", "alt_deg",
+         51.8453153269},
+        {"What is the angular plasma frequency for n = 1e12 m^-3?", "plasma_frequency", "omega_p", 56414602.2543},
         // The initials of a result's words, in capitals.
         {"LST at jd 2460310.75, lon 15 deg?", "sidereal_time", "lmst_h", 13.6932694495},
         {"\xcf\x89_UH with B = 30000 nT and n = 1e11 m^-3", "upper_hybrid_frequency", "omega_uh", 18603810.5008},

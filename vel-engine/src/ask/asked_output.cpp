@@ -951,6 +951,15 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
         for (std::size_t k = open + 1; k < close; ++k) text += (k > open + 1 && tokens[k].spaced ? " " : "") + tokens[k].text;
         if (auto unit = parse_unit(text)) out.push_back({open + 1, close - open - 1, *unit});
     }
+    // "the angular frequency", "the angular plasma frequency": a frequency in radians per second.
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != token_word || tokens[i].lower != "angular") continue;
+        for (std::size_t k = i + 1; k < tokens.size() && k <= i + 3 && tokens[k].kind == token_word; ++k)
+            if (tokens[k].lower.find("frequenc") != std::string::npos) {
+                if (auto unit = parse_unit("rad/s")) out.push_back({i, 1, *unit});
+                break;
+            }
+    }
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "in") continue;
         auto unit = unit_text_after(tokens, tokens.size(), i);

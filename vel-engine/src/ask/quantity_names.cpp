@@ -548,7 +548,8 @@ std::string_view spelled_out(std::string_view w) {
     static constexpr Short shorts[] = {{"mag", "magnitude"},   {"abs", "absolute"},  {"app", "apparent"},
                                        {"temp", "temperature"}, {"dist", "distance"}, {"freq", "frequency"},
                                        {"lum", "luminosity"},   {"dens", "density"},  {"vel", "velocity"},
-                                       {"lumin", "luminosity"}, {"rad", "radius"},    {"sep", "separation"}};
+                                       {"lumin", "luminosity"}, {"rad", "radius"},    {"sep", "separation"},
+                                       {"alt", "altitude"},     {"az", "azimuth"}};
     for (const Short& sh : shorts)
         if (sh.word == w) return sh.whole;
     return w;

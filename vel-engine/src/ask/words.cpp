@@ -115,7 +115,11 @@ std::optional<std::size_t> trailing_fragment(Tokens tokens) {
     while (k < n - 1 && !is_word(tokens[k])) ++k;
     if (k == 0 || k == n - 1 || n - 1 - k > 12) return std::nullopt;
     const std::string& before = tokens[k - 1].text;
-    if (before != "." && before != ":" && before != ";" && before != "!" && before != ",") return std::nullopt;
+    // "HA = -45 deg, dec = 60 deg, lat = 35 deg -> altitude?": an arrow leads to what is asked.
+    const bool arrow = before == "\u2192" || before == "\u21d2" ||
+                       (before == ">" && k >= 2 && (tokens[k - 2].text == "-" || tokens[k - 2].text == "="));
+    if (before != "." && before != ":" && before != ";" && before != "!" && before != "," && !arrow)
+        return std::nullopt;
     // "Is it circumpolar?", "What is it?": a sentence, not the name of a result.
     if (is_check_word(tokens[k].lower) || is_asking_word(tokens[k].lower)) return std::nullopt;
     for (std::size_t i = k; i + 1 < n; ++i) {
