@@ -893,8 +893,15 @@ def issue_kinds(model, cap):
         others = [s.copula() for s in rest({d["symbol"]})]
         text = f"The {thing}'s {w} is {value}" + (f" and {join_states(others)}" if others else "") + f". {capital(words)}?"
         question("f", SHAPES[(i * 2) % len(SHAPES)], text, "right", "its own thing")
+        text = f"The {thing} has a {w} of {value}" + (f" and {join_states(others)}" if others else "") + \
+            f". {capital(words)}?"
+        question("f", "two-sentences", text, "right", "the thing that has it")
         rivals = sorted(t for t in kinds_of.get(d["kind"], set()) if t != thing)
         if rivals:
+            text = (f"The {rivals[0]} has a {w} of {value}" + (f" and {join_states(others)}" if others else "")
+                    + f". {capital(words)}?")
+            question("f", "two-sentences", text, "refused", "another thing has it",
+                     misnamed=Said(d["symbol"], f"{rivals[0]} {w}", value, False))
             text = (f"The {rivals[0]}'s {w} is {value}" + (f" and {join_states(others)}" if others else "")
                     + f". {capital(words)}?")
             question("f", SHAPES[(i * 2 + 1) % len(SHAPES)], text, "refused", "another thing's",
@@ -988,6 +995,15 @@ def issue_kinds(model, cap):
         if spelled:
             question("i", "values-first", f"{', '.join(statements)}. {spelled}?", "right", "the symbol spelled",
                      target=out_decl)
+
+    # ... a frequency asked as the angular one, the result after an arrow.
+    for out_decl, w in asked:
+        m = re.fullmatch(r"(.*frequency) in rad/s", out_decl["meaning"])
+        if m:
+            head = m.group(1).replace("frequency", "angular frequency")
+            question("i", "question-first", f"What is the {head} for {join_states(statements)}?", "right",
+                     "an angular frequency", target=out_decl)
+    question("i", "terse-notes", f"{', '.join(statements)} -> {words}?", "right", "the result after an arrow")
 
     # ... a unit in parentheses after the values names the answer's unit; the owner of the
     # asked result written as a possessive; two results asked in one sentence.
