@@ -40,6 +40,8 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
         {"What is the luminosity for an absolute visual magnitude of 1.4?", "luminosity_from_bolometric_magnitude",
          "M_bol", "1.4 is stated as the 'absolute visual magnitude', which is not M_bol"},
     };
+    EXPECT_TRUE(refused({"What is the luminosity of a star 1,000,000 km in diameter with T = 4500 K?",
+                         "stellar_luminosity", "R", "1000000 is stated as the 'diameter', which is not R"}));
     for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
 
     const Answered answered[] = {
@@ -52,6 +54,9 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
         // δ is a declination and φ a latitude, by the field's conventions.
         {"altitude? HA = -45 deg, \xce\xb4 = 10\xc2\xb0, \xcf\x86 = -33.9\xc2\xb0", "altaz_from_hadec", "alt_deg",
          28.759847932},
+        // "in radius" after a value names it; a unit written out in words is that unit.
+        {"What is the luminosity of a star 700,000 km in radius with T = 5800 kelvin?", "stellar_luminosity", "L",
+         3.95120583897e+26},
         // The thing ends the name after a value; what follows it is what the thing does.
         {"A 2 Rjup planet crosses a 1 Rsun star. Depth in ppm?", "transit_depth", "depth_ppm", 42240.6777674},
     };
@@ -214,6 +219,16 @@ TEST(AskNames, NoNumberIsReadInPieces) {
          "pa_deg", 26.0487364609},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+
+    // A power of ten in superscripts, and a unit written out in words, are read whole.
+    const Answered written_out[] = {
+        {"What is the Schwarzschild radius for M = 7.35\xc3\x97" "10\xc2\xb2\xc2\xb2 kg?", "schwarzschild_radius", "rs",
+         0.000109164555956},
+        {"What is the free-fall time for a density of 3 \xc3\x97 10\xe2\x81\xbb\xc2\xb9\xe2\x81\xb7 kg/m^3?",
+         "free_fall_time", "t_ff", 12128220533600.0},
+        {"Mass of star 2 if P = 12 years, a1 = 3 AU and a2 = 5 AU?", "binary_star_masses", "M2_Msun", 1.33338369847},
+    };
+    for (const Answered& c : written_out) EXPECT_TRUE(answers(c)) << c.question;
 
     const Json twelve = ask("A probe is 12,500 km from the centre of a body of M = 5.972e24 kg. Semi-major axis?");
     EXPECT_EQ(input(twelve, "r"), "12500 km") << write_json(twelve);

@@ -1072,6 +1072,26 @@ def issue_kinds(model, cap):
         question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + comma] + others)}; {words}?", "refused",
                  "a decimal comma", misnamed=Said(d["symbol"], d["symbol"], comma, True))
         break
+    # ... a unit written out in words, and a power of ten in superscripts.
+    spelled_units = {"K": "kelvin", "d": "days", "yr": "years", "h": "hours", "pc": "parsecs", "T": "tesla",
+                     "Msun": "solar masses", "Rsun": "solar radii", "au": "astronomical units", "km": "kilometres"}
+    for d in numbers:
+        m = re.fullmatch(r"([\d.]+) (\S+)", cap.example[d["symbol"]])
+        if m and m.group(2) in spelled_units:
+            others = [s.terse() for s in rest({d["symbol"]})]
+            typed = f"{m.group(1)} {spelled_units[m.group(2)]}"
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
+                     "a unit in words")
+            break
+    superscripts = str.maketrans("0123456789-", "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b")
+    for d in numbers:
+        m = re.fullmatch(r"(\d+(?:\.\d+)?)e(-?\d+)(.*)", cap.example[d["symbol"]])
+        if m:
+            others = [s.terse() for s in rest({d["symbol"]})]
+            typed = f"{m.group(1)}\u00d710{m.group(2).translate(superscripts)}{m.group(3)}"
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
+                     "a power of ten in superscripts")
+            break
     # ... an angle in degrees, minutes and seconds, which no form opens with a piece of.
     for d in numbers:
         m = re.fullmatch(r"(-?\d+)(?:\.\d+)? deg", cap.example[d["symbol"]])

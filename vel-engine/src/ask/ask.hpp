@@ -470,6 +470,8 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens);
 // A unit written out in words from token `first` ("watts", "solar masses", "kilometres per
 // second"): the tokens it takes and the unit.
 std::optional<std::pair<std::size_t, Unit>> unit_in_words(Tokens tokens, std::size_t first);
+// The same, as the engine's symbol of the unit ("solar masses" "Msun").
+std::optional<std::pair<std::size_t, std::string_view>> unit_symbol_in_words(Tokens tokens, std::size_t first);
 // The output is given in a unit the question names after "in" (`units`, of units_after_in):
 // by the words of its meaning ("in light-years") or by a part of its symbol ("au" of D_au).
 bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::vector<UnitAfterIn>& units);

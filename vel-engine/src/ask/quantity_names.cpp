@@ -354,6 +354,14 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
     if (word(k, "the")) ++k;
     if ((word(j, "above") || word(j, "below")) && word(k, "horizon")) return std::pair{"altitude", k};
     if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
+    // "1,000,000 km in diameter", "2 Rsun in radius", "109 m across" (but "at 5 km/s across a
+    // field" is where it moves).
+    if (word(j, "in") && (word(j + 1, "diameter") || word(j + 1, "radius") || word(j + 1, "size")))
+        return std::pair{t[j + 1].lower == "diameter" ? "diameter" : t[j + 1].lower == "radius" ? "radius" : "size",
+                         j + 1};
+    if (word(j, "across") && !word(j + 1, "the") && !word(j + 1, "a") && !word(j + 1, "an") && !word(j + 1, "its") &&
+        !word(j + 1, "their"))
+        return std::pair{"diameter", j};
     return std::nullopt;
 }
 

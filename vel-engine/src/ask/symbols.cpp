@@ -212,6 +212,16 @@ void read_unit_spellings(std::vector<QuestionToken>& tokens) {
                 continue;
             }
         }
+        // "12 years", "300 kelvin", "5 solar masses": a unit written out in words after a number
+        // is that unit, in the engine's symbol.
+        if (after_number && tok.kind == token_word && !parse_unit(tok.text))
+            if (const auto words = unit_symbol_in_words(tokens, i)) {
+                tok.text = std::string(words->second);
+                tok.lower = engine_detail::lower_text(tok.text);
+                out.push_back(std::move(tok));
+                i += words->first - 1;
+                continue;
+            }
         if (after_number && tok.kind == token_word)
             for (const Spelling& sp : spellings)
                 if (tok.lower == sp.written && tok.text != sp.unit) {

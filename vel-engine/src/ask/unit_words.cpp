@@ -40,6 +40,17 @@ constexpr auto unit_words = std::to_array<UnitWords>({
 
 }  // namespace
 
+std::optional<std::pair<std::size_t, std::string_view>> unit_symbol_in_words(Tokens tokens, std::size_t first) {
+    std::optional<std::pair<std::size_t, std::string_view>> best;
+    std::string said;
+    for (std::size_t n = 0; n < 3 && first + n < tokens.size() && tokens[first + n].kind == token_word; ++n) {
+        said += (n ? " " : "") + tokens[first + n].lower;
+        for (const UnitWords& u : unit_words)
+            if (u.words == said) best = std::pair{n + 1, u.symbol};
+    }
+    return best;
+}
+
 std::optional<std::pair<std::size_t, Unit>> unit_in_words(Tokens tokens, std::size_t first) {
     std::optional<std::pair<std::size_t, Unit>> best;
     std::string said;

@@ -129,16 +129,52 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
     // A power of ten written after the number that starts at `from` and was read up to
     // `to` ('10^4', '2 x 10^30', '2*10^30', with × · ⋅ folded to '*'): the end of the
     // whole number and its value, read as the engine reads it in a quantity.
-    auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<std::pair<std::size_t, double>> {
+    // '5.972×10²⁴' and '3×10⁻¹⁷': a power written in superscripts is the same power.
+    auto superscript = [](char32_t c) -> char {
+        switch (c) {
+            case 0x2070: return '0';
+            case 0x00B9: return '1';
+            case 0x00B2: return '2';
+            case 0x00B3: return '3';
+            case 0x207B: return '-';
+            case 0x207A: return '+';
+            default: return c >= 0x2074 && c <= 0x2079 ? static_cast<char>('4' + (c - 0x2074)) : '\0';
+        }
+    };
+    struct Power {
+        std::size_t end;
+        double value;
+        std::string text;  // as the engine reads it ('3*10^-17')
+    };
+    auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<Power> {
         std::string ascii;
-        for (std::size_t k = from; k < n && k < from + 48 && t[k] < 0x80; ++k) ascii.push_back(static_cast<char>(t[k]));
+        std::vector<std::size_t> after;  // per character of `ascii`: the end of what it read of `t`
+        bool raised = false;
+        for (std::size_t k = from; k < n && k < from + 48; ++k) {
+            if (t[k] < 0x80 && !raised) {
+                ascii.push_back(static_cast<char>(t[k]));
+                after.push_back(k + 1);
+                continue;
+            }
+            const char c = superscript(t[k]);
+            if (c == '\0') break;
+            if (!raised) {
+                if (ascii.size() < 2 || ascii.substr(ascii.size() - 2) != "10") break;
+                ascii.push_back('^');
+                after.push_back(k);
+                raised = true;
+            }
+            ascii.push_back(c);
+            after.push_back(k + 1);
+        }
         auto read = read_leading_number(ascii);
-        if (!read || read->length <= to - from || ascii.substr(0, read->length).find('^') == std::string::npos)
+        if (!read || read->length == 0 || after[read->length - 1] <= to ||
+            ascii.substr(0, read->length).find('^') == std::string::npos)
             return std::nullopt;
-        const std::size_t end = from + read->length;
+        const std::size_t end = after[read->length - 1];
         // '10^3kg' keeps its unit; '10^3x' or '2 x 10^3_' are no numbers of their own.
         if (end < n && (is_numeric(t[end]) || t[end] == '_')) return std::nullopt;
-        return std::pair{end, read->value};
+        return Power{end, read->value, ascii.substr(0, read->length)};
     };
 
     std::size_t i = 0;
@@ -199,9 +235,12 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
             }
             if (!exponent)
                 if (auto power = power_of_ten(i, j)) {
-                    push(i, power->first, token_number, spaced);
-                    tokens.back().number = power->second;
-                    i = power->first;
+                    push(i, power->end, token_number, spaced);
+                    tokens.back().number = power->value;
+                    // Superscripts are written as the engine reads a power.
+                    if (tokens.back().text.find('^') == std::string::npos)
+                        tokens.back().text = tokens.back().lower = power->text;
+                    i = power->end;
                     continue;
                 }
             push(i, j, token_number, spaced);
