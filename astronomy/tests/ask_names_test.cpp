@@ -94,6 +94,12 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
          "5 is stated of the companion, which M is not a quantity of"},
         {"A 2 Rjup planet orbits a 5000 K star. What is the star's luminosity?", "stellar_luminosity", "R",
          "2 is stated of the planet"},
+        // What is said of a thing names the quantity: a planet's diameter is no planet radius.
+        {"Transit depth: planet diameter 25000 km, Rs = 0.3 Rsun", "transit_depth", "Rp",
+         "25000 is stated as the 'planet diameter', which is not Rp"},
+        // A condition a result decides ("grazing") is not left to an input's default.
+        {"Depth of the transit of a grazing planet, Rp = 1 Rjup, Rs = 0.9 Rsun?", "transit_depth", "b",
+         "the question says 'grazing', which the result grazing decides from the inputs, but gives no value of b"},
         // The thing that has the quantity is its owner.
         {"The star has L = 2 Lsun and its planet has a radius of 1 Rjup. What is the star's effective temperature?",
          "effective_temperature", "R", "1 is stated of the planet, which R is not a quantity of"},

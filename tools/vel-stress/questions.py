@@ -907,6 +907,14 @@ def issue_kinds(model, cap):
             question("f", SHAPES[(i * 2 + 1) % len(SHAPES)], text, "refused", "another thing's",
                      misnamed=Said(d["symbol"], f"{rivals[0]}'s {w}", value, False))
 
+    # ... the thing's diameter where its radius is taken.
+    for d in owned:
+        if "radius" in d["meaning"] and re.fullmatch(r"[\d.]+ [A-Za-z]+", cap.example[d["symbol"]]):
+            thing, value = things[d["symbol"]], cap.example[d["symbol"]]
+            others = [s.terse() for s in rest({d["symbol"]})]
+            question("f", "terse-notes", f"{capital(words)}: {thing} diameter {value}, {', '.join(others)}",
+                     "refused", "the thing's diameter", misnamed=Said(d["symbol"], f"{thing} diameter", value, False))
+            break
     # ... the value named by its thing alone ("a 3300 K star"), where no other input of the
     # capability takes its unit; the thing's companion's value is not the thing's.
     for i, d in enumerate(owned):

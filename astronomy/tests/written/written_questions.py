@@ -31,7 +31,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "vel-stress"))
 import questions as generated  # noqa: E402  (the message judge and the capabilities' texts)
 
-SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json"]
+SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json"]
 REL = 1e-9
 
 
@@ -78,10 +78,14 @@ def verdict(item, reply):
         request = item["request"]
         if outcome == "SOLVED":
             value = values.get(target)
-            # "also": the same quantity in another unit, where the question asks for none.
-            wanted = {request["target"]: item["value"], **item.get("also", {})}
-            if cap == request["key"] and target in wanted and isinstance(value, (int, float)) and \
-                    abs(value - wanted[target]) <= REL * abs(wanted[target]):
+            # "also": the same quantity in another unit, where the question asks for none, or
+            # ("key.symbol") the same result of another capability.
+            wanted = {f"{request['key']}.{request['target']}": item["value"]}
+            for symbol, v in item.get("also", {}).items():
+                wanted[symbol if "." in symbol else f"{request['key']}.{symbol}"] = v
+            got = f"{cap}.{target}"
+            if got in wanted and isinstance(value, (int, float)) and \
+                    abs(value - wanted[got]) <= REL * abs(wanted[got]):
                 return "right", ""
             return "wrong", f"{cap} {target} = {value}, not {request['key']} {request['target']} = {item['value']}"
         return "refused", ""

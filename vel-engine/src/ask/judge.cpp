@@ -226,6 +226,24 @@ struct Judge {
         return std::nullopt;
     }
 
+    // A word of a yes-or-no result that the question says of its situation: the result's
+    // symbol ("grazing") or the noun its meaning ends in ("limb").
+    std::optional<std::pair<std::string, std::string>> condition_said(const WordSet& asking) const {
+        for (const OutputSpec& o : p.outputs) {
+            if (o.kind != "boolean") continue;
+            std::vector<std::string> words;
+            for (std::string_view piece : split_at(engine_detail::lower_text(o.symbol), '_'))
+                words.push_back(normalize_word(piece));
+            const std::vector<QuestionToken>& meaning = model_text_tokens(o.meaning);
+            const std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
+            if (!head.empty()) words.push_back(normalize_word(head.back()));
+            for (const std::string& w : words)
+                if (count_chars(w) > 2 && !is_stop_word(w) && q.contains(w) && !asking.contains(w))
+                    return std::pair{w, o.symbol};
+        }
+        return std::nullopt;
+    }
+
     void assemble(const OutputSpec* target) {
         // The words with which the question asks for its result ("the relative semi-major
         // axis of the orbit") mention no input, though an input's meaning shares them.
@@ -239,6 +257,11 @@ struct Judge {
         // mentions no orbital inclination).
         for (const auto& [symbol, words] : s.named_inputs)
             for (const std::string& w : words) insert_word(asking, w);
+        // Nor the words written after a placed value ("a 3.5-day orbit" is the period's).
+        for (std::size_t k = 0; k < s.value_names.size() && k < s.tokens.size(); ++k)
+            if (s.value_names[k] && s.tokens[k].kind == token_word)
+                for (std::string_view piece : split_at(s.tokens[k].lower, '-'))
+                    insert_word(asking, normalize_word(without_apostrophes(piece)));
         for (const InputSpec& input : p.inputs) {
             auto placed = std::find_if(s.placed.begin(), s.placed.end(),
                                        [&](const auto& pv) { return pv.first == input.symbol; });
@@ -253,6 +276,15 @@ struct Judge {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back("the question names '" + named->first + "', whose " + named->second +
                                      " this model does not know");
+                    continue;
+                }
+                // "a grazing planet", "near the limb": the question states a condition that a
+                // result decides from the inputs, which the input left at its default would
+                // decide otherwise.
+                if (auto said = condition_said(asking)) {
+                    s.reading.needs.push_back(input.symbol);
+                    doubts.push_back("the question says '" + said->first + "', which the result " + said->second +
+                                     " decides from the inputs, but gives no value of " + input.symbol);
                     continue;
                 }
                 // The capability's own name says its words ("Airmass and atmospheric

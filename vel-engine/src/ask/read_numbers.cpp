@@ -125,7 +125,12 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
     if (!own) own = input_name_words(input);
     const WordSet& name = name_for(n, input);
     if (name_names(name, *own)) return false;
-    return other_quantity_named(s.index, name, s.procedure.key, input.symbol).has_value();
+    if (other_quantity_named(s.index, name, s.procedure.key, input.symbol)) return true;
+    // "planet diameter 25000 km": the thing is its owner; what is said of it names the quantity.
+    WordSet said = name;
+    std::erase_if(said, [](const std::string& w) { return thing_word(w) || !thing_class(w).empty(); });
+    if (said.empty() || said.size() == name.size() || name_names(said, *own)) return false;
+    return other_quantity_named(s.index, said, s.procedure.key, input.symbol).has_value();
 }
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
