@@ -84,6 +84,9 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
         {"Schwarzschild radius of a 10 Msun black hole?", "schwarzschild_radius", "rs", 29532.500761},
         {"What is the luminosity of a 3300 K red dwarf of radius 0.3 Rsun?", "stellar_luminosity", "L",
          3.68098354746e+24},
+        // A value in parentheses after a thing is that thing's.
+        {"Circular parking orbit radius 6678 km around Earth (5.972e24 kg). Delta-v to escape?", "escape_delta_v",
+         "dv", 3200.10234943},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
     // The thing the question asks about is not its companion.
@@ -233,6 +236,9 @@ TEST(AskNames, NoNumberIsReadInPieces) {
         {"What is the free-fall time for a density of 3 \xc3\x97 10\xe2\x81\xbb\xc2\xb9\xe2\x81\xb7 kg/m^3?",
          "free_fall_time", "t_ff", 12128220533600.0},
         {"Mass of star 2 if P = 12 years, a1 = 3 AU and a2 = 5 AU?", "binary_star_masses", "M2_Msun", 1.33338369847},
+        // Fields parted by bars.
+        {"binary | P = 900 d | a1 = 1.1 au | a2 = 0.9 au | total mass in solar masses?", "binary_star_masses",
+         "M_total_Msun", 1.31765532659},
     };
     for (const Answered& c : written_out) EXPECT_TRUE(answers(c)) << c.question;
 

@@ -230,6 +230,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
     read_grouped_numbers(all);
+    // "obj: M31 | dist 778 kpc | size 3 deg": a bar between fields parts them as a ";" does.
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].kind == token_symbol && all[i].text == "|" && all[i].spaced && i + 1 < all.size() && all[i + 1].spaced)
+            all[i].text = all[i].lower = ";";
     read_starred_symbols(all);
     read_unit_spellings(all);
     return all;

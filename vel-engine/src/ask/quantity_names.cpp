@@ -577,6 +577,13 @@ std::string american_spelling(std::string_view word) {
 
 StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t floor) {
     StatedName out = stated_name_before(s, position, floor);
+    // "around the Earth (5.972e24 kg)", "Sirius (-1.46)": a value in parentheses right after
+    // a thing is that thing's.
+    if (out.owner.empty() && out.words.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
+        s.tokens[position - 2].kind == token_word)
+        if (const std::string w = normalize_word(without_apostrophes(s.tokens[position - 2].lower));
+            !thing_class(w).empty())
+            out.owner = w;
     read_name(s, position, out);
     if (out.words.empty() || out.owner.empty()) {
         const bool had = !out.words.empty();
