@@ -187,6 +187,9 @@ TEST(AskNames, AResultIsNamedByItsSymbolOrItsMeaning) {
         {"HA = -45\xc2\xb0, \xce\xb4 = +60\xc2\xb0, \xcf\x86 = +35\xc2\xb0 -> altitude?", "altaz_from_hadec", "alt_deg",
          51.8453153269},
         {"What is the angular plasma frequency for n = 1e12 m^-3?", "plasma_frequency", "omega_p", 56414602.2543},
+        // "how high" asks an altitude.
+        {"How high does Fomalhaut (dec -29.62\xc2\xb0) get at upper culmination from latitude 52.52\xc2\xb0 N?",
+         "culmination_altitude", "alt_upper_deg", 7.86},
         // The initials of a result's words, in capitals.
         {"LST at jd 2460310.75, lon 15 deg?", "sidereal_time", "lmst_h", 13.6932694495},
         {"\xcf\x89_UH with B = 30000 nT and n = 1e11 m^-3", "upper_hybrid_frequency", "omega_uh", 18603810.5008},

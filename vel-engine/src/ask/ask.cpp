@@ -128,7 +128,8 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
     };
     static constexpr Idiom idioms[] = {{"far", "distance"},    {"old", "age"},
                                        {"hot", "temperature"}, {"massive", "mass"},    {"heavy", "mass"},
-                                       {"dense", "density"},   {"deep", "depth"},      {"luminous", "luminosity"}};
+                                       {"dense", "density"},   {"deep", "depth"},      {"luminous", "luminosity"},
+                                       {"high", "altitude"}};
     std::optional<std::vector<QuestionToken>> out;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0) continue;
