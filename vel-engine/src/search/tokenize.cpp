@@ -7,6 +7,7 @@
 #include "num/text.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace vel {
 namespace {
@@ -147,25 +148,29 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
         std::string text;  // as the engine reads it ('3*10^-17')
     };
     auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<Power> {
+        // Most numbers have no power after them: look for its sign first.
+        bool power = false;
+        for (std::size_t k = to; k < n && k < from + 48 && !power; ++k) power = t[k] == '^' || superscript(t[k]) != '\0';
+        if (!power) return std::nullopt;
         std::string ascii;
-        std::vector<std::size_t> after;  // per character of `ascii`: the end of what it read of `t`
+        std::array<std::size_t, 64> after{};  // per character of `ascii`: the end of what it read of `t`
         bool raised = false;
         for (std::size_t k = from; k < n && k < from + 48; ++k) {
             if (t[k] < 0x80 && !raised) {
+                after[ascii.size()] = k + 1;
                 ascii.push_back(static_cast<char>(t[k]));
-                after.push_back(k + 1);
                 continue;
             }
             const char c = superscript(t[k]);
             if (c == '\0') break;
             if (!raised) {
                 if (ascii.size() < 2 || ascii.substr(ascii.size() - 2) != "10") break;
+                after[ascii.size()] = k;
                 ascii.push_back('^');
-                after.push_back(k);
                 raised = true;
             }
+            after[ascii.size()] = k + 1;
             ascii.push_back(c);
-            after.push_back(k + 1);
         }
         auto read = read_leading_number(ascii);
         if (!read || read->length == 0 || after[read->length - 1] <= to ||

@@ -26,8 +26,10 @@ constexpr std::array<std::string_view, 110> stop_words = {
     "get",      "whats",   "what's",  "let",      "suppose",  "assume",  "consider", "value", "result", "answer",
 };
 
-// Exactly 110 entries: a short initializer list would leave empty words in the table.
+// Exactly 110 entries: a short initializer list would leave empty words in the table. Each
+// is lower case and shorter than ten letters (is_stop_word's table).
 static_assert(std::ranges::none_of(stop_words, [](std::string_view w) { return w.empty(); }));
+static_assert(std::ranges::all_of(stop_words, [](std::string_view w) { return w.size() < 10 && w[0] >= 'a' && w[0] <= 'z'; }));
 
 struct GreekName {
     std::string_view letter;
@@ -106,8 +108,15 @@ std::string greek_letters_named(std::string_view word) {
 }
 
 bool is_stop_word(std::string_view word) {
-    for (std::string_view stop : stop_words)
-        if (stop.size() == word.size() && stop[0] == word[0] && stop == word) return true;
+    // Asked of nearly every word read: the table by length and first letter.
+    static const auto buckets = [] {
+        std::array<std::array<std::vector<std::string_view>, 26>, 10> out;
+        for (std::string_view stop : stop_words) out[stop.size()][static_cast<std::size_t>(stop[0] - 'a')].push_back(stop);
+        return out;
+    }();
+    if (word.empty() || word.size() >= buckets.size() || word[0] < 'a' || word[0] > 'z') return false;
+    for (std::string_view stop : buckets[word.size()][static_cast<std::size_t>(word[0] - 'a')])
+        if (stop == word) return true;
     return false;
 }
 
