@@ -886,7 +886,9 @@ UNIT_REWRITES = [
     # A documented value in another unit of its dimension, in another number of tokens, or
     # in a unit of another dimension.
     (" au", [" pc", " Mpc", " light years", " kg", " au au", " AU"]),
-    (" Msun", [" kg", " Mearth", " Msun Msun", " solar masses"]),
+    (" Msun", [" kg", " Mearth", " Msun Msun", " solar masses", " solar", " solar masses masses"]),
+    (" K", [" kelvin", " kelvins", " K kelvin"]),
+    (" yr", [" years", " year", " yr years"]),
     (" kpc", [" ly", " pc", " s", " kpc^2"]),
     # factors, superscripts, cased words and directions
     ("km/s/Mpc", ["km s^-1 Mpc^-1", "km\u00b7s\u207b\u00b9\u00b7Mpc\u207b\u00b9", "KM/S/MPC", "km s^-1 Mpc^"]),
@@ -906,7 +908,11 @@ CHOICE_REWRITES = [
 # A number written as a power of ten: "2e30" as "2 x 10^30", "2×10^30", "10^30", "2 x 1e30" and broken
 # halves of these.
 POWER_FORMS = ["{m} x 10^{e}", "{m}\u00d710^{e}", "{m}*10^{e}", "{m} \u00b7 10^{e}", "10^{e}", "{m} x 10^",
-               "{m} x 10^{e}.5", "{m} x 10^{e}{e}{e}{e}{e}{e}", "{m} x 1e{e}"]
+               "{m} x 10^{e}.5", "{m} x 10^{e}{e}{e}{e}{e}{e}", "{m} x 1e{e}",
+               # powers in superscripts, whole and broken
+               "{m}\u00d710{sup}", "{m} \u00d7 10{sup}", "10{sup}", "{m}\u00d710\u207b", "{m}\u00d710{sup}{sup}{sup}{sup}",
+               "{m}\u00d710{sup}.5", "{m}\u00d710^{sup}"]
+SUPERSCRIPTS = str.maketrans("0123456789-", "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b")
 
 
 # Particles the model has no choice for, written where a particle is named (a clause before
@@ -1022,8 +1028,17 @@ def rewrite_units(rng, question):
             question = question.replace(old, rng.choice(news))
     match = re.search(r"(\d+(?:\.\d+)?)e(-?\d+)", question)
     if match and rng.random() < 0.7:
-        form = rng.choice(POWER_FORMS).format(m=match.group(1), e=match.group(2))
+        sup = match.group(2).translate(SUPERSCRIPTS)
+        form = rng.choice(POWER_FORMS).format(m=match.group(1), e=match.group(2), sup=sup)
         question = question[:match.start()] + form + question[match.end():]
+    # Fields parted by bars, degrees with minutes after them, a unit joined by a hyphen.
+    if rng.random() < 0.1:
+        question = question.replace(", ", rng.choice([" | ", "|", " || "]))
+    if rng.random() < 0.1:
+        sixty = rng.choice(["\u00b0 30\u2032", "\u00b0 30' 15\"", " deg 30 arcmin", "\u00b0 \u2032", "h 30m"])
+        question = re.sub(r"(\d) deg\b", lambda m: m.group(1) + sixty, question, count=1)
+    if rng.random() < 0.05:
+        question = re.sub(r"(\d) ([a-zA-Z]+)\b", r"\1-\2", question, count=1)
     return question
 
 
