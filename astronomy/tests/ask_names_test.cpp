@@ -103,6 +103,14 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
         // A condition a result decides ("grazing") is not left to an input's default.
         {"Depth of the transit of a grazing planet, Rp = 1 Rjup, Rs = 0.9 Rsun?", "transit_depth", "b",
          "the question says 'grazing', which the result grazing decides from the inputs, but gives no value of b"},
+        // How the orbit is seen or shaped sets an input its default would contradict.
+        {"K for a 0.9 Msun star and a 10 Mearth planet on a 50 d orbit that we see nearly face-on?",
+         "radial_velocity_semi_amplitude", "i", "the question says 'face-on', which sets the inclination, but gives no value of i"},
+        {"K for a 0.9 Msun star and a 10 Mearth planet on a 50 d eccentric orbit?", "radial_velocity_semi_amplitude", "e",
+         "the question says 'eccentric', which sets the eccentricity, but gives no value of e"},
+        // A unit written out in words that no result is given in.
+        {"Einstein angle in milliarcseconds for M = 1 Msun, D_l = 6 kpc, D_s = 8 kpc?", "einstein_radius", "",
+         "the question asks for the result in milliarcseconds"},
         // The thing that has the quantity is its owner.
         {"The star has L = 2 Lsun and its planet has a radius of 1 Rjup. What is the star's effective temperature?",
          "effective_temperature", "R", "1 is stated of the planet, which R is not a quantity of"},

@@ -952,6 +952,17 @@ def issue_kinds(model, cap):
         question("g", "question-first", text, "right", "a place or body with its value",
                  inputs=dict(cap.example, **{d["symbol"]: value}))
 
+    # ... a condition of the orbit that an optional input's default would contradict.
+    for d in cap.inputs:
+        if d.get("required") or d["type"] == "choice":
+            continue
+        for quantity, word in (("inclination", "nearly face-on"), ("eccentricity", "eccentric")):
+            if quantity in d["meaning"].lower():
+                statements = [s.of_form() for s in rest(set())]
+                text = f"What is the {words} for {join_states(statements)}, on an orbit that is {word}?"
+                question("g", "question-first", text, "refused", "a condition an input's default contradicts",
+                         misnamed=Said(d["symbol"], word, "", False))
+
     # (h) a quantity named with the species of the capability, and with another.
     context = context_species(cap)
     particle = next((d for d in choices.values() if "proton" in d.get("choices", [])), None)

@@ -244,6 +244,31 @@ struct Judge {
         return std::nullopt;
     }
 
+    // "seen nearly face-on", "an eccentric orbit": words that set the inclination or the
+    // eccentricity an optional input takes, which its default would contradict.
+    std::optional<std::pair<std::string, std::string>> orientation_said(const InputSpec& input) const {
+        struct Condition {
+            std::string_view word;
+            std::string_view quantity;
+        };
+        static constexpr Condition conditions[] = {{"face-on", "inclination"}, {"inclined", "inclination"},
+                                                   {"tilted", "inclination"},  {"eccentric", "eccentricity"},
+                                                   {"elliptical", "eccentricity"}, {"elongated", "eccentricity"}};
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        for (const Condition& c : conditions) {
+            if (std::ranges::find(meaning, c.quantity) == meaning.end()) continue;
+            for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+                const QuestionToken& tok = s.tokens[i];
+                // "the eccentric anomaly" is a quantity, not the orbit's shape.
+                if (tok.kind != token_word || tok.lower != c.word ||
+                    (i + 1 < s.tokens.size() && s.tokens[i + 1].lower == "anomaly"))
+                    continue;
+                return std::pair{std::string(c.word), std::string(c.quantity)};
+            }
+        }
+        return std::nullopt;
+    }
+
     void assemble(const OutputSpec* target) {
         // The words with which the question asks for its result ("the relative semi-major
         // axis of the orbit") mention no input, though an input's meaning shares them.
@@ -285,6 +310,12 @@ struct Judge {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back("the question says '" + said->first + "', which the result " + said->second +
                                      " decides from the inputs, but gives no value of " + input.symbol);
+                    continue;
+                }
+                if (auto said = orientation_said(input)) {
+                    s.reading.needs.push_back(input.symbol);
+                    doubts.push_back("the question says '" + said->first + "', which sets the " + said->second +
+                                     ", but gives no value of " + input.symbol);
                     continue;
                 }
                 // The capability's own name says its words ("Airmass and atmospheric
@@ -424,7 +455,10 @@ struct Judge {
                 if (is_stop_word(w) || count_chars(w) < 2) continue;
                 const bool significant =
                     is_operator_word(w) || ((capital || specific(index, w, specific_threshold)) && naming_word(index, w));
-                if (significant && !entry_has_word(entries, *entry, w) && !symbol_piece(w)) {
+                // "times" of the time above the horizon: the plural the normaliser keeps.
+                const bool plural_said = w.size() > 3 && w.back() == 's' &&
+                                         entry_has_word(entries, *entry, std::string_view(w).substr(0, w.size() - 1));
+                if (significant && !entry_has_word(entries, *entry, w) && !symbol_piece(w) && !plural_said) {
                     doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
                     return;
                 }

@@ -26,7 +26,7 @@ constexpr auto unit_words = std::to_array<UnitWords>({
     {"light-year", "ly"}, {"light-years", "ly"}, {"light year", "ly"}, {"light years", "ly"},
     {"lightyear", "ly"}, {"lightyears", "ly"}, {"astronomical unit", "au"}, {"astronomical units", "au"},
     {"degree", "deg"}, {"degrees", "deg"}, {"radian", "rad"}, {"radians", "rad"}, {"arcsecond", "arcsec"},
-    {"arcseconds", "arcsec"}, {"arcminute", "arcmin"}, {"arcminutes", "arcmin"}, {"tesla", "T"}, {"teslas", "T"},
+    {"arcseconds", "arcsec"}, {"milliarcsecond", "mas"}, {"milliarcseconds", "mas"}, {"arcminute", "arcmin"}, {"arcminutes", "arcmin"}, {"tesla", "T"}, {"teslas", "T"},
     {"gauss", "G"}, {"nanotesla", "nT"}, {"nanoteslas", "nT"}, {"pascal", "Pa"}, {"pascals", "Pa"},
     {"nanopascal", "nPa"}, {"nanopascals", "nPa"}, {"hertz", "Hz"}, {"kilohertz", "kHz"}, {"megahertz", "MHz"},
     {"gigahertz", "GHz"}, {"kilogram", "kg"}, {"kilograms", "kg"}, {"gram", "g"}, {"grams", "g"},
