@@ -40,6 +40,10 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
         {"What is the luminosity for an absolute visual magnitude of 1.4?", "luminosity_from_bolometric_magnitude",
          "M_bol", "1.4 is stated as the 'absolute visual magnitude', which is not M_bol"},
     };
+    // A height over a body is no radius from its centre, whatever names it before.
+    EXPECT_TRUE(refused({"Spacecraft in circular orbit 400 km above the Moon surface, Moon mass 7.35e22 kg. Circular "
+                         "orbital speed?",
+                         "escape_delta_v", "r", "400 is stated as the 'altitude above the surface', which is not r"}));
     EXPECT_TRUE(refused({"What is the luminosity of a star 1,000,000 km in diameter with T = 4500 K?",
                          "stellar_luminosity", "R", "1000000 is stated as the 'diameter', which is not R"}));
     for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
@@ -71,9 +75,9 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
          "1 is stated of the planet, which Rs is not a quantity of"},
         {"The source is 8 kpc from us and the lens, of mass 0.3 Msun, is 2 kpc from the source. What is the Einstein "
          "angle in arcsec?",
-         "einstein_radius", "D_l", "it needs: D_l"},
+         "einstein_radius", "D_l", "this reader read no value for: D_l"},
         {"A planet of radius 1.1 Rjup orbits a star of 5500 K. What is its equilibrium temperature?",
-         "planet_equilibrium_temperature", "R_star", "it needs: R_star"},
+         "planet_equilibrium_temperature", "R_star", "this reader read no value for: R_star"},
     };
     for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
     const Answered answered[] = {
@@ -247,6 +251,11 @@ TEST(AskNames, NoNumberIsReadInPieces) {
         {"What is the free-fall time for a density of 3 \xc3\x97 10\xe2\x81\xbb\xc2\xb9\xe2\x81\xb7 kg/m^3?",
          "free_fall_time", "t_ff", 12128220533600.0},
         {"Mass of star 2 if P = 12 years, a1 = 3 AU and a2 = 5 AU?", "binary_star_masses", "M2_Msun", 1.33338369847},
+        // Thousands parted by spaces; a number joined to a name by a hyphen is part of the name.
+        {"Julian Date 2 460 310.5, longitude 10 deg E: local mean sidereal time?", "sidereal_time", "lmst_h",
+         7.34350865999},
+        {"TRAPPIST-1e: T_star = 2566 K, R_star = 0.1192 Rsun, a = 0.02925 au. T_eq?", "planet_equilibrium_temperature",
+         "T_eq", 249.784302706},
         // Fields parted by bars.
         {"binary | P = 900 d | a1 = 1.1 au | a2 = 0.9 au | total mass in solar masses?", "binary_star_masses",
          "M_total_Msun", 1.31765532659},

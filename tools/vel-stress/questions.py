@@ -952,6 +952,14 @@ def issue_kinds(model, cap):
         question("g", "question-first", text, "right", "a place or body with its value",
                  inputs=dict(cap.example, **{d["symbol"]: value}))
 
+    # ... a height over a body where the radius from its centre is taken.
+    for d in numbers:
+        if "radius" in d["meaning"] and "orbit" in d["meaning"] and re.fullmatch(r"[\d.]+ km", cap.example[d["symbol"]]):
+            others = [s.of_form() for s in rest({d["symbol"]})]
+            text = (f"What is the {words} for an orbit {cap.example[d['symbol']]} above the surface"
+                    + (f", {join_states(others)}" if others else "") + "?")
+            question("g", "question-first", text, "refused", "a height over the surface",
+                     misnamed=Said(d["symbol"], "altitude above the surface", cap.example[d["symbol"]], False))
     # ... a condition of the orbit that an optional input's default would contradict.
     for d in cap.inputs:
         if d.get("required") or d["type"] == "choice":
@@ -1110,6 +1118,18 @@ def issue_kinds(model, cap):
             typed = f"{m.group(1)}\u00d710{m.group(2).translate(superscripts)}{m.group(3)}"
             question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
                      "a power of ten in superscripts")
+            break
+    # ... thousands parted by spaces.
+    for d in numbers:
+        m = re.fullmatch(r"(\d{4,})(\.\d+)?( .*)?", cap.example[d["symbol"]])
+        if m and d["type"] != "integer":
+            digits = m.group(1)
+            head = len(digits) % 3 or 3
+            spaced = " ".join([digits[:head]] + [digits[k:k + 3] for k in range(head, len(digits), 3)])
+            typed = spaced + (m.group(2) or "") + (m.group(3) or "")
+            others = [s.terse() for s in rest({d["symbol"]})]
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
+                     "thousands parted by spaces")
             break
     # ... an angle in degrees, minutes and seconds, which no form opens with a piece of.
     for d in numbers:

@@ -52,9 +52,9 @@ TEST(AskReply, IncompleteReadingMessage) {
                                                         "reading", "outcome", "needs", "message"}));
     EXPECT_EQ(text(reply, "outcome"), "NEEDS_INPUT");
     EXPECT_EQ(text(reply, "message"),
-              "This looks like Absolute magnitude, but the question could not be read completely (it needs: m, d; 1 "
-              "stated value(s) could not be placed; the question does not say which quantity it asks for). Check the "
-              "inputs and solve it from the form.");
+              "This looks like Absolute magnitude, but the question could not be read completely (this reader read no "
+              "value for: m, d; 1 stated value(s) could not be placed; the question does not say which quantity it asks "
+              "for). Check the inputs and solve it from the form.");
     EXPECT_EQ(write_json(*reply.find("request")), R"({"key":"absolute_magnitude","inputs":{"A":0.5},"target":null})");
     EXPECT_EQ(text(reply, "target"), "M");
 

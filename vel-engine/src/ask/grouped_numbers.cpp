@@ -87,6 +87,27 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         i = last;
     }
     tokens = std::move(out);
+    // "2 460 310.5", "12 500 km": groups of three digits after a space are one number too, as
+    // the SI writes thousands; the first group has one to three digits.
+    out.clear();
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        out.push_back(std::move(tokens[i]));
+        QuestionToken& number = out.back();
+        if (number.kind != token_number || !leading_group(number) || number.text[0] == '+' || number.text[0] == '-')
+            continue;
+        std::size_t last = i;
+        bool fraction = false;
+        while (!fraction && last + 1 < tokens.size() && tokens[last + 1].kind == token_number && tokens[last + 1].spaced &&
+               following_group(tokens[last + 1], fraction))
+            ++last;
+        if (last == i) continue;
+        for (std::size_t k = i + 1; k <= last; ++k) number.text += tokens[k].text;
+        number.lower = number.text;
+        number.number = read_float_notation(number.text).value_or(std::numeric_limits<double>::quiet_NaN());
+        i = last;
+    }
+    tokens = std::move(out);
     // "10 billion years", "4.5 million K": the word of a power of ten is part of the number.
     out.clear();
     out.reserve(tokens.size());

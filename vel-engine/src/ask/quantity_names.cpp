@@ -353,6 +353,15 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
     std::size_t k = j + 1;
     if (word(k, "the")) ++k;
     if ((word(j, "above") || word(j, "below")) && word(k, "horizon")) return std::pair{"altitude", k};
+    // "400 km above the Moon's surface", "300 km above the Earth": a height over a body, not
+    // a radius from its centre.
+    if (word(j, "above") || word(j, "over")) {
+        for (std::size_t m = k; m < t.size() && m <= k + 2 && t[m].kind == token_word; ++m) {
+            const std::string w = normalize_word(without_apostrophes(t[m].lower));
+            if (w == "surface" || w == "ground" || w == "sea" || thing_word(w) || !thing_class(w).empty())
+                return std::pair{"altitude above the surface", m};
+        }
+    }
     if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
     // "1,000,000 km in diameter", "2 Rsun in radius", "109 m across" (but "at 5 km/s across a
     // field" is where it moves).
@@ -404,7 +413,11 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         t[j + 1].kind == token_word && !t[j + 1].spaced)
         ++j;
     if (auto idiom = idiom_after(t, j)) {
-        if (!out.words.empty()) return;
+        // A height over a body is that whatever names it before ("an orbit 400 km above the
+        // surface" is at that altitude, not of that radius).
+        const bool height = idiom->first == "altitude above the surface";
+        if (!out.words.empty() && !height) return;
+        if (height) out.words.clear();
         for (const QuestionToken& w : tokenize_question(idiom->first)) add_name_pieces(out.words, w.lower);
         out.text = std::string(idiom->first);
         out.first = j;

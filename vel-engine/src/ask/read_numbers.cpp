@@ -246,6 +246,11 @@ void read_numbers(ReadState& s) {
             }
             if (said_of) continue;
         }
+        // "Kepler-22b", "TRAPPIST-1e": a number joined to the word before it by a hyphen is part
+        // of a name.
+        if (i >= 2 && t[i - 1].kind == token_symbol && t[i - 1].text == "-" && !t[i - 1].spaced && !t[i].spaced &&
+            t[i - 2].kind == token_word)
+            continue;
         if (const std::size_t end = sexagesimal_end(t, i)) {
             std::string written;
             for (std::size_t k = i; k < end; ++k) {
