@@ -29,7 +29,7 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
         {"A galaxy at 12 deg altitude: airmass?", "airmass_extinction", "zen",
          "12 is stated as the 'altitude', which is not zen"},
         {"What is the airmass of a star 20 degrees above the horizon?", "airmass_extinction", "zen",
-         "20 is stated as the 'altitude', which is not zen"},
+         "20 is stated 'above the horizon', which is the altitude, not zen"},
         {"Lookback time to z = 1 with H0 = 70, \xce\xa9_\xce\x9b = 0.7", "lookback_time", "Om",
          "0.7 is stated as the '\xce\xa9_\xce\x9b', which is not Om"},
         {"Lookback time to z = 1 with H0 = 70, \xce\xa9\xce\x9b = 0.7", "lookback_time", "Om",
@@ -43,9 +43,9 @@ TEST(AskNames, ANameAfterTheValueOrASpelledSymbolNamesIt) {
     // A height over a body is no radius from its centre, whatever names it before.
     EXPECT_TRUE(refused({"Spacecraft in circular orbit 400 km above the Moon surface, Moon mass 7.35e22 kg. Circular "
                          "orbital speed?",
-                         "escape_delta_v", "r", "400 is stated as the 'altitude above the surface', which is not r"}));
+                         "escape_delta_v", "r", "400 is stated 'above the Moon', which is the altitude above the surface, not r"}));
     EXPECT_TRUE(refused({"What is the luminosity of a star 1,000,000 km in diameter with T = 4500 K?",
-                         "stellar_luminosity", "R", "1000000 is stated as the 'diameter', which is not R"}));
+                         "stellar_luminosity", "R", "1000000 is stated 'in diameter', which is the diameter, not R"}));
     for (const Refused& c : refused_cases) EXPECT_TRUE(refused(c)) << c.question;
 
     const Answered answered[] = {

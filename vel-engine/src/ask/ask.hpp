@@ -210,6 +210,7 @@ void check_sign_words(ReadState& state);
 struct StatedName {
     WordSet words;
     std::string text;
+    std::string written;  // an idiom's words as the question writes them ("above the horizon"); else empty
     std::size_t first = 0;  // its tokens, first to last; none when it is empty
     std::size_t last = 0;
     std::string owner;  // the thing's word, normalised ("planet"); empty when none is said

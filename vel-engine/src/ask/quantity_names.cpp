@@ -420,6 +420,9 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         if (height) out.words.clear();
         for (const QuestionToken& w : tokenize_question(idiom->first)) add_name_pieces(out.words, w.lower);
         out.text = std::string(idiom->first);
+        out.written.clear();
+        for (std::size_t k = j; k <= idiom->second && k < t.size(); ++k)
+            out.written += (k > j && t[k].spaced ? " " : "") + t[k].text;
         out.first = j;
         out.last = idiom->second;
         return;

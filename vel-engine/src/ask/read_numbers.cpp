@@ -541,8 +541,13 @@ void read_numbers(ReadState& s) {
         std::string inputs_named;
         for (std::size_t k = 0; k < named_away[r].size(); ++k)
             inputs_named += (k == 0 ? "" : k + 1 == named_away[r].size() ? " or " : ", ") + named_away[r][k]->symbol;
-        s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as the '" + numbers[r].named.text +
-                                   "', which is not " + inputs_named);
+        // "20 degrees above the horizon": the words as written, and the quantity they say.
+        const StatedName& named = numbers[r].named;
+        s.reading.doubts.push_back(named.written.empty()
+                                       ? t[numbers[r].token].text + " is stated as the '" + named.text + "', which is not " +
+                                             inputs_named
+                                       : t[numbers[r].token].text + " is stated '" + named.written + "', which is the " +
+                                             named.text + ", not " + inputs_named);
     }
 }
 
