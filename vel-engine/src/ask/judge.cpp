@@ -456,8 +456,10 @@ struct Judge {
                 const bool significant =
                     is_operator_word(w) || ((capital || specific(index, w, specific_threshold)) && naming_word(index, w));
                 // "times" of the time above the horizon: the plural the normaliser keeps.
-                const bool plural_said = w.size() > 3 && w.back() == 's' &&
-                                         entry_has_word(entries, *entry, std::string_view(w).substr(0, w.size() - 1));
+                // ... and "orbit" of "orbital".
+                const bool plural_said = (w.size() > 3 && w.back() == 's' &&
+                                          entry_has_word(entries, *entry, std::string_view(w).substr(0, w.size() - 1))) ||
+                                         entry_has_word(entries, *entry, w + "al");
                 if (significant && !entry_has_word(entries, *entry, w) && !symbol_piece(w) && !plural_said) {
                     doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
                     return;
