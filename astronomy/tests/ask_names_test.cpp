@@ -212,6 +212,9 @@ TEST(AskNames, AResultIsNamedByItsSymbolOrItsMeaning) {
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
     // Only the name of a kind ("time") of a result another capability gives as well is no
     // name of it.
+    // Asked words that hold a result's whole name are not said to be none of the results.
+    EXPECT_TRUE(refused({"zen = 30 deg. What airmass am I looking through?", "airmass_extinction", "",
+                         "this reader cannot tell which result the asked 'airmass am I looking' names"}));
     EXPECT_TRUE(refused({"z = 1, H0 = 70, Om = 0.3: what's the time?", "lookback_time", "",
                          "the question does not say 'lookback', which tells this capability from Age of the universe"}));
 }

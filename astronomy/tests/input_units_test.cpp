@@ -225,8 +225,9 @@ TEST(InputUnits, QuestionsTakeNamedUnitsAndHours) {
          R"({"m": "8", "d": "100 pc", "A": "1"})"},
         {"Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg", "angular_separation", "ra2", "6 h",
          R"({"ra1": "0 deg", "dec1": "10 deg", "ra2": "90 deg", "dec2": "0 deg"})"},
+        // A unit written out in words is placed as the unit's symbol.
         {"Angular separation: ra1 = 5.5 hours, dec1 = 20 deg, ra2 = 14.25 hr, dec2 = -30 deg", "angular_separation",
-         "ra1", "5.5 hours", sky},
+         "ra1", "5.5 h", sky},
         {"Altitude and azimuth from the hour angle: H = 2 h, dec = 20 deg, lat = 50 deg", "altaz_from_hadec", "H", "2 h",
          R"({"H": "30 deg", "dec": "20 deg", "lat": "50 deg"})"},
     };
@@ -316,7 +317,7 @@ TEST(InputUnits, DirectionLettersGiveTheSign) {
                    "52 deg S", R"({"H": "30 deg", "dec": "20 deg", "lat": "-52 deg"})"});
     // Hours of angle keep their direction too: east of the meridian is negative.
     expect_solved({"Altitude and azimuth from the hour angle: H = 2 hours E, dec = 20 deg, lat = 50 deg",
-                   "altaz_from_hadec", "H", "2 hours E", R"({"H": "-30 deg", "dec": "20 deg", "lat": "50 deg"})"});
+                   "altaz_from_hadec", "H", "2 h E", R"({"H": "-30 deg", "dec": "20 deg", "lat": "50 deg"})"});
     expect_solved({"Altitude and azimuth from the hour angle: H = 2 h W, dec = 20 deg, lat = 50 deg", "altaz_from_hadec",
                    "H", "2 h W", R"({"H": "30 deg", "dec": "20 deg", "lat": "50 deg"})"});
     Json lst = ask_question(astronomy_model(), "local sidereal time at jd = 2460000.5 for lon = 74 deg W");

@@ -806,8 +806,26 @@ void judge_reading(ReadState& s) {
         if (!asked.unheld.empty()) {
             std::vector<std::string> all;
             for (const OutputSpec& o : s.procedure.outputs) all.push_back(o.symbol);
-            s.reading.doubts.push_back("this reader does not read the asked '" + asked.unheld + "' as any of the results " +
-                                       all_of(all));
+            // Where the asked words hold a result's whole name ("airmass am I looking",
+            // "bolometric flux reaching us"), listing the results would read as if that result
+            // were none of them.
+            WordSet said;
+            for (const QuestionToken& tok : tokenize_question(asked.unheld))
+                if (tok.kind == token_word) insert_word(said, normalize_word(tok.lower));
+            const bool holds_result_word = std::ranges::any_of(s.procedure.outputs, [&](const OutputSpec& o) {
+                const std::string_view name = std::string_view(o.meaning).substr(0, o.meaning.find('('));
+                bool any = false;
+                for (const std::string& w : model_text_words(name)) {
+                    if (is_stop_word(w) || is_data_noun(w)) continue;
+                    if (!said.contains(w)) return false;
+                    any = true;
+                }
+                return any;
+            });
+            s.reading.doubts.push_back(holds_result_word
+                                           ? "this reader cannot tell which result the asked '" + asked.unheld + "' names"
+                                           : "this reader does not read the asked '" + asked.unheld +
+                                                 "' as any of the results " + all_of(all));
         } else if (asked.undecided.empty())
             s.reading.doubts.push_back("this reader finds no result of this capability named in the question");
         else

@@ -214,7 +214,7 @@ void read_unit_spellings(std::vector<QuestionToken>& tokens) {
         }
         // "12 years", "300 kelvin", "5 solar masses": a unit written out in words after a number
         // is that unit, in the engine's symbol.
-        if (after_number && tok.kind == token_word && !parse_unit(tok.text))
+        if (after_number && tok.kind == token_word && !unit_text_after(tokens, tokens.size(), i - 1))
             if (const auto words = unit_symbol_in_words(tokens, i)) {
                 tok.text = std::string(words->second);
                 tok.lower = engine_detail::lower_text(tok.text);
