@@ -115,6 +115,21 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
         // A unit written out in words that no result is given in.
         {"Einstein angle in milliarcseconds for M = 1 Msun, D_l = 6 kpc, D_s = 8 kpc?", "einstein_radius", "",
          "the question asks for the result in milliarcseconds"},
+        // A distance from another thing is no distance from us.
+        {"The lens is 2 kpc from the source; the source is 8 kpc away; M = 0.7 Msun. Einstein angle in arcsec?",
+         "einstein_radius", "D_l", "2 is stated as a distance from the source, which D_l is not"},
+        // Two things told apart by labels, where the capability takes one thing's quantities.
+        {"Star A has apparent magnitude 8 and star B has absolute magnitude 3. How far away is star A?",
+         "absolute_magnitude", "d", "the question names star A and star B, which this capability does not tell apart"},
+        // A speed along the field is no speed across it.
+        {"A proton streams exactly along a 10 nT field at 300 km/s. What is its gyroradius?", "gyroradius", "",
+         "the question says 'along', but v_perp is the speed perpendicular to the field"},
+        // A result given only with an optional input the question does not give.
+        {"Field of view in degrees with a 3000 mm focal length and 6 um pixels?", "camera_pixel_scale", "N",
+         "the result fov_deg needs N, which the question does not give"},
+        // A parallax over another baseline is another quantity.
+        {"The Moon's equatorial horizontal parallax is 57 arcmin. What is its distance?", "parallax_distance", "p",
+         "57 is stated as the 'equatorial horizontal parallax', which is not p"},
         // The thing that has the quantity is its owner.
         {"The star has L = 2 Lsun and its planet has a radius of 1 Rjup. What is the star's effective temperature?",
          "effective_temperature", "R", "1 is stated of the planet, which R is not a quantity of"},

@@ -907,6 +907,21 @@ def issue_kinds(model, cap):
             question("f", SHAPES[(i * 2 + 1) % len(SHAPES)], text, "refused", "another thing's",
                      misnamed=Said(d["symbol"], f"{rivals[0]}'s {w}", value, False))
 
+    # ... a distance from another thing where the distance from us is taken; the values of two
+    # things told apart by labels where the capability takes one thing's.
+    to_things = {d["symbol"]: re.search(r"distance to the (\w+)", d["meaning"]) for d in numbers}
+    to_things = {k: m.group(1) for k, m in to_things.items() if m}
+    if len(to_things) >= 2:
+        (near, near_thing), (far, far_thing) = sorted(to_things.items())[:2]
+        others = [s.of_form() for s in rest({near})]
+        text = (f"What is the {words} for the {near_thing} {cap.example[near]} from the {far_thing}"
+                + (f", {join_states(others)}" if others else "") + "?")
+        question("f", "question-first", text, "refused", "a distance from another thing",
+                 misnamed=Said(near, f"distance from the {far_thing}", cap.example[near], False))
+    if len(numbers) >= 2 and not any(d["symbol"][-1].isdigit() for d in cap.inputs):
+        first, second = [s.copula() for s in rest(set())][:2]
+        question("f", "two-sentences", f"For object A, {first}. For object B, {second}. {capital(words)}?", "refused",
+                 "two labelled things", misnamed=Said("", "", "", True))
     # ... the thing's diameter where its radius is taken.
     for d in owned:
         if "radius" in d["meaning"] and re.fullmatch(r"[\d.]+ [A-Za-z]+", cap.example[d["symbol"]]):

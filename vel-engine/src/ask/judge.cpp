@@ -269,6 +269,74 @@ struct Judge {
         return std::nullopt;
     }
 
+    // Doubts of what the question says of its things that the capability cannot hold: two
+    // things of one kind told apart by labels ("star A", "star B") where the capability takes
+    // the quantities of one; a speed along the field where it takes the one across it; the
+    // day of the week where its result is the day of the month.
+    void situation_doubts(const OutputSpec* target) {
+        const Tokens t = s.tokens;
+        const bool labelled_inputs = std::ranges::any_of(p.inputs, [](const InputSpec& in) {
+            return !in.symbol.empty() && in.symbol.back() >= '1' && in.symbol.back() <= '9';
+        });
+        if (!labelled_inputs) {
+            std::vector<std::pair<std::string, std::string>> labels;
+            for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+                if (t[i].kind != token_word || thing_class(normalize_word(t[i].lower)).empty()) continue;
+                const QuestionToken& l = t[i + 1];
+                const bool label = (l.kind == token_word && l.text.size() == 1 && l.text[0] >= 'A' && l.text[0] <= 'D') ||
+                                   (l.kind == token_number && i + 1 < s.labels.size() && s.labels[i + 1]);
+                if (label) labels.emplace_back(normalize_word(t[i].lower), l.text);
+            }
+            for (std::size_t a = 0; a < labels.size(); ++a)
+                for (std::size_t b = a + 1; b < labels.size(); ++b)
+                    if (labels[a].first == labels[b].first && labels[a].second != labels[b].second) {
+                        doubts.push_back("the question names " + labels[a].first + " " + labels[a].second + " and " +
+                                         labels[b].first + " " + labels[b].second +
+                                         ", which this capability does not tell apart");
+                        b = labels.size();
+                        a = labels.size();
+                    }
+        }
+        for (const auto& [symbol, value] : s.placed) {
+            const InputSpec* in = nullptr;
+            for (const InputSpec& i : p.inputs)
+                if (i.symbol == symbol) in = &i;
+            if (!in) continue;
+            const std::vector<QuestionToken>& meaning = model_text_tokens(in->meaning);
+            if (std::ranges::none_of(meaning, [](const QuestionToken& m) { return m.lower == "perpendicular"; })) continue;
+            for (const QuestionToken& tok : t)
+                if (tok.kind == token_word && (tok.lower == "along" || tok.lower == "parallel")) {
+                    doubts.push_back("the question says '" + tok.lower + "', but " + symbol + " is the " + in->meaning);
+                    break;
+                }
+        }
+        if (target) {
+            const std::vector<QuestionToken>& m = model_text_tokens(target->meaning);
+            for (std::size_t k = 0; k + 3 < m.size(); ++k) {
+                if (m[k + 1].lower != "of" || m[k + 2].lower != "the") continue;
+                // Periods of the calendar only: "the age of the cosmos" is the age of the universe.
+                auto period = [](const std::string& w) {
+                    return w == "day" || w == "week" || w == "month" || w == "year" || w == "century";
+                };
+                if (!period(m[k + 3].lower)) continue;
+                for (std::size_t i = 0; i + 3 < t.size(); ++i)
+                    if (t[i].lower == m[k].lower && t[i + 1].lower == "of" && t[i + 2].lower == "the" &&
+                        period(t[i + 3].lower) && t[i + 3].lower != m[k + 3].lower) {
+                        doubts.push_back("the question asks for the " + t[i].lower + " of the " + t[i + 3].lower + ", but " +
+                                         target->symbol + " is the " + target->meaning);
+                        return;
+                    }
+            }
+        }
+    }
+
+    static bool result_needs(const OutputSpec& target, const InputSpec& input) {
+        const std::vector<QuestionToken>& m = model_text_tokens(target.meaning);
+        for (std::size_t k = 0; k + 2 < m.size(); ++k)
+            if (m[k].text == "(" && m[k + 1].lower == "with" && m[k + 2].text == input.symbol) return true;
+        return false;
+    }
+
     void assemble(const OutputSpec* target) {
         // The words with which the question asks for its result ("the relative semi-major
         // axis of the orbit") mention no input, though an input's meaning shares them.
@@ -310,6 +378,14 @@ struct Judge {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back("the question says '" + said->first + "', which the result " + said->second +
                                      " decides from the inputs, but gives no value of " + input.symbol);
+                    continue;
+                }
+                // "field of view in degrees (with N)": the asked result is given only with the
+                // optional input its meaning names.
+                if (target && result_needs(*target, input)) {
+                    s.reading.needs.push_back(input.symbol);
+                    doubts.push_back("the result " + target->symbol + " needs " + input.symbol +
+                                     ", which the question does not give");
                     continue;
                 }
                 if (auto said = orientation_said(input)) {
@@ -425,8 +501,15 @@ struct Judge {
         auto initials = [&](const QuestionToken& tok) {
             return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return initials_of(o, tok.text); });
         };
+        // "2MASS J0523-1403", "3C 273": capitals glued to a number are part of a catalogue name.
+        auto catalogue = [&](std::size_t i) {
+            return i > 0 && t[i - 1].kind == token_number && !t[i].spaced &&
+                   std::ranges::all_of(t[i].text, [](char c) { return c >= 'A' && c <= 'Z'; });
+        };
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i]) || initials(t[i])) continue;
+            if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i]) || initials(t[i]) ||
+                catalogue(i))
+                continue;
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w) &&
                 !symbol_piece(w)) {
@@ -445,7 +528,9 @@ struct Judge {
                 }
                 continue;
             }
-            if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end) || initials(tok)) continue;
+            if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end) || initials(tok) ||
+                catalogue(i))
+                continue;
             const bool capital = capital_word(tok);
             // A species the capability is for ("the electron temperature" of any species'
             // plasma beta, "electrons" where it takes electrons) is its own word.
@@ -802,6 +887,7 @@ void judge_reading(ReadState& s) {
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     j.assemble(target);
+    j.situation_doubts(target);
     if (!s.reading.target) {
         if (!asked.unheld.empty()) {
             std::vector<std::string> all;

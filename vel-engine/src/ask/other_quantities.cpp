@@ -47,6 +47,11 @@ constexpr auto table = std::to_array<OtherQuantity>({
     {"axial tilt", "angle"},
     {"position angle", "angle"},
     {"angular separation", "angle"},
+    // Parallaxes over another baseline than the Earth's orbit.
+    {"horizontal parallax", "angle"},
+    {"diurnal parallax", "angle"},
+    {"geocentric parallax", "angle"},
+    {"solar parallax", "angle"},
     // Temperatures beside the electron temperature, the effective temperature of a star
     // and the temperature of an atmosphere.
     {"ion temperature", "temperature"},

@@ -25,7 +25,39 @@ struct StatedNumber {
     // Its words without the species the capability may be for ("density" of "electron
     // density"), for the inputs whose meanings name no species; empty when it names none.
     WordSet of_context;
+    // The thing it is a distance from ("2 kpc from the source", "in front of a source");
+    // empty when none is said, or the observer ("from us", "from Earth").
+    std::string relative_to;
 };
+
+// "the lens is 2 kpc from the source", "2 kpc in front of a source": the thing a distance is
+// measured from, after the value's unit and the name written after it.
+std::string distance_from(Tokens t, const StatedNumber& n) {
+    std::size_t k = n.token + 1 + (n.unit ? n.unit->tokens_used : 0);
+    if (n.named.after_end > k) k = n.named.after_end;
+    auto word = [&](std::size_t at, std::string_view w) { return at < t.size() && t[at].kind == token_word && t[at].lower == w; };
+    if (word(k, "from") || word(k, "behind") || word(k, "beyond"))
+        ++k;
+    else if (word(k, "in") && word(k + 1, "front") && word(k + 2, "of"))
+        k += 3;
+    else
+        return {};
+    while (k < t.size() && t[k].kind == token_word &&
+           (t[k].lower == "the" || t[k].lower == "a" || t[k].lower == "an" || t[k].lower == "its" || t[k].lower == "their"))
+        ++k;
+    if (k >= t.size() || t[k].kind != token_word) return {};
+    const std::string w = normalize_word(without_apostrophes(t[k].lower));
+    if (w == "earth" || w == "sun" || w == "observer" || thing_class(w).empty()) return {};
+    return w;
+}
+
+// The input is a distance from the observer to its thing ("distance to the lens").
+bool distance_to_thing(const InputSpec& input) {
+    const std::vector<QuestionToken>& tokens = model_text_tokens(input.meaning);
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+        if (tokens[k].lower == "distance" && tokens[k + 1].lower == "to") return true;
+    return false;
+}
 
 // "an electron density of 1e12 m^-3" for the n of a plasma frequency: the electron is the
 // capability's own particle (its default, or the one the question chooses, which the
@@ -283,6 +315,7 @@ void read_numbers(ReadState& s) {
         // the asked phrase are no part of a value's name after it.
         n.named = stated_name_of(s, i, i > asked_head_end ? asked_head_end : 0);
         n.of_context = without_context_species(n.named, s.procedure, context);
+        n.relative_to = distance_from(t, n);
         numbers.push_back(std::move(n));
     }
     if (numbers.empty()) return;
@@ -325,6 +358,8 @@ void read_numbers(ReadState& s) {
     std::vector<std::vector<const InputSpec*>> named_away(numbers.size());
     // The inputs a value fits but that are quantities of another thing than its owner.
     std::vector<std::vector<const InputSpec*>> owned_away(numbers.size());
+    // The distances from us a value fits but that it is not, being a distance from a thing.
+    std::vector<std::vector<const InputSpec*>> relative_away(numbers.size());
     // The thing the question asks about, where it names one, is not the thing a value is
     // stated of: "the Schwarzschild radius (or the luminosity) of a star with a 5 Msun (or a
     // 0.5 Rsun) companion" asks of the star, not of the companion.
@@ -353,6 +388,12 @@ void read_numbers(ReadState& s) {
                  (asked_of_another[r] && !owner_is_inputs_thing(numbers[r].named.owner, *inputs[c])));
             if (conflicts) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
+                named_elsewhere[r] = true;
+                continue;
+            }
+            // A distance from another thing of the question is no distance from us to anything.
+            if (!numbers[r].relative_to.empty() && distance_to_thing(*inputs[c])) {
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) relative_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
             }
@@ -528,6 +569,16 @@ void read_numbers(ReadState& s) {
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
+        if (!relative_away[r].empty()) {
+            std::string inputs_named;
+            for (std::size_t k = 0; k < relative_away[r].size(); ++k)
+                inputs_named += (k == 0 ? "" : k + 1 == relative_away[r].size() ? " or " : ", ") +
+                                relative_away[r][k]->symbol;
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as a distance from the " +
+                                       owner_written(numbers[r].relative_to) + ", which " + inputs_named +
+                                       (relative_away[r].size() > 1 ? " are" : " is") + " not");
+            continue;
+        }
         if (named_away[r].empty() && !owned_away[r].empty()) {
             std::string inputs_named;
             for (std::size_t k = 0; k < owned_away[r].size(); ++k)
