@@ -106,12 +106,12 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
          "25000 is stated as the 'planet diameter', which is not Rp"},
         // A condition a result decides ("grazing") is not left to an input's default.
         {"Depth of the transit of a grazing planet, Rp = 1 Rjup, Rs = 0.9 Rsun?", "transit_depth", "b",
-         "the question says 'grazing', which the result grazing decides from the inputs, but gives no value of b"},
+         "the question says 'grazing', which the result grazing decides from the inputs, and this reader read no value for b"},
         // How the orbit is seen or shaped sets an input its default would contradict.
         {"K for a 0.9 Msun star and a 10 Mearth planet on a 50 d orbit that we see nearly face-on?",
-         "radial_velocity_semi_amplitude", "i", "the question says 'face-on', which sets the inclination, but gives no value of i"},
+         "radial_velocity_semi_amplitude", "i", "the question says 'face-on', which sets the inclination, and this reader read no value for i"},
         {"K for a 0.9 Msun star and a 10 Mearth planet on a 50 d eccentric orbit?", "radial_velocity_semi_amplitude", "e",
-         "the question says 'eccentric', which sets the eccentricity, but gives no value of e"},
+         "the question says 'eccentric', which sets the eccentricity, and this reader read no value for e"},
         // A unit written out in words that no result is given in.
         {"Einstein angle in milliarcseconds for M = 1 Msun, D_l = 6 kpc, D_s = 8 kpc?", "einstein_radius", "",
          "the question asks for the result in milliarcseconds"},
@@ -126,7 +126,7 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
          "the question says 'along', but v_perp is the speed perpendicular to the field"},
         // A result given only with an optional input the question does not give.
         {"Field of view in degrees with a 3000 mm focal length and 6 um pixels?", "camera_pixel_scale", "N",
-         "the result fov_deg needs N, which the question does not give"},
+         "the result fov_deg needs N, for which this reader read no value"},
         // A parallax over another baseline is another quantity.
         {"The Moon's equatorial horizontal parallax is 57 arcmin. What is its distance?", "parallax_distance", "p",
          "57 is stated as the 'equatorial horizontal parallax', which is not p"},

@@ -227,8 +227,8 @@ TEST(AskAstronomy, UnsolvedQuestionsNameTheirCapability) {
     EXPECT_EQ(text(needs, "outcome"), "NEEDS_INPUT");
     EXPECT_EQ(write_json(*needs.find("needs")), R"(["d"])");
     EXPECT_EQ(text(needs, "message"),
-              "This looks like Absolute magnitude, but the question could not be read completely (it needs: d). Check "
-              "the inputs and solve it from the form.");
+              "This looks like Absolute magnitude, but the question could not be read completely (this reader read no "
+              "value for: d). Check the inputs and solve it from the form.");
     Json field = ask("Magnetic pressure: B = -1 T");
     EXPECT_EQ(text(field, "outcome"), "INVALID_INPUT");
     EXPECT_EQ(text(field, "message"), "Magnetic pressure: the field must be a positive number.");

@@ -1538,7 +1538,7 @@ def refusal_group(reply):
     text = problems.group(1) if problems else message
     text = re.sub(r"'[^']*'", "'…'", text)
     text = re.sub(r"\b\d+\b", "N", text)
-    text = re.sub(r"it needs: [^;]*", "it needs: …", text)
+    text = re.sub(r"(it needs|this reader read no value for): [^;]*", r"\1: …", text)
     text = re.sub(r"which tells this capability from [^;]*", "which tells this capability from …", text)
     text = re.sub(r"none of the results [^;]*", "none of the results …", text)
     text = re.sub(r"which of \S+ or \S+", "which of … or …", text)

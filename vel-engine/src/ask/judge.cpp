@@ -232,8 +232,8 @@ struct Judge {
         for (const OutputSpec& o : p.outputs) {
             if (o.kind != "boolean") continue;
             std::vector<std::string> words;
-            for (std::string_view piece : split_at(engine_detail::lower_text(o.symbol), '_'))
-                words.push_back(normalize_word(piece));
+            const std::string symbol = engine_detail::lower_text(o.symbol);
+            for (std::string_view piece : split_at(symbol, '_')) words.push_back(normalize_word(piece));
             const std::vector<QuestionToken>& meaning = model_text_tokens(o.meaning);
             const std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
             if (!head.empty()) words.push_back(normalize_word(head.back()));
@@ -377,7 +377,7 @@ struct Judge {
                 if (auto said = condition_said(asking)) {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back("the question says '" + said->first + "', which the result " + said->second +
-                                     " decides from the inputs, but gives no value of " + input.symbol);
+                                     " decides from the inputs, and this reader read no value for " + input.symbol);
                     continue;
                 }
                 // "field of view in degrees (with N)": the asked result is given only with the
@@ -385,13 +385,13 @@ struct Judge {
                 if (target && result_needs(*target, input)) {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back("the result " + target->symbol + " needs " + input.symbol +
-                                     ", which the question does not give");
+                                     ", for which this reader read no value");
                     continue;
                 }
                 if (auto said = orientation_said(input)) {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back("the question says '" + said->first + "', which sets the " + said->second +
-                                     ", but gives no value of " + input.symbol);
+                                     ", and this reader read no value for " + input.symbol);
                     continue;
                 }
                 // The capability's own name says its words ("Airmass and atmospheric

@@ -98,11 +98,10 @@ AskReply reading_result(const Model& model, const Reading& reading, std::string_
 
     if (!reading.complete()) {
         std::vector<std::string> problems;
-        // Where stated values were not placed, the question may well give what is missing: the
-        // reader says what it has no value for, not that the question lacks it.
-        if (!reading.needs.empty())
-            problems.push_back((reading.unread > 0 ? "this reader read no value for: " : "it needs: ") +
-                               join(reading.needs, ", "));
+        // The question may well give what is missing in words this reader does not read ("one
+        // light-year", "today"): the reader says what it has no value for, not that the question
+        // lacks it.
+        if (!reading.needs.empty()) problems.push_back("this reader read no value for: " + join(reading.needs, ", "));
         if (reading.unread > 0) problems.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
         for (const std::string& d : reading.doubts) problems.push_back(d);
         JsonArray needs;
