@@ -1098,64 +1098,58 @@ def issue_kinds(model, cap):
             question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
                      "a unit typed another way")
             break
-    for d in numbers:
-        if d["type"] != "integer" and re.fullmatch(r"\d+(\.\d+)?", cap.example[d["symbol"]]) and \
-                not kind_dimensioned(d):
+    # ... and values typed other ways: the first number whose example each form can write.
+    def typed(form, outcome, reason, refused_name=False):
+        for d in numbers:
+            text = form(d, cap.example[d["symbol"]])
+            if text is None:
+                continue
             others = [s.terse() for s in rest({d["symbol"]})]
-            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = 2**10'] + others)}; {words}?", "refused",
-                     "a value written as an expression", misnamed=Said(d["symbol"], d["symbol"], "2**10", True))
-            break
-    for d in numbers:
-        m = re.fullmatch(r"(\d+)\.(\d+)(\s.*)?", cap.example[d["symbol"]])
-        if not m:
-            continue
-        comma = f"{m.group(1)},{m.group(2)}{m.group(3) or ''}"
-        others = [s.terse() for s in rest({d["symbol"]})]
-        question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + comma] + others)}; {words}?", "refused",
-                 "a decimal comma", misnamed=Said(d["symbol"], d["symbol"], comma, True))
-        break
-    # ... a unit written out in words, and a power of ten in superscripts.
+            misnamed = Said(d["symbol"], d["symbol"], text, True) if refused_name else None
+            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + text] + others)}; {words}?", outcome,
+                     reason, misnamed=misnamed)
+            return
+
+    def expression(d, value):
+        plain = d["type"] != "integer" and re.fullmatch(r"\d+(\.\d+)?", value) and not kind_dimensioned(d)
+        return "2**10" if plain else None
+
+    def decimal_comma(d, value):
+        m = re.fullmatch(r"(\d+)\.(\d+)(\s.*)?", value)
+        return f"{m.group(1)},{m.group(2)}{m.group(3) or ''}" if m else None
+
     spelled_units = {"K": "kelvin", "d": "days", "yr": "years", "h": "hours", "pc": "parsecs", "T": "tesla",
                      "Msun": "solar masses", "Rsun": "solar radii", "au": "astronomical units", "km": "kilometres"}
-    for d in numbers:
-        m = re.fullmatch(r"([\d.]+) (\S+)", cap.example[d["symbol"]])
-        if m and m.group(2) in spelled_units:
-            others = [s.terse() for s in rest({d["symbol"]})]
-            typed = f"{m.group(1)} {spelled_units[m.group(2)]}"
-            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
-                     "a unit in words")
-            break
+
+    def unit_in_words(d, value):
+        m = re.fullmatch(r"([\d.]+) (\S+)", value)
+        return f"{m.group(1)} {spelled_units[m.group(2)]}" if m and m.group(2) in spelled_units else None
+
     superscripts = str.maketrans("0123456789-", "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b")
-    for d in numbers:
-        m = re.fullmatch(r"(\d+(?:\.\d+)?)e(-?\d+)(.*)", cap.example[d["symbol"]])
-        if m:
-            others = [s.terse() for s in rest({d["symbol"]})]
-            typed = f"{m.group(1)}\u00d710{m.group(2).translate(superscripts)}{m.group(3)}"
-            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
-                     "a power of ten in superscripts")
-            break
-    # ... thousands parted by spaces.
-    for d in numbers:
-        m = re.fullmatch(r"(\d{4,})(\.\d+)?( .*)?", cap.example[d["symbol"]])
-        if m and d["type"] != "integer":
-            digits = m.group(1)
-            head = len(digits) % 3 or 3
-            spaced = " ".join([digits[:head]] + [digits[k:k + 3] for k in range(head, len(digits), 3)])
-            typed = spaced + (m.group(2) or "") + (m.group(3) or "")
-            others = [s.terse() for s in rest({d["symbol"]})]
-            question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + typed] + others)}; {words}?", "right",
-                     "thousands parted by spaces")
-            break
-    # ... an angle in degrees, minutes and seconds, which no form opens with a piece of.
-    for d in numbers:
-        m = re.fullmatch(r"(-?\d+)(?:\.\d+)? deg", cap.example[d["symbol"]])
-        if not m:
-            continue
-        sixty = f"{m.group(1)}\u00b0 30\u2032 15\u2033"
-        others = [s.terse() for s in rest({d["symbol"]})]
-        question("k", "terse-notes", f"{', '.join([d['symbol'] + ' = ' + sixty] + others)}; {words}?", "refused",
-                 "degrees, minutes and seconds", misnamed=Said(d["symbol"], d["symbol"], sixty, True))
-        break
+
+    def superscript_power(d, value):
+        m = re.fullmatch(r"(\d+(?:\.\d+)?)e(-?\d+)(.*)", value)
+        return f"{m.group(1)}\u00d710{m.group(2).translate(superscripts)}{m.group(3)}" if m else None
+
+    def spaced_thousands(d, value):
+        m = re.fullmatch(r"(\d{4,})(\.\d+)?( .*)?", value)
+        if not m or d["type"] == "integer":
+            return None
+        digits = m.group(1)
+        head = len(digits) % 3 or 3
+        spaced = " ".join([digits[:head]] + [digits[k:k + 3] for k in range(head, len(digits), 3)])
+        return spaced + (m.group(2) or "") + (m.group(3) or "")
+
+    def sexagesimal(d, value):
+        m = re.fullmatch(r"(-?\d+)(?:\.\d+)? deg", value)
+        return f"{m.group(1)}\u00b0 30\u2032 15\u2033" if m else None
+
+    typed(expression, "refused", "a value written as an expression", refused_name=True)
+    typed(decimal_comma, "refused", "a decimal comma", refused_name=True)
+    typed(unit_in_words, "right", "a unit in words")
+    typed(superscript_power, "right", "a power of ten in superscripts")
+    typed(spaced_thousands, "right", "thousands parted by spaces")
+    typed(sexagesimal, "refused", "degrees, minutes and seconds", refused_name=True)
     return out
 
 

@@ -363,35 +363,34 @@ struct Judge {
             } else if (input.required) {
                 s.reading.needs.push_back(input.symbol);
             } else if (input.type != "choice") {
+                // The input is needed after all, for the reason the doubt says.
+                auto need = [&](std::string doubt) {
+                    s.reading.needs.push_back(input.symbol);
+                    doubts.push_back(std::move(doubt));
+                };
                 // "the local sidereal time at Mauna Kea": the place sets the longitude, which
                 // its default would not be.
                 if (auto named = setting_name(input)) {
-                    s.reading.needs.push_back(input.symbol);
-                    doubts.push_back("the question names '" + named->first + "', whose " + named->second +
-                                     " this model does not know");
+                    need("the question names '" + named->first + "', whose " + named->second + " this model does not know");
                     continue;
                 }
                 // "a grazing planet", "near the limb": the question states a condition that a
                 // result decides from the inputs, which the input left at its default would
                 // decide otherwise.
                 if (auto said = condition_said(asking)) {
-                    s.reading.needs.push_back(input.symbol);
-                    doubts.push_back("the question says '" + said->first + "', which the result " + said->second +
-                                     " decides from the inputs, and this reader read no value for " + input.symbol);
+                    need("the question says '" + said->first + "', which the result " + said->second +
+                         " decides from the inputs, and this reader read no value for " + input.symbol);
                     continue;
                 }
                 // "field of view in degrees (with N)": the asked result is given only with the
                 // optional input its meaning names.
                 if (target && result_needs(*target, input)) {
-                    s.reading.needs.push_back(input.symbol);
-                    doubts.push_back("the result " + target->symbol + " needs " + input.symbol +
-                                     ", for which this reader read no value");
+                    need("the result " + target->symbol + " needs " + input.symbol + ", for which this reader read no value");
                     continue;
                 }
                 if (auto said = orientation_said(input)) {
-                    s.reading.needs.push_back(input.symbol);
-                    doubts.push_back("the question says '" + said->first + "', which sets the " + said->second +
-                                     ", and this reader read no value for " + input.symbol);
+                    need("the question says '" + said->first + "', which sets the " + said->second +
+                         ", and this reader read no value for " + input.symbol);
                     continue;
                 }
                 // The capability's own name says its words ("Airmass and atmospheric

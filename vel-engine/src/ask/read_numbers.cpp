@@ -283,6 +283,12 @@ void read_numbers(ReadState& s) {
         if (i >= 2 && t[i - 1].kind == token_symbol && t[i - 1].text == "-" && !t[i - 1].spaced && !t[i].spaced &&
             t[i - 2].kind == token_word)
             continue;
+        // "NaN.1", "Fig.3": a fraction glued to the word before it is no number of its own.
+        if (i > 0 && !t[i].spaced && t[i].text.starts_with('.') && t[i - 1].kind == token_word) {
+            ++s.reading.unread;
+            s.reading.doubts.push_back(t[i - 1].text + t[i].text + " is written as no number this reader reads");
+            continue;
+        }
         if (const std::size_t end = sexagesimal_end(t, i)) {
             std::string written;
             for (std::size_t k = i; k < end; ++k) {

@@ -1321,6 +1321,10 @@ std::optional<FigureParts> sweep_plot(SampleContext& ctx, const FigureContext& f
         lo = std::min(lo, u);
         hi = std::max(hi, u);
     }
+    // A stretch narrower than the smallest normal double (values near 1e-300 swept within a
+    // hair of each other) cannot be placed or labelled: its differences have lost their
+    // digits, so no plot of it is drawn.
+    if (hi > lo && hi - lo < std::numeric_limits<double>::min()) return std::nullopt;
     std::vector<const SweepPoint*> kept;
     for (const SweepPoint& p : points)
         if (p.x >= lo && p.x <= hi) kept.push_back(&p);
