@@ -50,6 +50,15 @@ bool plain_digits(const QuestionToken& t) {
     return all_digits(s.substr(0, point)) && (point == std::string_view::npos || all_digits(s.substr(point + 1)));
 }
 
+// The token's value read from its text, the sign written before the digits included; NaN
+// where the text is no number.
+void read_value(QuestionToken& number) {
+    const std::string& text = number.text;
+    const bool sign = !text.empty() && (text[0] == '+' || text[0] == '-');
+    number.number = read_float_notation(sign ? text.substr(1) : text).value_or(std::numeric_limits<double>::quiet_NaN());
+    if (sign && text[0] == '-') number.number = -number.number;
+}
+
 }  // namespace
 
 void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
@@ -76,9 +85,7 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         QuestionToken number = std::move(tokens[i]);
         if (grouped) {
             number.text = number.lower = digits;
-            number.number = read_float_notation(digits[0] == '+' || digits[0] == '-' ? digits.substr(1) : digits)
-                                .value_or(std::numeric_limits<double>::quiet_NaN());
-            if (digits[0] == '-') number.number = -number.number;
+            read_value(number);
         } else {
             number.text = number.lower = written;
             number.number = std::numeric_limits<double>::quiet_NaN();
@@ -104,7 +111,7 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         if (last == i) continue;
         for (std::size_t k = i + 1; k <= last; ++k) number.text += tokens[k].text;
         number.lower = number.text;
-        number.number = read_float_notation(number.text).value_or(std::numeric_limits<double>::quiet_NaN());
+        read_value(number);
         i = last;
     }
     tokens = std::move(out);
@@ -123,10 +130,7 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         if (!power) continue;
         number.text += power;
         number.lower = number.text;
-        number.number = read_float_notation(number.text[0] == '+' || number.text[0] == '-' ? number.text.substr(1)
-                                                                                            : number.text)
-                            .value_or(std::numeric_limits<double>::quiet_NaN());
-        if (number.text[0] == '-') number.number = -number.number;
+        read_value(number);
         ++i;
     }
     tokens = std::move(out);

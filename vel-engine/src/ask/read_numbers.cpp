@@ -47,7 +47,11 @@ std::string distance_from(Tokens t, const StatedNumber& n) {
         ++k;
     if (k >= t.size() || t[k].kind != token_word) return {};
     const std::string w = normalize_word(without_apostrophes(t[k].lower));
-    if (w == "earth" || w == "sun" || w == "observer" || thing_class(w).empty()) return {};
+    // From us: the Earth, the Sun, or the observer's own instrument ("100 m from the camera").
+    const std::string_view thing = thing_class(w);
+    if (w == "earth" || w == "sun" || w == "observer" || thing.empty() || thing == "telescope" || thing == "camera" ||
+        thing == "eyepiece" || thing == "objective")
+        return {};
     return w;
 }
 
