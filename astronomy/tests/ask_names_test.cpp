@@ -96,9 +96,9 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
     // The thing the question asks about is not its companion.
     const Refused companions[] = {
         {"What is the luminosity of a star with a 0.5 Rsun companion and T = 5000 K?", "stellar_luminosity", "R",
-         "0.5 is stated of the companion, which R is not a quantity of"},
+         "0.5 is stated of the companion, not of the star the question asks about"},
         {"What is the Schwarzschild radius of a star with a 5 Msun companion?", "schwarzschild_radius", "M",
-         "5 is stated of the companion, which M is not a quantity of"},
+         "5 is stated of the companion, not of the star the question asks about"},
         {"A 2 Rjup planet orbits a 5000 K star. What is the star's luminosity?", "stellar_luminosity", "R",
          "2 is stated of the planet"},
         // What is said of a thing names the quantity: a planet's diameter is no planet radius.

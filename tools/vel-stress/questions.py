@@ -1340,14 +1340,79 @@ def quantity_text_words(cap, with_inputs):
     return words
 
 
+def meant_inputs(model, question):
+    """The values a question states for the inputs of its capability, by symbol: those it
+    says (without the one stated as another quantity or of another thing), else the inputs
+    of its request."""
+    cap = model.by_key[question.key]
+    if question.said:
+        meant = {s.symbol: s.value for s in question.said if s is not question.misnamed}
+        # A choice said in the asked words ("the most probable thermal speed").
+        # (Not the particle where the question names another species.)
+        for d in cap.inputs:
+            if d["type"] == "choice" and d["symbol"] in cap.example and \
+                    not (question.kind == "d" and "proton" in d.get("choices", [])):
+                meant.setdefault(d["symbol"], cap.example[d["symbol"]])
+        return meant
+    meant = dict(question.inputs if question.inputs is not None else cap.example)
+    if question.misnamed and question.expect == "refused":
+        if question.note == "two labelled things":
+            return {}  # no value is the asked thing's for sure
+        if question.misnamed.symbol and question.misnamed.name == question.misnamed.symbol:
+            # Written in a way the reader does not read ("0,3", "2**10"): the form may hold
+            # it as the question writes it, and nothing read out of it.
+            meant[question.misnamed.symbol] = question.misnamed.value
+        elif question.misnamed.symbol:
+            meant.pop(question.misnamed.symbol, None)
+    return meant
+
+
+def form_fault(model, question, reply):
+    """What a form the reply opens holds that the question does not mean: a value on an
+    input of the question's capability other than the one it states there, or a stated
+    value on an input of another capability that is another quantity. "" when none."""
+    placed = reply.get("inputs") if isinstance(reply, dict) else None
+    key = reply.get("capability") if isinstance(reply, dict) else None
+    if not isinstance(placed, dict) or not placed or not key:
+        return ""
+    if key == question.key:
+        meant = meant_inputs(model, question)
+        for symbol, value in placed.items():
+            if symbol not in meant:
+                return f"{symbol} = {value}, which the question does not state"
+            if value != meant[symbol] and not same_value(value, meant[symbol]):
+                return f"{symbol} = {value}, where the question states {meant[symbol]}"
+        return ""
+    other = model.by_key.get(key)
+    if not other:
+        return ""
+    cap = model.by_key[question.key]
+    symbols = Model.symbols(cap)
+    said = question.said or [Said(d["symbol"], input_words(d, symbols)[0], v, False)
+                             for d in cap.inputs for s, v in meant_inputs(model, question).items()
+                             if d["symbol"] == s and d["type"] != "choice"]
+    for d in other.inputs:
+        if d["symbol"] not in placed or d["type"] == "choice":
+            continue
+        alike = [s for s in said if s.value and same_value(placed[d["symbol"]], s.value)]
+        if alike and not any(takes(other, d, s) for s in alike):
+            return f"{key}'s {d['symbol']} = {placed[d['symbol']]}, stated as the '{alike[0].name}'"
+    return ""
+
+
 def judge(model, question, reply, reference):
     """The verdict on the reader's reply to a question, given the compute entry's reply to
-    the explicit request of its capability and worked inputs."""
+    the explicit request of its capability and worked inputs. A reply that is not solved is
+    wrong when its message contradicts itself or the capability's texts, or when the form it
+    opens holds a value the question does not mean."""
     if not isinstance(reply, dict) or reply.get("outcome") != "SOLVED":
         outcome = reply.get("outcome") if isinstance(reply, dict) else "no reply"
         said = contradiction(reply)
         if said:
             return Verdict("wrong", "a message that contradicts itself or the capability's texts", said)
+        fault = form_fault(model, question, reply)
+        if fault:
+            return Verdict("wrong", "a form that holds a value the question does not mean", fault)
         return Verdict("refused", f"{outcome}: {reply.get('message', '') if isinstance(reply, dict) else ''}")
     cap = model.by_key[question.key]
     key = reply.get("capability")

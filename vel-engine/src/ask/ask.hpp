@@ -118,6 +118,40 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units);
 
+// ---- the things a question names ----------------------------------------------------------
+
+// One naming of a thing: "a 0.5 Rsun M dwarf", "the giant", "the primary's", "object A".
+struct ThingMention {
+    std::size_t first = 0;  // the first token of its noun phrase, its article included
+    std::size_t start = 0;  // its first thing word
+    std::size_t head = 0;   // its last thing word
+    std::size_t end = 0;    // one past its last token (a mark written after it included)
+    std::string word;       // the word it goes by, its role where it has one ("companion")
+    std::string key;        // that word with its mark ("star#A", "star#lighter")
+    std::string written;    // as a message names it ("star A", "lighter star")
+    std::string_view cls;   // the class of the word it goes by (thing_class; "body" or "craft" for things of none)
+    std::string_view kind;  // the class of its last thing word ("star" of "companion star")
+    bool indefinite = false;
+    bool possessive = false;
+    std::size_t instance = 0;
+};
+struct QuestionThing {
+    std::string written;
+    std::string_view cls;
+    std::string_view kind;
+};
+// The things a question names, which naming is which thing, and the thing it asks about.
+struct QuestionThings {
+    std::vector<ThingMention> mentions;
+    std::vector<QuestionThing> instances;
+    std::vector<int> mention_at;        // per token: the mention whose words hold it, or -1
+    std::optional<std::size_t> asked;   // the thing the asked quantity is of, where one is named
+    std::optional<std::size_t> centre;  // the thing the others go around ("around Earth"), where one is named
+    std::optional<std::size_t> instance_of(std::size_t token) const;
+};
+// `unit_tokens`: the tokens of units after numbers, which name no thing ("2 Rjup").
+QuestionThings question_things(Tokens tokens, const std::vector<bool>& unit_tokens);
+
 // What one call of read_for_capability works on; the steps below share it.
 struct ReadState {
     const Model& model;
@@ -153,6 +187,13 @@ struct ReadState {
     // The tokens of the names of the values placed on inputs ("a 7000 km circular orbit"):
     // words that say what a value is, none of what the question asks.
     std::vector<bool> value_names;
+    // The things the question names and the one it asks about.
+    QuestionThings things{};
+    // What the reading says of values it leaves out that are surely another thing's than the
+    // one asked about ("0.3 is stated of the lens, not of the quasar the question asks
+    // about"): said where the reading is incomplete anyway, since such a value is no reason
+    // not to answer.
+    std::vector<std::string> asides{};
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
@@ -218,6 +259,8 @@ struct StatedName {
     // km circular orbit"): first and one past the last; equal when there are none.
     std::size_t after_first = 0;
     std::size_t after_end = 0;
+    // The token of the owner's word, where the question writes it.
+    std::optional<std::size_t> owner_at;
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position, std::size_t floor = 0);
 // The name before the value alone, and the name and owner after it.
@@ -244,6 +287,32 @@ std::string_view thing_class(std::string_view word);
 // radius" for a value stated of a planet, "mass of the planet or companion" for one of a
 // star, "distance to the source" for one of the lens).
 bool owner_conflicts(std::string_view owner, const InputSpec& input);
+// Whether a value of the thing named at `owner` (a token of the question; none where no thing
+// is said) may go on the input, among the things the question names: a value of another
+// thing than the one asked about goes on no input of the asked thing, and where two things
+// the input may be of are named, a value whose thing is not sure goes on neither's.
+enum class OwnerFit { fits, another_thing, not_its, unsure };
+struct OwnerVerdict {
+    OwnerFit fit = OwnerFit::fits;
+    std::size_t thing = 0;  // the thing the input is of (another_thing), or one the value may be of (unsure)
+    std::size_t other = 0;  // (unsure) another it may be of
+    // (fits) the things say whose it is outright, whatever the owner's word is: the primary is
+    // the companion of the secondary asked about.
+    bool sure = false;
+};
+OwnerVerdict owner_fit(const ReadState& state, std::optional<std::size_t> owner, const InputSpec& input);
+// The doubt that says so of the value written `value`.
+std::string owner_doubt(const ReadState& state, const OwnerVerdict& verdict, std::string_view value,
+                        std::optional<std::size_t> owner, const InputSpec& input);
+// The thing a statement at token `symbol` ("R = 1.2 Rjup") is of: the thing written right
+// before it with a possessive ("the primary's L"), by "has" or "at" ("whose planet has R",
+// "a lens at z"), or the thing a clause is about ("For object A, m = 12"). `strong` tells the
+// possessive and the clause, which say whose it is even of a symbol that spells another thing.
+struct StatementOwner {
+    std::size_t token = 0;
+    bool strong = false;
+};
+std::optional<StatementOwner> statement_owner(const ReadState& state, std::size_t symbol);
 // The owner's word as a message writes it ("lens", whose "s" the normaliser takes).
 std::string owner_written(std::string_view owner);
 // The input is a quantity of such a thing as the owner ("stellar radius" of a star).

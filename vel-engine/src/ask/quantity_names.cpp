@@ -116,7 +116,8 @@ std::string_view thing_class(std::string_view w) {
         {"ganymede", "moon"},     {"callisto", "moon"},
         {"lens", "lens"},         {"source", "source"},
         {"eyepiece", "eyepiece"}, {"objective", "objective"}, {"telescope", "telescope"}, {"mirror", "objective"},
-        {"camera", "camera"},     {"detector", "camera"},    {"body", "body"},         {"object", "body"},
+        {"camera", "camera"},     {"detector", "camera"},    {"eye", "eye"},
+        {"body", "body"},         {"object", "body"},
         {"hole", "body"},
         {"orbit", "orbit"},       {"orbital", "orbit"},
     };
@@ -139,20 +140,64 @@ bool things_agree(std::string_view owner, std::string_view thing) {
     auto pair = [&](std::string_view a, std::string_view b) {
         return (owner == a && thing == b) || (owner == b && thing == a);
     };
+    // A lens of a camera or a telescope is its objective; a lens of the sky is no optics,
+    // but the two are never quantities of one capability. The central body is any body that
+    // is not flown.
     return (owner == "companion" && (thing == "star" || thing == "planet")) || pair("telescope", "objective") ||
-           pair("telescope", "camera");
+           pair("telescope", "camera") || pair("lens", "objective") || pair("lens", "telescope") ||
+           pair("lens", "camera") || (thing == "centre" && owner != "craft") || (owner == "centre" && thing != "craft");
 }
 
-// The things an input's meaning names before a note or the unit it is given in.
+// The things an input's meaning names before a note or the unit it is given in, and in a
+// note that names it otherwise ("aperture of the second telescope (or the eye's pupil)").
 std::vector<std::string_view> input_things(const InputSpec& input) {
     std::vector<std::string_view> things;
-    for (const QuestionToken& t : model_text_tokens(input.meaning)) {
-        if (t.text == "(" || (t.kind == token_word && t.lower == "in" && !things.empty())) break;
+    const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
+    for (std::size_t k = 0; k < m.size(); ++k) {
+        const QuestionToken& t = m[k];
+        if (t.text == "(") {
+            if (k + 1 < m.size() && m[k + 1].lower == "or") {
+                for (k += 2; k < m.size() && m[k].text != ")"; ++k)
+                    if (m[k].kind == token_word)
+                        if (const std::string_view thing = thing_class(normalize_word(without_apostrophes(m[k].lower)));
+                            !thing.empty())
+                            things.push_back(thing);
+                continue;
+            }
+            break;
+        }
+        if (t.kind == token_word && t.lower == "in" && !things.empty()) break;
         if (t.kind != token_word) continue;
-        const std::string_view thing = thing_class(normalize_word(t.lower));
+        // "distance from the centre of the central body": what follows "from" is where it is
+        // counted from, not whose it is.
+        if (t.lower == "from") break;
+        // "the central body": the thing the others go around, whatever it is.
+        if (t.lower == "central" && k + 1 < m.size() && (m[k + 1].lower == "body" || m[k + 1].lower == "mass")) {
+            things.push_back("centre");
+            ++k;
+            continue;
+        }
+        const std::string_view thing = thing_class(normalize_word(without_apostrophes(t.lower)));
         if (!thing.empty()) things.push_back(thing);
     }
     return things;
+}
+
+// Two things of the question that one value may as well be of: things of one kind ("a 3
+// Msun star ... a 1 Msun star", "the primary ... the companion star", "object A ... object B").
+bool rival_things(const QuestionThing& a, const QuestionThing& b) {
+    return a.kind == b.kind || (a.cls == b.cls && a.cls != "companion");
+}
+
+// The input is told from its likes by a label or an order ("object 1", "the second
+// telescope"): whose it is, the label says.
+bool labelled_input(const InputSpec& input) {
+    const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
+    for (std::size_t k = 0; k < m.size(); ++k) {
+        if (m[k].kind == token_word && (m[k].lower == "first" || m[k].lower == "second")) return true;
+        if (k > 0 && m[k].kind == token_number && m[k - 1].kind == token_word) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -201,6 +246,144 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
     });
 }
 
+OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, const InputSpec& input) {
+    const QuestionThings& q = s.things;
+    if (q.instances.size() < 2 || labelled_input(input)) return {};
+    std::vector<std::string_view> classes = input_things(input);
+    std::erase(classes, std::string_view("body"));
+    // An orbit is the orbiting thing's and its centre's alike.
+    const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+    const std::optional<std::size_t> asked = q.asked;
+    auto rival_anywhere = [&](std::size_t of) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < q.instances.size(); ++i)
+            if (i != of && rival_things(q.instances[of], q.instances[i])) return i;
+        return std::nullopt;
+    };
+    if (!classes.empty() && std::ranges::all_of(classes, [](std::string_view c) { return c == "orbit"; })) {
+        // Whose orbit a value is of matters only where another thing of its kind has one too.
+        if (!mine || (asked && *mine == *asked)) return {};
+        if (auto rival = rival_anywhere(*mine)) {
+            if (asked && rival_things(q.instances[*asked], q.instances[*mine])) return {OwnerFit::another_thing, *asked, 0};
+            if (!asked) return {OwnerFit::unsure, *mine, *rival};
+        }
+        return {};
+    }
+    std::erase(classes, std::string_view("orbit"));
+    // "the central body": the thing the question says the others go around, where it says one.
+    if (q.centre && std::ranges::find(classes, std::string_view("centre")) != classes.end()) {
+        if (!mine || *mine == *q.centre) return {};
+        return {OwnerFit::not_its, *mine, 0};
+    }
+    auto agrees = [](const QuestionThing& thing, std::string_view c) {
+        return things_agree(thing.cls, c) || things_agree(thing.kind, c);
+    };
+    auto may_have = [&](const QuestionThing& thing) {
+        return classes.empty() || std::ranges::any_of(classes, [&](std::string_view c) { return agrees(thing, c); });
+    };
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < q.instances.size(); ++i)
+        if (may_have(q.instances[i])) candidates.push_back(i);
+    // The input is the asked thing's: a quantity of no thing in particular (the capability's
+    // own, which the question asks of), or of its kind. A companion's quantity is the other
+    // thing's, whatever the asked one is.
+    const bool asked_input =
+        asked && (classes.empty() || std::ranges::any_of(classes, [&](std::string_view c) {
+                      return c != "companion" && agrees(q.instances[*asked], c);
+                  }));
+    auto rival_of = [&](std::size_t of, std::optional<std::size_t> besides) -> std::optional<std::size_t> {
+        for (std::size_t i : candidates)
+            if (i != of && i != besides && rival_things(q.instances[of], q.instances[i])) return i;
+        return std::nullopt;
+    };
+    // The thing the input's words name outright ("the star" for a stellar temperature, beside
+    // a companion that is only like one).
+    auto exact = [&](std::size_t i) {
+        return std::ranges::any_of(classes, [&](std::string_view c) {
+            return c == q.instances[i].cls || c == q.instances[i].kind;
+        });
+    };
+    if (mine) {
+        // The asked thing's own value goes on no input of another thing ("secondary 0.4 Msun"
+        // is the star's mass, not its companion's).
+        if (asked && *mine == *asked)
+            return asked_input || classes.empty() ? OwnerVerdict{} : OwnerVerdict{OwnerFit::not_its, *mine, 0};
+        if (asked_input) return {OwnerFit::another_thing, *asked, 0};
+        if (!exact(*mine))
+            for (std::size_t i : candidates)
+                if (i != *mine && exact(i)) return {OwnerFit::another_thing, i, 0};
+        // A star that is not the one asked about is its companion.
+        if (asked && std::ranges::find(classes, std::string_view("companion")) != classes.end() &&
+            (q.instances[*mine].kind == "star" || q.instances[*mine].kind == "planet"))
+            return {OwnerFit::fits, 0, 0, true};
+        if (auto rival = rival_of(*mine, asked)) return {OwnerFit::unsure, *mine, *rival};
+        if (asked) return {};
+        if (auto rival = rival_of(*mine, std::nullopt)) return {OwnerFit::unsure, *mine, *rival};
+        return {};
+    }
+    if (asked_input) {
+        if (auto rival = rival_of(*asked, std::nullopt)) return {OwnerFit::unsure, *asked, *rival};
+        return {};
+    }
+    for (std::size_t i : candidates)
+        if (i != asked)
+            if (auto rival = rival_of(i, asked)) return {OwnerFit::unsure, i, *rival};
+    return {};
+}
+
+std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_view value,
+                        std::optional<std::size_t> owner, const InputSpec& input) {
+    const QuestionThings& q = s.things;
+    const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+    if (v.fit == OwnerFit::another_thing && mine)
+        return std::string(value) + " is stated of the " + q.instances[*mine].written + ", not of the " +
+               q.instances[v.thing].written + (q.asked && *q.asked == v.thing ? " the question asks about" : "");
+    if (v.fit == OwnerFit::not_its)
+        return std::string(value) + " is stated of the " + q.instances[v.thing].written + ", which " + input.symbol +
+               " is not a quantity of";
+    if (mine)
+        return std::string(value) + " is stated of the " + q.instances[*mine].written +
+               ", and this reader cannot tell whether the question asks about the " + q.instances[*mine].written +
+               " or the " + q.instances[v.other].written;
+    return "this reader cannot tell whether " + std::string(value) + " is of the " + q.instances[v.thing].written +
+           " or the " + q.instances[v.other].written;
+}
+
+std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t symbol) {
+    const Tokens t = s.tokens;
+    const QuestionThings& q = s.things;
+    auto mention_head = [&](std::size_t k) -> std::optional<std::size_t> {
+        if (k >= q.mention_at.size() || q.mention_at[k] < 0) return std::nullopt;
+        return q.mentions[static_cast<std::size_t>(q.mention_at[k])].head;
+    };
+    // "the primary's L", "whose planet has R", "a lens at z", "the star with T": the thing
+    // the words right before the symbol join it to.
+    std::size_t k = symbol;
+    while (k > 0) {
+        const QuestionToken& w = t[k - 1];
+        if (auto head = mention_head(k - 1))
+            return StatementOwner{*head, k == symbol && possessive_before_word(t, k - 1, t.size())};
+        if (w.kind != token_word) break;
+        static constexpr std::string_view links[] = {"at", "with", "of", "has", "have", "having", "whose", "where",
+                                                     "is", "was", "the", "a", "an", "its", "their", "had"};
+        // ("a star with R = 2 Rsun and T = 5000 K": "and" joins two values, not a thing.)
+        if (std::ranges::find(links, std::string_view(w.lower)) == std::end(links)) break;
+        --k;
+    }
+    // "For object A, m = 12", "Star B: M = 3": the thing a clause is about.
+    std::size_t open = symbol;
+    while (open > 0 && !(t[open - 1].kind == token_symbol && std::string_view(".;?!").find(t[open - 1].text) != std::string_view::npos))
+        --open;
+    std::size_t m = open;
+    if (m < t.size() && t[m].kind == token_word && (t[m].lower == "for" || t[m].lower == "of")) ++m;
+    while (m < t.size() && t[m].kind == token_word && (t[m].lower == "the" || t[m].lower == "a" || t[m].lower == "an")) ++m;
+    if (m < symbol && m < q.mention_at.size() && q.mention_at[m] >= 0) {
+        const ThingMention& mention = q.mentions[static_cast<std::size_t>(q.mention_at[m])];
+        if (mention.end < symbol && (t[mention.end].text == "," || t[mention.end].text == ":"))
+            return StatementOwner{mention.head, true};
+    }
+    return std::nullopt;
+}
+
 StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before, std::size_t floor) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -242,12 +425,19 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         const bool group_end = before > 0 && t[before - 1].kind == token_word && is_stop_word(t[before - 1].lower) &&
                                t[before - 1].lower != "the" && t[before - 1].lower != "a" && t[before - 1].lower != "an";
         if (!thing.empty() && thing != "orbit" && thing != "body" && !group_end) {
+            // "1200 mm telescope 25 mm eyepiece": a thing right after another value and its unit
+            // is that value's ("a 1200 mm telescope"), not a name of this one.
+            if (first > 0 && (s.unit_words[first - 1] || t[first - 1].kind == token_number)) return out;
             out.owner = last;
+            out.owner_at = k - 1;
             // "a 0.5 Msun lens star": the role of the thing says whose the value is.
             for (std::size_t i = first; i + 1 < k; ++i) {
                 const std::string w = normalize_word(without_apostrophes(t[i].lower));
                 const std::string_view c = thing_class(w);
-                if (c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective") out.owner = w;
+                if (c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective") {
+                    out.owner = w;
+                    out.owner_at = i;
+                }
             }
             return out;
         }
@@ -258,7 +448,10 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         const std::string& w = t[at - 1].lower;
         if (!w.ends_with("'s") && !w.ends_with("s'")) return;
         const std::string bare = normalize_word(without_apostrophes(w.substr(0, w.size() - (w.ends_with("'s") ? 2 : 1))));
-        if (!thing_class(bare).empty()) out.owner = bare;
+        if (!thing_class(bare).empty()) {
+            out.owner = bare;
+            out.owner_at = at - 1;
+        }
     };
     possessive_owner(first);
     // "the focal length of the eyepiece is 20 mm", "the speed at apoapsis is", "speed of
@@ -284,13 +477,20 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         // not a part of its name.
         bool things = true;
         std::string last_thing;
+        std::size_t last_at = 0;
         for (std::size_t i = before; i < g - 1; ++i) {
             const std::string w = normalize_word(without_apostrophes(t[i].lower));
-            things = things && (thing_word(w) || species_word(w));
-            if (!thing_class(w).empty()) last_thing = w;
+            things = things && (thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit") || species_word(w));
+            if (!thing_class(w).empty()) {
+                last_thing = w;
+                last_at = i;
+            }
         }
         if (things) {
-            if (lead == "of" && out.owner.empty()) out.owner = last_thing;
+            if (lead == "of" && out.owner.empty() && !last_thing.empty()) {
+                out.owner = last_thing;
+                out.owner_at = last_at;
+            }
             break;
         }
         extended = before;
@@ -322,8 +522,10 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         if (g >= 2 && t[g - 1].kind == token_word &&
             (t[g - 1].lower == "has" || t[g - 1].lower == "have" || t[g - 1].lower == "had" || t[g - 1].lower == "with") &&
             t[g - 2].kind == token_word)
-            if (const std::string w = normalize_word(without_apostrophes(t[g - 2].lower)); !thing_class(w).empty())
+            if (const std::string w = normalize_word(without_apostrophes(t[g - 2].lower)); !thing_class(w).empty()) {
                 out.owner = w;
+                out.owner_at = g - 2;
+            }
     }
     // "gyrofreq electrons 100 G": a species alone names no quantity of it.
     if (!out.words.empty() && std::ranges::all_of(out.words, [](const std::string& w) { return species_word(w); })) {
@@ -333,11 +535,16 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     }
     // "A star 50 pc away": a thing alone names no quantity of it; "a star of 1.2 Rsun", "the
     // planet is 2 Rjup": it is the owner.
-    if (std::ranges::all_of(out.words, [](const std::string& w) { return thing_word(w); })) {
+    if (std::ranges::all_of(out.words, [](const std::string& w) {
+            return thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit");
+        })) {
         for (std::size_t i = first; i < k; ++i)
             if (t[i].kind == token_word) {
                 const std::string w = normalize_word(without_apostrophes(t[i].lower));
-                if (!thing_class(w).empty() && out.owner.empty()) out.owner = w;
+                if (!thing_class(w).empty() && out.owner.empty()) {
+                    out.owner = w;
+                    out.owner_at = i;
+                }
             }
         out.words.clear();
     }
@@ -427,6 +634,16 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         out.last = idiom->second;
         return;
     }
+    // "a 0.7 Rsun star's planet": the thing written with a possessive right after the value
+    // is its owner; what follows is that thing's.
+    if (j < t.size() && t[j].kind == token_word && (t[j].lower.ends_with("'s") || t[j].lower.ends_with("s'"))) {
+        const std::string w = normalize_word(without_apostrophes(t[j].lower));
+        if (!thing_class(w).empty() && thing_class(w) != "orbit" && out.owner.empty()) {
+            out.owner = w;
+            out.owner_at = j;
+        }
+        return;
+    }
     std::vector<std::size_t> words;
     for (std::size_t k = j; k < t.size() && words.size() < 4; ++k) {
         if (t[k].kind != token_word || s.labels[k]) break;
@@ -438,6 +655,11 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         if (k + 1 < t.size() && t[k + 1].text == "/" && !t[k + 1].spaced) break;
         words.push_back(k);
     }
+    // "42164 km earth mass 5.972e24 kg": words that run on to the next value and end in the
+    // noun of a quantity name that value, not this one.
+    if (!words.empty() && words.back() + 1 < t.size() && t[words.back() + 1].kind == token_number &&
+        quantity_noun(s.model, normalize_word(without_apostrophes(t[words.back()].lower))))
+        words.clear();
     if (words.empty()) return;
     out.after_first = words.front();
     out.after_end = words.back() + 1;
@@ -470,16 +692,37 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         // "a 0.1 Msun companion star" is the companion's, "a 0.5 Msun lens star" the lens's:
         // the thing's role says more than what it is.
         std::string owner = thing_class(w).empty() ? std::string() : w;
+        std::size_t owner_at = words[n];
         if (n + 1 < words.size()) {
             const std::string next = normalize_word(without_apostrophes(t[words[n + 1]].lower));
             const std::string_view c = thing_class(w);
             // "a 2 Rjup planet orbits ...": the orbit is what the planet does, not its owner.
             if (!thing_class(next).empty() && thing_class(next) != "orbit" &&
-                !(c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective"))
+                !(c == "companion" || c == "lens" || c == "source" || c == "eyepiece" || c == "objective")) {
                 owner = next;
+                owner_at = words[n + 1];
+            }
         }
         words.resize(n + (owner.empty() || n + 1 >= words.size() || !is_thing(words[n + 1]) ? 1 : 2));
-        if (out.owner.empty() && !owner.empty()) out.owner = owner;
+        if (out.owner.empty() && !owner.empty()) {
+            out.owner = owner;
+            out.owner_at = owner_at;
+        }
+        // "a 900 mm focal length telescope": the words before the thing that end in the noun
+        // of a quantity name the value; the thing is its owner.
+        if (out.words.empty() && n > 0 && count_chars(t[words[n - 1]].lower) >= 3 &&
+            quantity_noun(s.model, normalize_word(without_apostrophes(t[words[n - 1]].lower)))) {
+            for (std::size_t m = 0; m < n; ++m) {
+                add_name_pieces(out.words, t[words[m]].lower);
+                out.text += (m > 0 && t[words[m]].spaced ? " " : "") + t[words[m]].text;
+            }
+            std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
+            if (out.words.empty()) out.text.clear();
+            else {
+                out.first = words.front();
+                out.last = words[n - 1];
+            }
+        }
         out.after_first = words.front();
         out.after_end = words.back() + 1;
         return;
@@ -503,7 +746,10 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
             return thing_word(w) || !thing_class(w).empty() || species_word(w);
         });
         if (thing) {
-            if (out.owner.empty() && !thing_class(last).empty()) out.owner = last;
+            if (out.owner.empty() && !thing_class(last).empty()) {
+                out.owner = last;
+                out.owner_at = group.back();
+            }
             break;
         }
         words.insert(words.end(), group.begin(), group.end());
@@ -598,8 +844,10 @@ StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t 
     if (out.owner.empty() && out.words.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
         s.tokens[position - 2].kind == token_word)
         if (const std::string w = normalize_word(without_apostrophes(s.tokens[position - 2].lower));
-            !thing_class(w).empty())
+            !thing_class(w).empty()) {
             out.owner = w;
+            out.owner_at = position - 2;
+        }
     read_name(s, position, out);
     if (out.words.empty() || out.owner.empty()) {
         const bool had = !out.words.empty();

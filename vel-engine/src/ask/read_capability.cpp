@@ -277,6 +277,40 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             input = named_input;
         }
     }
+    // "whose planet has R = 1.2 Rjup", "the primary's L = 20 Lsun": the thing it is stated of.
+    // A symbol that spells its thing ("Mars with T_star = 5772 K") says whose it is itself,
+    // unless a possessive or the clause's thing says otherwise ("For object B, T_star = ...").
+    {
+        const bool symbol_names_thing = std::ranges::any_of(split_at(t[i].lower, '_'), [](std::string_view piece) {
+            const std::string_view c = thing_class(normalize_word(piece));
+            return !c.empty() && c != "orbit";
+        });
+        std::optional<std::size_t> owner;
+        if (const std::optional<StatementOwner> found = statement_owner(s, i); found && (found->strong || !symbol_names_thing))
+            owner = found->token;
+        const std::string owner_word = owner ? normalize_word(without_apostrophes(t[*owner].lower)) : std::string();
+        const OwnerVerdict verdict = owner_fit(s, owner, *input);
+        std::string doubt;
+        if (!owner_word.empty() && !verdict.sure && !symbol_names_thing && owner_conflicts(owner_word, *input))
+            doubt = t[j].text + " is stated of the " + owner_written(owner_word) + ", which " + input->symbol +
+                    " is not a quantity of";
+        else if (verdict.fit != OwnerFit::fits) {
+            doubt = owner_doubt(s, verdict, t[j].text, owner, *input);
+            // Surely another thing's than the asked one, it is no value the answer lacks.
+            if (verdict.fit == OwnerFit::another_thing && owner && s.things.instance_of(*owner) && s.things.asked &&
+                verdict.thing == *s.things.asked) {
+                s.asides.push_back(std::move(doubt));
+                s.used[i] = s.used[link] = s.used[j] = true;
+                return;
+            }
+        }
+        if (!doubt.empty()) {
+            s.reading.doubts.push_back(std::move(doubt));
+            s.used[i] = s.used[link] = s.used[j] = true;
+            ++s.reading.unread;
+            return;
+        }
+    }
     if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
     s.place(input->symbol, std::move(*value));
     s.used[i] = s.used[link] = s.used[j] = s.used[first] = true;
@@ -441,6 +475,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 number_labels(procedure, tokens),
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
+    s.things = question_things(tokens, units.inside);
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);
@@ -448,6 +483,8 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     check_assumed_species(s);
     check_sign_words(s);
     judge_reading(s);
+    if (!s.reading.complete())
+        for (std::string& aside : s.asides) s.reading.doubts.push_back(std::move(aside));
     return std::move(s.reading);
 }
 

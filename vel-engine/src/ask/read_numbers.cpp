@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -182,6 +184,13 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
         if (std::ranges::none_of(meaning, [](const std::string& w) {
                 return w == "radius" || w == "radiu" || w == "radii" || w == "diameter" || w == "size";
             }))
+            return false;
+    }
+    // "a 200 mm telescope", "an 8-inch reflector": a telescope is named by its aperture.
+    if (n.named.words.empty() && n.unit && thing_class(n.named.owner) == "telescope" &&
+        unit_fits_kind(s.model, "length", n.unit->unit)) {
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        if (std::ranges::none_of(meaning, [](const std::string& w) { return w == "aperture" || w == "diameter"; }))
             return false;
     }
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
@@ -370,34 +379,31 @@ void read_numbers(ReadState& s) {
     std::vector<std::vector<const InputSpec*>> owned_away(numbers.size());
     // The distances from us a value fits but that it is not, being a distance from a thing.
     std::vector<std::vector<const InputSpec*>> relative_away(numbers.size());
-    // The thing the question asks about, where it names one, is not the thing a value is
-    // stated of: "the Schwarzschild radius (or the luminosity) of a star with a 5 Msun (or a
-    // 0.5 Rsun) companion" asks of the star, not of the companion.
-    std::vector<bool> asked_of_another(numbers.size(), false);
-    {
-        const auto [start, end] = asking_sentence(t);
-        for (std::size_t r = 0; r < numbers.size(); ++r) {
-            const StatedNumber& n = numbers[r];
-            const std::string_view mine = thing_class(n.named.owner);
-            if (mine.empty() || mine == "body" || mine == "orbit") continue;
-            for (std::size_t k = start; k < end; ++k) {
-                if (t[k].kind != token_word || (k >= n.named.after_first && k < n.named.after_end)) continue;
-                const std::string_view asked = thing_class(normalize_word(without_apostrophes(t[k].lower)));
-                if (asked.empty() || asked == "orbit") continue;
-                asked_of_another[r] = asked != mine && asked != "body";
-                break;
-            }
-        }
-    }
+    // The thing each value is of, and where the question names two things, whether it may
+    // be the thing each input is of: "the Schwarzschild radius (or the luminosity) of a star
+    // with a 5 Msun (or a 0.5 Rsun) companion" asks of the star, not of the companion.
+    std::vector<std::optional<std::size_t>> owners(numbers.size());
+    for (std::size_t r = 0; r < numbers.size(); ++r)
+        if (numbers[r].named.owner_at) owners[r] = numbers[r].named.owner_at;
+        else if (auto owner = statement_owner(s, numbers[r].token)) owners[r] = owner->token;
+    // The inputs a value fits but that are another thing's than its own, or that it may or
+    // may not be of.
+    std::vector<std::vector<std::pair<const InputSpec*, OwnerVerdict>>> things_away(numbers.size());
+    // The inputs the things say a value is of outright, whatever its owner's word is.
+    std::vector<std::vector<bool>> surely(numbers.size(), std::vector<bool>(inputs.size(), false));
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            // Asked of another thing, the value is only an input of its own thing's.
-            const bool conflicts =
-                !numbers[r].named.owner.empty() &&
-                (owner_conflicts(numbers[r].named.owner, *inputs[c]) ||
-                 (asked_of_another[r] && !owner_is_inputs_thing(numbers[r].named.owner, *inputs[c])));
-            if (conflicts) {
+            // The owner's word says what it is of ("the planet's radius" is no stellar radius).
+            const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
+            surely[r][c] = verdict.sure;
+            if (!numbers[r].named.owner.empty() && !verdict.sure && owner_conflicts(numbers[r].named.owner, *inputs[c])) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
+                named_elsewhere[r] = true;
+                continue;
+            }
+            if (verdict.fit != OwnerFit::fits) {
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
+                    things_away[r].emplace_back(inputs[c], verdict);
                 named_elsewhere[r] = true;
                 continue;
             }
@@ -450,6 +456,16 @@ void read_numbers(ReadState& s) {
     }
 
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
+    if (std::getenv("VEL_TMP_DEBUG")) {
+        for (std::size_t r = 0; r < numbers.size(); ++r) {
+            std::fprintf(stderr, "%s %s owner=%s at=%d:", s.procedure.key.c_str(), t[numbers[r].token].text.c_str(), numbers[r].named.owner.c_str(), owners[r] ? (int)*owners[r] : -1);
+            for (std::size_t c = 0; c < inputs.size(); ++c) std::fprintf(stderr, " %s=%g%s", inputs[c]->symbol.c_str(), matrix[r][c], fitting[r][c] ? "" : "x");
+            for (auto& [in, v] : things_away[r]) std::fprintf(stderr, " away:%s/%d", in->symbol.c_str(), (int)v.fit);
+            for (auto* in : owned_away[r]) std::fprintf(stderr, " owned:%s", in->symbol.c_str());
+            for (auto* in : named_away[r]) std::fprintf(stderr, " named:%s", in->symbol.c_str());
+            std::fprintf(stderr, "\n");
+        }
+    }
 
     // "a 3300 K star", "a 10 Msun black hole": a value named only by the thing it is of is
     // that thing's quantity of its unit's kind, where the capability has just one input the
@@ -462,8 +478,8 @@ void read_numbers(ReadState& s) {
                                   return quantity_noun(s.model, w);
                               });
         std::size_t fitted = 0, column = 0;
-        for (std::size_t c = 0; by_thing && !asked_of_another[*row] && c < inputs.size(); ++c)
-            if (fitting[*row][c] && owner_fits_capability(n.named.owner, s.procedure, *inputs[c])) {
+        for (std::size_t c = 0; by_thing && c < inputs.size(); ++c)
+            if (fitting[*row][c] && (surely[*row][c] || owner_fits_capability(n.named.owner, s.procedure, *inputs[c]))) {
                 ++fitted;
                 column = c;
             }
@@ -587,6 +603,22 @@ void read_numbers(ReadState& s) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as a distance from the " +
                                        owner_written(numbers[r].relative_to) + ", which " + inputs_named +
                                        (relative_away[r].size() > 1 ? " are" : " is") + " not");
+            continue;
+        }
+        if (named_away[r].empty() && owned_away[r].empty() && !things_away[r].empty()) {
+            const std::string doubt = owner_doubt(s, things_away[r][0].second, t[numbers[r].token].text, owners[r], *things_away[r][0].first);
+            // Surely another thing's than the asked one, it is no value the answer lacks.
+            if (std::ranges::all_of(things_away[r],
+                                    [&](const auto& away) {
+                                        return away.second.fit == OwnerFit::another_thing && s.things.asked &&
+                                               away.second.thing == *s.things.asked;
+                                    }) &&
+                owners[r] && s.things.instance_of(*owners[r])) {
+                --s.reading.unread;
+                s.asides.push_back(doubt);
+            } else {
+                s.reading.doubts.push_back(doubt);
+            }
             continue;
         }
         if (named_away[r].empty() && !owned_away[r].empty()) {

@@ -1,0 +1,228 @@
+// The things a question names and the one it asks about. "A 0.5 Rsun M dwarf orbits a 5000 K
+// giant. What is the luminosity of the giant?" names two stars: the dwarf's radius is no
+// radius of the giant, though both are stars. Things are told apart by their words ("giant",
+// "dwarf", "companion", "primary"), their marks ("star A", "the lighter star") and their
+// articles: "a 3 Msun star ... a 1 Msun star" are two stars, "a giant ... the giant" one.
+#include "ask/ask.hpp"
+#include "num/text.hpp"
+
+#include <algorithm>
+
+namespace vel {
+namespace {
+
+bool word_is(const QuestionToken& t, std::initializer_list<std::string_view> words) {
+    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
+}
+
+std::string normal(const QuestionToken& t) { return normalize_word(without_apostrophes(t.lower)); }
+
+bool possessive(const QuestionToken& t) {
+    return t.kind == token_word && (t.lower.ends_with("'s") || (t.lower.size() > 2 && t.lower.ends_with("s'")));
+}
+
+// Things of no class that a question may still ask about or state values of.
+bool body_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet", "asteroid", "quasar",
+                                                 "blazar", "agn",     "remnant"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// What people fly: it orbits a body, it is no body a capability's centre may be.
+bool craft_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe", "rocket", "orbiter",
+                                                 "station",   "craft",      "ship",  "vehicle"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// The class of a word that names a thing of the question; empty for any other word. An
+// orbit is no thing of its own: every body has one.
+std::string_view mention_class(const QuestionToken& t) {
+    if (t.kind != token_word) return {};
+    const std::string w = normal(t);
+    const std::string_view c = thing_class(w);
+    if (!c.empty()) return c == "orbit" ? std::string_view() : c;
+    if (craft_word(w)) return "craft";
+    return body_word(w) ? std::string_view("body") : std::string_view();
+}
+
+// Words before a thing that tell it from another of its kind ("the lighter star", "the
+// inner planet", "the first telescope").
+bool mark_word(std::string_view w) {
+    static constexpr std::string_view words[] = {
+        "first",   "second",  "third",    "inner",   "outer",    "lighter", "heavier", "smaller", "larger",
+        "bigger",  "brighter", "fainter", "hotter",  "cooler",   "older",   "younger", "nearer",  "farther",
+        "further", "closer",  "other",    "heaviest", "lightest", "biggest", "largest", "smallest", "brightest",
+        "faintest", "hottest", "coolest", "nearest", "farthest", "massive", "denser",  "distant"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// Words whose thing is a part it plays: they tell the thing from the others whatever it is.
+bool role_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"companion", "primary", "secondary", "host",  "lens",     "len",
+                                                 "source",    "eyepiece", "objective", "telescope", "camera", "eye"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// Words of what things do, which end the words before a thing ("a moon circles Earth").
+bool doing_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"orbits", "orbit",   "orbiting", "circles", "circling", "circle",
+                                                 "crosses", "transits", "passes",  "hosts",   "eclipses", "occults",
+                                                 "lenses", "gathers", "gather",   "give",    "gives",    "see",
+                                                 "sees",   "uses",    "using",    "round",   "towards",  "toward",
+                                                 "behind", "beyond",  "orbited",  "seen"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+bool determiner(const QuestionToken& t) {
+    return word_is(t, {"a", "an", "the", "its", "their", "this", "that", "another", "one", "each", "our", "his", "her"});
+}
+
+}  // namespace
+
+std::optional<std::size_t> QuestionThings::instance_of(std::size_t token) const {
+    if (token >= mention_at.size() || mention_at[token] < 0) return std::nullopt;
+    return mentions[static_cast<std::size_t>(mention_at[token])].instance;
+}
+
+QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
+    QuestionThings out;
+    out.mention_at.assign(t.size(), -1);
+    auto in_unit = [&](std::size_t k) { return k < unit_tokens.size() && unit_tokens[k]; };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (in_unit(i) || mention_class(t[i]).empty()) continue;
+        ThingMention m;
+        m.start = i;
+        std::size_t k = i;
+        // "companion star", "M dwarf star", "lens galaxy": one thing, its first word its role.
+        while (k + 1 < t.size() && !in_unit(k + 1) && !possessive(t[k]) && !mention_class(t[k + 1]).empty()) ++k;
+        m.head = k;
+        m.possessive = possessive(t[k]);
+        std::size_t key_at = i;
+        for (std::size_t r = i; r <= k; ++r)
+            if (role_word(normal(t[r]))) {
+                key_at = r;
+                break;
+            }
+        m.word = owner_written(normal(t[key_at]));
+        m.cls = mention_class(t[key_at]);
+        m.kind = mention_class(t[k]);
+        // The noun phrase back to its article: "a 0.5 Rsun M dwarf", "the lighter star".
+        std::size_t first = i;
+        std::string mark;
+        while (first > 0 && i - first < 8) {
+            const QuestionToken& w = t[first - 1];
+            if (determiner(w)) {
+                --first;
+                break;
+            }
+            const bool value = w.kind == token_number || in_unit(first - 1) ||
+                               (w.kind == token_symbol && w.text == "-" && !w.spaced);
+            const std::string bare = w.kind == token_word ? without_apostrophes(w.lower) : std::string();
+            const bool adjective = w.kind == token_word && !possessive(w) && !is_stop_word(bare) &&
+                                   !is_clause_word(bare) && !is_asking_word(bare) && mention_class(w).empty() &&
+                                   !doing_word(bare);
+            if (!value && !adjective) break;
+            if (adjective && mark_word(normal(w)) && mark.empty()) mark = normal(w);
+            --first;
+        }
+        // "the more massive star": the word a comparison turns on.
+        m.first = first;
+        m.indefinite = word_is(t[first], {"a", "an", "another", "one"});
+        // "star A", "object 2", "Sirius B": a letter or a small number after it.
+        if (k + 1 < t.size() && !t[k].lower.ends_with("'s")) {
+            const QuestionToken& after = t[k + 1];
+            const bool letter = after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'A' &&
+                                after.text[0] <= 'Z' && after.text != "I";
+            const bool label = after.kind == token_number && after.text.size() <= 2 && !in_unit(k + 1) &&
+                               std::ranges::all_of(after.text, [](char c) { return c >= '0' && c <= '9'; }) &&
+                               !unit_text_after(t, t.size(), k + 1);
+            if (letter || label) {
+                mark = after.text;
+                ++k;
+            }
+        }
+        m.key = m.word + (mark.empty() ? "" : "#" + mark);
+        m.written = mark.empty() ? m.word : mark.size() <= 2 ? m.word + " " + mark : mark + " " + m.word;
+        for (std::size_t r = m.start; r <= k; ++r) out.mention_at[r] = static_cast<int>(out.mentions.size());
+        m.end = k + 1;
+        out.mentions.push_back(std::move(m));
+        i = k;
+    }
+    // Which thing each mention is. A thing named again ("the giant", "its planet") is the one
+    // named before it; "a ..." names a new one; "the lighter star" among two stars is one of
+    // them, not known which.
+    for (std::size_t n = 0; n < out.mentions.size(); ++n) {
+        ThingMention& m = out.mentions[n];
+        std::optional<std::size_t> same;
+        // "the companion, a 0.4 Msun M dwarf,": a thing said again in other words.
+        if (n > 0 && m.indefinite && m.first >= 2 && t[m.first - 1].text == "," &&
+            out.mentions[n - 1].end == m.first - 1 && !out.mentions[n - 1].indefinite)
+            same = out.mentions[n - 1].instance;
+        if (!same && !m.indefinite) {
+            for (std::size_t p = n; p-- > 0;)
+                if (out.mentions[p].key == m.key) {
+                    same = out.mentions[p].instance;
+                    break;
+                }
+            // "the star" after "the Sun": the one thing of its class named before.
+            if (!same && m.key == m.word && !role_word(m.word)) {
+                std::vector<std::size_t> alike;
+                for (std::size_t p = 0; p < out.instances.size(); ++p)
+                    if (out.instances[p].cls == m.cls && std::ranges::find(alike, p) == alike.end()) alike.push_back(p);
+                if (alike.size() == 1) same = alike[0];
+            }
+        }
+        if (same) {
+            m.instance = *same;
+        } else {
+            m.instance = out.instances.size();
+            out.instances.push_back({m.written, m.cls, m.kind});
+        }
+    }
+    // The thing the others go around: "an orbit around Earth", "The Moon circles Earth", "from
+    // the centre of a 6.4e23 kg planet".
+    for (const ThingMention& m : out.mentions) {
+        if (m.first == 0 || m.cls == "craft") continue;
+        std::size_t b = m.first;
+        if (b >= 2 && t[b - 1].kind == token_word && t[b - 1].lower == "of" && t[b - 2].kind == token_word &&
+            (t[b - 2].lower == "centre" || t[b - 2].lower == "center"))
+            b = b - 2;
+        if (word_is(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) ||
+            b != m.first) {
+            out.centre = m.instance;
+            break;
+        }
+    }
+    // The thing asked about: the first one named in what the question asks, before any value
+    // or clause of its own ("the luminosity of the giant", "radius of the companion star,
+    // given ...", "Transit depth of a 0.7 Rsun star's planet"). "How far is the Earth from the
+    // Sun" asks of two things at once.
+    const auto [start, end] = asking_sentence(t);
+    std::size_t k = start;
+    if (k < end && t[k].kind == token_word && is_asking_word(t[k].lower)) {
+        if (k + 1 < end && word_is(t[k + 1], {"far", "distant", "close", "near"})) return out;
+        ++k;
+    }
+    for (; k < end; ++k) {
+        const auto found = std::ranges::find_if(out.mentions, [&](const ThingMention& m) { return m.first == k || m.start == k; });
+        if (found != out.mentions.end()) {
+            auto m = found;
+            // "a star's planet": the thing is the planet.
+            while (m->possessive && m + 1 != out.mentions.end() && (m + 1)->first <= m->end + 1) ++m;
+            out.asked = m->instance;
+            return out;
+        }
+        const QuestionToken& w = t[k];
+        if (w.kind == token_number || w.kind == token_list) return out;
+        if (w.kind == token_symbol && (w.text == "=" || w.text == "," || w.text == ";")) return out;
+        if (word_is(w, {"with", "given", "whose", "where", "when", "if", "that", "which", "orbiting", "around", "using",
+                        "assuming", "and", "has", "have", "had", "between", "from", "by", "at", "in", "on", "near",
+                        "through", "over", "under", "behind", "beyond", "into", "onto", "across", "along", "inside",
+                        "within", "past", "toward", "towards", "than"}))
+            return out;
+    }
+    return out;
+}
+
+}  // namespace vel
