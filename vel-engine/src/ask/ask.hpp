@@ -189,6 +189,9 @@ struct ReadState {
     std::vector<bool> value_names;
     // The things the question names and the one it asks about.
     QuestionThings things{};
+    // The words of the names of the stated values, placed or not ("an electron temperature of
+    // 1e6 K"): a species among them is the value's, no choice of the question's particle.
+    std::vector<bool> value_words{};
     // What the reading says of values it leaves out that are surely another thing's than the
     // one asked about ("0.3 is stated of the lens, not of the quasar the question asks
     // about"): said where the reading is incomplete anyway, since such a value is no reason
@@ -313,6 +316,17 @@ struct StatementOwner {
     bool strong = false;
 };
 std::optional<StatementOwner> statement_owner(const ReadState& state, std::size_t symbol);
+// The species a subscript letter names ("e" of "T_e", "p" of "v_th,p", "i" of "omega_pi").
+std::string_view subscript_species(std::string_view piece);
+// The species the question asks a result of: a species word in what it asks ("the proton
+// thermal speed", "rms speed of the protons") or the letter after a result's symbol.
+std::optional<std::string> asked_species(const Procedure& procedure, Tokens tokens);
+// The species words of a value's name ("electron temperature").
+WordSet value_species(const WordSet& name_words);
+// Why a value of these species is not the input's, or none: the input's meaning names other
+// species, the question asks of another particle, or the capability is for others.
+std::optional<std::string> species_conflict(const ReadState& state, const WordSet& species, const InputSpec& input,
+                                            std::string_view value);
 // The owner's word as a message writes it ("lens", whose "s" the normaliser takes).
 std::string owner_written(std::string_view owner);
 // The input is a quantity of such a thing as the owner ("stellar radius" of a star).

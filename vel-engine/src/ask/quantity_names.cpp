@@ -497,6 +497,10 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     }
     if (extended < first) {
         std::size_t opening = extended;
+        // "the total density of hydrogen nuclei": a word that only says how much is no opening.
+        while (opening > 0 && t[opening - 1].kind == token_word && !article(opening - 1) &&
+               is_head_filler_word(t[opening - 1].lower) && t[opening - 1].lower != "is" && t[opening - 1].lower != "was")
+            --opening;
         if (opening > 0 && article(opening - 1)) --opening;
         const bool opens = opening == 0 || (t[opening - 1].kind == token_symbol &&
                                             std::string_view(",:;.!?").find(t[opening - 1].text) != std::string_view::npos) ||
@@ -682,7 +686,14 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     };
     for (std::size_t n = 0; n < words.size(); ++n) {
         const std::string w = normalize_word(without_apostrophes(t[words[n]].lower));
-        if (species_word(w)) return;
+        // "100 G electrons": a species after a value is what it is said of, but "a 1 m^-3
+        // helium density" names the value.
+        if (species_word(w)) {
+            if (n + 1 < words.size() &&
+                quantity_noun(s.model, normalize_word(without_apostrophes(t[words[n + 1]].lower))))
+                continue;
+            return;
+        }
         if (!is_thing(words[n])) continue;
         // "a 1 m/s wind speed": a thing before the noun of a quantity is part of its name;
         // any other word is what the thing does ("a 2 Rjup planet crosses ...").

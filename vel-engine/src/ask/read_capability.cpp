@@ -277,6 +277,29 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             input = named_input;
         }
     }
+    // "T_e = 2e6 K" where the question asks of protons: a species subscript on the symbol, or a
+    // species word before it, names whose the value is.
+    {
+        WordSet species;
+        const std::string written = t[i].lower;
+        const std::string own = engine_detail::lower_text(input->symbol);
+        if (written.size() > own.size() && written.starts_with(own)) {
+            std::string_view rest = std::string_view(written).substr(own.size());
+            if (rest.starts_with('_') || rest.starts_with(',')) rest.remove_prefix(1);
+            if (const std::string_view named = subscript_species(rest); !named.empty()) insert_word(species, std::string(named));
+        }
+        if (i > 0 && t[i - 1].kind == token_word)
+            if (const std::string w = normalize_word(without_apostrophes(t[i - 1].lower)); species_word(w)) {
+                insert_word(species, w == "nuclei" ? std::string("nucleus") : w);
+                s.value_words[i - 1] = true;
+            }
+        if (auto why = species_conflict(s, species, *input, t[j].text)) {
+            s.reading.doubts.push_back(std::move(*why));
+            s.used[i] = s.used[link] = s.used[j] = true;
+            ++s.reading.unread;
+            return;
+        }
+    }
     // "whose planet has R = 1.2 Rjup", "the primary's L = 20 Lsun": the thing it is stated of.
     // A symbol that spells its thing ("Mars with T_star = 5772 K") says whose it is itself,
     // unless a possessive or the clause's thing says otherwise ("For object B, T_star = ...").
@@ -476,6 +499,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     s.things = question_things(tokens, units.inside);
+    s.value_words.assign(tokens.size(), false);
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);

@@ -357,12 +357,26 @@ void check_assumed_species(ReadState& s) {
 
 void read_choices(ReadState& s) {
     if (std::ranges::none_of(s.procedure.inputs, [](const InputSpec& input) { return input.type == "choice"; })) return;
-    const std::vector<ChoicePiece> pieces = choice_pieces(s.tokens);
+    std::vector<ChoicePiece> pieces = choice_pieces(s.tokens);
     std::vector<std::string> doubted;
+    // The species the question asks a result of ("the proton thermal speed", "v_th,p") is the
+    // particle; a species that only names a value ("an electron temperature of 1e6 K") is that
+    // value's, which the reading of numbers has judged.
+    const std::optional<std::string> asked = asked_species(s.procedure, s.tokens);
+    if (asked) {
+        const auto [start, end] = asking_sentence(s.tokens);
+        std::erase_if(pieces, [&](const ChoicePiece& piece) {
+            return species_word(piece.word) && piece.word != *asked &&
+                   (piece.token < start || piece.token >= end || s.value_words[piece.token]);
+        });
+    }
     for (const InputSpec* input : open_choice_inputs(s.procedure.inputs, s.placed)) {
         std::vector<std::size_t> selected;
         for (const ChoiceMatch& m : choice_matches(*input, pieces))
             if (m.whole && std::ranges::find(selected, m.choice) == selected.end()) selected.push_back(m.choice);
+        if (asked && selected.size() != 1)
+            for (std::size_t c = 0; c < input->choices.size(); ++c)
+                if (input->choices[c] == *asked) selected.assign(1, c);
         if (selected.size() == 1) {
             s.place(input->symbol, InputValue::text(input->choices[selected[0]]));
         } else if (selected.size() > 1) {

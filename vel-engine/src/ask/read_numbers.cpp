@@ -333,7 +333,11 @@ void read_numbers(ReadState& s) {
         // "Free-fall time of a molecular cloud core of density 1e-18 kg/m^3": the words of
         // the asked phrase are no part of a value's name after it.
         n.named = stated_name_of(s, i, i > asked_head_end ? asked_head_end : 0);
+        if (std::getenv("VEL_TMP_DEBUG")) std::fprintf(stderr, "named %s: [%s] floor %zu\n", t[i].text.c_str(), n.named.text.c_str(), asked_head_end);
         n.of_context = without_context_species(n.named, s.procedure, context);
+        if (!n.named.words.empty())
+            for (std::size_t k = n.named.first; k <= n.named.last && k < t.size(); ++k) s.value_words[k] = true;
+        for (std::size_t k = n.named.after_first; k < n.named.after_end && k < t.size(); ++k) s.value_words[k] = true;
         n.relative_to = distance_from(t, n);
         numbers.push_back(std::move(n));
     }
@@ -391,6 +395,9 @@ void read_numbers(ReadState& s) {
     std::vector<std::vector<std::pair<const InputSpec*, OwnerVerdict>>> things_away(numbers.size());
     // The inputs the things say a value is of outright, whatever its owner's word is.
     std::vector<std::vector<bool>> surely(numbers.size(), std::vector<bool>(inputs.size(), false));
+    // Why a value named with a species is of none of the inputs it fits ("an electron
+    // temperature" where the question asks of protons).
+    std::vector<std::optional<std::string>> species_away(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
@@ -423,6 +430,12 @@ void read_numbers(ReadState& s) {
                 named_away[r].push_back(inputs[c]);
                 continue;
             }
+            if (const WordSet species = value_species(numbers[r].named.words); !species.empty())
+                if (auto why = species_conflict(s, species, *inputs[c], t[numbers[r].token].text)) {
+                    if (!species_away[r]) species_away[r] = std::move(why);
+                    named_elsewhere[r] = true;
+                    continue;
+                }
             matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
             // "a 1.5 Rsun star": the thing it is stated of says as much as a word of the name.
             if (!numbers[r].named.owner.empty() && owner_agrees(numbers[r].named.owner, *inputs[c]))
@@ -458,7 +471,7 @@ void read_numbers(ReadState& s) {
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
     if (std::getenv("VEL_TMP_DEBUG")) {
         for (std::size_t r = 0; r < numbers.size(); ++r) {
-            std::fprintf(stderr, "%s %s owner=%s at=%d:", s.procedure.key.c_str(), t[numbers[r].token].text.c_str(), numbers[r].named.owner.c_str(), owners[r] ? (int)*owners[r] : -1);
+            std::fprintf(stderr, "%s %s name=[%s] owner=%s at=%d:", s.procedure.key.c_str(), t[numbers[r].token].text.c_str(), numbers[r].named.text.c_str(), numbers[r].named.owner.c_str(), owners[r] ? (int)*owners[r] : -1);
             for (std::size_t c = 0; c < inputs.size(); ++c) std::fprintf(stderr, " %s=%g%s", inputs[c]->symbol.c_str(), matrix[r][c], fitting[r][c] ? "" : "x");
             for (auto& [in, v] : things_away[r]) std::fprintf(stderr, " away:%s/%d", in->symbol.c_str(), (int)v.fit);
             for (auto* in : owned_away[r]) std::fprintf(stderr, " owned:%s", in->symbol.c_str());
@@ -603,6 +616,10 @@ void read_numbers(ReadState& s) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as a distance from the " +
                                        owner_written(numbers[r].relative_to) + ", which " + inputs_named +
                                        (relative_away[r].size() > 1 ? " are" : " is") + " not");
+            continue;
+        }
+        if (named_away[r].empty() && owned_away[r].empty() && species_away[r]) {
+            s.reading.doubts.push_back(*species_away[r]);
             continue;
         }
         if (named_away[r].empty() && owned_away[r].empty() && !things_away[r].empty()) {

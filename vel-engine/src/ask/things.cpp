@@ -226,3 +226,111 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
 }
 
 }  // namespace vel
+
+namespace vel {
+
+std::string_view subscript_species(std::string_view piece) {
+    if (piece == "e") return "electron";
+    if (piece == "p") return "proton";
+    if (piece == "i" || piece == "ion") return "ion";
+    if (piece == "h") return "hydrogen";
+    return {};
+}
+
+std::optional<std::string> asked_species(const Procedure& p, Tokens t) {
+    const auto [start, end] = asking_sentence(t);
+    std::size_t k = start;
+    if (k < end && t[k].kind == token_word && is_asking_word(t[k].lower)) ++k;
+    auto species_of_symbol = [&](std::string_view written) -> std::string_view {
+        // "omega_pi", "f_pe", "ω_ce": a result's symbol with the letter of a species after it.
+        for (std::size_t cut : {std::size_t{1}, std::size_t{2}}) {
+            if (written.size() <= cut + 1) continue;
+            std::string_view base = written.substr(0, written.size() - cut);
+            std::string_view letter = written.substr(written.size() - cut);
+            if (cut == 2) {
+                if (letter[0] != '_' && letter[0] != ',') continue;
+                letter.remove_prefix(1);
+            }
+            if (base.ends_with('_')) continue;
+            const std::string_view species = subscript_species(letter);
+            if (species.empty()) continue;
+            if (std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return o.symbol == base; }) ||
+                output_spelled(p, base))
+                return species;
+        }
+        return {};
+    };
+    for (; k < end; ++k) {
+        const QuestionToken& w = t[k];
+        if (w.kind == token_number || w.kind == token_list) break;
+        if (w.kind == token_symbol && (w.text == "=" || w.text == ";" || w.text == ":")) break;
+        if (w.kind != token_word) continue;
+        // "v_th,p", "r_L,e": the letter after a comma written close.
+        if (k + 2 < t.size() && t[k + 1].text == "," && !t[k + 1].spaced && !t[k + 2].spaced &&
+            t[k + 2].kind == token_word)
+            if (const std::string_view species = subscript_species(t[k + 2].lower); !species.empty())
+                return std::string(species);
+        if (const std::string_view species = species_of_symbol(w.text); !species.empty()) return std::string(species);
+        // "anti-proton", "proton-like": a compound that holds a species word names another thing.
+        if (w.lower.find('-') == std::string::npos) {
+            const std::string n = normalize_word(without_apostrophes(w.lower));
+            if (species_word(n)) return n == "nuclei" || n == "nucleus" ? std::string("nucleus") : n;
+        }
+        static constexpr std::string_view stops[] = {"with", "for", "at", "in", "given", "when", "where", "if",
+                                                     "assuming", "using", "whose", "whose", "and", "from", "by"};
+        if (std::ranges::find(stops, std::string_view(w.lower)) != std::end(stops)) break;
+    }
+    return std::nullopt;
+}
+
+WordSet value_species(const WordSet& name_words) {
+    WordSet out;
+    for (const std::string& w : name_words)
+        if (species_word(w)) insert_word(out, w == "nuclei" ? std::string("nucleus") : w);
+    return out;
+}
+
+std::optional<std::string> species_conflict(const ReadState& s, const WordSet& species, const InputSpec& input,
+                                            std::string_view value) {
+    if (species.empty()) return std::nullopt;
+    auto said = [&] {
+        std::string out;
+        for (const std::string& w : species) out += (out.empty() ? "" : " ") + w;
+        return out;
+    };
+    // The species the input's meaning names, notes included ("density (electrons = protons)").
+    WordSet own;
+    bool any = false;
+    for (const std::string& w : model_text_words(input.meaning)) {
+        if (w == "specy" || w == "species") any = true;
+        if (species_word(w)) insert_word(own, w == "nuclei" ? std::string("nucleus") : w);
+    }
+    if (any) return std::nullopt;
+    auto within = [&](const WordSet& allowed) {
+        return std::ranges::all_of(species, [&](const std::string& w) { return allowed.contains(w); });
+    };
+    const std::string why = std::string(value) + " is stated of the " + said() + ", which " + input.symbol + " is not a quantity of";
+    if (!own.empty()) return within(own) ? std::nullopt : std::optional<std::string>(why);
+    const InputSpec* particle = nullptr;
+    for (const InputSpec& in : s.procedure.inputs)
+        if (in.type == "choice" && std::ranges::any_of(in.choices, [](const std::string& c) { return species_word(c); }))
+            particle = &in;
+    if (particle) {
+        if (const std::optional<std::string> asked = asked_species(s.procedure, s.tokens)) {
+            if (species.size() == 1 && species.contains(*asked)) return std::nullopt;
+            return std::string(value) + " is stated of the " + said() + ", not of the " + *asked +
+                   " the question asks about";
+        }
+        WordSet choices;
+        for (const std::string& c : particle->choices) insert_word(choices, c);
+        return within(choices) ? std::nullopt : std::optional<std::string>(why);
+    }
+    WordSet context = assumed_species(s.procedure);
+    if (context.empty()) return std::nullopt;
+    // A hydrogen plasma is the plasma of electrons and protons these capabilities assume.
+    if (context.contains("electron") || context.contains("proton")) insert_word(context, "hydrogen");
+    if (context.contains("nuclei")) insert_word(context, "nucleus");
+    return within(context) ? std::nullopt : std::optional<std::string>(why);
+}
+
+}  // namespace vel
