@@ -31,7 +31,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "vel-stress"))
 import questions as generated  # noqa: E402  (the message judge and the capabilities' texts)
 
-SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "set_f.json", "set_g.json"]
+SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "set_f.json", "set_g.json",
+        "set_h.json", "set_i.json", "set_j.json"]
 REL = 1e-9
 
 
@@ -41,6 +42,11 @@ def number_and_unit(v):
     if isinstance(v, (int, float)):
         return (float(v), "")
     text = str(v).strip().replace("\u00b0", " deg").replace("\u2212", "-").replace("\u00b5", "u").replace("\u03bc", "u")
+    # "1.2*10^5", "10^5": a power of ten written out.
+    power = re.match(r"^([-+]?[\d.]+)?\s*(?:[*x\u00d7]\s*)?10\^([-+]?\d+)\s*(.*)$", text)
+    if power and (power.group(1) or text.startswith("10^")):
+        unit = power.group(3).strip()
+        return (float(power.group(1) or 1) * 10.0 ** int(power.group(2)), unit)
     m = re.match(r"^([-+]?[\d.]+(?:[eE][-+]?\d+)?)\s*(.*)$", text)
     if not m:
         return (None, text.lower())
@@ -49,19 +55,93 @@ def number_and_unit(v):
     return (float(m.group(1)), unit)
 
 
-def placed_as_stated(placed, stated):
-    """The values the reading placed are those the question states (numbers within REL; the
-    unit as written or none); an input it does not state is not placed."""
-    for symbol, value in stated.items():
-        if symbol not in placed:
-            continue
-        a, b = number_and_unit(placed[symbol]), number_and_unit(value)
-        if a[0] is None or b[0] is None:
-            if str(placed[symbol]).lower() != str(value).lower():
-                return False
-        elif abs(a[0] - b[0]) > REL * max(abs(b[0]), 1e-300):
-            return False
-    return all(symbol in stated for symbol in placed)
+def unit_key(unit):
+    """A unit's text in one spelling, for telling whether two texts write one unit."""
+    u = unit.strip().replace("\u2299", "sun").replace("\u2609", "sun").replace("\u2295", "earth")
+    u = re.sub(r"[\s^*_]", "", u).lower()
+    return {"degrees": "deg", "degree": "deg", "solarmasses": "msun", "solarmass": "msun"}.get(u, u)
+
+
+class InSI:
+    """A value as the engine reads it, in SI: the compute entry's "si" of a request that
+    states it, with the capability's worked inputs (or the question's own) for the rest."""
+
+    def __init__(self, probe_path):
+        self.probe = generated.Probe(probe_path)
+        self.cache = {}
+
+    def __call__(self, key, symbol, value, others):
+        k = json.dumps([key, symbol, value, others], sort_keys=True)
+        if k not in self.cache:
+            self.cache[k] = None
+            cap = generated._CAPS.get(key)
+            for base in (others, cap.example if cap else {}):
+                inputs = dict(base)
+                inputs[symbol] = value
+                reply = self.probe.ask({"op": "compute", "request": {"key": key, "inputs": inputs}}).get("reply", {})
+                si = {row[0]: row[1] for row in reply.get("si") or []}
+                if reply.get("outcome") == "SOLVED" and isinstance(si.get(symbol), (int, float)):
+                    self.cache[k] = si[symbol]
+                    break
+        return self.cache[k]
+
+
+IN_SI = None
+
+
+def same_placed(placed, meant, key="", symbol="", others=None):
+    """A placed value is the one the question means: the same value as the engine reads both
+    (in SI, within REL), or, where it reads neither, the same number and unit as written."""
+    if IN_SI and key:
+        a, b = IN_SI(key, symbol, placed, others or {}), IN_SI(key, symbol, meant, others or {})
+        if a is not None and b is not None:
+            return abs(a - b) <= REL * max(abs(a), abs(b), 1e-300)
+    a, b = number_and_unit(placed), number_and_unit(meant)
+    if a[0] is None or b[0] is None:
+        return str(placed).strip().lower() == str(meant).strip().lower()
+    if abs(a[0] - b[0]) > REL * max(abs(b[0]), 1e-300):
+        return False
+    return not a[1] or not b[1] or unit_key(a[1]) == unit_key(b[1])
+
+
+def default_choice(key, symbol):
+    """The value a choice input takes when none is given ("(default electron)"), or None."""
+    cap = generated._CAPS.get(key)
+    for d in (cap.inputs if cap else []):
+        if d["symbol"] == symbol and d.get("type") == "choice":
+            m = re.search(r"default (\w+)", d["meaning"])
+            return m.group(1) if m else None
+    return None
+
+
+def placed_as_stated(placed, stated, key=""):
+    """The values the reading placed are those the question states (the same values as the
+    engine reads them); an input it does not state is not placed."""
+    return form_fault(placed, stated, key) == ""
+
+
+def form_fault(placed, meant, key=""):
+    """What a form holds that the question does not mean: an input it states no value of, or
+    another value than it states. "" when the form holds only what the question says. A choice
+    placed at its default where the question states none is what it means."""
+    for symbol, value in (placed or {}).items():
+        if symbol not in meant:
+            if default_choice(key, symbol) == value:
+                continue
+            return f"{symbol} = {value}, which the question does not state"
+        if not same_placed(value, meant[symbol], key, symbol, meant):
+            return f"{symbol} = {value}, where the question means {meant[symbol]}"
+    return ""
+
+
+def meant_form(item):
+    """The capability whose form the question may open, with the values it means for it; None
+    where the question names no capability for sure."""
+    if item["expect"] == "solved":
+        return item["request"]["key"], item["request"]["inputs"]
+    if "key" in item:
+        return item["key"], item.get("placed", {})
+    return None
 
 
 def verdict(item, reply):
@@ -74,6 +154,12 @@ def verdict(item, reply):
         said = generated.contradiction(reply)
         if said:
             return "wrong", f"the message contradicts itself or the capability's texts: {said}"
+        meant = meant_form(item)
+        if meant and cap == meant[0]:
+            # "forms": other placements the question means as well (labels it may be read by).
+            faults = [form_fault(reply.get("inputs") or {}, m, cap) for m in [meant[1]] + item.get("forms", [])]
+            if all(faults):
+                return "wrong form", f"the form of {cap} holds {faults[0]}"
     if expect == "solved":
         request = item["request"]
         if outcome == "SOLVED":
@@ -93,7 +179,7 @@ def verdict(item, reply):
         if outcome == "SOLVED":
             return "wrong", f"solved {cap} {target} with {reply.get('inputs')}"
         if outcome == "NEEDS_INPUT" and cap == item["key"] and placed_as_stated(reply.get("inputs") or {},
-                                                                                  item["placed"]):
+                                                                                  item["placed"], cap):
             return "right", ""
         return "refused", ""
     if outcome == "SOLVED":
@@ -109,6 +195,8 @@ def main():
                         help="write the questions answered right now as recorded ('reader': 'right')")
     args = parser.parse_args()
     generated._CAPS.update({c.key: c for c in generated.load_caps(ROOT)})
+    global IN_SI
+    IN_SI = InSI(args.probe)
     show = set(args.show.split(","))
     failures = 0
     for name in SETS:
@@ -128,17 +216,18 @@ def main():
             counts[v] += 1
             by_expect[(item["expect"], v)] += 1
             lost = item.get("reader") == "right" and v != "right"
-            if v == "wrong" or lost:
+            if v in ("wrong", "wrong form") or lost:
                 failures += 1
-            if v in show or lost:
+            if v in show or (v == "wrong form" and "wrong" in show) or lost:
                 print(f"[{'no longer right' if lost else v}] {item['q']}\n    {why or reply.get('message', '')}")
             if args.record:
                 item.pop("reader", None)
                 if v == "right":
                     item["reader"] = "right"
-        print(f"{name}: {len(items)} questions: " + ", ".join(f"{k} {counts[k]}" for k in ("right", "refused", "wrong")))
+        kinds = ("right", "refused", "wrong", "wrong form")
+        print(f"{name}: {len(items)} questions: " + ", ".join(f"{k} {counts[k]}" for k in kinds))
         for expect in ("solved", "needs", "refused"):
-            print(f"    meant {expect:<8} " + ", ".join(f"{k} {by_expect[(expect, k)]}" for k in ("right", "refused", "wrong")))
+            print(f"    meant {expect:<8} " + ", ".join(f"{k} {by_expect[(expect, k)]}" for k in kinds))
         if args.record:
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(items, f, ensure_ascii=False, indent=1)

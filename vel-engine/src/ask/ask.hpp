@@ -311,11 +311,18 @@ std::string owner_doubt(const ReadState& state, const OwnerVerdict& verdict, std
 // before it with a possessive ("the primary's L"), by "has" or "at" ("whose planet has R",
 // "a lens at z"), or the thing a clause is about ("For object A, m = 12"). `strong` tells the
 // possessive and the clause, which say whose it is even of a symbol that spells another thing.
+// How a value is joined to its thing: by the words right before it (a possessive, "has", "at",
+// "with", a parenthesis after the thing), by a value it is listed with ("has a 102 mm
+// objective and a 714 mm focal length"), or by the clause it stands in.
+enum class OwnerLink { direct, joined, clause };
 struct StatementOwner {
     std::size_t token = 0;
     bool strong = false;
+    OwnerLink link = OwnerLink::direct;
 };
-std::optional<StatementOwner> statement_owner(const ReadState& state, std::size_t symbol);
+// `symbol_written`: the value is stated with the input's symbol ("a lens at z = 0.3"); a plain
+// number after "at" is where something is ("a star at 0.04 au"), no value of that thing.
+std::optional<StatementOwner> statement_owner(const ReadState& state, std::size_t symbol, bool symbol_written);
 // The species a subscript letter names ("e" of "T_e", "p" of "v_th,p", "i" of "omega_pi").
 std::string_view subscript_species(std::string_view piece);
 // The species the question asks a result of: a species word in what it asks ("the proton

@@ -28,7 +28,7 @@ bool link_word(const QuestionToken& t) {
     if (t.kind == token_symbol) return t.text == "=" || t.text == ":";
     if (t.kind != token_word) return false;
     return t.lower == "of" || t.lower == "is" || t.lower == "was" || t.lower == "are" || t.lower == "were" ||
-           t.lower == "equals" || t.lower == "be";
+           t.lower == "equals" || t.lower == "be" || t.lower == "as";
 }
 
 bool direction_or_sign(const QuestionToken& t) { return direction_word(t, false) != 0 || sign_word(t.lower) != 0; }
@@ -116,6 +116,8 @@ std::string_view thing_class(std::string_view w) {
         {"ganymede", "moon"},     {"callisto", "moon"},
         {"lens", "lens"},         {"source", "source"},
         {"eyepiece", "eyepiece"}, {"objective", "objective"}, {"telescope", "telescope"}, {"mirror", "objective"},
+        {"refractor", "telescope"}, {"reflector", "telescope"}, {"dobsonian", "telescope"}, {"newtonian", "telescope"},
+        {"scope", "telescope"},   {"astrograph", "telescope"}, {"binocular", "telescope"}, {"cassegrain", "telescope"},
         {"camera", "camera"},     {"detector", "camera"},    {"eye", "eye"},
         {"body", "body"},         {"object", "body"},
         {"hole", "body"},
@@ -251,6 +253,13 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     if (q.instances.size() < 2 || labelled_input(input)) return {};
     std::vector<std::string_view> classes = input_things(input);
     std::erase(classes, std::string_view("body"));
+    // A quantity of no thing in particular is the capability's own thing's ("aperture
+    // diameter" of Telescope magnification is the telescope's).
+    if (classes.empty())
+        for (const QuestionToken& w : model_text_tokens(s.procedure.name))
+            if (w.kind == token_word)
+                if (const std::string_view c = thing_class(normalize_word(w.lower)); !c.empty() && c != "orbit" && c != "body")
+                    classes.push_back(c);
     // An orbit is the orbiting thing's and its centre's alike.
     const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
     const std::optional<std::size_t> asked = q.asked;
@@ -308,9 +317,12 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         if (asked && *mine == *asked)
             return asked_input || classes.empty() ? OwnerVerdict{} : OwnerVerdict{OwnerFit::not_its, *mine, 0};
         if (asked_input) return {OwnerFit::another_thing, *asked, 0};
+        // A companion that is only like a star, beside the star the input names outright.
         if (!exact(*mine))
             for (std::size_t i : candidates)
-                if (i != *mine && exact(i)) return {OwnerFit::another_thing, i, 0};
+                if (i != *mine && exact(i) &&
+                    (q.instances[*mine].cls == "companion" || rival_things(q.instances[*mine], q.instances[i])))
+                    return {OwnerFit::another_thing, i, 0};
         // A star that is not the one asked about is its companion.
         if (asked && std::ranges::find(classes, std::string_view("companion")) != classes.end() &&
             (q.instances[*mine].kind == "star" || q.instances[*mine].kind == "planet"))
@@ -348,39 +360,103 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
            " or the " + q.instances[v.other].written;
 }
 
-std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t symbol) {
+std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t symbol, bool symbol_written) {
     const Tokens t = s.tokens;
     const QuestionThings& q = s.things;
-    auto mention_head = [&](std::size_t k) -> std::optional<std::size_t> {
-        if (k >= q.mention_at.size() || q.mention_at[k] < 0) return std::nullopt;
-        return q.mentions[static_cast<std::size_t>(q.mention_at[k])].head;
+    auto mention_at = [&](std::size_t k) -> const ThingMention* {
+        if (k >= q.mention_at.size() || q.mention_at[k] < 0) return nullptr;
+        return &q.mentions[static_cast<std::size_t>(q.mention_at[k])];
     };
-    // "the primary's L", "whose planet has R", "a lens at z", "the star with T": the thing
-    // the words right before the symbol join it to.
+    // "25 mm eyepiece 200 mm aperture": a thing right after a value and its unit is that value's.
+    auto after_value = [&](const ThingMention& m) {
+        return m.start > 0 && (s.unit_words[m.start - 1] || t[m.start - 1].kind == token_number);
+    };
+    auto stop = [&](const QuestionToken& w) {
+        return w.kind == token_symbol && std::string_view(".;?!").find(w.text) != std::string_view::npos;
+    };
+    // "the primary's L", "whose planet has R", "a lens at z", "the star with T", "Saturn (g =
+    // 10.4 m/s^2)": the thing the words right before the value join it to. "A star at 0.04 au"
+    // is where something else is, not the star's value.
     std::size_t k = symbol;
     while (k > 0) {
         const QuestionToken& w = t[k - 1];
-        if (auto head = mention_head(k - 1))
-            return StatementOwner{*head, k == symbol && possessive_before_word(t, k - 1, t.size())};
+        if (const ThingMention* m = mention_at(k - 1)) {
+            if (k == symbol && after_value(*m)) break;
+            return StatementOwner{m->head, k == symbol && possessive_before_word(t, k - 1, t.size()), OwnerLink::direct};
+        }
+        if (w.kind == token_symbol && w.text == "(" && k == symbol) {
+            if (const ThingMention* m = k >= 2 ? mention_at(k - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
+            break;
+        }
         if (w.kind != token_word) break;
         static constexpr std::string_view links[] = {"at", "with", "of", "has", "have", "having", "whose", "where",
                                                      "is", "was", "the", "a", "an", "its", "their", "had"};
         // ("a star with R = 2 Rsun and T = 5000 K": "and" joins two values, not a thing.)
         if (std::ranges::find(links, std::string_view(w.lower)) == std::end(links)) break;
+        if (w.lower == "at" && !symbol_written) break;
         --k;
     }
-    // "For object A, m = 12", "Star B: M = 3": the thing a clause is about.
+    // "A star has R = 2 Rsun and T = 5000 K", "My refractor has a 102 mm objective and a 714 mm
+    // focal length": values joined to one that a thing has are that thing's too.
+    for (std::size_t b = symbol; b > 0; --b) {
+        const QuestionToken& w = t[b - 1];
+        if (stop(w) || w.text == ":") break;
+        if (const ThingMention* m = mention_at(b - 1)) {
+            if (after_value(*m)) continue;
+            break;
+        }
+        if (w.kind == token_word && (w.lower == "has" || w.lower == "have" || w.lower == "had" || w.lower == "having" ||
+                                     w.lower == "with")) {
+            if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{m->head, false, OwnerLink::joined};
+            break;
+        }
+        if (w.kind == token_word && (is_asking_word(w.lower) || w.lower == "which" || w.lower == "that" || w.lower == "whose"))
+            break;
+    }
+    // The clause the value stands in: "For object A, m = 12", "Star B: M = 3" (the thing the
+    // clause is about, outright); "Titan, whose atmosphere ... sits at 94 K" (the thing "whose"
+    // is of); "Protons move at ...", "the quasar behind it shows C IV at 545.2 nm" (the clause's
+    // subject).
     std::size_t open = symbol;
-    while (open > 0 && !(t[open - 1].kind == token_symbol && std::string_view(".;?!").find(t[open - 1].text) != std::string_view::npos))
-        --open;
+    while (open > 0 && !stop(t[open - 1])) --open;
     std::size_t m = open;
     if (m < t.size() && t[m].kind == token_word && (t[m].lower == "for" || t[m].lower == "of")) ++m;
     while (m < t.size() && t[m].kind == token_word && (t[m].lower == "the" || t[m].lower == "a" || t[m].lower == "an")) ++m;
-    if (m < symbol && m < q.mention_at.size() && q.mention_at[m] >= 0) {
-        const ThingMention& mention = q.mentions[static_cast<std::size_t>(q.mention_at[m])];
-        if (mention.end < symbol && (t[mention.end].text == "," || t[mention.end].text == ":"))
-            return StatementOwner{mention.head, true};
+    if (m < symbol)
+        if (const ThingMention* mention = mention_at(m);
+            mention && mention->end < symbol && (t[mention->end].text == "," || t[mention->end].text == ":"))
+            return StatementOwner{mention->head, true, OwnerLink::clause};
+    for (std::size_t b = symbol; b > open; --b)
+        if (t[b - 1].kind == token_word && t[b - 1].lower == "whose") {
+            std::size_t before = b - 1;
+            if (before > 0 && t[before - 1].text == ",") --before;
+            if (const ThingMention* mention = before > 0 ? mention_at(before - 1) : nullptr)
+                return StatementOwner{mention->head, false, OwnerLink::clause};
+            break;
+        }
+    // The subject: the clause opens with a thing, after the sentence's start, a ";", or ", and".
+    std::size_t clause = symbol;
+    while (clause > open) {
+        const QuestionToken& w = t[clause - 1];
+        if (w.kind == token_word && (w.lower == "and" || w.lower == "but" || w.lower == "while" || w.lower == "whereas") &&
+            clause >= 2 && t[clause - 2].text == ",")
+            break;
+        --clause;
     }
+    std::size_t subject = clause;
+    while (subject < symbol && t[subject].kind == token_word &&
+           (t[subject].lower == "the" || t[subject].lower == "a" || t[subject].lower == "an" || t[subject].lower == "its" ||
+            t[subject].lower == "their" || t[subject].lower == "our" || t[subject].lower == "my"))
+        ++subject;
+    if (subject < symbol)
+        if (const ThingMention* mention = mention_at(subject); mention && !after_value(*mention)) {
+            // Only a thing that does something in the clause: the word after it is no value's.
+            const std::size_t next = mention->end;
+            if (next < symbol && t[next].kind == token_word && !is_stop_word(t[next].lower) &&
+                !(mention->possessive))
+                return StatementOwner{mention->head, false, OwnerLink::clause};
+            if (mention->possessive) return StatementOwner{mention->head, false, OwnerLink::clause};
+        }
     return std::nullopt;
 }
 
@@ -412,6 +488,15 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         return t[i].kind == token_word && (t[i].lower == "the" || t[i].lower == "a" || t[i].lower == "an");
     };
     std::size_t first = phrase_start(k);
+    // "1200 mm telescope 25 mm eyepiece": things right after another value and its unit are
+    // that value's ("a 1200 mm telescope"), not a name or an owner of this one.
+    if (first < k && first > 0 && (s.unit_words[first - 1] || t[first - 1].kind == token_number) &&
+        std::all_of(t.begin() + static_cast<std::ptrdiff_t>(first), t.begin() + static_cast<std::ptrdiff_t>(k),
+                    [](const QuestionToken& w) {
+                        const std::string n = normalize_word(without_apostrophes(w.lower));
+                        return w.kind == token_word && (thing_word(n) || (!thing_class(n).empty() && thing_class(n) != "orbit"));
+                    }))
+        return out;
     // "a 6.2 magnitude star is 2,300 ly away": a phrase that ends in a thing is the owner the
     // words before it describe, not the name of the value.
     if (k >= first + 2 && t[k - 1].kind == token_word) {
@@ -425,9 +510,6 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         const bool group_end = before > 0 && t[before - 1].kind == token_word && is_stop_word(t[before - 1].lower) &&
                                t[before - 1].lower != "the" && t[before - 1].lower != "a" && t[before - 1].lower != "an";
         if (!thing.empty() && thing != "orbit" && thing != "body" && !group_end) {
-            // "1200 mm telescope 25 mm eyepiece": a thing right after another value and its unit
-            // is that value's ("a 1200 mm telescope"), not a name of this one.
-            if (first > 0 && (s.unit_words[first - 1] || t[first - 1].kind == token_number)) return out;
             out.owner = last;
             out.owner_at = k - 1;
             // "a 0.5 Msun lens star": the role of the thing says whose the value is.
@@ -655,8 +737,16 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
             direction_or_sign(t[k]) || t[k].lower == "and" || t[k].lower.ends_with("'s") || place_word(bare))
             break;
-        // "a 200 mm f/5 Newtonian": a ratio written with "/" is no name.
-        if (k + 1 < t.size() && t[k + 1].text == "/" && !t[k + 1].spaced) break;
+        // "a 200 mm f/5 Newtonian": a focal ratio written with "/" is no name; the thing after
+        // it is the value's.
+        if (k + 1 < t.size() && t[k + 1].text == "/" && !t[k + 1].spaced) {
+            if (t[k].lower == "f" && words.empty() && k + 3 < t.size() && t[k + 2].kind == token_number &&
+                !t[k + 2].spaced && t[k + 3].kind == token_word) {
+                k += 2;
+                continue;
+            }
+            break;
+        }
         words.push_back(k);
     }
     // "42164 km earth mass 5.972e24 kg": words that run on to the next value and end in the
@@ -891,6 +981,14 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
             }))
             return StatedName{};
     }
+    // "1.2 mag 0.8 mag": the unit a capability names after a number is that number's, no name
+    // of the next one.
+    if (k == position && k >= 2 && t[k - 1].kind == token_word && t[k - 2].kind == token_number &&
+        std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+            return in.named_unit && (t[k - 1].text == in.named_unit->text ||
+                                     t[k - 1].lower == engine_detail::lower_text(in.named_unit->text));
+        }))
+        return StatedName{};
     if (k > 0 && link_word(t[k - 1])) {
         --k;
         // "the temperature is equal to", "the distance was".

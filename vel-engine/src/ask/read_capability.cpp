@@ -309,12 +309,17 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             return !c.empty() && c != "orbit";
         });
         std::optional<std::size_t> owner;
-        if (const std::optional<StatementOwner> found = statement_owner(s, i); found && (found->strong || !symbol_names_thing))
+        bool direct = false;
+        if (const std::optional<StatementOwner> found = statement_owner(s, i, true); found && (found->strong || !symbol_names_thing)) {
             owner = found->token;
+            direct = found->link == OwnerLink::direct || found->strong;
+        }
         const std::string owner_word = owner ? normalize_word(without_apostrophes(t[*owner].lower)) : std::string();
         const OwnerVerdict verdict = owner_fit(s, owner, *input);
         std::string doubt;
-        if (!owner_word.empty() && !verdict.sure && !symbol_names_thing && owner_conflicts(owner_word, *input))
+        // The input's own symbol outweighs a thing only listed or spoken of around it ("the planet
+        // with Rp = 1 Rjup and Rs = 1 Rsun").
+        if (!owner_word.empty() && direct && !verdict.sure && !symbol_names_thing && owner_conflicts(owner_word, *input))
             doubt = t[j].text + " is stated of the " + owner_written(owner_word) + ", which " + input->symbol +
                     " is not a quantity of";
         else if (verdict.fit != OwnerFit::fits) {

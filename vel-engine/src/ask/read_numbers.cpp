@@ -48,6 +48,14 @@ std::string distance_from(Tokens t, const StatedNumber& n) {
            (t[k].lower == "the" || t[k].lower == "a" || t[k].lower == "an" || t[k].lower == "its" || t[k].lower == "their"))
         ++k;
     if (k >= t.size() || t[k].kind != token_word) return {};
+    // "2 kpc behind it": the thing named before.
+    if (t[k].lower == "it" || t[k].lower == "them") {
+        for (std::size_t b = n.token; b-- > 0;)
+            if (t[b].kind == token_word)
+                if (const std::string w = normalize_word(without_apostrophes(t[b].lower)); !thing_class(w).empty())
+                    return w == "earth" || w == "sun" ? std::string() : w;
+        return "it";
+    }
     const std::string w = normalize_word(without_apostrophes(t[k].lower));
     // From us: the Earth, the Sun, or the observer's own instrument ("100 m from the camera").
     const std::string_view thing = thing_class(w);
@@ -55,6 +63,73 @@ std::string distance_from(Tokens t, const StatedNumber& n) {
         thing == "eyepiece" || thing == "objective")
         return {};
     return w;
+}
+
+// "Apollo 17", "HD 189733 b", "NGC 6397", "Messier 13": a number after a catalogue's or a
+// mission's name; "page 112", "night 3", "Problem 4.2": a label; "14 times", "300,000 stars",
+// "0.25 orbits per day", "the 2nd of 5": a count; "a 67-year-old observer": an age.
+bool no_value_number(const ReadState& s, std::size_t i) {
+    const Tokens t = s.tokens;
+    if (s.units.after[i]) return false;
+    auto word = [&](std::size_t k) { return k < t.size() && t[k].kind == token_word; };
+    const bool whole = std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; });
+    if (word(i - 1) && i > 0) {
+        const std::string& before = t[i - 1].lower;
+        static constexpr std::string_view catalogues[] = {
+            "hd",    "hip",   "hr",     "ngc",    "ic",     "messier", "kepler", "k2",     "koi",   "toi",
+            "wasp",  "hat",   "trappist", "gj",   "gliese", "lhs",     "psr",    "sdss",   "kic",   "tic",
+            "epic",  "ogle",  "apollo", "voyager", "pioneer", "mariner", "viking", "luna",  "sts",   "corot",
+            "lp",    "ross",  "wolf",   "barnard", "lacaille", "lalande", "groombridge", "ugc", "pgc", "abell"};
+        static constexpr std::string_view labels[] = {
+            "page",  "pages",  "plate",  "problem", "exercise", "figure", "fig",      "table", "chapter", "section",
+            "step",  "run",    "night",  "exposure", "frame",   "image",  "question", "case",  "example", "trial",
+            "attempt", "session", "group", "team",   "lab",     "part",   "item",     "eq",    "equation", "volume",
+            "issue", "row",    "column", "slide",   "week",     "exam",   "test",     "quiz",  "homework", "room",
+            "seat"};
+        if (std::ranges::find(catalogues, std::string_view(before)) != std::end(catalogues)) return true;
+        if (whole && std::ranges::find(labels, std::string_view(before)) != std::end(labels)) return true;
+        // A capitalised name that is no symbol or thing of the model ("Apollo 17", "Gliese 581").
+        const std::string& written = t[i - 1].text;
+        if (whole && written.size() >= 3 && written[0] >= 'A' && written[0] <= 'Z' &&
+            std::all_of(written.begin() + 1, written.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+            i >= 2 && !(t[i - 2].kind == token_symbol && std::string_view(".?!:").find(t[i - 2].text) != std::string_view::npos) &&
+            thing_class(normalize_word(t[i - 1].lower)).empty() && !thing_word(normalize_word(t[i - 1].lower)) &&
+            !quantity_noun(s.model, normalize_word(t[i - 1].lower)) && !parse_unit(written))
+            return true;
+    }
+    // "an f/6 refractor": a focal ratio, which no capability takes.
+    if (i >= 2 && t[i - 1].text == "/" && !t[i - 1].spaced && !t[i].spaced && t[i - 2].lower == "f") return true;
+    // "the 2nd of 5", "1st": an ordinal, and the count after "of" it is of.
+    if (i + 1 < t.size() && word(i + 1) && !t[i + 1].spaced &&
+        (t[i + 1].lower == "st" || t[i + 1].lower == "nd" || t[i + 1].lower == "rd" || t[i + 1].lower == "th"))
+        return true;
+    if (whole && i >= 3 && t[i - 1].lower == "of" && !t[i - 2].spaced &&
+        (t[i - 2].lower == "st" || t[i - 2].lower == "nd" || t[i - 2].lower == "rd" || t[i - 2].lower == "th"))
+        return true;
+    // "a 67-year-old observer", "67 years old".
+    std::size_t k = i + 1;
+    if (k < t.size() && t[k].text == "-" && !t[k].spaced) ++k;
+    if (word(k) && (t[k].lower == "year" || t[k].lower == "years" || t[k].lower == "year-old" || t[k].lower == "years-old")) {
+        std::size_t m = k + 1;
+        if (m < t.size() && t[m].text == "-" && !t[m].spaced) ++m;
+        if (t[k].lower.ends_with("-old") || (word(m) && t[m].lower == "old")) return true;
+    }
+    // "14 times", "300,000 stars", "0.25 orbits per day", "12 students": a number of things,
+    // where the things are no unit and no quantity of the capability (and the number is named
+    // by nothing before it: "JD 2460676.5 falls in").
+    const bool unnamed = i == 0 || !word(i - 1) || is_stop_word(without_apostrophes(t[i - 1].lower)) ||
+                         is_clause_word(without_apostrophes(t[i - 1].lower));
+    if (unnamed && i + 1 < t.size() && word(i + 1)) {
+        const std::string& next = t[i + 1].lower;
+        if (next == "times") return true;
+        const std::string single = normalize_word(without_apostrophes(next));
+        const bool plural = next.size() > 3 && next.back() == 's' && single != next && !parse_unit(t[i + 1].text);
+        if (plural && !unit_symbol_in_words(t, i + 1) && std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+                return input_name_words(in).contains(single) || input_word_set(in).contains(single);
+            }))
+            return true;
+    }
+    return false;
 }
 
 // The input is a distance from the observer to its thing ("distance to the lens").
@@ -186,11 +261,32 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
             }))
             return false;
     }
-    // "a 200 mm telescope", "an 8-inch reflector": a telescope is named by its aperture.
-    if (n.named.words.empty() && n.unit && thing_class(n.named.owner) == "telescope" &&
+    // "a 1000 mm lens": a camera's lens is named by its focal length (a lens of the sky is
+    // none: the capability takes no focal length then).
+    auto optics = [&] {
+        return std::ranges::any_of(s.procedure.inputs, [](const InputSpec& in) {
+            return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "focal"; });
+        });
+    };
+    if (n.named.words.empty() && n.unit && thing_class(n.named.owner) == "lens" &&
+        unit_fits_kind(s.model, "length", n.unit->unit) && optics()) {
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        if (std::ranges::none_of(meaning, [](const std::string& w) { return w == "focal"; })) return false;
+    }
+    // "a 200 mm telescope", "an 8-inch reflector", "a 102 mm objective": a telescope is named by
+    // its aperture, unless the question names its aperture apart ("a 1200 mm scope with 254 mm
+    // aperture"): then by its focal length.
+    if (n.named.words.empty() && n.unit &&
+        (thing_class(n.named.owner) == "telescope" || thing_class(n.named.owner) == "objective") &&
         unit_fits_kind(s.model, "length", n.unit->unit)) {
         const std::vector<std::string>& meaning = model_text_words(input.meaning);
-        if (std::ranges::none_of(meaning, [](const std::string& w) { return w == "aperture" || w == "diameter"; }))
+        const bool aperture_apart = std::ranges::any_of(s.tokens, [](const QuestionToken& w) {
+            return w.kind == token_word && (w.lower == "aperture" || w.lower == "diameter");
+        });
+        const char* named = aperture_apart ? "focal" : "aperture";
+        if (std::ranges::none_of(meaning, [&](const std::string& w) {
+                return w == named || (!aperture_apart && w == "diameter");
+            }))
             return false;
     }
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
@@ -291,6 +387,9 @@ void read_numbers(ReadState& s) {
             }
             if (said_of) continue;
         }
+        // "Apollo 17", "HD 189733", "page 112", "14 times", "a 67-year-old observer": a number of a
+        // name, a label or a count, no value.
+        if (no_value_number(s, i)) continue;
         // "Kepler-22b", "TRAPPIST-1e": a number joined to the word before it by a hyphen is part
         // of a name.
         if (i >= 2 && t[i - 1].kind == token_symbol && t[i - 1].text == "-" && !t[i - 1].spaced && !t[i].spaced &&
@@ -350,7 +449,10 @@ void read_numbers(ReadState& s) {
         const auto [start, end] = asking_sentence(t);
         for (StatedNumber& n : numbers)
             if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head)) {
-                n.named = StatedName{};
+                // What follows the value still says what it is ("magnification 1200 mm telescope").
+                StatedName after;
+                name_after(s, n.token, after);
+                n.named = std::move(after);
                 n.of_context.clear();
             }
     }
@@ -387,9 +489,15 @@ void read_numbers(ReadState& s) {
     // be the thing each input is of: "the Schwarzschild radius (or the luminosity) of a star
     // with a 5 Msun (or a 0.5 Rsun) companion" asks of the star, not of the companion.
     std::vector<std::optional<std::size_t>> owners(numbers.size());
+    std::vector<std::string> linked_owner(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
-        if (numbers[r].named.owner_at) owners[r] = numbers[r].named.owner_at;
-        else if (auto owner = statement_owner(s, numbers[r].token)) owners[r] = owner->token;
+        if (numbers[r].named.owner_at) {
+            owners[r] = numbers[r].named.owner_at;
+        } else if (auto owner = statement_owner(s, numbers[r].token, false)) {
+            owners[r] = owner->token;
+            // "My refractor has ... a 714 mm focal length": the thing's word says what it is of.
+            linked_owner[r] = normalize_word(without_apostrophes(t[owner->token].lower));
+        }
     // The inputs a value fits but that are another thing's than its own, or that it may or
     // may not be of.
     std::vector<std::vector<std::pair<const InputSpec*, OwnerVerdict>>> things_away(numbers.size());
@@ -403,7 +511,8 @@ void read_numbers(ReadState& s) {
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
             const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
             surely[r][c] = verdict.sure;
-            if (!numbers[r].named.owner.empty() && !verdict.sure && owner_conflicts(numbers[r].named.owner, *inputs[c])) {
+            const std::string& owner_word = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+            if (!owner_word.empty() && !verdict.sure && owner_conflicts(owner_word, *inputs[c])) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
@@ -411,6 +520,16 @@ void read_numbers(ReadState& s) {
             if (verdict.fit != OwnerFit::fits) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
                     things_away[r].emplace_back(inputs[c], verdict);
+                named_elsewhere[r] = true;
+                continue;
+            }
+            // "a planet of radius 6371 km", "Moon radius 1737 km": a body's own size is no radius
+            // of an orbit around it.
+            if (!numbers[r].named.owner.empty() && thing_class(numbers[r].named.owner) != "orbit" &&
+                (numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
+                 numbers[r].named.words.contains("diameter")) &&
+                std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) { return w == "orbit"; })) {
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
             }
@@ -642,7 +761,8 @@ void read_numbers(ReadState& s) {
             std::string inputs_named;
             for (std::size_t k = 0; k < owned_away[r].size(); ++k)
                 inputs_named += (k == 0 ? "" : k + 1 == owned_away[r].size() ? " or " : ", ") + owned_away[r][k]->symbol;
-            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(numbers[r].named.owner) +
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " +
+                                       owner_written(numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner) +
                                        ", which " + inputs_named + (owned_away[r].size() > 1 ? " are" : " is") +
                                        " not a quantity of");
             continue;

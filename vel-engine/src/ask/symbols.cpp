@@ -196,7 +196,8 @@ void read_unit_spellings(std::vector<QuestionToken>& tokens) {
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         QuestionToken& tok = tokens[i];
-        const bool after_number = i > 0 && tokens[i - 1].kind == token_number;
+        // ("in lsun": the unit a result is asked in, spelled as after a number.)
+        const bool after_number = i > 0 && (tokens[i - 1].kind == token_number || tokens[i - 1].lower == "in");
         if (after_number && tok.kind == token_word && tok.text.size() == 1 && i + 1 < tokens.size() &&
             !tokens[i + 1].spaced && (tok.text == "M" || tok.text == "R" || tok.text == "L")) {
             const std::string& sign = tokens[i + 1].text;

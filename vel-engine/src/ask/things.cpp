@@ -210,6 +210,10 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             auto m = found;
             // "a star's planet": the thing is the planet.
             while (m->possessive && m + 1 != out.mentions.end() && (m + 1)->first <= m->end + 1) ++m;
+            // "how far is the Earth from the Sun": a distance between two things is of neither.
+            if (m->end + 1 < t.size() && word_is(t[m->end], {"from", "to", "and"}) && m + 1 != out.mentions.end() &&
+                (m + 1)->first <= m->end + 2)
+                return out;
             out.asked = m->instance;
             return out;
         }

@@ -98,6 +98,22 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
             tokens[k + 1].kind == token_number &&
             std::all_of(tokens[k + 1].text.begin(), tokens[k + 1].text.end(), [](char c) { return c >= '0' && c <= '9'; }))
             text.push_back('^');
+        // "W/m2", "5 cm3": a square or a cube written as a digit right after a unit's letters.
+        if (token.kind == token_word && token.text.size() >= 2 && (token.text.back() == '2' || token.text.back() == '3') &&
+            std::all_of(token.text.begin(), token.text.end() - 1, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }) &&
+            (!token.spaced || k == position + 1) &&
+            [&] {
+                const std::string_view letters = std::string_view(token.text).substr(0, token.text.size() - 1);
+                const auto read = read_unit_prefix(letters);
+                return read && read->length == letters.size();
+            }()) {
+            text += std::string_view(token.text).substr(0, token.text.size() - 1);
+            text.push_back('^');
+            text.push_back(token.text.back());
+            ends.push_back(text.size());
+            if (text.size() > 256) break;
+            continue;
+        }
         text += token.text;
         ends.push_back(text.size());
         if (text.size() > 256) break;
