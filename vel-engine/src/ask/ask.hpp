@@ -264,11 +264,16 @@ struct StatedName {
     std::size_t after_end = 0;
     // The token of the owner's word, where the question writes it.
     std::optional<std::size_t> owner_at;
+    // The owner is a thing written right after another value and its unit, which may be that
+    // value's alone ("1200 mm telescope 25 mm eyepiece") or both's ("a 40 Lsun star 25 ly away").
+    bool shared = false;
 };
 StatedName stated_name_of(const ReadState& state, std::size_t position, std::size_t floor = 0);
 // The name before the value alone, and the name and owner after it.
 StatedName stated_name_before(const ReadState& state, std::size_t position, std::size_t floor = 0);
 void name_after(const ReadState& state, std::size_t position, StatedName& name);
+// Words of where, not of what ("above", "behind", "away"): a name after a value ends before them.
+bool place_word(std::string_view w);
 // The word (normalised) is the noun a quantity of the model is named by ("speed", "temperature").
 bool quantity_noun(const Model& model, const std::string& word);
 // The owner may have the input: the input is its thing's quantity, or, where the input's

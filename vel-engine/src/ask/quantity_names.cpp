@@ -434,13 +434,18 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 return StatementOwner{mention->head, false, OwnerLink::clause};
             break;
         }
-    // The subject: the clause opens with a thing, after the sentence's start, a ";", or ", and".
+    // The subject: the clause opens with a thing, after the sentence's start, a ";", or "and"
+    // and a thing ("The source is 8 kpc from us and the lens, of mass 0.3 Msun, is ...").
     std::size_t clause = symbol;
     while (clause > open) {
         const QuestionToken& w = t[clause - 1];
-        if (w.kind == token_word && (w.lower == "and" || w.lower == "but" || w.lower == "while" || w.lower == "whereas") &&
-            clause >= 2 && t[clause - 2].text == ",")
-            break;
+        if (w.kind == token_word && (w.lower == "and" || w.lower == "but" || w.lower == "while" || w.lower == "whereas")) {
+            std::size_t next = clause;
+            while (next < symbol && t[next].kind == token_word &&
+                   (t[next].lower == "the" || t[next].lower == "a" || t[next].lower == "an" || t[next].lower == "its"))
+                ++next;
+            if ((clause >= 2 && t[clause - 2].text == ",") || mention_at(next)) break;
+        }
         --clause;
     }
     std::size_t subject = clause;
@@ -450,13 +455,37 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         ++subject;
     if (subject < symbol)
         if (const ThingMention* mention = mention_at(subject); mention && !after_value(*mention)) {
-            // Only a thing that does something in the clause: the word after it is no value's.
-            const std::size_t next = mention->end;
-            if (next < symbol && t[next].kind == token_word && !is_stop_word(t[next].lower) &&
-                !(mention->possessive))
+            // Only a thing that does something in the clause ("Protons move", "the quasar ...
+            // shows"), not one whose quantity a name says ("Planet radius 2.5 Rearth").
+            static constexpr std::string_view doing[] = {
+                "is",     "are",    "was",     "were",   "has",    "have",    "had",      "shows",  "show",
+                "moves",  "move",   "orbits",  "lies",   "lie",    "sits",    "sit",      "emits",  "shines",
+                "shine",  "spirals", "spiral", "travels", "travel", "follows", "circles", "reaches", "gives",
+                "radiates", "rotates", "spins", "appears", "receives", "measures", "hosts", "streams", "stream",
+                "drifts", "gyrates", "flows",  "glows",  "burns",  "sees",    "observes", "takes",  "uses"};
+            std::size_t next = mention->end;
+            // "the lens, of mass 0.3 Msun, is ...": what stands between its commas is said of it.
+            if (next < symbol && t[next].text == ",") {
+                std::size_t close = next + 1;
+                while (close < t.size() && t[close].text != "," && !stop(t[close])) ++close;
+                if (symbol < close) return StatementOwner{mention->head, false, OwnerLink::clause};
+            }
+            // "the quasar behind it shows": a group of place may stand between.
+            while (next < symbol && t[next].kind == token_word && (place_word(t[next].lower) || t[next].lower == "it"))
+                ++next;
+            if (next < symbol && t[next].kind == token_word &&
+                std::ranges::find(doing, std::string_view(t[next].lower)) != std::end(doing))
                 return StatementOwner{mention->head, false, OwnerLink::clause};
-            if (mention->possessive) return StatementOwner{mention->head, false, OwnerLink::clause};
         }
+    // "around Mars (mass 6.417e23 kg)": what a parenthesis after a thing says is that thing's.
+    for (std::size_t b = symbol; b > open; --b) {
+        if (t[b - 1].text == ")") break;
+        if (t[b - 1].text == "(") {
+            if (const ThingMention* mention = b >= 2 ? mention_at(b - 2) : nullptr)
+                return StatementOwner{mention->head, true, OwnerLink::direct};
+            break;
+        }
+    }
     return std::nullopt;
 }
 
@@ -488,15 +517,6 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         return t[i].kind == token_word && (t[i].lower == "the" || t[i].lower == "a" || t[i].lower == "an");
     };
     std::size_t first = phrase_start(k);
-    // "1200 mm telescope 25 mm eyepiece": things right after another value and its unit are
-    // that value's ("a 1200 mm telescope"), not a name or an owner of this one.
-    if (first < k && first > 0 && (s.unit_words[first - 1] || t[first - 1].kind == token_number) &&
-        std::all_of(t.begin() + static_cast<std::ptrdiff_t>(first), t.begin() + static_cast<std::ptrdiff_t>(k),
-                    [](const QuestionToken& w) {
-                        const std::string n = normalize_word(without_apostrophes(w.lower));
-                        return w.kind == token_word && (thing_word(n) || (!thing_class(n).empty() && thing_class(n) != "orbit"));
-                    }))
-        return out;
     // "a 6.2 magnitude star is 2,300 ly away": a phrase that ends in a thing is the owner the
     // words before it describe, not the name of the value.
     if (k >= first + 2 && t[k - 1].kind == token_word) {
@@ -952,6 +972,19 @@ StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t 
     read_name(s, position, out);
     if (out.words.empty() || out.owner.empty()) {
         const bool had = !out.words.empty();
+        if (out.shared) {
+            // "1200 mm telescope 25 mm eyepiece": the thing before is the value's before it, where
+            // this one has a name or a thing of its own after it; "a 40 Lsun star 25 ly away" is
+            // the star's both.
+            StatedName after;
+            name_after(s, position, after);
+            if (!after.words.empty() || !after.owner.empty()) {
+                out = std::move(after);
+                read_name(s, position, out);
+                return out;
+            }
+            return out;
+        }
         name_after(s, position, out);
         if (!had) read_name(s, position, out);
     }
@@ -1023,6 +1056,29 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
         out.text = t[k - 1].text;
         out.first = out.last = k - 1;
         return out;
+    }
+    // "1200 mm telescope 25 mm eyepiece": things right before the value that stand right after
+    // another value and its unit are that value's ("a 1200 mm telescope"), not a name or an
+    // owner of this one (but "a 3300 K star of 0.2 Rsun" is the star's).
+    if (k == position && k > 0) {
+        std::size_t first = k;
+        while (first > 0 && t[first - 1].kind == token_word && !s.unit_words[first - 1]) {
+            const std::string n = normalize_word(without_apostrophes(t[first - 1].lower));
+            if (!(thing_word(n) || (!thing_class(n).empty() && thing_class(n) != "orbit"))) break;
+            --first;
+        }
+        if (first < k && first > 0 && (s.unit_words[first - 1] || t[first - 1].kind == token_number)) {
+            // Only where nothing but those things stands between.
+            std::size_t start = k;
+            while (start > 0 && t[start - 1].kind == token_word && !s.unit_words[start - 1] &&
+                   !is_stop_word(without_apostrophes(t[start - 1].lower)))
+                --start;
+            if (start == first) {
+                StatedName shared = name_ending_at(s, k, true, floor);
+                shared.shared = true;
+                return shared;
+            }
+        }
     }
     return name_ending_at(s, k, true, floor);
 }
