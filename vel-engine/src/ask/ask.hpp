@@ -189,6 +189,10 @@ struct ReadState {
     std::vector<bool> value_names;
     // The things the question names and the one it asks about.
     QuestionThings things{};
+    // In a list of values with words between them ("obs 21.2 cm rest 21.106 cm", "1000mm
+    // focal 9 um pixels 3000 wide"), whether the words name the value before them: so where
+    // the last value has words after it.
+    bool names_follow = false;
     // The words of the names of the stated values, placed or not ("an electron temperature of
     // 1e6 K"): a species among them is the value's, no choice of the question's particle.
     std::vector<bool> value_words{};
@@ -480,6 +484,8 @@ std::vector<std::string> word_pieces(Tokens tokens);
 // The tokens and the content words of a text of the model (a meaning, a name, a topic),
 // read once per thread: never a question's own text.
 const std::vector<QuestionToken>& model_text_tokens(std::string_view text);
+// A text that says "periapsis" ("apoapsis") says the perihelion, perigee, periastron ... too.
+void add_apsis_words(std::vector<std::string>& words);
 const std::vector<std::string>& model_text_words(std::string_view text);
 std::vector<std::string> text_words(std::string_view text);
 std::vector<std::string> hyphen_parts(std::string_view word);

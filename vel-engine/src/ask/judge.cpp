@@ -333,7 +333,10 @@ struct Judge {
     static bool result_needs(const OutputSpec& target, const InputSpec& input) {
         const std::vector<QuestionToken>& m = model_text_tokens(target.meaning);
         for (std::size_t k = 0; k + 2 < m.size(); ++k)
-            if (m[k].text == "(" && m[k + 1].lower == "with" && m[k + 2].text == input.symbol) return true;
+            if (m[k].text == "(" &&
+                (m[k + 1].lower == "with" || m[k + 1].lower == "when" || m[k + 1].lower == "given" || m[k + 1].lower == "if") &&
+                m[k + 2].text == input.symbol)
+                return true;
         return false;
     }
 

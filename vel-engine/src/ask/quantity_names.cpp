@@ -676,6 +676,17 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
         }
     }
     if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
+    // "500 km/s along the field", "300 km/s across it": which way a speed is said.
+    if ((word(j, "along") || (word(j, "parallel") && word(j + 1, "to"))) ) {
+        std::size_t m = word(j, "parallel") ? j + 2 : j + 1;
+        if (word(m, "the")) ++m;
+        if (word(m, "field") || word(m, "it") || word(m, "b")) return std::pair{"parallel speed", word(m + 1, "line") ? m + 1 : m};
+    }
+    if (word(j, "across") || (word(j, "perpendicular") && word(j + 1, "to"))) {
+        std::size_t m = word(j, "perpendicular") ? j + 2 : j + 1;
+        if (word(m, "the")) ++m;
+        if (word(m, "field") || word(m, "it") || word(m, "b")) return std::pair{"perpendicular speed", m};
+    }
     // "1,000,000 km in diameter", "2 Rsun in radius", "109 m across" (but "at 5 km/s across a
     // field" is where it moves).
     if (word(j, "in") && (word(j + 1, "diameter") || word(j + 1, "radius") || word(j + 1, "size")))
@@ -769,10 +780,15 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         }
         words.push_back(k);
     }
-    // "42164 km earth mass 5.972e24 kg": words that run on to the next value and end in the
-    // noun of a quantity name that value, not this one.
+    // "42164 km earth mass 5.972e24 kg", "obs 21.2 cm rest 21.106 cm": words that run on to the
+    // next value name that value, not this one, where the list names its values before them
+    // or the words end in the noun of a quantity.
     if (!words.empty() && words.back() + 1 < t.size() && t[words.back() + 1].kind == token_number &&
-        quantity_noun(s.model, normalize_word(without_apostrophes(t[words.back()].lower))))
+        (!s.names_follow || quantity_noun(s.model, normalize_word(without_apostrophes(t[words.back()].lower)))) &&
+        std::ranges::none_of(words, [&](std::size_t k) {
+            const std::string w = normalize_word(without_apostrophes(t[k].lower));
+            return thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit");
+        }))
         words.clear();
     if (words.empty()) return;
     out.after_first = words.front();
@@ -960,6 +976,13 @@ std::string american_spelling(std::string_view word) {
 
 StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t floor) {
     StatedName out = stated_name_before(s, position, floor);
+    // "Hα (656.28 nm)": a value in parentheses right after a name is what that name names.
+    if (out.words.empty() && out.owner.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
+        s.tokens[position - 2].kind == token_word) {
+        StatedName named = name_ending_at(s, position - 1, false, floor);
+        read_name(s, position, named);
+        if (!named.words.empty() && named.owner.empty()) out = std::move(named);
+    }
     // "around the Earth (5.972e24 kg)", "Sirius (-1.46)": a value in parentheses right after
     // a thing is that thing's.
     if (out.owner.empty() && out.words.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
@@ -1057,6 +1080,22 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
         out.first = out.last = k - 1;
         return out;
     }
+    // "1000mm focal 9 um pixels 3000 wide": in a list that names its values after them, the
+    // words right after another value are that value's name.
+    if (k == position && s.names_follow && k > 0 && t[k - 1].kind == token_word) {
+        std::size_t first = k;
+        while (first > 0 && t[first - 1].kind == token_word && !s.unit_words[first - 1] &&
+               !is_stop_word(without_apostrophes(t[first - 1].lower)))
+            --first;
+        const bool things = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(first), t.begin() + static_cast<std::ptrdiff_t>(k),
+                                        [](const QuestionToken& w) {
+                                            const std::string n = normalize_word(without_apostrophes(w.lower));
+                                            return thing_word(n) || (!thing_class(n).empty() && thing_class(n) != "orbit");
+                                        });
+        if (!things && first > 0 && (s.unit_words[first - 1] || t[first - 1].kind == token_number) &&
+            !quantity_noun(s.model, normalize_word(without_apostrophes(t[k - 1].lower))))
+            return StatedName{};
+    }
     // "1200 mm telescope 25 mm eyepiece": things right before the value that stand right after
     // another value and its unit are that value's ("a 1200 mm telescope"), not a name or an
     // owner of this one (but "a 3300 K star of 0.2 Rsun" is the star's).
@@ -1089,6 +1128,11 @@ std::string label_word(const QuestionToken& word, const QuestionToken& number) {
 
 WordSet input_name_words(const InputSpec& input) {
     WordSet set = quantity_name_words(input.meaning, WordSet{});
+    {
+        std::vector<std::string> words(set.begin(), set.end());
+        add_apsis_words(words);
+        for (std::string& w : words) insert_word(set, std::move(w));
+    }
     // "right ascension of object 1": the label tells object 1's from object 2's.
     const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
     for (std::size_t k = 1; k < m.size(); ++k) {

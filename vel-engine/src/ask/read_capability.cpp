@@ -505,6 +505,15 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     s.reading.key = procedure.key;
     s.things = question_things(tokens, units.inside);
     s.value_words.assign(tokens.size(), false);
+    // The last number that is a value, and whether words that could name it follow it.
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+        if (tokens[i].kind != token_number || units.inside[i]) continue;
+        std::size_t next = i + 1 + (units.after[i] ? units.after[i]->tokens_used : 0);
+        s.names_follow = next < tokens.size() && tokens[next].kind == token_word &&
+                         !is_stop_word(without_apostrophes(tokens[next].lower)) &&
+                         !is_clause_word(without_apostrophes(tokens[next].lower)) && !place_word(tokens[next].lower);
+        break;
+    }
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);

@@ -117,14 +117,21 @@ bool no_value_number(const ReadState& s, std::size_t i) {
     // "14 times", "300,000 stars", "0.25 orbits per day", "12 students": a number of things,
     // where the things are no unit and no quantity of the capability (and the number is named
     // by nothing before it: "JD 2460676.5 falls in").
-    const bool unnamed = i == 0 || !word(i - 1) || is_stop_word(without_apostrophes(t[i - 1].lower)) ||
-                         is_clause_word(without_apostrophes(t[i - 1].lower));
+    if (i + 1 < t.size() && word(i + 1) && t[i + 1].lower == "times") return true;
+    const bool unnamed =
+        i == 0 || !word(i - 1) ||
+        std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+            const std::string w = normalize_word(without_apostrophes(t[i - 1].lower));
+            return engine_detail::lower_text(in.symbol) == t[i - 1].lower || input_name_words(in).contains(w);
+        });
     if (unnamed && i + 1 < t.size() && word(i + 1)) {
         const std::string& next = t[i + 1].lower;
-        if (next == "times") return true;
         const std::string single = normalize_word(without_apostrophes(next));
         const bool plural = next.size() > 3 && next.back() == 's' && single != next && !parse_unit(t[i + 1].text);
-        if (plural && !unit_symbol_in_words(t, i + 1) && std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+        // (A count is whole; "0.25 orbits per day" is a rate of them.)
+        const bool per = i + 2 < t.size() && word(i + 2) && t[i + 2].lower == "per";
+        if (plural && (whole || per) && !unit_symbol_in_words(t, i + 1) &&
+            std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
                 return input_name_words(in).contains(single) || input_word_set(in).contains(single);
             }))
             return true;
@@ -273,21 +280,33 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
         const std::vector<std::string>& meaning = model_text_words(input.meaning);
         if (std::ranges::none_of(meaning, [](const std::string& w) { return w == "focal"; })) return false;
     }
-    // "a 200 mm telescope", "an 8-inch reflector", "a 102 mm objective": a telescope is named by
-    // its aperture, unless the question names its aperture apart ("a 1200 mm scope with 254 mm
-    // aperture"): then by its focal length.
+    // "a 200 mm telescope", "a 102 mm objective", "a 1200 mm scope": a telescope named by a
+    // length alone is named by its aperture or by its focal length. Which, only the capability
+    // can tell: where it takes an aperture and no focal length of the telescope, the aperture;
+    // where it takes both, the focal length if the question names the aperture apart ("a 1200
+    // mm scope with 254 mm aperture"), else neither.
     if (n.named.words.empty() && n.unit &&
         (thing_class(n.named.owner) == "telescope" || thing_class(n.named.owner) == "objective") &&
         unit_fits_kind(s.model, "length", n.unit->unit)) {
-        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        auto says = [](const InputSpec& in, std::initializer_list<std::string_view> words) {
+            return std::ranges::any_of(model_text_words(in.meaning), [&](const std::string& w) {
+                return std::ranges::find(words, std::string_view(w)) != words.end();
+            });
+        };
+        const bool apertures = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) { return says(in, {"aperture"}); });
+        const bool focal = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+            return says(in, {"focal"}) && !says(in, {"eyepiece"});
+        });
         const bool aperture_apart = std::ranges::any_of(s.tokens, [](const QuestionToken& w) {
             return w.kind == token_word && (w.lower == "aperture" || w.lower == "diameter");
         });
-        const char* named = aperture_apart ? "focal" : "aperture";
-        if (std::ranges::none_of(meaning, [&](const std::string& w) {
-                return w == named || (!aperture_apart && w == "diameter");
-            }))
+        if (apertures && !focal) {
+            if (!says(input, {"aperture", "diameter", "pupil"})) return false;
+        } else if (apertures && focal && aperture_apart) {
+            if (!says(input, {"focal"}) || says(input, {"eyepiece"})) return false;
+        } else {
             return false;
+        }
     }
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
     return true;
@@ -523,11 +542,16 @@ void read_numbers(ReadState& s) {
                 named_elsewhere[r] = true;
                 continue;
             }
-            // "a planet of radius 6371 km", "Moon radius 1737 km": a body's own size is no radius
-            // of an orbit around it.
-            if (!numbers[r].named.owner.empty() && thing_class(numbers[r].named.owner) != "orbit" &&
+            // "a planet of radius 6371 km", "Moon radius 1737 km", "Earth (radius 6371 km)": a
+            // body's own size is no radius of an orbit around it.
+            const bool body_size =
                 (numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
                  numbers[r].named.words.contains("diameter")) &&
+                (!owner_word.empty() ? thing_class(owner_word) != "orbit"
+                                     : std::ranges::any_of(numbers[r].named.words, [](const std::string& w) {
+                                           return !thing_class(w).empty() && thing_class(w) != "orbit";
+                                       }));
+            if (body_size &&
                 std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) { return w == "orbit"; })) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;

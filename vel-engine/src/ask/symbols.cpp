@@ -170,6 +170,15 @@ std::optional<std::string_view> conventional_name(std::string_view written, bool
         {"h0", "Hubble constant"},      {"mu", "mean molar mass"},     {"rho", "density"},
         {"teq", "equilibrium temperature"},
     };
+    // "Hα (656.28 nm)", "Lyman-alpha": a spectral line names its rest wavelength.
+    {
+        const std::string lower = greek_names_as_letters(written);
+        static constexpr std::string_view lines[] = {"h\u03b1", "halpha", "h-alpha", "h\u03b2", "hbeta", "h-beta",
+                                                     "ly\u03b1", "lyalpha", "lyman-alpha", "lya", "h\u03b3", "hgamma"};
+        std::string folded;
+        for (char c : lower) folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (std::ranges::find(lines, std::string_view(folded)) != std::end(lines)) return std::string_view("rest wavelength");
+    }
     const std::string key = spelled(greek_names_as_letters(written), Short::none);
     if (key.empty()) return std::nullopt;
     // λ is a wavelength, or a longitude where an angle is stated.

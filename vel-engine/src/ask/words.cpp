@@ -334,6 +334,7 @@ const ReadText& read_text(std::string_view text) {
         auto fresh = std::make_shared<ReadText>();
         fresh->tokens = tokenize_question(text);
         fresh->words = content_words(Tokens(fresh->tokens));
+        add_apsis_words(fresh->words);
         read = std::move(fresh);
         store.emplace(std::string(text), read);
     }
@@ -343,6 +344,28 @@ const ReadText& read_text(std::string_view text) {
 }
 
 }  // namespace
+
+// "periapsis" is the perihelion, perigee or periastron of an orbit around the Sun, the Earth
+// or a star: a text of the model that says it says those words too.
+void add_apsis_words(std::vector<std::string>& words) {
+    static const std::vector<std::string> peri = [] {
+        std::vector<std::string> out;
+        for (const char* w : {"perihelion", "perigee", "periastron", "perijove", "pericentre", "pericenter", "perilune", "periapse"})
+            out.push_back(normalize_word(w));
+        return out;
+    }();
+    static const std::vector<std::string> apo = [] {
+        std::vector<std::string> out;
+        for (const char* w : {"aphelion", "apogee", "apastron", "apojove", "apocentre", "apocenter", "apolune", "apoapse"})
+            out.push_back(normalize_word(w));
+        return out;
+    }();
+    const std::string periapsis = normalize_word("periapsis"), apoapsis = normalize_word("apoapsis");
+    const bool has_peri = std::ranges::find(words, periapsis) != words.end();
+    const bool has_apo = std::ranges::find(words, apoapsis) != words.end();
+    if (has_peri) words.insert(words.end(), peri.begin(), peri.end());
+    if (has_apo) words.insert(words.end(), apo.begin(), apo.end());
+}
 
 const std::vector<QuestionToken>& model_text_tokens(std::string_view text) { return read_text(text).tokens; }
 
