@@ -115,7 +115,8 @@ std::string_view thing_class(std::string_view w) {
         {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
         {"ganymede", "moon"},     {"callisto", "moon"},
         {"lens", "lens"},         {"source", "source"},
-        {"eyepiece", "eyepiece"}, {"objective", "objective"}, {"telescope", "telescope"}, {"mirror", "objective"},
+        {"eyepiece", "eyepiece"}, {"ep", "eyepiece"},     {"objective", "objective"}, {"telescope", "telescope"},
+        {"mirror", "objective"},
         {"refractor", "telescope"}, {"reflector", "telescope"}, {"dobsonian", "telescope"}, {"newtonian", "telescope"},
         {"scope", "telescope"},   {"astrograph", "telescope"}, {"binocular", "telescope"}, {"cassegrain", "telescope"},
         {"camera", "camera"},     {"detector", "camera"},    {"eye", "eye"},
@@ -676,6 +677,24 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
         }
     }
     if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
+    // "0.6 AU at perihelion", "35 AU at aphelion": the point of the orbit names the value.
+    if (word(j, "at") && k < t.size() && t[k].kind == token_word) {
+        std::vector<std::string> words{normalize_word(without_apostrophes(t[k].lower))};
+        add_apsis_words(words);
+        const std::string peri = normalize_word("periapsis"), apo = normalize_word("apoapsis");
+        static const std::vector<std::string> peris = [] {
+            std::vector<std::string> w{normalize_word("periapsis")};
+            add_apsis_words(w);
+            return w;
+        }();
+        static const std::vector<std::string> apos = [] {
+            std::vector<std::string> w{normalize_word("apoapsis")};
+            add_apsis_words(w);
+            return w;
+        }();
+        if (std::ranges::find(peris, words[0]) != peris.end()) return std::pair{"periapsis", k};
+        if (std::ranges::find(apos, words[0]) != apos.end()) return std::pair{"apoapsis", k};
+    }
     // "500 km/s along the field", "300 km/s across it": which way a speed is said.
     if ((word(j, "along") || (word(j, "parallel") && word(j + 1, "to"))) ) {
         std::size_t m = word(j, "parallel") ? j + 2 : j + 1;

@@ -249,8 +249,22 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
     // "planet diameter 25000 km": the thing is its owner; what is said of it names the quantity.
     WordSet said = name;
     std::erase_if(said, [](const std::string& w) { return thing_word(w) || !thing_class(w).empty(); });
-    if (said.empty() || said.size() == name.size() || name_names(said, *own)) return false;
-    return other_quantity_named(s.index, said, s.procedure.key, input.symbol).has_value();
+    if (!said.empty() && said.size() != name.size() && !name_names(said, *own) &&
+        other_quantity_named(s.index, said, s.procedure.key, input.symbol))
+        return true;
+    // "a perigee radius of 7000 km" for a semi-major axis: a name that shares no word with the
+    // input's names some other quantity, known to this reader or not.
+    // (Only a name that ends in the noun of a quantity: "the bulge", "an Earth twin" are no
+    // quantities.)
+    if (said.empty()) return false;
+    const std::vector<QuestionToken> written = tokenize_question(n.named.text);
+    if (written.empty() || written.back().kind != token_word ||
+        !quantity_noun(s.model, normalize_word(without_apostrophes(written.back().lower))))
+        return false;
+    WordSet all = *own;
+    for (const std::string& w : model_text_words(input.meaning)) insert_word(all, w);
+    return std::ranges::none_of(said, [&](const std::string& w) { return all.contains(w); }) &&
+           std::ranges::none_of(said, [](const std::string& w) { return count_chars(w) < 3; });
 }
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
@@ -551,9 +565,15 @@ void read_numbers(ReadState& s) {
                                      : std::ranges::any_of(numbers[r].named.words, [](const std::string& w) {
                                            return !thing_class(w).empty() && thing_class(w) != "orbit";
                                        }));
-            if (body_size &&
-                std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) { return w == "orbit"; })) {
-                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
+            // "perigee height 300 km": a height over a surface is no distance from a centre either.
+            const bool height = numbers[r].named.words.contains("height") || numbers[r].named.words.contains("altitude");
+            const std::vector<std::string>& meaning = model_text_words(inputs[c]->meaning);
+            const bool from_centre = std::ranges::any_of(meaning, [](const std::string& w) {
+                return w == "orbit" || w == "centre" || w == "center";
+            }) && std::ranges::none_of(meaning, [](const std::string& w) { return w == "height" || w == "altitude"; });
+            if ((body_size || height) && from_centre) {
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
+                    (height ? named_away : owned_away)[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
             }
