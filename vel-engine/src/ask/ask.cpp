@@ -133,6 +133,21 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
     std::optional<std::vector<QuestionToken>> out;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0) continue;
+        // "how many times more light", "how much more light": a ratio of the two.
+        auto comparative = [&](std::size_t k) {
+            return k < tokens.size() && tokens[k].kind == token_word &&
+                   (tokens[k].lower == "more" || tokens[k].lower == "less" || tokens[k].lower.ends_with("er"));
+        };
+        if (tokens[i + 1].lower == "many" && i + 2 < tokens.size() && tokens[i + 2].lower == "times" && comparative(i + 3)) {
+            if (!out) out.emplace(tokens.begin(), tokens.end());
+            (*out)[i + 2].lower = "ratio";
+            continue;
+        }
+        if (tokens[i + 1].lower == "much" && comparative(i + 2)) {
+            if (!out) out.emplace(tokens.begin(), tokens.end());
+            (*out)[i + 1].lower = "ratio";
+            continue;
+        }
         const Idiom* idiom = nullptr;
         for (const Idiom& d : idioms)
             if (tokens[i + 1].lower == d.adjective) idiom = &d;

@@ -303,7 +303,7 @@ bool owner_conflicts(std::string_view owner, const InputSpec& input);
 // is said) may go on the input, among the things the question names: a value of another
 // thing than the one asked about goes on no input of the asked thing, and where two things
 // the input may be of are named, a value whose thing is not sure goes on neither's.
-enum class OwnerFit { fits, another_thing, not_its, unsure };
+enum class OwnerFit { fits, another_thing, not_its, not_stated_of, unsure };
 struct OwnerVerdict {
     OwnerFit fit = OwnerFit::fits;
     std::size_t thing = 0;  // the thing the input is of (another_thing), or one the value may be of (unsure)

@@ -20,7 +20,8 @@ AskedOutput answer(std::string symbol) {
     return out;
 }
 
-bool filtered(const std::string& n) { return is_stop_word(n) || is_data_noun(n); }
+// ("more" and "less" say that a ratio is asked, "how much more light": no word of a result.)
+bool filtered(const std::string& n) { return is_stop_word(n) || is_data_noun(n) || n == "more" || n == "less"; }
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> out;

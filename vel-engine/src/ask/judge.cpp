@@ -826,7 +826,7 @@ struct Judge {
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
-                output_symbol_piece(n))
+                output_symbol_piece(n) || n == "more" || n == "less")
                 continue;
             if (count_chars(n) < 3) {
                 doubts.push_back("this reader reads the asked '" + n + "' as a symbol of no result");

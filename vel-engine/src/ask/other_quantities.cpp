@@ -162,12 +162,14 @@ constexpr auto table = std::to_array<OtherQuantity>({
 });
 
 // Names of one quantity, a group a line: an input named by one of them is named by all.
-constexpr std::array<std::array<std::string_view, 4>, 4> same_names = {{
+constexpr std::array<std::array<std::string_view, 4>, 5> same_names = {{
     {"Julian date", "Julian day", "Julian day count", "Julian day number"},
     {"effective temperature", "stellar temperature", "surface temperature", "temperature of the star"},
     {"angular diameter", "angular size", "apparent diameter", "apparent size"},
     // A detector's elements are its pixels.
     {"detector width", "pixels across", "number of pixels", "width in pixels"},
+    // The eye's pupil is its aperture.
+    {"aperture", "aperture diameter", "pupil", "pupil diameter"},
 }};
 
 }  // namespace

@@ -146,8 +146,9 @@ bool things_agree(std::string_view owner, std::string_view thing) {
     // A lens of a camera or a telescope is its objective; a lens of the sky is no optics,
     // but the two are never quantities of one capability. The central body is any body that
     // is not flown.
+    // An eye gathers light through an aperture as a telescope does.
     return (owner == "companion" && (thing == "star" || thing == "planet")) || pair("telescope", "objective") ||
-           pair("telescope", "camera") || pair("lens", "objective") || pair("lens", "telescope") ||
+           pair("eye", "telescope") || pair("telescope", "camera") || pair("lens", "objective") || pair("lens", "telescope") ||
            pair("lens", "camera") || (thing == "centre" && owner != "craft") || (owner == "centre" && thing != "craft");
 }
 
@@ -203,6 +204,19 @@ bool labelled_input(const InputSpec& input) {
     return false;
 }
 
+// The things a note of the input's meaning names it by otherwise ("(or the eye's pupil)").
+std::vector<std::string_view> alternative_things(const InputSpec& input) {
+    std::vector<std::string_view> out;
+    const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
+    for (std::size_t k = 0; k + 1 < m.size(); ++k)
+        if (m[k].text == "(" && m[k + 1].lower == "or")
+            for (std::size_t j = k + 2; j < m.size() && m[j].text != ")"; ++j)
+                if (m[j].kind == token_word)
+                    if (const std::string_view c = thing_class(normalize_word(without_apostrophes(m[j].lower))); !c.empty())
+                        out.push_back(c);
+    return out;
+}
+
 }  // namespace
 
 std::string owner_written(std::string_view owner) {
@@ -251,7 +265,25 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
 
 OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, const InputSpec& input) {
     const QuestionThings& q = s.things;
-    if (q.instances.size() < 2 || labelled_input(input)) return {};
+    if (q.instances.size() < 2) return {};
+    // "aperture of the second telescope (or the eye's pupil)": where the question names the
+    // eye, the input is the eye's, and only the eye's value goes on it.
+    for (std::string_view alternative : alternative_things(input))
+        for (std::size_t i = 0; i < q.instances.size(); ++i)
+            if (q.instances[i].cls == alternative || q.instances[i].kind == alternative) {
+                const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+                if (mine && *mine == i) return {};
+                return mine ? OwnerVerdict{OwnerFit::not_its, *mine, 0} : OwnerVerdict{OwnerFit::not_stated_of, i, 0};
+            }
+    // The thing another input is of by its note is not this one's ("a 7 mm dark-adapted eye" is
+    // no first telescope).
+    if (const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt)
+        for (const InputSpec& other : s.procedure.inputs)
+            if (&other != &input)
+                for (std::string_view alternative : alternative_things(other))
+                    if (q.instances[*mine].cls == alternative || q.instances[*mine].kind == alternative)
+                        return {OwnerFit::not_its, *mine, 0};
+    if (labelled_input(input)) return {};
     std::vector<std::string_view> classes = input_things(input);
     std::erase(classes, std::string_view("body"));
     // A quantity of no thing in particular is the capability's own thing's ("aperture
@@ -350,6 +382,9 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
     if (v.fit == OwnerFit::another_thing && mine)
         return std::string(value) + " is stated of the " + q.instances[*mine].written + ", not of the " +
                q.instances[v.thing].written + (q.asked && *q.asked == v.thing ? " the question asks about" : "");
+    if (v.fit == OwnerFit::not_stated_of)
+        return std::string(value) + " is not stated of the " + q.instances[v.thing].written + ", whose " + input.symbol +
+               " this is";
     if (v.fit == OwnerFit::not_its)
         return std::string(value) + " is stated of the " + q.instances[v.thing].written + ", which " + input.symbol +
                " is not a quantity of";
@@ -1147,6 +1182,14 @@ std::string label_word(const QuestionToken& word, const QuestionToken& number) {
 
 WordSet input_name_words(const InputSpec& input) {
     WordSet set = quantity_name_words(input.meaning, WordSet{});
+    // "(or the eye's pupil)": a note that names the input otherwise.
+    {
+        const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
+        for (std::size_t k = 0; k + 1 < m.size(); ++k)
+            if (m[k].text == "(" && m[k + 1].lower == "or")
+                for (std::size_t j = k + 2; j < m.size() && m[j].text != ")"; ++j)
+                    if (m[j].kind == token_word && !is_stop_word(m[j].lower)) add_name_pieces(set, m[j].lower);
+    }
     {
         std::vector<std::string> words(set.begin(), set.end());
         add_apsis_words(words);
