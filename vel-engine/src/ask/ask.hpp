@@ -139,6 +139,9 @@ struct QuestionThing {
     std::string written;
     std::string_view cls;
     std::string_view kind;
+    // It goes around another ("Deimos orbits ...", "the Moon's orbital radius", "a planet ...
+    // follows an orbit"), or is flown: no central body of the question.
+    bool orbiter = false;
 };
 // The things a question names, which naming is which thing, and the thing it asks about.
 struct QuestionThings {

@@ -302,8 +302,20 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         return std::nullopt;
     };
     if (!classes.empty() && std::ranges::all_of(classes, [](std::string_view c) { return c == "orbit"; })) {
-        // Whose orbit a value is of matters only where another thing of its kind has one too.
+        // Whose orbit a value is of matters only where another thing of its kind has one too,
+        // or another thing goes around ("Deimos orbits 23,460 km from Mars's centre" is no orbit
+        // of the spacecraft's).
         if (!mine || (asked && *mine == *asked)) return {};
+        if (q.instances[*mine].orbiter) {
+            std::optional<std::size_t> orbiter = asked && q.instances[*asked].orbiter ? asked : std::nullopt;
+            for (std::size_t i = 0; !orbiter && i < q.instances.size(); ++i)
+                if (q.instances[i].orbiter) orbiter = i;
+            // ("to the Moon's orbital radius": where the craft goes, the orbit is its own.)
+            const ThingMention& named = q.mentions[static_cast<std::size_t>(q.mention_at[*owner])];
+            const bool target = named.first > 0 && s.tokens[named.first - 1].kind == token_word &&
+                                (s.tokens[named.first - 1].lower == "to" || s.tokens[named.first - 1].lower == "into");
+            if (orbiter && *orbiter != *mine && !target) return {OwnerFit::another_thing, *orbiter, 0};
+        }
         if (auto rival = rival_anywhere(*mine)) {
             if (asked && rival_things(q.instances[*asked], q.instances[*mine])) return {OwnerFit::another_thing, *asked, 0};
             if (!asked) return {OwnerFit::unsure, *mine, *rival};
@@ -312,9 +324,14 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     }
     std::erase(classes, std::string_view("orbit"));
     // "the central body": the thing the question says the others go around, where it says one.
-    if (q.centre && std::ranges::find(classes, std::string_view("centre")) != classes.end()) {
-        if (!mine || *mine == *q.centre) return {};
-        return {OwnerFit::not_its, *mine, 0};
+    if (std::ranges::find(classes, std::string_view("centre")) != classes.end()) {
+        // A thing that goes around is no central body ("A planet of 2 Mjup follows an orbit",
+        // "the Moon's mass" of a transfer around the Earth).
+        if (mine && q.instances[*mine].orbiter && (!q.centre || *mine != *q.centre)) return {OwnerFit::not_its, *mine, 0};
+        if (q.centre) {
+            if (!mine || *mine == *q.centre) return {};
+            return {OwnerFit::not_its, *mine, 0};
+        }
     }
     auto agrees = [](const QuestionThing& thing, std::string_view c) {
         return things_agree(thing.cls, c) || things_agree(thing.kind, c);
@@ -420,13 +437,23 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (k == symbol && after_value(*m)) break;
             return StatementOwner{m->head, k == symbol && possessive_before_word(t, k - 1, t.size()), OwnerLink::direct};
         }
+        // "its moon's orbit has e = 0.05": the thing whose orbit it is.
+        if (w.kind == token_word && (w.lower == "orbit" || w.lower == "orbital") && k >= 2)
+            if (const ThingMention* m = mention_at(k - 2); m && m->possessive)
+                return StatementOwner{m->head, false, OwnerLink::direct};
+        // "(Its actual mean surface temperature is 288 K.)": what "its" stands for, the thing
+        // the question asks about.
+        if (w.kind == token_word && (w.lower == "its" || w.lower == "their") && q.asked && k < symbol)
+            for (const ThingMention& m : q.mentions)
+                if (m.instance == *q.asked) return StatementOwner{m.head, false, OwnerLink::direct};
         if (w.kind == token_symbol && w.text == "(" && k == symbol) {
             if (const ThingMention* m = k >= 2 ? mention_at(k - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
             break;
         }
         if (w.kind != token_word) break;
         static constexpr std::string_view links[] = {"at", "with", "of", "has", "have", "having", "whose", "where",
-                                                     "is", "was", "the", "a", "an", "its", "their", "had"};
+                                                     "is", "was", "the", "a", "an", "its", "their", "had", "actual",
+                                                     "mean", "surface"};
         // ("a star with R = 2 Rsun and T = 5000 K": "and" joins two values, not a thing.)
         if (std::ranges::find(links, std::string_view(w.lower)) == std::end(links)) break;
         if (w.lower == "at" && !symbol_written) break;
@@ -482,6 +509,11 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 ++next;
             if ((clause >= 2 && t[clause - 2].text == ",") || mention_at(next)) break;
         }
+        // ", the other at longitude 70.4 deg W": a thing after a comma opens a clause of its own.
+        if (w.text == "," && clause < symbol && mention_at(clause)) {
+            const ThingMention* m = mention_at(clause);
+            if (m->first == clause && m->end < symbol && !after_value(*m)) return StatementOwner{m->head, false, OwnerLink::clause};
+        }
         --clause;
     }
     std::size_t subject = clause;
@@ -498,7 +530,8 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 "moves",  "move",   "orbits",  "lies",   "lie",    "sits",    "sit",      "emits",  "shines",
                 "shine",  "spirals", "spiral", "travels", "travel", "follows", "circles", "reaches", "gives",
                 "radiates", "rotates", "spins", "appears", "receives", "measures", "hosts", "streams", "stream",
-                "drifts", "gyrates", "flows",  "glows",  "burns",  "sees",    "observes", "takes",  "uses"};
+                "drifts", "gyrates", "flows",  "glows",  "burns",  "sees",    "observes", "takes",  "uses",
+                "used",   "lists",  "prints",  "gave",   "states", "quotes",  "follows", "completes", "sits"};
             std::size_t next = mention->end;
             // "the lens, of mass 0.3 Msun, is ...": what stands between its commas is said of it.
             if (next < symbol && t[next].text == ",") {

@@ -35,6 +35,14 @@ bool craft_word(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
+// What a question's story is told in parts of, each with its own values: "Exercise 3 used JD
+// ...", "on night 3", "One observatory lies at ..., the other at ...".
+bool case_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"exercise", "problem", "example", "night", "exposure", "observation",
+                                                 "epoch",    "plate",   "frame",   "session", "observatory", "site"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
 // The class of a word that names a thing of the question; empty for any other word. An
 // orbit is no thing of its own: every body has one.
 std::string_view mention_class(const QuestionToken& t) {
@@ -43,6 +51,7 @@ std::string_view mention_class(const QuestionToken& t) {
     const std::string_view c = thing_class(w);
     if (!c.empty()) return c == "orbit" ? std::string_view() : c;
     if (craft_word(w)) return "craft";
+    if (case_word(w)) return "case";
     return body_word(w) ? std::string_view("body") : std::string_view();
 }
 
@@ -90,6 +99,27 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     out.mention_at.assign(t.size(), -1);
     auto in_unit = [&](std::size_t k) { return k < unit_tokens.size() && unit_tokens[k]; };
     for (std::size_t i = 0; i < t.size(); ++i) {
+        // "the other at longitude 70.4 deg W", "at the second": the thing of the last kind
+        // named, told by its order.
+        if (i + 1 < t.size() && word_is(t[i], {"the"}) && word_is(t[i + 1], {"other", "second", "first", "latter", "former"}) &&
+            !out.mentions.empty() && (i + 2 >= t.size() || t[i + 2].kind != token_word || is_stop_word(t[i + 2].lower) ||
+                                      is_clause_word(t[i + 2].lower) || place_word(t[i + 2].lower))) {
+            const ThingMention& last = out.mentions.back();
+            ThingMention m;
+            m.first = i;
+            m.start = m.head = i + 1;
+            m.end = i + 2;
+            m.word = last.word;
+            const std::string order = t[i + 1].lower == "first" || t[i + 1].lower == "former" ? "first" : "second";
+            m.key = last.word + "#" + order;
+            m.written = order + " " + last.word;
+            m.cls = last.cls;
+            m.kind = last.kind;
+            out.mention_at[i] = out.mention_at[i + 1] = static_cast<int>(out.mentions.size());
+            out.mentions.push_back(std::move(m));
+            ++i;
+            continue;
+        }
         if (in_unit(i) || mention_class(t[i]).empty()) continue;
         ThingMention m;
         m.start = i;
@@ -129,6 +159,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // "the more massive star": the word a comparison turns on.
         m.first = first;
         m.indefinite = word_is(t[first], {"a", "an", "another", "one"});
+        // "One observatory ..., the other ...": the first of two.
+        if (word_is(t[first], {"one"}) && mark.empty()) mark = "first";
         // "star A", "object 2", "Sirius B": a letter or a small number after it.
         if (k + 1 < t.size() && !t[k].lower.ends_with("'s")) {
             const QuestionToken& after = t[k + 1];
@@ -194,6 +226,22 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             break;
         }
     }
+    // The things that go around another: the subject of "orbits", "circles", "follows an
+    // orbit" in its clause; the owner of "'s orbit" or "'s orbital radius"; a craft.
+    for (const ThingMention& m : out.mentions) {
+        QuestionThing& thing = out.instances[m.instance];
+        if (m.cls == "craft") thing.orbiter = true;
+        if (m.possessive && m.end < t.size() && word_is(t[m.end], {"orbit", "orbital"})) thing.orbiter = true;
+        for (std::size_t k = m.end; k < t.size() && k < m.end + 8; ++k) {
+            if (t[k].kind == token_symbol && std::string_view(",;.?!").find(t[k].text) != std::string_view::npos) break;
+            if (k < out.mention_at.size() && out.mention_at[k] >= 0) break;
+            if (word_is(t[k], {"orbits", "circles", "revolves", "follows", "orbited", "circled"})) {
+                thing.orbiter = true;
+                break;
+            }
+        }
+    }
+    if (out.centre && out.instances[*out.centre].orbiter && out.instances[*out.centre].cls == "craft") out.centre.reset();
     // The thing asked about: the first one named in what the question asks, before any value
     // or clause of its own ("the luminosity of the giant", "radius of the companion star,
     // given ...", "Transit depth of a 0.7 Rsun star's planet"). "How far is the Earth from the
@@ -204,6 +252,30 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         if (k + 1 < end && word_is(t[k + 1], {"far", "distant", "close", "near"})) return out;
         ++k;
     }
+    // Where what it asks names no thing before its values, the thing of a possessive in it ("at
+    // the absorber's redshift", "the magnetic energy density at Jupiter's surface"), a part of
+    // the story it names ("in exercise 4", "at the second"), or what "its" stands for (the
+    // question's first thing).
+    auto fallback = [&] {
+        for (const ThingMention& m : out.mentions)
+            if (m.first >= start && m.end <= end && m.possessive && m.end < end && t[m.end].kind == token_word &&
+                mention_class(t[m.end]).empty()) {
+                out.asked = m.instance;
+                return;
+            }
+        for (const ThingMention& m : out.mentions)
+            if (m.first >= start && m.end <= end && m.cls == "case") {
+                out.asked = m.instance;
+                return;
+            }
+        for (std::size_t j = start; j < end; ++j) {
+            if (t[j].kind == token_number || t[j].text == "=") break;
+            if (word_is(t[j], {"its"}) && !out.mentions.empty() && out.mentions.front().first < start) {
+                out.asked = out.mentions.front().instance;
+                return;
+            }
+        }
+    };
     for (; k < end; ++k) {
         const auto found = std::ranges::find_if(out.mentions, [&](const ThingMention& m) { return m.first == k || m.start == k; });
         if (found != out.mentions.end()) {
@@ -218,14 +290,15 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             return out;
         }
         const QuestionToken& w = t[k];
-        if (w.kind == token_number || w.kind == token_list) return out;
-        if (w.kind == token_symbol && (w.text == "=" || w.text == "," || w.text == ";")) return out;
+        if (w.kind == token_number || w.kind == token_list) break;
+        if (w.kind == token_symbol && (w.text == "=" || w.text == "," || w.text == ";")) break;
         if (word_is(w, {"with", "given", "whose", "where", "when", "if", "that", "which", "orbiting", "around", "using",
                         "assuming", "and", "has", "have", "had", "between", "from", "by", "at", "in", "on", "near",
                         "through", "over", "under", "behind", "beyond", "into", "onto", "across", "along", "inside",
                         "within", "past", "toward", "towards", "than"}))
-            return out;
+            break;
     }
+    fallback();
     return out;
 }
 
