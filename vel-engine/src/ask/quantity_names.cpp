@@ -113,7 +113,9 @@ std::string_view thing_class(std::string_view w) {
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
         {"pluto", "planet"},      {"companion", "companion"},
         {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
-        {"ganymede", "moon"},     {"callisto", "moon"},
+        {"ganymede", "moon"},     {"callisto", "moon"},      {"phobos", "moon"},       {"deimos", "moon"},
+        {"triton", "moon"},       {"enceladus", "moon"},     {"charon", "moon"},       {"miranda", "moon"},
+        {"titania", "moon"},      {"oberon", "moon"},        {"rhea", "moon"},         {"iapetus", "moon"},
         {"lens", "lens"},         {"source", "source"},
         {"eyepiece", "eyepiece"}, {"ep", "eyepiece"},     {"objective", "objective"}, {"telescope", "telescope"},
         {"mirror", "objective"},
@@ -199,7 +201,11 @@ bool labelled_input(const InputSpec& input) {
     const std::vector<QuestionToken>& m = model_text_tokens(input.meaning);
     for (std::size_t k = 0; k < m.size(); ++k) {
         if (m[k].kind == token_word && (m[k].lower == "first" || m[k].lower == "second")) return true;
-        if (k > 0 && m[k].kind == token_number && m[k - 1].kind == token_word) return true;
+        // "of object 1", "star 2" (not "greater than -1", "default 0").
+        if (k > 0 && m[k].kind == token_number && m[k - 1].kind == token_word && m[k].text.size() == 1 &&
+            m[k].text[0] >= '1' && m[k].text[0] <= '9' && !is_stop_word(m[k - 1].lower) &&
+            !is_clause_word(m[k - 1].lower) && m[k - 1].lower != "default")
+            return true;
     }
     return false;
 }
@@ -265,6 +271,21 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
 
 OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, const InputSpec& input) {
     const QuestionThings& q = s.things;
+    // A thing that goes around is no central body ("A planet of 2 Mjup follows an orbit").
+    {
+        const std::vector<std::string_view> own = input_things(input);
+        const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+        if (mine && q.instances[*mine].orbiter && std::ranges::find(own, std::string_view("centre")) != own.end() &&
+            (!q.centre || *mine != *q.centre))
+            return {OwnerFit::not_its, *mine, 0};
+    }
+    // The universe's parameters are no thing's ("H0 = 68", "Omega_m = 0.3" beside a lens and a
+    // quasar).
+    {
+        const std::vector<std::string>& m = model_text_words(input.meaning);
+        auto says = [&](std::string_view w) { return std::ranges::find(m, w) != m.end(); };
+        if ((says("hubble") && says("constant")) || (says("density") && says("parameter"))) return {};
+    }
     if (q.instances.size() < 2) return {};
     // "aperture of the second telescope (or the eye's pupil)": where the question names the
     // eye, the input is the eye's, and only the eye's value goes on it.
@@ -450,12 +471,29 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (const ThingMention* m = k >= 2 ? mention_at(k - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
             break;
         }
-        if (w.kind != token_word) break;
+        if (w.kind != token_word) {
+            break;
+        }
         static constexpr std::string_view links[] = {"at", "with", "of", "has", "have", "having", "whose", "where",
                                                      "is", "was", "the", "a", "an", "its", "their", "had", "actual",
                                                      "mean", "surface"};
         // ("a star with R = 2 Rsun and T = 5000 K": "and" joins two values, not a thing.)
-        if (std::ranges::find(links, std::string_view(w.lower)) == std::end(links)) break;
+        if (std::ranges::find(links, std::string_view(w.lower)) == std::end(links)) {
+            // "The primary's Doppler shift is z = ...", "(Its actual mean surface temperature is
+            // 288 K.)": the value's name, and the possessive it opens with.
+            std::size_t b = k;
+            while (b > 0 && k - b < 5 && t[b - 1].kind == token_word && !is_stop_word(without_apostrophes(t[b - 1].lower)) &&
+                   mention_at(b - 1) == nullptr)
+                --b;
+            if (b > 0 && b < k) {
+                if (const ThingMention* m = mention_at(b - 1); m && m->possessive)
+                    return StatementOwner{m->head, true, OwnerLink::direct};
+                if ((t[b - 1].lower == "its" || t[b - 1].lower == "their") && q.asked)
+                    for (const ThingMention& m : q.mentions)
+                        if (m.instance == *q.asked) return StatementOwner{m.head, false, OwnerLink::direct};
+            }
+            break;
+        }
         if (w.lower == "at" && !symbol_written) break;
         --k;
     }
@@ -519,10 +557,14 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     std::size_t subject = clause;
     while (subject < symbol && t[subject].kind == token_word &&
            (t[subject].lower == "the" || t[subject].lower == "a" || t[subject].lower == "an" || t[subject].lower == "its" ||
-            t[subject].lower == "their" || t[subject].lower == "our" || t[subject].lower == "my"))
+            t[subject].lower == "their" || t[subject].lower == "our" || t[subject].lower == "my" || t[subject].lower == "one"))
         ++subject;
+    // (The thing whose words open there: "The target star shows", "its comparison star is".)
+    const ThingMention* opening = nullptr;
+    for (const ThingMention& m : q.mentions)
+        if (m.first == subject || m.start == subject) opening = &m;
     if (subject < symbol)
-        if (const ThingMention* mention = mention_at(subject); mention && !after_value(*mention)) {
+        if (const ThingMention* mention = opening; mention && !after_value(*mention)) {
             // Only a thing that does something in the clause ("Protons move", "the quasar ...
             // shows"), not one whose quantity a name says ("Planet radius 2.5 Rearth").
             static constexpr std::string_view doing[] = {
@@ -531,7 +573,8 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 "shine",  "spirals", "spiral", "travels", "travel", "follows", "circles", "reaches", "gives",
                 "radiates", "rotates", "spins", "appears", "receives", "measures", "hosts", "streams", "stream",
                 "drifts", "gyrates", "flows",  "glows",  "burns",  "sees",    "observes", "takes",  "uses",
-                "used",   "lists",  "prints",  "gave",   "states", "quotes",  "follows", "completes", "sits"};
+                "used",   "lists",  "prints",  "gave",   "states", "quotes",  "follows", "completes", "sits",
+                "lenses"};
             std::size_t next = mention->end;
             // "the lens, of mass 0.3 Msun, is ...": what stands between its commas is said of it.
             if (next < symbol && t[next].text == ",") {
@@ -546,6 +589,15 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 std::ranges::find(doing, std::string_view(t[next].lower)) != std::end(doing))
                 return StatementOwner{mention->head, false, OwnerLink::clause};
         }
+    // "the luminosity of the giant if R = 10 Rsun": a value in what the question asks, after the
+    // thing it asks of and with no other thing between, is that thing's.
+    if (q.asked) {
+        const auto [asking_start, asking_end] = asking_sentence(t);
+        std::optional<std::size_t> head;
+        for (const ThingMention& m : q.mentions)
+            if (m.end <= symbol && m.first >= asking_start) head = m.instance == *q.asked ? std::optional<std::size_t>(m.head) : std::nullopt;
+        if (head && symbol >= asking_start && symbol < asking_end) return StatementOwner{*head, false, OwnerLink::clause};
+    }
     // "around Mars (mass 6.417e23 kg)": what a parenthesis after a thing says is that thing's.
     for (std::size_t b = symbol; b > open; --b) {
         if (t[b - 1].text == ")") break;
@@ -652,7 +704,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         for (std::size_t i = before; i < g - 1; ++i) {
             const std::string w = normalize_word(without_apostrophes(t[i].lower));
             things = things && (thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit") || species_word(w));
-            if (!thing_class(w).empty()) {
+            if (!thing_class(w).empty() || thing_word(w)) {
                 last_thing = w;
                 last_at = i;
             }

@@ -5,6 +5,8 @@
 #include "engine/engine_private.hpp"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <algorithm>
 
 namespace vel {
@@ -182,6 +184,15 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
     const Tokens t = s.tokens;
     const Pack& pack = s.model;
     const InputSpec* input = stated_input(s.index, s.procedure, t[i]);
+    // "The Sun has T = 5772 K and R = 1 Rsun": the symbol of a star's quantity where the
+    // capability writes the star's ("T_star", "R_star").
+    if (!input && t[i].kind == token_word)
+        if (const std::optional<StatementOwner> owner = statement_owner(s, i, true)) {
+            const std::string_view thing = thing_class(normalize_word(without_apostrophes(t[owner->token].lower)));
+            if (!thing.empty())
+                for (const InputSpec& candidate : s.procedure.inputs)
+                    if (engine_detail::lower_text(candidate.symbol) == t[i].lower + "_" + std::string(thing)) input = &candidate;
+        }
     std::size_t j = first;
     // "dec = minus 20 deg": the sign word belongs to the number after it.
     const bool sign_said = t[j].kind == 0 && sign_word(t[j].lower) && j + 1 < t.size() && t[j + 1].kind == 1;
@@ -316,6 +327,7 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
         }
         const std::string owner_word = owner ? normalize_word(without_apostrophes(t[*owner].lower)) : std::string();
         const OwnerVerdict verdict = owner_fit(s, owner, *input);
+        if (std::getenv("VEL_TMP_DEBUG")) std::fprintf(stderr, "statement %s owner=%d fit=%d names_thing=%d\n", t[i].text.c_str(), owner ? (int)*owner : -1, (int)verdict.fit, (int)symbol_names_thing);
         std::string doubt;
         // The input's own symbol outweighs a thing only listed or spoken of around it ("the planet
         // with Rp = 1 Rjup and Rs = 1 Rsun").
@@ -504,6 +516,8 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     s.things = question_things(tokens, units.inside);
+    void debug_things(const QuestionThings& q, Tokens t);
+    if (const char* k = std::getenv("VEL_TMP_KEY"); k && procedure.key == k) debug_things(s.things, tokens);
     s.value_words.assign(tokens.size(), false);
     // The last number that is a value, and whether words that could name it follow it.
     for (std::size_t i = tokens.size(); i-- > 0;) {

@@ -7,6 +7,8 @@
 #include "num/text.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -15,7 +17,13 @@ bool word_is(const QuestionToken& t, std::initializer_list<std::string_view> wor
     return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
 }
 
-std::string normal(const QuestionToken& t) { return normalize_word(without_apostrophes(t.lower)); }
+// ("Mars's" is Mars: the possessive comes off before the normaliser takes a plural's "s".)
+std::string normal(const QuestionToken& t) {
+    std::string_view w = t.lower;
+    if (w.ends_with("'s")) w.remove_suffix(2);
+    else if (w.size() > 2 && w.ends_with("s'")) w.remove_suffix(1);
+    return normalize_word(without_apostrophes(w));
+}
 
 bool possessive(const QuestionToken& t) {
     return t.kind == token_word && (t.lower.ends_with("'s") || (t.lower.size() > 2 && t.lower.ends_with("s'")));
@@ -23,8 +31,9 @@ bool possessive(const QuestionToken& t) {
 
 // Things of no class that a question may still ask about or state values of.
 bool body_word(std::string_view w) {
-    static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet", "asteroid", "quasar",
-                                                 "blazar", "agn",     "remnant"};
+    static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
+                                                 "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
+                                                 "clump",  "globule", "filament"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -62,7 +71,8 @@ bool mark_word(std::string_view w) {
         "first",   "second",  "third",    "inner",   "outer",    "lighter", "heavier", "smaller", "larger",
         "bigger",  "brighter", "fainter", "hotter",  "cooler",   "older",   "younger", "nearer",  "farther",
         "further", "closer",  "other",    "heaviest", "lightest", "biggest", "largest", "smallest", "brightest",
-        "faintest", "hottest", "coolest", "nearest", "farthest", "massive", "denser",  "distant"};
+        "faintest", "hottest", "coolest", "nearest", "farthest", "massive", "denser",  "distant", "target",
+        "comparison", "reference", "check", "guide", "background", "foreground", "finder"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -92,6 +102,17 @@ bool determiner(const QuestionToken& t) {
 std::optional<std::size_t> QuestionThings::instance_of(std::size_t token) const {
     if (token >= mention_at.size() || mention_at[token] < 0) return std::nullopt;
     return mentions[static_cast<std::size_t>(mention_at[token])].instance;
+}
+
+void debug_things(const QuestionThings& q, Tokens t);
+void debug_things(const QuestionThings& q, Tokens t) {
+    if (!std::getenv("VEL_TMP_DEBUG")) return;
+    for (const ThingMention& m : q.mentions)
+        std::fprintf(stderr, "mention %s key=%s inst=%zu first=%zu start=%zu end=%zu cls=%s kind=%s poss=%d indef=%d\n",
+                     t[m.start].text.c_str(), m.key.c_str(), m.instance, m.first, m.start, m.end, std::string(m.cls).c_str(),
+                     std::string(m.kind).c_str(), m.possessive, m.indefinite);
+    std::fprintf(stderr, "asked=%d centre=%d\n", q.asked ? (int)*q.asked : -1, q.centre ? (int)*q.centre : -1);
+    for (std::size_t i = 0; i < q.instances.size(); ++i) std::fprintf(stderr, "inst %zu %s orbiter=%d\n", i, q.instances[i].written.c_str(), q.instances[i].orbiter);
 }
 
 QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
@@ -134,7 +155,10 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 key_at = r;
                 break;
             }
-        m.word = owner_written(normal(t[key_at]));
+        m.word = normal(t[key_at]);
+        // As a message writes it: the word as the question does, without its possessive.
+        std::string written_word = without_apostrophes(t[key_at].lower);
+        if (t[key_at].lower.ends_with("'s")) written_word.pop_back();
         m.cls = mention_class(t[key_at]);
         m.kind = mention_class(t[k]);
         // The noun phrase back to its article: "a 0.5 Rsun M dwarf", "the lighter star".
@@ -175,7 +199,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             }
         }
         m.key = m.word + (mark.empty() ? "" : "#" + mark);
-        m.written = mark.empty() ? m.word : mark.size() <= 2 ? m.word + " " + mark : mark + " " + m.word;
+        m.written = mark.empty() ? written_word : mark.size() <= 2 ? written_word + " " + mark : mark + " " + written_word;
         for (std::size_t r = m.start; r <= k; ++r) out.mention_at[r] = static_cast<int>(out.mentions.size());
         m.end = k + 1;
         out.mentions.push_back(std::move(m));
@@ -197,8 +221,10 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                     same = out.mentions[p].instance;
                     break;
                 }
-            // "the star" after "the Sun": the one thing of its class named before.
-            if (!same && m.key == m.word && !role_word(m.word)) {
+            // "the star" after "the Sun": the one thing of its class named before (but "Jupiter"
+            // after "the Earth" is another planet: a name is a thing of its own).
+            if (!same && m.key == m.word && !role_word(m.word) &&
+                (thing_class(m.word) == m.word || m.cls == "body" || m.word == "object" || m.word == "world")) {
                 std::vector<std::size_t> alike;
                 for (std::size_t p = 0; p < out.instances.size(); ++p)
                     if (out.instances[p].cls == m.cls && std::ranges::find(alike, p) == alike.end()) alike.push_back(p);
@@ -220,6 +246,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         if (b >= 2 && t[b - 1].kind == token_word && t[b - 1].lower == "of" && t[b - 2].kind == token_word &&
             (t[b - 2].lower == "centre" || t[b - 2].lower == "center"))
             b = b - 2;
+        // "from Mars's centre".
+        if (m.possessive && m.end < t.size() && word_is(t[m.end], {"centre", "center"})) {
+            out.centre = m.instance;
+            break;
+        }
         if (word_is(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) ||
             b != m.first) {
             out.centre = m.instance;
