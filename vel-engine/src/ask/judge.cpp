@@ -885,6 +885,11 @@ void judge_reading(ReadState& s) {
     std::vector<bool> not_asked = s.stated;
     for (std::size_t i = 0; i < not_asked.size() && i < s.unit_words.size(); ++i)
         not_asked[i] = not_asked[i] || s.unit_words[i] || s.value_names[i];
+    // The words that tell a thing from another ("the target star's airmass") say whose result
+    // is asked, not which.
+    for (const ThingMention& m : s.things.mentions)
+        for (std::size_t i = m.first; i < m.start && i < not_asked.size(); ++i)
+            if (s.tokens[i].kind == token_word && m.key.ends_with("#" + normalize_word(s.tokens[i].lower))) not_asked[i] = true;
     AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf, &s.model);
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;

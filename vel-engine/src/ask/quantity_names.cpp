@@ -562,7 +562,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     // (The thing whose words open there: "The target star shows", "its comparison star is".)
     const ThingMention* opening = nullptr;
     for (const ThingMention& m : q.mentions)
-        if (m.first == subject || m.start == subject) opening = &m;
+        if (m.first <= subject && subject <= m.start && m.first >= clause) opening = &m;
     if (subject < symbol)
         if (const ThingMention* mention = opening; mention && !after_value(*mention)) {
             // Only a thing that does something in the clause ("Protons move", "the quasar ...
@@ -588,6 +588,8 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (next < symbol && t[next].kind == token_word &&
                 std::ranges::find(doing, std::string_view(t[next].lower)) != std::end(doing))
                 return StatementOwner{mention->head, false, OwnerLink::clause};
+            // "An absorber's Ca II K line (rest 393.4 nm)": what the thing's words own.
+            if (mention->possessive) return StatementOwner{mention->head, false, OwnerLink::clause};
         }
     // "the luminosity of the giant if R = 10 Rsun": a value in what the question asks, after the
     // thing it asks of and with no other thing between, is that thing's.
@@ -900,6 +902,13 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         }
         return;
     }
+    // "0.06 mag": a unit the capability names after a number is no name of it.
+    if (j == position + 1 && j < t.size() && t[j].kind == token_word &&
+        std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+            return in.named_unit && !in.named_unit->unit &&
+                   (t[j].text == in.named_unit->text || t[j].lower == engine_detail::lower_text(in.named_unit->text));
+        }))
+        return;
     std::vector<std::size_t> words;
     for (std::size_t k = j; k < t.size() && words.size() < 4; ++k) {
         if (t[k].kind != token_word || s.labels[k]) break;
@@ -929,6 +938,16 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
             return thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit");
         }))
         words.clear();
+    // "a 200 mm aperture images onto ...": a word after the noun of a quantity that no name of
+    // the model holds is what the thing does, no word of the name.
+    while (words.size() > 1 && quantity_noun(s.model, normalize_word(without_apostrophes(t[words[words.size() - 2]].lower)))) {
+        const std::string last = normalize_word(without_apostrophes(t[words.back()].lower));
+        // (A verb of what the thing does ends in "s": "images", "shows"; "parallel" stays.)
+        const bool named = !t[words.back()].lower.ends_with("s") || thing_word(last) || !thing_class(last).empty() ||
+                           std::ranges::any_of(s.index.quantities, [&](const QuantityName& q) { return q.words.contains(last); });
+        if (named) break;
+        words.pop_back();
+    }
     if (words.empty()) return;
     out.after_first = words.front();
     out.after_end = words.back() + 1;
