@@ -1004,6 +1004,17 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     const std::vector<bool> labels = number_labels(procedure, tokens);
     const std::vector<AskedGroup> groups = asked_groups(tokens, stated, &labels);
     if (std::optional<std::string> symbol = output_by_symbol(procedure, tokens, stated, groups)) {
+        // "the Δv of the first burn": where the symbol names a family of results (dv of dv1 and
+        // dv2), the words that qualify it pick one of them.
+        const bool family = std::ranges::any_of(procedure.outputs, [&](const OutputSpec& o) {
+            return o.symbol.size() > symbol->size() && o.symbol.starts_with(*symbol) &&
+                   o.symbol[symbol->size()] >= '0' && o.symbol[symbol->size()] <= '9';
+        });
+        if (family) {
+            Told told = told_outputs(meanings, tokens, stated, vocabulary, groups);
+            if (told.decided && told.outputs.size() == 1 && told.outputs[0]->symbol.starts_with(*symbol))
+                *symbol = told.outputs[0]->symbol;
+        }
         out.symbol = in_asked_unit(procedure, std::move(*symbol), tokens, pack);
         if (meaning_words) *meaning_words = std::move(meanings.words);
         return out;

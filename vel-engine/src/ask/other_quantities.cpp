@@ -52,6 +52,13 @@ constexpr auto table = std::to_array<OtherQuantity>({
     {"diurnal parallax", "angle"},
     {"geocentric parallax", "angle"},
     {"solar parallax", "angle"},
+    // Parallaxes that are no angle measured at all, but a distance told another way.
+    {"secular parallax", "angle"},
+    {"dynamical parallax", "angle"},
+    {"spectroscopic parallax", "angle"},
+    {"photometric parallax", "angle"},
+    {"statistical parallax", "angle"},
+    {"moving-cluster parallax", "angle"},
     // Temperatures beside the electron temperature, the effective temperature of a star
     // and the temperature of an atmosphere.
     {"ion temperature", "temperature"},

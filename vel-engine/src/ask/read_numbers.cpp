@@ -235,6 +235,16 @@ std::string_view band_word(std::string_view w) {
 
 bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec& input, std::optional<WordSet>& own) {
     if (n.named.words.empty()) return false;
+    // "a magnitude 5 star": a magnitude said plainly is the apparent one, no absolute magnitude;
+    // and an absolute one is no apparent one.
+    {
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        auto says = [&](std::string_view w) { return std::ranges::find(meaning, w) != meaning.end(); };
+        if (says("magnitude") && n.named.words.contains("magnitude")) {
+            const bool absolute = n.named.words.contains("absolute");
+            if (says("absolute") != absolute && (absolute || !says("apparent"))) return true;
+        }
+    }
     // "an absolute visual magnitude of 1.4" is no bolometric magnitude.
     for (const std::string& mine : model_text_words(input.meaning))
         if (const std::string_view band = band_word(mine); !band.empty())
