@@ -38,6 +38,9 @@ struct Reading {
     std::uint32_t unread = 0;           // stated values that found no input
     float score = 0.0f;                 // candidate score + read score (set by the ranking)
     float read_score = 0.0f;
+    // Inputs whose stated values the reading holds back, a doubt saying why ("Om" of an open
+    // universe): no input the question gives no value of.
+    std::vector<std::string> withheld;
 
     bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
 };
@@ -444,6 +447,9 @@ struct SpeciesContext {
     bool any = false;
 };
 SpeciesContext species_context(const Procedure& procedure);
+// A condition the question states against an assumption of the capability ("an open
+// universe" where it assumes a flat one): a doubt naming the assumption.
+void check_assumptions(ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 

@@ -534,6 +534,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     read_choices(s);
     check_assumed_species(s);
     check_sign_words(s);
+    check_assumptions(s);
     judge_reading(s);
     if (!s.reading.complete())
         for (std::string& aside : s.asides) s.reading.doubts.push_back(std::move(aside));

@@ -101,7 +101,10 @@ AskReply reading_result(const Model& model, const Reading& reading, std::string_
         // The question may well give what is missing in words this reader does not read ("one
         // light-year", "today"): the reader says what it has no value for, not that the question
         // lacks it.
-        if (!reading.needs.empty()) problems.push_back("this reader read no value for: " + join(reading.needs, ", "));
+        std::vector<std::string> unread_inputs;
+        for (const std::string& n : reading.needs)
+            if (std::ranges::find(reading.withheld, n) == reading.withheld.end()) unread_inputs.push_back(n);
+        if (!unread_inputs.empty()) problems.push_back("this reader read no value for: " + join(unread_inputs, ", "));
         if (reading.unread > 0) problems.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
         for (const std::string& d : reading.doubts) problems.push_back(d);
         JsonArray needs;
