@@ -1134,6 +1134,16 @@ std::string american_spelling(std::string_view word) {
 
 StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t floor) {
     StatedName out = stated_name_before(s, position, floor);
+    // "a 0.8 Rsun star", "a 12 apparent magnitude": "a" before a value that words after it name
+    // is the article, not the symbol a (or A) of an input ("kepler a 1 au e 0.0167" is).
+    if (out.text == "a" && out.first + 1 == position) {
+        StatedName after;
+        name_after(s, position, after);
+        if (!after.words.empty() || !after.owner.empty()) {
+            read_name(s, position, after);
+            return after;
+        }
+    }
     // "Hα (656.28 nm)": a value in parentheses right after a name is what that name names.
     if (out.words.empty() && out.owner.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
         s.tokens[position - 2].kind == token_word) {
@@ -1231,9 +1241,17 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     if (k > 0 && k == position && t[k - 1].kind == token_word &&
         (!word_like(t[k - 1].text) || k < 2 || t[k - 2].kind != token_word) &&
         (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) { return in.symbol == t[k - 1].text; }) ||
-         input_spelled(s.procedure, t[k - 1].text))) {
+         input_spelled(s.procedure, t[k - 1].text) ||
+         // "obs 21.2 cm rest 21.106 cm": the piece of one input's symbol that tells it apart.
+         (count_chars(t[k - 1].lower) >= 3 && std::ranges::count_if(s.procedure.inputs, [&](const InputSpec& in) {
+              const std::string lower = engine_detail::lower_text(in.symbol);
+              const std::vector<std::string_view> pieces = split_at(lower, '_');
+              return pieces.size() > 1 && std::ranges::find(pieces, std::string_view(t[k - 1].lower)) != pieces.end();
+          }) == 1))) {
         StatedName out;
         add_name_pieces(out.words, engine_detail::lower_text(t[k - 1].text));
+        // ("a 1 au": the symbol a is a name, however like a stop word.)
+        if (out.words.empty()) insert_word(out.words, engine_detail::lower_text(t[k - 1].text));
         out.text = t[k - 1].text;
         out.first = out.last = k - 1;
         return out;
@@ -1306,6 +1324,8 @@ WordSet input_name_words(const InputSpec& input) {
         if (m[k].kind == token_number && m[k - 1].kind == token_word) insert_word(set, label_word(m[k - 1], m[k]));
     }
     add_name_pieces(set, engine_detail::lower_text(input.symbol));
+    // ("a", "i": a symbol however like a stop word is its own name.)
+    insert_word(set, engine_detail::lower_text(input.symbol));
     // "stellar radius" is the star's radius, "orbital period" the orbit's period.
     {
         std::vector<std::string> things;

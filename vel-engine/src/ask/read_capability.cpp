@@ -234,7 +234,21 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
                 unit_used = fit->tokens_used;
                 value = InputValue::text(stated_number_text(s, *input, j, &*fit));
             } else if (kind_dimensioned(pack, input->kind)) {
-                s.reading.doubts.push_back(input->symbol + " needs a unit of its kind");
+                // "L = 3.828e33 erg s^-1": a unit written that this reader does not read is said
+                // to be so; only a bare number needs a unit of its kind.
+                std::string written;
+                for (std::size_t k = j + 1; k < t.size() && k < j + 6; ++k) {
+                    if (t[k].kind == token_number && !(k > 0 && (t[k - 1].text == "^" || t[k - 1].text == "-"))) break;
+                    if (t[k].kind == token_symbol && (t[k].text == "," || t[k].text == ";" || t[k].text == "." ||
+                                                      t[k].text == ":" || t[k].text == "?" || t[k].text == "(" || t[k].text == ")"))
+                        break;
+                    if (t[k].kind == token_word && (is_stop_word(t[k].lower) || is_clause_word(t[k].lower))) break;
+                    written += (written.empty() || !t[k].spaced ? "" : " ") + t[k].text;
+                }
+                if (unit && !unit_fits_kind(pack, input->kind, unit->unit)) written.clear();
+                s.reading.doubts.push_back(written.empty() || unit
+                                               ? input->symbol + " needs a unit of its kind"
+                                               : input->symbol + " is written in '" + written + "', a unit this reader does not read");
             } else if (!unit || unit_dimensionless(unit->unit)) {
                 double x = stated_number(s, *input, j);
                 if (j + 1 < t.size() && t[j + 1].text == "%") {

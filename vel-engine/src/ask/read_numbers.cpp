@@ -491,7 +491,20 @@ void read_numbers(ReadState& s) {
         for (const std::string& w : asked_phrase(t, &s.stated)) add_name_pieces(head, w);
         const auto [start, end] = asking_sentence(t);
         for (StatedNumber& n : numbers)
-            if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head)) {
+            if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head) &&
+                // ("line shift obs 21.2 cm": a name of an input is the value's, not the question's.)
+                std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+                    const std::string lower = engine_detail::lower_text(in.symbol);
+                    const std::vector<std::string_view> pieces = split_at(lower, '_');
+                    const bool piece = pieces.size() > 1 &&
+                                       std::ranges::find(pieces, engine_detail::lower_text(n.named.text)) != pieces.end();
+                    return name_names(n.named.words, input_name_words(in)) &&
+                           (piece || std::ranges::none_of(s.procedure.outputs, [&](const OutputSpec& o) {
+                               WordSet words = quantity_name_words(o.meaning, WordSet{});
+                               add_name_pieces(words, engine_detail::lower_text(o.symbol));
+                               return name_names(n.named.words, words);
+                           }));
+                })) {
                 // What follows the value still says what it is ("magnification 1200 mm telescope").
                 StatedName after;
                 name_after(s, n.token, after);
@@ -776,6 +789,10 @@ void read_numbers(ReadState& s) {
         // after the departure burn from a 7000 km circular orbit").
         for (std::size_t k = n.named.after_first; k < n.named.after_end && k < s.value_names.size(); ++k)
             s.value_names[k] = true;
+        // "obs 21.2 cm": a symbol written right before the value is its name, no asked word.
+        if (n.named.first == n.named.last && n.named.last + 1 == n.token && n.named.first < s.value_names.size() &&
+            !n.named.text.empty() && n.named.text.find(' ') == std::string::npos)
+            s.value_names[n.named.first] = true;
         if (!n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]))
             s.named_inputs.emplace_back(input.symbol, name_for(n, input));
     }
@@ -827,6 +844,16 @@ void read_numbers(ReadState& s) {
             inputs_named += (k == 0 ? "" : k + 1 == named_away[r].size() ? " or " : ", ") + named_away[r][k]->symbol;
         // "20 degrees above the horizon": the words as written, and the quantity they say.
         const StatedName& named = numbers[r].named;
+        // "rp 1.5 rearth" for Rp: a symbol in another case is the model's symbol of another
+        // quantity, which this reader says, not that the words are no Rp.
+        const auto cased = std::ranges::find_if(named_away[r], [&](const InputSpec* in) {
+            return named.text != in->symbol && engine_detail::lower_text(named.text) == engine_detail::lower_text(in->symbol);
+        });
+        if (named.written.empty() && cased != named_away[r].end()) {
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is written after '" + named.text +
+                                       "', which this model writes for another quantity than " + (*cased)->symbol);
+            continue;
+        }
         s.reading.doubts.push_back(named.written.empty()
                                        ? t[numbers[r].token].text + " is stated as the '" + named.text + "', which is not " +
                                              inputs_named
