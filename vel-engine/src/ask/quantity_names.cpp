@@ -931,12 +931,16 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     // "42164 km earth mass 5.972e24 kg", "obs 21.2 cm rest 21.106 cm": words that run on to the
     // next value name that value, not this one, where the list names its values before them
     // or the words end in the noun of a quantity.
+    // ("lens 5.5 kpc source 8.5 kpc": so too a thing, in a list that names its values before them.)
     if (!words.empty() && words.back() + 1 < t.size() && t[words.back() + 1].kind == token_number &&
         (!s.names_follow || quantity_noun(s.model, normalize_word(without_apostrophes(t[words.back()].lower)))) &&
-        std::ranges::none_of(words, [&](std::size_t k) {
+        (!s.names_follow || std::ranges::none_of(words, [&](std::size_t k) {
             const std::string w = normalize_word(without_apostrophes(t[k].lower));
             return thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit");
-        }))
+        })) &&
+        // (Not "a 1 Msun star 11.86 yr" in a sentence: only in a terse list, with no article.)
+        !(position > 0 && t[position - 1].kind == token_word &&
+          (t[position - 1].lower == "a" || t[position - 1].lower == "an" || t[position - 1].lower == "the")))
         words.clear();
     // "a 200 mm aperture images onto ...": a word after the noun of a quantity that no name of
     // the model holds is what the thing does, no word of the name.
@@ -1204,6 +1208,25 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
                 return name_names(title.words, words);
             }))
             return StatedName{};
+    }
+    // "rv amplitude earth mass 1 msun": a body's unit written out before a value whose unit
+    // names another body is no name of it ("earth mass" is the planet's, "1 msun" the star's).
+    if (k == position && k >= 2 && t[k - 1].kind == token_word && s.units.after[position]) {
+        auto body_of = [](std::string_view w) -> std::string_view {
+            if (w.find("sun") != std::string_view::npos || w == "solar") return "sun";
+            if (w.find("earth") != std::string_view::npos) return "earth";
+            if (w.find("jup") != std::string_view::npos) return "jupiter";
+            return {};
+        };
+        const std::string_view mine = body_of(engine_detail::lower_text(s.units.after[position]->unit_text));
+        std::size_t b = k;
+        while (b > 0 && k - b < 3 && t[b - 1].kind == token_word) {
+            const std::string_view named = body_of(t[b - 1].lower);
+            if (!mine.empty() && !named.empty() && named != mine && (t[b].lower == "mass" || t[b].lower == "masses" ||
+                                                                     t[b].lower == "radius" || t[b].lower == "radii"))
+                return StatedName{};
+            --b;
+        }
     }
     // "1.2 mag 0.8 mag": the unit a capability names after a number is that number's, no name
     // of the next one.
