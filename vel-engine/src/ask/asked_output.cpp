@@ -40,7 +40,9 @@ struct Meanings {
         for (const OutputSpec& o : p.outputs) {
             tokens.push_back(model_text_tokens(o.meaning));
             const std::vector<QuestionToken>& m = tokens.back();
-            words.push_back(word_set_of(content_words(Tokens(m))));
+            std::vector<std::string> content = content_words(Tokens(m));
+            add_apsis_words(content);
+            words.push_back(word_set_of(std::move(content)));
             for (std::size_t k = 1; k < m.size(); ++k)
                 if (m[k].kind == 1 && m[k - 1].kind == 0) insert_word(words.back(), label_word(m[k - 1], m[k]));
         }
@@ -560,8 +562,25 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
         }
     }
     if (!head.words.empty()) {
+        // "the perihelion and aphelion speeds": both ends of the orbit asked, which tells no one
+        // of the two results.
+        static const std::vector<std::string> peri = [] {
+            std::vector<std::string> w{normalize_word("periapsis")};
+            add_apsis_words(w);
+            return w;
+        }();
+        static const std::vector<std::string> apo = [] {
+            std::vector<std::string> w{normalize_word("apoapsis")};
+            add_apsis_words(w);
+            return w;
+        }();
+        auto among = [&](const std::vector<std::string>& list) {
+            return std::ranges::any_of(head.words, [&](const std::string& w) { return std::ranges::find(list, w) != list.end(); });
+        };
+        const bool both_ends = among(peri) && among(apo);
         std::vector<std::string> telling;
         for (const std::string& w : head.words) {
+            if (both_ends && (std::ranges::find(peri, w) != peri.end() || std::ranges::find(apo, w) != apo.end())) continue;
             const auto holders = std::ranges::count_if(held, [&](const WordSet& set) { return set.contains(w); });
             if (holders > 0 && holders < static_cast<std::ptrdiff_t>(held.size())) telling.push_back(w);
         }
@@ -995,8 +1014,32 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     return asked_output(procedure, tokens, stated, nullptr);
 }
 
-AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& stated,
+AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::vector<bool>& given_stated,
                          std::vector<WordSet>* meaning_words, const TextMap<float>* vocabulary, const Pack* pack) {
+    // "the perihelion and aphelion speeds": both ends of the orbit asked, which tells no one of
+    // the results at the ends apart; the words are passed over.
+    std::vector<bool> both_ends = given_stated;
+    {
+        std::vector<std::size_t> peri, apo;
+        const std::string periapsis = normalize_word("periapsis"), apoapsis = normalize_word("apoapsis");
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            if (tokens[k].kind != token_word) continue;
+            std::vector<std::string> w{normalize_word(without_apostrophes(tokens[k].lower))};
+            std::vector<std::string> as_peri{periapsis}, as_apo{apoapsis};
+            add_apsis_words(as_peri);
+            add_apsis_words(as_apo);
+            // (The model's own words read as they always did.)
+            if (w[0] == periapsis || w[0] == apoapsis) continue;
+            if (std::ranges::find(as_peri, w[0]) != as_peri.end()) peri.push_back(k);
+            if (std::ranges::find(as_apo, w[0]) != as_apo.end()) apo.push_back(k);
+        }
+        if (!peri.empty() && !apo.empty()) {
+            both_ends.resize(tokens.size(), false);
+            for (std::size_t k : peri) both_ends[k] = true;
+            for (std::size_t k : apo) both_ends[k] = true;
+        }
+    }
+    const std::vector<bool>& stated = both_ends;
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.
     Meanings meanings(procedure);

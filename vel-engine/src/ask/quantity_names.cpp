@@ -1009,8 +1009,10 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         }
         // "a 900 mm focal length telescope": the words before the thing that end in the noun
         // of a quantity name the value; the thing is its owner.
-        if (out.words.empty() && n > 0 && count_chars(t[words[n - 1]].lower) >= 3 &&
-            quantity_noun(s.model, normalize_word(without_apostrophes(t[words[n - 1]].lower)))) {
+        // ("a 500 km altitude circular orbit": the noun may stand before an adjective of the thing.)
+        if (out.words.empty() && n > 0 && std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), [&](std::size_t at) {
+                return count_chars(t[at].lower) >= 3 && quantity_noun(s.model, normalize_word(without_apostrophes(t[at].lower)));
+            })) {
             for (std::size_t m = 0; m < n; ++m) {
                 add_name_pieces(out.words, t[words[m]].lower);
                 out.text += (m > 0 && t[words[m]].spaced ? " " : "") + t[words[m]].text;

@@ -654,6 +654,47 @@ void read_numbers(ReadState& s) {
             matrix[r][c] = headed[c] ? std::max(matrix[r][c], 1.0f) + 2.0f : 0.0f;
     }
 
+    // "diffraction limit 550 nm 2.4 m": values named by nothing and of no thing, each of which
+    // may be either of the same inputs, are not told apart by the words around them.
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+        auto bare = [&](std::size_t k) { return numbers[k].named.words.empty() && !owners[k] && !numbers[k].named.owner_at; };
+        if (!bare(r)) continue;
+        const auto fit_count = std::ranges::count(fitting[r], true);
+        if (fit_count < 2) continue;
+        // (Words around each that point at one input apiece do tell them apart: "a lens at 4 kpc
+        // in front of a source at 8 kpc".)
+        auto best = [&](std::size_t k) {
+            std::size_t top = 0;
+            float first = -1.0f, second = -1.0f;
+            for (std::size_t c = 0; c < inputs.size(); ++c) {
+                if (!fitting[k][c]) continue;
+                if (matrix[k][c] > first) {
+                    second = first;
+                    first = matrix[k][c];
+                    top = c;
+                } else if (matrix[k][c] > second) {
+                    second = matrix[k][c];
+                }
+            }
+            return std::pair{top, first - second >= 1.5f};
+        };
+        for (std::size_t q = 0; q < numbers.size(); ++q) {
+            if (q == r || !bare(q) || fitting[q] != fitting[r]) continue;
+            const auto [top_r, clear_r] = best(r);
+            const auto [top_q, clear_q] = best(q);
+            if (clear_r && clear_q && top_r != top_q) continue;
+            std::string which;
+            std::size_t n = 0;
+            for (std::size_t c = 0; c < inputs.size(); ++c)
+                if (fitting[r][c]) which += (n++ == 0 ? "" : n == static_cast<std::size_t>(fit_count) ? " and " : ", ") + inputs[c]->symbol;
+            const std::string doubt = "this reader cannot tell which of " + which + " " + t[numbers[std::min(r, q)].token].text +
+                                      " and " + t[numbers[std::max(r, q)].token].text + " are";
+            if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(doubt);
+            std::ranges::fill(matrix[r], 0.0f);
+            std::ranges::fill(matrix[q], 0.0f);
+            named_elsewhere[r] = named_elsewhere[q] = true;
+        }
+    }
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
     if (std::getenv("VEL_TMP_DEBUG")) {
         for (std::size_t r = 0; r < numbers.size(); ++r) {
