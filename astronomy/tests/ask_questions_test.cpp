@@ -498,6 +498,14 @@ const std::vector<Mended> mended_answers = {
      "'delta-v' is the head of the capability's name"},
     {"Delta-v of a combined plane change: v1 = 3000 m/s, v2 = 4000 m/s, di = 180 deg", "SOLVED", "dv",
      "'delta-v' is the head of the capability's name"},
+    // The species a capability is for is its particle, no word a result must hold: "how many
+    // electrons are there in a Debye sphere" asks the number of particles in it.
+    {"How many electrons are there in a Debye sphere of the solar wind at T = 1e5 K and n = 5 cm^-3?", "SOLVED", "N_D",
+     "the species asked of is the capability's particle"},
+    {"How many electrons are there in a Debye sphere of the solar wind at T = 1e5 K and n = 10 cm^-3?", "SOLVED", "N_D",
+     "the species asked of is the capability's particle"},
+    {"How many electrons are there in a Debye sphere of the solar wind at T = 2e5 K and n = 5 cm^-3?", "SOLVED", "N_D",
+     "the species asked of is the capability's particle"},
 };
 
 // The reworded and the natural questions, the worked questions, the solved forms and their

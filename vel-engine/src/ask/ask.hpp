@@ -345,6 +345,9 @@ std::string_view subscript_species(std::string_view piece);
 std::optional<std::string> asked_species(const Procedure& procedure, Tokens tokens);
 // The species words of a value's name ("electron temperature").
 WordSet value_species(const WordSet& name_words);
+// The species a clause opens with ("Protons move at v = 400 km/s"), where the input is a
+// quantity each species has its own of (a speed, a temperature, a density).
+WordSet clause_species(const ReadState& state, std::size_t at, const InputSpec& input);
 // Why a value of these species is not the input's, or none: the input's meaning names other
 // species, the question asks of another particle, or the capability is for others.
 std::optional<std::string> species_conflict(const ReadState& state, const WordSet& species, const InputSpec& input,

@@ -1039,6 +1039,22 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
             for (std::size_t k : apo) both_ends[k] = true;
         }
     }
+    // "the proton beta", "the electron gyroradius": where the capability is for a species, the
+    // species asked of is its particle, no word of a result.
+    {
+        const SpeciesContext context = species_context(procedure);
+        if (context.any || !context.species.empty())
+            for (std::size_t k = 0; k < tokens.size(); ++k)
+                if (tokens[k].kind == token_word && tokens[k].lower.find('-') == std::string::npos &&
+                    species_word(normalize_word(without_apostrophes(tokens[k].lower))) &&
+                    !std::ranges::any_of(procedure.outputs, [&](const OutputSpec& o) {
+                        return std::ranges::find(model_text_words(o.meaning),
+                                                 normalize_word(without_apostrophes(tokens[k].lower))) != model_text_words(o.meaning).end();
+                    })) {
+                    both_ends.resize(tokens.size(), false);
+                    both_ends[k] = true;
+                }
+    }
     const std::vector<bool>& stated = both_ends;
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.

@@ -156,6 +156,9 @@ struct Judge {
         // A unit named after "in" ("in AU", "in km/s") spells the unit of the answer: its
         // words and its "/" are no subject of the question, as a unit after a number is not.
         passed = s.stated;
+        // ("obs 21.2 cm": a name of a placed value is no word of the asked result either.)
+        for (std::size_t k = 0; k < passed.size() && k < s.value_names.size(); ++k)
+            if (s.value_names[k] && s.tokens[k].kind == token_word) passed[k] = true;
         units_in = units_after_in(s.tokens);
         for (const UnitAfterIn& u : units_in)
             for (std::size_t k = u.first; k < u.first + u.count && k < s.unit_words.size(); ++k)
@@ -826,7 +829,7 @@ struct Judge {
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
-                output_symbol_piece(n) || n == "more" || n == "less")
+                output_symbol_piece(n) || n == "more" || n == "less" || species_word(n))
                 continue;
             if (count_chars(n) < 3) {
                 doubts.push_back("this reader reads the asked '" + n + "' as a symbol of no result");

@@ -318,6 +318,7 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
                 insert_word(species, w == "nuclei" ? std::string("nucleus") : w);
                 s.value_words[i - 1] = true;
             }
+        if (species.empty()) species = clause_species(s, i, *input);
         if (auto why = species_conflict(s, species, *input, t[j].text)) {
             s.reading.doubts.push_back(std::move(*why));
             s.used[i] = s.used[link] = s.used[j] = true;

@@ -371,6 +371,15 @@ void read_choices(ReadState& s) {
         });
     }
     for (const InputSpec* input : open_choice_inputs(s.procedure.inputs, s.placed)) {
+        // "the gyrofrequency of O+ ions": the species asked of is none of the choices; the
+        // others the question names ("compared with the electrons") are not what it asks of.
+        if (asked && std::ranges::any_of(input->choices, [](const std::string& c) { return species_word(c); }) &&
+            std::ranges::find(input->choices, *asked) == input->choices.end()) {
+            s.reading.doubts.push_back("the question asks of the " + *asked + ", which is none of " +
+                                       either_choice(input->choices));
+            doubted.push_back(input->symbol);
+            continue;
+        }
         std::vector<std::size_t> selected;
         for (const ChoiceMatch& m : choice_matches(*input, pieces))
             if (m.whole && std::ranges::find(selected, m.choice) == selected.end()) selected.push_back(m.choice);

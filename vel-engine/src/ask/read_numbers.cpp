@@ -616,7 +616,9 @@ void read_numbers(ReadState& s) {
                 named_away[r].push_back(inputs[c]);
                 continue;
             }
-            if (const WordSet species = value_species(numbers[r].named.words); !species.empty())
+            WordSet species = value_species(numbers[r].named.words);
+            if (species.empty()) species = clause_species(s, numbers[r].token, *inputs[c]);
+            if (!species.empty())
                 if (auto why = species_conflict(s, species, *inputs[c], t[numbers[r].token].text)) {
                     if (!species_away[r]) species_away[r] = std::move(why);
                     named_elsewhere[r] = true;

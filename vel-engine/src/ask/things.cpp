@@ -413,7 +413,13 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
         if (w == "specy" || w == "species") any = true;
         if (species_word(w)) insert_word(own, w == "nuclei" ? std::string("nucleus") : w);
     }
-    if (any) return std::nullopt;
+    const std::optional<std::string> asked = asked_species(s.procedure, s.tokens);
+    // "of the species": the species the question asks of, where it says one ("the proton beta").
+    if (any) {
+        if (asked && !(species.size() == 1 && species.contains(*asked)))
+            return std::string(value) + " is stated of the " + said() + ", not of the " + *asked + " the question asks about";
+        return std::nullopt;
+    }
     auto within = [&](const WordSet& allowed) {
         return std::ranges::all_of(species, [&](const std::string& w) { return allowed.contains(w); });
     };
@@ -424,7 +430,7 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
         if (in.type == "choice" && std::ranges::any_of(in.choices, [](const std::string& c) { return species_word(c); }))
             particle = &in;
     if (particle) {
-        if (const std::optional<std::string> asked = asked_species(s.procedure, s.tokens)) {
+        if (asked) {
             if (species.size() == 1 && species.contains(*asked)) return std::nullopt;
             return std::string(value) + " is stated of the " + said() + ", not of the " + *asked +
                    " the question asks about";
@@ -439,6 +445,27 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
     if (context.contains("electron") || context.contains("proton")) insert_word(context, "hydrogen");
     if (context.contains("nuclei")) insert_word(context, "nucleus");
     return within(context) ? std::nullopt : std::optional<std::string>(why);
+}
+
+}  // namespace vel
+
+namespace vel {
+
+WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& input) {
+    WordSet out;
+    // Only a quantity each species has its own of: a speed, a temperature, a density.
+    if (input.kind != "speed" && input.kind != "temperature" && input.kind != "number_density") return out;
+    const Tokens t = s.tokens;
+    std::size_t open = at;
+    while (open > 0 && !(t[open - 1].kind == token_symbol && std::string_view(".;?!").find(t[open - 1].text) != std::string_view::npos))
+        --open;
+    while (open < at && t[open].kind == token_word &&
+           (t[open].lower == "the" || t[open].lower == "a" || t[open].lower == "an" || t[open].lower == "some"))
+        ++open;
+    if (open < at && t[open].kind == token_word && t[open].lower.find('-') == std::string::npos)
+        if (const std::string w = normalize_word(without_apostrophes(t[open].lower)); species_word(w))
+            insert_word(out, w == "nuclei" ? std::string("nucleus") : w);
+    return out;
 }
 
 }  // namespace vel
