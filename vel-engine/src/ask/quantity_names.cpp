@@ -902,6 +902,10 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         }
         return;
     }
+    // "a 254 mm-aperture telescope": a hyphen joins the name to the unit.
+    if (j + 1 < t.size() && j > position + 1 && t[j].kind == token_symbol && t[j].text == "-" && !t[j].spaced &&
+        t[j + 1].kind == token_word && !t[j + 1].spaced)
+        ++j;
     // "0.06 mag": a unit the capability names after a number is no name of it.
     if (j == position + 1 && j < t.size() && t[j].kind == token_word &&
         std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {

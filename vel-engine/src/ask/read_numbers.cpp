@@ -118,6 +118,10 @@ bool no_value_number(const ReadState& s, std::size_t i) {
     // where the things are no unit and no quantity of the capability (and the number is named
     // by nothing before it: "JD 2460676.5 falls in").
     if (i + 1 < t.size() && word(i + 1) && t[i + 1].lower == "times") return true;
+    // "0.25 orbits per day": a rate of things, which no capability takes.
+    if (i + 2 < t.size() && word(i + 1) && word(i + 2) && t[i + 2].lower == "per" && t[i + 1].lower.size() > 3 &&
+        t[i + 1].lower.back() == 's' && !parse_unit(t[i + 1].text) && !unit_symbol_in_words(t, i + 1))
+        return true;
     const bool unnamed =
         i == 0 || !word(i - 1) ||
         std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {

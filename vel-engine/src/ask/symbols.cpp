@@ -222,6 +222,29 @@ void read_unit_spellings(std::vector<QuestionToken>& tokens) {
                 continue;
             }
         }
+        // "a 254 mm-aperture telescope": a unit hyphened to the name after it is the number's unit.
+        if (after_number && tok.kind == token_word && tok.text.find('-') != std::string::npos) {
+            const std::size_t cut = tok.text.find('-');
+            const std::string unit = tok.text.substr(0, cut);
+            const std::string rest = tok.text.substr(cut + 1);
+            const auto read = read_unit_prefix(unit);
+            if (cut > 0 && !rest.empty() && read && read->length == unit.size() &&
+                std::ranges::all_of(rest, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); })) {
+                QuestionToken first = tok, dash = tok, name = tok;
+                first.text = unit;
+                first.lower = engine_detail::lower_text(unit);
+                dash.text = dash.lower = "-";
+                dash.kind = token_symbol;
+                dash.spaced = false;
+                name.text = rest;
+                name.lower = engine_detail::lower_text(rest);
+                name.spaced = false;
+                out.push_back(std::move(first));
+                out.push_back(std::move(dash));
+                out.push_back(std::move(name));
+                continue;
+            }
+        }
         // "12 years", "300 kelvin", "5 solar masses": a unit written out in words after a number
         // is that unit, in the engine's symbol.
         if (after_number && tok.kind == token_word && !unit_text_after(tokens, tokens.size(), i - 1))

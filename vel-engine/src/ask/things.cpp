@@ -142,6 +142,20 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             continue;
         }
         if (in_unit(i) || mention_class(t[i]).empty()) continue;
+        // "a Jupiter-mass planet", "rv amplitude earth mass ...": a body's name before "mass" or
+        // "radius" is a unit in words, no thing of the question.
+        // ("Sun mass 1 Msun" names the Sun's mass: the value's unit is of the same body.)
+        if (i + 1 < t.size() && word_is(t[i + 1], {"mass", "masses", "radius", "radii", "luminosity", "luminosities"}) &&
+            word_is(t[i], {"earth", "jupiter", "sun", "solar", "neptune", "saturn", "lunar", "jovian"})) {
+            const bool valued = i + 3 < t.size() && t[i + 2].kind == token_number && t[i + 3].kind == token_word;
+            std::string body = t[i].lower == "solar" ? "sun" : t[i].lower == "jovian" ? "jup" : t[i].lower;
+            if (body == "jupiter") body = "jup";
+            if (!valued || t[i + 3].lower.find(body) == std::string::npos) continue;
+        }
+        if (t[i].lower.find('-') != std::string::npos &&
+            (t[i].lower.ends_with("-mass") || t[i].lower.ends_with("-radius") || t[i].lower.ends_with("-sized") ||
+             t[i].lower.ends_with("-size") || t[i].lower.ends_with("-like")))
+            continue;
         ThingMention m;
         m.start = i;
         std::size_t k = i;
