@@ -453,6 +453,9 @@ SpeciesContext species_context(const Procedure& procedure);
 // A condition the question states against an assumption of the capability ("an open
 // universe" where it assumes a flat one): a doubt naming the assumption.
 void check_assumptions(ReadState& state);
+// Optics written beside a value that change it ("a 2x Barlow", "binned 2x2"): the stated focal
+// length or pixel is not the one the capability takes; a doubt says so and it is held back.
+void check_modifiers(ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 
@@ -536,6 +539,7 @@ std::vector<bool> choice_tokens(const Procedure& procedure, Tokens tokens);
 // and a value (and that value when it is a word), and the words of the capability's
 // choices. They are never words of the asked phrase.
 std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens);
+void unmark_asked_results(const Procedure& procedure, Tokens tokens, std::vector<bool>& stated);
 // The same, given the tokens that write its choices (choice_tokens).
 std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& choice_words);
 std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded);

@@ -121,6 +121,8 @@ std::vector<std::string> unit_words(const OutputSpec& o) {
             after_in = t.lower == "in";
             continue;
         }
+        // "in the lens plane": a place, not a unit.
+        if (words.empty() && (t.lower == "the" || t.lower == "a" || t.lower == "an")) return {};
         for (std::string_view piece : split_at(t.lower, '-'))
             if (!piece.empty()) words.push_back(normalize_word(piece));
     }
@@ -682,14 +684,15 @@ bool same_unit(const Unit& a, const Unit& b) {
 // "arcsec" of theta_arcsec, read as units).
 bool in_named_unit(const OutputSpec& o, Tokens tokens, const std::vector<UnitAfterIn>& units) {
     if (unit_named(o, tokens)) return true;
-    // "in ppm" of depth_ppm: the unit as the symbol writes it, a unit or not.
+    // "in ppm" of depth_ppm: the unit as the symbol writes it, a unit or not; "in lsun" of
+    // L_Lsun: the symbol's unit in another case, where the word as written is no unit.
     {
         const std::vector<std::string_view> pieces = split_at(o.symbol, '_');
         for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
             if (tokens[i].kind == token_word && tokens[i].lower == "in" && tokens[i + 1].kind == token_word)
                 for (std::size_t k = 1; k < pieces.size(); ++k)
                     if (pieces[k].size() >= 2 && engine_detail::lower_text(pieces[k]) == tokens[i + 1].lower &&
-                        !parse_unit(pieces[k]))
+                        (!parse_unit(pieces[k]) || !parse_unit(tokens[i + 1].text)))
                         return true;
     }
     if (units.empty()) return false;

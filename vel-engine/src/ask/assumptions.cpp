@@ -139,3 +139,47 @@ void check_assumptions(ReadState& s) {
 }
 
 }  // namespace vel
+
+namespace vel {
+
+void check_modifiers(ReadState& s) {
+    // "with a 2x Barlow lens", "a 0.63x reducer", "binned 2x2": the optics change the focal
+    // length or the pixel the capability takes from the one the question states. Which the
+    // question means is not the stated value.
+    struct Modifier {
+        std::string_view word;
+        std::string_view changes;  // a word of the meanings of the inputs it changes
+        std::string_view said;     // what the message says it changes
+    };
+    static constexpr Modifier modifiers[] = {
+        {"barlow", "focal", "focal length"},     {"reducer", "focal", "focal length"},
+        {"extender", "focal", "focal length"},   {"teleconverter", "focal", "focal length"},
+        {"binned", "pixel", "pixel size"},       {"binning", "pixel", "pixel size"},
+    };
+    const Tokens t = s.tokens;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != token_word) continue;
+        const std::string w = normalize_word(without_apostrophes(t[i].lower));
+        for (const Modifier& m : modifiers) {
+            if (w != m.word && t[i].lower != m.word) continue;
+            bool changed = false;
+            for (const InputSpec& input : s.procedure.inputs) {
+                const std::vector<std::string>& meaning = model_text_words(input.meaning);
+                if (std::ranges::find(meaning, std::string(m.changes)) == meaning.end()) continue;
+                if (std::ranges::find(meaning, std::string("eyepiece")) != meaning.end() && m.changes == "focal") continue;
+                const auto placed = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == input.symbol; });
+                if (placed == s.placed.end()) continue;
+                s.placed.erase(placed);
+                s.reading.withheld.push_back(input.symbol);
+                ++s.reading.unread;
+                changed = true;
+            }
+            if (changed)
+                s.reading.doubts.push_back("the question says '" + t[i].text + "', which changes the " + std::string(m.said) +
+                                           " from the one it states");
+            if (changed) return;
+        }
+    }
+}
+
+}  // namespace vel

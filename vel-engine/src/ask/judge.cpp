@@ -431,6 +431,38 @@ struct Judge {
         }
     }
 
+    // "the luminosity in the V band", "the K-band magnitude": a value in one band of the
+    // spectrum, asked of a capability whose result is the bolometric one, the power over
+    // all wavelengths, is another quantity than the one it gives.
+    void asked_band(const OutputSpec& target) {
+        auto says_all_wavelengths = [](std::string_view text) {
+            const std::string lower = engine_detail::lower_text(text);
+            return lower.find("bolometric") != std::string::npos || lower.find("stefan-boltzmann") != std::string::npos ||
+                   lower.find("blackbody") != std::string::npos;
+        };
+        if (!says_all_wavelengths(target.meaning) && !says_all_wavelengths(p.name)) return;
+        const Tokens t = s.tokens;
+        const auto [start, end] = asking_sentence(t);
+        for (std::size_t i = start; i < end; ++i) {
+            // Only the words that name the asked value: a band after a stated value or a
+            // clause that states one ("whose V-band luminosity is ...") is an input's.
+            if (t[i].kind == token_number) return;
+            if (t[i].kind != token_word) continue;
+            static constexpr std::string_view clause[] = {"with", "whose", "given", "if", "where", "when", "that", "which", "having"};
+            if (i > start && std::ranges::find(clause, t[i].lower) != std::end(clause)) return;
+            std::string band;
+            if (t[i].lower.size() > 5 && t[i].lower.ends_with("-band"))
+                band = t[i].text;
+            else if ((t[i].lower == "band" || t[i].lower == "bands" || t[i].lower == "filter") && i > start &&
+                     (t[i - 1].kind == token_word || t[i - 1].kind == token_symbol) && !is_stop_word(t[i - 1].lower))
+                band = t[i - 1].text + " " + t[i].text;
+            if (band.empty()) continue;
+            doubts.push_back("the question asks for a value in the " + band + ", and " + target.symbol +
+                             " is the bolometric one, over all wavelengths");
+            return;
+        }
+    }
+
     // The words before the last of the result's name ("local mean sidereal time") that the
     // question does not say. A word that every result of that name has ("mean" of both
     // sidereal times, "orbital" of the one period) tells none of them apart, so saying it
@@ -952,6 +984,7 @@ void judge_reading(ReadState& s) {
     j.unmentioned_words();
     j.siblings();
     j.asked(target);
+    if (target) j.asked_band(*target);
 }
 
 }  // namespace vel

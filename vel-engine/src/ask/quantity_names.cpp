@@ -192,6 +192,12 @@ std::vector<std::string_view> input_things(const InputSpec& input) {
 // Two things of the question that one value may as well be of: things of one kind ("a 3
 // Msun star ... a 1 Msun star", "the primary ... the companion star", "object A ... object B").
 bool rival_things(const QuestionThing& a, const QuestionThing& b) {
+    // The parts of one instrument ("a telescope camera" and its detector) are rivals only
+    // where they play one part: two telescopes, two eyepieces.
+    auto optics = [](std::string_view c) {
+        return c == "telescope" || c == "camera" || c == "objective" || c == "eyepiece" || c == "eye";
+    };
+    if (optics(a.cls) || optics(b.cls)) return a.cls == b.cls;
     return a.kind == b.kind || (a.cls == b.cls && a.cls != "companion");
 }
 
@@ -398,6 +404,10 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         if (asked && std::ranges::find(classes, std::string_view("companion")) != classes.end() &&
             (q.instances[*mine].kind == "star" || q.instances[*mine].kind == "planet"))
             return {OwnerFit::fits, 0, 0, true};
+        // "focal length of the telescope" beside a detector: the one thing the input's words
+        // name outright.
+        if (exact(*mine) && std::ranges::none_of(candidates, [&](std::size_t i) { return i != *mine && exact(i); }))
+            return {};
         if (auto rival = rival_of(*mine, asked)) return {OwnerFit::unsure, *mine, *rival};
         if (asked) return {};
         if (auto rival = rival_of(*mine, std::nullopt)) return {OwnerFit::unsure, *mine, *rival};
@@ -585,8 +595,11 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             // "the quasar behind it shows": a group of place may stand between.
             while (next < symbol && t[next].kind == token_word && (place_word(t[next].lower) || t[next].lower == "it"))
                 ++next;
+            // ("A planet transited on 2026 April 3": a verb in the past does as much.)
             if (next < symbol && t[next].kind == token_word &&
-                std::ranges::find(doing, std::string_view(t[next].lower)) != std::end(doing))
+                (std::ranges::find(doing, std::string_view(t[next].lower)) != std::end(doing) ||
+                 t[next].lower == "transits" || t[next].lower == "passes" || t[next].lower == "crosses" ||
+                 (t[next].lower.size() > 4 && t[next].lower.ends_with("ed") && t[next].lower.find('-') == std::string::npos)))
                 return StatementOwner{mention->head, false, OwnerLink::clause};
             // "An absorber's Ca II K line (rest 393.4 nm)": what the thing's words own.
             if (mention->possessive) return StatementOwner{mention->head, false, OwnerLink::clause};

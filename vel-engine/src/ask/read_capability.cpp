@@ -514,6 +514,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                             Tokens tokens, const QuestionUnits& units) {
     std::vector<bool> choices = choice_tokens(procedure, tokens);
     std::vector<bool> stated = stated_input_tokens(tokens, choices);
+    unmark_asked_results(procedure, tokens, stated);
     ReadState s{model,
                 index,
                 procedure,
@@ -550,6 +551,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     check_assumed_species(s);
     check_sign_words(s);
     check_assumptions(s);
+    check_modifiers(s);
     judge_reading(s);
     if (!s.reading.complete())
         for (std::string& aside : s.asides) s.reading.doubts.push_back(std::move(aside));

@@ -65,6 +65,16 @@ std::string distance_from(Tokens t, const StatedNumber& n) {
     return w;
 }
 
+// A month's name ("may" and "march" only with a capital).
+bool month_name(const QuestionToken& t) {
+    static constexpr std::string_view months[] = {
+        "january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
+        "november", "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
+    if (t.kind != token_word || std::ranges::find(months, t.lower) == std::end(months)) return false;
+    // "may" and "march" are words too; as months they are written with a capital.
+    return (t.lower != "may" && t.lower != "march" && t.lower != "mar") || (t.text[0] >= 'A' && t.text[0] <= 'Z');
+}
+
 // "Apollo 17", "HD 189733 b", "NGC 6397", "Messier 13": a number after a catalogue's or a
 // mission's name; "page 112", "night 3", "Problem 4.2": a label; "14 times", "300,000 stars",
 // "0.25 orbits per day", "the 2nd of 5": a count; "a 67-year-old observer": an age.
@@ -94,7 +104,7 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             std::all_of(written.begin() + 1, written.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
             i >= 2 && !(t[i - 2].kind == token_symbol && std::string_view(".?!:").find(t[i - 2].text) != std::string_view::npos) &&
             thing_class(normalize_word(t[i - 1].lower)).empty() && !thing_word(normalize_word(t[i - 1].lower)) &&
-            !quantity_noun(s.model, normalize_word(t[i - 1].lower)) && !parse_unit(written))
+            !quantity_noun(s.model, normalize_word(t[i - 1].lower)) && !parse_unit(written) && !month_name(t[i - 1]))
             return true;
     }
     // "an f/6 refractor": a focal ratio, which no capability takes.
@@ -283,9 +293,46 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
+// "31 December 2016", "March 3", "2025 March": a number written beside a month's name is a
+// day of that month or a year, whatever words stand before it ("the leap second of 31
+// December").
+// "9:15 pm EST", "at 22:00 local time", "UTC+2": the clock the question's date is on, where
+// it is none of universal time.
+std::string local_zone(Tokens t) {
+    static constexpr std::string_view zones[] = {"EST", "EDT", "CST", "CDT", "MST", "MDT", "PST", "PDT", "AKST", "AKDT", "HST",
+                                                 "CET", "CEST", "EET", "EEST", "WET", "WEST", "BST", "IST", "JST", "KST",
+                                                 "AEST", "AEDT", "AWST", "NZST", "NZDT", "MSK", "SAST", "HKT", "SGT"};
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != token_word) continue;
+        if (std::ranges::find(zones, std::string_view(t[k].text)) != std::end(zones)) return t[k].text;
+        if (t[k].lower == "local" && k + 1 < t.size() && t[k + 1].lower == "time") return "local time";
+        if ((t[k].text == "UTC" || t[k].text == "UT" || t[k].text == "GMT") && k + 2 < t.size() && !t[k + 1].spaced &&
+            (t[k + 1].text == "+" || t[k + 1].text == "-") && t[k + 2].kind == token_number)
+            return t[k].text + t[k + 1].text + t[k + 2].text;
+    }
+    return {};
+}
+
+std::optional<bool> date_part(Tokens t, const StatedNumber& n) {
+    if (n.unit || n.percent) return std::nullopt;
+    const std::size_t i = n.token;
+    const bool beside = (i > 0 && month_name(t[i - 1])) || (i + 1 < t.size() && month_name(t[i + 1])) ||
+                        (i + 2 < t.size() && t[i + 1].text == "," && month_name(t[i + 2]));
+    if (!beside) return std::nullopt;
+    const double x = t[i].number;
+    return whole(x) && x >= 1 && x <= 31;  // a day; else a year
+}
+
 bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& input) {
     if (kind_dimensioned(s.model, input.kind) || (n.unit && !unit_dimensionless(n.unit->unit)))
         if (!input_unit_after(s.model, input, s.tokens, s.units, n.token)) return false;
+    if (const std::optional<bool> day = date_part(s.tokens, n)) {
+        // A date on a local clock is another day in universal time for some hours of it.
+        if (!local_zone(s.tokens).empty()) return false;
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        const std::string_view part = *day ? "day" : "year";
+        if (meaning.empty() || meaning.front() != normalize_word(part)) return false;
+    }
     // "a 1.2 Rjup planet": a length in radii of a body, stated as nothing else, is a size,
     // not a distance or a separation.
     if (n.named.words.empty() && n.unit &&
@@ -338,6 +385,37 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
     }
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
     return true;
+}
+
+// The body the orbits of the question go around and its radius, where that body is one of
+// the Sun's planets, the Moon or the Sun: the one named as the centre ("around Mars"), else
+// the one such body the question names.
+std::optional<std::pair<std::string, double>> centre_body(const ReadState& s) {
+    static constexpr std::pair<std::string_view, double> radii[] = {
+        {"earth", 6378.1e3}, {"moon", 1737.4e3},  {"mars", 3396.2e3},   {"venus", 6051.8e3},  {"mercury", 2440.5e3},
+        {"jupiter", 71492e3}, {"saturn", 60268e3}, {"uranus", 25559e3}, {"neptune", 24764e3}, {"sun", 695700e3}};
+    auto radius_of = [&](std::string_view written) -> std::optional<std::pair<std::string, double>> {
+        std::string word = engine_detail::lower_text(written);
+        if (word.ends_with("'s")) word.resize(word.size() - 2);
+        word = without_apostrophes(word);
+        for (const auto& [name, radius] : radii)
+            if (word == name || word == "the " + std::string(name)) {
+                std::string shown(name);
+                shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+                return std::pair{(name == "moon" || name == "sun" ? "the " : "") + shown, radius};
+            }
+        return std::nullopt;
+    };
+    if (s.things.centre) return radius_of(s.things.instances[*s.things.centre].written);
+    std::optional<std::pair<std::string, double>> found;
+    for (const QuestionToken& tok : s.tokens) {
+        if (tok.kind != token_word) continue;
+        auto body = radius_of(tok.lower);
+        if (!body) continue;
+        if (found && found->first != body->first) return std::nullopt;
+        found = body;
+    }
+    return found;
 }
 
 std::int64_t saturating_int(double x) {
@@ -479,6 +557,8 @@ void read_numbers(ReadState& s) {
         // "Free-fall time of a molecular cloud core of density 1e-18 kg/m^3": the words of
         // the asked phrase are no part of a value's name after it.
         n.named = stated_name_of(s, i, i > asked_head_end ? asked_head_end : 0);
+        // "the leap second of 31 December": a day or a year of a date is named by its month.
+        if (date_part(t, n)) n.named = StatedName{};
         if (std::getenv("VEL_TMP_DEBUG")) std::fprintf(stderr, "named %s: [%s] floor %zu\n", t[i].text.c_str(), n.named.text.c_str(), asked_head_end);
         n.of_context = without_context_species(n.named, s.procedure, context);
         if (!n.named.words.empty())
@@ -494,8 +574,16 @@ void read_numbers(ReadState& s) {
         WordSet head;
         for (const std::string& w : asked_phrase(t, &s.stated)) add_name_pieces(head, w);
         const auto [start, end] = asking_sentence(t);
+        // "hohmann dv 7000 km": a result's symbol before a value of another kind than the
+        // result is what the question asks, not the value's name.
+        auto result_of_other_kind = [&](const StatedNumber& n) {
+            if (!n.unit || n.named.text.empty() || n.named.text.find(' ') != std::string::npos) return false;
+            const OutputSpec* o = output_spelled(s.procedure, n.named.text);
+            return o && kind_dimensioned(s.model, o->kind) && !unit_fits_kind(s.model, o->kind, n.unit->unit) &&
+                   !input_spelled(s.procedure, n.named.text);
+        };
         for (StatedNumber& n : numbers)
-            if (n.named.first >= start && n.named.last < end && name_names(n.named.words, head) &&
+            if ((result_of_other_kind(n) || (n.named.first >= start && n.named.last < end && name_names(n.named.words, head))) &&
                 // ("line shift obs 21.2 cm": a name of an input is the value's, not the question's.)
                 std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
                     const std::string lower = engine_detail::lower_text(in.symbol);
@@ -512,7 +600,10 @@ void read_numbers(ReadState& s) {
                 // What follows the value still says what it is ("magnification 1200 mm telescope").
                 StatedName after;
                 name_after(s, n.token, after);
+                if (!n.named.words.empty())
+                    for (std::size_t k = n.named.first; k <= n.named.last && k < t.size(); ++k) s.value_words[k] = false;
                 n.named = std::move(after);
+                for (std::size_t k = n.named.after_first; k < n.named.after_end && k < t.size(); ++k) s.value_words[k] = true;
                 n.of_context.clear();
             }
     }
@@ -550,9 +641,34 @@ void read_numbers(ReadState& s) {
     // with a 5 Msun (or a 0.5 Rsun) companion" asks of the star, not of the companion.
     std::vector<std::optional<std::size_t>> owners(numbers.size());
     std::vector<std::string> linked_owner(numbers.size());
+    // The thing a name before the value holds: the token of its mention, SIZE_MAX where the
+    // thing is no mention of the question ("orbit"), none where the name holds no thing.
+    auto name_thing = [&](std::size_t r) -> std::optional<std::size_t> {
+        // (Or the name right after the value and its unit: "a 2 m stellar radius".)
+        const StatedName& named = numbers[r].named;
+        if (named.words.empty()) return std::nullopt;
+        std::size_t from = named.first, to = named.last + 1;
+        if (named.first > named.last || named.last >= numbers[r].token) {
+            const std::size_t next = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
+            if (named.after_first != next || named.after_end <= next) return std::nullopt;
+            from = named.after_first;
+            to = named.after_end;
+        }
+        bool thing = false;
+        for (std::size_t k = from; k < to && k < t.size(); ++k) {
+            if (t[k].kind != token_word) continue;
+            if (s.things.instance_of(k)) return k;
+            thing = thing || !thing_class(normalize_word(without_apostrophes(t[k].lower))).empty();
+        }
+        return thing ? std::optional<std::size_t>(SIZE_MAX) : std::nullopt;
+    };
     for (std::size_t r = 0; r < numbers.size(); ++r)
         if (numbers[r].named.owner_at) {
             owners[r] = numbers[r].named.owner_at;
+        } else if (const std::optional<std::size_t> named_thing = name_thing(r)) {
+            // "the radius of the circular orbit equal to 6678 km", "Sun mass 1 Msun": the name
+            // before the value says whose it is, whatever thing the sentence is about.
+            if (*named_thing != SIZE_MAX) owners[r] = *named_thing;
         } else if (auto owner = statement_owner(s, numbers[r].token, false)) {
             owners[r] = owner->token;
             // "My refractor has ... a 714 mm focal length": the thing's word says what it is of.
@@ -566,6 +682,8 @@ void read_numbers(ReadState& s) {
     // Why a value named with a species is of none of the inputs it fits ("an electron
     // temperature" where the question asks of protons).
     std::vector<std::optional<std::string>> species_away(numbers.size());
+    // The body an orbit named by a length is shorter than the radius of.
+    std::vector<std::optional<std::string>> below_surface(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
@@ -604,6 +722,27 @@ void read_numbers(ReadState& s) {
                 named_elsewhere[r] = true;
                 continue;
             }
+            // "a 200 km parking orbit" around the Earth: an orbit named by a length shorter than
+            // the radius of the body it goes around is named by its height above the surface.
+            if (from_centre && numbers[r].named.words.empty() && thing_class(owner_word) == "orbit" && numbers[r].unit &&
+                unit_fits_kind(s.model, "length", numbers[r].unit->unit)) {
+                const double metres = t[numbers[r].token].number * numbers[r].unit->unit.scale;
+                if (auto body = centre_body(s); body && metres < body->second) {
+                    if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]) && !below_surface[r])
+                        below_surface[r] = body->first;
+                    named_elsewhere[r] = true;
+                    continue;
+                }
+            }
+            // "at pitch angle 30 deg": a speed not said to be across the field is not the speed
+            // across it.
+            if (std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) { return w == "perpendicular"; }) &&
+                std::ranges::any_of(t, [](const QuestionToken& w) { return w.kind == token_word && w.lower == "pitch"; }) &&
+                !numbers[r].named.words.contains("perpendicular")) {
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) named_away[r].push_back(inputs[c]);
+                named_elsewhere[r] = true;
+                continue;
+            }
             // A distance from another thing of the question is no distance from us to anything.
             if (!numbers[r].relative_to.empty() && distance_to_thing(*inputs[c])) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) relative_away[r].push_back(inputs[c]);
@@ -629,6 +768,8 @@ void read_numbers(ReadState& s) {
                     continue;
                 }
             matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
+            // A day or a year beside a month's name is that input's by the month, not by words.
+            if (date_part(t, numbers[r])) matrix[r][c] = std::max(matrix[r][c], 2.0f);
             // "a 1.5 Rsun star": the thing it is stated of says as much as a word of the name.
             if (!numbers[r].named.owner.empty() && owner_agrees(numbers[r].named.owner, *inputs[c]))
                 matrix[r][c] += 1.0f;
@@ -773,6 +914,45 @@ void read_numbers(ReadState& s) {
         }
     }
 
+    // "eyepieces of 25 mm and 9 mm", "two stars of 0.9 and 1.2 Rsun", "at longitudes 17.9° E
+    // and 18.0° E": values listed together that fit the same places, one of them placed and
+    // the other not, are of several things; nothing says which of them the question means.
+    for (std::size_t r = 0; r + 1 < numbers.size(); ++r) {
+        const std::size_t q = r + 1;
+        auto placed = [&](std::size_t k) {
+            return std::ranges::find_if(a.pairs, [&](const auto& pair) { return pair.first == k; });
+        };
+        const auto placed_r = placed(r), placed_q = placed(q);
+        if ((placed_r == a.pairs.end()) == (placed_q == a.pairs.end())) continue;
+        {
+            const std::size_t held = placed_r != a.pairs.end() ? r : q, other = held == r ? q : r;
+            const std::size_t column = (placed_r != a.pairs.end() ? placed_r : placed_q)->second;
+            const bool alike = numbers[held].unit && numbers[other].unit &&
+                               numbers[held].unit->unit.dim == numbers[other].unit->unit.dim;
+            if (!fitting[other][column] && !alike) continue;
+        }
+        std::size_t k = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
+        bool listed = k < numbers[q].token, joined = false;
+        for (; listed && k < numbers[q].token; ++k) {
+            const QuestionToken& between = t[k];
+            const bool compass = between.kind == token_word && between.text.size() == 1 &&
+                                 std::string_view("NSEW").find(between.text[0]) != std::string_view::npos;
+            if (between.kind == token_word && (between.lower == "and" || between.lower == "or"))
+                joined = true;
+            else if (!(between.kind == token_symbol && between.text == ",") && !compass)
+                listed = false;
+        }
+        if (!listed || !joined) continue;
+        const auto pair = placed_r != a.pairs.end() ? placed_r : placed_q;
+        const std::string doubt = "this reader cannot tell which of " + t[numbers[r].token].text + " and " +
+                                  t[numbers[q].token].text + " the question means for " + inputs[pair->second]->symbol;
+        if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(doubt);
+        a.open_rows.push_back(pair->first);
+        a.open_columns.push_back(pair->second);
+        named_elsewhere[pair->first] = true;
+        a.pairs.erase(pair);
+    }
+
     std::vector<WordSet> output_words;
     for (const OutputSpec& o : s.procedure.outputs) output_words.push_back(output_word_set(o));
     std::optional<WordSet> asked_words;
@@ -845,6 +1025,33 @@ void read_numbers(ReadState& s) {
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
+        // "a 1.1 RJ planet": a short word written as a unit right after a bare number, where an
+        // input of a dimension waits for a value, is a unit this reader does not read.
+        if (!numbers[r].unit && !numbers[r].percent && numbers[r].token + 1 < t.size()) {
+            const QuestionToken& after = t[numbers[r].token + 1];
+            const bool unit_like = after.kind == token_word && after.spaced && count_chars(after.text) <= 4 &&
+                                   std::ranges::any_of(after.text, [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                                   !is_stop_word(after.lower) && thing_class(normalize_word(after.lower)).empty() &&
+                                   !input_spelled(s.procedure, after.text) && !output_spelled(s.procedure, after.text);
+            const bool waiting = std::ranges::any_of(inputs, [&](const InputSpec* in) {
+                return kind_dimensioned(s.model, in->kind) && std::ranges::none_of(s.placed, [&](const auto& held) { return held.first == in->symbol; });
+            });
+            if (unit_like && waiting) {
+                s.reading.doubts.push_back(t[numbers[r].token].text + " is written in '" + after.text +
+                                           "', a unit this reader does not read");
+                continue;
+            }
+        }
+        if (date_part(t, numbers[r]) && !local_zone(t).empty()) {
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is of a date in " + local_zone(t) +
+                                       ", which this reader does not turn into universal time");
+            continue;
+        }
+        if (below_surface[r]) {
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is shorter than the radius of " + *below_surface[r] +
+                                       ", so the orbit is named by its height above the surface, not by its radius");
+            continue;
+        }
         if (!relative_away[r].empty()) {
             std::string inputs_named;
             for (std::size_t k = 0; k < relative_away[r].size(); ++k)
@@ -879,10 +1086,22 @@ void read_numbers(ReadState& s) {
             std::string inputs_named;
             for (std::size_t k = 0; k < owned_away[r].size(); ++k)
                 inputs_named += (k == 0 ? "" : k + 1 == owned_away[r].size() ? " or " : ", ") + owned_away[r][k]->symbol;
-            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " +
-                                       owner_written(numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner) +
+            std::string owner_word = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+            // "Earth radius 6378 km": the thing its name says it is of.
+            if (owner_word.empty())
+                for (const std::string& w : numbers[r].named.words)
+                    if (!thing_class(w).empty()) owner_word = w;
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(owner_word) +
                                        ", which " + inputs_named + (owned_away[r].size() > 1 ? " are" : " is") +
                                        " not a quantity of");
+            continue;
+        }
+        // "a 1200 mm telescope" where the capability takes both: its aperture or its focal length.
+        if (named_away[r].empty() && numbers[r].named.words.empty() && numbers[r].unit &&
+            (thing_class(numbers[r].named.owner) == "telescope" || thing_class(numbers[r].named.owner) == "objective") &&
+            unit_fits_kind(s.model, "length", numbers[r].unit->unit)) {
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(numbers[r].named.owner) +
+                                       " by its length alone, which may be its aperture or its focal length");
             continue;
         }
         if (named_away[r].empty()) continue;

@@ -197,6 +197,20 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // "the more massive star": the word a comparison turns on.
         m.first = first;
         m.indefinite = word_is(t[first], {"a", "an", "another", "one"});
+        // "a stellar temperature", "its planetary radius": a thing said as an adjective is the
+        // one of its kind the question is about, named by its noun; the article is the
+        // quantity's.
+        if (key_at == k && (m.word == "stellar" || m.word == "planetary")) {
+            m.word = written_word = m.word == "stellar" ? "star" : "planet";
+            m.indefinite = false;
+        }
+        // "a lens mass of ...", "a source distance of ...": so with a thing's word before a
+        // quantity of it.
+        if (m.indefinite && k + 1 < t.size() &&
+            word_is(t[k + 1], {"mass", "radius", "distance", "temperature", "luminosity", "diameter", "redshift",
+                               "magnitude", "flux", "speed", "velocity", "density", "period", "parallax", "albedo",
+                               "aperture", "size", "width", "height", "gravity"}))
+            m.indefinite = false;
         // "One observatory ..., the other ...": the first of two.
         if (word_is(t[first], {"one"}) && mark.empty()) mark = "first";
         // "star A", "object 2", "Sirius B": a letter or a small number after it.
@@ -229,6 +243,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         if (n > 0 && m.indefinite && m.first >= 2 && t[m.first - 1].text == "," &&
             out.mentions[n - 1].end == m.first - 1 && !out.mentions[n - 1].indefinite)
             same = out.mentions[n - 1].instance;
+        // "the planet, Mars,", "the planet (Mars)", "the planet for Mars": a name said of the
+        // thing just named by its kind.
+        if (!same && n > 0 && m.word != m.cls && thing_class(m.word) == m.cls) {
+            const ThingMention& before = out.mentions[n - 1];
+            if (!before.indefinite && before.word == before.cls && before.cls == m.cls && before.end + 1 == m.first &&
+                (t[before.end].text == "," || t[before.end].text == "(" || word_is(t[before.end], {"for", "called", "named"})))
+                same = before.instance;
+        }
         if (!same && !m.indefinite) {
             for (std::size_t p = n; p-- > 0;)
                 if (out.mentions[p].key == m.key) {
@@ -236,9 +258,10 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                     break;
                 }
             // "the star" after "the Sun": the one thing of its class named before (but "Jupiter"
-            // after "the Earth" is another planet: a name is a thing of its own).
+            // after "the Earth" is another planet: a name is a thing of its own; so is "the
+            // quasar" after "an absorber", things of no class alike but their word).
             if (!same && m.key == m.word && !role_word(m.word) &&
-                (thing_class(m.word) == m.word || m.cls == "body" || m.word == "object" || m.word == "world")) {
+                (thing_class(m.word) == m.word || m.word == "object" || m.word == "body" || m.word == "world")) {
                 std::vector<std::size_t> alike;
                 for (std::size_t p = 0; p < out.instances.size(); ++p)
                     if (out.instances[p].cls == m.cls && std::ranges::find(alike, p) == alike.end()) alike.push_back(p);

@@ -490,7 +490,18 @@ std::vector<ChoiceMatch> choice_matches(const InputSpec& input, const std::vecto
 }
 
 std::vector<bool> stated_input_tokens(const Procedure& procedure, Tokens tokens) {
-    return stated_input_tokens(tokens, choice_tokens(procedure, tokens));
+    std::vector<bool> stated = stated_input_tokens(tokens, choice_tokens(procedure, tokens));
+    unmark_asked_results(procedure, tokens, stated);
+    return stated;
+}
+
+// "hohmann dv 7000 km": a result's symbol, of no input, before a number asks for that result;
+// it states no value.
+void unmark_asked_results(const Procedure& procedure, Tokens tokens, std::vector<bool>& stated) {
+    for (std::size_t i = 0; i + 1 < tokens.size() && i < stated.size(); ++i)
+        if (stated[i] && is_word(tokens[i]) && tokens[i + 1].kind == 1 && output_spelled(procedure, tokens[i].text) &&
+            !input_spelled(procedure, tokens[i].text))
+            stated[i] = false;
 }
 
 std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& named) {
