@@ -76,6 +76,14 @@ TEST(AskThings, AValueOfAnotherThingIsNotTheAskedThings) {
          "3.9 is stated of the moon, which Rp or Rs are not a quantity of"},
         {"For object A, m = 12. For object B, d = 1000 pc. Absolute magnitude?", "absolute_magnitude", "",
          "this reader cannot tell"},
+        // Things of no class are told apart by their words: the absorber is not the quasar.
+        {"An absorber's Ca II K line (rest 393.4 nm) is seen at 510.0 nm, and the quasar behind it shows C IV (rest "
+         "154.9 nm) at 545.2 nm. What is the quasar's redshift?",
+         "redshift_from_wavelengths", "", "393.4 is stated of the absorber, not of the quasar the question asks about"},
+        // The subject of a clause in the past owns its values.
+        {"A planet transited on 2026 April 3; its moon transits in May 2026, on a day not yet fixed. What is the "
+         "Julian date of the moon's transit?",
+         "julian_date", "year=2026", "3 is stated of the planet, not of the moon the question asks about"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
 
@@ -87,8 +95,175 @@ TEST(AskThings, AValueOfAnotherThingIsNotTheAskedThings) {
          "radial_velocity_semi_amplitude", "K", 109220.420137},
         // One thing of each kind: nothing to tell apart.
         {"A 2 Rjup planet crosses a 1 Rsun star. Depth in ppm?", "transit_depth", "depth_ppm", 42240.6777674},
+        // A thing's word before its quantity, or said as an adjective, is the one thing named
+        // again, not a new one.
+        {"What is the Einstein radius in the lens plane for a lens mass of 3.3664773037502725e+26 kg, a distance to "
+         "the lens of 1 m and a distance to the source of 2 m?",
+         "einstein_radius", "R_E", 0.707106781187},
+        {"A star has L = 71.25602647365321 W and T = 100 K. What is its stellar radius?", "stellar_radius", "R", 1.0},
+        {"What is the equilibrium temperature of the planet for a 2 m stellar radius and T_star = 1000 K and a = 4 m?",
+         "planet_equilibrium_temperature", "T_eq", 500.0},
+        // A name that holds a thing says whose the value is; the parts of one instrument are
+        // no rivals.
+        {"What is the delta-v of the departure burn for the mass of the central body equal to 1 Mearth, the radius of "
+         "the circular orbit equal to 6678 km and a hyperbolic excess speed of 2.94 km/s?",
+         "escape_delta_v", "dv", 3588.7876894},
+        {"Pixel scale and field of view of a telescope camera: focal length of the telescope 0.5 m, pixel size 1 m, "
+         "detector width 1: pixel scale in arcseconds per pixel?",
+         "camera_pixel_scale", "pixel_scale_arcsec", 324000.0},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// A species written on a value (T_e, "electron temperature") goes only where the capability's
+// particle is that species; a subscript or word on the asked result names the species asked.
+TEST(AskThings, ASpeciesOnAValueOrTheResultIsItsParticles) {
+    const FormOf forms[] = {
+        {"rms speed of the protons in a plasma with T_e = 2e6 K", "thermal_speed", "convention=rms; particle=proton",
+         "2e6 is stated of the electron, not of the proton the question asks about"},
+        {"What is the proton thermal speed for an electron temperature of 1e6 K?", "thermal_speed", "particle=proton",
+         "1e6 is stated of the electron, not of the proton the question asks about"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // sqrt(2 k T / m_p) at 1.5e6 K.
+    EXPECT_TRUE(answers({"v_th,p (most probable) at T = 1.5\xc3\x97" "10^6 K", "thermal_speed", "v_th", 157363.271562}));
+}
+
+// Where the asked words hold a symbol of a family of results (dv of dv, dv1, dv2) and words
+// that pick one, the words pick; a result named in the field's words or in the unit asked
+// is read.
+TEST(AskThings, AResultsOwnWordsPickIt) {
+    const Answered answered[] = {
+        {"What is the \xce\x94v of the first burn for a Hohmann transfer from r1 = 1 AU to r2 = 9.54 AU around M = 1 Msun?",
+         "hohmann_transfer", "dv1", 10289.2432912},
+        {"What is the \xce\x94v of the second burn for a Hohmann transfer from r1 = 1 AU to r2 = 9.54 AU around M = 1 Msun?",
+         "hohmann_transfer", "dv2", 5442.52789954},
+        {"What is the delta-v of the first burn for a Hohmann transfer from r1 = 1 AU to r2 = 9.54 AU around M = 1 Msun?",
+         "hohmann_transfer", "dv1", 10289.2432912},
+        {"What is the perihelion speed for rp = 0.3075 au, ra = 0.4667 au around M = 1 Msun?", "apsis_speeds", "vp",
+         58976.3465794},
+        // The unit asked in another case, and after a place named with "in".
+        {"L in lsun R 0.5 Rsun T 3500 K", "stellar_luminosity", "L_Lsun", 0.0337991566782},
+        {"A 1 M\xe2\x98\x89 lens lies 4 kpc away, in front of a source at 8 kpc. What is the Einstein radius in the lens "
+         "plane, in au?",
+         "einstein_radius", "R_E_au", 4.03580308656},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// A qualifier that names another kind of the quantity places the value only where the
+// input's meaning is that kind; a band asked of a bolometric result is another quantity.
+TEST(AskThings, AQuantityOfAnotherKindIsNotTheInputs) {
+    const FormOf forms[] = {
+        {"distance to a cluster with a secular parallax of 0.02 arcsec", "parallax_distance", "",
+         "0.02 is stated as the 'secular parallax', which is not p"},
+        {"What is the luminosity of a magnitude 5 star?", "luminosity_from_bolometric_magnitude", "",
+         "5 is stated as the 'magnitude', which is not M_bol"},
+        {"A star has R = 1.4 R\xe2\x98\x89 and T = 6,400 K, and a cool companion. What is the star's luminosity in the V "
+         "band?",
+         "stellar_luminosity", "R=1.4 Rsun; T=6400 K",
+         "the question asks for a value in the V band, and L is the bolometric one, over all wavelengths"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+}
+
+// A condition the question states against an assumption of the capability is not answered
+// as if the assumption held; the message names the assumption.
+TEST(AskThings, AConditionAgainstAnAssumptionIsNotAnsweredAsIfItHeld) {
+    const FormOf forms[] = {
+        {"What is the age of an open universe with H0 = 70 and Om = 0.3 at z = 1?", "age_at_redshift", "z=1.0; H0=70.0",
+         "the question says 'open', but this capability assumes flat Lambda-CDM"},
+        {"A telescope of 1,200 mm focal length and 150 mm aperture takes a 2\xc3\x97 Barlow lens in front of a 20 mm "
+         "eyepiece. What magnification results?",
+         "telescope_magnification", "D=150 mm; f_eye=20 mm",
+         "the question says 'Barlow', which changes the focal length from the one it states"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+}
+
+// A form holds only what the question says: no value of another thing, no number of a name,
+// a count or a date's day on a local clock, no body's radius or an orbit's height for an
+// orbit's radius, no value of several listed things, no values swapped between inputs.
+TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
+    const FormOf forms[] = {
+        {"rv semi amplitude jupiter mass planet 1 msun star 11.86 yr", "radial_velocity_semi_amplitude", "", ""},
+        {"diffraction limit 550 nm 2.4 m", "rayleigh_resolution", "", "this reader cannot tell which of lam and D 550 and 2.4 are"},
+        {"delta-v to escape from a 500 km altitude circular orbit around Earth (radius 6371 km, mass 5.972e24 kg)",
+         "escape_delta_v", "M=5.972e24 kg", "6371 is stated of the earth, which r is not a quantity of"},
+        {"\xce\x94v to escape Earth from a 200 km circular parking orbit? Earth radius 6378 km, mass 5.972e24 kg.",
+         "escape_delta_v", "M=5.972e24 kg",
+         "200 is shorter than the radius of Earth, so the orbit is named by its height above the surface"},
+        {"orbital speed in a 400 km orbit around Mars, mass 6.4e23 kg", "escape_delta_v", "M=6.4e23 kg",
+         "400 is shorter than the radius of Mars"},
+        {"How old was the universe at z = 2 with Om = 0.3? (Apollo 17 landed in 1972.)", "age_at_redshift",
+         "z=2.0; Om=0.3", "this reader read no value for: H0"},
+        {"On night 3 of our run a star at 100 pc was observed. What is its absolute magnitude?", "absolute_magnitude", "",
+         "this reader read no value for: m, d"},
+        {"What is the magnification of a 1200 mm telescope with eyepieces of 25 mm and 9 mm?", "telescope_magnification",
+         "", "this reader cannot tell which of 25 and 9 the question means for f_eye"},
+        {"Two stars of 0.9 R\xe2\x98\x89 and 1.2 R\xe2\x98\x89 blend together in our 2019 photometry, and a 1.1 Rjup planet "
+         "transits one of them. What transit depth would it cause?",
+         "transit_depth", "Rp=1.1 Rjup", "this reader cannot tell which of 0.9 and 1.2 the question means for Rs"},
+        {"At JD 2460310.75, the two telescopes of an interferometer at longitudes 17.9\xc2\xb0 E and 18.0\xc2\xb0 E start "
+         "observing. What is the Greenwich mean sidereal time?",
+         "sidereal_time", "jd=2460310.75", "this reader cannot tell which of 17.9 and 18.0 the question means for lon"},
+        {"What is the magnification of a 1200 mm telescope with a 25 mm eyepiece?", "telescope_magnification",
+         "f_eye=25 mm", "1200 is stated of the telescope by its length alone, which may be its aperture or its focal length"},
+        // A date's day and year are named by its month, not by the words before them; on a
+        // local clock they are no date in universal time.
+        {"The leap second of 31 December 2016 was inserted at 23:59:60 UTC. What Julian date does that instant have?",
+         "julian_date", "year=2016; day=31", "this reader read no value for: month"},
+        {"I started imaging at 9:15 pm EST on 20 January 2024. What's the Julian date?", "julian_date", "",
+         "20 is of a date in EST, which this reader does not turn into universal time"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // The same words, with the focal length and the aperture named apart, are sure.
+    EXPECT_TRUE(answers({"magnification 1200 mm telescope 25 mm eyepiece 200 mm aperture", "telescope_magnification", "M", 48.0}));
+}
+
+// A value of the input's own thing is placed: the Sun is the source of light, a telescope has
+// a focal length and an aperture, the eye's pupil is an aperture.
+TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
+    const Answered answered[] = {
+        {"The Sun's luminosity is 3.828e26 W and the flux at Earth is 1361 W/m2; how far is the Earth from the Sun?",
+         "distance_from_flux", "d_pc", 4.84843329251e-06},
+        {"magnification of a 1200 mm focal length telescope with a 25 mm eyepiece, aperture 200 mm",
+         "telescope_magnification", "M", 48.0},
+        {"How many times more light does a 200 mm telescope gather than the eye with a 7 mm pupil?",
+         "light_gathering_power", "area_ratio", 816.326530612},
+        {"kepler a 1 au e 0.0167 M 1 Msun t 100 d: true anomaly?", "kepler_position_at_time", "nu", 100.446921264},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// Messages quote only words that stand in the question, say "stated as" only of words that
+// name the value, and say a unit they do not read is not read.
+TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
+    struct Said {
+        const char* question;
+        const char* says;
+        const char* never;
+    };
+    const Said cases[] = {
+        {"hohmann dv 7000 km to 42164 km earth mass 5.972e24 kg", "this reader cannot tell which of r1 and r2 7000 and 42164 are",
+         "stated as the 'dv'"},
+        {"L = 3.828\xc3\x97" "10^33 erg s^-1, T = 5772 K: radius?", "L is written in 'erg s^-1', a unit this reader does not read",
+         "needs a unit of its kind"},
+        {"Schwarzschild radius of M = 10 M_\xe2\x98\x89", "M is written in 'M_\xe2\x98\x89', a unit this reader does not read",
+         "needs a unit of its kind"},
+        {"gyrofrequency of electrons in B = 3 kG", "B is written in 'kG', a unit this reader does not read",
+         "3 is written in"},
+        {"transit depth of a 1.1 RJ planet across a 1 Rsun star", "1.1 is written in 'RJ', a unit this reader does not read",
+         "which b is not"},
+        {"orbital period a 1 au e 0.0167 M 1 M_\xe2\x8a\x99", "", "stated as the 'e'"},
+        {"What is the equilibrium temperature of the planet for a 1000 K stellar temperature and R_star = 2 m and a = 4 m?",
+         "", "of the stellar"},
+    };
+    for (const Said& c : cases) {
+        const std::string message = text(ask(c.question), "message");
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.question << "\n" << message;
+        EXPECT_EQ(message.find(c.never), std::string::npos) << c.question << "\n" << message;
+    }
 }
 }  // namespace
 }  // namespace vel::astro

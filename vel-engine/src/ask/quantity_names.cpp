@@ -758,7 +758,11 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
     // "its planet has a radius of 1 Rjup", "a star with a radius of 2 Rsun": the thing that
     // has the quantity is its owner.
-    if (out.owner.empty() && first < k) {
+    // ("a telescope with an eyepiece of 25 mm": the thing named there is the owner, below.)
+    const bool quantity_named = std::ranges::any_of(out.words, [](const std::string& w) {
+        return !thing_word(w) && (thing_class(w).empty() || thing_class(w) == "orbit");
+    });
+    if (out.owner.empty() && first < k && quantity_named) {
         std::size_t g = first;
         if (g > 0 && article(g - 1)) --g;
         if (g >= 2 && t[g - 1].kind == token_word &&
@@ -958,6 +962,11 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         // (Not "a 1 Msun star 11.86 yr" in a sentence: only in a terse list, with no article.)
         !(position > 0 && t[position - 1].kind == token_word &&
           (t[position - 1].lower == "a" || t[position - 1].lower == "an" || t[position - 1].lower == "the")))
+        words.clear();
+    // "a 1 au e 0.0167": a symbol of an input right before the next value is that value's name.
+    if (words.size() == 1 && words[0] + 1 < t.size() && t[words[0] + 1].kind == token_number &&
+        (input_spelled(s.procedure, t[words[0]].text) ||
+         (count_chars(t[words[0]].text) == 1 && t[words[0]].text != "I" && t[words[0]].lower != "a")))
         words.clear();
     // "a 200 mm aperture images onto ...": a word after the noun of a quantity that no name of
     // the model holds is what the thing does, no word of the name.

@@ -1036,7 +1036,10 @@ void read_numbers(ReadState& s) {
             const bool waiting = std::ranges::any_of(inputs, [&](const InputSpec* in) {
                 return kind_dimensioned(s.model, in->kind) && std::ranges::none_of(s.placed, [&](const auto& held) { return held.first == in->symbol; });
             });
-            if (unit_like && waiting) {
+            const bool said = std::ranges::any_of(s.reading.doubts, [&](const std::string& d) {
+                return d.find("is written in '" + after.text + "'") != std::string::npos;
+            });
+            if (unit_like && waiting && !said) {
                 s.reading.doubts.push_back(t[numbers[r].token].text + " is written in '" + after.text +
                                            "', a unit this reader does not read");
                 continue;

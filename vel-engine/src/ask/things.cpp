@@ -419,7 +419,18 @@ std::optional<std::string> asked_species(const Procedure& p, Tokens t) {
         // "anti-proton", "proton-like": a compound that holds a species word names another thing.
         if (w.lower.find('-') == std::string::npos) {
             const std::string n = normalize_word(without_apostrophes(w.lower));
-            if (species_word(n)) return n == "nuclei" || n == "nucleus" ? std::string("nucleus") : n;
+            if (species_word(n)) {
+                // "of a proton or electron": several species asked of are none of them alone.
+                std::size_t next = k + 1;
+                if (next < end && (t[next].lower == "or" || t[next].lower == "and" || t[next].text == ",")) {
+                    ++next;
+                    while (next < end && t[next].kind == token_word && (t[next].lower == "a" || t[next].lower == "an" || t[next].lower == "the"))
+                        ++next;
+                    if (next < end && t[next].kind == token_word && species_word(normalize_word(without_apostrophes(t[next].lower))))
+                        return std::nullopt;
+                }
+                return n == "nuclei" || n == "nucleus" ? std::string("nucleus") : n;
+            }
         }
         static constexpr std::string_view stops[] = {"with", "for", "at", "in", "given", "when", "where", "if",
                                                      "assuming", "using", "whose", "whose", "and", "from", "by"};

@@ -36,10 +36,10 @@ constexpr std::array<std::string_view, 55> clause_words = {
     "have", "had", "about", "around", "over", "across", "among", "within", "per", "versus", "vs", "into",
     "onto", "through"};
 
-constexpr std::array<std::string_view, 31> head_filler_words = {
+constexpr std::array<std::string_view, 29> head_filler_words = {
     "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will", "much", "many",
     "their", "these", "would", "value", "exact", "total", "values", "needed", "required", "expected",
-    "resulting", "numerical", "approximate", "corresponding", "more", "less"};
+    "resulting", "numerical", "approximate", "corresponding"};
 
 constexpr std::array<std::string_view, 5> qualifier_lead_words = {"of", "in", "for", "about", "around"};
 
