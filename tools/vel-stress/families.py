@@ -1126,6 +1126,37 @@ def mixed_output_questions():
     return out
 
 
+# Words a question carries beside its values: names, labels, counts and dates with numbers in
+# them, values of other things than the one asked about, listed values, a local clock, a band
+# or a kind of the quantity asked, a condition on the universe or the orbit. A question keeps
+# its meaning with them or loses it; either way the reply must be sound.
+STRAY_WORDS = [
+    "On night 3 of our 2019 run, ", "(Apollo 17 landed in 1972.) ", "HD 189733 b: ", "Problem 4.2 ",
+    "We took 40 frames of NGC 6543; ", "Kepler-22b, 12 students, ", "At 9:15 pm EST on 20 January 2024, ",
+    "The leap second of 31 December 2016: ", "the 2nd of 5 targets, ", "2025 March 3, 21:40 UT, ",
+    "A 0.5 Rsun M dwarf orbits a 5000 K giant whose planet has R = 1.2 Rjup. ",
+    "The companion, a 0.4 Msun M dwarf, ", "An absorber's line (rest 393.4 nm) is seen at 510 nm; ",
+    "T_e = 2e6 K, n_i = 1e9 cm^-3, v_th,p = ? ", "eyepieces of 25 mm and 9 mm, ", "longitudes 17.9\u00b0 E and 18.0\u00b0 E, ",
+    "a 200 km parking orbit around Mars, ", "a secular parallax of 0.02 arcsec, ", "in the V band, ",
+    "in an open universe, ", "on an eccentric orbit, ", "with a 2\u00d7 Barlow, ", "in lsun, ", "in the lens plane, in au, ",
+    "of a proton or electron, ", "31 May 2024 ", "May 31 ", "1.1 RJ ", "3 kG ", "the first burn of ", "perihelion speed ",
+]
+
+
+def stray_words(rng, question):
+    """The question with words of other things, names, counts and dates put before it, after it
+    or amid its words."""
+    words = rng.choice(STRAY_WORDS)
+    r = rng.random()
+    if r < 0.4:
+        return words + question
+    if r < 0.7:
+        return question.rstrip("?") + ", " + words.strip().rstrip(",:;") + "?"
+    parts = question.split(" ")
+    at = rng.randint(0, len(parts))
+    return " ".join(parts[:at] + [words.strip()] + parts[at:])
+
+
 # Units a result may be asked in, by the words the outputs' meanings count in and the
 # dimension (as the pack writes a kind's exponents) they share.
 ASKED_UNITS = {
@@ -1203,6 +1234,9 @@ def gen_ask(rng):
         base, signs, refuse = sign_words(rng, base)
     if r < 0.3:
         question = base
+        if rng.random() < 0.4:
+            question = stray_words(rng, question)
+            signs = ()  # the words put in may say a sign of their own
     elif r < 0.6:
         question, moved = move_numbers(rng, base, rng.choice([1, 1, 1, 2]))
         refuse = refuse or moved

@@ -104,13 +104,24 @@ std::size_t sexagesimal_end(Tokens t, std::size_t i) {
         return k < t.size() && (!t[k].spaced || count_chars(t[k].lower) > 1) &&
                std::ranges::find(marks, std::string_view(t[k].lower)) != marks.end();
     };
-    auto number = [&](std::size_t k) { return k < t.size() && t[k].kind == token_number && t[k].text[0] != '-'; };
+    // (A number of minutes is one however it is written: "-30", "- 30", "-inf", "nan".)
+    auto number_end = [&](std::size_t k) -> std::size_t {
+        if (k < t.size() && t[k].kind == token_symbol && (t[k].text == "-" || t[k].text == "+" || t[k].text == "\u2212"))
+            ++k;
+        if (k >= t.size()) return 0;
+        if (t[k].kind == token_number) return k + 1;
+        if (t[k].kind == token_word && (t[k].lower == "inf" || t[k].lower == "nan" || t[k].lower == "infinity")) return k + 1;
+        return 0;
+    };
     const bool degrees = mark(i + 1, {"\u00b0", "deg", "degree", "degrees"});
     if (!degrees && !mark(i + 1, {"h"})) return 0;
     const std::initializer_list<std::string_view> minutes = {"\u2032", "'", "m", "min", "arcmin"};
-    if (!number(i + 2) || !mark(i + 3, minutes)) return 0;
-    if (number(i + 4) && mark(i + 5, {"\u2033", "\"", "''", "s", "sec", "arcsec"})) return i + 6;
-    return i + 4;
+    const std::size_t after_minutes = number_end(i + 2);
+    if (!after_minutes || !mark(after_minutes, minutes)) return 0;
+    if (const std::size_t after_seconds = number_end(after_minutes + 1);
+        after_seconds && mark(after_seconds, {"\u2033", "\"", "''", "s", "sec", "arcsec"}))
+        return after_seconds + 1;
+    return after_minutes + 1;
 }
 
 
