@@ -1101,6 +1101,7 @@ void read_numbers(ReadState& s) {
         }
         // "a 1200 mm telescope" where the capability takes both: its aperture or its focal length.
         if (named_away[r].empty() && numbers[r].named.words.empty() && numbers[r].unit &&
+            std::ranges::none_of(fitting[r], [](bool b) { return b; }) &&
             (thing_class(numbers[r].named.owner) == "telescope" || thing_class(numbers[r].named.owner) == "objective") &&
             unit_fits_kind(s.model, "length", numbers[r].unit->unit)) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(numbers[r].named.owner) +
