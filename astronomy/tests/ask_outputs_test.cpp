@@ -209,7 +209,7 @@ TEST(AskOutputs, MessagesStayWhereTheyAreTrue) {
          "escape?",
          "escape_delta_v", "7.5 is stated as the 'circular orbital speed', which is not v_inf"},
         {"What is the flux ratio F1/F3 of two stars with m1 = 5 and m2 = 7?", "flux_ratio_from_magnitudes",
-         "the question asks about '/', which no input, result or name of this capability says"},
+         "the question asks about '/', which this reader does not find among the words of this capability's inputs, results and name"},
         {"What is the angular diameter for a linear size at d = 1 pc?", "linear_size_from_angle",
          "this reader reads the asked quantity as the input theta"},
     };

@@ -1533,9 +1533,9 @@ def gen_questions(rng):
             answer = compute({"op": "compute", "request": {"key": question.key, "inputs": inputs}})
             answer = answer.get("reply", {}) if isinstance(answer, dict) else {}
             references[ref_key] = generated.answer_values(answer) if answer.get("outcome") == "SOLVED" else None
-        if references[ref_key] is None:
+        if references[ref_key] is None and question.expect != "refused":
             return None
-        verdict = generated.judge(model, question, reply, references[ref_key])
+        verdict = generated.judge(model, question, reply, references[ref_key] or {})
         return f"answered wrong ({question.kind}: {verdict.cause})" if verdict.verdict == "wrong" else None
 
     return Request(line, judge=judge)

@@ -28,12 +28,46 @@ and in the ways the words around a value say what it is:
   k  numbers with thousands commas ("12,500 km"), symbols and values in parentheses
      ("(z, H0) = (1, 70)"), and a decimal comma ("0,5"), which must not be read in pieces
 
+and in the ways a question holds more than its values:
+
+  l  two and three things, each with values of its own (a star and its companion, a planet
+     and its moon, planets b, c and d of one star, a galaxy and the quasar behind it, a
+     telescope and its finder, a lens and its sources, stars A and B), by possessive ("the
+     companion's radius"), "whose", labels ("star B: R = 2 m"), apposition ("its companion,
+     a star with ...") and a value named by its thing ("a 10 Msun black hole"), the question
+     asking about the first or the other: solved only with the asked thing's values; where
+     the asked thing lacks one the other has, refused and the other's value in no form
+  m  species on values and on the asked result (T_e, n_i, "an ion temperature", v_th,p,
+     ω_pi, λ_De, "the proton gyroradius"): the result's species picks the particle; a value
+     of another species than the one the capability, the result or the stated particle is
+     for is not its input
+  n  families of results: a name they share with the words that pick one ("the Δv of the
+     first burn", "the total delta-v"), the ends of an orbit in the field's words
+     (perihelion, apogee, periastron; "the aphelion speed"), the qualifying word before the
+     name ("the lower culmination altitude"), and two members asked at once (refused)
+  o  a kind of a quantity the words before it tell apart: a secular, dynamical,
+     spectroscopic or statistical parallax where the annual one is taken, a magnitude said
+     plainly (apparent) or an apparent one where an absolute one is, a visual or V-band one
+     where a bolometric one is (as a value and as the asked result), an absolute one where
+     an apparent one is; and the taken kind by its other names ("trigonometric parallax")
+  p  a condition against an assumption the capability lists ("in an open universe", "on an
+     eccentric orbit", "including atmospheric refraction"): refused, and no value whose
+     meaning holds the assumption in a form; a condition that states it changes nothing
+  q  numbers in catalogue and mission names ("HD 189733", "Apollo 17", "GRS 1915+105"),
+     labels ("Night 3"), counts ("from 40 frames") and dates ("in 2019") beside the values:
+     solved with the values alone, a stray number in no form; a day and a year beside a
+     month's name are the date the Julian date takes
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").
 
 The judge computes the explicit request each question means through the compute entry and
-sorts every reply into solved right, refused (any outcome but SOLVED) and solved wrong.
+sorts every reply into solved right, refused (any outcome but SOLVED) and solved wrong. A
+refusal is wrong when its message contradicts itself or its form holds a value the question
+does not mean; for kinds l to q, which know every value they mean, so is an answer whose
+inputs hold one (another thing's value, a stray number, a value of another kind or species).
+The table gives the counts by kind and shape, and of the wrong ones the forms and messages.
 
     questions.py --probe build/tools/vel-probe/vel-probe            # counts, and every wrong one
     questions.py --probe ... --list                                 # the questions, one a line
@@ -57,10 +91,12 @@ from typing import Optional
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
-KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"]
+KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
-              "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers"}
+              "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
+              "l": "l: several things", "m": "m: species on values", "n": "n: families of results",
+              "o": "o: qualified kinds", "p": "p: against assumptions", "q": "q: stray numbers"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -78,6 +114,7 @@ class Cap:
     primary: str
     example: dict
     texts: str  # what its name, method, assumptions and input meanings say
+    assumptions: list = field(default_factory=list)
 
 
 def load_caps(root=ROOT):
@@ -95,7 +132,7 @@ def load_caps(root=ROOT):
         texts = " ".join([p["name"], p.get("method", "")] + p.get("assumptions", []) +
                          [d["meaning"] for d in p["inputs"]])
         caps.append(Cap(p["key"], p["name"], p.get("topic", ""), p["inputs"], p["outputs"], p.get("primary", ""),
-                        {k: str(v) for k, v in example.items()}, texts))
+                        {k: str(v) for k, v in example.items()}, texts, list(p.get("assumptions", []))))
     return caps
 
 
@@ -332,6 +369,12 @@ class Question:
     # answered with it ("refused"), and the inputs of that request (None: the worked ones).
     expect: str = ""
     inputs: Optional[dict] = None
+    # (l) to (q): the results that answer it (None: those of the asked one's group), the
+    # inputs whose values a form must not hold (their meanings hold an assumption the
+    # question states against), and other values an input may hold ({symbol: [values]}).
+    targets: Optional[set] = None
+    withheld: tuple = ()
+    alternatives: dict = field(default_factory=dict)
 
     def line(self):
         return json.dumps({"op": "ask", "question": self.text}, ensure_ascii=False)
@@ -619,6 +662,8 @@ def generate(caps, reader_names):
         out += cap_questions(model, cap)
     for cap in caps:
         out += issue_kinds(model, cap)
+    for cap in caps:
+        out += new_kinds(model, cap)
     return out
 
 
@@ -1192,6 +1237,13 @@ def word_symbol(symbol):
     return symbol.isalpha() and symbol.islower() and len(symbol) >= 4 and symbol not in GREEK
 
 
+def new_kinds(model, cap):
+    """The questions of kinds l to q for one capability."""
+    out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
+           + stray_kind(cap))
+    return dedupe(out, lambda q: q.text)
+
+
 def dedupe(items, key):
     seen, out = set(), []
     for item in items:
@@ -1199,6 +1251,892 @@ def dedupe(items, key):
         if k not in seen:
             seen.add(k)
             out.append(item)
+    return out
+
+
+# ---- kinds l to q: things, species, families, kinds of a quantity, assumptions, stray numbers ----
+
+NUMBER = r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?"
+
+
+def asked_outputs(cap):
+    symbols = Model.symbols(cap)
+    asked = [(o, output_words(o, symbols)) for o in cap.outputs]
+    return [(o, w) for o, w in asked if w]
+
+
+def primary_output(cap):
+    asked = asked_outputs(cap)
+    return next(((o, w) for o, w in asked if o["symbol"] == cap.primary), asked[0]) if asked else (None, "")
+
+
+def number_text(x):
+    if x == int(x) and abs(x) < 1e15:
+        return str(int(x))
+    return f"{x:.6g}"
+
+
+def moved_value(decl, value, step):
+    """Another thing's value of an input's quantity, unlike the worked one and unlike each
+    other for steps 1 and 2 (a magnitude fainter, an angle wider, a size or a redshift
+    larger, a speed smaller), in the worked value's unit; None for a value that is no
+    number."""
+    m = re.fullmatch(rf"({NUMBER})(\s+.*)?", value.strip())
+    if not m:
+        return None
+    x, unit = float(m.group(1)), m.group(2) or ""
+    if integer_input(decl):
+        y = x + step
+    elif kind_of(decl["kind"], decl["meaning"], decl.get("unit")) == "magnitude":
+        y = x + 1.5 * step
+    elif unit.strip() == "deg":
+        y = x + 10 * step
+    elif unit.strip() == "rad":
+        y = x * (1 - 0.05 * step)
+    elif x == 0:
+        y = 0.2 * step
+    elif decl["kind"] == "speed":
+        y = x * (1 - 0.1 * step)  # slower where farther: an orbit stays bound
+    else:
+        y = x * (1 + 0.25 * step)
+    return number_text(y) + unit
+
+
+# The thing a capability's inputs are of where their meanings name none, by topic (its
+# narrower name first: "observing / atmosphere" is a star's).
+TOPIC_THINGS = {"stars": "star", "distances and magnitudes": "star", "planets": "planet", "exoplanets": "planet",
+                "compact objects": "black hole", "telescopes": "telescope", "cosmology": "galaxy",
+                "gravitational lensing": "lens", "positional astronomy": "star", "observing": "object",
+                "orbits": "planet", "atmosphere": "star"}
+# Inputs of no one thing: the universe's, the observer's, the atmosphere's, the light's, the
+# central body's of an orbit.
+SHARED_INPUT = re.compile(r"Hubble|density parameter|observer's|longitude|latitude|extinction coefficient|"
+                          r"mass of the central body|^wavelength")
+# Topics whose inputs are no thing's that two of could be told apart by: a plasma's, a date's,
+# a craft's burns, a cloud's; and a pair already told apart by their numbers.
+NO_THINGS = re.compile(r"^(?:plasma physics|time)\b|orbital manoeuvres|binary stars|star formation")
+
+
+@dataclass
+class Pair:
+    """Two things of one sort a question may name side by side: the one the worked values
+    are of, the other, what the first calls the other ("its companion"), what sort of thing
+    the other is, and a third thing's label where labels tell them apart."""
+    first: str
+    second: str
+    relation: str
+    noun: str
+    third: str = ""
+
+    def labelled(self):
+        return not self.relation
+
+
+PAIRS = {
+    "star": [Pair("star", "companion", "companion", "star"), Pair("primary", "secondary", "secondary", "star"),
+             Pair("star A", "star B", "", "star", "star C")],
+    "planet": [Pair("planet", "moon", "moon", "moon"), Pair("planet b", "planet c", "", "planet", "planet d")],
+    "black hole": [Pair("black hole", "companion star", "companion star", "star"),
+                   Pair("black hole A", "black hole B", "", "black hole", "black hole C")],
+    "galaxy": [Pair("galaxy", "quasar", "background quasar", "quasar"),
+               Pair("absorber", "quasar", "background quasar", "quasar"),
+               Pair("galaxy A", "galaxy B", "", "galaxy", "galaxy C")],
+    "telescope": [Pair("telescope", "finder", "finder", "small telescope"),
+                  Pair("telescope A", "telescope B", "", "telescope", "telescope C")],
+    "eyepiece": [Pair("eyepiece A", "eyepiece B", "", "eyepiece", "eyepiece C")],
+    "lens": [Pair("lens A", "lens B", "", "lens", "lens C")],
+    "source": [Pair("source A", "source B", "", "source", "source C")],
+    "object": [Pair("planet", "moon", "moon", "moon"), Pair("object A", "object B", "", "object", "object C")],
+}
+# Units a value may name its thing by ("a 10 Msun black hole", "a 5800 K star").
+THING_UNITS = re.compile(r"^(?:Msun|Mearth|Mjup|kg|K|Lsun|W|Rsun|Rjup|Rearth)$")
+
+
+def owner_things(cap):
+    """({symbol: thing} for the stated numeric inputs of one thing, [symbols of the shared
+    ones]): the thing an input's meaning names, else the topic's."""
+    topic = cap.topic.split(" / ")
+    default = TOPIC_THINGS.get(topic[-1], TOPIC_THINGS.get(topic[0], ""))
+    owned, shared = {}, []
+    for d in cap.inputs:
+        if d["type"] == "choice" or d["symbol"] not in cap.example:
+            continue
+        meaning = drop_parenthesised(d["meaning"])
+        if SHARED_INPUT.search(meaning):
+            shared.append(d["symbol"])
+            continue
+        words = set(re.split(r"[\s,']+", meaning.lower()))
+        for names, thing in (({"eyepiece"}, "eyepiece"), ({"objective", "telescope"}, "telescope"), ({"lens"}, "lens"),
+                             ({"source"}, "source"), ({"star", "stellar"}, "star"), ({"planet"}, "planet")):
+            if words & names:
+                owned[d["symbol"]] = thing
+                break
+        else:
+            owned[d["symbol"]] = default
+    return owned, shared
+
+
+def thing_words(cap, decl):
+    """The words of an input's meaning without the thing it is of ("stellar radius" as
+    "radius", "focal length of the eyepiece" as "focal length", "distance to the object" as
+    "distance")."""
+    words = re.sub(r"\s+(?:of|to) the object\b", "", input_words(decl, Model.symbols(cap))[0])
+    return without_thing(words)
+
+
+def the(thing):
+    """"the companion", but "star A" and "planet b"."""
+    return thing if re.search(r" [A-Za-z]$", thing) else f"the {thing}"
+
+
+def result_name(cap, words):
+    """A result's name without the unit it is given in, or the capability's name where that
+    is the result's with one word before it ("depth as a fractional flux drop" is the
+    "transit depth")."""
+    base = base_of(words)
+    name = cap.name.split()
+    if len(base.split()) == 1 and len(name) == 2 and name[1].lower() == base.lower():
+        return f"{name[0].lower()} {base}"
+    return base
+
+
+def numbered(cap):
+    """Whether a capability's inputs are of things told apart by numbers (m1 and m2, "flux
+    ratio F1/F2")."""
+    symbols = {d["symbol"] for d in cap.inputs}
+    return any(s.endswith("1") and s[:-1] + "2" in symbols for s in symbols) or \
+        any(re.search(r"\b[A-Za-z]+[12]\b", d["meaning"]) for d in cap.inputs)
+
+
+def things_kind(cap):
+    """(l) Two and three things in one question, each with values of its own, the question
+    asking about one of them: only the asked thing's values are meant."""
+    out = []
+    o, words = primary_output(cap)
+    if not o or NO_THINGS.search(cap.topic) or numbered(cap):
+        return out
+    owned, shared = owner_things(cap)
+    if not owned or "" in owned.values():
+        return out
+    decls = {d["symbol"]: d for d in cap.inputs}
+    symbols = Model.symbols(cap)
+    groups_of = defaultdict(list)
+    for s in cap.example:
+        if s in owned:
+            groups_of[owned[s]].append(s)
+    one_thing = len(groups_of) == 1
+    central = any("central body" in decls[s]["meaning"] for s in shared)
+    topic = cap.topic.split(" / ")
+    result_thing = thing_of(o) or TOPIC_THINGS.get(topic[-1], TOPIC_THINGS.get(topic[0], ""))
+    words = result_name(cap, words)
+    asked_words = without_thing(words)
+
+    def values_of(group, step):
+        vals = {s: cap.example[s] if step == 0 else moved_value(decls[s], cap.example[s], step) for s in group}
+        return None if None in vals.values() else vals
+
+    def said(s, v, of_thing=True):
+        w, unit = input_words(decls[s], symbols)
+        return Said(s, thing_words(cap, decls[s]) if of_thing else w, v, False, integer_input(decls[s]), unit)
+
+    def possessive(thing, vals):
+        """"the star's radius is 1 m and its temperature is 100 K"."""
+        owners = [f"{the(thing)}'s"] + ["its"] * (len(vals) - 1)
+        return join_and(f"{owner} {said(s, v).name} is {said(s, v).spoken_value()}"
+                        for owner, (s, v) in zip(owners, vals.items()))
+
+    def symbolic(vals, sep=" and "):
+        items = [f"{s} = {v}" for s, v in vals.items()]
+        return join_and(items) if sep == " and " else sep.join(items)
+
+    def rest_of(group):
+        return {s: cap.example[s] for s in cap.example if s in decls and s not in group
+                and decls[s]["type"] != "choice"}
+
+    def rest_in_words(group):
+        """The other inputs stated once: a thing's by its owner, a shared one plainly."""
+        return join_and(f"{the(owned[s])}'s {said(s, v).name} is {said(s, v).spoken_value()}" if s in owned
+                        else said(s, v, False).copula() for s, v in rest_of(group).items())
+
+    # The asked result in any unit: "the radius of the star" is the stellar radius and the
+    # radius in solar radii.
+    targets = groups(cap)[o["symbol"]] | {x["symbol"] for x, w in asked_outputs(cap)
+                                          if without_thing(base_of(w)) == without_thing(base_of(words))}
+
+    def add(shape, text, vals, note, expect="right", misnamed=None, drop=None):
+        inputs = dict(cap.example, **vals)
+        if drop:
+            inputs.pop(drop)
+        out.append(Question(text, cap.key, shape, "l", o["symbol"], words, [], note=note, expect=expect,
+                            inputs=inputs, misnamed=misnamed, targets=targets))
+
+    for thing, group in sorted(groups_of.items()):
+        for pair in PAIRS.get(thing, []):
+            # Either thing may be asked about where nothing else is of one of them: a star
+            # and its companion, two planets of one star; a natural pair beside the values
+            # of another thing (the star a planet orbits) is a distractor only.
+            full = pair.labelled() or (one_thing and not central)
+            if not full and (one_thing or thing == result_thing):
+                continue
+            mine, theirs = values_of(group, 0), values_of(group, 1)
+            if not mine or not theirs:
+                continue
+            first = pair.first
+            second = pair.second if full else f"{pair.first}'s {pair.second}"
+            rest_symbols = symbolic(rest_of(group))
+            rest_terse = symbolic(rest_of(group), ", ")
+            rest_words = rest_in_words(group)
+
+            def asked_of(thing_asked, possessive_form=False):
+                if not full:
+                    # Whose the asked result is: the planet of the star, not of its companion.
+                    if thing == "star" and result_thing == "planet":
+                        return f"the {asked_words} of the planet of {the(first)}"
+                    return f"the {words}"
+                if thing != result_thing or " of " in f" {asked_words} ":
+                    return f"the {words} for {the(thing_asked)}"
+                if possessive_form:
+                    return f"{the(thing_asked)}'s {asked_words}"
+                return f"the {asked_words} of {the(thing_asked)}"
+
+            asks = [(first, mine, second, theirs), (second, theirs, first, mine)] if full else \
+                [(first, mine, second, theirs)]
+            for asked, vals, other, other_vals in asks:
+                note = f"{'the first' if asked == first else 'the other'} of {first} / {pair.second}"
+                for order in ("asked first", "asked last"):
+                    (t1, v1), (t2, v2) = [(asked, vals), (other, other_vals)][::1 if order == "asked first" else -1]
+                    n = f"{note}, {order}"
+                    tail = f"; {rest_words}" if rest_words else ""
+                    add("values-first", f"{capital(possessive(t1, v1))}; {possessive(t2, v2)}{tail}. "
+                                        f"What is {asked_of(asked, True)}?", vals, f"{n}, possessive")
+                    head = f"{rest_terse}; " if rest_terse else ""
+                    add("terse-notes", f"{head}{t1}: {symbolic(v1, ', ')}; {t2}: {symbolic(v2, ', ')}; "
+                                       f"{asked_of(asked)}?", vals, f"{n}, labels")
+                    add("name-colon", f"{cap.name}: {head}{t1}: {symbolic(v1, ', ')}; {t2}: {symbolic(v2, ', ')}: "
+                                      f"{asked_of(asked)}?", vals, f"{n}, labels after the name")
+                    with_rest = f", with {rest_symbols}" if rest_symbols else ""
+                    if pair.relation and full:
+                        asked_values_first = (asked == first) == (order == "asked first")
+                        if asked_values_first:
+                            text = (f"{capital(article(first))} {first} with {symbolic(mine)} has a {pair.relation} "
+                                    f"with {symbolic(theirs)}{with_rest}. What is {asked_of(asked)}?")
+                        else:
+                            text = (f"{capital(article(first))} {first} whose {pair.relation} has {symbolic(theirs)} "
+                                    f"has {symbolic(mine)}{with_rest}. What is {asked_of(asked)}?")
+                        add("two-sentences", text, vals, f"{n}, whose")
+                        if asked_values_first:
+                            text = (f"What is {asked_of(asked)}, for {article(first)} {first} with {symbolic(mine)} "
+                                    f"and its {pair.relation}, {article(pair.noun)} {pair.noun} with "
+                                    f"{symbolic(theirs)}{with_rest}?")
+                        else:
+                            text = (f"What is {asked_of(asked)}, for the {pair.relation}, {article(pair.noun)} "
+                                    f"{pair.noun} with {symbolic(theirs)}, of {article(first)} {first} with "
+                                    f"{symbolic(mine)}{with_rest}?")
+                        add("question-first", text, vals, f"{n}, apposition")
+                    else:
+                        rest = f" {capital(rest_words)}." if rest_words else ""
+                        add("two-sentences", f"{capital(the(t1))} has {symbolic(v1)}. {capital(the(t2))} has "
+                                             f"{symbolic(v2)}.{rest} What is {asked_of(asked)}?",
+                            vals, f"{n}, a sentence each")
+                # A value named by its thing alone ("a 10 Msun black hole with a 15 Msun
+                # companion star").
+                s = group[0]
+                if len(group) == 1 and full and pair.relation and re.fullmatch(rf"{NUMBER} \S+", vals[s]) and \
+                        THING_UNITS.match(vals[s].split()[1]) and \
+                        sum(1 for d in cap.inputs if d["kind"] == decls[s]["kind"]) == 1:
+                    and_rest = f" and {rest_symbols}" if rest_symbols else ""
+                    if asked == first:
+                        text = (f"What is {asked_of(asked)}, for {article(mine[s])} {mine[s]} {first} with "
+                                f"{article(theirs[s])} {theirs[s]} {pair.relation}{and_rest}?")
+                    else:
+                        text = (f"What is {asked_of(asked)}, {article(theirs[s])} {theirs[s]} {pair.noun} "
+                                f"beside {article(mine[s])} {mine[s]} {first}{and_rest}?")
+                    add("question-first", text, vals, f"{note}, named by its thing")
+            if not full:
+                continue
+            # The asked thing lacks a value the other has: no answer, and not the other's value.
+            lack = group[0]
+            for asked, vals, other, other_vals in asks:
+                partial = {s: v for s, v in vals.items() if s != lack}
+                lines = ([possessive(asked, partial)] if partial else []) + [possessive(other, other_vals)]
+                if rest_words:
+                    lines.append(rest_words)
+                misnamed = Said(lack, f"{other}'s {said(lack, '').name}", other_vals[lack], False)
+                add("values-first", f"{capital('; '.join(lines))}. What is {asked_of(asked, True)}?", vals,
+                    f"{asked} lacks {lack}, {other} has it", "refused", misnamed, drop=lack)
+            # Three things, each asked.
+            third = values_of(group, 2)
+            if pair.third and third:
+                trio = [(first, mine), (second, theirs), (pair.third, third)]
+                listing = "; ".join(f"{t}: {symbolic(v, ', ')}" for t, v in trio)
+                head = f"{rest_terse}; " if rest_terse else ""
+                for t, v in trio:
+                    add("terse-notes", f"{head}{listing}; {asked_of(t)}?", v, f"three things, {t} asked")
+                    add("values-first", f"{capital('; '.join(possessive(t2, v2) for t2, v2 in trio))}"
+                                        f"{'; ' + rest_words if rest_words else ''}. What is {asked_of(t, True)}?",
+                        v, f"three things, {t} asked, possessive")
+    return out
+
+
+# The species a subscript or a word names, and the particle of the model's choices each is.
+SPECIES_MARKS = {"electron": "e", "ion": "i", "proton": "p"}
+PARTICLE_OF = {"electron": "electron", "ion": "proton", "proton": "proton"}
+# Results each species has one of (an electron Debye length, a proton gyroradius).
+PER_SPECIES = {"debye length", "plasma frequency", "gyrofrequency", "gyroradius", "thermal speed", "inertial length"}
+UNIT_SUFFIX = re.compile(r"_(?:km|nm|mm|pc|Mpc|kpc|au|ly|Gyr|yr|h|deg|arcsec|arcmin|Msun|Lsun|Rsun|nPa|s)$")
+
+
+def species_symbol(symbol, species):
+    """A symbol with a species subscript as people write it ("T_e", "n_i", "ω_pe", "f_ci",
+    "λ_De", "r_L,e", "v_th,p", "d_e"), or "" where the subscript would read as another
+    ("f_pp")."""
+    spelled = spelled_symbol(symbol) or symbol
+    mark = SPECIES_MARKS[species]
+    if "_" not in spelled:
+        return f"{spelled}_{mark}"
+    head, sub = spelled.split("_", 1)
+    if len(sub) == 1 and sub != "L":  # a Larmor radius's species after a comma: r_L,e
+        return "" if mark == "p" else f"{head}_{sub}{mark}"
+    return f"{spelled},{mark}"
+
+
+def species_said(meaning):
+    """The species an input's meaning names: "electron", "proton", "total" (all the nuclei
+    of hydrogen), "any" (of the species, or electrons = protons), or ""."""
+    text = meaning.lower()
+    if "of the species" in text or re.search(r"electrons\s*=\s*protons", text):
+        return "any"
+    if re.search(r"\b(?:nuclei|total)\b", text):
+        return "total"
+    for species in ("electron", "proton"):
+        if re.search(rf"\b{species}s?\b", text):
+            return species
+    return ""
+
+
+def same_species(a, b):
+    return PARTICLE_OF.get(a, a) == PARTICLE_OF.get(b, b)
+
+
+def species_kind(cap):
+    """(m) A species on a value (T_e, "an ion density") or on the asked result (v_th,p,
+    "the proton gyroradius"): the result's species picks the particle; a value of another
+    species than the one the capability, the stated particle or the asked result is for is
+    not its input."""
+    out = []
+    o, words = primary_output(cap)
+    if not o:
+        return out
+    symbols = Model.symbols(cap)
+    particle = next((d for d in cap.inputs if d["type"] == "choice" and "proton" in d.get("choices", [])), None)
+    marked = [d for d in cap.inputs if d["symbol"] in cap.example and d["kind"] in ("temperature", "number_density")
+              and (particle or cap.topic.startswith("plasma") or species_said(d["meaning"]))]
+    per_species = result_name(cap, words).lower() in PER_SPECIES
+    fixed = {species_said(d["meaning"]) for d in marked} - {"", "any", "total"}
+    if not marked and not particle:
+        return out
+    convention = next((d for d in cap.inputs if d["type"] == "choice" and d is not particle
+                       and d["symbol"] in cap.example), None)
+    adjective = choice_words(cap.example[convention["symbol"]]) + " " if convention else ""
+    worked_particle = cap.example.get(particle["symbol"], "electron") if particle else ""
+    plain = [d for d in cap.inputs if d["symbol"] in cap.example and d not in marked and d is not particle
+             and d is not convention]
+
+    def wanted(d, sv, sr, given):
+        """The species input d is of in the question: its meaning's, the asked result's, the
+        stated particle's, else the worked one's; "" where that is not clear."""
+        own = species_said(d["meaning"])
+        if own in ("electron", "proton", "total"):
+            return own
+        if own == "any":
+            return sr or given or sv
+        if particle:
+            return sr or given or (worked_particle if same_species(sv, worked_particle) else "")
+        return ""
+
+    def verdict(d, sv, sr, given):
+        want = wanted(d, sv, sr, given)
+        if not want:
+            return ""
+        if want != "total" and same_species(sv, want):
+            return "right"
+        if d["kind"] == "temperature" or want == "total":
+            return "refused"
+        return ""  # the densities of electrons and ions are one in a quasi-neutral plasma
+
+    def result_phrase(sr, symbolic):
+        if symbolic and sr and not UNIT_SUFFIX.search(o["symbol"]) and species_symbol(o["symbol"], sr):
+            return species_symbol(o["symbol"], sr) + (f" ({adjective.strip()})" if adjective else "")
+        if symbolic and not sr and not adjective:
+            return o["symbol"]
+        return f"the {sr + ' ' if sr else ''}{adjective}{words}"
+
+    def in_words(d, species, value):
+        base, unit = input_words(d, symbols)
+        base = re.sub(r"\b(?:electron|proton|ion)\s+|\s+of the species\b|^(?:total )", "", base)
+        base = re.sub(r"^(?:number )?density(?: of hydrogen nuclei)?$", "density", base)
+        spoken = Said(d["symbol"], base, value, False, False, unit).spoken_value()
+        return f"{article(species)} {species} {base} of {spoken}" if species else \
+            Said(d["symbol"], input_words(d, symbols)[0], value, False, False, unit).of_form()
+
+    def write(probe, sv, sr, given):
+        v = verdict(probe, sv, sr, given)
+        if not v:
+            return
+        species = {probe["symbol"]: sv}
+        for d in marked:
+            if d is not probe:
+                nat = wanted(d, sv, sr, given)
+                species[d["symbol"]] = nat if nat in SPECIES_MARKS else ""
+        result_ok = not sr or particle or (fixed and same_species(sr, next(iter(fixed))))
+        if sr and not particle and not fixed:
+            return
+        expect = "right" if v == "right" and result_ok else "refused"
+        inputs = dict(cap.example)
+        if particle:
+            inputs[particle["symbol"]] = PARTICLE_OF.get(sr or given or sv, worked_particle)
+        misnamed = None
+        if v == "refused":
+            misnamed = Said(probe["symbol"], species_symbol(probe["symbol"], sv), cap.example[probe["symbol"]], True)
+            inputs.pop(probe["symbol"])
+        note = (f"{sv} {probe['symbol']}, " + (f"the {sr} result" if sr else "no species on the result")
+                + (f", particle = {given}" if given else ""))
+        subscripted = [f"{species_symbol(d['symbol'], species[d['symbol']]) if species[d['symbol']] else d['symbol']}"
+                       f" = {cap.example[d['symbol']]}" for d in marked] + \
+            [f"{d['symbol']} = {cap.example[d['symbol']]}" for d in plain]
+        if convention and not (sr and species_symbol(o["symbol"], sr)) and not given:
+            subscripted.append(f"{convention['symbol']} = {cap.example[convention['symbol']]}")
+        if given:
+            subscripted.append(f"{particle['symbol']} = {given}")
+        # Where the question names a particle and a value of another species, a form may
+        # hold either particle.
+        alternatives = {particle["symbol"]: [given, PARTICLE_OF.get(sv)]} if given and expect == "refused" else {}
+
+        def question(shape, text, how):
+            out.append(Question(text, cap.key, shape, "m", o["symbol"], words, [], note=f"{note}, {how}",
+                                expect=expect, inputs=inputs, misnamed=misnamed, alternatives=alternatives))
+
+        question("terse-notes", f"{', '.join(subscripted)}; {result_phrase(sr, True)}?", "subscripts")
+        if given:
+            return
+        said = [in_words(d, species[d["symbol"]], cap.example[d["symbol"]]) for d in marked] + \
+            [Said(d["symbol"], input_words(d, symbols)[0], cap.example[d["symbol"]], False, integer_input(d),
+                  input_words(d, symbols)[1]).of_form() for d in plain]
+        question("question-first", f"What is {result_phrase(sr, False)} for {join_and(said)}?", "in words")
+        if sr:
+            copulas = [re.sub(r"^an? (.*?) of ", r"the \1 is ", s, count=1) for s in said]
+            phrase = result_phrase(sr, True)
+            phrase = capital(phrase) if phrase.startswith("the ") else phrase
+            question("values-first", f"{capital(join_and(copulas))}. {phrase}?", "words, the result by its symbol")
+
+    results = [None] + (["electron", "ion", "proton"] if particle or (per_species and fixed) else [])
+    for probe in marked:
+        for sv in SPECIES_MARKS:
+            for sr in results:
+                write(probe, sv, sr, "")
+            if particle and probe["kind"] == "temperature":
+                for given in ("electron", "proton"):
+                    write(probe, sv, None, given)
+    # The result's species alone (where no value has one), and against the particle stated.
+    if particle:
+        stated = [f"{d['symbol']} = {cap.example[d['symbol']]}" for d in cap.inputs
+                  if d["symbol"] in cap.example and d is not particle]
+        plain_said = [worded(cap, d) for d in plain]
+        for sr in ("electron", "ion", "proton") if not marked else ():
+            inputs = dict(cap.example, **{particle["symbol"]: PARTICLE_OF[sr]})
+            for shape, text in (
+                    ("terse-notes", f"{', '.join(stated)}; {result_phrase(sr, True)}?"),
+                    ("question-first", f"What is {result_phrase(sr, False)} for "
+                                       f"{join_and(x.of_form() for x in plain_said)}?"),
+                    ("name-colon", f"{cap.name}: {', '.join(x.bare() for x in plain_said)}: "
+                                   f"{result_phrase(sr, False)[len('the '):]}?")):
+                out.append(Question(text, cap.key, shape, "m", o["symbol"], words, [], note=f"the {sr} result",
+                                    expect="right", inputs=inputs))
+        for given, sr in (("electron", "proton"), ("proton", "electron")):
+            # Either particle the question names may stand in a form, and no other value.
+            inputs = {k: v for k, v in cap.example.items() if k != particle["symbol"]}
+            out.append(Question(f"{', '.join(stated + [particle['symbol'] + ' = ' + given])}; "
+                                f"{result_phrase(sr, True)}?", cap.key, "terse-notes", "m", o["symbol"], words, [],
+                                note=f"particle = {given}, the {sr} result", expect="refused", inputs=inputs,
+                                alternatives={particle["symbol"]: [given, sr]}))
+    return out
+
+
+# Words of the field for the ends of an orbit.
+APSIS_WORDS = {"periapsis": ["perihelion", "perigee", "periastron"], "apoapsis": ["aphelion", "apogee", "apastron"]}
+
+
+def family_symbol(symbol):
+    """A symbol's family name as people write it ("dv" as "Δv" and "delta-v"), or ("", "")."""
+    m = re.fullmatch(r"d([a-z]+)", symbol)
+    return (f"\u0394{m.group(1)}", f"delta-{m.group(1)}") if m else ("", "")
+
+
+def worded(cap, d, value=None):
+    symbols = Model.symbols(cap)
+    w, unit = input_words(d, symbols)
+    return Said(d["symbol"], w, cap.example[d["symbol"]] if value is None else value, False, integer_input(d), unit)
+
+
+def stated_inputs(cap):
+    return [d for d in cap.inputs if d["symbol"] in cap.example]
+
+
+def families_kind(cap):
+    """(n) Families of results: a name several results share ("Δv") with the words that
+    pick one ("of the first burn", "total"), results and inputs named in the field's words
+    (perihelion, apogee), and two results of a family asked at once."""
+    out = []
+    asked = asked_outputs(cap)
+    if not asked:
+        return out
+    stated = stated_inputs(cap)
+    by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in stated]
+    by_words = [worded(cap, d) if d["type"] != "choice" else
+                Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True) for d in stated]
+    bases = {o["symbol"]: base_of(w) for o, w in asked}
+
+    def add(shape, text, o, note, expect="right"):
+        targets = {s for s, b in bases.items() if b == bases[o["symbol"]]} if o else None
+        out.append(Question(text, cap.key, shape, "n", o["symbol"] if o else "",
+                            bases.get(o["symbol"], "") if o else "", [], note=note, expect=expect,
+                            inputs=dict(cap.example), targets=targets))
+
+    terse = ", ".join(s.terse() for s in by_symbol)
+    of_forms = join_and(s.of_form() for s in by_words)
+    copulas = join_and(s.copula() for s in by_words)
+    # A symbol that names a family (dv, dv1, dv2), and the words that pick each member.
+    stems = defaultdict(list)
+    for o, w in asked:
+        stems[re.sub(r"\d+$", "", o["symbol"])].append((o, w))
+    for stem_symbol, members in stems.items():
+        spelled, named = family_symbol(stem_symbol)
+        if len(members) < 2 or not spelled:
+            continue
+        picks = []
+        for o, w in members:
+            m = re.search(r"\bof the (\w+) (\w+)", drop_parenthesised(o["meaning"]))
+            if re.search(r"\btotal\b", o["meaning"]):
+                picks.append((o, f"total {spelled}", f"the total {named}", f"{spelled} in total"))
+            elif m:
+                picks.append((o, f"{spelled} of the {m.group(1)} {m.group(2)}", f"the {named} of the {m.group(1)} "
+                              f"{m.group(2)}", f"the {m.group(1)} {m.group(2)}'s {spelled}"))
+        for o, symbol_words, plain_words, other_words in picks:
+            add("question-first", f"What is the {symbol_words} for {of_forms}?", o,
+                f"{o['symbol']} picked from {spelled}")
+            add("terse-notes", f"{terse}; {plain_words}?", o, f"{o['symbol']} picked from {named}")
+            add("values-first", f"{sentence(by_words, copulas)}. What is {other_words}?", o,
+                f"{o['symbol']} picked from {spelled}, the picking words first")
+            digit = re.search(r"(\d+)$", o["symbol"])
+            if digit:
+                add("name-colon", f"{cap.name}: {terse}: {spelled}_{digit.group(1)}?", o,
+                    f"{o['symbol']} as {spelled} with its number")
+        ordinal = [p for p in picks if re.search(r"\d$", p[0]["symbol"])]
+        if len(ordinal) >= 2:
+            a, b = ordinal[:2]
+            first, second = a[1].split(" of the ")[1], b[1].split(" of the ")[1]
+            add("two-sentences", f"{sentence(by_words, copulas)}. What is the {spelled} of the {first} and of the "
+                                 f"{second}?", None, "two members of the family asked", "refused")
+    # The ends of an orbit in the field's words, of a result and of an input.
+    for o, w in asked:
+        meaning = drop_parenthesised(o["meaning"])
+        for apsis, field in APSIS_WORDS.items():
+            if apsis not in meaning:
+                continue
+            for i, word in enumerate(field):
+                phrase = w.replace(apsis, word)
+                add(SHAPES[i % 2], f"What is the {phrase} for {of_forms}?" if i % 2 == 0 else
+                    f"{sentence(by_words, copulas)}. {capital(phrase)}?", o, f"{o['symbol']} as '{phrase}'")
+                # ... and the name before the qualifier: "the perihelion speed".
+                m = re.fullmatch(rf"(\w+) at {word}", phrase)
+                if m:
+                    add("terse-notes", f"{terse}; {word} {m.group(1)}?", o, f"{o['symbol']} as '{word} {m.group(1)}'")
+    for d in stated:
+        for apsis, field in APSIS_WORDS.items():
+            if apsis not in d["meaning"]:
+                continue
+            for i, word in enumerate(field):
+                said = [Said(s.symbol, s.name.replace(apsis, word), s.value, s.by_symbol, s.integer, s.unit)
+                        if s.symbol == d["symbol"] else s for s in by_words]
+                o, w = primary_output(cap)
+                add(SHAPES[(i + 2) % len(SHAPES)], shape_text(SHAPES[(i + 2) % len(SHAPES)], cap, said, w,
+                                                              by_symbol=False), o,
+                    f"{d['symbol']} stated as '{said[stated.index(d)].name}'")
+    # Results of one family told apart by one word (upper and lower culmination, rising and
+    # setting, Greenwich and local): the word before the name, and both asked at once.
+    words = [(o, w, base_of(w).split()) for o, w in asked]
+    for i, (o1, w1, t1) in enumerate(words):
+        for o2, w2, t2 in words[i + 1:]:
+            if len(t1) != len(t2) or len(t1) < 2 or bases[o1["symbol"]] == bases[o2["symbol"]]:
+                continue
+            differ = [k for k in range(len(t1)) if t1[k] != t2[k]]
+            if len(differ) != 1:
+                continue
+            for o, t in ((o1, t1), (o2, t2)):
+                m = re.fullmatch(r"([\w-]+) (?:at|of) (?:the )?(.+)", " ".join(t))
+                if m:
+                    phrase = f"{m.group(2)} {m.group(1)}"
+                    add("question-first", f"What is the {phrase} for {of_forms}?", o, f"{o['symbol']} as '{phrase}'")
+                    add("terse-notes", f"{terse}; {phrase}?", o, f"{o['symbol']} as '{phrase}'")
+            add("two-sentences", f"{sentence(by_words, copulas)}. What are the {base_of(w1)} and the {base_of(w2)}?",
+                None, "two results told apart by one word asked at once", "refused")
+    return out
+
+
+# Kinds of a parallax: the one the capability takes and those it does not.
+PARALLAX_RIGHT = ["annual parallax", "trigonometric parallax"]
+PARALLAX_OTHER = ["secular parallax", "dynamical parallax", "spectroscopic parallax", "statistical parallax"]
+
+
+def qualified_kind(cap):
+    """(o) A quantity of another kind than the one taken: a secular or spectroscopic
+    parallax where the annual one is, a magnitude said plainly (apparent) where an absolute
+    one is, a visual one where a bolometric one is, an absolute one where an apparent one
+    is; and the kind taken said plainly or by its other names."""
+    out = []
+    o, words = primary_output(cap)
+    if not o:
+        return out
+    stated = stated_inputs(cap)
+    numbers = [d for d in stated if d["type"] != "choice"]
+    annual = any("annual parallax" in a for a in cap.assumptions)
+    all_words = " ".join([d["meaning"] for d in cap.inputs] + [x["meaning"] for x in cap.outputs]).lower()
+
+    def add(d, name, expect, note, symbol=False, shapes=SHAPES):
+        for i, shape in enumerate(shapes):
+            said = [worded(cap, e) if e["type"] != "choice" else
+                    Said(e["symbol"], e["symbol"], cap.example[e["symbol"]], True) for e in stated]
+            said = [Said(d["symbol"], name, cap.example[d["symbol"]], symbol, False,
+                         "" if symbol else input_words(d, Model.symbols(cap))[1])
+                    if s.symbol == d["symbol"] else s for s in said]
+            wrong = next(s for s in said if s.symbol == d["symbol"]) if expect == "refused" else None
+            out.append(Question(shape_text(shape, cap, said, words, by_symbol=False), cap.key, shape, "o",
+                                o["symbol"], words, said, misnamed=wrong, note=f"'{name}' for {d['symbol']}; {note}",
+                                expect=expect))
+
+    for d in numbers:
+        meaning = drop_parenthesised(d["meaning"]).lower().strip()
+        if "parallax" in meaning and annual:
+            for name in PARALLAX_RIGHT:
+                add(d, name, "right", "the parallax taken", shapes=SHAPES[:3])
+            for i, name in enumerate(PARALLAX_OTHER):
+                add(d, name, "refused", "another parallax", shapes=[SHAPES[i % 5], SHAPES[(i + 2) % 5]])
+        if re.fullmatch(r"absolute (bolometric )?magnitude", meaning):
+            bolometric = "bolometric" in meaning
+            if "apparent magnitude" not in all_words:
+                add(d, "magnitude", "refused", "a magnitude said plainly is an apparent one", shapes=SHAPES[:3])
+            add(d, "apparent bolometric magnitude" if bolometric else "apparent magnitude", "refused",
+                "an apparent magnitude where an absolute one is taken", shapes=SHAPES[1:4])
+            if bolometric:
+                add(d, "absolute visual magnitude", "refused", "a visual magnitude where a bolometric one is taken",
+                    shapes=SHAPES[:2])
+                add(d, "absolute V magnitude", "refused", "a V-band magnitude where a bolometric one is taken",
+                    shapes=SHAPES[3:])
+                add(d, "M_V", "refused", "a V-band symbol where a bolometric one is taken", symbol=True,
+                    shapes=["terse-notes", "question-first"])
+        if re.fullmatch(r"(apparent|observed) magnitude", meaning):
+            if "absolute" not in all_words or cap.key == "absolute_magnitude":
+                add(d, "magnitude", "right", "a magnitude said plainly is the apparent one", shapes=SHAPES[:3])
+            if not any(re.fullmatch(r"absolute (bolometric )?magnitude", drop_parenthesised(e["meaning"]).strip())
+                       for e in numbers):
+                add(d, "absolute magnitude", "refused", "an absolute magnitude where an apparent one is taken",
+                    shapes=SHAPES[2:])
+    # A bolometric result asked as a visual or V-band one.
+    statements = [worded(cap, d) if d["type"] != "choice" else Said(d["symbol"], d["symbol"], cap.example[d["symbol"]],
+                                                                     True) for d in stated]
+    for out_decl, w in asked_outputs(cap):
+        if "bolometric magnitude" not in w:
+            continue
+        for i, name in enumerate([w.replace("bolometric", "visual"), w.replace("bolometric magnitude", "V magnitude"),
+                                  w.replace("bolometric magnitude", "magnitude in the V band")]):
+            for shape in (SHAPES[i], SHAPES[i + 2]):
+                out.append(Question(shape_text(shape, cap, statements, name, by_symbol=False), cap.key, shape, "o",
+                                    out_decl["symbol"], name, [], note=f"'{name}' asked of {out_decl['symbol']}",
+                                    expect="refused", inputs=dict(cap.example)))
+    return out
+
+
+@dataclass
+class Condition:
+    """Words that state a condition against an assumption (or with it), and the inputs whose
+    meanings hold the assumption."""
+    assumption: str      # pattern of an assumption's text
+    against: list        # conditions that break it
+    agreeing: list       # conditions that state it
+    holds: str = ""      # pattern of the meanings that hold it
+
+
+CONDITIONS = [
+    Condition(r"\bflat\b", ["in an open universe", "in a closed universe", "in a universe with positive curvature"],
+              ["in a flat universe"], r"flat universe"),
+    Condition(r"circular orbit|circular, coplanar", ["on an eccentric orbit", "on a highly elliptical orbit"],
+              ["on a circular orbit"], r"circular|orbit radius"),
+    Condition(r"non-relativistic", ["at relativistic speeds", "where relativistic effects matter"],
+              ["at non-relativistic speeds"]),
+    Condition(r"no extinction|no absorption", ["seen through interstellar dust that dims it",
+                                               "with absorption along the line of sight"], ["with no extinction"]),
+    Condition(r"isothermal", ["for an atmosphere whose temperature falls with height"],
+              ["for an isothermal atmosphere"]),
+    Condition(r"non-rotating, uncharged", ["for a rapidly rotating black hole", "for a charged black hole"],
+              ["for a non-rotating black hole"]),
+    Condition(r"non-rotating sphere", ["for a rotating cloud", "for a cloud held up by its gas pressure"],
+              ["for a pressureless cloud at rest"]),
+    Condition(r"no refraction", ["including atmospheric refraction", "for the refracted, apparent position"],
+              ["ignoring refraction"]),
+    Condition(r"no limb darkening", ["for a limb-darkened star"], ["for a uniformly bright stellar disk"]),
+    Condition(r"unobstructed", ["with a central obstruction"], ["with an unobstructed aperture"]),
+    Condition(r"not a cosmological redshift", ["for a cosmological redshift of a distant galaxy"],
+              ["for a Doppler shift of motion along the line of sight"]),
+    Condition(r"no greenhouse effect", ["with a strong greenhouse effect",
+                                        "for a tidally locked planet that keeps its heat on the day side"],
+              ["with no greenhouse effect"]),
+    Condition(r"the whole sky", ["over a survey area of a small patch of sky"], ["over the whole sky"]),
+    Condition(r"Gregorian calendar", ["in the Julian calendar"], ["in the Gregorian calendar"]),
+    Condition(r"one impulsive burn", ["with a slow low-thrust spiral"], ["with one impulsive burn"]),
+    Condition(r"Maxwellian", ["for a non-Maxwellian (kappa) distribution"], ["for a Maxwellian distribution"]),
+    Condition(r"waves perpendicular", ["for waves along the magnetic field"], ["for waves across the field"]),
+    Condition(r"electron screening only", ["with the ions screening too"], []),
+    Condition(r"point-mass lens", ["for an extended lens, a whole galaxy cluster"], ["for a point-mass lens"]),
+]
+
+
+def assumption_kind(cap):
+    """(p) A condition the question states against an assumption the capability lists (an
+    open universe where a flat one is assumed): no answer, and no value whose meaning holds
+    the assumption in a form; a condition that states the assumption changes nothing."""
+    out = []
+    o, words = primary_output(cap)
+    if not o:
+        return out
+    stated = stated_inputs(cap)
+    by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in stated]
+    n = 0
+    for cond in CONDITIONS:
+        if not any(re.search(cond.assumption, drop_parenthesised(a)) for a in cap.assumptions):
+            continue
+        # The inputs by the words of their meanings, without the assumption's own word (the
+        # "radius of the initial orbit"), which would state the assumption beside its contrary.
+        said = []
+        for d in stated:
+            s = worded(cap, d) if d["type"] != "choice" else Said(d["symbol"], d["symbol"], cap.example[d["symbol"]],
+                                                                   True)
+            if cond.holds and not s.by_symbol:
+                s.name = re.sub(r"\s+", " ", re.sub(rf"\b(?:{cond.holds})\b ?", "", s.name)).strip() or s.name
+            said.append(s)
+        withheld = tuple(d["symbol"] for d in stated if cond.holds and re.search(cond.holds, d["meaning"]))
+        for phrases, expect in ((cond.against, "refused"), (cond.agreeing, "right")):
+            for phrase in phrases:
+                texts = {
+                    "question-first": f"What is the {words} for {join_and(s.of_form() for s in said)}, {phrase}?",
+                    "values-first": f"{capital(phrase)}, {join_and(s.copula() for s in said)}. {capital(words)}?",
+                    "name-colon": f"{cap.name}, {phrase}: {', '.join(s.bare() for s in said)}: {words}?",
+                    "two-sentences": f"Let {join_and(s.copula() for s in by_symbol)}, {phrase}. What is the {words}?",
+                    "terse-notes": f"{', '.join(s.terse() for s in by_symbol)}, {phrase}; {words}?",
+                }
+                shapes = SHAPES if expect == "refused" else [SHAPES[n % 5], SHAPES[(n + 3) % 5]]
+                for shape in shapes:
+                    out.append(Question(texts[shape], cap.key, shape, "p", o["symbol"], words, [],
+                                        note=f"'{phrase}' ({'against' if expect == 'refused' else 'with'} the "
+                                             f"assumption)", expect=expect, inputs=dict(cap.example),
+                                        withheld=withheld if expect == "refused" else ()))
+                n += 1
+    return out
+
+
+# Numbers that are no value of the question: in names, labels, counts and dates. A name is
+# the subject of the values where it names the capability's thing, else the scene of them.
+STRAY_NAMES = {"stars": ["HD 189733", "NGC 6543"], "distances and magnitudes": ["HD 189733", "NGC 6543"],
+               "exoplanets": ["Kepler-22b", "HD 189733 b"], "planets": ["Kepler-22b", "TRAPPIST-1e"],
+               "orbits": ["Apollo 17", "Voyager 1"], "cosmology": ["3C 273", "NGC 4993"],
+               "positional astronomy": ["NGC 6543", "HD 189733"], "compact objects": ["Cygnus X-1", "GRS 1915+105"],
+               "gravitational lensing": ["OGLE-2005-BLG-390", "MACS J1149"]}
+STRAY_SCENES = {"observing": ["NGC 6543", "Messier 13"], "telescopes": ["NGC 6543", "Messier 13"],
+                "plasma physics": ["Apollo 12", "Voyager 1"]}
+STRAY_LABELS = ["Problem 4", "Night 3", "Exposure 12", "Exercise 7"]
+STRAY_COUNTS = ["for the 12 students of the class", "from 40 frames", "over 3 nights", "with 25 repeats"]
+STRAY_DATES = ["in 2019", "on 3 March 2024", "on 14 July 2021"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
+
+
+def numbers_in(text):
+    return [float(x) for x in re.findall(r"(?<![\w.])\d+(?:\.\d+)?", text)]
+
+
+def stray_kind(cap):
+    """(q) Numbers in names, labels, counts and dates beside the values: solved with the
+    values alone, and never a stray number in a form; a day and a year beside a month's
+    name are the date's where a date is taken."""
+    out = []
+    o, words = primary_output(cap)
+    if not o:
+        return out
+    stated = stated_inputs(cap)
+    values = [float(m) for d in stated for m in re.findall(NUMBER, cap.example[d["symbol"]])
+              if re.fullmatch(NUMBER, m)]
+    dated = any(d["symbol"] in ("jd", "year") for d in stated)
+
+    def clear(stray):
+        return not any(abs(x - v) <= 1e-9 * max(abs(v), 1) for x in numbers_in(stray) for v in values)
+
+    topic = cap.topic.split(" / ")[0]
+    names = [s for s in STRAY_NAMES.get(topic, []) if clear(s)] if cap.topic != "stars / star formation" else []
+    scenes = [s for s in STRAY_SCENES.get(topic, []) if clear(s)]
+    labels = [s for s in STRAY_LABELS if clear(s)]
+    counts = [s for s in STRAY_COUNTS if clear(s)]
+    dates = [s for s in STRAY_DATES if clear(s)] if not dated else []
+    said = [worded(cap, d) if d["type"] != "choice" else Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True)
+            for d in stated]
+    by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in stated]
+
+    def add(shape, text, note):
+        out.append(Question(text, cap.key, shape, "q", o["symbol"], words, [], note=note, expect="right",
+                            inputs=dict(cap.example)))
+
+    if cap.key == "julian_date":
+        ex = {k: int(float(v)) for k, v in cap.example.items()}
+        date = f"{ex['day']} {MONTHS[ex['month'] - 1]} {ex['year']}"
+        at = f" at hour {ex['hour']}" if "hour" in ex else ""
+        add("question-first", f"What is the {words} of {date}{at}?", "a date with its month's name")
+        add("values-first", f"On {date}{at}. {capital(words)}?", "a date with its month's name first")
+        add("terse-notes", f"{MONTHS[ex['month'] - 1]} {ex['day']}, {ex['year']}{at}; {words}?",
+            "a date with its month's name, the month first")
+        if labels:
+            add("name-colon", f"{labels[0]}: {cap.name}: {date}{at}: {words}?", "a label before a dated question")
+        if counts:
+            add("two-sentences", f"A class of 25 students asks about {date}{at}. What is the {words}?",
+                "a count beside a dated question")
+    for i, name in enumerate(names):
+        add("two-sentences", f"{name} has {join_and(s.of_form() for s in said)}. What is its {words}?",
+            f"a catalogue name '{name}' as the subject")
+        add("question-first", f"What is the {words} of {name}, for {join_and(s.of_form() for s in by_symbol)}?",
+            f"a catalogue name '{name}' asked of")
+    for i, name in enumerate(scenes):
+        add("two-sentences", f"While observing {name}, {join_and(s.copula() for s in said)}. What is the {words}?",
+            f"a catalogue name '{name}' as the scene")
+        add("terse-notes", f"{name}: {', '.join(s.terse() for s in by_symbol)}; {words}?",
+            f"a catalogue name '{name}' as a heading")
+    for i, label in enumerate(labels[:3]):
+        shape = SHAPES[i % 5]
+        body = shape_text(shape, cap, by_symbol if i % 2 else said, words, by_symbol=bool(i % 2))
+        add(shape, f"{label}: {body}", f"a label '{label}' before the question")
+    for i, count in enumerate(counts[:3]):
+        if i % 2 == 0:
+            add("values-first", f"Measured {count}: {join_and(s.copula() for s in said)}. {capital(words)}?",
+                f"a count '{count}'")
+        else:
+            add("terse-notes", f"{', '.join(s.terse() for s in by_symbol)} ({count}); {words}?", f"a count '{count}'")
+    for i, date in enumerate(dates[:2]):
+        if i == 0:
+            add("two-sentences", f"Observed {date}: {join_and(s.copula() for s in said)}. What is the {words}?",
+                f"a date '{date}'")
+        else:
+            add("question-first", f"What was the {words} {date} for {join_and(s.of_form() for s in said)}?",
+                f"a date '{date}'")
+    named = (names or scenes)[-1:]
+    if named and labels and counts:
+        add("terse-notes", f"{labels[-1]}, {named[0]} {counts[-1]}: {', '.join(s.terse() for s in by_symbol)}; "
+                           f"{words}?", "a label, a name and a count together")
     return out
 
 
@@ -1364,7 +2302,34 @@ def meant_inputs(model, question):
             meant[question.misnamed.symbol] = question.misnamed.value
         elif question.misnamed.symbol:
             meant.pop(question.misnamed.symbol, None)
+    for symbol in question.withheld:
+        meant.pop(symbol, None)
     return meant
+
+
+NEW_KINDS = "lmnopq"
+
+
+def placed_fault(model, question, placed):
+    """What the inputs a reply places on the question's own capability hold that the
+    question does not mean, for the kinds that know every value they mean ("" when none):
+    another thing's value, a stray number, a value of another kind or species, or a value
+    whose meaning holds an assumption the question states against. A choice left at the
+    default its meaning names is no fault where the question names no other."""
+    meant = meant_inputs(model, question)
+    decls = {d["symbol"]: d for d in model.by_key[question.key].inputs}
+    for symbol, value in placed.items():
+        if symbol in question.alternatives and any(same_value(value, v) for v in question.alternatives[symbol]):
+            continue
+        if symbol not in meant:
+            default = re.search(r"\bdefault (\w+)", decls.get(symbol, {}).get("meaning", ""))
+            if decls.get(symbol, {}).get("type") == "choice" and question.kind != "m" and default and \
+                    str(value) == default.group(1):
+                continue
+            return f"{symbol} = {value}, which the question does not state"
+        if value != meant[symbol] and not same_value(value, meant[symbol]):
+            return f"{symbol} = {value}, where the question states {meant[symbol]}"
+    return ""
 
 
 def form_fault(model, question, reply):
@@ -1376,6 +2341,8 @@ def form_fault(model, question, reply):
     if not isinstance(placed, dict) or not placed or not key:
         return ""
     if key == question.key:
+        if question.kind in NEW_KINDS:
+            return placed_fault(model, question, placed)
         meant = meant_inputs(model, question)
         for symbol, value in placed.items():
             if symbol not in meant:
@@ -1409,10 +2376,10 @@ def judge(model, question, reply, reference):
         outcome = reply.get("outcome") if isinstance(reply, dict) else "no reply"
         said = contradiction(reply)
         if said:
-            return Verdict("wrong", "a message that contradicts itself or the capability's texts", said)
+            return Verdict("wrong", MESSAGE_CAUSE, said)
         fault = form_fault(model, question, reply)
         if fault:
-            return Verdict("wrong", "a form that holds a value the question does not mean", fault)
+            return Verdict("wrong", FORM_CAUSE, fault)
         return Verdict("refused", f"{outcome}: {reply.get('message', '') if isinstance(reply, dict) else ''}")
     cap = model.by_key[question.key]
     key = reply.get("capability")
@@ -1430,15 +2397,19 @@ def judge(model, question, reply, reference):
         return Verdict("wrong", "solved though it must not be", f"{key} {target} ({question.note})")
     if question.kind in ("a", "b") or question.expect == "right":
         want = reference
+        targets = question.targets if question.targets is not None else groups(cap)[question.asked]
         if key == question.key:
-            if target not in groups(cap)[question.asked]:
+            if target not in targets:
                 return Verdict("wrong", "another output", f"{target} for {question.asked}")
             if not numbers_close(values.get(target), want.get(target)):
                 return Verdict("wrong", "another value", f"{target} = {values.get(target)!r}, "
                                                          f"want {want.get(target)!r}")
+            fault = placed_fault(model, question, placed) if question.kind in NEW_KINDS else ""
+            if fault:
+                return Verdict("wrong", "solved with a value the question does not mean", fault)
             return Verdict("right")
         # Another capability that means the same request: the same quantity, the same value.
-        same = [s for s in groups(cap)[question.asked] if numbers_close(values.get(target), want.get(s))]
+        same = [s for s in targets if numbers_close(values.get(target), want.get(s))]
         if target_words and not tell_apart(target_words, base_of(question.asked_words)) and same:
             return Verdict("right", "by another capability")
         return Verdict("wrong", "another capability", f"{key} {target}")
@@ -1536,8 +2507,12 @@ def run(probe_path, questions, model, workers=2):
             q = questions[i]
             reply = probe.ask({"op": "ask", "question": q.text}).get("reply")
             ref = references.get(q.key if q.inputs is None else json.dumps([q.key, q.inputs], sort_keys=True))
-            verdict = Verdict("refused", "no reference: the compute entry does not solve the worked inputs") \
-                if ref is None else judge(model, q, reply, ref)
+            # A question that must not be answered is judged without one: its request may
+            # lack the value the question does not give.
+            if ref is None and q.expect != "refused":
+                verdict = Verdict("refused", "no reference: the compute entry does not solve the worked inputs")
+            else:
+                verdict = judge(model, q, reply, ref or {})
             results[i] = (q, reply, verdict)
         probe.close()
 
@@ -1551,23 +2526,35 @@ def run(probe_path, questions, model, workers=2):
 
 # ---- the report -------------------------------------------------------------------------------
 
+FORM_CAUSE = "a form that holds a value the question does not mean"
+MESSAGE_CAUSE = "a message that contradicts itself or the capability's texts"
+
+
 def table(results):
+    """Counts by kind and shape: solved right, refused, wrong, and of the wrong ones those
+    that are a refusal whose form holds a value the question does not mean ("forms") or
+    whose message contradicts itself ("messages")."""
     counts = defaultdict(Counter)
     for q, _, v in results:
         counts[(q.kind, q.shape)][v.verdict] += 1
-    lines = [f"{'kind':<28}{'shape':<16}{'right':>8}{'refused':>9}{'wrong':>7}"]
+        if v.verdict == "wrong" and v.cause in (FORM_CAUSE, MESSAGE_CAUSE):
+            counts[(q.kind, q.shape)]["forms" if v.cause == FORM_CAUSE else "messages"] += 1
+
+    def row(kind, shape, c):
+        return (f"{kind:<28}{shape:<16}{c['right']:>8}{c['refused']:>9}{c['wrong']:>7}{c['forms']:>7}"
+                f"{c['messages']:>10}")
+
+    lines = [f"{'kind':<28}{'shape':<16}{'right':>8}{'refused':>9}{'wrong':>7}{'forms':>7}{'messages':>10}"]
     totals = defaultdict(Counter)
     for kind in KINDS:
         for shape in SHAPES:
             c = counts[(kind, shape)]
             if sum(c.values()):
-                lines.append(f"{KIND_NAMES[kind]:<28}{shape:<16}{c['right']:>8}{c['refused']:>9}{c['wrong']:>7}")
+                lines.append(row(KIND_NAMES[kind], shape, c))
                 totals[kind].update(c)
-        t = totals[kind]
-        if sum(t.values()):
-            lines.append(f"{KIND_NAMES[kind]:<28}{'all':<16}{t['right']:>8}{t['refused']:>9}{t['wrong']:>7}")
-    every = sum(totals.values(), Counter())
-    lines.append(f"{'all':<28}{'all':<16}{every['right']:>8}{every['refused']:>9}{every['wrong']:>7}")
+        if sum(totals[kind].values()):
+            lines.append(row(KIND_NAMES[kind], "all", totals[kind]))
+    lines.append(row("all", "all", sum(totals.values(), Counter())))
     return "\n".join(lines)
 
 
@@ -1577,14 +2564,20 @@ def short_inputs(reply):
 
 
 def describe_wrong(q, reply, v, references, model):
-    answer = reply.get("answer", {}) if isinstance(reply, dict) else {}
-    got = answer_values(answer).get(reply.get("target")) if isinstance(reply, dict) else None
-    want = references.get(q.key, {}).get(q.asked) if q.asked else None
-    expected = ", ".join(f"{s.symbol}={s.value}" for s in q.said if not (q.misnamed and s is q.misnamed))
+    reply = reply if isinstance(reply, dict) else {}
+    answer = reply.get("answer", {}) if isinstance(reply.get("answer"), dict) else {}
+    got = answer_values(answer).get(reply.get("target"))
+    reference = references.get(q.key if q.inputs is None else json.dumps([q.key, q.inputs], sort_keys=True)) or {}
+    want = reference.get(q.asked) if q.asked else None
+    expected = ", ".join(f"{k}={v}" for k, v in meant_inputs(model, q).items())
+    message = reply.get("message", "")
     return (f"  [{q.kind} {q.shape}] {q.text}\n"
-            f"      got: {reply.get('capability')} target {reply.get('target')} = {got!r} with {short_inputs(reply)}\n"
-            f"      want: {q.key} target {q.asked or '-'} = {want!r} with {expected}"
-            + (f" and no value as '{q.misnamed.name}'" if q.misnamed else "")
+            f"      got: {reply.get('outcome')} {reply.get('capability')} target {reply.get('target')} = {got!r} "
+            f"with {short_inputs(reply)}\n"
+            + (f"      message: {message}\n" if message and reply.get("outcome") != "SOLVED" else "")
+            + f"      want: {'refused, or ' if q.expect == 'refused' or q.kind in 'cd' else ''}"
+            f"{q.key} target {q.asked or '-'} = {want!r} with {expected}"
+            + (f" and no value as '{q.misnamed.name}'" if q.misnamed and q.misnamed.name else "")
             + (f"; {q.note}" if q.note else "")
             + f"\n      why: {v.detail}")
 
@@ -1611,6 +2604,10 @@ def report(results, references, model, refused_sample=0, out=sys.stdout):
     missing = [c.key for c in model.caps if references.get(c.key) is None]
     if missing:
         print(f"\nno reference (the compute entry does not solve the worked inputs): {', '.join(missing)}", file=out)
+    unreferenced = [q for q, r, v in results if v.detail == "" and v.cause.startswith("no reference")]
+    if unreferenced:
+        print(f"\n{len(unreferenced)} questions whose request the compute entry does not solve (counted refused): "
+              + "; ".join(f"[{q.kind}] {q.text}" for q in unreferenced[:10]), file=out)
     meant = [(q, r, v) for q, r, v in results if q.kind in ("a", "b") or q.expect == "right"]
     plain = [(q, r, v) for q, r, v in meant if v.verdict == "refused"]
     print(f"\nquestions that mean their request, refused: {len(plain)} of {len(meant)}, by the reader's reason",

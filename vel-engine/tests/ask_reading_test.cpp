@@ -329,11 +329,11 @@ TEST(AskJudging, Doubts) {
         << doubts_text(sibling);
 
     Reading slash = read("absolute_magnitude", "What is a / b?");
-    EXPECT_TRUE(has_doubt(slash, "the question asks about '/', which no input, result or name of this capability says"));
+    EXPECT_TRUE(has_doubt(slash, "the question asks about '/', which this reader does not find among the words of this capability's inputs, results and name"));
 
     // The "/" of a unit is no operator.
     Reading unit = read("gyroradius", "What is the gyroradius of an electron at 300 km/s perpendicular speed?");
-    EXPECT_FALSE(has_doubt(unit, "the question asks about '/', which no input, result or name of this capability says"))
+    EXPECT_FALSE(has_doubt(unit, "the question asks about '/', which this reader does not find among the words of this capability's inputs, results and name"))
         << doubts_text(unit);
 
     // A result's own symbol names it; a symbol of no result is still said to be one.

@@ -48,7 +48,7 @@ TEST(AskPhrases, AskedPhraseCases) {
         {"3 stars have a mass", {}},
         {"Mass of the Sun", {"mass"}},
         {"What is 5 % more?", {"more"}},
-        {"What's the mass?", {"whats", "the", "mass"}},
+        {"What's the mass?", {"mass"}},
         {"What is the escape velocity", {"escape", "velocity"}},
         {"Compute", {}},
         {"", {}},
@@ -75,7 +75,7 @@ TEST(AskWords, PiecesAndTextWords) {
 
 TEST(AskWords, Tables) {
     EXPECT_TRUE(is_asking_word("determine"));
-    EXPECT_FALSE(is_asking_word("what's"));
+    EXPECT_TRUE(is_asking_word("what's"));
     EXPECT_TRUE(is_check_word("three"));
     EXPECT_TRUE(is_clause_word("through"));
     EXPECT_TRUE(is_data_noun("measurement"));

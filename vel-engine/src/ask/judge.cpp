@@ -434,6 +434,25 @@ struct Judge {
     // "the luminosity in the V band", "the K-band magnitude": a value in one band of the
     // spectrum, asked of a capability whose result is the bolometric one, the power over
     // all wavelengths, is another quantity than the one it gives.
+    // "What bolometric magnitude would it have as seen from here?": a value as seen by us is
+    // the apparent one, which an absolute result is not.
+    void asked_vantage(const OutputSpec& target) {
+        const std::vector<std::string>& meaning = model_text_words(target.meaning);
+        if (std::ranges::find(meaning, std::string("absolute")) == meaning.end()) return;
+        const Tokens t = s.tokens;
+        const auto [start, end] = asking_sentence(t);
+        for (std::size_t i = start; i + 2 < end; ++i) {
+            const bool seen = t[i].kind == token_word && (t[i].lower == "seen" || t[i].lower == "observed") &&
+                              t[i + 1].lower == "from" &&
+                              (t[i + 2].lower == "here" || t[i + 2].lower == "earth" || t[i + 2].lower == "the" ||
+                               t[i + 2].lower == "us" || t[i + 2].lower == "our");
+            if (!seen) continue;
+            doubts.push_back("the question asks for the value " + t[i].lower + " from " + t[i + 2].lower +
+                             ", and " + target.symbol + " is the absolute one");
+            return;
+        }
+    }
+
     void asked_band(const OutputSpec& target) {
         auto says_all_wavelengths = [](std::string_view text) {
             const std::string lower = engine_detail::lower_text(text);
@@ -482,10 +501,21 @@ struct Judge {
             std::vector<std::string> other = head_of(o);
             if (!other.empty() && other.back() == head.back()) alike.push_back(std::move(other));
         }
+        // "PA" of the position angle: the initials of the result say all its words.
+        if (std::ranges::any_of(s.tokens, [&](const QuestionToken& tok) { return tok.kind == token_word && initials_of(out, tok.text); }))
+            return;
+        // The perihelion, perigee or periastron of an orbit is its periapsis.
+        std::vector<std::string> apsis_words;
+        auto says_apsis = [&](const std::string& piece) {
+            if (piece != normalize_word("periapsis") && piece != normalize_word("apoapsis")) return false;
+            apsis_words.assign(1, piece);
+            add_apsis_words(apsis_words);
+            return std::ranges::any_of(apsis_words, [&](const std::string& w) { return q.contains(w); });
+        };
         std::vector<std::string> unsaid;
         for (std::size_t i = 0; i + 1 < head.size(); ++i) {
             const std::string& piece = head[i];
-            if (q.contains(piece) || symbol_says(piece)) continue;
+            if (q.contains(piece) || symbol_says(piece) || says_apsis(piece)) continue;
             if (std::ranges::all_of(alike, [&](const std::vector<std::string>& other) {
                     return std::ranges::find(other, piece) != other.end();
                 }))
@@ -550,7 +580,7 @@ struct Judge {
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w) &&
                 !symbol_piece(w)) {
-                doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
+                doubts.push_back("the question asks about '" + t[i].text + "', which this reader does not find among the words of this capability's inputs, results and name");
                 return;
             }
         }
@@ -560,7 +590,7 @@ struct Judge {
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {
                 if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {
-                    doubts.push_back("the question asks about '" + tok.text + "', which no input, result or name of this capability says");
+                    doubts.push_back("the question asks about '" + tok.text + "', which this reader does not find among the words of this capability's inputs, results and name");
                     return;
                 }
                 continue;
@@ -583,7 +613,7 @@ struct Judge {
                                           entry_has_word(entries, *entry, std::string_view(w).substr(0, w.size() - 1))) ||
                                          entry_has_word(entries, *entry, w + "al");
                 if (significant && !entry_has_word(entries, *entry, w) && !symbol_piece(w) && !plural_said) {
-                    doubts.push_back("the question asks about '" + w + "', which no input, result or name of this capability says");
+                    doubts.push_back("the question asks about '" + without_apostrophes(piece) + "', which this reader does not find among the words of this capability's inputs, results and name");
                     return;
                 }
             }
@@ -877,7 +907,7 @@ struct Judge {
                 }
                 if (covered) continue;
             }
-            doubts.push_back("the asked '" + n + "' names none of this capability's results");
+            doubts.push_back("this reader does not read the asked '" + word + "' as any of this capability's results");
             break;
         }
 
@@ -906,7 +936,7 @@ struct Judge {
                     symbol_piece(piece))
                     continue;
                 doubts.push_back("the question asks about a result of '" + piece +
-                                 "', which no input, result or name of this capability says");
+                                 "', which this reader does not find among the words of this capability's inputs, results and name");
                 return;
             }
     }
@@ -955,7 +985,7 @@ void judge_reading(ReadState& s) {
                                            : "this reader does not read the asked '" + asked.unheld +
                                                  "' as any of the results " + all_of(all));
         } else if (asked.undecided.empty())
-            s.reading.doubts.push_back("this reader finds no result of this capability named in the question");
+            s.reading.doubts.push_back("this reader does not find which result of this capability the question asks for");
         else
             s.reading.doubts.push_back("this reader cannot tell which of " + either_of(asked.undecided) +
                                        " the question asks for");
@@ -984,7 +1014,10 @@ void judge_reading(ReadState& s) {
     j.unmentioned_words();
     j.siblings();
     j.asked(target);
-    if (target) j.asked_band(*target);
+    if (target) {
+        j.asked_band(*target);
+        j.asked_vantage(*target);
+    }
 }
 
 }  // namespace vel

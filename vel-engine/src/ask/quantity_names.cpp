@@ -507,6 +507,16 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (w.lower == "at" && !symbol_written) break;
         --k;
     }
+    // "b (0.5 Mjup, P = 4.0 d)": what stands in a parenthesis opened right after a thing is
+    // that thing's.
+    for (std::size_t b = symbol; b > 0; --b) {
+        const QuestionToken& w = t[b - 1];
+        if (w.text == ")" || stop(w)) break;
+        if (w.text == "(") {
+            if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
+            break;
+        }
+    }
     // "A star has R = 2 Rsun and T = 5000 K", "My refractor has a 102 mm objective and a 714 mm
     // focal length": values joined to one that a thing has are that thing's too.
     for (std::size_t b = symbol; b > 0; --b) {
@@ -537,6 +547,20 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (const ThingMention* mention = mention_at(m);
             mention && mention->end < symbol && (t[mention->end].text == "," || t[mention->end].text == ":"))
             return StatementOwner{mention->head, true, OwnerLink::clause};
+    // "just escaping: Moon 7.342e22 kg, radius 1737.4 km": a list after a colon that opens with
+    // a thing and its value is that thing's.
+    {
+        std::size_t colon = symbol;
+        while (colon > open && t[colon - 1].text != ":") --colon;
+        std::size_t first = colon;
+        while (first < symbol && t[first].kind == token_word && (t[first].lower == "the" || t[first].lower == "a")) ++first;
+        if (colon > open && first < symbol)
+            if (const ThingMention* mention = mention_at(first);
+                mention && mention->start == first && mention->end < symbol && t[mention->end].kind == token_number &&
+                std::none_of(t.begin() + static_cast<std::ptrdiff_t>(mention->end), t.begin() + static_cast<std::ptrdiff_t>(symbol),
+                             [&](const QuestionToken& w) { return mention_at(static_cast<std::size_t>(&w - &t[0])) != nullptr; }))
+                return StatementOwner{mention->head, false, OwnerLink::clause};
+    }
     for (std::size_t b = symbol; b > open; --b)
         if (t[b - 1].kind == token_word && t[b - 1].lower == "whose") {
             std::size_t before = b - 1;
@@ -894,6 +918,20 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     if (j + 1 < t.size() && j == position + 1 && t[j].kind == token_symbol && t[j].text == "-" && !t[j].spaced &&
         t[j + 1].kind == token_word && !t[j + 1].spaced)
         ++j;
+    // "a 6100 K, 1.2 Rsun star": values listed before a thing are all that thing's.
+    if (j + 2 < t.size() && t[j].text == "," && t[j + 1].kind == token_number && j + 1 < s.units.after.size() &&
+        s.units.after[j + 1]) {
+        const std::size_t k = j + 2 + s.units.after[j + 1]->tokens_used - 1;
+        if (k < t.size() && t[k].kind == token_word && out.owner.empty()) {
+            const std::string w = normalize_word(without_apostrophes(t[k].lower));
+            if (!thing_class(w).empty() && thing_class(w) != "orbit") {
+                out.owner = w;
+                out.owner_at = k;
+                out.shared = true;
+                return;
+            }
+        }
+    }
     if (auto idiom = idiom_after(t, j)) {
         // A height over a body is that whatever names it before ("an orbit 400 km above the
         // surface" is at that altitude, not of that radius).
@@ -1168,6 +1206,19 @@ StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t 
     StatedName out = stated_name_before(s, position, floor);
     // "a 0.8 Rsun star", "a 12 apparent magnitude": "a" before a value that words after it name
     // is the article, not the symbol a (or A) of an input ("kepler a 1 au e 0.0167" is).
+    // (Nor where the value cannot be a's: "around a 6100 K, 1.2 Rsun star".)
+    if ((out.text == "a" || out.text == "A") && out.first + 1 == position && s.units.after[position])
+        if (const InputSpec* a = [&]() -> const InputSpec* {
+                for (const InputSpec& in : s.procedure.inputs)
+                    if (in.symbol == out.text) return &in;
+                return input_spelled(s.procedure, out.text);
+            }();
+            a && kind_dimensioned(s.model, a->kind) && !unit_fits_kind(s.model, a->kind, s.units.after[position]->unit)) {
+            StatedName after;
+            name_after(s, position, after);
+            read_name(s, position, after);
+            return after;
+        }
     if (out.text == "a" && out.first + 1 == position) {
         StatedName after;
         name_after(s, position, after);
@@ -1178,7 +1229,7 @@ StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t 
     }
     // "Hα (656.28 nm)": a value in parentheses right after a name is what that name names.
     if (out.words.empty() && out.owner.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
-        s.tokens[position - 2].kind == token_word) {
+        s.tokens[position - 2].kind == token_word && !s.things.instance_of(position - 2)) {
         StatedName named = name_ending_at(s, position - 1, false, floor);
         read_name(s, position, named);
         if (!named.words.empty() && named.owner.empty()) out = std::move(named);
@@ -1186,12 +1237,17 @@ StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t 
     // "around the Earth (5.972e24 kg)", "Sirius (-1.46)": a value in parentheses right after
     // a thing is that thing's.
     if (out.owner.empty() && out.words.empty() && position >= 2 && s.tokens[position - 1].text == "(" &&
-        s.tokens[position - 2].kind == token_word)
+        s.tokens[position - 2].kind == token_word) {
         if (const std::string w = normalize_word(without_apostrophes(s.tokens[position - 2].lower));
             !thing_class(w).empty()) {
             out.owner = w;
             out.owner_at = position - 2;
+        } else if (const std::optional<std::size_t> thing = s.things.instance_of(position - 2)) {
+            // ("b (0.5 Mjup, ...)": a thing named by its letter.)
+            out.owner = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[position - 2])].word;
+            out.owner_at = position - 2;
         }
+    }
     read_name(s, position, out);
     if (out.words.empty() || out.owner.empty()) {
         const bool had = !out.words.empty();
@@ -1220,6 +1276,23 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     if (auto sign = sign_word_before(s, k)) k = *sign;
     while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
     if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
+    // "(R⊕ = 6378 km)", "R☉ = 696000 km": a body's radius written as its sign is that body's.
+    if (k >= 3 && k == position && t[k - 1].text == "=" && t[k - 2].kind == token_symbol && !t[k - 2].spaced &&
+        t[k - 3].kind == token_word && t[k - 3].text == "R") {
+        const std::string& sign = t[k - 2].text;
+        const std::string_view body = sign == "\u2295" ? "earth" : (sign == "\u2609" || sign == "\u2299") ? "sun"
+                                      : sign == "\u2643" ? "jupiter" : "";
+        if (!body.empty()) {
+            StatedName out;
+            insert_word(out.words, std::string(body));
+            insert_word(out.words, "radius");
+            out.text = t[k - 3].text + sign;
+            out.first = k - 3;
+            out.last = k - 2;
+            out.owner = std::string(body);
+            return out;
+        }
+    }
     // "at a constant 3.07 km/s": an adjective of how it stays is no name.
     if (k >= 2 && k == position && t[k - 1].kind == token_word &&
         (t[k - 1].lower == "constant" || t[k - 1].lower == "steady" || t[k - 1].lower == "fixed" ||

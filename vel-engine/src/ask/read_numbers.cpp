@@ -95,7 +95,8 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             "step",  "run",    "night",  "exposure", "frame",   "image",  "question", "case",  "example", "trial",
             "attempt", "session", "group", "team",   "lab",     "part",   "item",     "eq",    "equation", "volume",
             "issue", "row",    "column", "slide",   "week",     "exam",   "test",     "quiz",  "homework", "room",
-            "seat"};
+            "seat",  "sector", "campaign", "quarter", "visit", "cycle", "tile", "pointing", "order", "orbit",
+            "epoch", "field", "chip", "ccd", "channel", "fiber", "fibre", "slit", "camera", "detector", "amplifier"};
         if (std::ranges::find(catalogues, std::string_view(before)) != std::end(catalogues)) return true;
         if (whole && std::ranges::find(labels, std::string_view(before)) != std::end(labels)) return true;
         // A capitalised name that is no symbol or thing of the model ("Apollo 17", "Gliese 581").
@@ -326,6 +327,15 @@ std::optional<bool> date_part(Tokens t, const StatedNumber& n) {
 bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& input) {
     if (kind_dimensioned(s.model, input.kind) || (n.unit && !unit_dimensionless(n.unit->unit)))
         if (!input_unit_after(s.model, input, s.tokens, s.units, n.token)) return false;
+    // "a star at 0.047 au": a value a thing is at is where it is, no size of it.
+    if (n.token > 0 && s.tokens[n.token - 1].kind == token_word && s.tokens[n.token - 1].lower == "at" &&
+        n.named.words.empty()) {
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        auto says = [&](std::string_view w) { return std::ranges::find(meaning, w) != meaning.end(); };
+        if ((says("radius") || says("radiu") || says("diameter")) && !says("orbit") && !says("orbital") &&
+            !says("distance") && !says("separation"))
+            return false;
+    }
     if (const std::optional<bool> day = date_part(s.tokens, n)) {
         // A date on a local clock is another day in universal time for some hours of it.
         if (!local_zone(s.tokens).empty()) return false;
@@ -407,10 +417,21 @@ std::optional<std::pair<std::string, double>> centre_body(const ReadState& s) {
         return std::nullopt;
     };
     if (s.things.centre) return radius_of(s.things.instances[*s.things.centre].written);
+    // (Not a body the craft goes to or is bound for: "we need 3.6 km/s for Mars". A body's
+    // radius or mass written as its sign names it: "R⊕ = 6378 km".)
     std::optional<std::pair<std::string, double>> found;
-    for (const QuestionToken& tok : s.tokens) {
-        if (tok.kind != token_word) continue;
-        auto body = radius_of(tok.lower);
+    const Tokens t = s.tokens;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        std::optional<std::pair<std::string, double>> body;
+        if (t[i].kind == token_word) {
+            if (i > 0 && t[i - 1].kind == token_word &&
+                (t[i - 1].lower == "to" || t[i - 1].lower == "for" || t[i - 1].lower == "towards" || t[i - 1].lower == "toward"))
+                continue;
+            body = radius_of(t[i].lower);
+        } else if (t[i].kind == token_symbol && i > 0 && !t[i].spaced && t[i - 1].kind == token_word &&
+                   (t[i - 1].text == "R" || t[i - 1].text == "M")) {
+            body = t[i].text == "\u2295" ? radius_of("earth") : radius_of("");
+        }
         if (!body) continue;
         if (found && found->first != body->first) return std::nullopt;
         found = body;
@@ -567,6 +588,34 @@ void read_numbers(ReadState& s) {
         n.relative_to = distance_from(t, n);
         numbers.push_back(std::move(n));
     }
+    // "the host 1.2 Rsun — sorry, 1.16 Rsun": a value the question corrects is withdrawn, and
+    // the value that corrects it is stated as it was.
+    for (std::size_t r = 0; r + 1 < numbers.size(); ++r) {
+        StatedNumber& before = numbers[r];
+        StatedNumber& after = numbers[r + 1];
+        if (!before.unit || !after.unit || before.unit->unit.dim != after.unit->unit.dim) continue;
+        bool correcting = false, other = false;
+        for (std::size_t k = before.token + 1 + before.unit->tokens_used; k < after.token && !other; ++k) {
+            if (t[k].kind == token_word) {
+                const std::string& w = t[k].lower;
+                if (w == "sorry" || w == "correction" || w == "rather" || w == "actually" || w == "oops" || w == "make" ||
+                    w == "that" || w == "i" || w == "mean" || w == "or" || w == "no" || w == "typo")
+                    correcting = correcting || w == "sorry" || w == "correction" || w == "rather" || w == "actually" ||
+                                 w == "oops" || w == "mean" || w == "typo" || w == "make";
+                else
+                    other = true;
+            } else if (t[k].kind != token_symbol) {
+                other = true;
+            }
+        }
+        if (!correcting || other) continue;
+        if (after.named.words.empty() && after.named.owner.empty()) {
+            after.named = before.named;
+            after.named.after_first = after.named.after_end = 0;
+        }
+        numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(r));
+        --r;
+    }
     if (numbers.empty()) return;
     // "What is the Julian date of 2024 ...": the name before a value that is the asked
     // quantity itself is what the question asks of it, not what the value is.
@@ -673,6 +722,19 @@ void read_numbers(ReadState& s) {
             owners[r] = owner->token;
             // "My refractor has ... a 714 mm focal length": the thing's word says what it is of.
             linked_owner[r] = normalize_word(without_apostrophes(t[owner->token].lower));
+        } else if (numbers[r].token > 0 && t[numbers[r].token - 1].kind == token_word && t[numbers[r].token - 1].lower == "at" &&
+                   numbers[r].named.words.empty() && numbers[r].unit && unit_fits_kind(s.model, "length", numbers[r].unit->unit)) {
+            // "Lens star of 0.6 Msun at 5.5 kpc": the distance a thing is at is that thing's.
+            for (std::size_t b = numbers[r].token - 1; b-- > 0;) {
+                if (t[b].kind == token_symbol && t[b].text != "-" && t[b].text != "/" && t[b].text != "^") break;
+                if (t[b].kind == token_word && (is_clause_word(t[b].lower) && t[b].lower != "of")) break;
+                if (s.things.instance_of(b)) {
+                    const ThingMention& m = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[b])];
+                    owners[r] = m.head;
+                    linked_owner[r] = m.word;
+                    break;
+                }
+            }
         }
     // The inputs a value fits but that are another thing's than its own, or that it may or
     // may not be of.
@@ -684,6 +746,8 @@ void read_numbers(ReadState& s) {
     std::vector<std::optional<std::string>> species_away(numbers.size());
     // The body an orbit named by a length is shorter than the radius of.
     std::vector<std::optional<std::string>> below_surface(numbers.size());
+    // The body a value is the own size of ("Moon ..., radius 1737.4 km", "R⊕ = 6378 km").
+    std::vector<std::optional<std::string>> body_away(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
@@ -717,8 +781,12 @@ void read_numbers(ReadState& s) {
                 return w == "orbit" || w == "centre" || w == "center";
             }) && std::ranges::none_of(meaning, [](const std::string& w) { return w == "height" || w == "altitude"; });
             if ((body_size || height) && from_centre) {
-                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c]))
-                    (height ? named_away : owned_away)[r].push_back(inputs[c]);
+                if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) {
+                    if (height)
+                        named_away[r].push_back(inputs[c]);
+                    else
+                        body_away[r] = owner_word.empty() ? std::string("body") : owner_word;
+                }
                 named_elsewhere[r] = true;
                 continue;
             }
@@ -877,6 +945,34 @@ void read_numbers(ReadState& s) {
         }
         a.pairs.emplace_back(*row, column);
         a.open_columns.erase(open);
+        row = a.open_rows.erase(row);
+    }
+
+    // "a star at 0.047 au", "a planet at 5.2 AU": where a thing is, where the capability takes
+    // one distance of its unit that no other value takes, is that distance.
+    for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
+        const StatedNumber& n = numbers[*row];
+        std::size_t fitted = 0, column = 0;
+        const bool at = n.token >= 2 && t[n.token - 1].kind == token_word && t[n.token - 1].lower == "at" &&
+                        s.things.instance_of(n.token - 2) && n.unit && n.named.words.empty() &&
+                        unit_fits_kind(s.model, "length", n.unit->unit);
+        for (std::size_t c : a.open_columns)
+            if (at && fitting[*row][c]) {
+                ++fitted;
+                column = c;
+            }
+        const bool distance = fitted == 1 && std::ranges::any_of(model_text_words(inputs[column]->meaning), [](const std::string& w) {
+            return w == "distance" || w == "separation" || w == "semi" || w == "orbital";
+        });
+        const bool shared = std::ranges::any_of(a.open_rows, [&](std::size_t other) {
+            return other != *row && fitted == 1 && fitting[other][column];
+        });
+        if (!distance || shared) {
+            ++row;
+            continue;
+        }
+        a.pairs.emplace_back(*row, column);
+        a.open_columns.erase(std::ranges::find(a.open_columns, column));
         row = a.open_rows.erase(row);
     }
 
@@ -1048,6 +1144,11 @@ void read_numbers(ReadState& s) {
         if (date_part(t, numbers[r]) && !local_zone(t).empty()) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is of a date in " + local_zone(t) +
                                        ", which this reader does not turn into universal time");
+            continue;
+        }
+        if (body_away[r] && named_away[r].empty()) {
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is the " + owner_written(*body_away[r]) +
+                                       "'s own size, not the radius of an orbit around it");
             continue;
         }
         if (below_surface[r]) {

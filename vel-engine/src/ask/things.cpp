@@ -6,6 +6,7 @@
 #include "ask/ask.hpp"
 #include "num/text.hpp"
 
+#include <cctype>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,26 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             ++i;
             continue;
         }
+        // "two planets: b (0.5 Mjup, P = 4.0 d) and c (...)": a letter that opens a parenthesis
+        // after things of a kind were named is one of them.
+        if (t[i].kind == token_word && t[i].text.size() == 1 && std::isalpha(static_cast<unsigned char>(t[i].text[0])) &&
+            t[i].text != "I" && t[i].text != "a" && i + 1 < t.size() && t[i + 1].text == "(" && i > 0 &&
+            (t[i - 1].text == ":" || t[i - 1].text == "," || t[i - 1].text == ";" || word_is(t[i - 1], {"and"})) &&
+            !out.mentions.empty() && out.mentions.back().head < t.size() &&
+            (t[out.mentions.back().head].lower.ends_with("s") || t[out.mentions.back().head].text.size() == 1)) {
+            const ThingMention& kind = out.mentions.back();
+            ThingMention m;
+            m.first = m.start = m.head = i;
+            m.end = i + 1;
+            m.word = kind.word;
+            m.key = kind.word + "#" + t[i].lower;
+            m.written = kind.word + " " + t[i].text;
+            m.cls = kind.cls;
+            m.kind = kind.kind;
+            out.mention_at[i] = static_cast<int>(out.mentions.size());
+            out.mentions.push_back(std::move(m));
+            continue;
+        }
         if (in_unit(i) || mention_class(t[i]).empty()) continue;
         // "a Jupiter-mass planet", "rv amplitude earth mass ...": a body's name before "mass" or
         // "radius" is a unit in words, no thing of the question.
@@ -216,8 +237,12 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // "star A", "object 2", "Sirius B": a letter or a small number after it.
         if (k + 1 < t.size() && !t[k].lower.ends_with("'s")) {
             const QuestionToken& after = t[k + 1];
-            const bool letter = after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'A' &&
-                                after.text[0] <= 'Z' && after.text != "I";
+            // ("planet c": a small letter too, where no value follows it as its symbol.)
+            const bool small_letter = after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'b' &&
+                                      after.text[0] <= 'z' &&
+                                      (k + 2 >= t.size() || (t[k + 2].text != "=" && t[k + 2].kind != token_number));
+            const bool letter = (after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'A' &&
+                                 after.text[0] <= 'Z' && after.text != "I") || small_letter;
             const bool label = after.kind == token_number && after.text.size() <= 2 && !in_unit(k + 1) &&
                                std::ranges::all_of(after.text, [](char c) { return c >= '0' && c <= '9'; }) &&
                                !unit_text_after(t, t.size(), k + 1);
@@ -226,6 +251,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 ++k;
             }
         }
+        if (mark.size() == 1) mark[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(mark[0])));
         m.key = m.word + (mark.empty() ? "" : "#" + mark);
         m.written = mark.empty() ? written_word : mark.size() <= 2 ? written_word + " " + mark : mark + " " + written_word;
         for (std::size_t r = m.start; r <= k; ++r) out.mention_at[r] = static_cast<int>(out.mentions.size());
@@ -325,9 +351,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     // the story it names ("in exercise 4", "at the second"), or what "its" stands for (the
     // question's first thing).
     auto fallback = [&] {
+        // ("Apogee distance from Earth's centre": what a distance is measured from is no owner.)
         for (const ThingMention& m : out.mentions)
             if (m.first >= start && m.end <= end && m.possessive && m.end < end && t[m.end].kind == token_word &&
-                mention_class(t[m.end]).empty()) {
+                mention_class(t[m.end]).empty() &&
+                !(m.first > 0 && word_is(t[m.first - 1], {"from", "above", "below", "beyond", "behind"}))) {
                 out.asked = m.instance;
                 return;
             }
@@ -338,10 +366,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             }
         for (std::size_t j = start; j < end; ++j) {
             if (t[j].kind == token_number || t[j].text == "=") break;
-            if (word_is(t[j], {"its"}) && !out.mentions.empty() && out.mentions.front().first < start) {
-                out.asked = out.mentions.front().instance;
-                return;
-            }
+            // ("On night 3 a star at 100 pc was observed. What is its ...": a part of the story is
+            // no "it".)
+            if (word_is(t[j], {"its"}))
+                for (const ThingMention& m : out.mentions)
+                    if (m.first < start && m.cls != "case") {
+                        out.asked = m.instance;
+                        return;
+                    }
         }
     };
     for (; k < end; ++k) {

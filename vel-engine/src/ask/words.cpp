@@ -66,7 +66,11 @@ bool is_word(const QuestionToken& t) { return t.kind == 0; }
 
 }  // namespace
 
-bool is_asking_word(std::string_view w) { return in_table(asking_words, w); }
+// ("what's", "how's": the asking word and "is".)
+bool is_asking_word(std::string_view w) {
+    if (w.size() > 2 && w.ends_with("'s")) w.remove_suffix(2);
+    return in_table(asking_words, w);
+}
 bool is_check_word(std::string_view w) { return in_table(check_words, w); }
 bool is_clause_word(std::string_view w) { return in_table(clause_words, w); }
 bool is_head_filler_word(std::string_view w) { return in_table(head_filler_words, w); }
@@ -157,6 +161,15 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     // "Titan: T = 94 K, mu = 28 g/mol. Scale height?": the words of a last fragment ask.
     if (!asking)
         if (auto fragment = trailing_fragment(tokens)) return {*fragment, n - 1};
+    // "Primary: R = 1.1 Rsun. Luminosity of the secondary, whose T_eff is 4500 K?": with no
+    // asking word, the sentence that ends in the question mark asks, where it opens with words.
+    if (!asking && n >= 2 && tokens[n - 1].text == "?") {
+        std::size_t open = n - 1;
+        while (open > 0 && !(tokens[open - 1].kind == 3 && tokens[open - 1].text.size() == 1 &&
+                             std::string_view(".!;").find(tokens[open - 1].text[0]) != std::string_view::npos))
+            --open;
+        if (open > 0 && open + 1 < n && is_word(tokens[open])) return {open, n - 1};
+    }
     if (start + 1 >= n) return {start, n};
     for (std::size_t i = start + 1; i < n; ++i) {
         const QuestionToken& t = tokens[i];
