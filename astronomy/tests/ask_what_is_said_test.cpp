@@ -77,9 +77,10 @@ TEST(AskWhatIsSaid, NamedChoicesAreNeverDefaults) {
     // A stated choice that is not the one the words name is no answer.
     const Json both = ask("Gyrofrequency of protons: B = 1 G, particle = electron");
     EXPECT_EQ(text(both, "outcome"), "NEEDS_INPUT");
-    EXPECT_NE(text(both, "message").find("the question names 'protons' of particle, which is not the value read"),
+    EXPECT_NE(text(both, "message").find("the question asks of the proton, and particle = electron is written"),
               std::string::npos)
         << text(both, "message");
+    EXPECT_EQ(input(both, "particle"), "<none>");
     EXPECT_EQ(both.find("answer"), nullptr);
 }
 

@@ -54,9 +54,12 @@ TEST(AskStatements, ValuesWithUnitsAndDoubts) {
     Reading unit_on_number = read("absolute_magnitude", "Absolute magnitude: m = 8 kg, d = 100 pc");
     EXPECT_TRUE(has_doubt(unit_on_number, "m is a pure number, but a unit is written after it"));
 
+    // Two values of one input: neither is sure; the same value twice is.
     Reading twice = read("absolute_magnitude", "Absolute magnitude: m = 1, m = 2, d = 5 pc");
     EXPECT_TRUE(has_doubt(twice, "m is given twice"));
-    EXPECT_EQ(*value_of(twice, "m")->as_float(), 2.0);
+    EXPECT_EQ(value_of(twice, "m"), nullptr);
+    Reading again = read("absolute_magnitude", "Absolute magnitude: m = 2, m = 2, d = 5 pc");
+    EXPECT_EQ(*value_of(again, "m")->as_float(), 2.0);
 }
 
 TEST(AskStatements, AValueThatIsNoNumberIsADoubtNotADefault) {
@@ -190,10 +193,10 @@ TEST(AskChoices, ChoiceWords) {
     // A word that is no form of a choice stays as written, for the engine to refuse.
     EXPECT_EQ(*value_of(read("gyroradius", "Gyroradius: v = 300 km/s, particle = alpha"), "particle")->as_text(), "alpha");
 
-    // A choice the question names but the reading does not take leaves it incomplete.
+    // A choice set by its symbol against the species the question asks of leaves neither sure.
     Reading other = read("gyroradius", "What is the gyroradius of protons: v = 300 km/s, particle = electron");
-    EXPECT_EQ(*value_of(other, "particle")->as_text(), "electron");
-    EXPECT_TRUE(has_doubt(other, "the question names 'protons' of particle, which is not the value read"))
+    EXPECT_EQ(value_of(other, "particle"), nullptr);
+    EXPECT_TRUE(has_doubt(other, "the question asks of the proton, and particle = electron is written"))
         << doubts_text(other);
     Reading same = read("gyroradius", "What is the gyroradius of protons: v = 300 km/s, particle = proton");
     EXPECT_FALSE(std::ranges::any_of(same.doubts, [](const std::string& d) { return d.starts_with("the question names"); }))

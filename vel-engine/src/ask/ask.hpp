@@ -210,6 +210,11 @@ struct ReadState {
 
     bool has_value(std::string_view symbol) const;
     void place(const std::string& symbol, InputValue value);
+    // A value the question states for the input by its symbol; false where the input was
+    // given another value before, which leaves it with neither.
+    bool place_stated(const std::string& symbol, InputValue value);
+    // The inputs given two different values.
+    std::vector<std::string> twice;
 };
 
 // The input's kind is in the pack with some non-zero exponent.
@@ -491,6 +496,8 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
 std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* passed = nullptr);
 // The word at `i` is a possessive before another word ("the orbit's eccentricity"): it
 // names whose quantity the next words are, not a word of that quantity.
+// "star B's distance": a thing, its letter with a possessive, and a word after them.
+bool lettered_owner(Tokens tokens, std::size_t i, std::size_t end);
 bool possessive_before_word(Tokens tokens, std::size_t i, std::size_t end);
 // The word at `i` says how soon ("right", "just", "immediately") before a word of when
 // ("after", "before", "at"): no word of the quantity.
@@ -553,6 +560,8 @@ std::vector<std::string_view> split_at(std::string_view s, char sep);
 // ---- the asked output -----------------------------------------------------------------
 
 std::optional<std::string> find_asked_output(const Procedure& procedure, Tokens tokens);
+// Two outputs are one quantity in two units ("total duration" and "total duration in hours").
+bool one_quantity(const Procedure& p, const OutputSpec& a, const OutputSpec& b);
 
 struct AskedOutput {
     std::optional<std::string> symbol;

@@ -376,6 +376,10 @@ std::vector<AskedGroup> asked_groups(Tokens t, const std::vector<bool>& stated, 
         }
         const std::string w = without_apostrophes(tok.lower);
         if (!any && is_head_filler_word(w)) continue;
+        if (lettered_owner(t, i, end)) {
+            ++i;
+            continue;
+        }
         if (possessive_before_word(t, i, end) || intensifier_before_clause(t, i, end)) continue;
         if (any && is_clause_word(w)) break;
         add(head, i, any);
@@ -996,6 +1000,10 @@ std::vector<UnitAfterIn> units_after_in(Tokens tokens) {
         out.push_back({i + 1, unit->tokens_used, unit->unit});
     }
     return out;
+}
+
+bool one_quantity(const Procedure& p, const OutputSpec& a, const OutputSpec& b) {
+    return same_quantity_key(quantity_key(p, a), quantity_key(p, b));
 }
 
 bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::vector<UnitAfterIn>& units) {

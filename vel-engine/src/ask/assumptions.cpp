@@ -38,19 +38,31 @@ const std::vector<Condition>& conditions() {
     {{"no", "greenhouse"}, {"greenhouse"}, {}},
     {{"unobstructed"}, {"obstructed", "obstruction"}, {}},
     {{"not", "cosmological"}, {"cosmological"}, {}},
-    {{"isothermal"}, {"non-isothermal"}, {}},
+    {{"isothermal"}, {"non-isothermal", "lapse"}, {}},
+    {{"isothermal"}, {"falls", "decreases", "drops", "rises", "increases", "varies", "changes"}, {"height", "altitude"}},
+    {{"no", "extinction"}, {"absorption", "absorbed", "dust", "dusty", "dims", "dimmed", "obscured"}, {}},
+    {{"no", "absorption"}, {"dust", "dusty", "dims", "dimmed", "obscured", "reddening", "reddened"}, {}},
+    {{"whole", "sky"}, {"patch", "fraction", "portion", "area", "square", "deg2"}, {}},
+    {{"point-mass"}, {"extended", "cluster", "distributed"}, {}},
+    {{"impulsive"}, {"low-thrust", "spiral", "spiralling", "spiraling", "continuous", "gradual"}, {}},
+    {{"pressureless"}, {"pressure", "supported", "turbulent", "magnetized", "magnetised"}, {}},
+    {{"gregorian"}, {"julian"}, {"calendar"}},
+    {{"maxwellian"}, {"non-maxwellian", "kappa", "nonthermal", "non-thermal", "suprathermal"}, {}},
+    {{"perpendicular"}, {"along", "parallel"}, {"field", "magnetic", "b"}},
     };
     return table;
 }
 
-// The assumption's words hold the condition's, in order, each within four words of the last.
+// The assumption's words hold the condition's, in order, each within six words of the last.
 bool assumes(const std::vector<QuestionToken>& words, const Condition& c) {
     std::size_t at = 0;
     bool first = true;
     for (std::string_view w : c.assumed) {
         std::size_t k = at;
-        const std::size_t limit = first ? words.size() : std::min(words.size(), at + 4);
-        while (k < limit && !(words[k].kind == token_word && words[k].lower == w)) ++k;
+        const std::size_t limit = first ? words.size() : std::min(words.size(), at + 6);
+        // ("circular, coplanar initial and final orbits": a plural is the word.)
+        while (k < limit && !(words[k].kind == token_word && (words[k].lower == w || normalize_word(words[k].lower) == w)))
+            ++k;
         if (k >= limit) return false;
         at = k + 1;
         first = false;

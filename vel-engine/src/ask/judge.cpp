@@ -453,6 +453,73 @@ struct Judge {
         }
     }
 
+    // "What are the speed at periapsis and the speed at apoapsis?": a second result named after
+    // "and" in what the question asks is asked too, and one answer would leave it out.
+    void second_result(const OutputSpec& target) {
+        const Tokens t = s.tokens;
+        const auto [start, end] = asking_sentence(t);
+        for (std::size_t i = start + 1; i + 1 < end; ++i) {
+            // ("the mass of star 1 and the mass of star 2": a label is no stated value.)
+            if ((t[i].kind == token_number && !label_like_number(t, i)) || t[i].kind == token_list || t[i].text == "=") return;
+            if (t[i].kind != token_word || t[i].lower != "and") continue;
+            if (s.unit_words[i - 1]) return;  // "... 5 km and"
+            // ("the altitude and azimuth", "the speeds at periapsis and apoapsis": one phrase that
+            // names a pair, which the capability's own name may be; a second result has a noun
+            // phrase of its own.)
+            std::size_t k = i + 1;
+            while (k < end && t[k].kind == token_word && (t[k].lower == "of" || t[k].lower == "also")) ++k;
+            if (k >= end || !(t[k].kind == token_word && (t[k].lower == "the" || t[k].lower == "its" || t[k].lower == "their")))
+                return;
+            ++k;
+            if (k >= end || t[k].kind != token_word) return;
+            const std::optional<std::string> other = find_asked_output(p, t.subspan(k, end - k));
+            if (!other) return;
+            // The first result named before "and", where it is another than the one read.
+            std::size_t from = start;
+            if (t[from].kind == token_word && is_asking_word(t[from].lower)) ++from;
+            const std::optional<std::string> first = find_asked_output(p, t.subspan(from, i - from));
+            const std::string one = first ? *first : target.symbol;
+            if (*other == one) return;
+            const OutputSpec* a = output_named(p, one);
+            const OutputSpec* o = output_named(p, *other);
+            if (!a || !o || one_quantity(p, *o, *a)) return;
+            doubts.push_back("the question asks for two results, " + one + " and " + *other);
+            return;
+        }
+    }
+
+    // "In the low-redshift approximation v = cz, what is the radial velocity?": words before the
+    // asking word, in its sentence, that hold another result's whole name ask for that one.
+    void named_before_asking(const OutputSpec& target) {
+        const Tokens t = s.tokens;
+        const auto [start, end] = asking_sentence(t);
+        if (start == 0 || t[start].kind != token_word || !is_asking_word(t[start].lower)) return;
+        std::size_t open = start;
+        while (open > 0 && !(t[open - 1].kind == token_symbol && std::string_view(".;?!:").find(t[open - 1].text) != std::string_view::npos))
+            --open;
+        WordSet before;
+        for (std::size_t k = open; k < start; ++k)
+            if (t[k].kind == token_word)
+                for (const std::string& piece : hyphen_parts(without_apostrophes(t[k].lower))) insert_word(before, piece);
+        for (const OutputSpec& o : p.outputs) {
+            if (&o == &target || one_quantity(p, o, target)) continue;
+            std::vector<std::string> words;
+            for (const QuestionToken& w : tokenize_question(o.meaning.substr(0, o.meaning.find('('))))
+                if (w.kind == token_word)
+                    for (const std::string& piece : hyphen_parts(w.lower))
+                        if (!is_stop_word(piece) && count_chars(piece) > 1) words.push_back(piece);
+            if (words.size() < 2 || !std::ranges::all_of(words, [&](const std::string& w) { return before.contains(w); })) continue;
+            std::string quoted;
+            for (std::size_t k = open; k < start; ++k)
+                if (t[k].kind == token_word && std::ranges::any_of(hyphen_parts(without_apostrophes(t[k].lower)),
+                                                                    [&](const std::string& piece) { return std::ranges::find(words, piece) != words.end(); }))
+                    quoted += (quoted.empty() ? "" : " ") + t[k].text;
+            doubts.push_back("the question says '" + quoted + "', the words of " + o.symbol + ", and this reader reads " +
+                             target.symbol);
+            return;
+        }
+    }
+
     void asked_band(const OutputSpec& target) {
         auto says_all_wavelengths = [](std::string_view text) {
             const std::string lower = engine_detail::lower_text(text);
@@ -1017,6 +1084,8 @@ void judge_reading(ReadState& s) {
     if (target) {
         j.asked_band(*target);
         j.asked_vantage(*target);
+        j.second_result(*target);
+        j.named_before_asking(*target);
     }
 }
 

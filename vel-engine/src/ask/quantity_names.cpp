@@ -120,7 +120,7 @@ std::string_view thing_class(std::string_view w) {
         {"eyepiece", "eyepiece"}, {"ep", "eyepiece"},     {"objective", "objective"}, {"telescope", "telescope"},
         {"mirror", "objective"},
         {"refractor", "telescope"}, {"reflector", "telescope"}, {"dobsonian", "telescope"}, {"newtonian", "telescope"},
-        {"scope", "telescope"},   {"astrograph", "telescope"}, {"binocular", "telescope"}, {"cassegrain", "telescope"},
+        {"scope", "telescope"},   {"finder", "telescope"},   {"finderscope", "telescope"}, {"guidescope", "telescope"},   {"astrograph", "telescope"}, {"binocular", "telescope"}, {"cassegrain", "telescope"},
         {"camera", "camera"},     {"detector", "camera"},    {"eye", "eye"},
         {"body", "body"},         {"object", "body"},
         {"hole", "body"},
@@ -291,6 +291,9 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         const std::vector<std::string>& m = model_text_words(input.meaning);
         auto says = [&](std::string_view w) { return std::ranges::find(m, w) != m.end(); };
         if ((says("hubble") && says("constant")) || (says("density") && says("parameter"))) return {};
+        // Nor is where the observer stands ("the observer's latitude" beside two stars), where
+        // the value is stated of no thing.
+        if ((says("observer") || says("latitude") || says("longitude")) && !(owner && q.instance_of(*owner))) return {};
     }
     if (q.instances.size() < 2) return {};
     // "aperture of the second telescope (or the eye's pupil)": where the question names the
@@ -401,8 +404,9 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
                     (q.instances[*mine].cls == "companion" || rival_things(q.instances[*mine], q.instances[i])))
                     return {OwnerFit::another_thing, i, 0};
         // A star that is not the one asked about is its companion.
+        // (Of two planets, which one is the companion the question means is not sure.)
         if (asked && std::ranges::find(classes, std::string_view("companion")) != classes.end() &&
-            (q.instances[*mine].kind == "star" || q.instances[*mine].kind == "planet"))
+            (q.instances[*mine].kind == "star" || q.instances[*mine].kind == "planet") && !rival_of(*mine, asked))
             return {OwnerFit::fits, 0, 0, true};
         // "focal length of the telescope" beside a detector: the one thing the input's words
         // name outright.
@@ -458,6 +462,16 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     auto stop = [&](const QuestionToken& w) {
         return w.kind == token_symbol && std::string_view(".;?!").find(w.text) != std::string_view::npos;
     };
+    auto its_thing = [&](std::size_t at) -> std::optional<StatementOwner> {
+        for (std::size_t b = at; b-- > 0;) {
+            if (stop(t[b])) break;
+            if (const ThingMention* m = mention_at(b); m && m->cls != "case") return StatementOwner{m->head, false, OwnerLink::direct};
+        }
+        if (q.asked)
+            for (const ThingMention& m : q.mentions)
+                if (m.instance == *q.asked) return StatementOwner{m.head, false, OwnerLink::direct};
+        return std::nullopt;
+    };
     // "the primary's L", "whose planet has R", "a lens at z", "the star with T", "Saturn (g =
     // 10.4 m/s^2)": the thing the words right before the value join it to. "A star at 0.04 au"
     // is where something else is, not the star's value.
@@ -473,10 +487,10 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (const ThingMention* m = mention_at(k - 2); m && m->possessive)
                 return StatementOwner{m->head, false, OwnerLink::direct};
         // "(Its actual mean surface temperature is 288 K.)": what "its" stands for, the thing
-        // the question asks about.
-        if (w.kind == token_word && (w.lower == "its" || w.lower == "their") && q.asked && k < symbol)
-            for (const ThingMention& m : q.mentions)
-                if (m.instance == *q.asked) return StatementOwner{m.head, false, OwnerLink::direct};
+        // named last before it in its sentence ("star A's magnitude is 12 and its distance"),
+        // else the thing the question asks about.
+        if (w.kind == token_word && (w.lower == "its" || w.lower == "their") && k < symbol)
+            if (auto it = its_thing(k - 1)) return *it;
         if (w.kind == token_symbol && w.text == "(" && k == symbol) {
             if (const ThingMention* m = k >= 2 ? mention_at(k - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
             break;
@@ -498,9 +512,8 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (b > 0 && b < k) {
                 if (const ThingMention* m = mention_at(b - 1); m && m->possessive)
                     return StatementOwner{m->head, true, OwnerLink::direct};
-                if ((t[b - 1].lower == "its" || t[b - 1].lower == "their") && q.asked)
-                    for (const ThingMention& m : q.mentions)
-                        if (m.instance == *q.asked) return StatementOwner{m.head, false, OwnerLink::direct};
+                if (t[b - 1].lower == "its" || t[b - 1].lower == "their")
+                    if (auto it = its_thing(b - 1)) return *it;
             }
             break;
         }

@@ -15,6 +15,25 @@ bool ReadState::has_value(std::string_view symbol) const {
     return std::any_of(placed.begin(), placed.end(), [&](const auto& p) { return p.first == symbol; });
 }
 
+bool ReadState::place_stated(const std::string& symbol, InputValue value) {
+    if (std::ranges::find(twice, symbol) != twice.end()) return false;
+    const auto held = std::ranges::find_if(placed, [&](const auto& p) { return p.first == symbol; });
+    if (held == placed.end()) {
+        placed.emplace_back(symbol, std::move(value));
+        return true;
+    }
+    reading.doubts.push_back(symbol + " is given twice");
+    // Two values of one input: which one the question means is not sure, so neither is kept
+    // (the same value twice is kept).
+    if (held->second.value != value.value) {
+        placed.erase(held);
+        twice.push_back(symbol);
+        reading.withheld.push_back(symbol);
+        return false;
+    }
+    return true;
+}
+
 void ReadState::place(const std::string& symbol, InputValue value) {
     for (auto& p : placed)
         if (p.first == symbol) {
@@ -377,8 +396,7 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             return;
         }
     }
-    if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
-    s.place(input->symbol, std::move(*value));
+    s.place_stated(input->symbol, std::move(*value));
     s.used[i] = s.used[link] = s.used[j] = s.used[first] = true;
     for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
     if (percent) s.used[j + 1] = true;
@@ -442,9 +460,8 @@ void read_tuple_statements(ReadState& s) {
                     ++s.reading.unread;
                     continue;
                 }
-                if (s.has_value(input->symbol)) s.reading.doubts.push_back(input->symbol + " is given twice");
                 const double x = *json_number_f64(item.number_text());
-                s.place(input->symbol, input->type == "integer" && x == std::trunc(x) && std::abs(x) < 9e15
+                s.place_stated(input->symbol, input->type == "integer" && x == std::trunc(x) && std::abs(x) < 9e15
                                            ? InputValue::integer(static_cast<std::int64_t>(x))
                                            : InputValue::floating(x));
             }

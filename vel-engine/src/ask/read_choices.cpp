@@ -370,7 +370,21 @@ void read_choices(ReadState& s) {
                    (piece.token < start || piece.token >= end || s.value_words[piece.token]);
         });
     }
+    // "particle = electron; v_th,p?": a particle set by its symbol against the species the
+    // question asks of leaves neither sure.
+    if (asked)
+        for (const InputSpec& input : s.procedure.inputs) {
+            if (input.type != "choice" || std::ranges::find(input.choices, *asked) == input.choices.end()) continue;
+            const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == input.symbol; });
+            if (held == s.placed.end() || !held->second.as_text() || *held->second.as_text() == *asked) continue;
+            s.reading.doubts.push_back("the question asks of the " + *asked + ", and " + input.symbol + " = " +
+                                       *held->second.as_text() + " is written");
+            s.placed.erase(held);
+            s.reading.withheld.push_back(input.symbol);
+            doubted.push_back(input.symbol);
+        }
     for (const InputSpec* input : open_choice_inputs(s.procedure.inputs, s.placed)) {
+        if (std::ranges::find(doubted, input->symbol) != doubted.end()) continue;
         // "the gyrofrequency of O+ ions": the species asked of is none of the choices; the
         // others the question names ("compared with the electrons") are not what it asks of.
         if (asked && std::ranges::any_of(input->choices, [](const std::string& c) { return species_word(c); }) &&

@@ -108,6 +108,14 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             !quantity_noun(s.model, normalize_word(t[i - 1].lower)) && !parse_unit(written) && !month_name(t[i - 1]))
             return true;
     }
+    // "Observed in 2019", "since 1995": a year, where the capability takes none.
+    if (whole && t[i].text.size() == 4 && t[i].number >= 1000 && t[i].number < 3000 && i > 0 && word(i - 1) &&
+        (t[i - 1].lower == "in" || t[i - 1].lower == "since" || t[i - 1].lower == "during" || t[i - 1].lower == "until" ||
+         t[i - 1].lower == "till" || t[i - 1].lower == "by" || t[i - 1].lower == "year") &&
+        std::ranges::none_of(s.procedure.inputs, [](const InputSpec& in) {
+            return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "year"; });
+        }))
+        return true;
     // "an f/6 refractor": a focal ratio, which no capability takes.
     if (i >= 2 && t[i - 1].text == "/" && !t[i - 1].spaced && !t[i].spaced && t[i - 2].lower == "f") return true;
     // "the 2nd of 5", "1st": an ordinal, and the count after "of" it is of.
@@ -260,11 +268,17 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
             if (says("absolute") != absolute && (absolute || !says("apparent"))) return true;
         }
     }
-    // "an absolute visual magnitude of 1.4" is no bolometric magnitude.
+    // "an absolute visual magnitude of 1.4", "an absolute V magnitude of 0", "M_V = 0" is no
+    // bolometric magnitude.
     for (const std::string& mine : model_text_words(input.meaning))
-        if (const std::string_view band = band_word(mine); !band.empty())
+        if (const std::string_view band = band_word(mine); !band.empty()) {
             for (const std::string& w : n.named.words)
                 if (const std::string_view said = band_word(w); !said.empty() && said != band) return true;
+            for (const QuestionToken& w : tokenize_question(n.named.text))
+                if (w.kind == token_word && w.text.size() == 1 && std::string_view("UBVRIJHK").find(w.text[0]) != std::string_view::npos &&
+                    n.named.words.contains("magnitude"))
+                    return true;
+        }
     if (n.named.text.find(' ') == std::string::npos && symbol_of_another_case(s.index, n.named.text, input))
         return true;
     if (!own) own = input_name_words(input);
@@ -703,12 +717,25 @@ void read_numbers(ReadState& s) {
             from = named.after_first;
             to = named.after_end;
         }
-        bool thing = false;
+        bool thing = false, orbit_only = true;
         for (std::size_t k = from; k < to && k < t.size(); ++k) {
             if (t[k].kind != token_word) continue;
             if (s.things.instance_of(k)) return k;
-            thing = thing || !thing_class(normalize_word(without_apostrophes(t[k].lower))).empty();
+            const std::string_view c = thing_class(normalize_word(without_apostrophes(t[k].lower)));
+            thing = thing || !c.empty();
+            orbit_only = orbit_only && (c.empty() || c == "orbit");
         }
+        // ("Planet c's orbital distance": an orbit is its owner's, the thing of the possessive.)
+        // ("planet c's semi-major axis of the orbit is 1.25 m": back over the words of the name.)
+        if (thing && orbit_only && from > 0 && from == named.first)
+            for (std::size_t k = from; k-- > 0 && k + 7 >= from;) {
+                if (t[k].kind != token_word) break;
+                if (t[k].lower.ends_with("'s")) {
+                    if (const auto m = s.things.instance_of(k)) return k;
+                    break;
+                }
+                if (is_clause_word(t[k].lower) && t[k].lower != "of") break;
+            }
         return thing ? std::optional<std::size_t>(SIZE_MAX) : std::nullopt;
     };
     for (std::size_t r = 0; r < numbers.size(); ++r)

@@ -236,7 +236,13 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         if (word_is(t[first], {"one"}) && mark.empty()) mark = "first";
         // "star A", "object 2", "Sirius B": a letter or a small number after it.
         if (k + 1 < t.size() && !t[k].lower.ends_with("'s")) {
-            const QuestionToken& after = t[k + 1];
+            // ("Star A's distance": the letter with the possessive.)
+            QuestionToken after = t[k + 1];
+            const bool owning = after.kind == token_word && after.text.size() == 3 && after.lower.ends_with("'s");
+            if (owning) {
+                after.text.resize(1);
+                after.lower.resize(1);
+            }
             // ("planet c": a small letter too, where no value follows it as its symbol.)
             const bool small_letter = after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'b' &&
                                       after.text[0] <= 'z' &&
@@ -249,10 +255,12 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             if (letter || label) {
                 mark = after.text;
                 ++k;
+                if (owning) m.possessive = true;
             }
         }
-        if (mark.size() == 1) mark[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(mark[0])));
-        m.key = m.word + (mark.empty() ? "" : "#" + mark);
+        std::string key_mark = mark;
+        if (key_mark.size() == 1) key_mark[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key_mark[0])));
+        m.key = m.word + (key_mark.empty() ? "" : "#" + key_mark);
         m.written = mark.empty() ? written_word : mark.size() <= 2 ? written_word + " " + mark : mark + " " + written_word;
         for (std::size_t r = m.start; r <= k; ++r) out.mention_at[r] = static_cast<int>(out.mentions.size());
         m.end = k + 1;
@@ -392,6 +400,18 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         const QuestionToken& w = t[k];
         if (w.kind == token_number || w.kind == token_list) break;
         if (w.kind == token_symbol && (w.text == "=" || w.text == "," || w.text == ";")) break;
+        // "the altitude at upper culmination of the companion": a group of when, in the name of
+        // the quantity, before the thing it is of.
+        if (word_is(w, {"at"})) {
+            std::size_t of = k + 1;
+            while (of < end && of < k + 5 && t[of].kind == token_word && !word_is(t[of], {"of"})) ++of;
+            std::size_t thing = of + 1;
+            while (thing < end && word_is(t[thing], {"the", "a", "an"})) ++thing;
+            if (of < end && word_is(t[of], {"of"}) && thing < end && thing < out.mention_at.size() && out.mention_at[thing] >= 0) {
+                k = of;
+                continue;
+            }
+        }
         if (word_is(w, {"with", "given", "whose", "where", "when", "if", "that", "which", "orbiting", "around", "using",
                         "assuming", "and", "has", "have", "had", "between", "from", "by", "at", "in", "on", "near",
                         "through", "over", "under", "behind", "beyond", "into", "onto", "across", "along", "inside",
@@ -509,6 +529,15 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
     for (const InputSpec& in : s.procedure.inputs)
         if (in.type == "choice" && std::ranges::any_of(in.choices, [](const std::string& c) { return species_word(c); }))
             particle = &in;
+    // ("T_e = 1e6 K, particle = proton": the particle the question sets by its symbol.)
+    std::optional<std::string> set;
+    if (particle && !asked)
+        for (std::size_t i = 0; i + 2 < s.tokens.size(); ++i)
+            if (s.tokens[i].text == particle->symbol && s.tokens[i + 1].text == "=" &&
+                std::ranges::find(particle->choices, s.tokens[i + 2].lower) != particle->choices.end())
+                set = s.tokens[i + 2].lower;
+    if (particle && set && !(species.size() == 1 && species.contains(*set)))
+        return std::string(value) + " is stated of the " + said() + ", not of the " + *set + " the question sets";
     if (particle) {
         if (asked) {
             if (species.size() == 1 && species.contains(*asked)) return std::nullopt;

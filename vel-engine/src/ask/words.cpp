@@ -6,6 +6,7 @@
 
 #include "json/utf8.hpp"
 
+#include <cctype>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -189,6 +190,13 @@ bool intensifier_before_clause(Tokens tokens, std::size_t i, std::size_t end) {
            next == "upon";
 }
 
+bool lettered_owner(Tokens tokens, std::size_t i, std::size_t end) {
+    end = std::min(end, tokens.size());
+    return i + 2 < end && is_word(tokens[i]) && is_word(tokens[i + 1]) && tokens[i + 1].text.size() == 3 &&
+           tokens[i + 1].lower.ends_with("'s") && std::isalpha(static_cast<unsigned char>(tokens[i + 1].text[0])) &&
+           is_word(tokens[i + 2]);
+}
+
 bool possessive_before_word(Tokens tokens, std::size_t i, std::size_t end) {
     const std::string& w = tokens[i].lower;
     if (tokens[i].kind != token_word || !(w.ends_with("'s") || (w.size() > 2 && w.ends_with("s'")))) return false;
@@ -217,6 +225,11 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
                 continue;
             }
             break;
+        }
+        // "star B's absolute magnitude": a thing with its letter and a possessive is the owner.
+        if (lettered_owner(tokens, i, end)) {
+            i += 2;
+            continue;
         }
         // "the orbit's eccentricity", "the Sun's Schwarzschild radius": the owner, not a
         // word of the quantity; "the speed right after the burn": "right" says when.
