@@ -2246,15 +2246,18 @@ def contradiction(reply):
         for pattern in (r"the question asks about '([^']*)', which no input, result or name of this capability says",
                         r"the question asks about a result of '([^']*)', which no input, result or name of this "
                         r"capability says",
-                        r"the question asks about (?:a result of )?'([^']*)', which this reader does not find among "
-                        r"the words of this capability's inputs, results and name"):
+                        r"the question asks about (?:a result of )?'([^']*)'(?: \(read as '([^']*)'\))?, which this reader does not "
+                        r"find among the words of this capability's inputs, results and name"):
             for m in re.finditer(pattern, message):
-                if m.group(1).lower() in named:
-                    return f"'{m.group(1)}' is a word of {key}'s names"
+                # (A word read as another, "'much' (read as 'ratio')", is judged as read.)
+                word = m.group(2) if m.lastindex and m.lastindex >= 2 and m.group(2) else m.group(1)
+                if word.lower() in named:
+                    return f"'{word}' is a word of {key}'s names"
         results = quantity_text_words(cap, with_inputs=False)
         for m in re.finditer(r"(?:the asked '([^']*)' names none of this capability's results|"
-                             r"this reader does not read the asked '([^']*)' as any of this capability's results)", message):
-            word = m.group(1) if m.group(1) is not None else m.group(2)
+                             r"this reader does not read the asked '([^']*)'(?: \(read as '([^']*)'\))? as any of this "
+                             r"capability's results)", message):
+            word = m.group(1) if m.group(1) is not None else (m.group(3) or m.group(2))
             if word.lower() in results:
                 return f"'{word}' is a word of {key}'s results"
         for m in re.finditer(r"the asked '([^']*)' names none of this capability's results", message):

@@ -155,14 +155,14 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
         // "How far apart are two stars?" asks an angle on the sky, not a distance.
         if (idiom->adjective == "far" && i + 2 < tokens.size() && tokens[i + 2].lower == "apart") continue;
         if (!out) out.emplace(tokens.begin(), tokens.end());
+        // (The text stays as written, for messages to quote.)
         (*out)[i + 1].lower = std::string(idiom->quantity);
-        (*out)[i + 1].text = std::string(idiom->quantity);
     }
     // "how far away": the distance, once.
     if (out)
         for (std::size_t i = 1; i < out->size(); ++i)
             if ((*out)[i].kind == 0 && (*out)[i].lower == "away" && (*out)[i - 1].lower == "distance" &&
-                (*out)[i - 1].text == "distance")
+                ((*out)[i - 1].text == "far" || (*out)[i - 1].text == "Far" || (*out)[i - 1].text == "FAR"))
                 out->erase(out->begin() + static_cast<std::ptrdiff_t>(i));
     return out;
 }

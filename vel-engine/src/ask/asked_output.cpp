@@ -40,9 +40,7 @@ struct Meanings {
         for (const OutputSpec& o : p.outputs) {
             tokens.push_back(model_text_tokens(o.meaning));
             const std::vector<QuestionToken>& m = tokens.back();
-            std::vector<std::string> content = content_words(Tokens(m));
-            add_apsis_words(content);
-            words.push_back(word_set_of(std::move(content)));
+            words.push_back(word_set_of(model_text_words(o.meaning)));
             for (std::size_t k = 1; k < m.size(); ++k)
                 if (m[k].kind == 1 && m[k - 1].kind == 0) insert_word(words.back(), label_word(m[k - 1], m[k]));
         }
@@ -1052,7 +1050,9 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     }
     // "the proton beta", "the electron gyroradius": where the capability is for a species, the
     // species asked of is its particle, no word of a result.
-    {
+    if (std::ranges::any_of(tokens, [](const QuestionToken& w) {
+            return w.kind == token_word && species_word(normalize_word(without_apostrophes(w.lower)));
+        })) {
         const SpeciesContext context = species_context(procedure);
         if (context.any || !context.species.empty())
             for (std::size_t k = 0; k < tokens.size(); ++k)

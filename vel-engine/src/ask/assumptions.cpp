@@ -61,8 +61,10 @@ bool assumes(const std::vector<QuestionToken>& words, const Condition& c) {
         std::size_t k = at;
         const std::size_t limit = first ? words.size() : std::min(words.size(), at + 6);
         // ("circular, coplanar initial and final orbits": a plural is the word.)
-        while (k < limit && !(words[k].kind == token_word && (words[k].lower == w || normalize_word(words[k].lower) == w)))
-            ++k;
+        auto same = [&](const std::string& word) {
+            return word == w || (word.size() == w.size() + 1 && word.back() == 's' && word.starts_with(w));
+        };
+        while (k < limit && !(words[k].kind == token_word && same(words[k].lower))) ++k;
         if (k >= limit) return false;
         at = k + 1;
         first = false;

@@ -89,6 +89,29 @@ std::optional<std::size_t> entry_position(const QuestionIndex& index, std::strin
     return std::nullopt;
 }
 
+// The asked words as the question writes them: "how far" reads as a distance and "how much
+// brighter" as a ratio, but a message quotes the question's own words.
+std::string as_written(Tokens t, std::string phrase) {
+    const std::string read = phrase;
+    for (const QuestionToken& w : t) {
+        if (w.kind != token_word) continue;
+        const std::string text = engine_detail::lower_text(w.text);
+        if (text == w.lower || w.lower.empty()) continue;
+        for (std::size_t at = phrase.find(w.lower); at != std::string::npos; at = phrase.find(w.lower, at + text.size())) {
+            const bool start = at == 0 || phrase[at - 1] == ' ';
+            const bool end = at + w.lower.size() == phrase.size() || phrase[at + w.lower.size()] == ' ';
+            if (!start || !end) {
+                at += 1;
+                if (at >= phrase.size()) break;
+                continue;
+            }
+            phrase.replace(at, w.lower.size(), text);
+        }
+    }
+    // Quoted in a message as "'much' (read as 'ratio')".
+    return phrase == read ? "'" + phrase + "'" : "'" + phrase + "' (read as '" + read + "')";
+}
+
 const OutputSpec* output_named(const Procedure& p, std::string_view symbol) {
     for (const OutputSpec& o : p.outputs)
         if (o.symbol == symbol) return &o;
@@ -680,7 +703,12 @@ struct Judge {
                                           entry_has_word(entries, *entry, std::string_view(w).substr(0, w.size() - 1))) ||
                                          entry_has_word(entries, *entry, w + "al");
                 if (significant && !entry_has_word(entries, *entry, w) && !symbol_piece(w) && !plural_said) {
-                    doubts.push_back("the question asks about '" + without_apostrophes(piece) + "', which this reader does not find among the words of this capability's inputs, results and name");
+                    // ("How much brighter": 'much' read as 'ratio', the word looked for.)
+                    doubts.push_back("the question asks about '" +
+                                     (engine_detail::lower_text(tok.text) != tok.lower
+                                          ? tok.text + "' (read as '" + without_apostrophes(piece) + "')"
+                                          : without_apostrophes(piece) + "'") +
+                                     ", which this reader does not find among the words of this capability's inputs, results and name");
                     return;
                 }
             }
@@ -961,7 +989,7 @@ struct Judge {
                 output_symbol_piece(n) || n == "more" || n == "less" || species_word(n))
                 continue;
             if (count_chars(n) < 3) {
-                doubts.push_back("this reader reads the asked '" + n + "' as a symbol of no result");
+                doubts.push_back("this reader reads the asked " + as_written(s.tokens, n) + " as a symbol of no result");
                 break;
             }
             if (in_w(n) || written_otherwise(n)) continue;
@@ -974,7 +1002,7 @@ struct Judge {
                 }
                 if (covered) continue;
             }
-            doubts.push_back("this reader does not read the asked '" + word + "' as any of this capability's results");
+            doubts.push_back("this reader does not read the asked " + as_written(s.tokens, word) + " as any of this capability's results");
             break;
         }
 
@@ -1048,9 +1076,9 @@ void judge_reading(ReadState& s) {
                 return any;
             });
             s.reading.doubts.push_back(holds_result_word
-                                           ? "this reader cannot tell which result the asked '" + asked.unheld + "' names"
-                                           : "this reader does not read the asked '" + asked.unheld +
-                                                 "' as any of the results " + all_of(all));
+                                           ? "this reader cannot tell which result the asked " + as_written(s.tokens, asked.unheld) + " names"
+                                           : "this reader does not read the asked " + as_written(s.tokens, asked.unheld) +
+                                                 " as any of the results " + all_of(all));
         } else if (asked.undecided.empty())
             s.reading.doubts.push_back("this reader does not find which result of this capability the question asks for");
         else

@@ -451,6 +451,8 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
 std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t symbol, bool symbol_written) {
     const Tokens t = s.tokens;
     const QuestionThings& q = s.things;
+    // Every owner is a thing the question names.
+    if (q.mentions.empty()) return std::nullopt;
     auto mention_at = [&](std::size_t k) -> const ThingMention* {
         if (k >= q.mention_at.size() || q.mention_at[k] < 0) return nullptr;
         return &q.mentions[static_cast<std::size_t>(q.mention_at[k])];
@@ -522,10 +524,11 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     }
     // "b (0.5 Mjup, P = 4.0 d)": what stands in a parenthesis opened right after a thing is
     // that thing's.
-    for (std::size_t b = symbol; b > 0; --b) {
+    auto is_symbol = [](const QuestionToken& w, char c) { return w.kind == token_symbol && w.text.size() == 1 && w.text[0] == c; };
+    for (std::size_t b = symbol; b > 0 && symbol - b < 24; --b) {
         const QuestionToken& w = t[b - 1];
-        if (w.text == ")" || stop(w)) break;
-        if (w.text == "(") {
+        if (is_symbol(w, ')') || stop(w)) break;
+        if (is_symbol(w, '(')) {
             if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
             break;
         }
@@ -564,7 +567,8 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     // a thing and its value is that thing's.
     {
         std::size_t colon = symbol;
-        while (colon > open && t[colon - 1].text != ":") --colon;
+        while (colon > open && symbol - colon < 24 && !is_symbol(t[colon - 1], ':')) --colon;
+        if (colon > open && !is_symbol(t[colon - 1], ':')) colon = open;
         std::size_t first = colon;
         while (first < symbol && t[first].kind == token_word && (t[first].lower == "the" || t[first].lower == "a")) ++first;
         if (colon > open && first < symbol)
@@ -1460,6 +1464,9 @@ WordSet input_name_words(const InputSpec& input) {
         if (m[k].text == "(") break;
         if (m[k].kind == token_number && m[k - 1].kind == token_word) insert_word(set, label_word(m[k - 1], m[k]));
     }
+    // A size or a width is what a thing measures across: its diameter ("30 kpc across" of a
+    // proper size, "4096 across" of a detector's width).
+    if (set.contains("size") || set.contains("width")) insert_word(set, "diameter");
     add_name_pieces(set, engine_detail::lower_text(input.symbol));
     // ("a", "i": a symbol however like a stop word is its own name.)
     insert_word(set, engine_detail::lower_text(input.symbol));

@@ -323,10 +323,12 @@ void check_assumed_species(ReadState& s) {
         if (input.type == "choice" &&
             std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); }))
             return;
-    const WordSet assumed = assumed_species(p);
+    WordSet assumed = assumed_species(p);
     if (assumed.empty()) return;
-    // A hydrogen plasma is the plasma of electrons and protons these capabilities assume.
+    // A hydrogen plasma is the plasma of electrons and protons these capabilities assume; its
+    // nuclei are the protons.
     const bool hydrogen = assumed.contains("electron") || assumed.contains("proton");
+    if (assumed.contains("hydrogen") && (assumed.contains("nucleus") || assumed.contains("nuclei"))) insert_word(assumed, "proton");
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != token_word || s.unit_words[i]) continue;
         const std::vector<std::string_view> written = split_at(t[i].text, '-');

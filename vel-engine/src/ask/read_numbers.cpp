@@ -1152,8 +1152,11 @@ void read_numbers(ReadState& s) {
         // input of a dimension waits for a value, is a unit this reader does not read.
         if (!numbers[r].unit && !numbers[r].percent && numbers[r].token + 1 < t.size()) {
             const QuestionToken& after = t[numbers[r].token + 1];
+            // ("RJ", "MJ": capitals, not a name such as "Peg" of "51 Peg" or a month.)
             const bool unit_like = after.kind == token_word && after.spaced && count_chars(after.text) <= 4 &&
-                                   std::ranges::any_of(after.text, [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                                   count_chars(after.text) >= 2 &&
+                                   std::ranges::all_of(after.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }) &&
+                                   !month_name(after) && after.text != "UT" && after.text != "UTC" &&
                                    !is_stop_word(after.lower) && thing_class(normalize_word(after.lower)).empty() &&
                                    !input_spelled(s.procedure, after.text) && !output_spelled(s.procedure, after.text);
             const bool waiting = std::ranges::any_of(inputs, [&](const InputSpec* in) {
@@ -1252,11 +1255,30 @@ void read_numbers(ReadState& s) {
                                        "', which this model writes for another quantity than " + (*cased)->symbol);
             continue;
         }
-        s.reading.doubts.push_back(named.written.empty()
-                                       ? t[numbers[r].token].text + " is stated as the '" + named.text + "', which is not " +
-                                             inputs_named
-                                       : t[numbers[r].token].text + " is stated '" + named.written + "', which is the " +
-                                             named.text + ", not " + inputs_named);
+        // The question states the value as the name only where words join them ("the
+        // declination is 30 deg", "T_e = 2e6 K", "a distance of 5 pc"); words that merely stand
+        // beside it ("abs mag 8.2", "1000mm focal") are this reader's reading of them.
+        const std::size_t at = numbers[r].token;
+        bool joined = false;
+        if (named.last < at)
+            for (std::size_t k = named.last + 1; k < at; ++k)
+                joined = joined || t[k].text == "=" || t[k].text == ":" ||
+                         (t[k].kind == token_word && (t[k].lower == "of" || t[k].lower == "is" || t[k].lower == "was" ||
+                                                      t[k].lower == "are" || t[k].lower == "equals" || t[k].lower == "equal"));
+        // (A name written right beside the value names it too, except the first words of a
+        // query, which may be what it asks, and a short word after the value, which may be a
+        // unit or a mark of the next.)
+        const bool after = named.first > at;
+        const bool unsure = !joined && (named.first == 0 || (after && (count_chars(named.text) <= 3 || parse_unit(named.text))));
+        const std::string value = t[at].text;
+        std::string doubt;
+        if (!named.written.empty())
+            doubt = value + " is stated '" + named.written + "', which is the " + named.text + ", not " + inputs_named;
+        else if (!unsure)
+            doubt = value + " is stated as the '" + named.text + "', which is not " + inputs_named;
+        else
+            doubt = "this reader reads '" + named.text + "' beside " + value + " as its name, which is not " + inputs_named;
+        s.reading.doubts.push_back(std::move(doubt));
     }
 }
 

@@ -481,6 +481,14 @@ std::optional<std::string> asked_species(const Procedure& p, Tokens t) {
                     if (next < end && t[next].kind == token_word && species_word(normalize_word(without_apostrophes(t[next].lower))))
                         return std::nullopt;
                 }
+                // "the ion plasma frequency of a hydrogen plasma", "ion inertial length (protons)":
+                // the ions of hydrogen are its protons.
+                if (n == "ion" || n == "hydrogen" || n == "nucleus" || n == "nuclei")
+                    if (std::ranges::any_of(t, [](const QuestionToken& w) {
+                            return w.kind == token_word && (w.lower == "proton" || w.lower == "protons" || w.lower == "hydrogen" ||
+                                                            w.text == "H+" || w.text == "H");
+                        }))
+                        return std::string("proton");
                 return n == "nuclei" || n == "nucleus" ? std::string("nucleus") : n;
             }
         }
@@ -514,9 +522,17 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
         if (species_word(w)) insert_word(own, w == "nuclei" ? std::string("nucleus") : w);
     }
     const std::optional<std::string> asked = asked_species(s.procedure, s.tokens);
+    // (In a hydrogen plasma, "the ion density" is the protons' where the question asks of them.)
+    WordSet own_species = species;
+    if (asked && *asked == "proton" && (own_species.contains("ion") || own_species.contains("hydrogen"))) {
+        own_species.erase("ion");
+        own_species.erase("hydrogen");
+        insert_word(own_species, "proton");
+    }
+    const WordSet& species_said = own_species;
     // "of the species": the species the question asks of, where it says one ("the proton beta").
     if (any) {
-        if (asked && !(species.size() == 1 && species.contains(*asked)))
+        if (asked && !(species_said.size() == 1 && species_said.contains(*asked)))
             return std::string(value) + " is stated of the " + said() + ", not of the " + *asked + " the question asks about";
         return std::nullopt;
     }
@@ -540,7 +556,7 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
         return std::string(value) + " is stated of the " + said() + ", not of the " + *set + " the question sets";
     if (particle) {
         if (asked) {
-            if (species.size() == 1 && species.contains(*asked)) return std::nullopt;
+            if (species_said.size() == 1 && species_said.contains(*asked)) return std::nullopt;
             return std::string(value) + " is stated of the " + said() + ", not of the " + *asked +
                    " the question asks about";
         }

@@ -386,9 +386,10 @@ void add_apsis_words(std::vector<std::string>& words) {
             out.push_back(normalize_word(w));
         return out;
     }();
-    const std::string periapsis = normalize_word("periapsis"), apoapsis = normalize_word("apoapsis");
+    static const std::string periapsis = normalize_word("periapsis"), apoapsis = normalize_word("apoapsis");
     const bool has_peri = std::ranges::find(words, periapsis) != words.end();
     const bool has_apo = std::ranges::find(words, apoapsis) != words.end();
+    if (!has_peri && !has_apo) return;
     if (has_peri) words.insert(words.end(), peri.begin(), peri.end());
     if (has_apo) words.insert(words.end(), apo.begin(), apo.end());
 }
