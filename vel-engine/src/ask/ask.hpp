@@ -214,7 +214,7 @@ struct ReadState {
     // given another value before, which leaves it with neither.
     bool place_stated(const std::string& symbol, InputValue value);
     // The inputs given two different values.
-    std::vector<std::string> twice;
+    std::vector<std::string> twice{};
 };
 
 // The input's kind is in the pack with some non-zero exponent.

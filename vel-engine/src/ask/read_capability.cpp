@@ -5,8 +5,6 @@
 #include "engine/engine_private.hpp"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstdio>
 #include <algorithm>
 
 namespace vel {
@@ -372,7 +370,6 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
         }
         const std::string owner_word = owner ? normalize_word(without_apostrophes(t[*owner].lower)) : std::string();
         const OwnerVerdict verdict = owner_fit(s, owner, *input);
-        if (std::getenv("VEL_TMP_DEBUG")) std::fprintf(stderr, "statement %s owner=%d fit=%d names_thing=%d\n", t[i].text.c_str(), owner ? (int)*owner : -1, (int)verdict.fit, (int)symbol_names_thing);
         std::string doubt;
         // The input's own symbol outweighs a thing only listed or spoken of around it ("the planet
         // with Rp = 1 Rjup and Rs = 1 Rsun").
@@ -560,8 +557,6 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     s.things = question_things(tokens, units.inside);
-    void debug_things(const QuestionThings& q, Tokens t);
-    if (const char* k = std::getenv("VEL_TMP_KEY"); k && procedure.key == k) debug_things(s.things, tokens);
     s.value_words.assign(tokens.size(), false);
     // The last number that is a value, and whether words that could name it follow it.
     for (std::size_t i = tokens.size(); i-- > 0;) {

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -594,7 +592,6 @@ void read_numbers(ReadState& s) {
         n.named = stated_name_of(s, i, i > asked_head_end ? asked_head_end : 0);
         // "the leap second of 31 December": a day or a year of a date is named by its month.
         if (date_part(t, n)) n.named = StatedName{};
-        if (std::getenv("VEL_TMP_DEBUG")) std::fprintf(stderr, "named %s: [%s] floor %zu\n", t[i].text.c_str(), n.named.text.c_str(), asked_head_end);
         n.of_context = without_context_species(n.named, s.procedure, context);
         if (!n.named.words.empty())
             for (std::size_t k = n.named.first; k <= n.named.last && k < t.size(); ++k) s.value_words[k] = true;
@@ -938,16 +935,6 @@ void read_numbers(ReadState& s) {
         }
     }
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
-    if (std::getenv("VEL_TMP_DEBUG")) {
-        for (std::size_t r = 0; r < numbers.size(); ++r) {
-            std::fprintf(stderr, "%s %s name=[%s] owner=%s at=%d:", s.procedure.key.c_str(), t[numbers[r].token].text.c_str(), numbers[r].named.text.c_str(), numbers[r].named.owner.c_str(), owners[r] ? (int)*owners[r] : -1);
-            for (std::size_t c = 0; c < inputs.size(); ++c) std::fprintf(stderr, " %s=%g%s", inputs[c]->symbol.c_str(), matrix[r][c], fitting[r][c] ? "" : "x");
-            for (auto& [in, v] : things_away[r]) std::fprintf(stderr, " away:%s/%d", in->symbol.c_str(), (int)v.fit);
-            for (auto* in : owned_away[r]) std::fprintf(stderr, " owned:%s", in->symbol.c_str());
-            for (auto* in : named_away[r]) std::fprintf(stderr, " named:%s", in->symbol.c_str());
-            std::fprintf(stderr, "\n");
-        }
-    }
 
     // "a 3300 K star", "a 10 Msun black hole": a value named only by the thing it is of is
     // that thing's quantity of its unit's kind, where the capability has just one input the

@@ -8,8 +8,6 @@
 
 #include <cctype>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -105,16 +103,6 @@ std::optional<std::size_t> QuestionThings::instance_of(std::size_t token) const 
     return mentions[static_cast<std::size_t>(mention_at[token])].instance;
 }
 
-void debug_things(const QuestionThings& q, Tokens t);
-void debug_things(const QuestionThings& q, Tokens t) {
-    if (!std::getenv("VEL_TMP_DEBUG")) return;
-    for (const ThingMention& m : q.mentions)
-        std::fprintf(stderr, "mention %s key=%s inst=%zu first=%zu start=%zu end=%zu cls=%s kind=%s poss=%d indef=%d\n",
-                     t[m.start].text.c_str(), m.key.c_str(), m.instance, m.first, m.start, m.end, std::string(m.cls).c_str(),
-                     std::string(m.kind).c_str(), m.possessive, m.indefinite);
-    std::fprintf(stderr, "asked=%d centre=%d\n", q.asked ? (int)*q.asked : -1, q.centre ? (int)*q.centre : -1);
-    for (std::size_t i = 0; i < q.instances.size(); ++i) std::fprintf(stderr, "inst %zu %s orbiter=%d\n", i, q.instances[i].written.c_str(), q.instances[i].orbiter);
-}
 
 QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     QuestionThings out;
