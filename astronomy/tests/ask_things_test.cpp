@@ -125,6 +125,14 @@ TEST(AskThings, ASpeciesOnAValueOrTheResultIsItsParticles) {
          "1e6 is stated of the electron, not of the proton the question asks about"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // A particle set by its symbol against the species asked of, or of a value's subscript.
+    const FormOf set[] = {
+        {"T = 6.597899765907193e-08 K, convention = rms, particle = electron; v_th,p (rms)?", "thermal_speed",
+         "T=6.597899765907193e-08 K; convention=rms", "the question asks of the proton, and particle = electron is written"},
+        {"T_e = 6.597899765907193e-08 K, particle = proton; the rms thermal speed?", "thermal_speed",
+         "convention=rms; particle=proton", "is stated of the electron, not of the proton the question sets"},
+    };
+    for (const FormOf& c : set) EXPECT_TRUE(opens(c)) << c.question;
     // sqrt(2 k T / m_p) at 1.5e6 K.
     EXPECT_TRUE(answers({"v_th,p (most probable) at T = 1.5\xc3\x97" "10^6 K", "thermal_speed", "v_th", 157363.271562}));
 }
@@ -144,6 +152,7 @@ TEST(AskThings, AResultsOwnWordsPickIt) {
          58976.3465794},
         // The unit asked in another case, and after a place named with "in".
         {"L in lsun R 0.5 Rsun T 3500 K", "stellar_luminosity", "L_Lsun", 0.0337991566782},
+
         {"A 1 M\xe2\x98\x89 lens lies 4 kpc away, in front of a source at 8 kpc. What is the Einstein radius in the lens "
          "plane, in au?",
          "einstein_radius", "R_E_au", 4.03580308656},
@@ -163,6 +172,11 @@ TEST(AskThings, AQuantityOfAnotherKindIsNotTheInputs) {
          "band?",
          "stellar_luminosity", "R=1.4 Rsun; T=6400 K",
          "the question asks for a value in the V band, and L is the bolometric one, over all wavelengths"},
+        {"A star has an absolute V magnitude of 0. What is its luminosity in solar luminosities?",
+         "luminosity_from_bolometric_magnitude", "", "0 is stated as the 'absolute V magnitude', which is not M_bol"},
+        {"What bolometric magnitude would a 3.2 L\xe2\x98\x89 star have as seen from here?",
+         "bolometric_magnitude_from_luminosity", "L=3.2 Lsun",
+         "the question asks for the value seen from here, and M_bol is the absolute one"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
 }
@@ -177,6 +191,9 @@ TEST(AskThings, AConditionAgainstAnAssumptionIsNotAnsweredAsIfItHeld) {
          "eyepiece. What magnification results?",
          "telescope_magnification", "D=150 mm; f_eye=20 mm",
          "the question says 'Barlow', which changes the focal length from the one it states"},
+        {"What is the total delta-v of the two burns for r1 = 1 au, r2 = 1.523679 au and M = 1 Msun, on a highly "
+         "elliptical orbit?",
+         "hohmann_transfer", "M=1 Msun", "the question says 'elliptical', but this capability assumes circular"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
 }
@@ -217,6 +234,50 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "20 is of a date in EST, which this reader does not turn into universal time"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // Things named by a letter with a possessive, a label before a colon or a letter before a
+    // parenthesis keep their values; one input given two values holds neither.
+    const FormOf owned[] = {
+        {"Star B's distance is 1250 pc; star A's apparent magnitude is 12 and its distance is 1000 pc. What is star B's "
+         "absolute magnitude?",
+         "absolute_magnitude", "d=1250 pc", "12 is stated of the star A, not of the star B the question asks about"},
+        {"a = 4 m; star: T_star = 1000 K, R_star = 2 m; star's companion: T_star = 1250 K, R_star = 2.5 m; the "
+         "equilibrium temperature of the planet of the star?",
+         "planet_equilibrium_temperature", "a=4 m", "T_star is given twice"},
+        {"The 1.0 M\xe2\x98\x89 star has two planets: b (0.5 Mjup, P = 4.0 d) and c (2 Mjup, period not yet known). K "
+         "induced by planet c?",
+         "radial_velocity_semi_amplitude", "M_star=1.0 Msun", ""},
+        {"Primary: R = 1.1 R\xe2\x98\x89, T = 5900 K. Luminosity of the secondary, whose T_eff is 4500 K?",
+         "stellar_luminosity", "T=4500 K", "1.1 is stated of the primary, not of the secondary the question asks about"},
+        {"The companion has L = 0.4 L\xe2\x98\x89 \xe2\x80\x94 what's the primary's absolute bolometric magnitude?",
+         "bolometric_magnitude_from_luminosity", "", "0.4 is stated of the companion, not of the primary"},
+        // A body's radius written as its sign, or listed after the body, is its own size; a
+        // corrected value is withdrawn; a distance a thing is at is that thing's.
+        {"Mission sketch: from a 300 km parking orbit (R\xe2\x8a\x95 = 6378 km, 1 M\xe2\x8a\x95) we need v\xe2\x88\x9e = 3.6 km/s "
+         "for Mars. Departure burn?",
+         "escape_delta_v", "v_inf=3.6 km/s", "6378 is the earth's own size, not the radius of an orbit around it"},
+        {"Leaving a 100 km lunar orbit, just escaping: Moon 7.342e22 kg, radius 1737.4 km. \xce\x94v?", "escape_delta_v",
+         "M=7.342e22 kg", "1737.4 is the moon's own size"},
+        {"Forum: \"HD 209458 b is 1.38 Rjup and the host 1.2 Rsun \xe2\x80\x94 sorry, 1.16 Rsun. Central transit depth?\"",
+         "transit_depth", "Rs=1.16 Rsun", ""},
+        {"Lens star of 0.6 M\xe2\x98\x89 at 5.5 kpc \xe2\x80\x94 source distance still pending from the model fit. "
+         "\xce\xb8_E?",
+         "einstein_radius", "M=0.6 Msun; D_l=5.5 kpc", "this reader read no value for: D_s"},
+        // A distance a star is at is where it is, no size of it.
+        {"Hot Jupiter around a 6100 K, 1.2 R\xe2\x98\x89 star at 0.047 au: stellar flux at the planet?",
+         "planet_equilibrium_temperature", "R_star=1.2 Rsun; a=0.047 au", ""},
+        // A year after "in" is no value of a capability that takes none.
+        {"Observed in 2019: the zenith angle is 60 deg. What is the airmass?", "airmass_extinction", "zen=60 deg", ""},
+        {"Convert the mid-transit Julian date from the TESS sector 58 ephemeris (period 3.52 d) to a calendar date.",
+         "calendar_date_from_julian_date", "", ""},
+    };
+    for (const FormOf& c : owned) EXPECT_TRUE(opens(c)) << c.question;
+    const Answered answered[] = {
+        {"telescope: f = 0.5 m, p = 1 m, N = 1; finder: f = 0.625 m, p = 1.25 m, N = 2; the pixel scale of the telescope?",
+         "camera_pixel_scale", "pixel_scale_arcsec", 324000.0},
+        {"lat = 50 deg; companion: dec = 30 deg; star: dec = 20 deg; the altitude at upper culmination of the companion?",
+         "culmination_altitude", "alt_upper_deg", 70.0},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
     // The same words, with the focal length and the aperture named apart, are sure.
     EXPECT_TRUE(answers({"magnification 1200 mm telescope 25 mm eyepiece 200 mm aperture", "telescope_magnification", "M", 48.0}));
 }
