@@ -1223,8 +1223,9 @@ StatedName stated_name_of(const ReadState& s, std::size_t position, std::size_t 
     StatedName out = stated_name_before(s, position, floor);
     // "HD 209458 b is 1.38 Rjup": a planet's letter after its star's catalogue number is a part
     // of its name, no name of the value.
-    if (out.text.size() == 1 && out.text[0] >= 'b' && out.text[0] <= 'z' && out.first > 0 &&
-        s.tokens[out.first - 1].kind == token_number)
+    if (out.text.size() == 1 && out.text[0] >= 'b' && out.text[0] <= 'z' && out.first > 0 && out.last + 1 < position &&
+        s.tokens[out.first - 1].kind == token_number &&
+        std::ranges::all_of(s.tokens[out.first - 1].text, [](char c) { return c >= '0' && c <= '9'; }))
         out = StatedName{};
     // "a 0.8 Rsun star", "a 12 apparent magnitude": "a" before a value that words after it name
     // is the article, not the symbol a (or A) of an input ("kepler a 1 au e 0.0167" is).

@@ -526,6 +526,8 @@ void read_explicit_statements(ReadState& s) {
     read_tuple_statements(s);
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":") || s.used[i]) continue;
+        // ("Kepler-22b: 2.38 Rearth": a letter glued to a number ends a name; it is no symbol.)
+        if (i > 0 && !t[i].spaced && t[i - 1].kind == token_number && t[i + 1].text == ":") continue;
         read_statement(s, i, i + 1, i + 2);
     }
 }
