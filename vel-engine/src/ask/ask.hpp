@@ -507,6 +507,8 @@ std::vector<std::string> word_pieces(Tokens tokens);
 // read once per thread: never a question's own text.
 const std::vector<QuestionToken>& model_text_tokens(std::string_view text);
 // A text that says "periapsis" ("apoapsis") says the perihelion, perigee, periastron ... too.
+// The words of the nearest (periapsis, perihelion, perigee ...) or farthest point of an orbit.
+const std::vector<std::string>& apsis_words(bool near);
 void add_apsis_words(std::vector<std::string>& words);
 const std::vector<std::string>& model_text_words(std::string_view text);
 std::vector<std::string> text_words(std::string_view text);

@@ -568,16 +568,8 @@ Told told_outputs(const Meanings& m, Tokens tokens, const std::vector<bool>& sta
     if (!head.words.empty()) {
         // "the perihelion and aphelion speeds": both ends of the orbit asked, which tells no one
         // of the two results.
-        static const std::vector<std::string> peri = [] {
-            std::vector<std::string> w{normalize_word("periapsis")};
-            add_apsis_words(w);
-            return w;
-        }();
-        static const std::vector<std::string> apo = [] {
-            std::vector<std::string> w{normalize_word("apoapsis")};
-            add_apsis_words(w);
-            return w;
-        }();
+        const std::vector<std::string>& peri = apsis_words(true);
+        const std::vector<std::string>& apo = apsis_words(false);
         auto among = [&](const std::vector<std::string>& list) {
             return std::ranges::any_of(head.words, [&](const std::string& w) { return std::ranges::find(list, w) != list.end(); });
         };

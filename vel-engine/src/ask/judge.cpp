@@ -595,12 +595,11 @@ struct Judge {
         if (std::ranges::any_of(s.tokens, [&](const QuestionToken& tok) { return tok.kind == token_word && initials_of(out, tok.text); }))
             return;
         // The perihelion, perigee or periastron of an orbit is its periapsis.
-        std::vector<std::string> apsis_words;
         auto says_apsis = [&](const std::string& piece) {
-            if (piece != normalize_word("periapsis") && piece != normalize_word("apoapsis")) return false;
-            apsis_words.assign(1, piece);
-            add_apsis_words(apsis_words);
-            return std::ranges::any_of(apsis_words, [&](const std::string& w) { return q.contains(w); });
+            const std::vector<std::string>& near = apsis_words(true);
+            const std::vector<std::string>& far = apsis_words(false);
+            const std::vector<std::string>* ends = piece == near.front() ? &near : piece == far.front() ? &far : nullptr;
+            return ends && std::ranges::any_of(*ends, [&](const std::string& w) { return q.contains(w); });
         };
         std::vector<std::string> unsaid;
         for (std::size_t i = 0; i + 1 < head.size(); ++i) {

@@ -859,21 +859,9 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
     if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
     // "0.6 AU at perihelion", "35 AU at aphelion": the point of the orbit names the value.
     if (word(j, "at") && k < t.size() && t[k].kind == token_word) {
-        std::vector<std::string> words{normalize_word(without_apostrophes(t[k].lower))};
-        add_apsis_words(words);
-        const std::string peri = normalize_word("periapsis"), apo = normalize_word("apoapsis");
-        static const std::vector<std::string> peris = [] {
-            std::vector<std::string> w{normalize_word("periapsis")};
-            add_apsis_words(w);
-            return w;
-        }();
-        static const std::vector<std::string> apos = [] {
-            std::vector<std::string> w{normalize_word("apoapsis")};
-            add_apsis_words(w);
-            return w;
-        }();
-        if (std::ranges::find(peris, words[0]) != peris.end()) return std::pair{"periapsis", k};
-        if (std::ranges::find(apos, words[0]) != apos.end()) return std::pair{"apoapsis", k};
+        const std::string word = normalize_word(without_apostrophes(t[k].lower));
+        if (std::ranges::find(apsis_words(true), word) != apsis_words(true).end()) return std::pair{"periapsis", k};
+        if (std::ranges::find(apsis_words(false), word) != apsis_words(false).end()) return std::pair{"apoapsis", k};
     }
     // "500 km/s along the field", "300 km/s across it": which way a speed is said.
     if ((word(j, "along") || (word(j, "parallel") && word(j + 1, "to"))) ) {

@@ -371,6 +371,20 @@ const ReadText& read_text(std::string_view text) {
 
 }  // namespace
 
+const std::vector<std::string>& apsis_words(bool near) {
+    static const std::vector<std::string> peri = [] {
+        std::vector<std::string> w{normalize_word("periapsis")};
+        add_apsis_words(w);
+        return w;
+    }();
+    static const std::vector<std::string> apo = [] {
+        std::vector<std::string> w{normalize_word("apoapsis")};
+        add_apsis_words(w);
+        return w;
+    }();
+    return near ? peri : apo;
+}
+
 // "periapsis" is the perihelion, perigee or periastron of an orbit around the Sun, the Earth
 // or a star: a text of the model that says it says those words too.
 void add_apsis_words(std::vector<std::string>& words) {
