@@ -93,8 +93,8 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             "step",  "run",    "night",  "exposure", "frame",   "image",  "question", "case",  "example", "trial",
             "attempt", "session", "group", "team",   "lab",     "part",   "item",     "eq",    "equation", "volume",
             "issue", "row",    "column", "slide",   "week",     "exam",   "test",     "quiz",  "homework", "room",
-            "seat",  "sector", "campaign", "quarter", "visit", "cycle", "tile", "pointing", "order", "orbit",
-            "epoch", "field", "chip", "ccd", "channel", "fiber", "fibre", "slit", "camera", "detector", "amplifier"};
+            "seat",  "sector", "campaign", "quarter", "visit", "cycle", "tile", "pointing", "order",
+            "epoch", "chip", "ccd", "channel", "fiber", "fibre", "slit", "camera", "detector", "amplifier"};
         if (std::ranges::find(catalogues, std::string_view(before)) != std::end(catalogues)) return true;
         if (whole && std::ranges::find(labels, std::string_view(before)) != std::end(labels)) return true;
         // A capitalised name that is no symbol or thing of the model ("Apollo 17", "Gliese 581").
