@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Drives vel-probe with the mpmath module's fsum, gammainc, besselj, quad and diff at
 ordinary and hard arguments (large and tiny, near poles and domain edges, at both ends of
-each precision) and compares every reply with mpmath at 50 digits: the exact sum for fsum,
-the closed form or mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
-A case whose true value is complex, beyond the floats, or out of the module's reach
-expects the module's refusal, word for word.
+each precision; long lists at high precision; the functions' further arguments) and
+compares every reply with mpmath at 50 digits: the exact sum for fsum, the closed form or
+mpmath's quad at 50 digits for quad, sympy's exact derivative for diff. A case whose true
+value is complex, beyond the floats, or out of the module's reach expects the module's
+refusal, word for word; a case where the doubles may or may not settle accepts any refusal
+but holds a value it returns to the reference.
 
 Runs with the system's interpreter (Debian's python3-mpmath and python3-sympy live there).
 
@@ -12,6 +14,7 @@ usage: compare_mpmath_hard.py path/to/vel-probe
 """
 import json
 import math
+import random
 import sys
 from fractions import Fraction
 
@@ -27,6 +30,11 @@ mpmath.mp.dps = 50
 inf = math.inf
 
 cases = []
+
+
+# refusal=ANY_REFUSAL: the module may refuse (whatever its words), but a value it gives must
+# be the reference's.
+ANY_REFUSAL = ("any", "")
 
 
 def case(group, name, args, want, prec=53, tol=0.0, refusal=None):
@@ -83,6 +91,45 @@ for items, precs in FSUM:
     for prec in precs:
         case("fsum", "fsum", [items], lambda items=items, prec=prec: rounded_sum(items, prec), prec=prec)
 
+# Long lists at high precision, each term exact at its own length: counting numbers, floats
+# of every exponent, mpf values, big ints; and the absolute values or squares of the terms
+# (mpmath's fsum(terms, absolute, squared)).
+_rng = random.Random(59)
+SPREAD_VALUES = [_rng.choice([-1, 1]) * _rng.uniform(1, 2) * 2.0 ** _rng.randint(-1070, 1020) for _ in range(3000)]
+SPREAD = [F(x) for x in SPREAD_VALUES]
+MPFS = [{"mpf": f"{_rng.choice(['-', ''])}{_rng.randint(1, 10 ** 30)}e{_rng.randint(-400, 400)}"} for _ in range(300)]
+BIGS = [_rng.choice([-1, 1]) * _rng.randint(1, 10 ** _rng.randint(1, 400)) for _ in range(300)]
+LONG = [
+    (list(range(100000)), [100000, 64]),
+    (SPREAD, [53, 64, 2500]),
+    (SPREAD + [F(-x) for x in SPREAD_VALUES[:1500]], [53, 200]),
+    (MPFS + SPREAD[:300] + [7], [64, 1000]),
+    (BIGS + [-b for b in BIGS[:299]] + [F(2.0 ** -1074)], [64, 3000]),
+]
+for items, precs in LONG:
+    for prec in precs:
+        case("fsum", "fsum", [items], lambda items=items, prec=prec: rounded_sum(items, prec), prec=prec)
+
+
+def transformed(items, how, prec):
+    """The items as exact values after mpmath's absolute or squared."""
+    values = [exact(i, prec) for i in items]
+    return [abs(v) if how == "absolute" else v * v for v in values]
+
+
+def rounded_values(values, prec):
+    total = sum(values, Fraction(0))
+    with mpmath.workprec(prec):
+        return mpmath.mpf(total.numerator) / total.denominator if total else mpmath.mpf(0)
+
+
+for items, precs in [([F(0.1), F(-0.3), 7, {"mpf": "-2.5e-30"}, F(-1e-300)], [53, 100]), (SPREAD[:500], [53, 64, 2500]),
+                     (BIGS[:50] + [F(-1.5)], [64, 400])]:
+    for prec in precs:
+        for how, flags in [("absolute", [True]), ("squared", [False, True]), ("squared", [True, True])]:
+            case("fsum", "fsum", [items] + flags,
+                 lambda items=items, how=how, prec=prec: rounded_values(transformed(items, how, prec), prec), prec=prec)
+
 # ---- gammainc: negative limits of whole orders, tiny and huge orders, both forms ----
 GAMMAINC = [
     (3, -1.5), (1, -2), (2, -0.5), (5, -10), (10, -3.7), (20, -20), (50, -14), (171, -5), (2, -700), (4, -1e-300),
@@ -94,11 +141,35 @@ GAMMAINC = [
 for args in GAMMAINC:
     case("gammainc", "gammainc", [F(a) for a in args], lambda args=args: mpmath.gammainc(*args), tol=1e-13)
 COMPLEX_ORDER = refused("Unsupported", "mpmath.gammainc of a non-integer order below zero (complex)")
+# A short interval away from zero, where both pairs of tails cancel: to a few units in the
+# last place.
+SHORT = [
+    (5, 2.0, 2.000001), (10, 9, 9.0000001), (2.5, 2.5, 2.5 + 1e-9), (0.5, 1e-3, 1.0000001e-3), (100, 120, 120.001),
+    (3, 50, 50.001), (1, 1, 1 + 2 ** -40), (7, 3.000001, 3), (30, 29.9999, 30.0001), (170.5, 171, 171.0000001),
+]
+for args in SHORT:
+    case("gammainc", "gammainc", [F(a) for a in args], lambda args=args: mpmath.gammainc(*args), tol=1e-15)
+# The fourth argument divides by Gamma(z) (mpmath's regularized); None as the upper limit is
+# infinity. Orders whose Gamma is far past the doubles have regularised values inside them.
+REGULARIZED = [
+    (3, 1.0, inf), (2.5, 0.0, 2.0), (0.5, 2, None), (200, 250, None), (1e5, 1e5, inf), (172, 171, inf), (3, -1.5, inf),
+    (4, -2, -1), (1e-5, 1, 2), (30, 0, 40), (5, 2, 2.000001), (1000, 999, 999.001), (250, 260, 260.0001), (2, 0, 1e-10),
+    (0.25, 1e-300, None), (50.5, 1000, None), (1e6, 1e6 - 1000, 1e6 + 1000), (3, 0, 0), (5, 7, 2),
+]
+for args in REGULARIZED:
+    case("gammainc", "gammainc", [F(a) if a is not None else None for a in args] + [True],
+         lambda args=args: mpmath.gammainc(*args, regularized=True), tol=1e-14)
+case("gammainc", "gammainc", [F(3), F(1), None], lambda: mpmath.gammainc(3, 1), tol=1e-15)
+case("gammainc", "gammainc", [F(3), F(1), F(inf), False], lambda: mpmath.gammainc(3, 1), tol=1e-15)
 for args, why in [((2.5, -1), COMPLEX_ORDER), ((2.5, -1, 1), COMPLEX_ORDER), ((0.5, 1, -0.25), COMPLEX_ORDER),
                   ((2, -800), refused("Overflow")), ((2001, -3), refused("Overflow")), ((172, 171), refused("Overflow")),
                   ((3, -2100, 1), refused("Overflow")),
                   ((0, -1), refused("Unsupported", "mpmath.gammainc of an order <= 0"))]:
     case("gammainc", "gammainc", [F(a) for a in args], None, refusal=why)
+for args, why in [((1e9, 1e9, None), refused("Unsupported", "mpmath.gammainc of an order and limit whose series needs over 10000 terms")),
+                  ((2001, -3, inf), refused("Unsupported", "mpmath.gammainc of a whole order above 2000 with a negative limit")),
+                  ((3, -2100, inf), refused("Overflow"))]:
+    case("gammainc", "gammainc", [F(a) if a is not None else None for a in args] + [True], None, refusal=why)
 
 # ---- besselj: every order up to 5000, negative non-integer orders at x > 0 ----
 BESSELJ = [
@@ -147,9 +218,29 @@ def quad_reference(text, points, closed):
 for text, points, closed in QUAD:
     case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], quad_reference(text, points, closed),
          tol=2e-14)
-# The integral's value is exactly zero: compared with the integral of |f| as the scale.
-case("quad", "quad", [{"opaque_fn": ["log(x)/(1+x**2)", ["x"]]}, [F(0), F(inf)]], lambda: mpmath.mpf(0),
-     tol=2e-15)
+# Integrals whose error estimate does not support the value the doubles reach: an
+# oscillating integrand over an infinite interval, an end barely integrable (most of the
+# integral of x^-0.999 lies below the smallest float), a tail decaying as 1/(x ln^2 x),
+# whose share past the largest float is 1/710; and integrals that cancel to their rounding
+# (log(x)/(1+x^2) is 0 over [0, inf], exp(-x^2) cos(50 x) is 1.8e-54 over the line).
+UNSETTLED = refused("Value", "quad could not settle the integral: its error estimate is not small against its value")
+for text, points in [("sin(x)/x", [0, inf]), ("x**(-0.999)*exp(-x)", [0, inf]), ("1/(x*log(x)**2)", [math.e, inf]),
+                     ("log(x)/(1+x**2)", [0, inf]), ("exp(-x**2)*cos(50*x)", [-inf, inf]), ("sin(x)**2/x**2", [0, inf]),
+                     ("1/(x*(1+log(x)**2))", [0, 1]), ("x**-0.99", [0, 1]), ("1/x**1.01", [1, inf]), ("sin(1/x)", [0, 1]),
+                     ("exp(-x)/(x*log(x)**2)", [0, 0.5]), ("cos(x)*exp(-x/1e6)", [0, inf])]:
+    case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], None, refusal=UNSETTLED)
+# Hard but settled in the doubles, or refused: never a value off the closed form.
+for text, points, closed in [
+    ("exp(-x)*x**-0.9", [0, inf], lambda: mpmath.gamma(0.1)), ("sin(x)/x", [0, 100], lambda: mpmath.si(100)),
+    ("exp(-1/x)/x**2", [0, inf], lambda: 1), ("x**-0.5*log(x)", [0, 1], lambda: -4), ("log(x)**2", [0, 1], lambda: 2),
+    ("1/(1+x**4)", [0, inf], lambda: mpmath.pi / mpmath.sqrt(8)), ("sin(x)*exp(-x)", [0, inf], lambda: mpmath.mpf(1) / 2),
+    ("(x-1)**-0.3", [1, 2], lambda: mpmath.mpf(10) / 7), ("x**-0.99*exp(-x)", [1e-300, 1], lambda: mpmath.gammainc(0.01, 1e-300, 1)),
+    ("exp(-x**2)", [-inf, 0, 0, inf], lambda: mpmath.sqrt(mpmath.pi)), ("x**3*exp(-x)", [0, 10, inf], lambda: 6),
+    ("1/sqrt(x)/(1+x)", [0, 1e-300, inf], lambda: mpmath.pi), ("exp(-x)*cos(x)", [0, inf], lambda: mpmath.mpf(1) / 2),
+    ("1/(x**2+1e-20)", [-1, 1], lambda: 2e10 * mpmath.atan(1e10)), ("sqrt(x)*log(x)", [0, 1], lambda: mpmath.mpf(-4) / 9),
+]:
+    case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], quad_reference(text, points, closed),
+         tol=2e-14, refusal=ANY_REFUSAL)
 NO_FINITE = refused("Value", "quad found no finite value of the integral")
 for text, points, why in [("1/x", [1, inf], NO_FINITE), ("exp(x)", [0, 800], NO_FINITE),
                           ("x", [0, math.nan], refused("Value", "quad of an interval with a nan end")),
@@ -175,6 +266,18 @@ DIFF = [
 ]
 for text, x in DIFF:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8)
+# Steps scaled to x as well as to the function, made exact about x: sin far from 0 (the
+# rounding of x + h once passed for a settled estimate 2.3e-5 off at 1e10), powers at a tiny
+# x (steps far wider than x gave 0 for x^3 at 1e-100).
+for text, x in [("sin(x)", 1e8), ("sin(x)", 1e9), ("sin(x)", 1e10), ("sin(x)", 1e11), ("cos(x)", 3e9), ("exp(x)", 1e-100),
+                ("x**3", 1e-100), ("x**2", 1e-150), ("x**3 + x**2", 1e-80), ("sin(x)", 1e-200), ("x**4", -1e-70),
+                ("1/(x-3)", 3.0000001), ("log(x)", 1e-300), ("x**2", 12345.678)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8)
+# Hard for the doubles: a settled value or a refusal, never a value off sympy's.
+for text, x in [("sin(x)", 1e12), ("cos(x)", 1e-100), ("tan(x)", 1.5707963), ("exp(x)", 709.0), ("x**5", 1e-60),
+                ("sin(x)*x**2", 1e-90), ("1/x", 1e-305), ("atan(x)", 1e8), ("x*exp(-x)", 1.0), ("sin(1e6*x)", 1.0),
+                ("log(1+x)", 1e-200), ("cosh(x)", 1e-150), ("sqrt(x)", 1e-320)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
 for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1e-200, 64), ("exp(x)", 1.0, 1100),
                       ("x**3", 1e300, 200), ("sin(x)", 1e10, 64), ("1/x", 1e-300, 54), ("sqrt(x - 1)", 1 + 2 ** -40, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
@@ -184,7 +287,6 @@ for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1
 # the rounding of tanh's values, a slope of 1e-8 on values near 1.
 NO_STEP = refused("Value", "diff found no step at which the derivative settles")
 for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("tanh(x)", 20.0, NO_STEP),
-                     ("1/(x-3)", 3.0000001, NO_STEP),
                      ("x**2", 1e200, NO_STEP), ("sqrt(x)", 0.0, refused("Value", "the expression is not real there")),
                      ("tanh(x)", 30.0, refused("Value", "diff found no step at which the function changes")),
                      ("cos(x)", 1e-8, NO_STEP),
@@ -194,21 +296,16 @@ for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("ta
 # ---- run ---------------------------------------------------------------------------------
 
 
-def quad_scale(k):
-    """The integral of |f| for a quad case, the scale a zero integral is compared on."""
-    text, points = k["args"][0]["opaque_fn"][0], [float.fromhex(p["f"]) if p["f"] not in ("inf", "-inf") else
-                                                  float(p["f"]) for p in k["args"][1]]
-    f = integrand(text)
-    return mpmath.quad(lambda x: abs(f(x)), points)
-
-
 def check(k, reply):
     with mpmath.workprec(max(k["prec"], 166) + 64):
         return check_at_precision(k, reply)
 
 
 def check_at_precision(k, reply):
-    if k["refusal"] is not None:
+    if k["refusal"] == ANY_REFUSAL:
+        if not reply.get("ok"):
+            return None
+    elif k["refusal"] is not None:
         kind, message = k["refusal"]
         if reply.get("ok") or reply.get("kind") != kind or reply.get("message", "") != message:
             return f"expected the refusal {kind} {message!r}, module {reply}"
@@ -227,8 +324,8 @@ def check_at_precision(k, reply):
         return None if got == 0 else f"mpmath {mpmath.nstr(want, 20)} rounds to 0.0, module {reply}"
     if k["tol"] == 0:
         return None if got == want else f"module {mpmath.nstr(got, 25)}, exact {mpmath.nstr(want, 25)}"
-    # A zero value: an integral on the integral of |f|, anything else absolutely.
-    scale = abs(want) if want != 0 else quad_scale(k) if k["name"] == "quad" else 1
+    # A zero value is compared absolutely.
+    scale = abs(want) if want != 0 else 1
     error = abs(got - want) / scale
     if error <= k["tol"]:
         return None

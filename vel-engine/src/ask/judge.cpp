@@ -425,9 +425,14 @@ struct Judge {
                 // The capability's own name says its words ("Airmass and atmospheric
                 // extinction: ..."), which mention no input.
                 if (!name_words) name_words = word_set_of(model_text_words(p.name));
+                // (Nor the symbol of another input that is read: "k = 0.19" beside m's "needs k".)
+                auto read_symbol = [&](const std::string& w) {
+                    return std::ranges::any_of(s.reading.inputs, [&](const auto& v) { return engine_detail::lower_text(v.first) == w; }) ||
+                           std::ranges::any_of(s.placed, [&](const auto& v) { return engine_detail::lower_text(v.first) == w; });
+                };
                 for (const std::string& w : model_text_words(input.meaning))
                     if (!is_data_noun(w) && q.contains(w) && !name_words->contains(w) && !asking.contains(w) &&
-                        specific(index, w, specific_threshold)) {
+                        specific(index, w, specific_threshold) && !read_symbol(w)) {
                         doubts.push_back("the question says '" + w + "', a word of the optional input " + input.symbol +
                                          ", which is not read");
                         break;

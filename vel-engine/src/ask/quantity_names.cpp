@@ -563,6 +563,19 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (const ThingMention* mention = mention_at(m);
             mention && mention->end < symbol && (t[mention->end].text == "," || t[mention->end].text == ":"))
             return StatementOwner{mention->head, true, OwnerLink::clause};
+    // "In the photosphere of the primary, T = 8,000 K and ...": a sentence that opens with a
+    // group of where, ending in a thing before its first comma, is about that thing.
+    if (open < symbol && t[open].kind == token_word &&
+        (t[open].lower == "in" || t[open].lower == "at" || t[open].lower == "for" || t[open].lower == "inside" ||
+         t[open].lower == "within" || t[open].lower == "on")) {
+        std::size_t comma = open;
+        while (comma < symbol && !is_symbol(t[comma], ',')) ++comma;
+        if (comma < symbol && comma > open)
+            if (const ThingMention* mention = mention_at(comma - 1);
+                mention && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(comma), t.begin() + static_cast<std::ptrdiff_t>(symbol),
+                                        [&](const QuestionToken& w) { return mention_at(static_cast<std::size_t>(&w - &t[0])) != nullptr; }))
+                return StatementOwner{mention->head, true, OwnerLink::clause};
+    }
     // "just escaping: Moon 7.342e22 kg, radius 1737.4 km": a list after a colon that opens with
     // a thing and its value is that thing's.
     {

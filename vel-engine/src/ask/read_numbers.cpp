@@ -962,6 +962,35 @@ void read_numbers(ReadState& s) {
         row = a.open_rows.erase(row);
     }
 
+    // "star measured at 12.46 mag": a value in the unit one open input is counted in, which no
+    // other open value has, is that input's.
+    for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
+        const StatedNumber& n = numbers[*row];
+        // (The unit as written after the number: "mag" is no unit of the engine's.)
+        auto unit_of = [&](const StatedNumber& m) -> std::string {
+            if (m.unit) return m.unit->unit_text;
+            return m.token + 1 < t.size() && t[m.token + 1].kind == token_word ? t[m.token + 1].lower : std::string();
+        };
+        const std::string unit = unit_of(n);
+        std::size_t fitted = 0, column = 0;
+        for (std::size_t c : a.open_columns)
+            if (!unit.empty() && n.named.words.empty() && fitting[*row][c] && inputs[c]->named_unit &&
+                engine_detail::lower_text(inputs[c]->named_unit->text) == engine_detail::lower_text(unit)) {
+                ++fitted;
+                column = c;
+            }
+        const bool shared = fitted == 1 && std::ranges::any_of(a.open_rows, [&](std::size_t other) {
+            return other != *row && fitting[other][column] && engine_detail::lower_text(unit_of(numbers[other])) == engine_detail::lower_text(unit);
+        });
+        if (fitted != 1 || shared) {
+            ++row;
+            continue;
+        }
+        a.pairs.emplace_back(*row, column);
+        a.open_columns.erase(std::ranges::find(a.open_columns, column));
+        row = a.open_rows.erase(row);
+    }
+
     // "a star at 0.047 au", "a planet at 5.2 AU": where a thing is, where the capability takes
     // one distance of its unit that no other value takes, is that distance.
     for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
