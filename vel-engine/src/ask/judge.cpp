@@ -750,6 +750,11 @@ struct Judge {
     // The question says the word in some form: "rise" says "rising", "set" says "setting".
     bool said_in_some_form(const std::string& w) {
         if (q.contains(w)) return true;
+        // "apogee", "aphelion" say the apoapsis; "perigee", "perihelion" the periapsis.
+        for (bool near : {true, false}) {
+            const std::vector<std::string>& ends = apsis_words(near);
+            if (w == ends.front() && std::ranges::any_of(ends, [&](const std::string& e) { return q.contains(e); })) return true;
+        }
         auto stem = [](std::string x) {
             for (std::string_view ending : {"ing", "ed", "es", "s", "e"})
                 if (x.size() > ending.size() + 2 && x.ends_with(ending)) {

@@ -337,7 +337,18 @@ void check_assumed_species(ReadState& s) {
         const bool any_species = std::ranges::any_of(pieces, [](const std::string& w) { return species_word(w); });
         if (!any_species) continue;
         // "anti-proton", "proton-like": a compound that holds a species word but spells
-        // another thing is no species this capability assumes.
+        // another thing is no species this capability assumes ("pure-hydrogen", "helium-rich"
+        // are that species).
+        std::vector<std::string_view> kept;
+        {
+            std::vector<std::string> species_pieces;
+            for (std::size_t k = 0; k < pieces.size(); ++k)
+                if (pieces[k] != "pure" && pieces[k] != "rich" && pieces[k] != "only") {
+                    species_pieces.push_back(pieces[k]);
+                    kept.push_back(written[k]);
+                }
+            pieces = std::move(species_pieces);
+        }
         const bool compound = pieces.size() > 1 && !std::ranges::all_of(pieces, [](const std::string& w) {
             return species_word(w);
         });
@@ -345,7 +356,7 @@ void check_assumed_species(ReadState& s) {
             if (!compound && (!species_word(pieces[k]) || assumed.contains(pieces[k]) ||
                               (hydrogen && pieces[k] == "hydrogen")))
                 continue;
-            std::string named = compound ? t[i].text : std::string(written[k]);
+            std::string named = compound || kept.size() != written.size() ? t[i].text : std::string(kept[k]);
             std::string list;
             std::vector<std::string> sorted(assumed.begin(), assumed.end());
             std::ranges::sort(sorted);
