@@ -17,6 +17,7 @@
 
 #include "lib/lib.hpp"
 #include "runtime_values.hpp"
+#include "time_limit.hpp"
 
 #include <cmath>
 #include <string>
@@ -266,6 +267,26 @@ TEST(MpmathGeneral, FsumIsExactBeforeItsOneRounding) {
     EXPECT_TRUE(is_float(call("fsum", {L({F(1e308), F(1e308), F(-1e308)})}), 1e308));
     EXPECT_TRUE(is_error(call("fsum", {L({F(1e308), F(1e308)})}), ErrorKind::Overflow));
     EXPECT_TRUE(is_float(call("fsum", {L({F(1e308), F(1e308), F(-HUGE_VAL)})}), -HUGE_VAL));
+}
+
+TEST(MpmathGeneral, FsumHoldsEachTermAtItsOwnLength) {
+    {
+        // range(100000) at 100000 bits: terms held at the working precision took 1.2 GB and
+        // some seconds; at their own 64 bits the sum costs what mpmath's does (0.2 s).
+        std::vector<PyValue> counting;
+        for (std::int64_t k = 0; k < 100000; ++k) counting.push_back(I(k));
+        const PyValue items = new_list(std::move(counting));
+        AtPrecision at(100000);
+        const ThreadTimer timer;
+        EXPECT_TRUE(mpf_near(call("fsum", {items}), "4999950000", 100000, 0));
+        EXPECT_LT(timer.elapsed(), time_limit(std::chrono::milliseconds(250)));
+    }
+    // Floats of far exponents, fractions (rounded at the working precision, as any conversion
+    // rounds them, and summed exactly among themselves) and an mpf below the doubles: still
+    // exact before the one rounding.
+    AtPrecision at(200);
+    const PyValue mixed = L({F(0x1p-1000), Q(1, 3), F(0x1p+1000), mpf_text("1e-100000"), Q(-1, 3), F(-0x1p+1000)});
+    EXPECT_TRUE(is_mpf_of(call("fsum", {mixed}), 0x1p-1000));
 }
 
 TEST(MpmathGeneral, LogWithABaseAndTheTwoArgumentFunctions) {

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Drives vel-probe with the mpmath module's fsum, gammainc, besselj, quad and diff at
 ordinary and hard arguments (large and tiny, near poles and domain edges, at both ends of
-each precision) and compares every reply with mpmath at 50 digits: the exact sum for fsum,
-the closed form or mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
+each precision; long lists at high precision and fsum's absolute values and squares) and
+compares every reply with mpmath at 50 digits: the exact sum for fsum, the closed form or
+mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
 A case whose true value is complex, beyond the floats, or out of the module's reach
 expects the module's refusal, word for word.
 
@@ -12,6 +13,7 @@ usage: compare_mpmath_hard.py path/to/vel-probe
 """
 import json
 import math
+import random
 import sys
 from fractions import Fraction
 
@@ -61,10 +63,15 @@ def exact(item, prec):
     return Fraction(item)
 
 
-def rounded_sum(items, prec):
-    total = sum((exact(i, prec) for i in items), Fraction(0))
+def rounded(values, prec):
+    """The exact sum of exact values, rounded once to prec bits."""
+    total = sum(values, Fraction(0))
     with mpmath.workprec(prec):
         return mpmath.mpf(total.numerator) / total.denominator if total else mpmath.mpf(0)
+
+
+def rounded_sum(items, prec):
+    return rounded([exact(i, prec) for i in items], prec)
 
 
 FSUM = [
@@ -82,6 +89,40 @@ FSUM = [
 for items, precs in FSUM:
     for prec in precs:
         case("fsum", "fsum", [items], lambda items=items, prec=prec: rounded_sum(items, prec), prec=prec)
+
+# Long lists at high precision, each term exact at its own length: counting numbers, floats
+# of every exponent, mpf values, big ints; and the absolute values or squares of the terms
+# (mpmath's fsum(terms, absolute, squared)).
+_rng = random.Random(59)
+SPREAD_VALUES = [_rng.choice([-1, 1]) * _rng.uniform(1, 2) * 2.0 ** _rng.randint(-1070, 1020) for _ in range(3000)]
+SPREAD = [F(x) for x in SPREAD_VALUES]
+MPFS = [{"mpf": f"{_rng.choice(['-', ''])}{_rng.randint(1, 10 ** 30)}e{_rng.randint(-400, 400)}"} for _ in range(300)]
+BIGS = [_rng.choice([-1, 1]) * _rng.randint(1, 10 ** _rng.randint(1, 400)) for _ in range(300)]
+LONG = [
+    (list(range(100000)), [100000, 64]),
+    (SPREAD, [53, 64, 2500]),
+    (SPREAD + [F(-x) for x in SPREAD_VALUES[:1500]], [53, 200]),
+    (MPFS + SPREAD[:300] + [7], [64, 1000]),
+    (BIGS + [-b for b in BIGS[:299]] + [F(2.0 ** -1074)], [64, 3000]),
+]
+for items, precs in LONG:
+    for prec in precs:
+        case("fsum", "fsum", [items], lambda items=items, prec=prec: rounded_sum(items, prec), prec=prec)
+
+
+def transformed(items, how, prec):
+    """The items as exact values after mpmath's absolute or squared."""
+    values = [exact(i, prec) for i in items]
+    return [abs(v) if how == "absolute" else v * v for v in values]
+
+
+for items, precs in [([F(0.1), F(-0.3), 7, {"mpf": "-2.5e-30"}, F(-1e-300)], [53, 100]), (SPREAD[:500], [53, 64, 2500]),
+                     (BIGS[:50] + [F(-1.5)], [64, 400])]:
+    for prec in precs:
+        for how, flags in [("absolute", [True]), ("squared", [False, True]), ("squared", [True, True])]:
+            case("fsum", "fsum", [items] + flags,
+                 lambda items=items, how=how, prec=prec: rounded(transformed(items, how, prec), prec), prec=prec)
+
 
 # ---- gammainc: negative limits of whole orders, tiny and huge orders, both forms ----
 GAMMAINC = [

@@ -398,44 +398,23 @@ PyResult h_mpc(std::string_view name, Args a) {
 PyResult h_re(std::string_view name, Args a) { return a.empty() ? PyResult(missing(name)) : attr_real(a[0]); }
 PyResult h_im(std::string_view name, Args a) { return a.empty() ? PyResult(missing(name)) : attr_imag(a[0]); }
 
-// The exact sum of floats, rounded once to a float: MPFR's sum into 2200 bits holds any sum
-// of doubles exactly (their exponents span 2098 bits), and the conversion rounds it once.
-PyResult exact_float_sum(const std::vector<PyValue>& items) {
-    std::vector<Mpfr> xs;
-    xs.reserve(items.size());
-    bool finite = true;
-    for (const PyValue& item : items) {
-        auto f = to_float(item);
-        if (!f) return pass_on(f);
-        finite = finite && std::isfinite(*f);
-        Mpfr x(53);
-        mpfr_set_d(x.get(), *f, MPFR_RNDN);
-        xs.push_back(std::move(x));
-    }
-    std::vector<mpfr_ptr> terms;
-    terms.reserve(xs.size());
-    for (Mpfr& x : xs) terms.push_back(x.get());
-    Mpfr r(2200);
-    mpfr_sum(r.get(), terms.data(), terms.size(), MPFR_RNDN);
-    const double v = mpfr_get_d(r.get(), MPFR_RNDN);
-    if (finite && std::isinf(v)) return fail(ErrorKind::Overflow);
-    return float_value(v);
-}
-
+// fsum(terms, absolute, squared): the sum of the terms, of their absolute values, or of
+// their squares, exact before its one rounding.
 PyResult h_fsum(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
-    if (working_bits() < 54) {
+    const FsumTerms how = a.size() > 2 && truthy(a[2])   ? FsumTerms::Squared
+                          : a.size() > 1 && truthy(a[1]) ? FsumTerms::Absolute
+                                                         : FsumTerms::AsGiven;
+    if (working_bits() < 54 && how == FsumTerms::AsGiven) {
         // fsum_f64 takes the items itself, with the same error for a value that has none.
         auto r = fsum_f64(a[0]);
         if (r || r.error().kind != ErrorKind::Overflow) return r;
         // Its float partials overflowed on the way to a sum that may well be a float.
-        auto items = iter_items(a[0]);
-        if (!items) return pass_on(items);
-        return exact_float_sum(*items);
     }
     auto items = iter_items(a[0]);
     if (!items) return pass_on(items);
-    return fsum_mpf(*items);
+    if (working_bits() < 54) return fsum_exact_float(*items, how);
+    return fsum_mpf(*items, how);
 }
 
 PyResult h_quad(std::string_view name, Args a) {
@@ -782,42 +761,6 @@ PyResult mpmath_call(std::string_view name, std::span<const PyValue> args) {
         }
     }
     return entry->fn(name, args);
-}
-
-PyResult fsum_mpf(std::span<const PyValue> items) {
-    const std::uint64_t p = working_bits();
-    // Every item keeps its exact value (an int at its own length, not rounded to p first) and
-    // MPFR's sum is exact before its one rounding, however far apart the exponents lie: a
-    // running total at any fixed precision loses a term far enough below the largest.
-    std::vector<Mpfr> converted;
-    converted.reserve(items.size());
-    for (const PyValue& item : items) {
-        if (item.is(Tag::Mpf)) continue;
-        if (item.is(Tag::BigInt)) {
-            const mpz_srcptr z = item.as_bigint().get_mpz_t();
-            Mpfr x(static_cast<mpfr_prec_t>(std::max<std::size_t>(mpz_sizeinbase(z, 2), 64)));
-            mpfr_set_z(x.get(), z, MPFR_RNDN);
-            converted.push_back(std::move(x));
-            continue;
-        }
-        auto x = value_to_mpf(item);  // ints and floats exactly, fractions at p bits or more
-        if (!x) return fail(ErrorKind::Type, "fsum of a non-number");
-        converted.push_back(std::move(*x));
-    }
-    // MPFR's interface takes non-const pointers; the sum only reads its terms.
-    std::vector<mpfr_ptr> terms;
-    terms.reserve(items.size());
-    std::size_t next = 0;
-    bool finite = true;
-    for (const PyValue& item : items) {
-        terms.push_back(item.is(Tag::Mpf) ? const_cast<mpfr_ptr>(item.as_mpf()) : converted[next++].get());
-        finite = finite && mpfr_number_p(terms.back()) != 0;
-    }
-    Mpfr r(static_cast<mpfr_prec_t>(p));
-    mpfr_sum(r.get(), terms.data(), terms.size(), MPFR_RNDN);
-    if (mpfr_zero_p(r.get())) mpfr_set_zero(r.get(), 1);  // a zero sum is +0, whatever its terms
-    if (finite && mpfr_inf_p(r.get())) return fail(ErrorKind::Overflow);
-    return mpf_to_value(std::move(r));
 }
 
 }  // namespace vel

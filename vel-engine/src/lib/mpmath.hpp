@@ -9,6 +9,7 @@
 
 #include "runtime/runtime.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,8 +23,15 @@ namespace vel {
 // beyond those a function reads are ignored.
 PyResult mpmath_call(std::string_view name, std::span<const PyValue> args);
 
-// The items of an fsum at 54 bits and more: summed exactly, rounded once to p bits.
-PyResult fsum_mpf(std::span<const PyValue> items);
+// How fsum takes each item (mpmath's absolute and squared): as it is, its absolute value,
+// or its square (for a real item the square is taken whether absolute is asked or not).
+enum class FsumTerms : std::uint8_t { AsGiven, Absolute, Squared };
+// The items of an fsum at 54 bits and more: each held exactly at its own length (a
+// fraction rounded to the working precision), summed exactly, rounded once to p bits.
+PyResult fsum_mpf(std::span<const PyValue> items, FsumTerms how = FsumTerms::AsGiven);
+// The items as floats (their absolute values, their squares), summed exactly and rounded
+// once to a float; Overflow when finite items sum beyond the floats (fsum.cpp).
+PyResult fsum_exact_float(std::span<const PyValue> items, FsumTerms how);
 
 // ---- special functions (mpmath_special.cpp) ------------------------------------------------
 
