@@ -104,14 +104,14 @@ TEST(QuadFinite, SingularEndsAgreeWithMpmath) {
 }
 
 TEST(QuadFinite, ConsecutiveIntervalsAndReversedOrder) {
-    const PyValue cube = fn([](double x) { return value(x * x * x - x + 0.25); });
+    const PyValue cube = fn([](double x) { return value(x * x * x - x + 0.5); });
     const double a = as_float(quad_float(cube, L({I(0), I(1)})));
     const double b = as_float(quad_float(cube, L({I(1), I(2)})));
     EXPECT_EQ(as_float(quad_float(cube, L({I(0), I(1), I(2)}))), a + b);
     // The formula with a > b meets the same nodes with a negated weight.
     EXPECT_EQ(as_float(quad_float(cube, L({I(1), I(0)}))), -a);
-    EXPECT_NEAR(a, 0.0, 1e-16);  // 1/4 - 1/2 + 1/4
-    EXPECT_NEAR(b, 3.75 - 1.5 + 0.25, 1e-15);
+    EXPECT_NEAR(a, 0.25, 1e-16);  // 1/4 - 1/2 + 1/2
+    EXPECT_NEAR(b, 3.75 - 1.5 + 0.5, 1e-15);
 }
 
 TEST(QuadFinite, EqualPointsNeverCallTheFunction) {
@@ -238,6 +238,52 @@ TEST(QuadErrors, AResultThatIsNotFiniteIsRefused) {
     EXPECT_EQ(quad_float(grow, L({I(0), I(800)})).error(), none);
     const PyValue not_a_number = fn([](double x) -> PyResult { return C(x, std::nan("")); });
     EXPECT_EQ(quad_float(not_a_number, L({I(0), I(1)})).error(), none);
+}
+
+// ---- the error estimate --------------------------------------------------------------------
+
+// A value is returned only when the rule's own error estimate is below 2^-30 of it.
+TEST(QuadEstimate, AValueItsEstimateDoesNotSupportIsRefused) {
+    const PyError unsettled{ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value"};
+    const struct {
+        const char* name;
+        double (*f)(double);
+        double a, b;
+    } cases[] = {
+        // Oscillating over an infinite interval: the bisection runs out on the swings
+        // (the sum was -1.579 for pi/2).
+        {"sin(x)/x", [](double x) { return std::sin(x) / x; }, 0.0, inf},
+        // Barely integrable at 0: half of the integral (1000 Gamma(0.001)) lies below the
+        // smallest float (the sum was 509 for 999.4).
+        {"x^-0.999 e^-x", [](double x) { return std::pow(x, -0.999) * std::exp(-x); }, 0.0, inf},
+        // A tail that falls as 1/(x ln^2 x): 1/710 of the integral lies past the largest
+        // float (the sum was 0.998591 for 1).
+        {"1/(x ln^2 x)", [](double x) { return 1.0 / (x * std::log(x) * std::log(x)); }, std::exp(1.0), inf},
+        // The same at a finite end: the integral of 1/(x (1 + ln^2 x)) below 1e-308 is 1/710.
+        {"1/(x (1 + ln^2 x))", [](double x) { return 1.0 / (x * (1.0 + std::log(x) * std::log(x))); }, 0.0, 1.0},
+        // An integral of 0 has no digits for the sum to keep: what it gives is rounding.
+        {"x^3 - x + 1/4", [](double x) { return x * x * x - x + 0.25; }, 0.0, 1.0},
+        {"ln x / (1 + x^2)", [](double x) { return std::log(x) / (1.0 + x * x); }, 0.0, inf},
+    };
+    for (const auto& c : cases) {
+        const PyValue f = fn([g = c.f](double x) { return value(g(x)); });
+        const PyResult r = quad_float(f, L({F(c.a), F(c.b)}));
+        EXPECT_TRUE(!r && r.error() == unsettled) << c.name << ": " << (r ? repr_value(*r) : r.error().diagnostic());
+    }
+}
+
+TEST(QuadEstimate, SmallIntegralsGoOnUntilTheyAgreeRelatively) {
+    // mpmath's stop on absolute differences ends an integral of 1e-12 at its second level;
+    // the levels then go on until they support it, and give it to within an ulp.
+    const PyValue identity = fn([](double x) { return value(x); });
+    const double b = 1.000000000001;
+    const double want = (b - 1.0) * (b + 1.0) / 2.0;  // b - 1 and b + 1 are exact
+    EXPECT_NEAR(as_float(quad_float(identity, L({I(1), F(b)}))), want, 4e-16 * want);
+    const PyValue tiny = fn([](double x) { return value(1e-30 * std::exp(-x)); });
+    EXPECT_NEAR(as_float(quad_float(tiny, L({I(0), I(1)}))), 1e-30 * (1.0 - std::exp(-1.0)), 1e-45);
+    // An integral that is exactly 0 by symmetry sums to exactly 0 at every level.
+    const PyValue odd = fn([](double x) { return value(std::sin(x)); });
+    EXPECT_TRUE(same_double(as_float(quad_float(odd, L({I(-1), I(1)}))), 0.0));
 }
 
 // ---- infinite intervals --------------------------------------------------------------------

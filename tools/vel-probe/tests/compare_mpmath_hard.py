@@ -5,7 +5,8 @@ each precision; long lists at high precision and fsum's absolute values and squa
 compares every reply with mpmath at 50 digits: the exact sum for fsum, the closed form or
 mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
 A case whose true value is complex, beyond the floats, or out of the module's reach
-expects the module's refusal, word for word.
+expects the module's refusal, word for word; a case where the doubles may or may not
+settle accepts any refusal but holds a value it returns to the reference.
 
 Runs with the system's interpreter (Debian's python3-mpmath and python3-sympy live there).
 
@@ -29,6 +30,11 @@ mpmath.mp.dps = 50
 inf = math.inf
 
 cases = []
+
+
+# refusal=ANY_REFUSAL: the module may refuse (whatever its words), but a value it gives must
+# be the reference's.
+ANY_REFUSAL = ("any", "")
 
 
 def case(group, name, args, want, prec=53, tol=0.0, refusal=None):
@@ -188,9 +194,29 @@ def quad_reference(text, points, closed):
 for text, points, closed in QUAD:
     case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], quad_reference(text, points, closed),
          tol=2e-14)
-# The integral's value is exactly zero: compared with the integral of |f| as the scale.
-case("quad", "quad", [{"opaque_fn": ["log(x)/(1+x**2)", ["x"]]}, [F(0), F(inf)]], lambda: mpmath.mpf(0),
-     tol=2e-15)
+# Integrals whose error estimate does not support the value the doubles reach: an
+# oscillating integrand over an infinite interval, an end barely integrable (most of the
+# integral of x^-0.999 lies below the smallest float), a tail decaying as 1/(x ln^2 x),
+# whose share past the largest float is 1/710; and integrals that cancel to their rounding
+# (log(x)/(1+x^2) is 0 over [0, inf], exp(-x^2) cos(50 x) is 1.8e-54 over the line).
+UNSETTLED = refused("Value", "quad could not settle the integral: its error estimate is not small against its value")
+for text, points in [("sin(x)/x", [0, inf]), ("x**(-0.999)*exp(-x)", [0, inf]), ("1/(x*log(x)**2)", [math.e, inf]),
+                     ("log(x)/(1+x**2)", [0, inf]), ("exp(-x**2)*cos(50*x)", [-inf, inf]), ("sin(x)**2/x**2", [0, inf]),
+                     ("1/(x*(1+log(x)**2))", [0, 1]), ("x**-0.99", [0, 1]), ("1/x**1.01", [1, inf]), ("sin(1/x)", [0, 1]),
+                     ("exp(-x)/(x*log(x)**2)", [0, 0.5]), ("cos(x)*exp(-x/1e6)", [0, inf])]:
+    case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], None, refusal=UNSETTLED)
+# Hard but settled in the doubles, or refused: never a value off the closed form.
+for text, points, closed in [
+    ("exp(-x)*x**-0.9", [0, inf], lambda: mpmath.gamma(0.1)), ("sin(x)/x", [0, 100], lambda: mpmath.si(100)),
+    ("exp(-1/x)/x**2", [0, inf], lambda: 1), ("x**-0.5*log(x)", [0, 1], lambda: -4), ("log(x)**2", [0, 1], lambda: 2),
+    ("1/(1+x**4)", [0, inf], lambda: mpmath.pi / mpmath.sqrt(8)), ("sin(x)*exp(-x)", [0, inf], lambda: mpmath.mpf(1) / 2),
+    ("(x-1)**-0.3", [1, 2], lambda: mpmath.mpf(10) / 7), ("x**-0.99*exp(-x)", [1e-300, 1], lambda: mpmath.gammainc(0.01, 1e-300, 1)),
+    ("exp(-x**2)", [-inf, 0, 0, inf], lambda: mpmath.sqrt(mpmath.pi)), ("x**3*exp(-x)", [0, 10, inf], lambda: 6),
+    ("1/sqrt(x)/(1+x)", [0, 1e-300, inf], lambda: mpmath.pi), ("exp(-x)*cos(x)", [0, inf], lambda: mpmath.mpf(1) / 2),
+    ("1/(x**2+1e-20)", [-1, 1], lambda: 2e10 * mpmath.atan(1e10)), ("sqrt(x)*log(x)", [0, 1], lambda: mpmath.mpf(-4) / 9),
+]:
+    case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], quad_reference(text, points, closed),
+         tol=2e-14, refusal=ANY_REFUSAL)
 NO_FINITE = refused("Value", "quad found no finite value of the integral")
 for text, points, why in [("1/x", [1, inf], NO_FINITE), ("exp(x)", [0, 800], NO_FINITE),
                           ("x", [0, math.nan], refused("Value", "quad of an interval with a nan end")),
@@ -235,21 +261,16 @@ for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("ta
 # ---- run ---------------------------------------------------------------------------------
 
 
-def quad_scale(k):
-    """The integral of |f| for a quad case, the scale a zero integral is compared on."""
-    text, points = k["args"][0]["opaque_fn"][0], [float.fromhex(p["f"]) if p["f"] not in ("inf", "-inf") else
-                                                  float(p["f"]) for p in k["args"][1]]
-    f = integrand(text)
-    return mpmath.quad(lambda x: abs(f(x)), points)
-
-
 def check(k, reply):
     with mpmath.workprec(max(k["prec"], 166) + 64):
         return check_at_precision(k, reply)
 
 
 def check_at_precision(k, reply):
-    if k["refusal"] is not None:
+    if k["refusal"] == ANY_REFUSAL:
+        if not reply.get("ok"):
+            return None
+    elif k["refusal"] is not None:
         kind, message = k["refusal"]
         if reply.get("ok") or reply.get("kind") != kind or reply.get("message", "") != message:
             return f"expected the refusal {kind} {message!r}, module {reply}"
@@ -268,8 +289,8 @@ def check_at_precision(k, reply):
         return None if got == 0 else f"mpmath {mpmath.nstr(want, 20)} rounds to 0.0, module {reply}"
     if k["tol"] == 0:
         return None if got == want else f"module {mpmath.nstr(got, 25)}, exact {mpmath.nstr(want, 25)}"
-    # A zero value: an integral on the integral of |f|, anything else absolutely.
-    scale = abs(want) if want != 0 else quad_scale(k) if k["name"] == "quad" else 1
+    # A zero value is compared absolutely.
+    scale = abs(want) if want != 0 else 1
     error = abs(got - want) / scale
     if error <= k["tol"]:
         return None

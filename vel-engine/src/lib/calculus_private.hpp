@@ -18,6 +18,16 @@ namespace vel {
 
 using QuadValue = std::expected<ComplexParts, PyError>;
 
+// An integral as a rule gives it: its value and an estimate of its error.
+struct QuadEstimate {
+    ComplexParts value{0.0, 0.0};
+    double error = 0.0;
+};
+using QuadResult = std::expected<QuadEstimate, PyError>;
+
+// Whether an error estimate supports a value: below 2^-30 of it.
+bool quad_supported(const QuadEstimate& q);
+
 // A borrowed callable double -> QuadValue, cheap to pass by value: the adaptive rule
 // calls it for every node, so no std::function allocation or copy on the way.
 class IntegrandRef {
@@ -48,12 +58,15 @@ QuadValue call_at(const PyValue& f, double x);
 QuadValue call_at_node(const PyValue& f, double x, double a, double b);
 // The integral over [a, b] with an infinite end; a NaN end is refused. p is the working
 // precision the levels of a tanh-sinh stretch follow.
-QuadValue quad_infinite(const PyValue& f, double a, double b, std::uint64_t p);
-// Adaptive bisection with the 7-point Gauss / 15-point Kronrod pair.
-QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b);
+QuadResult quad_infinite(const PyValue& f, double a, double b, std::uint64_t p);
+// Adaptive bisection with the 7-point Gauss / 15-point Kronrod pair, until the error
+// estimate is below 1e-14 of the value, or 4000 bisections, or a stretch that cannot be
+// split; the estimate says which.
+QuadResult adaptive_gk15(IntegrandRef integrand, double a, double b);
 struct Gk15Result {
     ComplexParts value;
     double error;
+    double abs;  // the Kronrod sum of |f|
 };
 std::expected<Gk15Result, PyError> gk15_rule(IntegrandRef integrand, double a, double b);
 

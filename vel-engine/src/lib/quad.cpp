@@ -14,6 +14,15 @@
 // integral, and an infinite interval that met its finite end is integrated again, its first
 // stretch by tanh-sinh. A result that is not finite is refused.
 //
+// Each rule gives its value with an error estimate: tanh-sinh the extrapolation of its
+// last levels, relative to the integral, and the share of the integral that a singular end
+// keeps closer to the end than its nodes reach (from the power law of its growth); the
+// adaptive rule the sum of its Gauss-Kronrod differences when it stops short of its
+// tolerance, and the tail past the doubles when its nodes ran beyond them. A value is
+// returned only when that estimate is below 2^-30 of it: an oscillating integrand over an
+// infinite interval, an end barely integrable, a tail that decays too slowly for the nodes
+// and an integral that cancels to its rounding are refused.
+//
 // Integrand values are complex pairs throughout; the result is a complex only when the
 // summed imaginary part is not zero.
 #include "lib/calculus_private.hpp"
@@ -78,6 +87,11 @@ double inside(double x, double a, double b) {
 
 bool strictly_inside(double x, double a, double b) { return std::min(a, b) < x && x < std::max(a, b); }
 
+// Two integrals added: values in order, errors summed.
+QuadEstimate sum_of(const QuadEstimate& x, const QuadEstimate& y) {
+    return {{x.value.re + y.value.re, x.value.im + y.value.im}, x.error + y.error};
+}
+
 // An end of the interval as a level walks towards it. The integrand is singular there
 // when it keeps growing towards it by more than growth_factor from node to node: a
 // bounded integrand changes by far less between nodes that close to the end (the last
@@ -99,6 +113,7 @@ public:
 
     // f at the node x, meant at distance dist from this end, of the interval [a, b].
     QuadValue value(const PyValue& f, double x, double dist, double a, double b) {
+        reached_ = std::min(reached_, dist);
         if (!strictly_inside(x, a, b)) {
             if (singular()) return carried(last_y_, last_dist_, dist);
             return call_at_node(f, x, a, b);
@@ -121,23 +136,62 @@ public:
     bool singular() const { return previous_ > 0.0 && last_ > growth_factor * previous_ && previous_dist_ > last_dist_; }
     bool going = false;  // still taking nodes past the level's last one
 
+    // At a singular end, the integral between the end and the nearest node taken, by the
+    // power law: C d^-k integrates to C d^(1-k) / (1 - k), which a k near 1 leaves large
+    // however close the nodes come, and no k of 1 or more leaves finite.
+    double tail() const {
+        if (!singular()) return 0.0;
+        const double k = exponent();
+        if (!(k < 1.0)) return inf;
+        return last_ * last_dist_ * pow_f64(reached_ / last_dist_, 1.0 - k) / (1.0 - k);
+    }
+
 private:
+    // The exponent k of the growth between the last two nodes inside, |f| ~ dist^-k.
+    double exponent() const { return log_f64(last_ / previous_) / log_f64(previous_dist_ / last_dist_); }
+
     // y, the value at distance from, carried to distance to by the power law.
     ComplexParts carried(ComplexParts y, double from, double to) const {
-        const double k = log_f64(last_ / previous_) / log_f64(previous_dist_ / last_dist_);
-        const double factor = pow_f64(from / to, k);
+        const double factor = pow_f64(from / to, exponent());
         return {y.re * factor, y.im * factor};
     }
 
     double end_;
+    double reached_ = inf;  // the nearest distance a node stood for
     double previous_ = -1.0, last_ = -1.0;  // |f| at the last two nodes inside, -1 before
     double previous_dist_ = 0.0, last_dist_ = 0.0;
     ComplexParts last_y_{0.0, 0.0};
 };
 
+// The error of the last of the levels: the extrapolation above, made on the differences
+// relative to the integral's size so that it means the same for an integral of 1e-30 as
+// for one of 1 (the levels themselves stop on the absolute differences, as mpmath's do).
+// Its rounding comes on top: 2^-52 of the integral of |f| (each weighted value rounded
+// once, the compensated sum once more), which levels that agree to the last bit do not
+// show. Only a sum that is exactly 0 at three levels (an odd integrand over an interval
+// symmetric about 0) is taken as exact.
+double level_error(const std::vector<ComplexParts>& levels, double abs_last) {
+    const std::size_t n = levels.size();
+    const ComplexParts& s1 = levels[n - 1];
+    const ComplexParts& s2 = levels[n - 2];
+    const double rounding = 0x1p-52 * abs_last;
+    const double d1 = quad_hypot(s1.re - s2.re, s1.im - s2.im);
+    if (n == 2) return d1 + rounding;
+    const ComplexParts& s3 = levels[n - 3];
+    if (s1.re == s2.re && s2.re == s3.re && s1.im == s2.im && s2.im == s3.im)
+        return s1.re == 0.0 && s1.im == 0.0 ? 0.0 : rounding;
+    const double d2 = quad_hypot(s1.re - s3.re, s1.im - s3.im);
+    const double size = py_max(py_max(modulus(s1), abs_last), 2.2250738585072014e-308);
+    if (d1 <= 1e-14 * size && d2 <= 1e-13 * size) return d1 + rounding;
+    const double l1 = d1 == 0.0 ? -inf : log10_f64(d1 / size);
+    const double l2 = d2 == 0.0 ? -inf : log10_f64(d2 / size);
+    const double e = py_min(py_max(l1 * l1 / l2, 2.0 * l1), 0.0);
+    return size * pow_f64(10.0, e) + rounding;
+}
+
 // The tanh-sinh integral over the finite interval [a, b] (a > b allowed: the formula
 // gives the negated value directly).
-QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level) {
+QuadResult tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level) {
     if (!(std::nextafter(std::min(a, b), std::max(a, b)) < std::max(a, b)))
         return std::unexpected(PyError{ErrorKind::Value, "quad needs a float strictly between the ends of each interval"});
     double half = (b - a) / 2.0;
@@ -159,6 +213,7 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
     std::vector<ComplexParts> levels;
     levels.reserve(last_level);
     double abs_previous = 0.0;
+    double tails = 0.0;  // the singular ends' share beyond the last level's nodes
     for (std::uint64_t k = 1; k <= last_level; ++k) {
         const double h = std::ldexp(1.0, -static_cast<int>(k));
         CompensatedSum sum_re, sum_im;
@@ -166,7 +221,7 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
         std::uint64_t first = 1, stride = 2;
         if (k == 1) {
             const QuadValue centre = call_at(f, mid);
-            if (!centre) return centre;
+            if (!centre) return std::unexpected(centre.error());
             sum_re.sum = c * centre->re;
             sum_im.sum = c * centre->im;
             abs_sum = modulus(*centre) * std::fabs(c);
@@ -184,9 +239,9 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
             const double cosh_u = cosh_f64(u);
             const double weight = c * cosh_f64(t) / (cosh_u * cosh_u);
             const QuadValue y1 = at_b.value(f, b - d, std::fabs(d), a, b);
-            if (!y1) return y1;
+            if (!y1) return std::unexpected(y1.error());
             const QuadValue y2 = at_a.value(f, a + d, std::fabs(d), a, b);
-            if (!y2) return y2;
+            if (!y2) return std::unexpected(y2.error());
             sum_re.add(weight * (y1->re + y2->re));
             sum_im.add(weight * (y1->im + y2->im));
             abs_sum += std::fabs(weight) * (modulus(*y1) + modulus(*y2));
@@ -224,6 +279,7 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
             }
         }
 
+        tails = at_a.tail() + at_b.tail();
         ComplexParts level = scaled({sum_re.value(), sum_im.value()}, h);
         double abs_level = h * abs_sum;
         if (k > 1) {
@@ -264,12 +320,24 @@ QuadValue tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::
                 if (d1 <= 1e-14 * size && d2 <= 1e-13 * size) err = py_min(err, eps);
             }
         }
-        if (err <= eps) break;
+        // mpmath's stop, on the absolute differences, is kept for the values it gives. An
+        // integral far below 1 may stop there before its levels agree relatively: they go
+        // on while its own estimate does not support it.
+        if (err <= eps && (k == last_level || level_error(levels, abs_previous) + tails <= 0x1p-30 * modulus(levels.back())))
+            break;
     }
-    return levels.back();
+    return QuadEstimate{levels.back(), level_error(levels, abs_previous) + tails};
 }
 
 }  // namespace
+
+bool quad_supported(const QuadEstimate& q) {
+    // 2^-30 of the value, the rule diff's estimates are held to. An integral that cancels to
+    // nothing within its estimate (that of log(x) / (1 + x^2) over [0, inf], or of
+    // exp(-x^2) cos(50 x), 1.8e-54, whose sum of 1e-16 is rounding) has no value to give:
+    // only an exact 0 from exactly equal levels stands.
+    return q.error <= 0x1p-30 * modulus(q.value);
+}
 
 double quad_hypot(double x, double y) {
     x = std::fabs(x);
@@ -347,6 +415,7 @@ std::expected<Gk15Result, PyError> gk15_rule(IntegrandRef integrand, double a, d
     if (!fc) return std::unexpected(fc.error());
     ComplexParts k{wk_centre * fc->re, wk_centre * fc->im};
     ComplexParts g{wg_centre * fc->re, wg_centre * fc->im};
+    double k_abs = wk_centre * modulus(*fc);
     for (int i = 0; i < 7; ++i) {
         const QuadValue lo = integrand(c - h * xk[i]);
         if (!lo) return std::unexpected(lo.error());
@@ -355,42 +424,53 @@ std::expected<Gk15Result, PyError> gk15_rule(IntegrandRef integrand, double a, d
         const ComplexParts pair{lo->re + hi->re, lo->im + hi->im};
         k.re += wk[i] * pair.re;
         k.im += wk[i] * pair.im;
+        k_abs += wk[i] * (modulus(*lo) + modulus(*hi));
         if (i % 2 == 1) {
             g.re += wg[i / 2] * pair.re;
             g.im += wg[i / 2] * pair.im;
         }
     }
     const double error = std::fabs(h * (k.re - g.re)) + std::fabs(h * (k.im - g.im));
-    return Gk15Result{{h * k.re, h * k.im}, error};
+    return Gk15Result{{h * k.re, h * k.im}, error, std::fabs(h) * k_abs};
 }
 
-QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b) {
+QuadResult adaptive_gk15(IntegrandRef integrand, double a, double b) {
     struct Piece {
         double a, b;
         ComplexParts value;
         double error;
+        double abs;
     };
     std::vector<Piece> pieces;
     auto first = gk15_rule(integrand, a, b);
     if (!first) return std::unexpected(std::move(first.error()));
-    pieces.push_back({a, b, first->value, first->error});
+    pieces.push_back({a, b, first->value, first->error, first->abs});
 
+    // The sum of the pieces' values and errors.
     auto total = [&] {
-        ComplexParts sum{0.0, 0.0};
+        QuadEstimate sum;
         for (const Piece& piece : pieces) {
-            sum.re += piece.value.re;
-            sum.im += piece.value.im;
+            sum.value.re += piece.value.re;
+            sum.value.im += piece.value.im;
+            sum.error += piece.error;
         }
+        return sum;
+    };
+    // The result: the pieces' sum, its error with the rounding of the Kronrod sums on top
+    // (2^-52 of the integral of |f|), which a rule exact on each piece does not show.
+    auto result = [&] {
+        QuadEstimate sum = total();
+        double abs = 0.0;
+        for (const Piece& piece : pieces) abs += piece.abs;
+        sum.error += 0x1p-52 * abs;
         return sum;
     };
 
     constexpr int max_bisections = 4000;
     int bisections = 0;
     for (;;) {
-        const ComplexParts sum = total();
-        double error = 0.0;
-        for (const Piece& piece : pieces) error += piece.error;
-        if (error <= std::max(1e-14 * modulus(sum), 1e-300)) return sum;
+        const QuadEstimate sum = total();
+        if (sum.error <= std::max(1e-14 * modulus(sum.value), 1e-300)) return result();
 
         std::size_t worst = 0;
         for (std::size_t i = 1; i < pieces.size(); ++i)
@@ -405,15 +485,13 @@ QuadValue adaptive_gk15(IntegrandRef integrand, double a, double b) {
             if (!left) return std::unexpected(std::move(left.error()));
             auto right = gk15_rule(integrand, mid, piece.b);
             if (!right) return std::unexpected(std::move(right.error()));
-            pieces.push_back({piece.a, mid, left->value, left->error});
-            pieces.push_back({mid, piece.b, right->value, right->error});
-            if (++bisections >= max_bisections) return total();
+            pieces.push_back({piece.a, mid, left->value, left->error, left->abs});
+            pieces.push_back({mid, piece.b, right->value, right->error, right->abs});
+            if (++bisections >= max_bisections) return result();
         } else {
             // Adjacent doubles (or a NaN end): nothing finer to try.
-            auto again = gk15_rule(integrand, piece.a, piece.b);
-            if (!again) return std::unexpected(std::move(again.error()));
-            pieces.push_back({piece.a, piece.b, again->value, again->error});
-            return total();
+            pieces.push_back(piece);
+            return result();
         }
     }
 }
@@ -427,15 +505,32 @@ namespace {
 // cannot come closer to 1 than the doubles allow), the stretch from a to a + direction
 // max(1, |a|) is integrated again by tanh-sinh, which reaches as close to a as the floats
 // do, and only the rest by the substitution.
-QuadValue half_line(const PyValue& f, double a, double direction, std::uint64_t p, bool split_allowed) {
+QuadResult half_line(const PyValue& f, double a, double direction, std::uint64_t p, bool split_allowed) {
     bool met_end = false;
+    // Nodes whose x ran past the doubles, or where f's own value had vanished (1/(x ln^2 x)
+    // overflows its denominator past 1e305), leave out the integral beyond the farthest x
+    // at which f was still seen: about x |f(x)| there for an integrand falling as a power of
+    // x (and far more for one falling as slowly as 1/x). That is its share of the error; an
+    // f that falls to nothing on the way (e^-x) leaves none.
+    double seen_x = 0.0, seen_f = 0.0;  // the farthest |x| with f(x) not zero, and |f| there
+    double vanished_x = 0.0;            // the farthest |x| where f was zero or x past the doubles
     auto integrand = [&](double t) -> QuadValue {
         const double x = a + direction * ((1.0 - t) / t);
         if (x == a || !std::isfinite(x)) {
             met_end = met_end || x == a;
+            if (!std::isfinite(x)) vanished_x = inf;
             return ComplexParts{0.0, 0.0};
         }
         QuadValue y = call_at(f, x);
+        if (y) {
+            const double size = modulus(*y);
+            if (size == 0.0) {
+                vanished_x = std::max(vanished_x, std::fabs(x));
+            } else if (std::fabs(x) > seen_x) {
+                seen_x = std::fabs(x);
+                seen_f = size;
+            }
+        }
         if (y) {
             const double tt = t * t;
             if (tt >= std::numeric_limits<double>::min()) {
@@ -446,36 +541,37 @@ QuadValue half_line(const PyValue& f, double a, double direction, std::uint64_t 
         }
         return y;
     };
-    QuadValue r = adaptive_gk15(integrand, 0.0, 1.0);
+    QuadResult r = adaptive_gk15(integrand, 0.0, 1.0);
     if (!r) return r;
+    if (vanished_x > seen_x) r->error += seen_x * seen_f;
     const double split = a + direction * std::max(1.0, std::fabs(a));
     if (!met_end || !split_allowed || !std::isfinite(split)) return r;
-    QuadValue near = direction > 0.0 ? tanh_sinh(f, a, split, p, quad_last_level(p))
-                                     : tanh_sinh(f, split, a, p, quad_last_level(p));
+    QuadResult near = direction > 0.0 ? tanh_sinh(f, a, split, p, quad_last_level(p))
+                                      : tanh_sinh(f, split, a, p, quad_last_level(p));
     if (!near) return near;
-    QuadValue far = half_line(f, split, direction, p, false);
+    QuadResult far = half_line(f, split, direction, p, false);
     if (!far) return far;
-    return ComplexParts{near->re + far->re, near->im + far->im};
+    return sum_of(*near, *far);
 }
 
 }  // namespace
 
-QuadValue quad_infinite(const PyValue& f, double a, double b, std::uint64_t p) {
+QuadResult quad_infinite(const PyValue& f, double a, double b, std::uint64_t p) {
     if (std::isnan(a) || std::isnan(b))
         return std::unexpected(PyError{ErrorKind::Value, "quad of an interval with a nan end"});
-    if (a == b) return ComplexParts{0.0, 0.0};
+    if (a == b) return QuadEstimate{};
     if (a > b) {
-        QuadValue r = quad_infinite(f, b, a, p);
-        if (r) *r = {-r->re, -r->im};
+        QuadResult r = quad_infinite(f, b, a, p);
+        if (r) r->value = {-r->value.re, -r->value.im};
         return r;
     }
     if (a == -inf && b == inf) {
         // Split at 0 so that each half keeps the substitution's resolution near the origin.
-        QuadValue left = half_line(f, 0.0, -1.0, p, true);
+        QuadResult left = half_line(f, 0.0, -1.0, p, true);
         if (!left) return left;
-        QuadValue right = half_line(f, 0.0, 1.0, p, true);
+        QuadResult right = half_line(f, 0.0, 1.0, p, true);
         if (!right) return right;
-        return ComplexParts{left->re + right->re, left->im + right->im};
+        return sum_of(*left, *right);
     }
     if (a == -inf) return half_line(f, b, -1.0, p, true);
     return half_line(f, a, 1.0, p, true);
@@ -503,21 +599,22 @@ PyResult quad_float(const PyValue& f, const PyValue& points) {
         FloatPrecision() { script_thread_state.working_precision = std::min<std::uint64_t>(saved, 53); }
         ~FloatPrecision() { script_thread_state.working_precision = saved; }
     } float_precision;
-    ComplexParts total{0.0, 0.0};
+    QuadEstimate total;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         const double a = xs[i], b = xs[i + 1];
         if (a == b) continue;
-        QuadValue part = std::isfinite(a) && std::isfinite(b) ? tanh_sinh(f, a, b, p, last_level)
-                                                             : quad_infinite(f, a, b, p);
+        QuadResult part = std::isfinite(a) && std::isfinite(b) ? tanh_sinh(f, a, b, p, last_level)
+                                                              : quad_infinite(f, a, b, p);
         if (!part) return std::unexpected(std::move(part.error()));
-        total.re += part->re;
-        total.im += part->im;
+        total = sum_of(total, *part);
     }
     // An integrand that is infinite or NaN somewhere inside, or a sum past the doubles.
-    if (!std::isfinite(total.re) || !std::isfinite(total.im))
+    if (!std::isfinite(total.value.re) || !std::isfinite(total.value.im))
         return fail(ErrorKind::Value, "quad found no finite value of the integral");
-    if (total.im != 0.0) return PyValue::from_complex(total.re, total.im);
-    return PyValue::from_float(total.re);
+    if (!quad_supported(total))
+        return fail(ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value");
+    if (total.value.im != 0.0) return PyValue::from_complex(total.value.re, total.value.im);
+    return PyValue::from_float(total.value.re);
 }
 
 }  // namespace vel
