@@ -52,8 +52,7 @@ TEST(MpmathStages, SqrtOfANegativeIsComplexAtFiftyThreeBitsAndRefusedAbove) {
     AtPrecision at(64);
     EXPECT_TRUE(is_error(call("sqrt", {I(-4)}), ErrorKind::Unsupported, "mpc"));
     EXPECT_TRUE(mpf_near(call("sqrt", {I(4)}), "2", 64, 0));
-    // The extended stage takes exactly one argument; a complex goes on to cmath.
-    EXPECT_TRUE(near_complex(call("sqrt", {I(-4), I(0)}), 0.0, 2.0));
+    // A complex goes on to cmath.
     EXPECT_TRUE(near_complex(call("sqrt", {C(-4, 0)}), 0.0, 2.0));
 }
 
@@ -212,7 +211,6 @@ TEST(MpmathGeneral, MpcBuildsAComplexOfDoubles) {
     EXPECT_TRUE(near_complex(call("mpc", {I(1), I(2)}), 1.0, 2.0));
     EXPECT_TRUE(near_complex(call("mpc", {C(0, 1), C(0, 1)}), -1.0, 1.0));
     EXPECT_TRUE(near_complex(call("mpc", {Q(1, 2)}), 0.5, 0.0));
-    EXPECT_TRUE(near_complex(call("mpc", {I(1), I(2), I(3)}), 1.0, 0.0));  // not two arguments: the first alone
     EXPECT_TRUE(is_error(call("mpc", {S("1")}), ErrorKind::Type, "unsupported operand for complex"));
     EXPECT_TRUE(is_error(call("mpc", {I(1), None()}), ErrorKind::Type, "unsupported operand for complex"));
     AtPrecision at(100);
@@ -353,12 +351,59 @@ TEST(MpmathNames, UnknownNamesAreRefusedWithTheirName) {
     for (const char* name : {"cbrt", "", "sqrtx", "sqr", "polyrootsandmore", "a_name_longer_than_sixteen"})
         EXPECT_TRUE(is_error(call(name, {I(1)}), ErrorKind::Unsupported, "mpmath." + std::string(name))) << name;
     EXPECT_TRUE(is_error(call(std::string_view("sqrt\0", 5), {I(4)}), ErrorKind::Unsupported, std::string("mpmath.sqrt\0", 12)));
-    // Further arguments are ignored.
-    EXPECT_TRUE(is_float(call("sqrt", {I(4), S("ignored")}), 2.0));
     EXPECT_TRUE(is_error(call("taylor", {I(1), I(0)}), ErrorKind::Type, "taylor() missing an argument"));
     EXPECT_TRUE(is_error(call("taylor", {I(1), I(0), I(3)}), ErrorKind::Unsupported, "mpmath.taylor"));
     EXPECT_TRUE(is_error(call("diff", {I(1)}), ErrorKind::Type, "diff() needs a point"));
     EXPECT_TRUE(is_error(call("diff", {I(1), I(2)}), ErrorKind::Type, "object is not callable"));
+}
+
+// ---- further arguments: each one read as mpmath reads it, or refused ----
+
+TEST(MpmathArguments, MoreThanMpmathTakesAreRefusedAsPythonRefusesThem) {
+    const struct {
+        const char* name;
+        std::vector<PyValue> args;
+        const char* want;
+    } cases[] = {
+        {"sqrt", {I(4), S("ignored")}, R"x(Type("sqrt() takes at most 1 argument (2 given)"))x"},
+        {"mpc", {I(1), I(2), I(3)}, R"x(Type("mpc() takes at most 2 arguments (3 given)"))x"},
+        {"ln", {I(8), I(2), I(3)}, R"x(Type("ln() takes at most 2 arguments (3 given)"))x"},
+        {"atan2", {I(1), I(2), I(3)}, R"x(Type("atan2() takes at most 2 arguments (3 given)"))x"},
+        {"fsum", {L({I(1)}), B(true), B(true), B(true)}, R"x(Type("fsum() takes at most 3 arguments (4 given)"))x"},
+        {"gammainc", {I(3), I(1), I(2), B(true), I(5)}, R"x(Type("gammainc() takes at most 4 arguments (5 given)"))x"},
+        {"diff", {I(1), I(2), I(1), I(1)}, R"x(Type("diff() takes at most 3 arguments (4 given)"))x"},
+        {"linspace", {I(0), I(1), I(5), B(true)}, R"x(Type("linspace() takes at most 3 arguments (4 given)"))x"},
+        // Arguments mpmath reads that this module does not compute with.
+        {"quad", {I(1), L({I(0), I(1)}), L({I(0), I(1)})}, R"x(Unsupported("mpmath.quad in more than one dimension"))x"},
+        {"zeta", {I(2), I(2)}, R"x(Unsupported("mpmath.zeta of a Hurwitz parameter other than 1"))x"},
+        {"zeta", {I(2), I(1), I(1)}, R"x(Unsupported("mpmath.zeta of a derivative"))x"},
+        {"zeta", {I(2), I(1), I(0), S("borwein")}, R"x(Unsupported("mpmath.zeta by a chosen method"))x"},
+        {"besselj", {I(1), I(2), I(1)}, R"x(Unsupported("mpmath.besselj of a derivative"))x"},
+        {"polyroots", {L({I(1), I(0), I(-1)}), I(50)},
+         R"x(Unsupported("mpmath.polyroots with options (maxsteps, cleanup, extraprec, error, roots_init)"))x"},
+        {"findroot", {I(1), I(3), S("newton")}, R"x(Unsupported("mpmath.findroot with a solver other than the secant method"))x"},
+        {"findroot", {I(1), I(3), S("secant"), F(1e-10)}, R"x(Unsupported("mpmath.findroot with a tolerance or other options"))x"},
+        // At their defaults they are read and change nothing.
+        {"zeta", {I(2), F(1.0), I(0), None()}, "1.6449340668482264"},
+        {"besselj", {I(0), I(0), I(0)}, "1.0"},
+        {"gammainc", {I(3), I(1), None()}, "1.8393972058572117"},
+        {"gammainc", {I(3), I(1), F(HUGE_VAL), B(false)}, "1.8393972058572117"},
+        {"fsum", {L({I(1), I(-2), I(3)}), B(false), B(false)}, "2.0"},
+        // mpmath: fsum([1, -2, 3], True) = 6, fsum(..., False, True) = 14; polyval's derivative.
+        {"fsum", {L({I(1), I(-2), I(3)}), B(true)}, "6.0"},
+        {"fsum", {L({I(1), I(-2), I(3)}), B(false), B(true)}, "14.0"},
+        {"fsum", {L({F(1e308), F(-1e308)}), B(true)}, "Overflow"},
+        {"polyval", {L({I(1), I(2), I(3)}), I(2), B(true)}, "(11.0, 6.0)"},
+        {"polyval", {L({I(1), I(2), I(3)}), C(0, 1), B(true)}, "((2+2j), (2+2j))"},
+        {"findroot", {make_function([](std::span<const PyValue> a) { return op_sub(a[0], I(2)); }), I(3), S("secant")}, "2.0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outcome(mpmath_call(c.name, c.args)), c.want) << c.name;
+
+    AtPrecision at(100);
+    EXPECT_TRUE(mpf_near(call("fsum", {L({F(0.1), F(-0.1), mpf_text("-0.25")}), B(true)}), "0.450000000000000011102230246251565404236316680908203125", 100, 0));
+    EXPECT_TRUE(mpf_near(call("fsum", {L({F(0.1), I(-3)}), B(false), B(true)}), "9.01000000000000000111022302462515657123851077828659396139565", 100, 0));
+    const PyResult both = call("polyval", {L({I(1), I(2), I(3)}), mpf_text("0.5"), B(true)});
+    EXPECT_EQ(outcome(both), "(mpf('4.25'), mpf('3.0'))");
 }
 
 // ---- polyroots and quad (defined with the root finders and the quadrature) ----

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives vel-probe with the mpmath module's fsum, gammainc, besselj, quad and diff at
 ordinary and hard arguments (large and tiny, near poles and domain edges, at both ends of
-each precision; long lists at high precision and fsum's absolute values and squares) and
+each precision; long lists at high precision; the functions' further arguments) and
 compares every reply with mpmath at 50 digits: the exact sum for fsum, the closed form or
 mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
 A case whose true value is complex, beyond the floats, or out of the module's reach
@@ -141,11 +141,36 @@ GAMMAINC = [
 for args in GAMMAINC:
     case("gammainc", "gammainc", [F(a) for a in args], lambda args=args: mpmath.gammainc(*args), tol=1e-13)
 COMPLEX_ORDER = refused("Unsupported", "mpmath.gammainc of a non-integer order below zero (complex)")
+# A short interval away from zero, where both pairs of tails cancel: to a few units in the
+# last place.
+SHORT = [
+    (5, 2.0, 2.000001), (10, 9, 9.0000001), (2.5, 2.5, 2.5 + 1e-9), (0.5, 1e-3, 1.0000001e-3), (100, 120, 120.001),
+    (3, 50, 50.001), (1, 1, 1 + 2 ** -40), (7, 3.000001, 3), (30, 29.9999, 30.0001), (170.5, 171, 171.0000001),
+]
+for args in SHORT:
+    case("gammainc", "gammainc", [F(a) for a in args], lambda args=args: mpmath.gammainc(*args), tol=1e-15)
+# The fourth argument divides by Gamma(z) (mpmath's regularized); None as the upper limit is
+# infinity. Orders whose Gamma is far past the doubles have regularised values inside them.
+REGULARIZED = [
+    (3, 1.0, inf), (2.5, 0.0, 2.0), (0.5, 2, None), (200, 250, None), (1e5, 1e5, inf), (172, 171, inf), (3, -1.5, inf),
+    (4, -2, -1), (1e-5, 1, 2), (30, 0, 40), (5, 2, 2.000001), (1000, 999, 999.001), (250, 260, 260.0001), (2, 0, 1e-10),
+    (0.25, 1e-300, None), (50.5, 1000, None), (1e6, 1e6 - 1000, 1e6 + 1000), (3, 0, 0), (5, 7, 2),
+]
+for args in REGULARIZED:
+    case("gammainc", "gammainc", [F(a) if a is not None else None for a in args] + [True],
+         lambda args=args: mpmath.gammainc(*args, regularized=True), tol=1e-14)
+case("gammainc", "gammainc", [F(3), F(1), None], lambda: mpmath.gammainc(3, 1), tol=1e-15)
+case("gammainc", "gammainc", [F(3), F(1), F(inf), False], lambda: mpmath.gammainc(3, 1), tol=1e-15)
 for args, why in [((2.5, -1), COMPLEX_ORDER), ((2.5, -1, 1), COMPLEX_ORDER), ((0.5, 1, -0.25), COMPLEX_ORDER),
                   ((2, -800), refused("Overflow")), ((2001, -3), refused("Overflow")), ((172, 171), refused("Overflow")),
                   ((3, -2100, 1), refused("Overflow")),
                   ((0, -1), refused("Unsupported", "mpmath.gammainc of an order <= 0"))]:
     case("gammainc", "gammainc", [F(a) for a in args], None, refusal=why)
+for args, why in [((1e9, 1e9, None), refused("Unsupported", "mpmath.gammainc of an order and limit whose series needs over 10000 terms")),
+                  ((2001, -3, inf), refused("Unsupported", "mpmath.gammainc of a whole order above 2000 with a negative limit")),
+                  ((3, -2100, inf), refused("Overflow"))]:
+    case("gammainc", "gammainc", [F(a) if a is not None else None for a in args] + [True], None, refusal=why)
+
 
 # ---- besselj: every order up to 5000, negative non-integer orders at x > 0 ----
 BESSELJ = [

@@ -11,7 +11,11 @@
 // - an order whose Gamma(z) alone is beyond the doubles while Gamma(z, a) is not.
 // gammainc(z, a, b), the integral from a to b, is the difference of whichever pair of
 // tails is the smaller, so that the lower function gammainc(z, 0, b) keeps its digits
-// however small it is.
+// however small it is; where even that pair cancels (a short interval away from zero), the
+// integral is taken over [a, b] itself. The regularised functions (divided by Gamma(z))
+// take the regularised tails, P and Q, which hold for orders whose Gamma(z) is far beyond
+// the doubles.
+#include "lib/calculus_private.hpp"
 #include "lib/lib.hpp"
 #include "lib/mpf_lib.hpp"
 #include "lib/mpmath.hpp"
@@ -38,6 +42,7 @@ struct PqParts {
     double p, q;
     bool series;
     double raw;
+    int terms = 0;  // of the series or the fraction; past their limits when they did not settle
 };
 
 PqParts pq_parts(double s, double x) {
@@ -52,21 +57,23 @@ PqParts pq_parts(double s, double x) {
         double ap = s;
         double del = 1.0 / s;
         double sum = del;
-        for (int n = 0; n < 100000; ++n) {
+        int n = 0;
+        for (; n < 100000; ++n) {
             ap += 1.0;
             del *= x / ap;
             sum += del;
             if (std::fabs(del) < std::fabs(sum) * 1e-17) break;
         }
         const double p = pre * sum;
-        return {p, 1.0 - p, true, sum};
+        return {p, 1.0 - p, true, sum, n + 1};
     }
     // The continued fraction of Q converges fast above s + 1.
     double b = x + 1.0 - s;
     double c = lentz_big;
     double d = 1.0 / b;
     double h = d;
-    for (int i = 1; i <= 99999; ++i) {
+    int i = 1;
+    for (; i <= 99999; ++i) {
         const double an = -static_cast<double>(i) * (static_cast<double>(i) - s);
         b += 2.0;
         const double den = an * d + b;
@@ -78,7 +85,7 @@ PqParts pq_parts(double s, double x) {
         if (std::fabs(delta - 1.0) < 1e-17) break;
     }
     const double q = pre * h;
-    return {1.0 - q, q, false, h};
+    return {1.0 - q, q, false, h, i};
 }
 
 std::unexpected<PyError> order_refused() {
@@ -254,8 +261,9 @@ bool whole_upper_is_zero(unsigned long n, double x) {
 }
 
 // The integral from a to b (b = +infinity for gammainc(z, a)) of a whole order when one of
-// the limits is negative; the integrand is real there only for a whole order.
-PyResult gammainc_negative(double z, double a, double b) {
+// the limits is negative, over Gamma(z) when regularised; the integrand is real there
+// only for a whole order.
+PyResult gammainc_negative(double z, double a, double b, bool regularized) {
     if (a == b) return PyValue::from_float(0.0);
     if (!whole(z))
         return fail(ErrorKind::Unsupported, "mpmath.gammainc of a non-integer order below zero (complex)");
@@ -266,6 +274,9 @@ PyResult gammainc_negative(double z, double a, double b) {
     if (a == -HUGE_VAL) return PyValue::from_float(towards_minus_infinity);
     if (b == -HUGE_VAL) return PyValue::from_float(-towards_minus_infinity);
     if (z > max_whole_order) {
+        // Over Gamma(z) that is 1 + (-1)^(z+1) J(-a) / Gamma(z), within the doubles either way.
+        if (regularized)
+            return fail(ErrorKind::Unsupported, "mpmath.gammainc of a whole order above 2000 with a negative limit");
         // Gamma(z, a) = Gamma(z) + (-1)^(z+1) J(-a): with an odd z both terms are positive and
         // Gamma(z) alone is beyond the doubles; with an even z it is unless J(-a) is within a
         // factor e of Gamma(z), which the bounds (y/2)^z e^(y/2) <= J <= y^z e^y rule out.
@@ -280,7 +291,8 @@ PyResult gammainc_negative(double z, double a, double b) {
         return fail(ErrorKind::Unsupported, "mpmath.gammainc of a whole order above 2000 with a negative limit");
     }
     // Below min_negative_limit the integrand e^|t| |t|^(z-1) is past e^2000 and no whole order
-    // up to 2000 brings the integral back within the doubles (Gamma(z) < J(2000) / e).
+    // up to 2000 brings the integral back within the doubles (Gamma(z) < J(2000) / e), with
+    // or without the division by Gamma(z).
     if (std::min(a, b) < min_negative_limit) return fail(ErrorKind::Overflow);
     const auto n = static_cast<unsigned long>(z);
     MpConstsBorrow consts;
@@ -289,19 +301,30 @@ PyResult gammainc_negative(double z, double a, double b) {
         return std::pair{lower_whole(n, b, w), lower_whole(n, a, w)};
     });
     if (!r && whole_upper_is_zero(n, a) && whole_upper_is_zero(n, b)) return PyValue::from_float(0.0);
+    if (r && regularized) {
+        const Bounded g = whole_gamma(n, r->precision());
+        mpfr_div(r->get(), r->get(), g.v.get(), MPFR_RNDN);
+    }
     return as_float_result(std::move(r));
 }
 
 // Gamma(s, x) = Gamma(s) - gamma(s, x) for a small order below s + 1, where Q = 1 - P
-// would cancel in doubles.
-PyResult small_order_upper(double s, double x) {
+// would cancel in doubles; over Gamma(s) when regularised.
+PyResult small_order_upper(double s, double x, bool regularized) {
     MpConstsBorrow consts;
-    return as_float_result(settled_difference([&](mpfr_prec_t w) {
+    auto r = settled_difference([&](mpfr_prec_t w) {
         Bounded g{Mpfr(w), 1.0};
         const Mpfr sm = mp_of(s, w);
         mpfr_gamma(g.v.get(), sm.get(), MPFR_RNDN);
         return std::pair{std::move(g), lower_series(s, x, w)};
-    }));
+    });
+    if (r && regularized) {
+        Mpfr g(r->precision());
+        const Mpfr sm = mp_of(s, r->precision());
+        mpfr_gamma(g.get(), sm.get(), MPFR_RNDN);
+        mpfr_div(r->get(), r->get(), g.get(), MPFR_RNDN);
+    }
+    return as_float_result(std::move(r));
 }
 
 // ---- orders whose Gamma(s) is beyond the doubles ------------------------------------------
@@ -372,27 +395,133 @@ PyResult wide_result(const Mpfr& r) {
     return PyValue::from_float(v);
 }
 
+// A tail formed on wide floats.
+PyResult wide_tail_result(double s, double x, bool lower) {
+    MpConstsBorrow consts;
+    return wide_result(wide_tail(s, x, lower));
+}
+
+// Beyond this many terms of the series or the fraction, the doubles' rounding of each term's
+// ratio has added up past 1e-12 of the regularised value.
+constexpr int max_regularized_terms = 10000;
+
+// The regularised tails (P, Q) at 0 < x < infinity, s > 0: the series sum or continued
+// fraction of the doubles times x^s e^-x / Gamma(s), formed on wide floats from
+// s ln x - x - ln Gamma(s). The doubles cannot subtract those terms to their own precision
+// once they are large (Q(1e9, 1e9) came out 0.5008 for 0.49999); the other tail is 1 less
+// the one computed, which holds the larger share below s + 1 (series) and above (fraction).
+std::expected<std::pair<double, double>, PyError> regularized_pq(double s, double x) {
+    const PqParts parts = pq_parts(s, x);
+    if (parts.terms > max_regularized_terms)
+        return fail(ErrorKind::Unsupported, "mpmath.gammainc of an order and limit whose series needs over 10000 terms");
+    MpConstsBorrow consts;
+    const double scale = std::fabs(s * log_f64(x)) + x + std::fabs(s * log_f64(s)) + 1.0;
+    int e = 1100;  // past the doubles
+    if (std::isfinite(scale)) std::frexp(scale, &e);
+    const mpfr_prec_t w = wide_bits + std::max(0, e);
+    const Mpfr xm = mp_of(x, w), sm = mp_of(s, w);
+    Mpfr t(w), lg(w);
+    mpfr_log(t.get(), xm.get(), MPFR_RNDN);
+    mpfr_mul(t.get(), t.get(), sm.get(), MPFR_RNDN);
+    mpfr_sub(t.get(), t.get(), xm.get(), MPFR_RNDN);
+    mpfr_lngamma(lg.get(), sm.get(), MPFR_RNDN);
+    mpfr_sub(t.get(), t.get(), lg.get(), MPFR_RNDN);
+    mpfr_exp(t.get(), t.get(), MPFR_RNDN);
+    mpfr_mul_d(t.get(), t.get(), parts.raw, MPFR_RNDN);
+    const double direct = mpfr_get_d(t.get(), MPFR_RNDN);
+    if (parts.series) return std::pair{direct, 1.0 - direct};
+    return std::pair{1.0 - direct, direct};
+}
+
 // ---- the two tails as the doubles give them, mended where they cannot --------------------
 
-// Gamma(s, x) at x >= 0 (or NaN), s > 0.
-PyResult upper_tail(double s, double x) {
+// Gamma(s, x) at x >= 0 (or NaN), s > 0; regularised, Q(s, x).
+PyResult upper_tail(double s, double x, bool regularized) {
     const PqParts parts = pq_parts(s, x);
+    // A small order below s + 1, where Q = 1 - P cancels.
+    const bool small_order = parts.series && parts.q < 0.125 && s < 4.0;
+    if (regularized) {
+        if (small_order) return small_order_upper(s, x, true);
+        if (!(x > 0.0 && x < HUGE_VAL)) return PyValue::from_float(parts.q);  // 1, 0 or NaN
+        auto pq = regularized_pq(s, x);
+        if (!pq) return std::unexpected(std::move(pq.error()));
+        return PyValue::from_float(pq->second);
+    }
     auto g = gamma_f64(s);
     if (!g) {
         if (std::isnan(x)) return PyValue::from_float(x);
-        MpConstsBorrow consts;
-        return wide_result(wide_tail(s, x, false));
+        return wide_tail_result(s, x, false);
     }
-    if (parts.series && parts.q < 0.125 && s < 4.0) return small_order_upper(s, x);
+    if (small_order) return small_order_upper(s, x, false);
     // Whichever of P and Q is larger carries the smaller relative error.
     const double r = (parts.p < 0.5 ? 1.0 - parts.p : parts.q) * *g;
     // Below the normal range the factor x^s e^-x / Gamma(s) may have underflowed on its
     // own (Gamma(50.5, 1000) = 1.7e-286 came out 0): it is formed again on wide floats.
-    if (std::fabs(r) < std::numeric_limits<double>::min() && x > 0.0 && x < HUGE_VAL) {
-        MpConstsBorrow consts;
-        return wide_result(wide_tail(s, x, false));
-    }
+    if (std::fabs(r) < std::numeric_limits<double>::min() && x > 0.0 && x < HUGE_VAL) return wide_tail_result(s, x, false);
     return PyValue::from_float(r);
+}
+
+// gamma(s, x) at x >= 0, s > 0, with g = Gamma(s) as a double; regularised, P(s, x).
+std::expected<double, PyError> lower_tail(double s, double x, double g, bool regularized) {
+    const PqParts parts = pq_parts(s, x);
+    if (regularized) {
+        if (!(x > 0.0 && x < HUGE_VAL)) return parts.p;
+        auto pq = regularized_pq(s, x);
+        if (!pq) return std::unexpected(std::move(pq.error()));
+        return pq->first;
+    }
+    const double r = parts.series ? parts.p * g : (1.0 - parts.q) * g;
+    if (std::fabs(r) >= std::numeric_limits<double>::min() || !(x > 0.0 && x < HUGE_VAL)) return r;
+    // As in upper_tail: a factor that underflowed on its own.
+    auto wide = wide_tail_result(s, x, true);
+    return wide ? wide->as_float() : r;
+}
+
+// r^(z-1) e^-r at r > 0, over Gamma(z) when regularised, on wide floats: z - 1 is formed
+// exactly and the exponent with as many more bits as its integer part has, so that its
+// cancellation leaves the fraction exact. The caller holds the constants borrow.
+Mpfr peak_value(double z, double r, bool regularized) {
+    const double scale = std::fabs(z * log_f64(r)) + r + (regularized ? std::fabs(z * log_f64(z)) + 1.0 : 0.0);
+    int e = 1100;  // past the doubles
+    if (std::isfinite(scale)) std::frexp(scale, &e);
+    int ez = 0;
+    std::frexp(z, &ez);
+    const mpfr_prec_t w = wide_bits + std::max(0, e) + std::max(0, ez);
+    Mpfr zm1 = mp_of(z, w), t(w), rm = mp_of(r, w);
+    mpfr_sub_ui(zm1.get(), zm1.get(), 1, MPFR_RNDN);  // exact at w bits
+    mpfr_log(t.get(), rm.get(), MPFR_RNDN);
+    mpfr_mul(t.get(), t.get(), zm1.get(), MPFR_RNDN);
+    mpfr_sub(t.get(), t.get(), rm.get(), MPFR_RNDN);
+    if (regularized) {
+        Mpfr lg(w);
+        const Mpfr zm = mp_of(z, w);
+        mpfr_lngamma(lg.get(), zm.get(), MPFR_RNDN);
+        mpfr_sub(t.get(), t.get(), lg.get(), MPFR_RNDN);
+    }
+    mpfr_exp(t.get(), t.get(), MPFR_RNDN);
+    return t;
+}
+
+// The integral of t^(z-1) e^-t from lo to hi (0 < lo < hi < infinity) over that interval
+// itself, over Gamma(z) when regularised: for a short interval, where both pairs of tails
+// cancel. The integrand is its value at its highest point r (z - 1, or the end nearer to
+// it) times e^E, E = (z-1) ln(t/r) - (t - r) <= 0, formed from t - r, so that each node
+// keeps its digits and the sum of positive terms keeps them too. None when the rule does
+// not settle.
+std::optional<Mpfr> integral_between(double z, double lo, double hi, bool regularized) {
+    const double r = z > 1.0 ? std::clamp(z - 1.0, lo, hi) : lo;
+    const double zm1 = z - 1.0;
+    const double from_r = lo - r;
+    auto integrand = [&](double u) -> QuadValue {
+        const double d = from_r + u;  // t - r
+        return ComplexParts{exp_f64(zm1 * log1p_f64(d / r) - d), 0.0};
+    };
+    auto sum = adaptive_gk15(integrand, 0.0, hi - lo);
+    if (!sum || !(sum->error <= 0x1p-45 * sum->value.re)) return std::nullopt;
+    MpConstsBorrow consts;
+    Mpfr v = peak_value(z, r, regularized);
+    mpfr_mul_d(v.get(), v.get(), sum->value.re, MPFR_RNDN);
+    return v;
 }
 
 }  // namespace
@@ -402,43 +531,40 @@ std::pair<double, double> gammainc_pq(double s, double x) {
     return {parts.p, parts.q};
 }
 
-PyResult gammainc_f64(double z, double a) {
+PyResult gammainc_f64(double z, double a, bool regularized) {
     if (!(z > 0.0)) return order_refused();
-    if (a < 0.0) return gammainc_negative(z, a, HUGE_VAL);
-    return upper_tail(z, a);
+    if (a < 0.0) return gammainc_negative(z, a, HUGE_VAL, regularized);
+    return upper_tail(z, a, regularized);
 }
 
-PyResult gammainc_between(double z, double a, double b) {
+PyResult gammainc_between(double z, double a, double b, bool regularized) {
     if (!(z > 0.0)) return order_refused();
-    if (a < 0.0 || b < 0.0) return gammainc_negative(z, a, b);
+    if (a < 0.0 || b < 0.0) return gammainc_negative(z, a, b, regularized);
     if (std::isnan(a) || std::isnan(b)) return PyValue::from_float(std::nan(""));
     if (a == b) return PyValue::from_float(0.0);
     const double lo = std::min(a, b), hi = std::max(a, b);
     const double sign = a < b ? 1.0 : -1.0;
-    Mpfr r(wide_bits);
-    if (gamma_f64(z)) {
+    Mpfr r(wide_bits), larger(wide_bits);
+    if (auto gamma = gamma_f64(z); regularized || gamma) {
         // gamma(z, hi) - gamma(z, lo) or Gamma(z, lo) - Gamma(z, hi), from the smaller pair: a
         // difference of the larger pair would keep none of the digits of a small integral.
-        auto upper_lo = upper_tail(z, lo);
+        // Regularised, P and Q, which need no Gamma(z) in the doubles.
+        auto upper_lo = upper_tail(z, lo, regularized);
         if (!upper_lo) return upper_lo;
-        auto upper_hi = upper_tail(z, hi);
+        auto upper_hi = upper_tail(z, hi, regularized);
         if (!upper_hi) return upper_hi;
-        const double g = *gamma_f64(z);
-        auto lower = [&](double x) {
-            const PqParts parts = pq_parts(z, x);
-            const double r = parts.series ? parts.p * g : (1.0 - parts.q) * g;
-            if (std::fabs(r) >= std::numeric_limits<double>::min() || !(x > 0.0 && x < HUGE_VAL)) return r;
-            // As in upper_tail: a factor that underflowed on its own.
-            MpConstsBorrow consts;
-            return mpfr_get_d(wide_tail(z, x, true).get(), MPFR_RNDN);
-        };
-        const double lower_hi = lower(hi);
-        Mpfr first = mp_of(lower_hi, wide_bits), second = mp_of(lower(lo), wide_bits);
-        if (lower_hi > upper_lo->as_float()) {
+        const double g = regularized ? 1.0 : *gamma;
+        const auto lower_hi = lower_tail(z, hi, g, regularized);
+        if (!lower_hi) return std::unexpected(lower_hi.error());
+        const auto lower_lo = lower_tail(z, lo, g, regularized);
+        if (!lower_lo) return std::unexpected(lower_lo.error());
+        Mpfr first = mp_of(*lower_hi, wide_bits), second = mp_of(*lower_lo, wide_bits);
+        if (*lower_hi > upper_lo->as_float()) {
             first = mp_of(upper_lo->as_float(), wide_bits);
             second = mp_of(upper_hi->as_float(), wide_bits);
         }
         mpfr_sub(r.get(), first.get(), second.get(), MPFR_RNDN);
+        mpfr_set(larger.get(), first.get(), MPFR_RNDN);
     } else {
         MpConstsBorrow consts;
         Mpfr lower_hi = wide_tail(z, hi, true), upper_lo = wide_tail(z, lo, false);
@@ -452,6 +578,14 @@ PyResult gammainc_between(double z, double a, double b) {
             return fail(ErrorKind::Unsupported, "mpmath.gammainc between limits whose tails both overflow");
         const bool use_lower = mpfr_nan_p(by_upper.get()) || (lower_first && !mpfr_nan_p(by_lower.get()));
         mpfr_set(r.get(), use_lower ? by_lower.get() : by_upper.get(), MPFR_RNDN);
+        mpfr_set(larger.get(), use_lower ? lower_hi.get() : upper_lo.get(), MPFR_RNDN);
+    }
+    // Half of the larger tail or more cancelled: each tail carries its own rounding, which
+    // the difference magnifies. Away from zero the integral is taken over [lo, hi] itself.
+    Mpfr twice(wide_bits);
+    mpfr_mul_2ui(twice.get(), r.get(), 1, MPFR_RNDN);
+    if (lo > 0.0 && hi < HUGE_VAL && mpfr_number_p(r.get()) && mpfr_cmpabs(twice.get(), larger.get()) < 0) {
+        if (auto direct = integral_between(z, lo, hi, regularized)) r = std::move(*direct);
     }
     mpfr_mul_d(r.get(), r.get(), sign, MPFR_RNDN);
     return wide_result(r);

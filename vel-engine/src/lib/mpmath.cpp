@@ -343,27 +343,41 @@ PyResult h_beta(std::string_view name, Args a) {
     return beta_f64(*x, *y);
 }
 
+// Whether an optional argument holds its default: absent, or equal to it.
+bool is_default(Args a, std::size_t i, std::int64_t value) {
+    return a.size() <= i || values_equal(a[i], PyValue::from_int(value));
+}
+
+// zeta(s), and zeta(s, 1, 0) as mpmath reads its Hurwitz parameter and derivative order at
+// their defaults (and a method of None); other values are refused rather than ignored.
 PyResult h_zeta(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
     auto s = to_float(a[0]);
     if (!s) return pass_on(s);
+    if (!is_default(a, 1, 1)) return unsupported("zeta of a Hurwitz parameter other than 1");
+    if (!is_default(a, 2, 0)) return unsupported("zeta of a derivative");
+    if (a.size() > 3 && !a[3].is(Tag::None)) return unsupported("zeta by a chosen method");
     return zeta_f64(*s);
 }
 
 // gammainc(z) is Gamma(z); gammainc(z, a) the upper incomplete Gamma(z, a); gammainc(z, a, b)
-// the integral from a to b, Gamma(z, a) - Gamma(z, b).
+// the integral from a to b, Gamma(z, a) - Gamma(z, b), with b = None for infinity as
+// mpmath reads it; a true fourth argument divides by Gamma(z) (regularised).
 PyResult h_gammainc(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
     auto z = to_float(a[0]);
     if (!z) return pass_on(z);
-    if (a.size() == 1) return gammainc_f64(*z, 0.0);
+    const bool regularized = a.size() > 3 && truthy(a[3]);
+    if (a.size() == 1) return gammainc_f64(*z, 0.0, regularized);
     auto lower = to_float(a[1]);
     if (!lower) return pass_on(lower);
+    const bool to_infinity = a.size() == 2 || a[2].is(Tag::None);
     // The order is refused before the upper limit is read.
-    if (a.size() == 2 || !(*z > 0.0)) return gammainc_f64(*z, *lower);
+    if (to_infinity || !(*z > 0.0)) return gammainc_f64(*z, *lower, regularized);
     auto upper = to_float(a[2]);
     if (!upper) return pass_on(upper);
-    return gammainc_between(*z, *lower, *upper);
+    if (*upper == HUGE_VAL) return gammainc_f64(*z, *lower, regularized);
+    return gammainc_between(*z, *lower, *upper, regularized);
 }
 
 PyResult h_e1(std::string_view name, Args a) {
@@ -417,8 +431,11 @@ PyResult h_fsum(std::string_view name, Args a) {
     return fsum_mpf(*items, how);
 }
 
+// quad(f, [a, b, ...]) in one dimension; mpmath reads further lists of points as the
+// intervals of further variables, which this module does not integrate.
 PyResult h_quad(std::string_view name, Args a) {
     if (a.size() < 2) return missing(name);
+    if (a.size() > 2) return unsupported("quad in more than one dimension");
     return quad_float(a[0], a[1]);
 }
 
@@ -433,6 +450,7 @@ PyResult h_diff(std::string_view, Args a) { return mp_diff_taylor(a); }
 
 PyResult h_polyroots(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
+    if (a.size() > 1) return unsupported("polyroots with options (maxsteps, cleanup, extraprec, error, roots_init)");
     auto items = iter_items(a[0]);
     if (!items) return pass_on(items);
     if (working_bits() > 53) {
@@ -474,7 +492,8 @@ PyResult h_orthogonal(std::string_view name, Args a) {
     return float_value(current);
 }
 
-// besselj(v, x): the Bessel function of the first kind of real order |v| <= 5000.
+// besselj(v, x): the Bessel function of the first kind of real order |v| <= 5000; its
+// derivatives (mpmath's third argument) are refused rather than ignored.
 PyResult h_besselj(std::string_view name, Args a) {
     if (a.empty()) return missing(name);
     auto n = to_float(a[0]);
@@ -482,6 +501,7 @@ PyResult h_besselj(std::string_view name, Args a) {
     if (a.size() < 2) return missing(name);
     auto x = to_float(a[1]);
     if (!x) return pass_on(x);
+    if (!is_default(a, 2, 0)) return unsupported("besselj of a derivative");
     return besselj_f64(*n, *x);
 }
 
@@ -561,11 +581,13 @@ PyResult h_atan2(std::string_view name, Args a) {
 }
 
 // polyval(coefficients, x), highest degree first, by Horner's rule: on mpf values at the
-// working precision when everything is real there, else in (complex) doubles.
+// working precision when everything is real there, else in (complex) doubles. With a true
+// third argument, the tuple of the value and the derivative, as mpmath gives it.
 PyResult h_polyval(std::string_view name, Args a) {
     if (a.size() < 2) return missing(name);
     auto items = iter_items(a[0]);
     if (!items) return pass_on(items);
+    const bool derivative = a.size() > 2 && truthy(a[2]);
     const std::uint64_t p = working_bits();
     if (p > 53) {
         auto x = mpf_arg(a[1]);
@@ -577,34 +599,48 @@ PyResult h_polyval(std::string_view name, Args a) {
             cs.push_back(std::move(*m));
         }
         if (x && cs.size() == items->size()) {
-            Mpfr acc(static_cast<mpfr_prec_t>(p));
+            Mpfr acc(static_cast<mpfr_prec_t>(p)), slope(static_cast<mpfr_prec_t>(p));
             mpfr_set_zero(acc.get(), 1);
+            mpfr_set_zero(slope.get(), 1);
             for (const MpfArg& c : cs) {
+                // The derivative's Horner step uses the value before this coefficient.
+                mpfr_mul(slope.get(), slope.get(), x->value(), MPFR_RNDN);
+                mpfr_add(slope.get(), slope.get(), acc.get(), MPFR_RNDN);
                 mpfr_mul(acc.get(), acc.get(), x->value(), MPFR_RNDN);
                 mpfr_add(acc.get(), acc.get(), c.value(), MPFR_RNDN);
             }
-            return mpf_to_value(std::move(acc));
+            if (!derivative) return mpf_to_value(std::move(acc));
+            return new_tuple({mpf_to_value(std::move(acc)), mpf_to_value(std::move(slope))});
         }
     }
     auto x = to_complex(a[1]);
     if (!x) return fail(ErrorKind::Type, "a number is required");
     bool complex = a[1].is(Tag::Complex);
-    double re = 0.0, im = 0.0;
+    double re = 0.0, im = 0.0, d_re = 0.0, d_im = 0.0;
     for (const PyValue& item : *items) {
         auto c = to_complex(item);
         if (!c) return fail(ErrorKind::Type, "a number is required");
         complex = complex || item.is(Tag::Complex);
+        const double dr = d_re * x->re - d_im * x->im + re;
+        d_im = d_re * x->im + d_im * x->re + im;
+        d_re = dr;
         const double r = re * x->re - im * x->im + c->re;
         im = re * x->im + im * x->re + c->im;
         re = r;
     }
-    return complex ? PyValue::from_complex(re, im) : PyValue::from_float(re);
+    auto number = [complex](double r, double i) { return complex ? PyValue::from_complex(r, i) : PyValue::from_float(r); };
+    if (!derivative) return number(re, im);
+    return new_tuple({number(re, im), number(d_re, d_im)});
 }
 
 // findroot(f, x0) or findroot(f, (x0, x1)): the secant method in doubles, as mpmath's
 // default solver for one starting point, and the same final check of |f(x)|^2.
 PyResult h_findroot(std::string_view name, Args a) {
     if (a.size() < 2) return missing(name);
+    // The secant method is mpmath's default solver, and the one this module has.
+    if (a.size() > 2 && !(a[2].is(Tag::Str) && a[2].as_str() == "secant"))
+        return unsupported("findroot with a solver other than the secant method");
+    if (a.size() > 3) return unsupported("findroot with a tolerance or other options");
     const PyValue& f = a[0];
     double x0, x1;
     if (a[1].is(Tag::List) || a[1].is(Tag::Tuple)) {
@@ -655,60 +691,67 @@ PyResult h_findroot(std::string_view name, Args a) {
 
 using Handler = PyResult (*)(std::string_view name, Args args);
 
+// The most arguments mpmath's function of that name takes by position. A call with more is
+// refused as Python refuses it, so that no argument is silently ignored; the functions
+// whose further arguments mpmath reads but this module does not (quad's further
+// dimensions, findroot's and polyroots' options) refuse them in their own words.
+constexpr std::size_t any_count = SIZE_MAX;
+
 struct Entry {
     std::string_view name;
     Ext ext;  // the extended-stage operation of a one-argument call, or None
     Handler fn;
+    std::size_t max_args;
 };
 
 constexpr Entry table[] = {
-    {"acos", Ext::Acos, h_arc},
-    {"asin", Ext::Asin, h_arc},
-    {"atan", Ext::Atan, h_unary},
-    {"atan2", Ext::None, h_atan2},
-    {"besselj", Ext::None, h_besselj},
-    {"beta", Ext::None, h_beta},
-    {"ceil", Ext::None, h_real_float<ceil_f>},
-    {"chebyt", Ext::None, h_orthogonal<false>},
-    {"cos", Ext::Cos, h_unary},
-    {"cosh", Ext::Cosh, h_unary},
-    {"cot", Ext::Cot, h_reciprocal<Recip::Cot>},
-    {"csc", Ext::Csc, h_reciprocal<Recip::Csc>},
-    {"diff", Ext::None, h_diff},
-    {"e1", Ext::None, h_e1},
-    {"erf", Ext::None, h_float_fn<erf_f>},
-    {"erfc", Ext::None, h_float_fn<erfc_f>},
-    {"exp", Ext::Exp, h_unary},
-    {"expm1", Ext::Expm1, h_unary},
-    {"fabs", Ext::Fabs, h_real_float<fabs_f>},
-    {"factorial", Ext::None, h_factorial},
-    {"findroot", Ext::None, h_findroot},
-    {"floor", Ext::None, h_real_float<floor_f>},
-    {"fsum", Ext::None, h_fsum},
-    {"gamma", Ext::None, h_gamma},
-    {"gammainc", Ext::None, h_gammainc},
-    {"im", Ext::None, h_im},
-    {"legendre", Ext::None, h_orthogonal<true>},
-    {"linspace", Ext::None, h_linspace},
-    {"ln", Ext::Log, h_log},
-    {"log", Ext::Log, h_log},
-    {"log10", Ext::None, h_unary},
-    {"log1p", Ext::Log1p, h_unary},
-    {"mpc", Ext::None, h_mpc},
-    {"mpf", Ext::None, h_mpf},
-    {"polyroots", Ext::None, h_polyroots},
-    {"polyval", Ext::None, h_polyval},
-    {"power", Ext::None, h_power},
-    {"quad", Ext::None, h_quad},
-    {"re", Ext::None, h_re},
-    {"sec", Ext::Sec, h_reciprocal<Recip::Sec>},
-    {"sin", Ext::Sin, h_unary},
-    {"sinh", Ext::Sinh, h_unary},
-    {"sqrt", Ext::Sqrt, h_sqrt},
-    {"tan", Ext::Tan, h_unary},
-    {"tanh", Ext::Tanh, h_unary},
-    {"taylor", Ext::None, h_taylor},
-    {"zeta", Ext::None, h_zeta},
+    {"acos", Ext::Acos, h_arc, 1},
+    {"asin", Ext::Asin, h_arc, 1},
+    {"atan", Ext::Atan, h_unary, 1},
+    {"atan2", Ext::None, h_atan2, 2},
+    {"besselj", Ext::None, h_besselj, 3},
+    {"beta", Ext::None, h_beta, 2},
+    {"ceil", Ext::None, h_real_float<ceil_f>, 1},
+    {"chebyt", Ext::None, h_orthogonal<false>, 2},
+    {"cos", Ext::Cos, h_unary, 1},
+    {"cosh", Ext::Cosh, h_unary, 1},
+    {"cot", Ext::Cot, h_reciprocal<Recip::Cot>, 1},
+    {"csc", Ext::Csc, h_reciprocal<Recip::Csc>, 1},
+    {"diff", Ext::None, h_diff, 3},
+    {"e1", Ext::None, h_e1, 1},
+    {"erf", Ext::None, h_float_fn<erf_f>, 1},
+    {"erfc", Ext::None, h_float_fn<erfc_f>, 1},
+    {"exp", Ext::Exp, h_unary, 1},
+    {"expm1", Ext::Expm1, h_unary, 1},
+    {"fabs", Ext::Fabs, h_real_float<fabs_f>, 1},
+    {"factorial", Ext::None, h_factorial, 1},
+    {"findroot", Ext::None, h_findroot, any_count},
+    {"floor", Ext::None, h_real_float<floor_f>, 1},
+    {"fsum", Ext::None, h_fsum, 3},
+    {"gamma", Ext::None, h_gamma, 1},
+    {"gammainc", Ext::None, h_gammainc, 4},
+    {"im", Ext::None, h_im, 1},
+    {"legendre", Ext::None, h_orthogonal<true>, 2},
+    {"linspace", Ext::None, h_linspace, 3},
+    {"ln", Ext::Log, h_log, 2},
+    {"log", Ext::Log, h_log, 2},
+    {"log10", Ext::None, h_unary, 1},
+    {"log1p", Ext::Log1p, h_unary, 1},
+    {"mpc", Ext::None, h_mpc, 2},
+    {"mpf", Ext::None, h_mpf, 1},
+    {"polyroots", Ext::None, h_polyroots, any_count},
+    {"polyval", Ext::None, h_polyval, 3},
+    {"power", Ext::None, h_power, 2},
+    {"quad", Ext::None, h_quad, any_count},
+    {"re", Ext::None, h_re, 1},
+    {"sec", Ext::Sec, h_reciprocal<Recip::Sec>, 1},
+    {"sin", Ext::Sin, h_unary, 1},
+    {"sinh", Ext::Sinh, h_unary, 1},
+    {"sqrt", Ext::Sqrt, h_sqrt, 1},
+    {"tan", Ext::Tan, h_unary, 1},
+    {"tanh", Ext::Tanh, h_unary, 1},
+    {"taylor", Ext::None, h_taylor, 3},
+    {"zeta", Ext::None, h_zeta, 4},
 };
 constexpr std::size_t table_size = std::size(table);
 
@@ -754,6 +797,10 @@ PyResult mpmath_dispatch(std::string_view name, Args a) { return mpmath_call(nam
 PyResult mpmath_call(std::string_view name, std::span<const PyValue> args) {
     const Entry* entry = table_index.find(name);
     if (!entry) return unsupported(name);
+    if (args.size() > entry->max_args)
+        return fail(ErrorKind::Type, std::string(name) + "() takes at most " + std::to_string(entry->max_args) +
+                                         (entry->max_args == 1 ? " argument (" : " arguments (") +
+                                         std::to_string(args.size()) + " given)");
     if (entry->ext != Ext::None && args.size() == 1) {
         const std::uint64_t p = working_bits();
         if (p >= 54) {

@@ -19,8 +19,10 @@ namespace vel {
 
 // ---- the module (mpmath.cpp) --------------------------------------------------------------
 
-// mpmath.<name>(*args). A name the module lacks is Unsupported "mpmath.<name>"; arguments
-// beyond those a function reads are ignored.
+// mpmath.<name>(*args). A name the module lacks is Unsupported "mpmath.<name>"; more
+// arguments than mpmath's function takes are refused (Type "<name>() takes at most N
+// arguments (M given)"), and an argument mpmath reads that this module does not compute
+// with is refused in its own words, never ignored.
 PyResult mpmath_call(std::string_view name, std::span<const PyValue> args);
 
 // How fsum takes each item (mpmath's absolute and squared): as it is, its absolute value,
@@ -40,9 +42,11 @@ PyResult zeta_f64(double s);
 // The upper incomplete gamma function Gamma(z, a); z must be positive. In doubles, with
 // multi-precision floats where the doubles cannot give it: a negative a (real for a whole
 // z only; other orders are refused as complex), a tiny order, a Gamma(z) beyond the doubles.
-PyResult gammainc_f64(double z, double a);
-// The integral from a to b of t^(z-1) e^-t, gammainc(z, a, b).
-PyResult gammainc_between(double z, double a, double b);
+// Regularised: Gamma(z, a) / Gamma(z).
+PyResult gammainc_f64(double z, double a, bool regularized = false);
+// The integral from a to b of t^(z-1) e^-t, gammainc(z, a, b) (over Gamma(z) when
+// regularised).
+PyResult gammainc_between(double z, double a, double b, bool regularized = false);
 // The regularised incomplete gamma functions (P, Q) of order s at x, P + Q = 1.
 std::pair<double, double> gammainc_pq(double s, double x);
 // The exponential integral E1 of a real x >= 0: a float up to 53 bits of working
