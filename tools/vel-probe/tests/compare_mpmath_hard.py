@@ -3,10 +3,10 @@
 ordinary and hard arguments (large and tiny, near poles and domain edges, at both ends of
 each precision; long lists at high precision; the functions' further arguments) and
 compares every reply with mpmath at 50 digits: the exact sum for fsum, the closed form or
-mpmath's quad at 50 digits for quad, sympy's exact derivative for diff.
-A case whose true value is complex, beyond the floats, or out of the module's reach
-expects the module's refusal, word for word; a case where the doubles may or may not
-settle accepts any refusal but holds a value it returns to the reference.
+mpmath's quad at 50 digits for quad, sympy's exact derivative for diff. A case whose true
+value is complex, beyond the floats, or out of the module's reach expects the module's
+refusal, word for word; a case where the doubles may or may not settle accepts any refusal
+but holds a value it returns to the reference.
 
 Runs with the system's interpreter (Debian's python3-mpmath and python3-sympy live there).
 
@@ -129,7 +129,6 @@ for items, precs in [([F(0.1), F(-0.3), 7, {"mpf": "-2.5e-30"}, F(-1e-300)], [53
             case("fsum", "fsum", [items] + flags,
                  lambda items=items, how=how, prec=prec: rounded(transformed(items, how, prec), prec), prec=prec)
 
-
 # ---- gammainc: negative limits of whole orders, tiny and huge orders, both forms ----
 GAMMAINC = [
     (3, -1.5), (1, -2), (2, -0.5), (5, -10), (10, -3.7), (20, -20), (50, -14), (171, -5), (2, -700), (4, -1e-300),
@@ -170,7 +169,6 @@ for args, why in [((1e9, 1e9, None), refused("Unsupported", "mpmath.gammainc of 
                   ((2001, -3, inf), refused("Unsupported", "mpmath.gammainc of a whole order above 2000 with a negative limit")),
                   ((3, -2100, inf), refused("Overflow"))]:
     case("gammainc", "gammainc", [F(a) if a is not None else None for a in args] + [True], None, refusal=why)
-
 
 # ---- besselj: every order up to 5000, negative non-integer orders at x > 0 ----
 BESSELJ = [
@@ -267,6 +265,18 @@ DIFF = [
 ]
 for text, x in DIFF:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8)
+# Steps scaled to x as well as to the function, made exact about x: sin far from 0 (the
+# rounding of x + h once passed for a settled estimate 2.3e-5 off at 1e10), powers at a tiny
+# x (steps far wider than x gave 0 for x^3 at 1e-100).
+for text, x in [("sin(x)", 1e8), ("sin(x)", 1e9), ("sin(x)", 1e10), ("sin(x)", 1e11), ("cos(x)", 3e9), ("exp(x)", 1e-100),
+                ("x**3", 1e-100), ("x**2", 1e-150), ("x**3 + x**2", 1e-80), ("sin(x)", 1e-200), ("x**4", -1e-70),
+                ("1/(x-3)", 3.0000001), ("log(x)", 1e-300), ("x**2", 12345.678)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8)
+# Hard for the doubles: a settled value or a refusal, never a value off sympy's.
+for text, x in [("sin(x)", 1e12), ("cos(x)", 1e-100), ("tan(x)", 1.5707963), ("exp(x)", 709.0), ("x**5", 1e-60),
+                ("sin(x)*x**2", 1e-90), ("1/x", 1e-305), ("atan(x)", 1e8), ("x*exp(-x)", 1.0), ("sin(1e6*x)", 1.0),
+                ("log(1+x)", 1e-200), ("cosh(x)", 1e-150), ("sqrt(x)", 1e-320)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
 for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1e-200, 64), ("exp(x)", 1.0, 1100),
                       ("x**3", 1e300, 200), ("sin(x)", 1e10, 64), ("1/x", 1e-300, 54), ("sqrt(x - 1)", 1 + 2 ** -40, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
@@ -276,7 +286,6 @@ for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1
 # the rounding of tanh's values, a slope of 1e-8 on values near 1.
 NO_STEP = refused("Value", "diff found no step at which the derivative settles")
 for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("tanh(x)", 20.0, NO_STEP),
-                     ("1/(x-3)", 3.0000001, NO_STEP),
                      ("x**2", 1e200, NO_STEP), ("sqrt(x)", 0.0, refused("Value", "the expression is not real there")),
                      ("tanh(x)", 30.0, refused("Value", "diff found no step at which the function changes")),
                      ("cos(x)", 1e-8, NO_STEP),

@@ -305,12 +305,22 @@ namespace {
 
 // One Ridders tableau from the first step h: the estimate with the smallest error among
 // its extrapolations and that error, the rounding noise of its smallest difference,
-// 2^-50 max |f| / h, which the extrapolation's own estimate does not see, and whether f
-// took one and the same value at every step.
+// 2^-50 max |f| / h, which the extrapolation's own estimate does not see, the error that
+// the centre's shift from x may carry, and whether f took one and the same value at every
+// step.
+//
+// Each step is made exact where it can resolve x: a step no wider than |x| is taken as the
+// distance from x to the float x + h away from zero, which x - h then matches exactly, so
+// that the two nodes are symmetric about x itself and the quotient divides by their true
+// distance. A step wider than |x| cannot keep x's digits in x +- h: its nodes are centred
+// on a point up to half an ulp of the step away from x, and the estimate is f' there. That
+// shift is charged to the table as |f''| times it, f'' from the second difference about x
+// at the smallest step.
 struct RiddersTable {
     double value;
     double error;
     double noise;
+    double shift;  // |f''| times the largest shift of the nodes' centre from x
     bool flat;
 };
 
@@ -319,31 +329,57 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
     double largest = 0.0;
     std::optional<double> first_value;
     bool flat = true;
-    auto difference = [&](double step) -> std::expected<double, PyError> {
-        auto plus = at(x + step);
-        if (!plus) return plus;
-        auto minus = at(x - step);
-        if (!minus) return minus;
-        largest = std::max({largest, std::abs(*plus), std::abs(*minus)});
-        if (!first_value) first_value = *plus;
-        flat = flat && *plus == *first_value && *minus == *first_value;
-        return (*plus - *minus) / (2.0 * step);
+    double centre_shift = 0.0;
+    double last_plus = 0.0, last_minus = 0.0, last_step = 0.0;
+    // The quotient at the step h, and the half-distance of the nodes it was taken at.
+    auto difference = [&](double step, double& taken) -> std::expected<double, PyError> {
+        double plus, minus;
+        if (step <= std::abs(x)) {
+            const double away = x + std::copysign(step, x);  // within [x, 2x]: away - x is exact
+            const double exact_step = away - x;
+            const double toward = x - exact_step;  // a multiple of x's ulp below |x|: exact
+            plus = x >= 0.0 ? away : toward;
+            minus = x >= 0.0 ? toward : away;
+        } else {
+            plus = x + step;
+            minus = x - step;
+            centre_shift = std::max(centre_shift, std::abs((plus - x) + (minus - x)) / 2.0);
+        }
+        taken = (plus - minus) / 2.0;
+        auto f_plus = at(plus);
+        if (!f_plus) return f_plus;
+        auto f_minus = at(minus);
+        if (!f_minus) return f_minus;
+        largest = std::max({largest, std::abs(*f_plus), std::abs(*f_minus)});
+        if (!first_value) first_value = *f_plus;
+        flat = flat && *f_plus == *first_value && *f_minus == *first_value;
+        last_plus = *f_plus;
+        last_minus = *f_minus;
+        last_step = taken;
+        return (*f_plus - *f_minus) / (plus - minus);
     };
     constexpr int size = 12;
     double a[size][size] = {};
-    auto first = difference(h);
+    double steps[size] = {};  // the steps as taken
+    bool nominal[size] = {};  // taken as asked for
+    auto first = difference(h, steps[0]);
     if (!first) return std::unexpected(first.error());
+    nominal[0] = steps[0] == h;
     a[0][0] = *first;
     double answer = a[0][0], err = std::numeric_limits<double>::infinity();
     for (int i = 1; i < size; ++i) {
         h = h / 1.4;
-        auto d = difference(h);
+        auto d = difference(h, steps[i]);
         if (!d) return std::unexpected(d.error());
+        nominal[i] = steps[i] == h;
         a[0][i] = *d;
         double fac = 1.96;
-        for (int j = 1; j <= i; ++j) {
-            a[j][i] = (a[j - 1][i] * fac - a[j - 1][i - 1]) / (fac - 1.0);
-            fac = fac * 1.96;
+        for (int j = 1; j <= i; ++j, fac *= 1.96) {
+            // Richardson's elimination of the h^2j term: by 1.96^j for steps 1.4^j apart, by
+            // their true ratio where making them exact moved them.
+            const double ratio = steps[i - j] / steps[i];
+            const double factor = nominal[i - j] && nominal[i] ? fac : ratio * ratio;
+            a[j][i] = (a[j - 1][i] * factor - a[j - 1][i - 1]) / (factor - 1.0);
             const double e = std::max(std::abs(a[j][i] - a[j - 1][i]), std::abs(a[j][i] - a[j - 1][i - 1]));
             if (e <= err) {
                 err = e;
@@ -352,11 +388,19 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
         }
         if (std::abs(a[i][i] - a[i - 1][i - 1]) >= 2.0 * err) break;
     }
-    return RiddersTable{answer, err, 0x1p-50 * largest / h, flat};
+    double shift = 0.0;
+    if (centre_shift > 0.0) {
+        auto at_x = at(x);
+        if (!at_x) return std::unexpected(at_x.error());
+        const double second = (last_plus + last_minus - 2.0 * *at_x) / (last_step * last_step);
+        shift = std::abs(second) * centre_shift;
+        if (std::isnan(shift)) shift = std::numeric_limits<double>::infinity();
+    }
+    return RiddersTable{answer, err, 0x1p-50 * largest / h, shift, flat};
 }
 
 // An estimate is taken when its error (the extrapolation's estimate plus the rounding
-// noise) is below 2^-30 of it.
+// noise and the centre's shift) is below 2^-30 of it.
 constexpr double settled_error = 0x1p-30;
 // Each table after the first starts from a tenth of the step before.
 constexpr double step_shrink = 0.1;
@@ -372,15 +416,17 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
         if (!r) return std::unexpected(r.error());
         return to_float(*r);
     };
-    // The first table starts from 0.1 max(|x|, 1). A step wider than the function allows
-    // (past a pole, out of its domain, where it overflows, or too wide for the
-    // extrapolation) gives no estimate, or one with a large error: the next table starts
-    // from a tenth of it, down to steps whose smallest (1/1.4^11 of the first) still moves
-    // x by 2^-46 of it or more, and none below the doubles' normal range (2^-1000).
+    // The first table starts from 0.1 max(|x|, 1), the scale of a function that changes on
+    // the scale of x or of 1. A step wider than the function allows (past a pole, out of
+    // its domain, where it overflows, or too wide for the extrapolation) gives no estimate,
+    // or one with a large error: the next table starts from a tenth of it, down to steps
+    // whose smallest (1/1.4^11 of the first) still moves x by 2^-46 of it or more, and none
+    // below the doubles' normal range (2^-1000). Near a tiny x the tables so reach steps on
+    // x's own scale, which resolve it (x^3 at 1e-100), after those on the function's.
     if (!std::isfinite(x)) return std::unexpected(PyError{ErrorKind::Value, "diff needs a finite point"});
     const double floor = std::max(std::fabs(x) * 0x1p-46 * table_span, 0x1p-1000);
     std::optional<PyError> failure;
-    bool flat = false, estimated = false;
+    bool flat = false, estimated = false, resolved_estimate = false;
     for (double h = 0.1 * std::max(std::abs(x), 1.0); h >= floor; h *= step_shrink) {
         auto table = ridders_table(at, x, h);
         if (!table) {
@@ -394,12 +440,15 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
             flat = true;
             continue;
         }
-        // The first table whose differences are all exactly zero while f's values change
-        // from step to step: f is symmetric about x bit for bit (cosh at 0), and its
-        // derivative there is zero. Later, exact zeros only mean steps too small for f.
-        if (!estimated && table->value == 0.0 && table->error == 0.0) return 0.0;
+        const bool resolved = h <= std::abs(x) || x == 0.0;
+        // The first table of steps symmetric about x whose differences are all exactly zero
+        // while f's values change from step to step: f is symmetric about x bit for bit
+        // (cosh at 0), and its derivative there is zero. Later, exact zeros only mean steps
+        // too small for f; and steps that do not resolve x are symmetric about another point.
+        if (resolved && !resolved_estimate && table->value == 0.0 && table->error == 0.0) return 0.0;
         estimated = true;
-        if (table->value != 0.0 && table->error + table->noise <= settled_error * std::abs(table->value))
+        resolved_estimate = resolved_estimate || resolved;
+        if (table->value != 0.0 && table->error + table->noise + table->shift <= settled_error * std::abs(table->value))
             return table->value;
     }
     // No step gave an estimate whose error is small against it: the function's own failure
