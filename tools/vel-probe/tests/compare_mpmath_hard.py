@@ -251,7 +251,7 @@ X = sympy.Symbol("x", real=True)
 
 
 def derivative(text, x, prec=53):
-    expr = sympy.sympify(text, locals={"x": X})
+    expr = sympy.sympify(text, locals={"x": X}, rational=True)
     digits = max(60, prec * 31 // 100 + 20)
     return lambda: mpmath.mpf(str(sympy.diff(expr, X).subs(X, sympy.Rational(x)).evalf(digits)))
 
@@ -281,6 +281,26 @@ for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1
                       ("x**3", 1e300, 200), ("sin(x)", 1e10, 64), ("1/x", 1e-300, 54), ("sqrt(x - 1)", 1 + 2 ** -40, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
          tol=mpmath.mpf(2) ** -(prec - 8))
+# Compiled expressions: the derivative's own expression evaluated at rising precision until
+# two evaluations agree (1 - tanh^2 cancels 43 bits at 15.7, 3x^2 - 3 cancels at 1.0000001,
+# cos(1e6 x) at 4e135 needs its argument to 470 bits); past the floats an overflow.
+for text, x, prec in [("tanh(x)", -15.74384382657437, 53), ("tanh(x)", 15.397007652219287, 64),
+                      ("x**3 - 3*x", 1.0000001, 53), ("sin(1e6*x)", 3.804493263814098e+135, 100),
+                      ("exp(-x**2)", 30.0, 53), ("log(x)", 1e-300, 200)]:
+    case("diff", "diff", [{"fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
+         tol=4e-16 if prec == 53 else mpmath.mpf(2) ** -(prec - 2))
+for text, x in [("x**5", 1e114), ("exp(x)", 1e8)]:
+    case("diff", "diff", [{"fn": [text, ["x"]]}, F(x)], None, refusal=refused("Overflow"))
+# At high precision a plain function is evaluated with more bits where its change over the
+# step is too small against its value (atan at 4e26), and a quotient of exactly 0 away from 0
+# is no value (cos at 1e-100 changes by 2^-660 of itself).
+for text, x, prec in [("atan(x)", -3.907170525301728e+26, 64), ("cos(x)", 1e-100, 100)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec, tol=1e-15)
+# Values that carry more than their rounding (1e6 x rounded inside sin; sin at the float
+# nearest pi/2, whose derivative 6e-17 is below the rounding of its values): refused or
+# right.
+for text, x in [("sin(1e6*x)", -18.70513522318284), ("sin(1e6*x)", -11.587840100614546), ("sin(x)", math.pi / 2)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
 # Where no float step can resolve the derivative: a slope of 1e-20 on values near pi/2, a
 # period far below the spacing of the floats near x, a pole 3e-8 of x away, a slope below
 # the rounding of tanh's values, a slope of 1e-8 on values near 1.
