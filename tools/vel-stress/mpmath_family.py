@@ -178,7 +178,7 @@ def fsum_line(rng):
 
 def quad_case(rng):
     """(integrand text, points, closed form thunk) of one hard integral."""
-    pick = rng.randrange(13)
+    pick = rng.randrange(14)
     if pick == 0:
         a = rng.choice([-0.999, -0.99, -0.9, -0.5, 0.0, 0.5, 2.7])
         return f"x**({a})*exp(-x)", [0, inf], lambda: mpmath.gamma(a + 1)
@@ -213,6 +213,9 @@ def quad_case(rng):
     if pick == 11:
         e = rng.choice([1e-2, 1e-10, 1e-20])
         return f"1/(x**2+{e})", [-1, 1], lambda: 2 * mpmath.atan(1 / mpmath.sqrt(e)) / mpmath.sqrt(e)
+    if pick == 12:
+        w = rng.choice([1e-2, 1e-10, 1e-20])  # a spike that may fall between every node
+        return f"exp(-x**2/{w})", rng.choice([[-inf, inf], [-1, 1], [-1, 2]]), lambda: mpmath.sqrt(mpmath.pi * w)
     k = rng.choice([1, 10, 50])
     return f"exp(-x**2)*cos({k}*x)", [-inf, inf], lambda: mpmath.sqrt(mpmath.pi) * mpmath.exp(-mpmath.mpf(k) ** 2 / 4)
 

@@ -242,6 +242,8 @@ for text, points, closed in [
          tol=2e-14, refusal=ANY_REFUSAL)
 NO_FINITE = refused("Value", "quad found no finite value of the integral")
 for text, points, why in [("1/x", [1, inf], NO_FINITE), ("exp(x)", [0, 800], NO_FINITE),
+                          ("exp(-x**2/1e-20)", [-inf, inf],
+                           refused("Value", "quad found the integrand 0 at every node, which does not show that its integral is 0")),
                           ("x", [0, math.nan], refused("Value", "quad of an interval with a nan end")),
                           ("x", [1, 1 + 2 ** -52], refused("Value", "quad needs a float strictly between the ends of each interval"))]:
     case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], None, refusal=why)

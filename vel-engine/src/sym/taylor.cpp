@@ -402,9 +402,10 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
     return RiddersTable{answer, err, 0x1p-50 * largest / h, shift, flat, answer_step};
 }
 
-// The noise of f's values near x, on a scale well below the step h: a fourth difference of
-// f at five points 2^-13 h apart (multiples of a power of two, so exact, centred on the
-// nearest of them to x), divided by 8. A smooth f leaves it at its fourth derivative times
+// The noise of f's values near x, on a scale well below the step h: the largest of the
+// fourth differences of f at nine points 2^-13 h apart (multiples of a power of two, so
+// exact, centred on the nearest of them to x), divided by 8. Five differences, since the
+// rounding inside f follows the lattice of the points and one alone may cancel by it. A smooth f leaves it at its fourth derivative times
 // the spacing^4, far below its own rounding; an f whose values carry more than their last
 // bit (an argument rounded inside it, as 1e6 x in sin(1e6 x), or x^2 rounded in
 // sqrt(1 - x^2) near 1) shows that error whole, which the table's differences, taken on
@@ -417,14 +418,16 @@ std::optional<double> value_noise(At& at, double x, double h) {
     const double spacing = std::max(std::ldexp(1.0, std::ilogb(h) - 13), std::ldexp(1.0, e - 50));
     if (!(4.0 * spacing <= h)) return std::nullopt;
     const double centre = std::nearbyint(x / spacing) * spacing;
-    constexpr double weights[5] = {1.0, -4.0, 6.0, -4.0, 1.0};
-    double fourth = 0.0;
-    for (int k = -2; k <= 2; ++k) {
-        auto y = at(centre + k * spacing);
-        if (!y || !std::isfinite(*y)) return std::nullopt;
-        fourth += weights[k + 2] * *y;
+    double y[9];
+    for (int k = -4; k <= 4; ++k) {
+        auto v = at(centre + k * spacing);
+        if (!v || !std::isfinite(*v)) return std::nullopt;
+        y[k + 4] = *v;
     }
-    return std::abs(fourth) / 8.0;
+    double largest = 0.0;
+    for (int j = 0; j + 4 < 9; ++j)
+        largest = std::max(largest, std::abs(y[j] - 4.0 * y[j + 1] + 6.0 * y[j + 2] - 4.0 * y[j + 3] + y[j + 4]));
+    return largest / 8.0;
 }
 
 // An estimate is taken when its error (the extrapolation's estimate plus the rounding
