@@ -1,7 +1,8 @@
 // mpmath's diff and taylor over the symbolic algebra. A callable compiled from an
-// expression is differentiated exactly up to rounding: Taylor arithmetic in doubles,
-// symbolic derivatives above 53 bits. Any other function is differentiated numerically,
-// which gives first derivatives only.
+// expression is differentiated symbolically, and the derivative evaluated at rising
+// precision until it settles (in doubles the Taylor series first says where the expression
+// is defined). Any other function is differentiated numerically, which gives first
+// derivatives only, and only those its steps and its values' noise can support.
 #include "lib/mpmath.hpp"
 #include "runtime/mpf.hpp"
 #include "sym/sym.hpp"
@@ -81,14 +82,6 @@ std::optional<std::vector<std::uint64_t>> read_orders(Args a, std::size_t k) {
     }
     if (total > max_order) return std::nullopt;
     return orders;
-}
-
-// The call of a compiled derivative at the point as given (so above 53 bits the call
-// evaluates in multi-precision).
-PyResult call_derivative(const Expr& d, const std::vector<std::string>& names, const std::vector<PyValue>& point) {
-    auto f = compile_expr(d, names);
-    if (!f) return f;
-    return call_value(*f, point);
 }
 
 // Whether v is a real number equal to zero.
@@ -403,9 +396,11 @@ PyResult mp_taylor(Args a) {
                                                   eval_failure_name(series.error()) + ")");
             }
         }
-        for (double c : *series) out.push_back(PyValue::from_float(c));
-        return new_list(std::move(out));
     }
+    // The series in doubles decides where the expression is defined; each coefficient is the
+    // k-th derivative settled at rising precision, over k!, since the series (and one
+    // evaluation at the working precision) carry the cancellations of the arithmetic: tanh's
+    // first coefficient at -15.7 came out 0.5% off.
     Expr d = x;
     mpz_class factorial = 1;
     const std::vector<PyValue> at{a[1]};
@@ -416,7 +411,7 @@ PyResult mp_taylor(Args a) {
             d = std::move(*next);
             factorial *= static_cast<unsigned long>(k);
         }
-        auto v = call_derivative(d, names, at);
+        auto v = settled_derivative(d, names, at);
         if (!v) return v;
         auto scaled = op_truediv(*v, new_bigint(factorial));
         if (!scaled) return scaled;
