@@ -276,10 +276,18 @@ def gammainc_line(rng):
     args = [hexf(z), hexf(a), None if b is None else hexf(b)] + ([True] if regularized else [])
 
     def reference():
-        # mpmath's difference of two tails over a short interval loses digits at 50 digits
-        # (gammainc(250, 539.5437, 539.5442, regularized=True) is off in the 8th): 120.
-        with mpmath.workdps(120):
-            return +mpmath.gammainc(z, a, inf if b is None else b, regularized=regularized)
+        # mpmath's difference of two tails over a short interval loses digits (at 50 digits
+        # gammainc(250, 539.5437, 539.5442, regularized=True) is off in the 8th, at 120
+        # gammainc(1e4, 13475.50498, 13475.50499, regularized=True) is 0 for 4.6e-222): the
+        # value at rising precision, once two agree.
+        previous = None
+        for digits in (120, 240, 480, 960):
+            with mpmath.workdps(digits):
+                value = +mpmath.gammainc(z, a, inf if b is None else b, regularized=regularized)
+            if previous is not None and (value == previous or abs(value - previous) <= abs(value) * mpmath.mpf(10) ** -40):
+                return value
+            previous = value
+        raise ValueError("no settled reference")
 
     return ({"op": "mpmath_call", "name": "gammainc", "args": args},
             held_to(reference, GAMMAINC_TOLERANCE, f"gammainc({z!r}, {a!r}, {b!r}, {regularized})"))
