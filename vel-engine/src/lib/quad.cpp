@@ -174,7 +174,7 @@ double level_error(const std::vector<ComplexParts>& levels, double abs_last) {
     const std::size_t n = levels.size();
     const ComplexParts& s1 = levels[n - 1];
     const ComplexParts& s2 = levels[n - 2];
-    const double rounding = 0x1p-52 * abs_last;
+    const double rounding = 0x1p-52 * abs_last + 0x1p-1070;  // subnormals are spaced absolutely
     const double d1 = quad_hypot(s1.re - s2.re, s1.im - s2.im);
     if (n == 2) return d1 + rounding;
     const ComplexParts& s3 = levels[n - 3];
@@ -461,7 +461,7 @@ QuadResult adaptive_gk15(IntegrandRef integrand, double a, double b) {
     auto result = [&] {
         QuadEstimate sum = total();
         for (const Piece& piece : pieces) sum.abs += piece.abs;
-        sum.error += 0x1p-52 * sum.abs;
+        sum.error += 0x1p-52 * sum.abs + 0x1p-1070;
         return sum;
     };
 

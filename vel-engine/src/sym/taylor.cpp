@@ -305,9 +305,9 @@ namespace {
 
 // One Ridders tableau from the first step h: the estimate with the smallest error among
 // its extrapolations and that error, the rounding noise of its smallest difference,
-// 2^-50 max |f| / h, which the extrapolation's own estimate does not see, the error that
-// the centre's shift from x may carry, and whether f took one and the same value at every
-// step.
+// max(2^-50 max |f|, 2^-1072) / h, which the extrapolation's own estimate does not see,
+// the error that the centre's shift from x may carry, the narrowest step the estimate
+// used, and whether f took one and the same value at every step.
 //
 // Each step is made exact where it can resolve x: a step no wider than |x| is taken as the
 // distance from x to the float x + h away from zero, which x - h then matches exactly, so
@@ -399,7 +399,9 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
         shift = std::abs(second) * centre_shift;
         if (std::isnan(shift)) shift = std::numeric_limits<double>::infinity();
     }
-    return RiddersTable{answer, err, 0x1p-50 * largest / h, shift, flat, answer_step};
+    // The rounding of f's values: 2^-50 of the largest, and never less than a few of the
+    // smallest subnormals, whose spacing is absolute (x^2 near 1e-163 has no digits left).
+    return RiddersTable{answer, err, std::max(0x1p-50 * largest, 0x1p-1072) / h, shift, flat, answer_step};
 }
 
 // The noise of f's values near x, on a scale well below the step h: the largest of the
