@@ -128,7 +128,7 @@ bool agree(mpfr_srcptr a, mpfr_srcptr b, std::uint64_t bits) {
 
 // The derivative expression d at the point, evaluated at rising precision until two
 // evaluations agree to 8 bits beyond the working precision (53 below it), and delivered
-// rounded to it. An expression that cancels keeps its digits so: 1 - tanh(x)^2 at x = 15
+// rounded to it; a zero only when it is still zero at the last precision. An expression that cancels keeps its digits so: 1 - tanh(x)^2 at x = 15
 // loses 43 bits, and cos(1e6 x) at x = 1e135 needs the product to 470 bits before the
 // cosine means anything; evaluated once at the working precision, both gave values off in
 // their leading digits. Refused when two evaluations do not agree by max(16384, 4 p) bits.
@@ -148,7 +148,8 @@ PyResult settled_derivative(const Expr& d, const std::vector<std::string>& names
         auto m = r->is(Tag::Mpf) ? std::optional<Mpfr>(copy_mpf(r->as_mpf())) : value_to_mpf(*r);
         if (!m) return finite_derivative(std::move(r));  // a complex value: as it comes
         if (!mpfr_number_p(m->get())) return finite_derivative(std::move(r));
-        if (previous && agree(previous->get(), m->get(), target + 8)) {
+        // Two zeros agree only at the last precision: 1 - tanh(x)^2 at -199 is 0 to 570 bits.
+        if (previous && agree(previous->get(), m->get(), target + 8) && (!mpfr_zero_p(m->get()) || w >= cap)) {
             if (p >= 54) return mpf_to_value(std::move(*m));
             const double v = mpf_to_float(m->get());
             if (!std::isfinite(v)) return fail(ErrorKind::Overflow);  // a derivative beyond the floats
@@ -283,9 +284,12 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
         }
         estimated = true;
         // A complex derivative has no order to check it by: taken as the step gives it. A
-        // quotient of exactly 0 away from 0 says only that f's change is below its
-        // precision over the step (cos at 1e-100): no value.
-        if (x_is_zero || !is_zero_number(*q)) {
+        // quotient of exactly 0 at 0 is f even about 0 to the last bit (1/sqrt(1 - x^2)),
+        // whose derivative there is 0; away from 0 it says only that f's change is below
+        // its precision over the step (cos at 1e-100): no value.
+        if (x_is_zero && is_zero_number(*q)) {
+            settled = *q;
+        } else if (!is_zero_number(*q)) {
             if ((!*check && q->is(Tag::Complex)) || (*check && **check)) settled = *q;
         }
     }
