@@ -35,6 +35,27 @@ GAMMAINC_TOLERANCE = 1e-11
 Check = Callable[[dict], Optional[str]]
 
 
+def settled(evaluate, what):
+    """evaluate() at 120, 240, ... 1920 digits until two values agree to 40 digits; two zeros
+    agree only at the last (1 - tanh(x)^2 at 259.6 is 0 to 225 digits). A value that is not
+    real is returned as its text."""
+    previous = None
+    steps = (120, 240, 480, 960, 1920)
+    for digits in steps:
+        with mpmath.workdps(digits):
+            value = evaluate()
+            if isinstance(value, mpmath.mpc):
+                if value.imag != 0:
+                    return f"{what} is not real ({mpmath.nstr(value, 8)})"
+                value = value.real
+            value = +value
+        if previous is not None and (value != 0 or digits == steps[-1]) and \
+                (value == previous or abs(value - previous) <= abs(value) * mpmath.mpf(10) ** -40):
+            return value
+        previous = value
+    raise ValueError(f"no settled value of {what}")
+
+
 def returned(reply):
     """The exact value of a float or mpf reply (NaN and the infinities included), or None for
     a refusal or another kind."""
@@ -237,13 +258,15 @@ X = sympy.Symbol("x", real=True)
 
 
 def sympy_derivative(text, x):
-    """sympy's exact derivative at the float x, at 60 digits: an mpf, or the text of what
-    sympy found instead (not real, infinite)."""
+    """sympy's exact derivative at the float x, evaluated by mpmath at rising precision until
+    it settles (sympy's own evalf gives 1 - tanh(x)^2 at 259.6 as 0): an mpf, or the text of
+    what was found instead (not real, infinite)."""
     expr = sympy.sympify(text, locals={"x": X}, rational=True)  # 1e6 exactly, as the module reads it
-    value = sympy.diff(expr, X).subs(X, sympy.Rational(x)).evalf(60)
-    if value.is_real is not True or not value.is_finite:
-        return str(value)
-    return mpmath.mpf(str(value))
+    derivative = sympy.lambdify(X, sympy.diff(expr, X), "mpmath")
+    try:
+        return settled(lambda: derivative(mpmath.mpf(x)), "the derivative")
+    except (ZeroDivisionError, ValueError) as e:
+        return f"{type(e).__name__} {e}".strip()
 
 
 def diff_point(rng):
@@ -277,17 +300,10 @@ def gammainc_line(rng):
 
     def reference():
         # mpmath's difference of two tails over a short interval loses digits (at 50 digits
-        # gammainc(250, 539.5437, 539.5442, regularized=True) is off in the 8th, at 120
-        # gammainc(1e4, 13475.50498, 13475.50499, regularized=True) is 0 for 4.6e-222): the
+        # gammainc(250, 539.5437, 539.5442, regularized=True) is off in the 8th, at 240
+        # gammainc(1e4, 14230.82044, 14230.82043, regularized=True) is 0 for -3e-313): the
         # value at rising precision, once two agree.
-        previous = None
-        for digits in (120, 240, 480, 960):
-            with mpmath.workdps(digits):
-                value = +mpmath.gammainc(z, a, inf if b is None else b, regularized=regularized)
-            if previous is not None and (value == previous or abs(value - previous) <= abs(value) * mpmath.mpf(10) ** -40):
-                return value
-            previous = value
-        raise ValueError("no settled reference")
+        return settled(lambda: mpmath.gammainc(z, a, inf if b is None else b, regularized=regularized), "gammainc")
 
     return ({"op": "mpmath_call", "name": "gammainc", "args": args},
             held_to(reference, GAMMAINC_TOLERANCE, f"gammainc({z!r}, {a!r}, {b!r}, {regularized})"))
