@@ -1,5 +1,5 @@
 // The mpmath module at the default 53 bits: zeta, gammainc and e1 on a spread of
-// arguments, and quad of the three cosmology integrals (lookback time and comoving
+// arguments, fsum of range(100000) at 100000 bits, and quad of the three cosmology integrals (lookback time and comoving
 // distance over [0, z], the age over [z, inf]) with their integrands written as the
 // procedures write them, in ns per operation, beside python3-mpmath doing the same in the
 // same run. Everything goes through mpmath_call, name lookup included. mpmath is timed with
@@ -221,11 +221,40 @@ void register_quad_and_polyroots() {
     }
 }
 
+// ---- fsum of a long list at high precision ---------------------------------------------------
+// fsum(range(100000)) at 100000 bits: each term is held at its own length, so the sum costs
+// what the terms cost, not 100000 copies of the working precision.
+
+constexpr std::int64_t kFsumTerms = 100000;
+constexpr std::uint64_t kFsumBits = 100000;
+
+void bm_fsum_long(benchmark::State& state) {
+    std::vector<PyValue> items;
+    for (std::int64_t k = 0; k < kFsumTerms; ++k) items.push_back(PyValue::from_int(k));
+    const PyValue args[] = {new_list(std::move(items))};
+    const std::uint64_t saved = script_thread_state.working_precision;
+    script_thread_state.working_precision = kFsumBits;
+    for (auto _ : state) {
+        PyResult r = mpmath_call("fsum", args);
+        benchmark::DoNotOptimize(r);
+    }
+    script_thread_state.working_precision = saved;
+}
+
+void register_fsum() {
+    benchmark::RegisterBenchmark("fsum_range/100000", bm_fsum_long);
+    rows().push_back({"fsum_range/100000",
+                      "import mpmath; mpmath.mp.prec = " + std::to_string(kFsumBits) + "; xs = list(range(" +
+                          std::to_string(kFsumTerms) + "))",
+                      "mpmath.fsum(xs)", 1});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     register_all();
     register_quad_and_polyroots();
+    register_fsum();
     return vel::bench::run_and_compare(argc, argv, rows(), "mpmath",
                                        vel::bench::interpreter_from("VEL_MPMATH_PYTHON", "/usr/bin/python3"),
                                        "mpmath at least 20x slower");

@@ -320,8 +320,6 @@ def mp_edge_line(rng):
 
 
 def gen_math(rng):
-    if rng.random() < 0.25:
-        return mp_edge_line(rng)
     module = rng.choice(["math_call", "math_call", "cmath_call", "mpmath_call", "mpmath_call"])
     if module == "math_call":
         return as_request(with_prec(rng, {"op": module, "name": rng.choice(MATH), "args": [math_arg(rng)]}))
@@ -338,6 +336,22 @@ def gen_math(rng):
     else:
         args = [math_arg(rng) for _ in range(rng.randint(0, 3))]
     return as_request(with_prec(rng, {"op": "mpmath_call", "name": name, "args": args}))
+
+
+# The mpmath family: the module's numerical functions at their edges, and lines judged
+# against a reference (mpmath_family.py): long fsum lists at high precision, hard integrals
+# with closed forms, derivatives at hard points, short and regularised incomplete gammas.
+def gen_mpmath(rng):
+    if rng.random() < 0.3:
+        return mp_edge_line(rng)
+    import mpmath_family  # mpmath and sympy are loaded only for this family
+    obj, check = mpmath_family.judged_line(rng)
+    line = json.dumps(obj).encode("utf-8")
+
+    def judge(shown, reply, compute):
+        return check(reply) if shown == line else None  # a shrunk line is another request
+
+    return Request(line, judge=judge)
 
 
 # ---- compute: every capability, its inputs and unit texts ------------------------------------
@@ -1564,6 +1578,7 @@ FAMILIES = [
     Family("format", gen_format, 1500),
     Family("regex", gen_regex, 1000),
     Family("math", gen_math, 2000),
+    Family("mpmath", gen_mpmath, 300),
     Family("packs", gen_packs, 750),
     Family("search", gen_search, 4000),
     Family("ask", gen_ask, 6000),

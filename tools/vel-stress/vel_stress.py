@@ -375,13 +375,22 @@ def edge_finding(request, reply, op, compute):
 
 
 def false_success(request, reply, op="", compute=None):
-    """Why an engine reply shows a failure as a success, or None. `compute` sends a compute
-    request through the probe that answered, for the judges of questions whose right answer
-    is known."""
+    """Why an engine reply shows a failure as a success, or why an mpmath value is one its
+    reference does not support, or None. `compute` sends a compute request through the probe
+    that answered, for the judges of questions whose right answer is known."""
     try:
         answer = json.loads(reply.decode("utf-8")).get("reply")
     except (UnicodeDecodeError, ValueError, AttributeError):
         return None
+    if op == "mpmath_call":
+        # A judged line of the mpmath family: a value its reference does not support.
+        if request.judge is None:
+            return None
+        try:
+            value = json.loads(reply.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError):
+            return None
+        return request.judge(request.line, value, compute)
     if op == "figures":
         # Figures of a request whose input is nan, inf or beyond the doubles draw an answer
         # that cannot be: the compute entry refuses it.

@@ -206,12 +206,14 @@ TEST(QuadErrors, TheIntegrandIsNeverEvaluatedAtAnEnd) {
     for (const auto& [a, b] : std::vector<std::pair<double, double>>{{0, 1}, {1, 0}, {-1, 3}, {0, inf}, {2, inf},
                                                                      {-inf, 0}, {-inf, inf}, {-inf, -2}}) {
         int at_end = 0;
+        // Singular at the finite end (at 0 for the whole line, where its halves meet).
+        const double singular = std::isfinite(a) ? a : std::isfinite(b) ? b : 0.0;
         const PyValue f = fn([&, a = a, b = b](double x) -> PyResult {
             if (x == a || x == b || !std::isfinite(x)) {
                 ++at_end;
                 return std::unexpected(boom);
             }
-            return F(1.0 / (std::sqrt(std::fabs(x - a)) * (1.0 + x * x)));
+            return F(1.0 / (std::sqrt(std::fabs(x - singular)) * (1.0 + x * x)));
         });
         EXPECT_TRUE(quad_float(f, L({F(a), F(b)})).has_value()) << a << " " << b;
         EXPECT_EQ(at_end, 0) << a << " " << b;
@@ -270,6 +272,11 @@ TEST(QuadEstimate, AValueItsEstimateDoesNotSupportIsRefused) {
         const PyResult r = quad_float(f, L({F(c.a), F(c.b)}));
         EXPECT_TRUE(!r && r.error() == unsettled) << c.name << ": " << (r ? repr_value(*r) : r.error().diagnostic());
     }
+    // A spike narrower than the nodes' spacing: zero at every node, which shows nothing of
+    // its integral (sqrt(pi) 1e-10).
+    const PyValue spike = fn([](double x) { return value(std::exp(-x * x / 1e-20)); });
+    EXPECT_TRUE(is_error(quad_float(spike, L({F(-inf), F(inf)})), ErrorKind::Value,
+                         "quad found the integrand 0 at every node, which does not show that its integral is 0"));
 }
 
 TEST(QuadEstimate, SmallIntegralsGoOnUntilTheyAgreeRelatively) {

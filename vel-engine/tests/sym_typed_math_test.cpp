@@ -436,5 +436,25 @@ TEST(MpTaylor, CoefficientsOfCompiledFunctions) {
                          ErrorKind::Unsupported, "mpmath.taylor"));
 }
 
+// Coefficients that cancel in the arithmetic (tanh's derivative 1 - tanh^2 at -15.7 keeps
+// 10 of its bits in doubles) are evaluated where they keep them; mpmath at 30 digits.
+TEST(MpTaylor, CoefficientsKeepTheirDigitsWhereTheArithmeticCancels) {
+    const PyValue tanh = compiled_fn("tanh(x)", {"x"});
+    const PyValue x = F(-15.74384382657437);
+    const double want[] = {-0.999999999999957723307801996750451, 8.45533843960047118354960114068785e-14,
+                           8.45533843960011371980896020647713e-14};
+    const PyResult coefficients = mpmath_call("taylor", std::vector<PyValue>{tanh, x, I(2)});
+    ASSERT_TRUE(coefficients && coefficients->is(Tag::List));
+    for (int k = 0; k < 3; ++k) {
+        const double got = coefficients->as_seq().items[k].as_float();
+        EXPECT_NEAR(got, want[k], 3e-16 * std::fabs(want[k])) << k;
+    }
+    const PyResult slope = mpmath_call("diff", std::vector<PyValue>{tanh, x});
+    ASSERT_TRUE(slope && slope->is(Tag::Float));
+    EXPECT_NEAR(slope->as_float(), want[1], 3e-16 * want[1]);
+    // Past the floats: an overflow, not an infinity.
+    EXPECT_TRUE(is_error(mpmath_call("diff", std::vector<PyValue>{compiled_fn("x**5", {"x"}), F(1e114)}), ErrorKind::Overflow));
+}
+
 }  // namespace
 }  // namespace vel

@@ -69,10 +69,15 @@ def exact(item, prec):
     return Fraction(item)
 
 
-def rounded_sum(items, prec):
-    total = sum((exact(i, prec) for i in items), Fraction(0))
+def rounded(values, prec):
+    """The exact sum of exact values, rounded once to prec bits."""
+    total = sum(values, Fraction(0))
     with mpmath.workprec(prec):
         return mpmath.mpf(total.numerator) / total.denominator if total else mpmath.mpf(0)
+
+
+def rounded_sum(items, prec):
+    return rounded([exact(i, prec) for i in items], prec)
 
 
 FSUM = [
@@ -117,18 +122,12 @@ def transformed(items, how, prec):
     return [abs(v) if how == "absolute" else v * v for v in values]
 
 
-def rounded_values(values, prec):
-    total = sum(values, Fraction(0))
-    with mpmath.workprec(prec):
-        return mpmath.mpf(total.numerator) / total.denominator if total else mpmath.mpf(0)
-
-
 for items, precs in [([F(0.1), F(-0.3), 7, {"mpf": "-2.5e-30"}, F(-1e-300)], [53, 100]), (SPREAD[:500], [53, 64, 2500]),
                      (BIGS[:50] + [F(-1.5)], [64, 400])]:
     for prec in precs:
         for how, flags in [("absolute", [True]), ("squared", [False, True]), ("squared", [True, True])]:
             case("fsum", "fsum", [items] + flags,
-                 lambda items=items, how=how, prec=prec: rounded_values(transformed(items, how, prec), prec), prec=prec)
+                 lambda items=items, how=how, prec=prec: rounded(transformed(items, how, prec), prec), prec=prec)
 
 # ---- gammainc: negative limits of whole orders, tiny and huge orders, both forms ----
 GAMMAINC = [
@@ -243,6 +242,8 @@ for text, points, closed in [
          tol=2e-14, refusal=ANY_REFUSAL)
 NO_FINITE = refused("Value", "quad found no finite value of the integral")
 for text, points, why in [("1/x", [1, inf], NO_FINITE), ("exp(x)", [0, 800], NO_FINITE),
+                          ("exp(-x**2/1e-20)", [-inf, inf],
+                           refused("Value", "quad found the integrand 0 at every node, which does not show that its integral is 0")),
                           ("x", [0, math.nan], refused("Value", "quad of an interval with a nan end")),
                           ("x", [1, 1 + 2 ** -52], refused("Value", "quad needs a float strictly between the ends of each interval"))]:
     case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], None, refusal=why)
@@ -252,7 +253,7 @@ X = sympy.Symbol("x", real=True)
 
 
 def derivative(text, x, prec=53):
-    expr = sympy.sympify(text, locals={"x": X})
+    expr = sympy.sympify(text, locals={"x": X}, rational=True)
     digits = max(60, prec * 31 // 100 + 20)
     return lambda: mpmath.mpf(str(sympy.diff(expr, X).subs(X, sympy.Rational(x)).evalf(digits)))
 
@@ -282,6 +283,27 @@ for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1
                       ("x**3", 1e300, 200), ("sin(x)", 1e10, 64), ("1/x", 1e-300, 54), ("sqrt(x - 1)", 1 + 2 ** -40, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
          tol=mpmath.mpf(2) ** -(prec - 8))
+# Compiled expressions: the derivative's own expression evaluated at rising precision until
+# two evaluations agree (1 - tanh^2 cancels 43 bits at 15.7, 3x^2 - 3 cancels at 1.0000001,
+# cos(1e6 x) at 4e135 needs its argument to 470 bits); past the floats an overflow.
+for text, x, prec in [("tanh(x)", -15.74384382657437, 53), ("tanh(x)", 15.397007652219287, 64),
+                      ("x**3 - 3*x", 1.0000001, 53), ("sin(1e6*x)", 3.804493263814098e+135, 100),
+                      ("exp(-x**2)", 30.0, 53), ("log(x)", 1e-300, 200)]:
+    case("diff", "diff", [{"fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
+         tol=4e-16 if prec == 53 else mpmath.mpf(2) ** -(prec - 2))
+for text, x in [("x**5", 1e114), ("exp(x)", 1e8)]:
+    case("diff", "diff", [{"fn": [text, ["x"]]}, F(x)], None, refusal=refused("Overflow"))
+# At high precision a plain function is evaluated with more bits where its change over the
+# step is too small against its value (atan at 4e26), and a quotient of exactly 0 away from 0
+# is no value (cos at 1e-100 changes by 2^-660 of itself).
+for text, x, prec in [("atan(x)", -3.907170525301728e+26, 64), ("cos(x)", 1e-100, 100)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec, tol=1e-15)
+# Values that carry more than their rounding (1e6 x rounded inside sin; sin at the float
+# nearest pi/2, whose derivative 6e-17 is below the rounding of its values; x^2 near 1e-163,
+# a subnormal with no digits left): refused or right.
+for text, x in [("sin(1e6*x)", -18.70513522318284), ("sin(1e6*x)", -11.587840100614546), ("sin(x)", math.pi / 2),
+                ("x**3 + x**2", -1.6657149662093108e-163)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
 # Where no float step can resolve the derivative: a slope of 1e-20 on values near pi/2, a
 # period far below the spacing of the floats near x, a pole 3e-8 of x away, a slope below
 # the rounding of tanh's values, a slope of 1e-8 on values near 1.

@@ -41,6 +41,8 @@ for raw in sys.stdin.buffer:
     elif '"minusrefused"' in line:  # a typographic minus refused where "-" is read
         reply = ('{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"no"}}' if "\u2212" in line
                  else '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}')
+    elif '"mpmath_call"' in line:  # a value of the mpmath module
+        reply = '{"ok":true,"type":"float","repr":"1.5","f":"0x1.8p+0"}'
     elif '"solved"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}'
     elif '"hits"' in line:  # a search reply: an array of capabilities

@@ -77,12 +77,22 @@ def value_judge(want):
     return judge
 
 
+def mpmath_judge(want):
+    """A judge of an mpmath line whose reference value is `want`."""
+    def judge(line, reply, compute):
+        got = float.fromhex(reply["f"])
+        return None if got == want else f"{got}, the reference {want}"
+    return judge
+
+
 # Questions whose right answer is known: solved right, solved wrong, and a line that is not
-# the judged question.
+# the judged question; mpmath values held to their reference.
 JUDGED = [
     (b'{"op":"ask","question":"asked"}', value_judge(1.0), None),
     (b'{"op":"ask","question":"asked"}', value_judge(2.0), "false-success"),
     (b'{"op":"ask","question":"askminus"}', value_judge(2.0), None),
+    (b'{"op":"mpmath_call","name":"quad"}', mpmath_judge(1.5), None),
+    (b'{"op":"mpmath_call","name":"quad"}', mpmath_judge(2.0), "false-success"),
 ]
 
 

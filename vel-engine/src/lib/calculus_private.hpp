@@ -18,10 +18,12 @@ namespace vel {
 
 using QuadValue = std::expected<ComplexParts, PyError>;
 
-// An integral as a rule gives it: its value and an estimate of its error.
+// An integral as a rule gives it: its value, an estimate of its error, and its estimate of
+// the integral of |f| (zero when every node found f zero).
 struct QuadEstimate {
     ComplexParts value{0.0, 0.0};
     double error = 0.0;
+    double abs = 0.0;
 };
 using QuadResult = std::expected<QuadEstimate, PyError>;
 

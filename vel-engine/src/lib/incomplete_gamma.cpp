@@ -335,18 +335,31 @@ PyResult small_order_upper(double s, double x, bool regularized) {
 
 constexpr mpfr_prec_t wide_bits = 128;
 
-// x^s e^-x at x > 0, as e^(s ln x - x): the exponent is formed with as many bits as its
-// integer part has beyond 128, so that its cancellation leaves its fraction exact enough.
-Mpfr power_exp(double s, double x) {
-    const double scale = std::fabs(s * log_f64(x)) + std::fabs(x);
+// x^(s + shift) e^-x at x > 0, over Gamma(s) when asked, as e^((s + shift) ln x - x
+// - ln Gamma(s)): the exponent is formed with as many bits as its terms' integer parts have
+// beyond 128, and s + shift exactly, so that their cancellation leaves its fraction exact.
+// The caller holds the constants borrow.
+Mpfr power_exp(double s, double x, int shift = 0, bool over_gamma = false) {
+    double scale = std::fabs(s * log_f64(x)) + std::fabs(x);
+    if (over_gamma) scale += std::fabs(s * log_f64(s)) + 1.0;
     int e = 1100;  // past the doubles: s ln x overflowed
     if (std::isfinite(scale)) std::frexp(scale, &e);
-    const mpfr_prec_t w = wide_bits + std::max(0, e);
-    const Mpfr xm = mp_of(x, w), sm = mp_of(s, w);
+    int es = 0;
+    if (shift != 0) std::frexp(s, &es);
+    const mpfr_prec_t w = wide_bits + std::max(0, e) + std::max(0, es);
+    const Mpfr xm = mp_of(x, w);
+    Mpfr sm = mp_of(s, w);
+    if (shift != 0) mpfr_add_si(sm.get(), sm.get(), shift, MPFR_RNDN);  // exact at w bits
     Mpfr r(w);
     mpfr_log(r.get(), xm.get(), MPFR_RNDN);
     mpfr_mul(r.get(), r.get(), sm.get(), MPFR_RNDN);
     mpfr_sub(r.get(), r.get(), xm.get(), MPFR_RNDN);
+    if (over_gamma) {
+        Mpfr lg(w);
+        const Mpfr s_itself = mp_of(s, w);
+        mpfr_lngamma(lg.get(), s_itself.get(), MPFR_RNDN);
+        mpfr_sub(r.get(), r.get(), lg.get(), MPFR_RNDN);
+    }
     mpfr_exp(r.get(), r.get(), MPFR_RNDN);
     return r;
 }
@@ -415,18 +428,7 @@ std::expected<std::pair<double, double>, PyError> regularized_pq(double s, doubl
     if (parts.terms > max_regularized_terms)
         return fail(ErrorKind::Unsupported, "mpmath.gammainc of an order and limit whose series needs over 10000 terms");
     MpConstsBorrow consts;
-    const double scale = std::fabs(s * log_f64(x)) + x + std::fabs(s * log_f64(s)) + 1.0;
-    int e = 1100;  // past the doubles
-    if (std::isfinite(scale)) std::frexp(scale, &e);
-    const mpfr_prec_t w = wide_bits + std::max(0, e);
-    const Mpfr xm = mp_of(x, w), sm = mp_of(s, w);
-    Mpfr t(w), lg(w);
-    mpfr_log(t.get(), xm.get(), MPFR_RNDN);
-    mpfr_mul(t.get(), t.get(), sm.get(), MPFR_RNDN);
-    mpfr_sub(t.get(), t.get(), xm.get(), MPFR_RNDN);
-    mpfr_lngamma(lg.get(), sm.get(), MPFR_RNDN);
-    mpfr_sub(t.get(), t.get(), lg.get(), MPFR_RNDN);
-    mpfr_exp(t.get(), t.get(), MPFR_RNDN);
+    Mpfr t = power_exp(s, x, 0, true);
     mpfr_mul_d(t.get(), t.get(), parts.raw, MPFR_RNDN);
     const double direct = mpfr_get_d(t.get(), MPFR_RNDN);
     if (parts.series) return std::pair{direct, 1.0 - direct};
@@ -477,31 +479,6 @@ std::expected<double, PyError> lower_tail(double s, double x, double g, bool reg
     return wide ? wide->as_float() : r;
 }
 
-// r^(z-1) e^-r at r > 0, over Gamma(z) when regularised, on wide floats: z - 1 is formed
-// exactly and the exponent with as many more bits as its integer part has, so that its
-// cancellation leaves the fraction exact. The caller holds the constants borrow.
-Mpfr peak_value(double z, double r, bool regularized) {
-    const double scale = std::fabs(z * log_f64(r)) + r + (regularized ? std::fabs(z * log_f64(z)) + 1.0 : 0.0);
-    int e = 1100;  // past the doubles
-    if (std::isfinite(scale)) std::frexp(scale, &e);
-    int ez = 0;
-    std::frexp(z, &ez);
-    const mpfr_prec_t w = wide_bits + std::max(0, e) + std::max(0, ez);
-    Mpfr zm1 = mp_of(z, w), t(w), rm = mp_of(r, w);
-    mpfr_sub_ui(zm1.get(), zm1.get(), 1, MPFR_RNDN);  // exact at w bits
-    mpfr_log(t.get(), rm.get(), MPFR_RNDN);
-    mpfr_mul(t.get(), t.get(), zm1.get(), MPFR_RNDN);
-    mpfr_sub(t.get(), t.get(), rm.get(), MPFR_RNDN);
-    if (regularized) {
-        Mpfr lg(w);
-        const Mpfr zm = mp_of(z, w);
-        mpfr_lngamma(lg.get(), zm.get(), MPFR_RNDN);
-        mpfr_sub(t.get(), t.get(), lg.get(), MPFR_RNDN);
-    }
-    mpfr_exp(t.get(), t.get(), MPFR_RNDN);
-    return t;
-}
-
 // The integral of t^(z-1) e^-t from lo to hi (0 < lo < hi < infinity) over that interval
 // itself, over Gamma(z) when regularised: for a short interval, where both pairs of tails
 // cancel. The integrand is its value at its highest point r (z - 1, or the end nearer to
@@ -519,7 +496,7 @@ std::optional<Mpfr> integral_between(double z, double lo, double hi, bool regula
     auto sum = adaptive_gk15(integrand, 0.0, hi - lo);
     if (!sum || !(sum->error <= 0x1p-45 * sum->value.re)) return std::nullopt;
     MpConstsBorrow consts;
-    Mpfr v = peak_value(z, r, regularized);
+    Mpfr v = power_exp(z, r, -1, regularized);  // r^(z-1) e^-r, over Gamma(z) when regularised
     mpfr_mul_d(v.get(), v.get(), sum->value.re, MPFR_RNDN);
     return v;
 }

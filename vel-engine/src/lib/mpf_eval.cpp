@@ -115,6 +115,16 @@ struct Evaluator {
                 mpfr_sqrt(r.get(), b, MPFR_RNDN);
                 return r;
             }
+            // 1/sqrt(x), as typed math writes it: the square root and its reciprocal with 32
+            // guard bits, then rounded. The general power's logarithm and exponential (and
+            // MPFR's own reciprocal square root, next to 1) take seconds at 200000 bits.
+            if (rational_cmp(e, Rational(-1, 2)) == std::strong_ordering::equal && !mpfr_zero_p(b)) {
+                if (negative_nonzero(b)) return failure(MpfFailure::NotReal);
+                Mpfr r(static_cast<mpfr_prec_t>(precision_plus(p, 32)));
+                mpfr_sqrt(r.get(), b, MPFR_RNDN);
+                mpfr_ui_div(r.get(), 1, r.get(), MPFR_RNDN);
+                return round_to_precision(std::move(r), p);
+            }
         }
         auto y = eval(exponent);
         if (!y) return y;

@@ -87,9 +87,9 @@ double inside(double x, double a, double b) {
 
 bool strictly_inside(double x, double a, double b) { return std::min(a, b) < x && x < std::max(a, b); }
 
-// Two integrals added: values in order, errors summed.
+// Two integrals added: values in order, errors and integrals of |f| summed.
 QuadEstimate sum_of(const QuadEstimate& x, const QuadEstimate& y) {
-    return {{x.value.re + y.value.re, x.value.im + y.value.im}, x.error + y.error};
+    return {{x.value.re + y.value.re, x.value.im + y.value.im}, x.error + y.error, x.abs + y.abs};
 }
 
 // An end of the interval as a level walks towards it. The integrand is singular there
@@ -174,7 +174,7 @@ double level_error(const std::vector<ComplexParts>& levels, double abs_last) {
     const std::size_t n = levels.size();
     const ComplexParts& s1 = levels[n - 1];
     const ComplexParts& s2 = levels[n - 2];
-    const double rounding = 0x1p-52 * abs_last;
+    const double rounding = 0x1p-52 * abs_last + 0x1p-1070;  // subnormals are spaced absolutely
     const double d1 = quad_hypot(s1.re - s2.re, s1.im - s2.im);
     if (n == 2) return d1 + rounding;
     const ComplexParts& s3 = levels[n - 3];
@@ -326,7 +326,7 @@ QuadResult tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std:
         if (err <= eps && (k == last_level || level_error(levels, abs_previous) + tails <= 0x1p-30 * modulus(levels.back())))
             break;
     }
-    return QuadEstimate{levels.back(), level_error(levels, abs_previous) + tails};
+    return QuadEstimate{levels.back(), level_error(levels, abs_previous) + tails, abs_previous};
 }
 
 }  // namespace
@@ -460,9 +460,8 @@ QuadResult adaptive_gk15(IntegrandRef integrand, double a, double b) {
     // (2^-52 of the integral of |f|), which a rule exact on each piece does not show.
     auto result = [&] {
         QuadEstimate sum = total();
-        double abs = 0.0;
-        for (const Piece& piece : pieces) abs += piece.abs;
-        sum.error += 0x1p-52 * abs;
+        for (const Piece& piece : pieces) sum.abs += piece.abs;
+        sum.error += 0x1p-52 * sum.abs + 0x1p-1070;
         return sum;
     };
 
@@ -611,6 +610,10 @@ PyResult quad_float(const PyValue& f, const PyValue& points) {
     // An integrand that is infinite or NaN somewhere inside, or a sum past the doubles.
     if (!std::isfinite(total.value.re) || !std::isfinite(total.value.im))
         return fail(ErrorKind::Value, "quad found no finite value of the integral");
+    // An integrand zero at every node (a spike narrower than their spacing, such as
+    // exp(-x^2 / 1e-20)) shows nothing of its integral.
+    if (total.abs == 0.0 && std::any_of(xs.begin() + 1, xs.end(), [&](double x) { return x != xs.front(); }))
+        return fail(ErrorKind::Value, "quad found the integrand 0 at every node, which does not show that its integral is 0");
     if (!quad_supported(total))
         return fail(ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value");
     if (total.value.im != 0.0) return PyValue::from_complex(total.value.re, total.value.im);

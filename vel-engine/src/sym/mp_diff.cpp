@@ -1,12 +1,15 @@
 // mpmath's diff and taylor over the symbolic algebra. A callable compiled from an
-// expression is differentiated exactly up to rounding: Taylor arithmetic in doubles,
-// symbolic derivatives above 53 bits. Any other function is differentiated numerically,
-// which gives first derivatives only.
+// expression is differentiated symbolically, and the derivative evaluated at rising
+// precision until it settles (in doubles the Taylor series first says where the expression
+// is defined). Any other function is differentiated numerically, which gives first
+// derivatives only, and only those its steps and its values' noise can support.
 #include "lib/mpmath.hpp"
 #include "runtime/mpf.hpp"
 #include "sym/sym.hpp"
 
 #include <mpfr.h>
+
+#include <cmath>
 
 namespace vel {
 
@@ -81,12 +84,82 @@ std::optional<std::vector<std::uint64_t>> read_orders(Args a, std::size_t k) {
     return orders;
 }
 
-// The call of a compiled derivative at the point as given (so above 53 bits the call
-// evaluates in multi-precision).
-PyResult call_derivative(const Expr& d, const std::vector<std::string>& names, const std::vector<PyValue>& point) {
+// Whether v is a real number equal to zero.
+bool is_zero_number(const PyValue& v) {
+    auto m = value_to_mpf(v);
+    return m && mpfr_zero_p(m->get());
+}
+
+// A derivative's value as the series or the symbolic path gives it, refused when it is not
+// finite: an evaluation that overflowed on the way (tanh's series at 1e102 divides
+// infinities), or a derivative beyond the floats.
+PyResult finite_derivative(PyResult r) {
+    if (!r) return r;
+    const bool finite = r->is(Tag::Float)   ? std::isfinite(r->as_float())
+                        : r->is(Tag::Mpf)   ? mpfr_number_p(r->as_mpf()) != 0
+                        : r->is(Tag::Complex) ? std::isfinite(r->as_complex().re) && std::isfinite(r->as_complex().im)
+                                              : true;
+    if (!finite) return fail(ErrorKind::Value, "the expression is not defined there (OverflowError)");
+    return r;
+}
+
+// The working precision for a scope, put back when it ends.
+class PrecisionFor {
+public:
+    explicit PrecisionFor(std::uint64_t bits) : saved_(working_bits()) {
+        script_thread_state.working_precision = bits;
+    }
+    ~PrecisionFor() { script_thread_state.working_precision = saved_; }
+    PrecisionFor(const PrecisionFor&) = delete;
+    PrecisionFor& operator=(const PrecisionFor&) = delete;
+
+private:
+    std::uint64_t saved_;
+};
+
+// Whether a and b agree to `bits` bits of b (both zero included).
+bool agree(mpfr_srcptr a, mpfr_srcptr b, std::uint64_t bits) {
+    if (mpfr_zero_p(b)) return mpfr_zero_p(a) != 0;
+    if (mpfr_equal_p(a, b)) return true;
+    Mpfr gap(std::max(mpfr_get_prec(a), mpfr_get_prec(b)));
+    mpfr_sub(gap.get(), a, b, MPFR_RNDN);
+    return mpfr_get_exp(gap.get()) <= mpfr_get_exp(b) - static_cast<mpfr_exp_t>(bits);
+}
+
+// The derivative expression d at the point, evaluated at rising precision until two
+// evaluations agree to 8 bits beyond the working precision (53 below it), and delivered
+// rounded to it; a zero only when it is still zero at the last precision. An expression that cancels keeps its digits so: 1 - tanh(x)^2 at x = 15
+// loses 43 bits, and cos(1e6 x) at x = 1e135 needs the product to 470 bits before the
+// cosine means anything; evaluated once at the working precision, both gave values off in
+// their leading digits. Refused when two evaluations do not agree by max(16384, 4 p) bits.
+PyResult settled_derivative(const Expr& d, const std::vector<std::string>& names, const std::vector<PyValue>& point) {
+    const std::uint64_t p = working_bits();
+    const std::uint64_t target = std::max<std::uint64_t>(p, 53);
     auto f = compile_expr(d, names);
     if (!f) return f;
-    return call_value(*f, point);
+    const std::uint64_t cap = std::min(max_working_precision, std::max<std::uint64_t>(16384, 4 * target));
+    std::optional<Mpfr> previous;
+    for (std::uint64_t w = precision_plus(target, 64);; w = std::min(2 * w, cap)) {
+        PyResult r = [&] {
+            const PrecisionFor at(w);
+            return call_value(*f, point);
+        }();
+        if (!r) return r;
+        auto m = r->is(Tag::Mpf) ? std::optional<Mpfr>(copy_mpf(r->as_mpf())) : value_to_mpf(*r);
+        if (!m) return finite_derivative(std::move(r));  // a complex value: as it comes
+        if (!mpfr_number_p(m->get())) return finite_derivative(std::move(r));
+        // Two zeros agree only at the last precision: 1 - tanh(x)^2 at -199 is 0 to 570 bits.
+        if (previous && agree(previous->get(), m->get(), target + 8) && (!mpfr_zero_p(m->get()) || w >= cap)) {
+            if (p >= 54) return mpf_to_value(std::move(*m));
+            const double v = mpf_to_float(m->get());
+            if (!std::isfinite(v)) return fail(ErrorKind::Overflow);  // a derivative beyond the floats
+            return PyValue::from_float(v);
+        }
+        previous = std::move(m);
+        if (w >= cap) break;
+    }
+    return fail(ErrorKind::Value, "diff could not settle the value of the derivative: it cancels past " +
+                                      std::to_string(cap) + " bits");
 }
 
 // |a| 2^(p/2) <= |b| for two real numbers; none when either is not one.
@@ -110,11 +183,19 @@ std::optional<bool> small_against(const PyValue& a, const PyValue& b, std::uint6
 PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
     const std::uint64_t p = working_bits();
     long e = 0;
+    bool x_is_zero = false;
     if (auto m = value_to_mpf(x)) {
         if (mpfr_nan_p(m->get()) || mpfr_inf_p(m->get())) return fail(ErrorKind::Value, "diff needs a finite point");
         if (mpfr_regular_p(m->get())) e = mpfr_get_exp(m->get());
+        x_is_zero = mpfr_zero_p(m->get()) != 0;
     }
-    auto raised = set_working_precision(PyValue::from_int(std::int64_t(precision_plus(2 * p, 40))));
+    // The precision f is evaluated at: 2p + 40 bits, more where f's change over the step is
+    // too small against its value to keep p/2 + 8 bits there (atan at 4e26 changes by 2^-162
+    // of itself).
+    const std::uint64_t first_bits = precision_plus(2 * p, 40);
+    const std::uint64_t most_bits = std::min<std::uint64_t>(max_working_precision, 16 * first_bits);
+    std::uint64_t bits = first_bits;
+    auto raised = set_working_precision(PyValue::from_int(std::int64_t(bits)));
     if (!raised) return std::unexpected(raised.error());
     auto restore = [&] { set_working_precision(PyValue::from_int(std::int64_t(p))); };
     auto step = [](long k) {
@@ -123,8 +204,10 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
         return new_mpf(h_object);
     };
     auto at = [&](const PyValue& v) { return call_value(f, std::span<const PyValue>(&v, 1)); };
-    // (f(x + h) - f(x - h)) / (2 h) for h = 2^k, and the sum f(x + h) + f(x - h).
+    // (f(x + h) - f(x - h)) / (2 h) for h = 2^k, and the sum f(x + h) + f(x - h); whether the
+    // difference keeps p/2 + 8 bits above the rounding of f's values.
     bool doubles_only = false;
+    bool resolved = true;
     auto quotient = [&](long k, PyValue* sum) -> PyResult {
         const PyValue h = step(k);
         auto xp = op_add(x, h);
@@ -136,6 +219,18 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
         auto fm = at(*xm);
         if (!fm) return fm;
         doubles_only = fp->is(Tag::Float) && fm->is(Tag::Float);
+        resolved = true;
+        if (auto a = value_to_mpf(*fp), b = value_to_mpf(*fm); a && b && mpfr_number_p(a->get()) && mpfr_number_p(b->get())) {
+            if (mpfr_equal_p(a->get(), b->get())) {
+                // No change at all: below the precision (cos at 1e-100), or f even about 0.
+                resolved = x_is_zero || mpfr_zero_p(a->get());
+            } else {
+                Mpfr change(static_cast<mpfr_prec_t>(bits) + 2);
+                mpfr_sub(change.get(), a->get(), b->get(), MPFR_RNDN);
+                mpfr_srcptr larger = mpfr_cmpabs(a->get(), b->get()) >= 0 ? a->get() : b->get();
+                resolved = mpfr_get_exp(change.get()) >= mpfr_get_exp(larger) - static_cast<mpfr_exp_t>(bits - p / 2 - 8);
+            }
+        }
         if (sum) {
             auto both = op_add(*fp, *fm);
             if (!both) return both;
@@ -170,20 +265,33 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
     for (int attempt = 0; attempt < 4 && !settled; ++attempt) {
         const long k = e - static_cast<long>(p) - 10 - 16 * attempt;
         PyValue sum;
-        auto q = quotient(k, &sum);
+        PyResult q = quotient(k, &sum);
+        while (q && !resolved && !doubles_only && bits < most_bits) {
+            bits = std::min(2 * bits, most_bits);
+            set_working_precision(PyValue::from_int(std::int64_t(bits)));
+            q = quotient(k, &sum);
+        }
         if (!q) {
             failure = q.error();
             continue;
         }
         if (doubles_only) break;
+        if (!resolved) continue;
         auto check = checked(k, *q, sum);
         if (!check) {
             failure = check.error();
             continue;
         }
         estimated = true;
-        // A complex derivative has no order to check it by: taken as the step gives it.
-        if ((!*check && q->is(Tag::Complex)) || (*check && **check)) settled = *q;
+        // A complex derivative has no order to check it by: taken as the step gives it. A
+        // quotient of exactly 0 at 0 is f even about 0 to the last bit (1/sqrt(1 - x^2)),
+        // whose derivative there is 0; away from 0 it says only that f's change is below
+        // its precision over the step (cos at 1e-100): no value.
+        if (x_is_zero && is_zero_number(*q)) {
+            settled = *q;
+        } else if (!is_zero_number(*q)) {
+            if ((!*check && q->is(Tag::Complex)) || (*check && **check)) settled = *q;
+        }
     }
     restore();
     if (doubles_only) {
@@ -238,11 +346,13 @@ PyResult mp_diff_taylor(Args a) {
         const Expr& x = compiled->expr;
         const std::vector<std::string>& names = compiled->names;
         if (working_bits() < 54 && active == 1) {
+            // The series in doubles decides where the derivative is defined (a pole, a
+            // domain edge, Abs at 0); its value is not kept, since it carries the doubles'
+            // cancellations (1 - tanh^2): the settled evaluation below gives it.
             std::vector<double> direction(k, 0.0);
             direction[first_active] = 1.0;
-            auto d = directional_derivative(x, names, point, direction, static_cast<std::uint32_t>(total));
-            if (!d) return std::unexpected(d.error());
-            return PyValue::from_float(*d);
+            auto series = directional_derivative(x, names, point, direction, static_cast<std::uint32_t>(total));
+            if (!series) return std::unexpected(series.error());
         }
         Expr d = x;
         for (std::size_t i = 0; i < k; ++i) {
@@ -250,7 +360,7 @@ PyResult mp_diff_taylor(Args a) {
             if (!next) return fail(ErrorKind::Unsupported, "mpmath.diff of this order");
             d = std::move(*next);
         }
-        return call_derivative(d, names, point_values);
+        return settled_derivative(d, names, point_values);
     }
 
     if (total == 0 && k == 1) return call_value(f, std::span<const PyValue>(point_values));
@@ -290,9 +400,11 @@ PyResult mp_taylor(Args a) {
                                                   eval_failure_name(series.error()) + ")");
             }
         }
-        for (double c : *series) out.push_back(PyValue::from_float(c));
-        return new_list(std::move(out));
     }
+    // The series in doubles decides where the expression is defined; each coefficient is the
+    // k-th derivative settled at rising precision, over k!, since the series (and one
+    // evaluation at the working precision) carry the cancellations of the arithmetic: tanh's
+    // first coefficient at -15.7 came out 0.5% off.
     Expr d = x;
     mpz_class factorial = 1;
     const std::vector<PyValue> at{a[1]};
@@ -303,7 +415,7 @@ PyResult mp_taylor(Args a) {
             d = std::move(*next);
             factorial *= static_cast<unsigned long>(k);
         }
-        auto v = call_derivative(d, names, at);
+        auto v = settled_derivative(d, names, at);
         if (!v) return v;
         auto scaled = op_truediv(*v, new_bigint(factorial));
         if (!scaled) return scaled;

@@ -305,9 +305,9 @@ namespace {
 
 // One Ridders tableau from the first step h: the estimate with the smallest error among
 // its extrapolations and that error, the rounding noise of its smallest difference,
-// 2^-50 max |f| / h, which the extrapolation's own estimate does not see, the error that
-// the centre's shift from x may carry, and whether f took one and the same value at every
-// step.
+// max(2^-50 max |f|, 2^-1072) / h, which the extrapolation's own estimate does not see,
+// the error that the centre's shift from x may carry, the narrowest step the estimate
+// used, and whether f took one and the same value at every step.
 //
 // Each step is made exact where it can resolve x: a step no wider than |x| is taken as the
 // distance from x to the float x + h away from zero, which x - h then matches exactly, so
@@ -322,6 +322,7 @@ struct RiddersTable {
     double noise;
     double shift;  // |f''| times the largest shift of the nodes' centre from x
     bool flat;
+    double step;  // the narrowest step the value was extrapolated from
 };
 
 template <class At>
@@ -367,6 +368,7 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
     nominal[0] = steps[0] == h;
     a[0][0] = *first;
     double answer = a[0][0], err = std::numeric_limits<double>::infinity();
+    double answer_step = steps[0];
     for (int i = 1; i < size; ++i) {
         h = h / 1.4;
         auto d = difference(h, steps[i]);
@@ -384,6 +386,7 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
             if (e <= err) {
                 err = e;
                 answer = a[j][i];
+                answer_step = steps[i];
             }
         }
         if (std::abs(a[i][i] - a[i - 1][i - 1]) >= 2.0 * err) break;
@@ -396,7 +399,37 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
         shift = std::abs(second) * centre_shift;
         if (std::isnan(shift)) shift = std::numeric_limits<double>::infinity();
     }
-    return RiddersTable{answer, err, 0x1p-50 * largest / h, shift, flat};
+    // The rounding of f's values: 2^-50 of the largest, and never less than a few of the
+    // smallest subnormals, whose spacing is absolute (x^2 near 1e-163 has no digits left).
+    return RiddersTable{answer, err, std::max(0x1p-50 * largest, 0x1p-1072) / h, shift, flat, answer_step};
+}
+
+// The noise of f's values near x, on a scale well below the step h: the largest of the
+// fourth differences of f at nine points 2^-13 h apart (multiples of a power of two, so
+// exact, centred on the nearest of them to x), divided by 8. Five differences, since the
+// rounding inside f follows the lattice of the points and one alone may cancel by it. A smooth f leaves it at its fourth derivative times
+// the spacing^4, far below its own rounding; an f whose values carry more than their last
+// bit (an argument rounded inside it, as 1e6 x in sin(1e6 x), or x^2 rounded in
+// sqrt(1 - x^2) near 1) shows that error whole, which the table's differences, taken on
+// one scale, may hide. None when the points would not fit well inside the step, or f
+// fails at one of them.
+template <class At>
+std::optional<double> value_noise(At& at, double x, double h) {
+    int e = 0;
+    std::frexp(std::max(std::abs(x), 0x1p-1000), &e);
+    const double spacing = std::max(std::ldexp(1.0, std::ilogb(h) - 13), std::ldexp(1.0, e - 50));
+    if (!(4.0 * spacing <= h)) return std::nullopt;
+    const double centre = std::nearbyint(x / spacing) * spacing;
+    double y[9];
+    for (int k = -4; k <= 4; ++k) {
+        auto v = at(centre + k * spacing);
+        if (!v || !std::isfinite(*v)) return std::nullopt;
+        y[k + 4] = *v;
+    }
+    double largest = 0.0;
+    for (int j = 0; j + 4 < 9; ++j)
+        largest = std::max(largest, std::abs(y[j] - 4.0 * y[j + 1] + 6.0 * y[j + 2] - 4.0 * y[j + 3] + y[j + 4]));
+    return largest / 8.0;
 }
 
 // An estimate is taken when its error (the extrapolation's estimate plus the rounding
@@ -404,6 +437,8 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
 constexpr double settled_error = 0x1p-30;
 // Each table after the first starts from a tenth of the step before.
 constexpr double step_shrink = 0.1;
+// A settled table is confirmed by one from steps this much wider (or narrower).
+constexpr double confirm_shrink = 0.7;
 // The first step over the smallest of a table: 1.4^11.
 constexpr double table_span = 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4 * 1.4;
 
@@ -426,7 +461,7 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
     if (!std::isfinite(x)) return std::unexpected(PyError{ErrorKind::Value, "diff needs a finite point"});
     const double floor = std::max(std::fabs(x) * 0x1p-46 * table_span, 0x1p-1000);
     std::optional<PyError> failure;
-    bool flat = false, estimated = false, resolved_estimate = false;
+    bool flat = false, estimated = false;
     for (double h = 0.1 * std::max(std::abs(x), 1.0); h >= floor; h *= step_shrink) {
         auto table = ridders_table(at, x, h);
         if (!table) {
@@ -440,16 +475,31 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
             flat = true;
             continue;
         }
-        const bool resolved = h <= std::abs(x) || x == 0.0;
-        // The first table of steps symmetric about x whose differences are all exactly zero
-        // while f's values change from step to step: f is symmetric about x bit for bit
-        // (cosh at 0), and its derivative there is zero. Later, exact zeros only mean steps
-        // too small for f; and steps that do not resolve x are symmetric about another point.
-        if (resolved && !resolved_estimate && table->value == 0.0 && table->error == 0.0) return 0.0;
+        // The first table at 0 whose differences are all exactly zero while f's values
+        // change from step to step: f is even bit for bit (cosh, x^3's quotient), and its
+        // derivative there is zero. Later, exact zeros only mean steps too small for f.
+        // Elsewhere a symmetry to the last bit says only that f' is below the rounding of
+        // f's values over the step (sin at the float nearest pi/2 has f' = 6e-17): no value.
+        if (x == 0.0 && !estimated && table->value == 0.0 && table->error == 0.0) return 0.0;
         estimated = true;
-        resolved_estimate = resolved_estimate || resolved;
-        if (table->value != 0.0 && table->error + table->noise + table->shift <= settled_error * std::abs(table->value))
-            return table->value;
+        // f's own noise, measured, carried to the value through the narrowest step it used
+        // (a factor 4 for the extrapolation's weights).
+        const auto settles = [&](const RiddersTable& t) {
+            if (!(t.value != 0.0 && t.error + t.noise + t.shift <= settled_error * std::abs(t.value))) return false;
+            const auto noise = value_noise(at, x, t.step);
+            return !noise || t.error + 4.0 * *noise / t.step + t.shift <= settled_error * std::abs(t.value);
+        };
+        if (settles(*table)) {
+            // The best of a table's extrapolations may agree with its neighbours by luck
+            // where f's values carry more than their rounding (sin(1e6 x) rounds 1e6 x to
+            // 2e-9 first): a table from steps interleaved with these, wider by 1/0.7 (or
+            // narrower by 0.7 where the wider steps leave f's domain), must give the same
+            // value, within the two tables' 2^-30 each.
+            auto again = ridders_table(at, x, h / confirm_shrink);
+            if (!again) again = ridders_table(at, x, h * confirm_shrink);
+            if (again && std::abs(again->value - table->value) <= 2.0 * settled_error * std::abs(table->value))
+                return table->value;
+        }
     }
     // No step gave an estimate whose error is small against it: the function's own failure
     // when it gave no values at all, else the plain fact.
