@@ -317,6 +317,18 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
         {"transit depth of a 1.1 RJ planet across a 1 Rsun star", "1.1 is written in 'RJ', a unit this reader does not read",
          "which b is not"},
         {"orbital period a 1 au e 0.0167 M 1 M_\xe2\x8a\x99", "", "stated as the 'e'"},
+        // Two things of one name are never "the star, not of the star".
+        {"What is the absolute magnitude of the star, for a star with m = 12 and d = 1000 pc and its companion, a star "
+         "with m = 13.5 and d = 1250 pc?",
+         "12 is stated of a star, and this reader cannot tell whether it is the star the question asks about",
+         "stated of the star, not of the star"},
+        {"What is the luminosity distance of the absorber, for an absorber with z = 1 and its background quasar, a quasar "
+         "with z = 1.25, with H0 = 70 and Om = 0.3?",
+         "1 is stated of an absorber, and this reader cannot tell whether it is the absorber the question asks about",
+         "stated of the absorber, not of the absorber"},
+        // A cluster of galaxies is the cluster, no galaxy beside the one it lenses.
+        {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
+         "1e15 is stated of the cluster", "of the galaxy or the galaxy"},
         {"What is the equilibrium temperature of the planet for a 1000 K stellar temperature and R_star = 2 m and a = 4 m?",
          "", "of the stellar"},
     };

@@ -2240,6 +2240,14 @@ def contradiction(reply):
         listed = [x.strip().lower() for x in re.split(r",| or ", m.group(3))]
         if m.group(2).strip().lower() in listed:
             return f"'{m.group(2)}' is said to be not {m.group(3)}"
+    # "12 is stated of the star, not of the star the question asks about": one name said to be
+    # two things.
+    for m in re.finditer(r"is stated of the ([^,;]+), not of the ([^;]+?) the question (?:asks about|sets)", message):
+        if m.group(1).strip().lower() == m.group(2).strip().lower():
+            return f"a value is said to be of the {m.group(1)} and not of it"
+    for m in re.finditer(r"cannot tell whether the question asks about the ([^;)]+?) or the ([^;)]+?)(?:[;)]|$)", message):
+        if m.group(1).strip().lower() == m.group(2).strip().lower():
+            return f"'{m.group(1)}' is said to be two things the question may ask about"
     cap = _CAPS.get(key)
     if cap:
         named = quantity_text_words(cap, with_inputs=True)

@@ -72,6 +72,16 @@ CASES = [
     (L_LACKS, solved("L", 2.0, COMPANION), {"L": 2.0}, "wrong"),
     (L_LACKS, needs({"R": "1 m", "T": "125 K"}), {"L": 2.0}, "wrong"),
     (L_LACKS, needs({"T": "125 K"}), {"L": 2.0}, "refused"),
+    # A refusal's message that says a value is of a thing and not of it, where two things share
+    # a name, contradicts itself; the one that says it cannot tell which is true.
+    (L_LACKS, needs({"T": "125 K"}, message="This looks like it, but the question could not be read completely "
+                    "(1 is stated of the star, not of the star the question asks about)."), {"L": 2.0}, "wrong"),
+    (L_LACKS, needs({"T": "125 K"}, message="This looks like it, but the question could not be read completely "
+                    "(1 is stated of the star, and this reader cannot tell whether the question asks about the star "
+                    "or the star)."), {"L": 2.0}, "wrong"),
+    (L_LACKS, needs({"T": "125 K"}, message="This looks like it, but the question could not be read completely "
+                    "(1 is stated of a star, and this reader cannot tell whether it is the star the question asks "
+                    "about)."), {"L": 2.0}, "refused"),
     # (q) A stray number is no value: not on an input the asked result does not depend on
     # either, where only the inputs tell it.
     (Q_COUNT, solved("pixel_scale_arcsec", 3.0, CAMERA), {"pixel_scale_arcsec": 3.0}, "right"),

@@ -431,6 +431,21 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
                         std::optional<std::size_t> owner, const InputSpec& input) {
     const QuestionThings& q = s.things;
     const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+    // Two things the question names by one name ("a star ... its companion, a star"): the value is
+    // said to be of one of them, never of "the star, not of the star".
+    auto one_of = [&](const std::string& name) {
+        const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+        return std::string(value) + " is stated of " + (vowel ? "an " : "a ") + name + ", and this reader cannot tell ";
+    };
+    if (mine && (v.fit == OwnerFit::another_thing || v.fit == OwnerFit::unsure)) {
+        const std::string& said = q.instances[*mine].written;
+        const std::size_t other = v.fit == OwnerFit::another_thing ? v.thing : v.other;
+        if (said == q.instances[other].written) {
+            if (q.asked && q.instances[*q.asked].written == said)
+                return one_of(said) + "whether it is the " + said + " the question asks about";
+            return one_of(said) + "which " + said + " of the question it is";
+        }
+    }
     if (v.fit == OwnerFit::another_thing && mine)
         return std::string(value) + " is stated of the " + q.instances[*mine].written + ", not of the " +
                q.instances[v.thing].written + (q.asked && *q.asked == v.thing ? " the question asks about" : "");
@@ -444,6 +459,8 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
         return std::string(value) + " is stated of the " + q.instances[*mine].written +
                ", and this reader cannot tell whether the question asks about the " + q.instances[*mine].written +
                " or the " + q.instances[v.other].written;
+    if (q.instances[v.thing].written == q.instances[v.other].written)
+        return "this reader cannot tell which " + q.instances[v.thing].written + " " + std::string(value) + " is of";
     return "this reader cannot tell whether " + std::string(value) + " is of the " + q.instances[v.thing].written +
            " or the " + q.instances[v.other].written;
 }

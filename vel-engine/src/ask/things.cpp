@@ -178,6 +178,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 key_at = r;
                 break;
             }
+        // "a galaxy cluster", "a star cluster": a group of things is the group, its last word.
+        if (key_at == i && k > i && !role_word(normal(t[i])) && body_word(normal(t[k]))) key_at = k;
         m.word = normal(t[key_at]);
         // As a message writes it: the word as the question does, without its possessive.
         std::string written_word = without_apostrophes(t[key_at].lower);
