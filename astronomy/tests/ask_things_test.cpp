@@ -226,6 +226,9 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "sidereal_time", "jd=2460310.75", "this reader cannot tell which of 17.9 and 18.0 the question means for lon"},
         {"What is the magnification of a 1200 mm telescope with a 25 mm eyepiece?", "telescope_magnification",
          "f_eye=25 mm", "1200 is stated of the telescope by its length alone, which may be its aperture or its focal length"},
+        // What a thing lenses is the source, whatever it is.
+        {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
+         "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},
         // A date's day and year are named by its month, not by the words before them; on a
         // local clock they are no date in universal time.
         {"The leap second of 31 December 2016 was inserted at 23:59:60 UTC. What Julian date does that instant have?",
@@ -283,7 +286,8 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
 }
 
 // A value of the input's own thing is placed: the Sun is the source of light, a telescope has
-// a focal length and an aperture, the eye's pupil is an aperture.
+// a focal length and an aperture, the eye's pupil is an aperture, a galaxy that lenses a
+// quasar is the lens.
 TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
     const Answered answered[] = {
         {"The Sun's luminosity is 3.828e26 W and the flux at Earth is 1361 W/m2; how far is the Earth from the Sun?",
@@ -293,6 +297,11 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         {"How many times more light does a 200 mm telescope gather than the eye with a 7 mm pupil?",
          "light_gathering_power", "area_ratio", 816.326530612},
         {"kepler a 1 au e 0.0167 M 1 Msun t 100 d: true anomaly?", "kepler_position_at_time", "nu", 100.446921264},
+        // What lenses is the lens, what it lenses the source, "the lens" after them the one.
+        {"A galaxy at z = 0.5 lenses a quasar at z = 2. What is the lookback time to the lens, H0 = 70, Om = 0.3?",
+         "lookback_time", "t_L_Gyr", 5.04063792931},
+        {"A galaxy at z = 0.5 lenses a quasar at z = 2. What is the lookback time to the source, H0 = 70, Om = 0.3?",
+         "lookback_time", "t_L_Gyr", 10.240356887},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
 }
@@ -328,7 +337,7 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
          "stated of the absorber, not of the absorber"},
         // A cluster of galaxies is the cluster, no galaxy beside the one it lenses.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
-         "1e15 is stated of the cluster", "of the galaxy or the galaxy"},
+         "1.5 is of the cluster or the galaxy", "of the galaxy or the galaxy"},
         {"What is the equilibrium temperature of the planet for a 1000 K stellar temperature and R_star = 2 m and a = 4 m?",
          "", "of the stellar"},
     };

@@ -260,6 +260,39 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     // Which thing each mention is. A thing named again ("the giant", "its planet") is the one
     // named before it; "a ..." names a new one; "the lighter star" among two stars is one of
     // them, not known which.
+    // "A 0.5 Msun star at 4 kpc lenses a star at 8 kpc", "a quasar lensed by a galaxy": what
+    // lenses is the lens, what it lenses the source, whatever each is ("the lens" after it is
+    // that thing).
+    std::vector<std::string_view> role(out.mentions.size());
+    std::vector<bool> played;  // per thing: its part is the one it plays in the story
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const bool active = word_is(t[k], {"lenses", "lensing"});
+        const bool passive = word_is(t[k], {"lensed"}) && k + 1 < t.size() && word_is(t[k + 1], {"by"});
+        if (!active && !passive) continue;
+        std::optional<std::size_t> before, after;
+        for (std::size_t n = 0; n < out.mentions.size(); ++n) {
+            const ThingMention& m = out.mentions[n];
+            bool broken = false;
+            if (m.end <= k) {
+                for (std::size_t j = m.end; j < k && !broken; ++j)
+                    broken = t[j].kind == token_symbol && std::string_view(";.?!").find(t[j].text) != std::string_view::npos;
+                if (!broken) before = n;
+            } else if (m.first > k && !after) {
+                for (std::size_t j = k + 1; j < m.first && !broken; ++j)
+                    broken = (t[j].kind == token_symbol && std::string_view(",;.?!").find(t[j].text) != std::string_view::npos) ||
+                             t[j].kind == token_number;
+                if (!broken) after = n;
+            }
+        }
+        // (Both or neither: a thing is the lens only where the story says what it lenses.)
+        if (!before || !after) continue;
+        auto set = [&](std::size_t n, std::string_view r) {
+            const std::string_view c = out.mentions[n].cls;
+            if (c == "star" || c == "body" || c == "planet") role[n] = r;
+        };
+        set(*before, active ? "lens" : "source");
+        set(*after, active ? "source" : "lens");
+    }
     for (std::size_t n = 0; n < out.mentions.size(); ++n) {
         ThingMention& m = out.mentions[n];
         std::optional<std::size_t> same;
@@ -284,6 +317,18 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             // "the star" after "the Sun": the one thing of its class named before (but "Jupiter"
             // after "the Earth" is another planet: a name is a thing of its own; so is "the
             // quasar" after "an absorber", things of no class alike but their word).
+            if (!same && (m.cls == "lens" || m.cls == "source") && m.key == m.word) {
+                std::optional<std::size_t> alike;
+                for (std::size_t p = 0; p < out.instances.size(); ++p)
+                    if (out.instances[p].cls == m.cls) {
+                        if (alike) {
+                            alike.reset();
+                            break;
+                        }
+                        alike = p;
+                    }
+                if (alike && played[*alike]) same = alike;
+            }
             if (!same && m.key == m.word && !role_word(m.word) &&
                 (thing_class(m.word) == m.word || m.word == "object" || m.word == "body" || m.word == "world")) {
                 std::vector<std::size_t> alike;
@@ -297,6 +342,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         } else {
             m.instance = out.instances.size();
             out.instances.push_back({m.written, m.cls, m.kind});
+        }
+        played.resize(out.instances.size());
+        if (!role[n].empty()) {
+            QuestionThing& thing = out.instances[m.instance];
+            if (thing.cls == "star" || thing.cls == "body" || thing.cls == "planet") {
+                thing.cls = role[n];
+                played[m.instance] = true;
+            }
         }
     }
     // The thing the others go around: "an orbit around Earth", "The Moon circles Earth", "from
