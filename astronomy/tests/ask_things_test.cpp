@@ -226,6 +226,10 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "sidereal_time", "jd=2460310.75", "this reader cannot tell which of 17.9 and 18.0 the question means for lon"},
         {"What is the magnification of a 1200 mm telescope with a 25 mm eyepiece?", "telescope_magnification",
          "f_eye=25 mm", "1200 is stated of the telescope by its length alone, which may be its aperture or its focal length"},
+        // A star's listed radius is the star's, no orbit's; two radii listed are two things'.
+        {"planet 0.05 AU from a 1.2 Rsun 6100 K star: equilibrium temperature?", "planet_equilibrium_temperature",
+         "T_star=6100 K; R_star=1.2 Rsun", "this reader read no value for: a"},
+        {"transit depth 1 Rjup, 1 Rsun star", "transit_depth", "Rs=1 Rsun", "this reader read no value for: Rp"},
         // What a thing lenses is the source, whatever it is.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
          "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},
@@ -265,9 +269,6 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         {"Lens star of 0.6 M\xe2\x98\x89 at 5.5 kpc \xe2\x80\x94 source distance still pending from the model fit. "
          "\xce\xb8_E?",
          "einstein_radius", "M=0.6 Msun; D_l=5.5 kpc", "this reader read no value for: D_s"},
-        // A distance a star is at is where it is, no size of it.
-        {"Hot Jupiter around a 6100 K, 1.2 R\xe2\x98\x89 star at 0.047 au: stellar flux at the planet?",
-         "planet_equilibrium_temperature", "R_star=1.2 Rsun; a=0.047 au", ""},
         // A year after "in" is no value of a capability that takes none.
         {"Observed in 2019: the zenith angle is 60 deg. What is the airmass?", "airmass_extinction", "zen=60 deg", ""},
         {"Convert the mid-transit Julian date from the TESS sector 58 ephemeris (period 3.52 d) to a calendar date.",
@@ -297,6 +298,14 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         {"How many times more light does a 200 mm telescope gather than the eye with a 7 mm pupil?",
          "light_gathering_power", "area_ratio", 816.326530612},
         {"kepler a 1 au e 0.0167 M 1 Msun t 100 d: true anomaly?", "kepler_position_at_time", "nu", 100.446921264},
+        // Values of different kinds listed before a thing are all its own.
+        {"Equilibrium temperature of a hot Jupiter at 0.05 AU from a 6100 K, 1.2 R\xe2\x98\x89 star, Bond albedo 0.1?",
+         "planet_equilibrium_temperature", "T_eq", 1403.55482352},
+        {"Equilibrium temperature of a planet at 0.05 AU from a 1.2 Rsun and 6100 K star, albedo 0.1?",
+         "planet_equilibrium_temperature", "T_eq", 1403.55482352},
+        // (And a distance a star is at is where it is, no size of it.)
+        {"Hot Jupiter around a 6100 K, 1.2 R\xe2\x98\x89 star at 0.047 au: stellar flux at the planet?",
+         "planet_equilibrium_temperature", "S", 1106855.77551},
         // What lenses is the lens, what it lenses the source, "the lens" after them the one.
         {"A galaxy at z = 0.5 lenses a quasar at z = 2. What is the lookback time to the lens, H0 = 70, Om = 0.3?",
          "lookback_time", "t_L_Gyr", 5.04063792931},

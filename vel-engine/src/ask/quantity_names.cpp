@@ -953,11 +953,25 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
     if (j + 1 < t.size() && j == position + 1 && t[j].kind == token_symbol && t[j].text == "-" && !t[j].spaced &&
         t[j + 1].kind == token_word && !t[j + 1].spaced)
         ++j;
-    // "a 6100 K, 1.2 Rsun star": values listed before a thing are all that thing's.
-    if (j + 2 < t.size() && t[j].text == "," && t[j + 1].kind == token_number && j + 1 < s.units.after.size() &&
-        s.units.after[j + 1]) {
-        const std::size_t k = j + 2 + s.units.after[j + 1]->tokens_used - 1;
-        if (k < t.size() && t[k].kind == token_word && out.owner.empty()) {
+    // "a 6100 K, 1.2 Rsun star", "a 1.2 Rsun and 6100 K star", "a 1.2 Rsun 6100 K star":
+    // values of different kinds listed before a thing are all that thing's (but "1 Rjup, 1 Rsun
+    // star" are the radii of two things).
+    if (out.owner.empty() && position < s.units.after.size() && s.units.after[position]) {
+        std::vector<Dimension> kinds{s.units.after[position]->unit.dim};
+        std::size_t k = j;
+        while (k < t.size()) {
+            std::size_t n = k;
+            if (t[n].text == "," || t[n].text == "/" || (t[n].kind == token_word && t[n].lower == "and")) ++n;
+            if (n >= t.size() || t[n].kind != token_number || n >= s.units.after.size() || !s.units.after[n]) break;
+            const Dimension dim = s.units.after[n]->unit.dim;
+            if (std::ranges::find(kinds, dim) != kinds.end()) {
+                kinds.clear();
+                break;
+            }
+            kinds.push_back(dim);
+            k = n + 1 + s.units.after[n]->tokens_used;
+        }
+        if (kinds.size() >= 2 && k < t.size() && t[k].kind == token_word) {
             const std::string w = normalize_word(without_apostrophes(t[k].lower));
             if (!thing_class(w).empty() && thing_class(w) != "orbit") {
                 out.owner = w;
