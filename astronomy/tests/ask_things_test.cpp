@@ -335,6 +335,14 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
         {"transit depth of a 1.1 RJ planet across a 1 Rsun star", "1.1 is written in 'RJ', a unit this reader does not read",
          "which b is not"},
         {"orbital period a 1 au e 0.0167 M 1 M_\xe2\x8a\x99", "", "stated as the 'e'"},
+        // Words beside a value are said to state it only where they stand in the question, name a
+        // quantity and are not what a terse query asks.
+        {"A planet of 0.9 R_jup transits a star of 1.3 R\xe2\x98\x89. What is the planet-to-star radius ratio?",
+         "this reader reads 'transits' beside 0.9 as its name", "stated as the 'transits'"},
+        {"A star of radius 0.9 R\xe2\x98\x89 has a planet with Bond albedo 0.25 orbiting at 0.8 au. What is the planet's "
+         "equilibrium temperature?",
+         "", "'speed'"},
+        {"parallax 3.7 mas distance", "", "stated as the 'distance'"},
         // Two things of one name are never "the star, not of the star".
         {"What is the absolute magnitude of the star, for a star with m = 12 and d = 1000 pc and its companion, a star "
          "with m = 13.5 and d = 1250 pc?",

@@ -1287,10 +1287,27 @@ void read_numbers(ReadState& s) {
         const bool after = named.first > at;
         const bool unsure = !joined && (named.first == 0 || (after && (count_chars(named.text) <= 3 || parse_unit(named.text))));
         const std::string value = t[at].text;
+        // ("parallax 3.7 mas distance": words after the value that end the question may be what
+        // it asks.)
+        const bool closing = after && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(std::min(named.last + 1, t.size())), t.end(),
+                                                  [](const QuestionToken& w) { return w.kind == token_symbol; });
         std::string doubt;
+        // (Only words that stand in the question are quoted; and words beside the value name it
+        // only where they end in a quantity's noun: "a magnitude 5 star", "12 deg altitude", not
+        // "a 0.9 Rjup planet transits", "an eccentric 100-day orbit", "star B +5".)
+        auto names_quantity = [&](const std::string& text) {
+            const std::vector<QuestionToken> words = tokenize_question(text);
+            return !words.empty() && words.back().kind == token_word &&
+                   quantity_noun(s.model, normalize_word(without_apostrophes(words.back().lower)));
+        };
+        const bool standing = std::ranges::all_of(tokenize_question(named.text), [&](const QuestionToken& w) {
+            return w.kind != token_word || std::ranges::any_of(t, [&](const QuestionToken& q) { return q.lower == w.lower; });
+        });
         if (!named.written.empty())
             doubt = value + " is stated '" + named.written + "', which is the " + named.text + ", not " + inputs_named;
-        else if (!unsure)
+        else if (!standing)
+            doubt = "this reader reads the words beside " + value + " as the name of another quantity than " + inputs_named;
+        else if (!unsure && !closing && (joined || names_quantity(named.text)))
             doubt = value + " is stated as the '" + named.text + "', which is not " + inputs_named;
         else
             doubt = "this reader reads '" + named.text + "' beside " + value + " as its name, which is not " + inputs_named;
