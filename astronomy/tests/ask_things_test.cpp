@@ -194,6 +194,8 @@ TEST(AskThings, AConditionAgainstAnAssumptionIsNotAnsweredAsIfItHeld) {
         {"What is the total delta-v of the two burns for r1 = 1 au, r2 = 1.523679 au and M = 1 Msun, on a highly "
          "elliptical orbit?",
          "hohmann_transfer", "M=1 Msun", "the question says 'elliptical', but this capability assumes circular"},
+        {"Free-fall time of a pressure-supported cloud of density 1e-18 kg/m^3?", "free_fall_time", "rho=1e-18 kg/m^3",
+         "the question says 'pressure-supported', but this capability assumes"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
 }
@@ -343,6 +345,10 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
          "equilibrium temperature?",
          "", "'speed'"},
         {"parallax 3.7 mas distance", "", "stated as the 'distance'"},
+        // A condition said to be absent agrees with an assumption of its absence.
+        {"How long would a star with mean density 0.2 g cm^-3 take to collapse if pressure vanished?", "",
+         "but this capability assumes"},
+        {"Free-fall time of a cloud of density 1e-18 kg/m^3 if its pressure is neglected?", "", "but this capability assumes"},
         // Two things of one name are never "the star, not of the star".
         {"What is the absolute magnitude of the star, for a star with m = 12 and d = 1000 pc and its companion, a star "
          "with m = 13.5 and d = 1250 pc?",

@@ -45,7 +45,7 @@ const std::vector<Condition>& conditions() {
     {{"whole", "sky"}, {"patch", "fraction", "portion", "area", "square", "deg2"}, {}},
     {{"point-mass"}, {"extended", "cluster", "distributed"}, {}},
     {{"impulsive"}, {"low-thrust", "spiral", "spiralling", "spiraling", "continuous", "gradual"}, {}},
-    {{"pressureless"}, {"pressure", "supported", "turbulent", "magnetized", "magnetised"}, {}},
+    {{"pressureless"}, {"pressure", "supported", "pressure-supported", "turbulent", "magnetized", "magnetised"}, {}},
     {{"gregorian"}, {"julian"}, {"calendar"}},
     {{"maxwellian"}, {"non-maxwellian", "kappa", "nonthermal", "non-thermal", "suprathermal"}, {}},
     {{"perpendicular"}, {"along", "parallel"}, {"field", "magnetic", "b"}},
@@ -79,7 +79,16 @@ bool negated(Tokens t, std::size_t i) {
         if (w == "no" || w == "not" || w == "without" || w == "ignore" || w == "ignoring" || w == "neglect" ||
             w == "neglecting" || w == "neglected" || w == "ignored" || w == "zero" || w == "non" || w == "nor")
             return true;
-        if (t[k - 1].kind != token_word) return false;
+        if (t[k - 1].kind != token_word) break;
+    }
+    // "if pressure vanished", "if its pressure suddenly vanished", "with the dust removed".
+    for (std::size_t k = i + 1; k < t.size() && k <= i + 3; ++k) {
+        if (t[k].kind != token_word) return false;
+        const std::string& w = t[k].lower;
+        if (w == "vanish" || w == "vanishes" || w == "vanished" || w == "disappears" || w == "disappeared" ||
+            w == "removed" || w == "neglected" || w == "ignored" || w == "negligible" || w == "ceased" || w == "ceases" ||
+            w == "absent" || w == "gone")
+            return true;
     }
     return false;
 }
