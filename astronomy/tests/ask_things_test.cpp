@@ -345,6 +345,10 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
          "equilibrium temperature?",
          "", "'speed'"},
         {"parallax 3.7 mas distance", "", "stated as the 'distance'"},
+        // The radius of an orbit is the orbit's, no size of the body on it.
+        {"Orbital period of a body on a circular orbit of radius 1 AU around a 1 Msun star?", "", "own size"},
+        {"A planet moves on a circular orbit of radius 1 au around a 1 Msun star. What is its orbital period?", "",
+         "own size"},
         // A condition said to be absent agrees with an assumption of its absence.
         {"How long would a star with mean density 0.2 g cm^-3 take to collapse if pressure vanished?", "",
          "but this capability assumes"},

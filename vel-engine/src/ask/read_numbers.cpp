@@ -791,9 +791,23 @@ void read_numbers(ReadState& s) {
             }
             // "a planet of radius 6371 km", "Moon radius 1737 km", "Earth (radius 6371 km)": a
             // body's own size is no radius of an orbit around it.
+            // ("a circular orbit of radius 1 au", "an orbit with a radius of 1 au": the orbit's.)
+            auto orbit_before = [&] {
+                const StatedName& named = numbers[r].named;
+                if (named.words.contains("orbit") || named.words.contains("orbital")) return true;
+                if (named.first > named.last || named.first >= t.size()) return false;
+                for (std::size_t k = named.first; k-- > 0 && k + 4 >= named.first;) {
+                    if (t[k].kind != token_word) return false;
+                    if (t[k].lower == "orbit" || t[k].lower == "orbits") return true;
+                    if (t[k].lower != "of" && t[k].lower != "with" && t[k].lower != "a" && t[k].lower != "an" &&
+                        t[k].lower != "the" && t[k].lower != "its")
+                        return false;
+                }
+                return false;
+            };
             const bool body_size =
                 (numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
-                 numbers[r].named.words.contains("diameter")) &&
+                 numbers[r].named.words.contains("diameter")) && !orbit_before() &&
                 (!owner_word.empty() ? thing_class(owner_word) != "orbit"
                                      : std::ranges::any_of(numbers[r].named.words, [](const std::string& w) {
                                            return !thing_class(w).empty() && thing_class(w) != "orbit";
