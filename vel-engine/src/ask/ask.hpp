@@ -355,6 +355,11 @@ WordSet value_species(const WordSet& name_words);
 WordSet clause_species(const ReadState& state, std::size_t at, const InputSpec& input);
 // Why a value of these species is not the input's, or none: the input's meaning names other
 // species, the question asks of another particle, or the capability is for others.
+// Why the value at token `at` is another thing's than the one the question asks about, where
+// its clause says so by a word of its own ("In the other loop the field is 50 G", "Its
+// neighbour has a mean density of ...", "my friend's camera has 3.76 um pixels"); none where
+// the capability takes values of two things or the question asks of that other one.
+std::optional<std::string> other_thing_clause(const ReadState& state, std::size_t at);
 std::optional<std::string> species_conflict(const ReadState& state, const WordSet& species, const InputSpec& input,
                                             std::string_view value);
 // The owner's word as a message writes it ("lens", whose "s" the normaliser takes).

@@ -354,6 +354,13 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             return;
         }
     }
+    // "(The other paper used H0 = 73.)": a value its clause says is another thing's.
+    if (auto why = other_thing_clause(s, j)) {
+        s.reading.doubts.push_back(std::move(*why));
+        s.used[i] = s.used[link] = s.used[j] = true;
+        ++s.reading.unread;
+        return;
+    }
     // "whose planet has R = 1.2 Rjup", "the primary's L = 20 Lsun": the thing it is stated of.
     // A symbol that spells its thing ("Mars with T_star = 5772 K") says whose it is itself,
     // unless a possessive or the clause's thing says otherwise ("For object B, T_star = ...").

@@ -772,8 +772,15 @@ void read_numbers(ReadState& s) {
     std::vector<std::optional<std::string>> below_surface(numbers.size());
     // The body a value is the own size of ("Moon ..., radius 1737.4 km", "R⊕ = 6378 km").
     std::vector<std::optional<std::string>> body_away(numbers.size());
+    // "In the other loop the field is 50 G": a value its clause says is another thing's.
+    std::vector<std::optional<std::string>> other_away(numbers.size());
+    for (std::size_t r = 0; r < numbers.size(); ++r) other_away[r] = other_thing_clause(s, numbers[r].token);
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (other_away[r]) {
+                named_elsewhere[r] = true;
+                continue;
+            }
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
             const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
             surely[r][c] = verdict.sure;
@@ -1106,6 +1113,36 @@ void read_numbers(ReadState& s) {
         a.pairs.erase(pair);
     }
 
+    // "Sirius has a parallax of 379 mas and Procyon 285 mas", "the standard star is at zenith
+    // angle 30°, our target at 55°": where another value of the same kind that may be the same
+    // input's is left unplaced, the one placed is no surer of its place; the form holds neither.
+    // (A value stated of the very thing the input is of, "a 1 Rsun star" for the stellar
+    // radius, is sure of its place.)
+    for (auto pair = a.pairs.begin(); pair != a.pairs.end();) {
+        const auto [held, column] = *pair;
+        const std::string& held_owner = numbers[held].named.owner.empty() ? linked_owner[held] : numbers[held].named.owner;
+        if (surely[held][column] || (!held_owner.empty() && owner_agrees(held_owner, *inputs[column]))) {
+            ++pair;
+            continue;
+        }
+        const auto rival = std::ranges::find_if(a.open_rows, [&](std::size_t other) {
+            return other != held && fitting[other][column] && numbers[held].unit && numbers[other].unit &&
+                   numbers[held].unit->unit.dim == numbers[other].unit->unit.dim;
+        });
+        if (rival == a.open_rows.end()) {
+            ++pair;
+            continue;
+        }
+        const std::size_t first = std::min(held, *rival), second = std::max(held, *rival);
+        const std::string doubt = "this reader cannot tell which of " + t[numbers[first].token].text + " and " +
+                                  t[numbers[second].token].text + " the question means for " + inputs[column]->symbol;
+        if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(doubt);
+        a.open_rows.push_back(held);
+        a.open_columns.push_back(column);
+        named_elsewhere[held] = true;
+        pair = a.pairs.erase(pair);
+    }
+
     std::vector<WordSet> output_words;
     for (const OutputSpec& o : s.procedure.outputs) output_words.push_back(output_word_set(o));
     std::optional<WordSet> asked_words;
@@ -1224,6 +1261,10 @@ void read_numbers(ReadState& s) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as a distance from the " +
                                        owner_written(numbers[r].relative_to) + ", which " + inputs_named +
                                        (relative_away[r].size() > 1 ? " are" : " is") + " not");
+            continue;
+        }
+        if (other_away[r]) {
+            s.reading.doubts.push_back(*other_away[r]);
             continue;
         }
         if (named_away[r].empty() && owned_away[r].empty() && species_away[r]) {

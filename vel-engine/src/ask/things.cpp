@@ -551,6 +551,55 @@ WordSet value_species(const WordSet& name_words) {
     return out;
 }
 
+std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
+    const Tokens t = s.tokens;
+    auto marker = [&](std::size_t k) {
+        if (t[k].kind != token_word) return false;
+        const std::string& w = t[k].lower;
+        if (w == "other") {
+            // ("in other words", "on the other hand", "each other")
+            if (k + 1 < t.size() && word_is(t[k + 1], {"hand", "words", "way"})) return false;
+            if (k > 0 && word_is(t[k - 1], {"each", "no"})) return false;
+            return true;
+        }
+        return w == "neighbour" || w == "neighbor" || w == "neighbours" || w == "neighbors" || w == "neighbouring" ||
+               w == "neighboring" || w == "sibling" || w == "siblings" || w == "sibling's" || w == "comparison" ||
+               w == "friend's" || w == "friends'" || w == "club's" || w == "colleague's" || w == "neighbour's" ||
+               w == "neighbor's";
+    };
+    // (A dash between blanks, as the reader writes the dashes of a text, sets a clause apart.)
+    auto dash = [&](std::size_t k) {
+        return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
+    };
+    // A capability of two things takes the other one's values too.
+    for (const InputSpec& in : s.procedure.inputs) {
+        if (!in.symbol.empty() && (in.symbol.back() == '1' || in.symbol.back() == '2')) return std::nullopt;
+        for (const std::string& w : model_text_words(in.meaning))
+            if (w == "second" || w == "other") return std::nullopt;
+    }
+    // What the question asks, up to its first value: "the other" there is the thing asked.
+    const auto [start, end] = asking_sentence(t);
+    for (std::size_t k = start; k < end; ++k) {
+        if (t[k].kind == token_number || t[k].text == "=" || t[k].text == "(" || dash(k)) break;
+        if (marker(k) || word_is(t[k], {"second", "latter"})) return std::nullopt;
+    }
+    auto stop = [&](std::size_t k) {
+        const QuestionToken& w = t[k];
+        if (w.kind == token_symbol)
+            return w.text == "." || w.text == ";" || w.text == "?" || w.text == "!" || w.text == "(" || w.text == ")" ||
+                   dash(k);
+        return word_is(w, {"and", "but", "while", "whereas"});
+    };
+    std::optional<std::size_t> found;
+    for (std::size_t k = at; k-- > 0 && !stop(k);)
+        if (marker(k)) found = k;
+    // (After the value, only up to a comma: "One observatory lies at 20.8°, the other at ...".)
+    for (std::size_t k = at + 1; !found && k < t.size() && !stop(k) && t[k].text != ","; ++k)
+        if (marker(k)) found = k;
+    if (!found) return std::nullopt;
+    return t[at].text + " is stated of another thing than the one the question asks about (it says '" + t[*found].text + "')";
+}
+
 std::optional<std::string> species_conflict(const ReadState& s, const WordSet& species, const InputSpec& input,
                                             std::string_view value) {
     if (species.empty()) return std::nullopt;
