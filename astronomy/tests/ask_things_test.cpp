@@ -232,6 +232,21 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         {"planet 0.05 AU from a 1.2 Rsun 6100 K star: equilibrium temperature?", "planet_equilibrium_temperature",
          "T_star=6100 K; R_star=1.2 Rsun", "this reader read no value for: a"},
         {"transit depth 1 Rjup, 1 Rsun star", "transit_depth", "Rs=1 Rsun", "this reader read no value for: Rp"},
+        // A value whose clause says it is another thing's goes on no input of the asked one; nor
+        // does one whose rival of its kind stands unplaced.
+        {"In the other loop the field is 50 G. What's the proton gyrofrequency in this loop?", "gyrofrequency",
+         "particle=proton", "50 is stated of another thing than the one the question asks about (it says 'other')"},
+        {"Free-fall time of the molecular cloud? Its neighbour has a mean density of 2e-20 g/cm^3.", "free_fall_time", "",
+         "it says 'neighbour'"},
+        {"Airmass of the target? The comparison star is at zenith angle 30\xc2\xb0, and k = 0.2 tonight.",
+         "airmass_extinction", "k=0.2", "it says 'comparison'"},
+        {"Galaxy at z = 0.8 with Om = 0.3: luminosity distance? (The other paper used H0 = 73.)", "cosmological_distances",
+         "z=0.8; Om=0.3", "73 is stated of another thing"},
+        {"Around the Sun (1 Msun): transfer orbit with a = 1.3 au, from \xce\xbd = 0\xc2\xb0 to 150\xc2\xb0. The other orbit "
+         "has e = 0.3. Time of flight?",
+         "time_of_flight", "M=1 Msun; a=1.3 au", "0.3 is stated of another thing"},
+        {"Sirius has a parallax of 379 mas and Procyon 285 mas. Distance to Procyon?", "parallax_distance", "",
+         "this reader cannot tell which of 379 and 285 the question means for p"},
         // What a thing lenses is the source, whatever it is.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
          "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},
@@ -308,6 +323,9 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         // (And a distance a star is at is where it is, no size of it.)
         {"Hot Jupiter around a 6100 K, 1.2 R\xe2\x98\x89 star at 0.047 au: stellar flux at the planet?",
          "planet_equilibrium_temperature", "S", 1106855.77551},
+        // The number that labels a thing is no value of it, at a clause's end too.
+        {"What is the absolute magnitude of star 2? Star 2 has m = 11.5 and d = 40 pc.", "absolute_magnitude", "M",
+         8.48970004336},
         // What lenses is the lens, what it lenses the source, "the lens" after them the one.
         {"A galaxy at z = 0.5 lenses a quasar at z = 2. What is the lookback time to the lens, H0 = 70, Om = 0.3?",
          "lookback_time", "t_L_Gyr", 5.04063792931},

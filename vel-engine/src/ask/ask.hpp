@@ -358,8 +358,10 @@ WordSet clause_species(const ReadState& state, std::size_t at, const InputSpec& 
 // Why the value at token `at` is another thing's than the one the question asks about, where
 // its clause says so by a word of its own ("In the other loop the field is 50 G", "Its
 // neighbour has a mean density of ...", "my friend's camera has 3.76 um pixels"); none where
-// the capability takes values of two things or the question asks of that other one.
+// the question asks of that other one. An input of one of two things (paired_input: "D1",
+// "aperture of the second telescope") takes the other one's values too.
 std::optional<std::string> other_thing_clause(const ReadState& state, std::size_t at);
+bool paired_input(const InputSpec& input);
 std::optional<std::string> species_conflict(const ReadState& state, const WordSet& species, const InputSpec& input,
                                             std::string_view value);
 // The owner's word as a message writes it ("lens", whose "s" the normaliser takes).

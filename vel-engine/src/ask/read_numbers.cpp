@@ -545,6 +545,14 @@ void read_numbers(ReadState& s) {
             }
             if (said_of) continue;
         }
+        // ("the absolute magnitude of star 2?", "Star 2: m = 11.5": at a clause's end too; but
+        // "magnitude of the first object 1," states its value.)
+        if (i > 1 && i + 1 < t.size() && thing_word(normalize_word(without_apostrophes(t[i - 1].lower))) &&
+            t[i - 2].lower != "first" && t[i - 2].lower != "second" && t[i - 2].lower != "third" && t[i - 2].lower != "other" &&
+            t[i].text.size() <= 2 && !s.units.after[i] && t[i].spaced &&
+            std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; }) && t[i + 1].kind == token_symbol &&
+            std::string_view("?.!,:;").find(t[i + 1].text) != std::string_view::npos)
+            continue;
         // "Apollo 17", "HD 189733", "page 112", "14 times", "a 67-year-old observer": a number of a
         // name, a label or a count, no value.
         if (no_value_number(s, i)) continue;
@@ -777,10 +785,7 @@ void read_numbers(ReadState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r) other_away[r] = other_thing_clause(s, numbers[r].token);
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (other_away[r]) {
-                named_elsewhere[r] = true;
-                continue;
-            }
+            if (other_away[r] && !paired_input(*inputs[c])) continue;
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
             const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
             surely[r][c] = verdict.sure;

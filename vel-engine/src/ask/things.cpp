@@ -551,6 +551,12 @@ WordSet value_species(const WordSet& name_words) {
     return out;
 }
 
+bool paired_input(const InputSpec& input) {
+    if (!input.symbol.empty() && (input.symbol.back() == '1' || input.symbol.back() == '2')) return true;
+    return std::ranges::any_of(model_text_words(input.meaning),
+                               [](const std::string& w) { return w == "first" || w == "second" || w == "other"; });
+}
+
 std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
     auto marker = [&](std::size_t k) {
@@ -571,12 +577,6 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
     auto dash = [&](std::size_t k) {
         return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
     };
-    // A capability of two things takes the other one's values too.
-    for (const InputSpec& in : s.procedure.inputs) {
-        if (!in.symbol.empty() && (in.symbol.back() == '1' || in.symbol.back() == '2')) return std::nullopt;
-        for (const std::string& w : model_text_words(in.meaning))
-            if (w == "second" || w == "other") return std::nullopt;
-    }
     // What the question asks, up to its first value: "the other" there is the thing asked.
     const auto [start, end] = asking_sentence(t);
     for (std::size_t k = start; k < end; ++k) {
