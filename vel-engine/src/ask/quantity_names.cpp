@@ -56,7 +56,7 @@ bool thing_word(std::string_view w) {
         "centauri", "andromeda", "cepheid", "blazar", "agn",       "remnant",  "halo",      "atmosphere",
         "gas",     "plasma",  "corona",   "wind",     "beam",      "observer", "telescope", "camera",
         "lens",    "source",  "target",   "orbiter",  "station",   "craft",    "ship",      "vehicle",
-        "hole"};
+        "hole",    "neighbour", "neighbor", "sibling"};
     if (std::ranges::find(words, w) != std::end(words)) return true;
     // The normaliser takes the "s" of "lens" and "Mars" as a plural's.
     return (w == "len" || w == "mar");
@@ -111,7 +111,8 @@ std::string_view thing_class(std::string_view w) {
         {"planet", "planet"},     {"planetary", "planet"},   {"exoplanet", "planet"},  {"world", "planet"},
         {"earth", "planet"},      {"mars", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
-        {"pluto", "planet"},      {"companion", "companion"},
+        {"pluto", "planet"},      {"companion", "companion"}, {"neighbour", "companion"}, {"neighbor", "companion"},
+        {"sibling", "companion"},
         {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
         {"ganymede", "moon"},     {"callisto", "moon"},      {"phobos", "moon"},       {"deimos", "moon"},
         {"triton", "moon"},       {"enceladus", "moon"},     {"charon", "moon"},       {"miranda", "moon"},
@@ -628,6 +629,8 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 ++next;
             if ((clause >= 2 && t[clause - 2].text == ",") || mention_at(next)) break;
         }
+        // "seen from latitude 35° N — its companion is at dec +10°": a dash sets a clause apart.
+        if (w.kind == token_symbol && w.text == "-" && w.spaced && clause < symbol && t[clause].spaced) break;
         // ", the other at longitude 70.4 deg W": a thing after a comma opens a clause of its own.
         if (w.text == "," && clause < symbol && mention_at(clause)) {
             const ThingMention* m = mention_at(clause);

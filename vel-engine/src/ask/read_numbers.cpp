@@ -783,9 +783,37 @@ void read_numbers(ReadState& s) {
     // "In the other loop the field is 50 G": a value its clause says is another thing's.
     std::vector<std::optional<std::string>> other_away(numbers.size());
     for (std::size_t r = 0; r < numbers.size(); ++r) other_away[r] = other_thing_clause(s, numbers[r].token);
+    // "H0 about 67 to 73", "somewhere between 1 and 2 Jupiter masses", "about 0.1, or maybe
+    // 0.2": a range or two alternatives are no one value.
+    for (std::size_t r = 0; r + 1 < numbers.size(); ++r) {
+        const std::size_t q = r + 1;
+        std::vector<std::string> between;
+        for (std::size_t k = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
+             k < numbers[q].token && between.size() < 4; ++k) {
+            if (t[k].kind == token_symbol && (t[k].text == "," || (t[k].text == "-" && t[k].spaced))) continue;
+            between.push_back(t[k].kind == token_word ? t[k].lower : t[k].text);
+        }
+        const std::size_t at = numbers[r].token;
+        const bool from_between = at >= 1 && t[at - 1].lower == "between";
+        const bool range = (between.size() == 1 && (between[0] == "to" || between[0] == "or" || (between[0] == "and" && from_between))) ||
+                           (between.size() == 2 && between[0] == "or" &&
+                            (between[1] == "maybe" || between[1] == "perhaps" || between[1] == "possibly"));
+        if (!range) continue;
+        // (Unless each names its own: "from 0 deg to 90 deg" of two anomalies, "1 au to 5.2 au" of
+        // a transfer's two radii, which fit two inputs alike.)
+        std::size_t alike = 0;
+        for (const InputSpec* in : inputs)
+            if (fits(s, numbers[r], t[at].number, *in) && fits(s, numbers[q], t[numbers[q].token].number, *in)) ++alike;
+        if (alike >= 2 || (between[0] == "to" && at >= 1 && t[at - 1].lower == "from")) continue;
+        const std::string why = t[at].text + " and " + t[numbers[q].token].text +
+                                " are a range or two alternatives, which this reader does not read as one value";
+        other_away[r] = why;
+        other_away[q] = why;
+    }
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (other_away[r] && !paired_input(*inputs[c])) continue;
+            if (other_away[r] && (!paired_input(*inputs[c]) || other_away[r]->find(" are a range") != std::string::npos))
+                continue;
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
             const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
             surely[r][c] = verdict.sure;
@@ -1269,7 +1297,8 @@ void read_numbers(ReadState& s) {
             continue;
         }
         if (other_away[r]) {
-            s.reading.doubts.push_back(*other_away[r]);
+            if (std::ranges::find(s.reading.doubts, *other_away[r]) == s.reading.doubts.end())
+                s.reading.doubts.push_back(*other_away[r]);
             continue;
         }
         if (named_away[r].empty() && owned_away[r].empty() && species_away[r]) {

@@ -77,8 +77,9 @@ bool mark_word(std::string_view w) {
 
 // Words whose thing is a part it plays: they tell the thing from the others whatever it is.
 bool role_word(std::string_view w) {
-    static constexpr std::string_view words[] = {"companion", "primary", "secondary", "host",  "lens",     "len",
-                                                 "source",    "eyepiece", "objective", "telescope", "camera", "eye"};
+    static constexpr std::string_view words[] = {"companion", "primary",  "secondary", "host",      "lens",
+                                                 "len",       "source",   "eyepiece",  "objective", "telescope",
+                                                 "camera",    "eye",      "neighbour", "neighbor",  "sibling"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -129,6 +130,37 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             out.mentions.push_back(std::move(m));
             ++i;
             continue;
+        }
+        // "Star A's parallax is 0.1 arcsec, and B's is half of that. Distance to B?": a capital
+        // letter by itself, after a thing named with a letter, is the thing of that kind and letter.
+        {
+            const bool owning = t[i].kind == token_word && t[i].text.size() == 3 && t[i].lower.ends_with("'s");
+            const bool bare = t[i].kind == token_word && t[i].text.size() == 1;
+            const char letter = (owning || bare) ? t[i].text[0] : '\0';
+            const bool before_ok = i == 0 || !(t[i - 1].kind == token_word && !mention_class(t[i - 1]).empty());
+            const bool after_ok = owning || i + 1 >= t.size() ||
+                                  (t[i + 1].kind == token_symbol && std::string_view("?.!,;:)").find(t[i + 1].text) != std::string_view::npos) ||
+                                  word_is(t[i + 1], {"is", "has", "have", "was", "with", "and", "lies", "sits", "shows"});
+            const ThingMention* lettered = nullptr;
+            for (const ThingMention& m : out.mentions)
+                if (m.key.size() == m.word.size() + 2 && m.key[m.word.size()] == '#' &&
+                    std::isalpha(static_cast<unsigned char>(m.key.back())))
+                    lettered = &m;
+            if (letter >= 'A' && letter <= 'H' && before_ok && after_ok && !in_unit(i) && lettered && !(letter == 'A' && bare && i + 1 < t.size() && t[i + 1].kind == token_word && !word_is(t[i + 1], {"is", "has", "have", "was", "with", "and"}))) {
+                ThingMention m;
+                m.first = m.start = m.head = i;
+                m.end = i + 1;
+                m.word = lettered->word;
+                m.key = lettered->word + "#" + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+                const std::string& w = lettered->written;
+                m.written = w.substr(0, w.size() - 1) + std::string(1, letter);
+                m.cls = lettered->cls;
+                m.kind = lettered->kind;
+                m.possessive = owning;
+                out.mention_at[i] = static_cast<int>(out.mentions.size());
+                out.mentions.push_back(std::move(m));
+                continue;
+            }
         }
         // "two planets: b (0.5 Mjup, P = 4.0 d) and c (...)": a letter that opens a parenthesis
         // after things of a kind were named is one of them.
