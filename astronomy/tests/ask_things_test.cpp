@@ -247,6 +247,32 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "time_of_flight", "M=1 Msun; a=1.3 au", "0.3 is stated of another thing"},
         {"Sirius has a parallax of 379 mas and Procyon 285 mas. Distance to Procyon?", "parallax_distance", "",
          "this reader cannot tell which of 379 and 285 the question means for p"},
+        // A thing a person owns is another than one named before it ("my telescope" after
+        // binoculars); the eye's pupil is no second aperture where the question compares two
+        // others; a range, two alternatives or a value said again after "I mean" is no one value.
+        {"Binoculars are 50 mm, the dark-adapted eye 7 mm, and my telescope 254 mm. How many times more light do the "
+         "binoculars gather than the eye?",
+         "light_gathering_power", "D2=7 mm", "this reader cannot tell which of 50 and 254 the question means for D1"},
+        {"My scope is 8 inch, my friend's 102 mm, the eye's pupil 7 mm. How much more light does mine gather than my "
+         "friend's?",
+         "light_gathering_power", "", "this reader cannot tell which of 102 and 7 the question means for D2"},
+        {"Lookback time to a galaxy at z = 0.8, \xce\xa9m = 0.3, H0 'about 67 to 73'?", "lookback_time", "z=0.8; Om=0.3",
+         "67 and 73 are a range or two alternatives, which this reader does not read as one value"},
+        {"RV semi-amplitude of a star of 0.9 Msun due to a planet of somewhere between 1 and 2 Jupiter masses with P = "
+         "50 days?",
+         "radial_velocity_semi_amplitude", "M_star=0.9 Msun; P=50 d", "1 and 2 are a range or two alternatives"},
+        {"How long does a Sun-like star of density 1.41 g/cm\xc2\xb3 take... no, I mean: how long does a cloud take to "
+         "free-fall collapse if its density is somewhere around 10^-19 to 10^-18 g/cm^3?",
+         "free_fall_time", "", "10^-19 and 10^-18 are a range"},
+        {"Surveys A and B go to z = 0.5 and 1.0. Comoving volume of the survey, H0 = 70, Om = 0.3?", "comoving_volume",
+         "H0=70.0; Om=0.3", "this reader cannot tell which of 0.5 and 1.0 the question means for z"},
+        {"Star at hour angle 1.5 h seen from latitude 35\xc2\xb0 N \xe2\x80\x94 its companion is at dec +10\xc2\xb0. Altitude "
+         "of the star?",
+         "altaz_from_hadec", "H=1.5 h; lat=35 \xc2\xb0 N", "+10 is stated of the companion, not of the star"},
+        {"Star A's parallax is 0.1 arcsec, and B's is half of that. Distance to B in light-years?", "parallax_distance", "",
+         ""},
+        {"Barnard's Star has a parallax of 547 mas. How far away is its neighbour in the sky, Wolf 359?",
+         "parallax_distance", "", "547 is stated of the star, not of the neighbour the question asks about"},
         // What a thing lenses is the source, whatever it is.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
          "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},
@@ -326,6 +352,8 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         // The number that labels a thing is no value of it, at a clause's end too.
         {"What is the absolute magnitude of star 2? Star 2 has m = 11.5 and d = 40 pc.", "absolute_magnitude", "M",
          8.48970004336},
+        // A value said again after "I mean" withdraws the one said before it.
+        {"Free-fall time for density 1.41 g/cm^3, I mean 2 g/cm^3?", "free_fall_time", "t_ff", 1485.39758977},
         // What lenses is the lens, what it lenses the source, "the lens" after them the one.
         {"A galaxy at z = 0.5 lenses a quasar at z = 2. What is the lookback time to the lens, H0 = 70, Om = 0.3?",
          "lookback_time", "t_L_Gyr", 5.04063792931},

@@ -2292,7 +2292,8 @@ def quantity_text_words(cap, with_inputs):
     for t in texts:
         for w in re.findall(r"[^\W\d_]+(?:[-'_][^\W\d_]+)*", t.lower()):
             for piece in [w] + re.split(r"[-'_]", w):
-                words.update({piece, piece.rstrip("s"), piece + "s"})
+                # (A one-letter symbol, "R", has no plural: "rs" is no word of it.)
+                words.update({piece, piece.rstrip("s")} | ({piece + "s"} if len(piece) > 1 else set()))
     return words
 
 

@@ -299,9 +299,20 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     if (q.instances.size() < 2) return {};
     // "aperture of the second telescope (or the eye's pupil)": where the question names the
     // eye, the input is the eye's, and only the eye's value goes on it.
+    // (Where the question asks of it: "than the eye", not "mine than my friend's" beside the
+    // eye's pupil.)
+    const auto [ask_start, ask_end] = asking_sentence(s.tokens);
+    const bool compared = std::any_of(s.tokens.begin() + static_cast<std::ptrdiff_t>(ask_start),
+                                      s.tokens.begin() + static_cast<std::ptrdiff_t>(ask_end),
+                                      [](const QuestionToken& w) { return w.kind == token_word && w.lower == "than"; });
+    auto asked_of = [&](std::size_t i) {
+        return !compared || std::ranges::any_of(q.mentions, [&](const ThingMention& m) {
+                   return m.instance == i && m.start >= ask_start && m.start < ask_end;
+               });
+    };
     for (std::string_view alternative : alternative_things(input))
         for (std::size_t i = 0; i < q.instances.size(); ++i)
-            if (q.instances[i].cls == alternative || q.instances[i].kind == alternative) {
+            if ((q.instances[i].cls == alternative || q.instances[i].kind == alternative) && asked_of(i)) {
                 const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
                 if (mine && *mine == i) return {};
                 return mine ? OwnerVerdict{OwnerFit::not_its, *mine, 0} : OwnerVerdict{OwnerFit::not_stated_of, i, 0};

@@ -635,6 +635,20 @@ void read_numbers(ReadState& s) {
         numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(r));
         --r;
     }
+    // "... of density 1.41 g/cm^3 take... no, I mean: how long does a cloud take ... if its
+    // density is ...": what the question says again after "I mean" or "scratch that" withdraws
+    // the values of the same kinds said before.
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        const bool restart = (t[k].lower == "mean" && t[k - 1].lower == "i") ||
+                             (t[k].lower == "that" && t[k - 1].lower == "scratch");
+        if (!restart) continue;
+        std::erase_if(numbers, [&](const StatedNumber& before) {
+            return before.token < k && before.unit &&
+                   std::ranges::any_of(numbers, [&](const StatedNumber& after) {
+                       return after.token > k && after.unit && after.unit->unit.dim == before.unit->unit.dim;
+                   });
+        });
+    }
     if (numbers.empty()) return;
     // "What is the Julian date of 2024 ...": the name before a value that is the asked
     // quantity itself is what the question asks of it, not what the value is.
@@ -1153,14 +1167,15 @@ void read_numbers(ReadState& s) {
     // radius, is sure of its place.)
     for (auto pair = a.pairs.begin(); pair != a.pairs.end();) {
         const auto [held, column] = *pair;
-        const std::string& held_owner = numbers[held].named.owner.empty() ? linked_owner[held] : numbers[held].named.owner;
-        if (surely[held][column] || (!held_owner.empty() && owner_agrees(held_owner, *inputs[column]))) {
-            ++pair;
-            continue;
-        }
+        auto owned = [&](std::size_t r) {
+            const std::string& owner = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+            return surely[r][column] || (!owner.empty() && owner_agrees(owner, *inputs[column]));
+        };
+        // (Unless the other is stated of such a thing too: "Binoculars are 50 mm, ..., and my
+        // telescope 254 mm".)
         const auto rival = std::ranges::find_if(a.open_rows, [&](std::size_t other) {
             return other != held && fitting[other][column] && numbers[held].unit && numbers[other].unit &&
-                   numbers[held].unit->unit.dim == numbers[other].unit->unit.dim;
+                   numbers[held].unit->unit.dim == numbers[other].unit->unit.dim && (!owned(held) || owned(other));
         });
         if (rival == a.open_rows.end()) {
             ++pair;
@@ -1245,6 +1260,21 @@ void read_numbers(ReadState& s) {
             s.value_names[n.named.first] = true;
         if (!n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]))
             s.named_inputs.emplace_back(input.symbol, name_for(n, input));
+    }
+    // "go to z = 0.5 and 1.0": a value left over that is listed right after one stated by its
+    // symbol may be that input's as well; nothing says which the question means.
+    for (std::size_t r : a.open_rows) {
+        std::size_t k = numbers[r].token;
+        if (k < 2 || t[k - 1].kind != token_word || (t[k - 1].lower != "and" && t[k - 1].lower != "or")) continue;
+        std::size_t j = k - 1;
+        while (j > 0 && (s.units.inside[j - 1] || (j - 1 < s.unit_words.size() && s.unit_words[j - 1]))) --j;
+        if (j < 3 || t[j - 1].kind != token_number || !s.used[j - 1] || t[j - 2].text != "=") continue;
+        const std::string& symbol = t[j - 3].text;
+        const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == symbol; });
+        if (held == s.placed.end()) continue;
+        s.reading.doubts.push_back("this reader cannot tell which of " + t[j - 1].text + " and " + t[k].text +
+                                   " the question means for " + symbol);
+        s.placed.erase(held);
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {

@@ -361,7 +361,9 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                     }
                 if (alike && played[*alike]) same = alike;
             }
-            if (!same && m.key == m.word && !role_word(m.word) &&
+            // ("my telescope" after "Binoculars": whose it is says it is another one.)
+            const bool owned_by_someone = word_is(t[m.first], {"my", "our", "your", "his", "her", "their"});
+            if (!same && m.key == m.word && !role_word(m.word) && !owned_by_someone &&
                 (thing_class(m.word) == m.word || m.word == "object" || m.word == "body" || m.word == "world")) {
                 std::vector<std::size_t> alike;
                 for (std::size_t p = 0; p < out.instances.size(); ++p)
