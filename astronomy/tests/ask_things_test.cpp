@@ -273,6 +273,22 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          ""},
         {"Barnard's Star has a parallax of 547 mas. How far away is its neighbour in the sky, Wolf 359?",
          "parallax_distance", "", "547 is stated of the star, not of the neighbour the question asks about"},
+        // A value of another place than the one asked about, or of a place beside another the
+        // question names, is placed nowhere; nor is one of a thing the question names by a value.
+        {"Solar wind protons: T = 1e5 K, n = 5 cm^-3; the field at the magnetopause is 60 nT. Proton beta in the solar "
+         "wind?",
+         "plasma_beta", "T=1e5 K; n=5 cm^-3", "60 is stated of the magnetopause, not of the wind the question asks about"},
+        {"Lower hybrid frequency for n = 1e18 m^-3 in the edge plasma; the core field is 3 T.", "lower_hybrid_frequency", "",
+         "3 is stated of the core, and the question names the edge too"},
+        {"Titan's atmosphere is N2 (28 g/mol) at 94 K; Earth's gravity is 9.81 m/s^2. Scale height on Titan?",
+         "atmospheric_scale_height", "", "9.81 is stated of the earth, not of the titan the question asks about"},
+        {"Earth is 5.97e24 kg and the Moon 7.35e22 kg. If you squeezed the Moon into a black hole, how big would its "
+         "horizon be?",
+         "schwarzschild_radius", "M=7.35e22 kg", "5.97e24 is stated of the earth, not of the moon"},
+        {"Mars (radius 3390 km) and Phobos (radius 11 km): what's Mars's angular diameter from 7.8e7 km?", "angular_size",
+         "", ""},
+        {"My 200 mm scope and the club's 100 mm: Rayleigh limit of the 100 mm?", "rayleigh_resolution", "",
+         "the question names a thing by its value 100"},
         // What a thing lenses is the source, whatever it is.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
          "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},
@@ -352,6 +368,9 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         // The number that labels a thing is no value of it, at a clause's end too.
         {"What is the absolute magnitude of star 2? Star 2 has m = 11.5 and d = 40 pc.", "absolute_magnitude", "M",
          8.48970004336},
+        // What a thing is said to become is that thing.
+        {"If Earth (5.97e24 kg) were a black hole, what would its Schwarzschild radius be?", "schwarzschild_radius", "rs",
+         0.00886683536133},
         // A value said again after "I mean" withdraws the one said before it.
         {"Free-fall time for density 1.41 g/cm^3, I mean 2 g/cm^3?", "free_fall_time", "t_ff", 1485.39758977},
         // What lenses is the lens, what it lenses the source, "the lens" after them the one.

@@ -362,6 +362,10 @@ WordSet clause_species(const ReadState& state, std::size_t at, const InputSpec& 
 // "aperture of the second telescope") takes the other one's values too.
 std::optional<std::string> other_thing_clause(const ReadState& state, std::size_t at);
 bool paired_input(const InputSpec& input);
+// Why the value at token `at` is of another place than the one the question asks about, where
+// its clause names one ("the field at the magnetopause is 60 nT" of a question about the solar
+// wind; "the core field" beside the edge plasma).
+std::optional<std::string> other_place_clause(const ReadState& state, std::size_t at);
 std::optional<std::string> species_conflict(const ReadState& state, const WordSet& species, const InputSpec& input,
                                             std::string_view value);
 // The owner's word as a message writes it ("lens", whose "s" the normaliser takes).

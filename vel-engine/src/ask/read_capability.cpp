@@ -355,7 +355,9 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
         }
     }
     // "(The other paper used H0 = 73.)": a value its clause says is another thing's.
-    if (auto why = paired_input(*input) ? std::nullopt : other_thing_clause(s, j)) {
+    std::optional<std::string> away = paired_input(*input) ? std::nullopt : other_thing_clause(s, j);
+    if (!away && !paired_input(*input)) away = other_place_clause(s, j);
+    if (auto why = std::move(away)) {
         s.reading.doubts.push_back(std::move(*why));
         s.used[i] = s.used[link] = s.used[j] = true;
         ++s.reading.unread;

@@ -796,7 +796,10 @@ void read_numbers(ReadState& s) {
     std::vector<std::optional<std::string>> body_away(numbers.size());
     // "In the other loop the field is 50 G": a value its clause says is another thing's.
     std::vector<std::optional<std::string>> other_away(numbers.size());
-    for (std::size_t r = 0; r < numbers.size(); ++r) other_away[r] = other_thing_clause(s, numbers[r].token);
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+        other_away[r] = other_thing_clause(s, numbers[r].token);
+        if (!other_away[r]) other_away[r] = other_place_clause(s, numbers[r].token);
+    }
     // "H0 about 67 to 73", "somewhere between 1 and 2 Jupiter masses", "about 0.1, or maybe
     // 0.2": a range or two alternatives are no one value.
     for (std::size_t r = 0; r + 1 < numbers.size(); ++r) {
@@ -827,6 +830,12 @@ void read_numbers(ReadState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (other_away[r] && (!paired_input(*inputs[c]) || other_away[r]->find(" are a range") != std::string::npos))
+                continue;
+            // "angular diameter from 7.8e7 km": a length a thing is seen from is no size of it.
+            if (numbers[r].token > 0 && t[numbers[r].token - 1].kind == token_word && t[numbers[r].token - 1].lower == "from" &&
+                std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) {
+                    return w == "diameter" || w == "size" || w == "width" || w == "aperture";
+                }))
                 continue;
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
             const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
@@ -1189,6 +1198,35 @@ void read_numbers(ReadState& s) {
         a.open_columns.push_back(column);
         named_elsewhere[held] = true;
         pair = a.pairs.erase(pair);
+    }
+
+    // "My 200 mm scope and the club's 100 mm: Rayleigh limit of the 100 mm?": what the question
+    // asks names a thing by a value said before; which thing each value of that kind is, this
+    // reader does not read.
+    {
+        const auto [ask_start, ask_end] = asking_sentence(t);
+        for (std::size_t k = ask_start; k < ask_end && k < t.size(); ++k) {
+            if (t[k].kind != token_number || k >= s.units.after.size() || !s.units.after[k]) continue;
+            // (After "of the" or "the", as a thing is named: "the 100 mm".)
+            if (k == 0 || t[k - 1].kind != token_word || t[k - 1].lower != "the") continue;
+            const auto said = std::ranges::find_if(numbers, [&](const StatedNumber& n) {
+                return n.token < k && n.unit && t[n.token].text == t[k].text && n.unit->unit_text == s.units.after[k]->unit_text;
+            });
+            if (said == numbers.end()) continue;
+            for (auto pair = a.pairs.begin(); pair != a.pairs.end();) {
+                const std::size_t held = pair->first;
+                if (!numbers[held].unit || numbers[held].unit->unit.dim != s.units.after[k]->unit.dim) {
+                    ++pair;
+                    continue;
+                }
+                s.reading.doubts.push_back("the question names a thing by its value " + t[k].text +
+                                           ", which this reader does not read as the thing it asks about");
+                a.open_rows.push_back(held);
+                a.open_columns.push_back(pair->second);
+                named_elsewhere[held] = true;
+                pair = a.pairs.erase(pair);
+            }
+        }
     }
 
     std::vector<WordSet> output_words;

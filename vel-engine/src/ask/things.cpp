@@ -455,12 +455,36 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             if (t[j].kind == token_number || t[j].text == "=") break;
             // ("On night 3 a star at 100 pc was observed. What is its ...": a part of the story is
             // no "it".)
-            if (word_is(t[j], {"its"}))
+            if (word_is(t[j], {"its"})) {
+                // ("If you squeezed the Moon into a black hole, how big would its horizon be?": the
+                // thing named last before it in its sentence, where it names one.)
+                std::size_t sentence = j;
+                while (sentence > 0 && !(t[sentence - 1].kind == token_symbol &&
+                                         std::string_view(".?!;").find(t[sentence - 1].text) != std::string_view::npos))
+                    --sentence;
+                // (What a thing is said to become is that thing: "If Earth were a black hole",
+                // "squeezed the Moon into a black hole".)
+                auto becoming = [&](const ThingMention& m) {
+                    std::size_t b = m.first;
+                    if (b > 0 && word_is(t[b], {"a", "an"})) {
+                    } else if (b > 0 && word_is(t[b - 1], {"a", "an"})) {
+                        --b;
+                    }
+                    return b > 0 && word_is(t[b - 1], {"were", "was", "into", "become", "became", "becomes", "as", "is"});
+                };
+                const ThingMention* last = nullptr;
+                for (const ThingMention& m : out.mentions)
+                    if (m.first >= sentence && m.end <= j && m.cls != "case" && !becoming(m)) last = &m;
+                if (last) {
+                    out.asked = last->instance;
+                    return;
+                }
                 for (const ThingMention& m : out.mentions)
                     if (m.first < start && m.cls != "case") {
                         out.asked = m.instance;
                         return;
                     }
+            }
         }
     };
     for (; k < end; ++k) {
@@ -498,6 +522,19 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             break;
     }
     fallback();
+    // "Scale height on Titan?": a question of no value that names one thing after "on" or
+    // "at" asks of that thing.
+    if (!out.asked && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(start), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                   [](const QuestionToken& w) { return w.kind == token_number || w.kind == token_list; })) {
+        const ThingMention* only = nullptr;
+        bool several = false;
+        for (const ThingMention& m : out.mentions)
+            if (m.start >= start && m.start < end && m.cls != "case") {
+                several = several || (only && only->instance != m.instance);
+                only = &m;
+            }
+        if (only && !several && only->first > start && word_is(t[only->first - 1], {"on", "at"})) out.asked = only->instance;
+    }
     return out;
 }
 
@@ -632,6 +669,54 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
         if (marker(k)) found = k;
     if (!found) return std::nullopt;
     return t[at].text + " is stated of another thing than the one the question asks about (it says '" + t[*found].text + "')";
+}
+
+std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at) {
+    const Tokens t = s.tokens;
+    auto region = [&](std::size_t k) -> std::string {
+        if (t[k].kind != token_word) return {};
+        static constexpr std::string_view words[] = {
+            "magnetopause", "magnetosheath", "magnetosphere", "magnetotail", "ionosphere", "plasmasphere",
+            "corona",       "photosphere",   "chromosphere",  "wind",        "core",       "edge",
+            "sheath",       "loop",          "tail",          "lobe",        "cusp",       "footpoint",
+            "footpoints",   "interior"};
+        const std::string w = normalize_word(without_apostrophes(t[k].lower));
+        return std::ranges::find(words, std::string_view(w)) != std::end(words) ? w : std::string();
+    };
+    auto dash = [&](std::size_t k) {
+        return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
+    };
+    auto stop = [&](std::size_t k) {
+        const QuestionToken& w = t[k];
+        if (w.kind == token_symbol)
+            return w.text == "." || w.text == ";" || w.text == "?" || w.text == "!" || w.text == "(" || w.text == ")" ||
+                   w.text == "," || w.text == ":" || dash(k);
+        return word_is(w, {"and", "but", "while", "whereas"});
+    };
+    // The place the value's clause names, before it or right after it.
+    std::string mine;
+    std::size_t mine_at = 0;
+    for (std::size_t k = at; k-- > 0 && !stop(k) && mine.empty();) mine = region(mine_at = k);
+    for (std::size_t k = at + 1; k < t.size() && !stop(k) && mine.empty(); ++k) mine = region(mine_at = k);
+    if (mine.empty()) return std::nullopt;
+    // The place what the question asks names, up to its first value.
+    const auto [start, end] = asking_sentence(t);
+    std::string asked;
+    for (std::size_t k = start; k < end && asked.empty(); ++k) {
+        if (t[k].kind == token_number || t[k].text == "=") break;
+        asked = region(k);
+    }
+    if (!asked.empty()) {
+        if (asked == mine) return std::nullopt;
+        return t[at].text + " is stated of the " + mine + ", not of the " + asked + " the question asks about";
+    }
+    // Where it names none, another place the question names leaves the value's place unsure.
+    // (Not one of the same words: "the magnetotail lobes".)
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (const std::string other = region(k); !other.empty() && other != mine && (k + 2 < mine_at || k > mine_at + 2))
+            return t[at].text + " is stated of the " + mine + ", and the question names the " + other +
+                   " too, which this reader cannot tell apart from it";
+    return std::nullopt;
 }
 
 std::optional<std::string> species_conflict(const ReadState& s, const WordSet& species, const InputSpec& input,
