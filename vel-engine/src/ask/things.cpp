@@ -631,7 +631,7 @@ bool paired_input(const InputSpec& input) {
 std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
     auto marker = [&](std::size_t k) {
-        if (t[k].kind != token_word) return false;
+        if (t[k].kind != token_word || t[k].lower.size() < 5) return false;
         const std::string& w = t[k].lower;
         if (w == "other") {
             // ("in other words", "on the other hand", "each other")
@@ -648,12 +648,6 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
     auto dash = [&](std::size_t k) {
         return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
     };
-    // What the question asks, up to its first value: "the other" there is the thing asked.
-    const auto [start, end] = asking_sentence(t);
-    for (std::size_t k = start; k < end; ++k) {
-        if (t[k].kind == token_number || t[k].text == "=" || t[k].text == "(" || dash(k)) break;
-        if (marker(k) || word_is(t[k], {"second", "latter"})) return std::nullopt;
-    }
     auto stop = [&](std::size_t k) {
         const QuestionToken& w = t[k];
         if (w.kind == token_symbol)
@@ -661,13 +655,20 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
                    dash(k);
         return word_is(w, {"and", "but", "while", "whereas"});
     };
+    // (A clause is some words long: the search stops there, so a long question costs no more per value.)
     std::optional<std::size_t> found;
-    for (std::size_t k = at; k-- > 0 && !stop(k);)
+    for (std::size_t k = at; k-- > 0 && k + 16 > at && !stop(k);)
         if (marker(k)) found = k;
     // (After the value, only up to a comma: "One observatory lies at 20.8°, the other at ...".)
-    for (std::size_t k = at + 1; !found && k < t.size() && !stop(k) && t[k].text != ","; ++k)
+    for (std::size_t k = at + 1; !found && k < t.size() && k < at + 10 && !stop(k) && t[k].text != ","; ++k)
         if (marker(k)) found = k;
     if (!found) return std::nullopt;
+    // What the question asks, up to its first value: "the other" there is the thing asked.
+    const auto [start, end] = asking_sentence(t);
+    for (std::size_t k = start; k < end; ++k) {
+        if (t[k].kind == token_number || t[k].text == "=" || t[k].text == "(" || dash(k)) break;
+        if (marker(k) || word_is(t[k], {"second", "latter"})) return std::nullopt;
+    }
     return t[at].text + " is stated of another thing than the one the question asks about (it says '" + t[*found].text + "')";
 }
 
@@ -680,8 +681,12 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
             "corona",       "photosphere",   "chromosphere",  "wind",        "core",       "edge",
             "sheath",       "loop",          "tail",          "lobe",        "cusp",       "footpoint",
             "footpoints",   "interior"};
-        const std::string w = normalize_word(without_apostrophes(t[k].lower));
-        return std::ranges::find(words, std::string_view(w)) != std::end(words) ? w : std::string();
+        // (The words as written, and without a plural's "s": "footpoints", "lobes".)
+        std::string_view w = t[k].lower;
+        if (w.size() < 4) return {};
+        if (std::ranges::find(words, w) != std::end(words)) return std::string(w);
+        if (w.ends_with('s')) w.remove_suffix(1);
+        return std::ranges::find(words, w) != std::end(words) ? std::string(w) : std::string();
     };
     auto dash = [&](std::size_t k) {
         return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
@@ -696,8 +701,8 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
     // The place the value's clause names, before it or right after it.
     std::string mine;
     std::size_t mine_at = 0;
-    for (std::size_t k = at; k-- > 0 && !stop(k) && mine.empty();) mine = region(mine_at = k);
-    for (std::size_t k = at + 1; k < t.size() && !stop(k) && mine.empty(); ++k) mine = region(mine_at = k);
+    for (std::size_t k = at; k-- > 0 && k + 16 > at && !stop(k) && mine.empty();) mine = region(mine_at = k);
+    for (std::size_t k = at + 1; k < t.size() && k < at + 10 && !stop(k) && mine.empty(); ++k) mine = region(mine_at = k);
     if (mine.empty()) return std::nullopt;
     // The place what the question asks names, up to its first value.
     const auto [start, end] = asking_sentence(t);
