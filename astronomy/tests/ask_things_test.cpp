@@ -289,6 +289,23 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "", ""},
         {"My 200 mm scope and the club's 100 mm: Rayleigh limit of the 100 mm?", "rayleigh_resolution", "",
          "the question names a thing by its value 100"},
+        // The places of one plasma, told by a part's opening word or a joined word; another
+        // time's value; a value said relative to another; the thing after a possessive; the
+        // noun after a thing's letter.
+        {"Magnetosheath: n = 20 cm^-3, B = 30 nT; solar wind: 5 cm^-3, 5 nT. Upper hybrid frequency in the solar wind?",
+         "upper_hybrid_frequency", "", "30 is stated of the magnetosheath, not of the wind"},
+        {"Plasma beta in the magnetosheath: n = 20 cm^-3, B = 30 nT. The solar-wind temperature was 1e5 K.", "plasma_beta",
+         "n=20 cm^-3; B=30 nT", "is stated of the wind, not of the magnetosheath"},
+        {"Rayleigh limit of the new mirror at H-alpha (656.3 nm)? The old mirror was 0.5 m; the new one is bigger.",
+         "rayleigh_resolution", "", "0.5 is stated of another thing than the one the question asks about (it says 'old')"},
+        {"Two electrons in the same 1 G field: one with v_perp = 1000 km/s, the other 10 times faster. Larmor radius of "
+         "the faster one?",
+         "gyroradius", "particle=electron", "the question gives a value relative to another ('10 times faster')"},
+        {"Moon around its planet: a = 400,000 km, e = 0.05, 5 days after periapsis. The planet's star is 1 Msun. Where is "
+         "the moon (true anomaly)?",
+         "kepler_position_at_time", "a=400000 km; e=0.05; t=5 d", "1 is stated of the star, which M is not a quantity of"},
+        {"L = 2e4 Lsun for the supergiant; the companion B star has T = 20,000 K. Radius of the supergiant?",
+         "stellar_radius", "", "20000 is stated of the companion B, not of the supergiant the question asks about"},
         // What a thing lenses is the source, whatever it is.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
          "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},

@@ -447,6 +447,9 @@ std::size_t sexagesimal_end(Tokens tokens, std::size_t i);
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);
+// "the other 10 times faster", "half of that": a value said relative to another, which this
+// reader does not read; the form holds none of the question's values.
+void check_relative_values(ReadState& state);
 // Choices from whole words of the question; a choice named but not taken, and a default
 // that words of the question which nothing accounts for may deny ("for deuterons" where
 // the choices are electron and proton), become doubts.

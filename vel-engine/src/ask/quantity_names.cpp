@@ -771,6 +771,15 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         const std::string& w = t[at - 1].lower;
         if (!w.ends_with("'s") && !w.ends_with("s'")) return;
         const std::string bare = normalize_word(without_apostrophes(w.substr(0, w.size() - (w.ends_with("'s") ? 2 : 1))));
+        // ("The planet's star is 1 Msun": the thing after the possessive is whose it is.)
+        if (at < t.size() && t[at].kind == token_word) {
+            const std::string next = normalize_word(without_apostrophes(t[at].lower));
+            if (const std::string_view c = thing_class(next); !c.empty() && c != "orbit") {
+                out.owner = next;
+                out.owner_at = at;
+                return;
+            }
+        }
         if (!thing_class(bare).empty()) {
             out.owner = bare;
             out.owner_at = at - 1;

@@ -581,6 +581,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);
+    check_relative_values(s);
     read_choices(s);
     check_assumed_species(s);
     check_sign_words(s);

@@ -494,6 +494,43 @@ void check_direction(ReadState& s, const InputSpec& input, const UnitText& unit)
     s.reading.doubts.push_back(input.symbol + " takes no direction, but '" + unit.direction + "' is written after its value");
 }
 
+void check_relative_values(ReadState& s) {
+    const Tokens t = s.tokens;
+    auto counted = [&](const QuestionToken& w) {
+        static constexpr std::string_view words[] = {"two",  "three", "four", "five",   "six",     "seven", "eight",
+                                                     "nine", "ten",   "twenty", "hundred", "thousand", "few", "several"};
+        return w.kind == token_number ||
+               (w.kind == token_word && std::ranges::find(words, std::string_view(w.lower)) != std::end(words));
+    };
+    auto comparative = [&](const QuestionToken& w) {
+        static constexpr std::string_view words[] = {"more", "less", "fewer", "further", "farther", "larger", "smaller",
+                                                     "lower", "higher", "faster", "slower", "bigger", "brighter",
+                                                     "fainter", "hotter", "cooler", "colder", "heavier", "lighter",
+                                                     "denser", "stronger", "weaker", "closer", "nearer", "wider",
+                                                     "longer", "shorter", "greater", "as"};
+        return w.kind == token_word && std::ranges::find(words, std::string_view(w.lower)) != std::end(words);
+    };
+    for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+        // "the other 10 times faster", "ten times lower than last week's", "twice as far".
+        const bool times = t[k].kind == token_word && t[k].lower == "times" && counted(t[k - 1]) &&
+                           !(k >= 2 && t[k - 2].lower == "how") && comparative(t[k + 1]);
+        const bool twice = t[k].kind == token_word &&
+                           (t[k].lower == "twice" || t[k].lower == "thrice" || t[k].lower == "half") &&
+                           (t[k + 1].lower == "as" || t[k + 1].lower == "that" ||
+                            (t[k + 1].lower == "of" && k + 2 < t.size() && t[k + 2].lower == "that"));
+        if (!times && !twice) continue;
+        const std::size_t from = times ? k - 1 : k;
+        std::string said;
+        for (std::size_t j = from; j < t.size() && j <= k + 2 && t[j].kind != token_symbol; ++j)
+            said += (said.empty() ? "" : " ") + t[j].text;
+        s.reading.doubts.push_back("the question gives a value relative to another ('" + said +
+                                   "'), which this reader does not read");
+        ++s.reading.unread;
+        s.placed.clear();
+        return;
+    }
+}
+
 void read_numbers(ReadState& s) {
     const Tokens t = s.tokens;
     const Pack& pack = s.model;

@@ -32,14 +32,14 @@ bool possessive(const QuestionToken& t) {
 bool body_word(std::string_view w) {
     static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
                                                  "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
-                                                 "clump",  "globule", "filament"};
+                                                 "clump",  "globule", "filament", "arc",     "knot",     "jet"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
 // What people fly: it orbits a body, it is no body a capability's centre may be.
 bool craft_word(std::string_view w) {
     static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe", "rocket", "orbiter",
-                                                 "station",   "craft",      "ship",  "vehicle"};
+                                                 "station",   "craft",      "ship",  "vehicle", "iss"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -278,6 +278,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 mark = after.text;
                 ++k;
                 if (owning) m.possessive = true;
+                // ("the companion B star": the thing's noun after its letter is the same thing.)
+                if (!owning && k + 1 < t.size() && !in_unit(k + 1) && !mention_class(t[k + 1]).empty() &&
+                    !possessive(t[k])) {
+                    ++k;
+                    m.head = k;
+                    m.kind = mention_class(t[k]);
+                    m.possessive = possessive(t[k]);
+                }
             }
         }
         std::string key_mark = mark;
@@ -631,6 +639,7 @@ bool paired_input(const InputSpec& input) {
 std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
     auto marker = [&](std::size_t k) {
+        if (t[k].kind == token_word && t[k].lower == "old") return true;
         if (t[k].kind != token_word || t[k].lower.size() < 5) return false;
         const std::string& w = t[k].lower;
         if (w == "other") {
@@ -639,6 +648,10 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
             if (k > 0 && word_is(t[k - 1], {"each", "no"})) return false;
             return true;
         }
+        // ("our earlier estimate", "the old mirror", "last week's plume": another time's value.)
+        if (w == "earlier" || w == "previous" || w == "withdrawn" || w == "outdated" ||
+            ((w == "week's" || w == "year's" || w == "night's" || w == "month's") && k > 0 && t[k - 1].lower == "last"))
+            return true;
         return w == "neighbour" || w == "neighbor" || w == "neighbours" || w == "neighbors" || w == "neighbouring" ||
                w == "neighboring" || w == "sibling" || w == "siblings" || w == "sibling's" || w == "comparison" ||
                w == "friend's" || w == "friends'" || w == "club's" || w == "colleague's" || w == "neighbour's" ||
@@ -680,9 +693,13 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
             "magnetopause", "magnetosheath", "magnetosphere", "magnetotail", "ionosphere", "plasmasphere",
             "corona",       "photosphere",   "chromosphere",  "wind",        "core",       "edge",
             "sheath",       "loop",          "tail",          "lobe",        "cusp",       "footpoint",
-            "footpoints",   "interior"};
-        // (The words as written, and without a plural's "s": "footpoints", "lobes".)
+            "footpoints",   "interior",      "plasmapause",   "sheet",       "plume",      "chamber",
+            "rope",         "upstream",      "downstream",    "inside",      "outside"};
+        // (The words as written, and without a plural's "s": "footpoints", "lobes"; the last
+        // part of a joined word: "solar-wind".)
         std::string_view w = t[k].lower;
+        if (const std::size_t hyphen = w.rfind('-'); hyphen != std::string_view::npos) w.remove_prefix(hyphen + 1);
+        if (w.ends_with("'s")) w.remove_suffix(2);
         if (w.size() < 4) return {};
         if (std::ranges::find(words, w) != std::end(words)) return std::string(w);
         if (w.ends_with('s')) w.remove_suffix(1);
@@ -691,18 +708,22 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
     auto dash = [&](std::size_t k) {
         return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
     };
-    auto stop = [&](std::size_t k) {
+    auto stop = [&](std::size_t k, bool comma) {
         const QuestionToken& w = t[k];
         if (w.kind == token_symbol)
             return w.text == "." || w.text == ";" || w.text == "?" || w.text == "!" || w.text == "(" || w.text == ")" ||
-                   w.text == "," || w.text == ":" || dash(k);
+                   (comma && w.text == ",") || w.text == ":" || dash(k);
         return word_is(w, {"and", "but", "while", "whereas"});
     };
-    // The place the value's clause names, before it or right after it.
+    // The place the value's clause names, before it ("core 1.2e8 K, n = 1e20 m^-3") or right
+    // after it, or the place a part of the question opens with ("Edge: B = 0.3 T").
     std::string mine;
     std::size_t mine_at = 0;
-    for (std::size_t k = at; k-- > 0 && k + 16 > at && !stop(k) && mine.empty();) mine = region(mine_at = k);
-    for (std::size_t k = at + 1; k < t.size() && k < at + 10 && !stop(k) && mine.empty(); ++k) mine = region(mine_at = k);
+    std::size_t k = at;
+    while (k-- > 0 && k + 16 > at && !stop(k, false) && mine.empty()) mine = region(mine_at = k);
+    if (mine.empty() && k < at && t[k].text == ":")
+        for (std::size_t j = k; j-- > 0 && j + 4 > k && t[j].kind == token_word && mine.empty();) mine = region(mine_at = j);
+    for (std::size_t j = at + 1; j < t.size() && j < at + 10 && !stop(j, true) && mine.empty(); ++j) mine = region(mine_at = j);
     if (mine.empty()) return std::nullopt;
     // The place what the question asks names, up to its first value.
     const auto [start, end] = asking_sentence(t);
