@@ -235,16 +235,16 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         // A value whose clause says it is another thing's goes on no input of the asked one; nor
         // does one whose rival of its kind stands unplaced.
         {"In the other loop the field is 50 G. What's the proton gyrofrequency in this loop?", "gyrofrequency",
-         "particle=proton", "50 is stated of another thing than the one the question asks about (it says 'other')"},
+         "particle=proton", "50 is stated beside 'other', which this reader reads as another thing than the one the question asks about"},
         {"Free-fall time of the molecular cloud? Its neighbour has a mean density of 2e-20 g/cm^3.", "free_fall_time", "",
-         "it says 'neighbour'"},
+         "2e-20 is stated beside 'neighbour'"},
         {"Airmass of the target? The comparison star is at zenith angle 30\xc2\xb0, and k = 0.2 tonight.",
-         "airmass_extinction", "k=0.2", "it says 'comparison'"},
+         "airmass_extinction", "k=0.2", "30 is stated beside 'comparison'"},
         {"Galaxy at z = 0.8 with Om = 0.3: luminosity distance? (The other paper used H0 = 73.)", "cosmological_distances",
-         "z=0.8; Om=0.3", "73 is stated of another thing"},
+         "z=0.8; Om=0.3", "73 is stated beside 'other'"},
         {"Around the Sun (1 Msun): transfer orbit with a = 1.3 au, from \xce\xbd = 0\xc2\xb0 to 150\xc2\xb0. The other orbit "
          "has e = 0.3. Time of flight?",
-         "time_of_flight", "M=1 Msun; a=1.3 au", "0.3 is stated of another thing"},
+         "time_of_flight", "M=1 Msun; a=1.3 au", "0.3 is stated beside 'other'"},
         {"Sirius has a parallax of 379 mas and Procyon 285 mas. Distance to Procyon?", "parallax_distance", "",
          "this reader cannot tell which of 379 and 285 the question means for p"},
         // A thing a person owns is another than one named before it ("my telescope" after
@@ -288,7 +288,7 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         {"Mars (radius 3390 km) and Phobos (radius 11 km): what's Mars's angular diameter from 7.8e7 km?", "angular_size",
          "", ""},
         {"My 200 mm scope and the club's 100 mm: Rayleigh limit of the 100 mm?", "rayleigh_resolution", "",
-         "the question names a thing by its value 100"},
+         "this reader cannot tell which of 200 and 100 the question means for D"},
         // The places of one plasma, told by a part's opening word or a joined word; another
         // time's value; a value said relative to another; the thing after a possessive; the
         // noun after a thing's letter.
@@ -297,7 +297,7 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         {"Plasma beta in the magnetosheath: n = 20 cm^-3, B = 30 nT. The solar-wind temperature was 1e5 K.", "plasma_beta",
          "n=20 cm^-3; B=30 nT", "is stated of the wind, not of the magnetosheath"},
         {"Rayleigh limit of the new mirror at H-alpha (656.3 nm)? The old mirror was 0.5 m; the new one is bigger.",
-         "rayleigh_resolution", "", "0.5 is stated of another thing than the one the question asks about (it says 'old')"},
+         "rayleigh_resolution", "", "0.5 is stated beside 'old', which this reader reads as another thing"},
         {"Two electrons in the same 1 G field: one with v_perp = 1000 km/s, the other 10 times faster. Larmor radius of "
          "the faster one?",
          "gyroradius", "particle=electron", "the question gives a value relative to another ('10 times faster')"},
@@ -435,6 +435,11 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
         {"How long would a star with mean density 0.2 g cm^-3 take to collapse if pressure vanished?", "",
          "but this capability assumes"},
         {"Free-fall time of a cloud of density 1e-18 kg/m^3 if its pressure is neglected?", "", "but this capability assumes"},
+        // "The latter", "the second", "the first" are the things named, in their order; "from one
+        // side to the other" names no second thing.
+        {"Star 1 is at 10 pc and star 2 has m = 4.2. What's the absolute magnitude of the latter?",
+         "10 is stated of the star 1, not of the star 2 the question asks about", "second star"},
+        {"How wide, in km, is the event horizon of a 1 Msun black hole from one side to the other?", "", "second hole"},
         // Two things of one name are never "the star, not of the star".
         {"What is the absolute magnitude of the star, for a star with m = 12 and d = 1000 pc and its companion, a star "
          "with m = 13.5 and d = 1250 pc?",

@@ -87,7 +87,9 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             "hd",    "hip",   "hr",     "ngc",    "ic",     "messier", "kepler", "k2",     "koi",   "toi",
             "wasp",  "hat",   "trappist", "gj",   "gliese", "lhs",     "psr",    "sdss",   "kic",   "tic",
             "epic",  "ogle",  "apollo", "voyager", "pioneer", "mariner", "viking", "luna",  "sts",   "corot",
-            "lp",    "ross",  "wolf",   "barnard", "lacaille", "lalande", "groombridge", "ugc", "pgc", "abell"};
+            "lp",    "ross",  "wolf",   "barnard", "lacaille", "lalande", "groombridge", "ugc", "pgc", "abell",
+            "tyc",   "bd",    "ltt",    "gaia",    "2mass",   "wise",    "ucac",   "usno",   "cd",    "cpd",
+            "sao",   "hat-p", "xo",     "tres",    "qatar",   "kelt",    "ngts",   "mascara", "hats", "ckp"};
         static constexpr std::string_view labels[] = {
             "page",  "pages",  "plate",  "problem", "exercise", "figure", "fig",      "table", "chapter", "section",
             "step",  "run",    "night",  "exposure", "frame",   "image",  "question", "case",  "example", "trial",
@@ -584,8 +586,17 @@ void read_numbers(ReadState& s) {
         }
         // ("the absolute magnitude of star 2?", "Star 2: m = 11.5": at a clause's end too; but
         // "magnitude of the first object 1," states its value.)
-        if (i > 1 && i + 1 < t.size() && thing_word(normalize_word(without_apostrophes(t[i - 1].lower))) &&
-            t[i - 2].lower != "first" && t[i - 2].lower != "second" && t[i - 2].lower != "third" && t[i - 2].lower != "other" &&
+        // ("Observation 1 at JD ...", "Layer 2:": a part of the story labels so too.)
+        auto labelled = [&](const QuestionToken& w) {
+            const std::string n = normalize_word(without_apostrophes(w.lower));
+            static constexpr std::string_view parts[] = {"observation", "exposure", "night",    "frame",   "epoch",
+                                                         "site",        "observatory", "exercise", "problem", "session",
+                                                         "plate",       "layer",    "component"};
+            return thing_word(n) || std::ranges::find(parts, std::string_view(n)) != std::end(parts);
+        };
+        if (i > 0 && i + 1 < t.size() && labelled(t[i - 1]) &&
+            (i < 2 || (t[i - 2].lower != "first" && t[i - 2].lower != "second" && t[i - 2].lower != "third" &&
+                       t[i - 2].lower != "other")) &&
             t[i].text.size() <= 2 && !s.units.after[i] && t[i].spaced &&
             std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; }) && t[i + 1].kind == token_symbol &&
             std::string_view("?.!,:;").find(t[i + 1].text) != std::string_view::npos)

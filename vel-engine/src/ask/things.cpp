@@ -112,7 +112,9 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         // "the other at longitude 70.4 deg W", "at the second": the thing of the last kind
         // named, told by its order.
-        if (i + 1 < t.size() && word_is(t[i], {"the"}) && word_is(t[i + 1], {"other", "second", "first", "latter", "former"}) &&
+        // ("from one side to the other": no thing.)
+        const bool side = i > 0 && word_is(t[i - 1], {"to"}) && i + 2 < t.size() && t[i + 2].kind == token_symbol;
+        if (i + 1 < t.size() && !side && word_is(t[i], {"the"}) && word_is(t[i + 1], {"other", "second", "first", "latter", "former"}) &&
             !out.mentions.empty() && (i + 2 >= t.size() || t[i + 2].kind != token_word || is_stop_word(t[i + 2].lower) ||
                                       is_clause_word(t[i + 2].lower) || place_word(t[i + 2].lower))) {
             const ThingMention& last = out.mentions.back();
@@ -126,6 +128,26 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             m.written = order + " " + last.word;
             m.cls = last.cls;
             m.kind = last.kind;
+            // "Component A ... component B ... of the latter", "Star 1 ... star 2 ... of the second",
+            // "The Andromeda galaxy ... and M33 ... the former": the things named, in their order.
+            if (t[i + 1].lower != "other") {
+                std::vector<const ThingMention*> named;
+                for (const ThingMention& before : out.mentions)
+                    if (before.cls != "case" &&
+                        std::ranges::none_of(named, [&](const ThingMention* n) { return n->key == before.key; }))
+                        named.push_back(&before);
+                const ThingMention* meant = nullptr;
+                if (order == "first" && named.size() >= 2) meant = named.front();
+                if (order == "second" && named.size() >= 2)
+                    meant = t[i + 1].lower == "latter" ? named.back() : named[1];
+                if (meant) {
+                    m.word = meant->word;
+                    m.key = meant->key;
+                    m.written = meant->written;
+                    m.cls = meant->cls;
+                    m.kind = meant->kind;
+                }
+            }
             out.mention_at[i] = out.mention_at[i + 1] = static_cast<int>(out.mentions.size());
             out.mentions.push_back(std::move(m));
             ++i;
@@ -643,9 +665,10 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
         if (t[k].kind != token_word || t[k].lower.size() < 5) return false;
         const std::string& w = t[k].lower;
         if (w == "other") {
-            // ("in other words", "on the other hand", "each other")
+            // ("in other words", "on the other hand", "each other", "from one side to the other")
             if (k + 1 < t.size() && word_is(t[k + 1], {"hand", "words", "way"})) return false;
             if (k > 0 && word_is(t[k - 1], {"each", "no"})) return false;
+            if (k + 1 >= t.size() || t[k + 1].kind == token_symbol) return false;
             return true;
         }
         // ("our earlier estimate", "the old mirror", "last week's plume": another time's value.)
@@ -665,7 +688,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
         const QuestionToken& w = t[k];
         if (w.kind == token_symbol)
             return w.text == "." || w.text == ";" || w.text == "?" || w.text == "!" || w.text == "(" || w.text == ")" ||
-                   dash(k);
+                   w.text == ":" || dash(k);
         return word_is(w, {"and", "but", "while", "whereas"});
     };
     // (A clause is some words long: the search stops there, so a long question costs no more per value.)
@@ -682,7 +705,19 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
         if (t[k].kind == token_number || t[k].text == "=" || t[k].text == "(" || dash(k)) break;
         if (marker(k) || word_is(t[k], {"second", "latter"})) return std::nullopt;
     }
-    return t[at].text + " is stated of another thing than the one the question asks about (it says '" + t[*found].text + "')";
+    // ("at my friend's site?", "of the fainter one?", "Rayleigh limit of the 100 mm?": what it
+    // asks names the marked thing again, tells one of two by a comparison, or names a thing by
+    // this value.)
+    for (std::size_t k = start; k < end; ++k) {
+        if (k >= std::min(*found, at) && k <= std::max(*found, at + 3)) continue;
+        if (marker(k) && t[k].lower == t[*found].lower) return std::nullopt;
+        if (word_is(t[k], {"one", "ones"}) && k > 0 && t[k - 1].kind == token_word &&
+            (t[k - 1].lower.ends_with("er") || t[k - 1].lower.ends_with("est")))
+            return std::nullopt;
+        if (t[k].kind == token_number && t[k].text == t[at].text && k != at) return std::nullopt;
+    }
+    return t[at].text + " is stated beside '" + t[*found].text +
+           "', which this reader reads as another thing than the one the question asks about";
 }
 
 std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at) {
@@ -732,6 +767,11 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
         if (t[k].kind == token_number || t[k].text == "=") break;
         asked = region(k);
     }
+    // ("the magnetotail lobes ... at the magnetotail": one place in two words.)
+    for (std::size_t k = mine_at; k-- > 0 && k + 2 >= mine_at && t[k].kind == token_word;)
+        if (!asked.empty() && region(k) == asked) return std::nullopt;
+    for (std::size_t k = mine_at + 1; k < t.size() && k <= mine_at + 2 && t[k].kind == token_word; ++k)
+        if (!asked.empty() && region(k) == asked) return std::nullopt;
     if (!asked.empty()) {
         if (asked == mine) return std::nullopt;
         return t[at].text + " is stated of the " + mine + ", not of the " + asked + " the question asks about";
