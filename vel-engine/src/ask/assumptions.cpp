@@ -45,6 +45,7 @@ const std::vector<Condition>& conditions() {
     {{"whole", "sky"}, {"patch", "fraction", "portion", "area", "square", "deg2"}, {}},
     {{"point-mass"}, {"extended", "cluster", "distributed"}, {}},
     {{"impulsive"}, {"low-thrust", "spiral", "spiralling", "spiraling", "continuous", "gradual"}, {}},
+    {{"no", "radiation"}, {"radiation"}, {}},
     {{"pressureless"}, {"pressure", "supported", "pressure-supported", "turbulent", "magnetized", "magnetised"}, {}},
     {{"gregorian"}, {"julian"}, {"calendar"}},
     {{"maxwellian"}, {"non-maxwellian", "kappa", "nonthermal", "non-thermal", "suprathermal"}, {}},

@@ -276,10 +276,14 @@ struct Judge {
         struct Condition {
             std::string_view word;
             std::string_view quantity;
+            std::string_view said = {};  // the quantity as the message names it, where not the word
         };
-        static constexpr Condition conditions[] = {{"face-on", "inclination"}, {"inclined", "inclination"},
-                                                   {"tilted", "inclination"},  {"eccentric", "eccentricity"},
-                                                   {"elliptical", "eccentricity"}, {"elongated", "eccentricity"}};
+        // ("the craft is climbing": its velocity is not horizontal.)
+        static constexpr Condition conditions[] = {
+            {"face-on", "inclination"},   {"inclined", "inclination"},    {"tilted", "inclination"},
+            {"eccentric", "eccentricity"}, {"elliptical", "eccentricity"}, {"elongated", "eccentricity"},
+            {"climbing", "horizontal", "flight-path angle"}, {"descending", "horizontal", "flight-path angle"},
+            {"ascending", "horizontal", "flight-path angle"}, {"diving", "horizontal", "flight-path angle"}};
         const std::vector<std::string>& meaning = model_text_words(input.meaning);
         for (const Condition& c : conditions) {
             if (std::ranges::find(meaning, c.quantity) == meaning.end()) continue;
@@ -289,7 +293,7 @@ struct Judge {
                 if (tok.kind != token_word || tok.lower != c.word ||
                     (i + 1 < s.tokens.size() && s.tokens[i + 1].lower == "anomaly"))
                     continue;
-                return std::pair{std::string(c.word), std::string(c.quantity)};
+                return std::pair{std::string(c.word), std::string(c.said.empty() ? c.quantity : c.said)};
             }
         }
         return std::nullopt;
@@ -994,8 +998,9 @@ struct Judge {
         };
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
+            // (Nor a unit of a stated value, "30 msun", that a terse query leaves among its words.)
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
-                output_symbol_piece(n) || n == "more" || n == "less" || species_word(n))
+                output_symbol_piece(n) || n == "more" || n == "less" || species_word(n) || parse_unit(word))
                 continue;
             if (count_chars(n) < 3) {
                 doubts.push_back("this reader reads the asked " + as_written(s.tokens, n) + " as a symbol of no result");
@@ -1033,7 +1038,8 @@ struct Judge {
                 insert_word(proper_names, without_apostrophes(tok.lower));
         for (const std::string& word : phrase.qualifier)
             for (const std::string& piece : hyphen_parts(word)) {
-                if (is_stop_word(piece) || is_data_noun(piece) || v.contains(piece)) continue;
+                // ("orbit" of "Orbital elements".)
+                if (is_stop_word(piece) || is_data_noun(piece) || v.contains(piece) || v.contains(piece + "al")) continue;
                 // "of a star", "of the planet", "for Titan": the thing the question is about,
                 // not a result, unless an output is named by it (v holds those).
                 if (thing_word(piece) || proper_names.contains(word) || !naming_word(index, piece) ||

@@ -19,7 +19,8 @@ namespace {
 // "the temperature is roughly 5000 K").
 bool approximation_word(std::string_view w) {
     static constexpr std::string_view words[] = {"about", "around", "approximately", "roughly", "nearly", "almost",
-                                                 "some",  "only",   "just",          "exactly", "precisely", "ca"};
+                                                 "some",  "only",   "just",          "exactly", "precisely", "ca",
+                                                 "like"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -109,7 +110,7 @@ std::string_view thing_class(std::string_view w) {
         {"rigel", "star"},        {"proxima", "star"},       {"centauri", "star"},     {"cepheid", "star"},
         {"primary", "star"},      {"secondary", "star"},
         {"planet", "planet"},     {"planetary", "planet"},   {"exoplanet", "planet"},  {"world", "planet"},
-        {"earth", "planet"},      {"mars", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
+        {"earth", "planet"},      {"mars", "planet"},        {"mar", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
         {"pluto", "planet"},      {"companion", "companion"}, {"neighbour", "companion"}, {"neighbor", "companion"},
         {"sibling", "companion"},
@@ -408,6 +409,14 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         // is the star's mass, not its companion's).
         if (asked && *mine == *asked)
             return asked_input || classes.empty() ? OwnerVerdict{} : OwnerVerdict{OwnerFit::not_its, *mine, 0};
+        // ("Eccentric anomaly of an asteroid ..., Sun mass 1.989e30 kg": the central body of a
+        // thing that goes around is the star or planet named beside it.)
+        if (asked_input && std::ranges::find(classes, std::string_view("centre")) != classes.end()) {
+            const QuestionThing& a = q.instances[*asked];
+            const QuestionThing& m = q.instances[*mine];
+            const bool goes_around = a.orbiter || a.cls == "body" || a.cls == "craft" || a.cls == "moon";
+            if (goes_around && !m.orbiter && (m.cls == "star" || m.cls == "planet")) return {};
+        }
         if (asked_input) return {OwnerFit::another_thing, *asked, 0};
         // A companion that is only like a star, beside the star the input names outright.
         if (!exact(*mine))

@@ -89,7 +89,8 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             "epic",  "ogle",  "apollo", "voyager", "pioneer", "mariner", "viking", "luna",  "sts",   "corot",
             "lp",    "ross",  "wolf",   "barnard", "lacaille", "lalande", "groombridge", "ugc", "pgc", "abell",
             "tyc",   "bd",    "ltt",    "gaia",    "2mass",   "wise",    "ucac",   "usno",   "cd",    "cpd",
-            "sao",   "hat-p", "xo",     "tres",    "qatar",   "kelt",    "ngts",   "mascara", "hats", "ckp"};
+            "sao",   "hat-p", "xo",     "tres",    "qatar",   "kelt",    "ngts",   "mascara", "hats", "ckp",
+            "sn",    "grb",   "frb",    "sgr"};
         static constexpr std::string_view labels[] = {
             "page",  "pages",  "plate",  "problem", "exercise", "figure", "fig",      "table", "chapter", "section",
             "step",  "run",    "night",  "exposure", "frame",   "image",  "question", "case",  "example", "trial",
@@ -494,6 +495,32 @@ bool generic_meaning(const InputSpec& input) {
 void check_direction(ReadState& s, const InputSpec& input, const UnitText& unit) {
     if (unit.direction.empty() || direction_sign(input, direction_letter(unit.direction))) return;
     s.reading.doubts.push_back(input.symbol + " takes no direction, but '" + unit.direction + "' is written after its value");
+}
+
+// What people fly, whose "radius" is that of its orbit.
+bool word_is_craft(std::string_view w) {
+    static constexpr std::string_view words[] = {"craft", "spacecraft", "probe",   "satellite", "rocket",
+                                                 "orbiter", "station",  "ship",    "vehicle",   "iss"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+void check_values_of_several(ReadState& s) {
+    // "hotter: L 50 Lsun, T 9000 K; cooler: T 4200 K", "A: L 5 Lsun, d 30 pc; B: d 45 pc": where
+    // an input is given twice, the question lists the values of several things, and which of
+    // the others are of the thing it asks about this reader does not tell; the form holds none.
+    const std::string twice = " is given twice";
+    const bool several = std::ranges::any_of(s.reading.doubts, [&](const std::string& d) {
+        return d.size() > twice.size() && d.ends_with(twice);
+    });
+    if (!several) return;
+    const std::size_t before = s.placed.size();
+    std::erase_if(s.placed, [&](const auto& held) {
+        const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) { return in.symbol == held.first; });
+        return input != s.procedure.inputs.end() && input->type != "choice";
+    });
+    if (s.placed.size() != before)
+        s.reading.doubts.push_back("the question gives values of several things, and this reader cannot tell which are "
+                                   "of the one it asks about");
 }
 
 void check_relative_values(ReadState& s) {
@@ -916,9 +943,11 @@ void read_numbers(ReadState& s) {
                 }
                 return false;
             };
+            // (A craft's "3800 km radius" is that of its orbit.)
             const bool body_size =
                 (numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
                  numbers[r].named.words.contains("diameter")) && !orbit_before() &&
+                !word_is_craft(owner_word) &&
                 (!owner_word.empty() ? thing_class(owner_word) != "orbit"
                                      : std::ranges::any_of(numbers[r].named.words, [](const std::string& w) {
                                            return !thing_class(w).empty() && thing_class(w) != "orbit";
@@ -1347,6 +1376,31 @@ void read_numbers(ReadState& s) {
         if (!n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]))
             s.named_inputs.emplace_back(input.symbol, name_for(n, input));
     }
+    // "hotter: L 50 Lsun, T 9000 K; cooler: T 4200 K": two values left over that may each be
+    // one input's are of two things, and which thing the placed values are of is no surer.
+    {
+        bool several = false;
+        for (std::size_t i = 0; i < a.open_rows.size() && !several; ++i)
+            for (std::size_t j = i + 1; j < a.open_rows.size() && !several; ++j) {
+                const std::size_t r = a.open_rows[i], q = a.open_rows[j];
+                if (!numbers[r].unit || !numbers[q].unit || numbers[r].unit->unit.dim != numbers[q].unit->unit.dim) continue;
+                for (std::size_t c = 0; c < inputs.size() && !several; ++c) several = fitting[r][c] && fitting[q][c];
+            }
+        const auto stated = [&](const auto& held) {
+            const auto in = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& i) { return i.symbol == held.first; });
+            return in != s.procedure.inputs.end() && in->type != "choice";
+        };
+        if (several && (!a.pairs.empty() || std::ranges::any_of(s.placed, stated))) {
+            s.reading.doubts.push_back("the question gives values of several things, and this reader cannot tell which are "
+                                       "of the one it asks about");
+            std::erase_if(s.placed, stated);
+            for (const auto& [r, c] : a.pairs) {
+                a.open_rows.push_back(r);
+                named_elsewhere[r] = true;
+            }
+            a.pairs.clear();
+        }
+    }
     // "go to z = 0.5 and 1.0": a value left over that is listed right after one stated by its
     // symbol may be that input's as well; nothing says which the question means.
     for (std::size_t r : a.open_rows) {
@@ -1452,7 +1506,12 @@ void read_numbers(ReadState& s) {
             continue;
         }
         // "a 1200 mm telescope" where the capability takes both: its aperture or its focal length.
-        if (named_away[r].empty() && numbers[r].named.words.empty() && numbers[r].unit &&
+        // ("a 530 mm focal-length refractor" says which.)
+        const bool focal_said = numbers[r].token + 2 < t.size() &&
+                                std::any_of(t.begin() + static_cast<std::ptrdiff_t>(numbers[r].token + 1),
+                                            t.begin() + static_cast<std::ptrdiff_t>(std::min(t.size(), numbers[r].token + 5)),
+                                            [](const QuestionToken& w) { return w.lower.find("focal") != std::string::npos; });
+        if (named_away[r].empty() && numbers[r].named.words.empty() && numbers[r].unit && !focal_said &&
             std::ranges::none_of(fitting[r], [](bool b) { return b; }) &&
             (thing_class(numbers[r].named.owner) == "telescope" || thing_class(numbers[r].named.owner) == "objective") &&
             unit_fits_kind(s.model, "length", numbers[r].unit->unit)) {
@@ -1508,11 +1567,23 @@ void read_numbers(ReadState& s) {
         const bool standing = std::ranges::all_of(tokenize_question(named.text), [&](const QuestionToken& w) {
             return w.kind != token_word || std::ranges::any_of(t, [&](const QuestionToken& q) { return q.lower == w.lower; });
         });
+        // ("star B is 2 Lsun", "Hubble is 13.2 m long": a thing's name is whose the value is, not
+        // what it is.)
+        auto names_thing = [&](const std::string& text) {
+            const std::vector<QuestionToken> words = tokenize_question(text);
+            if (words.empty() || words.front().kind != token_word) return false;
+            const std::string first = normalize_word(without_apostrophes(words.front().lower));
+            const bool proper = words.front().text[0] >= 'A' && words.front().text[0] <= 'Z' &&
+                                !quantity_noun(s.model, first) && words.front().text.find('_') == std::string::npos &&
+                                count_chars(words.front().text) > 2 &&
+                                std::ranges::any_of(words.front().text.substr(1), [](char c) { return c >= 'a' && c <= 'z'; });
+            return thing_word(first) || !thing_class(first).empty() || proper;
+        };
         if (!named.written.empty())
             doubt = value + " is stated '" + named.written + "', which is the " + named.text + ", not " + inputs_named;
         else if (!standing)
             doubt = "this reader reads the words beside " + value + " as the name of another quantity than " + inputs_named;
-        else if (!unsure && !closing && (joined || names_quantity(named.text)))
+        else if (!unsure && !closing && (names_quantity(named.text) || (joined && !names_thing(named.text))))
             doubt = value + " is stated as the '" + named.text + "', which is not " + inputs_named;
         else
             doubt = "this reader reads '" + named.text + "' beside " + value + " as its name, which is not " + inputs_named;

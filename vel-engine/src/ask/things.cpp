@@ -210,10 +210,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // ("Sun mass 1 Msun" names the Sun's mass: the value's unit is of the same body.)
         if (i + 1 < t.size() && word_is(t[i + 1], {"mass", "masses", "radius", "radii", "luminosity", "luminosities"}) &&
             word_is(t[i], {"earth", "jupiter", "sun", "solar", "neptune", "saturn", "lunar", "jovian"})) {
+            // ("earth mass 5.97e24 kg", "Sun mass 1 Msun" state that body's mass; "earth mass 1
+            // msun" is an Earth-mass thing beside a star.)
             const bool valued = i + 3 < t.size() && t[i + 2].kind == token_number && t[i + 3].kind == token_word;
             std::string body = t[i].lower == "solar" ? "sun" : t[i].lower == "jovian" ? "jup" : t[i].lower;
             if (body == "jupiter") body = "jup";
-            if (!valued || t[i + 3].lower.find(body) == std::string::npos) continue;
+            const bool own_unit = valued && (t[i + 3].lower.find(body) != std::string::npos ||
+                                             word_is(t[i + 3], {"kg", "g", "t", "km", "m"}));
+            if (!own_unit) continue;
         }
         if (t[i].lower.find('-') != std::string::npos &&
             (t[i].lower.ends_with("-mass") || t[i].lower.ends_with("-radius") || t[i].lower.ends_with("-sized") ||
@@ -291,8 +295,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             const bool small_letter = after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'b' &&
                                       after.text[0] <= 'z' &&
                                       (k + 2 >= t.size() || (t[k + 2].text != "=" && t[k + 2].kind != token_number));
+            // ("a star T = 5000 K": a capital before "=" or a number is a symbol.)
+            const bool symbol_next = k + 2 < t.size() && (t[k + 2].text == "=" || t[k + 2].kind == token_number);
             const bool letter = (after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'A' &&
-                                 after.text[0] <= 'Z' && after.text != "I") || small_letter;
+                                 after.text[0] <= 'Z' && after.text != "I" && !symbol_next) ||
+                                small_letter;
             const bool label = after.kind == token_number && after.text.size() <= 2 && !in_unit(k + 1) &&
                                std::ranges::all_of(after.text, [](char c) { return c >= '0' && c <= '9'; }) &&
                                !unit_text_after(t, t.size(), k + 1);
@@ -426,6 +433,13 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             b = b - 2;
         // "from Mars's centre".
         if (m.possessive && m.end < t.size() && word_is(t[m.end], {"centre", "center"})) {
+            out.centre = m.instance;
+            break;
+        }
+        // ("from the moon orbit", "a low Earth orbit": a body's name before "orbit", not its
+        // possessive, names what the orbit goes around.)
+        if (!m.possessive && m.end < t.size() && word_is(t[m.end], {"orbit", "orbits"}) && m.end == m.head + 1 &&
+            m.cls != "craft" && m.cls != "case") {
             out.centre = m.instance;
             break;
         }
