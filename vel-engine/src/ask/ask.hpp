@@ -450,8 +450,6 @@ void read_numbers(ReadState& state);
 // "the other 10 times faster", "half of that": a value said relative to another, which this
 // reader does not read; the form holds none of the question's values.
 void check_relative_values(ReadState& state);
-// An input given twice lists several things' values: the form holds none of the others either.
-void check_values_of_several(ReadState& state);
 // Choices from whole words of the question; a choice named but not taken, and a default
 // that words of the question which nothing accounts for may deny ("for deuterons" where
 // the choices are electron and proton), become doubts.

@@ -504,25 +504,6 @@ bool word_is_craft(std::string_view w) {
     return std::ranges::find(words, w) != std::end(words);
 }
 
-void check_values_of_several(ReadState& s) {
-    // "hotter: L 50 Lsun, T 9000 K; cooler: T 4200 K", "A: L 5 Lsun, d 30 pc; B: d 45 pc": where
-    // an input is given twice, the question lists the values of several things, and which of
-    // the others are of the thing it asks about this reader does not tell; the form holds none.
-    const std::string twice = " is given twice";
-    const bool several = std::ranges::any_of(s.reading.doubts, [&](const std::string& d) {
-        return d.size() > twice.size() && d.ends_with(twice);
-    });
-    if (!several) return;
-    const std::size_t before = s.placed.size();
-    std::erase_if(s.placed, [&](const auto& held) {
-        const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) { return in.symbol == held.first; });
-        return input != s.procedure.inputs.end() && input->type != "choice";
-    });
-    if (s.placed.size() != before)
-        s.reading.doubts.push_back("the question gives values of several things, and this reader cannot tell which are "
-                                   "of the one it asks about");
-}
-
 void check_relative_values(ReadState& s) {
     const Tokens t = s.tokens;
     auto counted = [&](const QuestionToken& w) {
@@ -1375,31 +1356,6 @@ void read_numbers(ReadState& s) {
             s.value_names[n.named.first] = true;
         if (!n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]))
             s.named_inputs.emplace_back(input.symbol, name_for(n, input));
-    }
-    // "hotter: L 50 Lsun, T 9000 K; cooler: T 4200 K": two values left over that may each be
-    // one input's are of two things, and which thing the placed values are of is no surer.
-    {
-        bool several = false;
-        for (std::size_t i = 0; i < a.open_rows.size() && !several; ++i)
-            for (std::size_t j = i + 1; j < a.open_rows.size() && !several; ++j) {
-                const std::size_t r = a.open_rows[i], q = a.open_rows[j];
-                if (!numbers[r].unit || !numbers[q].unit || numbers[r].unit->unit.dim != numbers[q].unit->unit.dim) continue;
-                for (std::size_t c = 0; c < inputs.size() && !several; ++c) several = fitting[r][c] && fitting[q][c];
-            }
-        const auto stated = [&](const auto& held) {
-            const auto in = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& i) { return i.symbol == held.first; });
-            return in != s.procedure.inputs.end() && in->type != "choice";
-        };
-        if (several && (!a.pairs.empty() || std::ranges::any_of(s.placed, stated))) {
-            s.reading.doubts.push_back("the question gives values of several things, and this reader cannot tell which are "
-                                       "of the one it asks about");
-            std::erase_if(s.placed, stated);
-            for (const auto& [r, c] : a.pairs) {
-                a.open_rows.push_back(r);
-                named_elsewhere[r] = true;
-            }
-            a.pairs.clear();
-        }
     }
     // "go to z = 0.5 and 1.0": a value left over that is listed right after one stated by its
     // symbol may be that input's as well; nothing says which the question means.
