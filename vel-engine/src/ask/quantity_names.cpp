@@ -123,7 +123,7 @@ std::string_view thing_class(std::string_view w) {
         {"mirror", "objective"},
         {"refractor", "telescope"}, {"reflector", "telescope"}, {"dobsonian", "telescope"}, {"newtonian", "telescope"},
         {"scope", "telescope"},   {"finder", "telescope"},   {"finderscope", "telescope"}, {"guidescope", "telescope"},   {"astrograph", "telescope"}, {"binocular", "telescope"}, {"cassegrain", "telescope"},
-        {"camera", "camera"},     {"detector", "camera"},    {"eye", "eye"},
+        {"camera", "camera"},     {"detector", "camera"},    {"cam", "camera"},        {"eye", "eye"},
         {"body", "body"},         {"object", "body"},
         {"hole", "body"},
         {"orbit", "orbit"},       {"orbital", "orbit"},

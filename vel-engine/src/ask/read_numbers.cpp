@@ -877,7 +877,9 @@ void read_numbers(ReadState& s) {
         std::size_t alike = 0;
         for (const InputSpec* in : inputs)
             if (fits(s, numbers[r], t[at].number, *in) && fits(s, numbers[q], t[numbers[q].token].number, *in)) ++alike;
-        if (alike >= 2 || (between[0] == "to" && at >= 1 && t[at - 1].lower == "from")) continue;
+        bool from = false;
+        for (std::size_t k = at; k-- > 0 && k + 4 >= at && !from;) from = t[k].lower == "from";
+        if (alike >= 2 || (between[0] == "to" && from)) continue;
         const std::string why = t[at].text + " and " + t[numbers[q].token].text +
                                 " are a range or two alternatives, which this reader does not read as one value";
         other_away[r] = why;

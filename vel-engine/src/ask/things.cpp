@@ -71,7 +71,7 @@ bool mark_word(std::string_view w) {
         "bigger",  "brighter", "fainter", "hotter",  "cooler",   "older",   "younger", "nearer",  "farther",
         "further", "closer",  "other",    "heaviest", "lightest", "biggest", "largest", "smallest", "brightest",
         "faintest", "hottest", "coolest", "nearest", "farthest", "massive", "denser",  "distant", "target",
-        "comparison", "reference", "check", "guide", "background", "foreground", "finder"};
+        "comparison", "reference", "check", "guide", "background", "foreground", "finder", "main"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -471,6 +471,17 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     // or clause of its own ("the luminosity of the giant", "radius of the companion star,
     // given ...", "Transit depth of a 0.7 Rsun star's planet"). "How far is the Earth from the
     // Sun" asks of two things at once.
+    // "rs earth 5.97e24 kg moon 7.35e22 kg, for the moon": a thing named last, after "for", is
+    // the one a terse question asks about.
+    if (!out.mentions.empty()) {
+        const ThingMention& last = out.mentions.back();
+        std::size_t after = last.end;
+        while (after < t.size() && t[after].kind == token_symbol) ++after;
+        if (after == t.size() && last.first > 0 && word_is(t[last.first - 1], {"for"}) && last.cls != "case") {
+            out.asked = last.instance;
+            return out;
+        }
+    }
     const auto [start, end] = asking_sentence(t);
     std::size_t k = start;
     if (k < end && t[k].kind == token_word && is_asking_word(t[k].lower)) {
@@ -675,7 +686,7 @@ bool paired_input(const InputSpec& input) {
 std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
     auto marker = [&](std::size_t k) {
-        if (t[k].kind == token_word && t[k].lower == "old") return true;
+        if (t[k].kind == token_word && (t[k].lower == "old" || t[k].lower == "next")) return true;
         if (t[k].kind != token_word || t[k].lower.size() < 5) return false;
         const std::string& w = t[k].lower;
         if (w == "other") {
@@ -686,6 +697,10 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
             return true;
         }
         // ("our earlier estimate", "the old mirror", "last week's plume": another time's value.)
+        // ("the calibrator is at HA 3.2 h", "the next one's 2026", "the target orbit's e".)
+        if (w == "calibrator" || w == "next" ||
+            (w == "target" && k + 1 < t.size() && word_is(t[k + 1], {"orbit", "orbit's"})))
+            return true;
         if (w == "earlier" || w == "previous" || w == "withdrawn" || w == "outdated" ||
             ((w == "week's" || w == "year's" || w == "night's" || w == "month's") && k > 0 && t[k - 1].lower == "last"))
             return true;
