@@ -697,6 +697,10 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 return StatementOwner{mention->head, false, OwnerLink::clause};
             // "An absorber's Ca II K line (rest 393.4 nm)": what the thing's words own.
             if (mention->possessive) return StatementOwner{mention->head, false, OwnerLink::clause};
+            // "companion L 0.2 Lsun": a thing and a symbol of the capability before the value.
+            if (next + 1 == symbol && t[next].kind == token_word &&
+                (input_spelled(s.procedure, t[next].text) || output_spelled(s.procedure, t[next].text)))
+                return StatementOwner{mention->head, false, OwnerLink::direct};
         }
     // "the luminosity of the giant if R = 10 Rsun": a value in what the question asks, after the
     // thing it asks of and with no other thing between, is that thing's.
