@@ -506,6 +506,31 @@ bool word_is_craft(std::string_view w) {
 
 void check_relative_values(ReadState& s) {
     const Tokens t = s.tokens;
+    // "critical density today ...; cluster at z 0.5": what is asked of today is asked at no
+    // redshift but 0, whatever thing another redshift is stated of.
+    {
+        const auto [start, end] = asking_sentence(t);
+        const bool today = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(start), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](const QuestionToken& w) {
+                                           return w.kind == token_word && (w.lower == "today" || w.lower == "present-day");
+                                       });
+        // (Unless a result of the capability is today's itself: "the age of the universe now".)
+        const bool results_today = std::ranges::any_of(s.procedure.outputs, [](const OutputSpec& o) {
+            return std::ranges::any_of(model_text_words(o.meaning),
+                                       [](const std::string& w) { return w == "today" || w == "now" || w == "present"; });
+        });
+        for (const InputSpec& in : s.procedure.inputs) {
+            if (!today || results_today ||
+                std::ranges::none_of(model_text_words(in.meaning), [](const std::string& w) { return w == "redshift"; }))
+                continue;
+            const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == in.symbol; });
+            if (held == s.placed.end()) continue;
+            if (const double* z = held->second.as_float(); z && *z == 0.0) continue;
+            s.reading.doubts.push_back("the question asks of today, and the " + in.symbol + " it states is of another time");
+            ++s.reading.unread;
+            s.placed.erase(held);
+        }
+    }
     auto counted = [&](const QuestionToken& w) {
         static constexpr std::string_view words[] = {"two",  "three", "four", "five",   "six",     "seven", "eight",
                                                      "nine", "ten",   "twenty", "hundred", "thousand", "few", "several"};

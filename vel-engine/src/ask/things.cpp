@@ -557,6 +557,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         }
         const QuestionToken& w = t[k];
         if (w.kind == token_number || w.kind == token_list) break;
+        // ("would the, the companion have": a word said twice is said once.)
+        if (w.kind == token_symbol && w.text == "," && k > start && k + 1 < end && t[k + 1].lower == t[k - 1].lower) continue;
         if (w.kind == token_symbol && (w.text == "=" || w.text == "," || w.text == ";")) break;
         // "the altitude at upper culmination of the companion": a group of when, in the name of
         // the quantity, before the thing it is of.
