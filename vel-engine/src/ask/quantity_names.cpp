@@ -560,6 +560,24 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (w.lower == "at" && !symbol_written) break;
         --k;
     }
+    // "A m=5.5 d=20 pc; B m=8.0", "star: T_star = 1000 K, R_star = 2 m": a record of the
+    // capability's symbols and their values after a thing is that thing's, value by value.
+    if (symbol_written)
+        for (std::size_t b = symbol; b > 0 && symbol - b < 24; --b) {
+            const QuestionToken& w = t[b - 1];
+            if (stop(w)) break;
+            if (const ThingMention* m = mention_at(b - 1)) {
+                if (b < symbol && !after_value(*m)) return StatementOwner{m->head, false, OwnerLink::direct};
+                break;
+            }
+            // (A comma only between two values: "For object A, M_star = ..." is a clause's thing.)
+            const bool between_values = w.text == "," && b >= 2 &&
+                                        (t[b - 2].kind == token_number || s.unit_words[b - 2] || s.units.inside[b - 2]);
+            const bool part = w.kind == token_number || s.unit_words[b - 1] || s.units.inside[b - 1] || w.text == "=" ||
+                              between_values ||
+                              (w.kind == token_word && (input_spelled(s.procedure, w.text) || output_spelled(s.procedure, w.text)));
+            if (!part) break;
+        }
     // "b (0.5 Mjup, P = 4.0 d)": what stands in a parenthesis opened right after a thing is
     // that thing's.
     auto is_symbol = [](const QuestionToken& w, char c) { return w.kind == token_symbol && w.text.size() == 1 && w.text[0] == c; };

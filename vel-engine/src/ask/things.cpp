@@ -160,7 +160,13 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             const bool bare = t[i].kind == token_word && t[i].text.size() == 1;
             const char letter = (owning || bare) ? t[i].text[0] : '\0';
             const bool before_ok = i == 0 || !(t[i - 1].kind == token_word && !mention_class(t[i - 1]).empty());
-            const bool after_ok = owning || i + 1 >= t.size() ||
+            // ("A L 5 Lsun d 30 pc; B d 45 pc", "A m=5.5": a letter before a short symbol and its
+            // value labels the thing the values are of.)
+            const bool symbol_after = bare && i + 2 < t.size() && t[i + 1].kind == token_word &&
+                                      count_chars(t[i + 1].text) <= 3 && mention_class(t[i + 1]).empty() &&
+                                      !word_is(t[i + 1], {"a", "an", "the", "is", "of", "in", "at", "to", "and", "or"}) &&
+                                      (t[i + 2].text == "=" || t[i + 2].kind == token_number);
+            const bool after_ok = owning || i + 1 >= t.size() || symbol_after ||
                                   (t[i + 1].kind == token_symbol && std::string_view("?.!,;:)").find(t[i + 1].text) != std::string_view::npos) ||
                                   word_is(t[i + 1], {"is", "has", "have", "was", "with", "and", "lies", "sits", "shows"});
             const ThingMention* lettered = nullptr;
@@ -168,16 +174,27 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 if (m.key.size() == m.word.size() + 2 && m.key[m.word.size()] == '#' &&
                     std::isalpha(static_cast<unsigned char>(m.key.back())))
                     lettered = &m;
-            if (letter >= 'A' && letter <= 'H' && before_ok && after_ok && !in_unit(i) && lettered && !(letter == 'A' && bare && i + 1 < t.size() && t[i + 1].kind == token_word && !word_is(t[i + 1], {"is", "has", "have", "was", "with", "and"}))) {
+            // (Where no thing was named with a letter, the letters of such a list name objects of
+            // their own: "of B: A L 5 Lsun ...; B d 45 pc".)
+            bool listing = false;
+            for (std::size_t j = 0; j + 2 < t.size() && !listing; ++j)
+                listing = j != i && t[j].kind == token_word && t[j].text.size() == 1 && t[j].text[0] >= 'A' &&
+                          t[j].text[0] <= 'H' && t[j].text[0] != letter && t[j + 1].kind == token_word &&
+                          count_chars(t[j + 1].text) <= 3 && mention_class(t[j + 1]).empty() &&
+                          (t[j + 2].text == "=" || t[j + 2].kind == token_number);
+            const bool article = letter == 'A' && bare && i + 1 < t.size() && t[i + 1].kind == token_word && !symbol_after &&
+                                 !word_is(t[i + 1], {"is", "has", "have", "was", "with", "and"});
+            if (letter >= 'A' && letter <= 'H' && before_ok && after_ok && !in_unit(i) && (lettered || listing) && !article) {
                 ThingMention m;
                 m.first = m.start = m.head = i;
                 m.end = i + 1;
-                m.word = lettered->word;
-                m.key = lettered->word + "#" + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-                const std::string& w = lettered->written;
-                m.written = w.substr(0, w.size() - 1) + std::string(1, letter);
-                m.cls = lettered->cls;
-                m.kind = lettered->kind;
+                const std::string kind_word = lettered ? lettered->word : std::string("object");
+                m.word = kind_word;
+                m.key = kind_word + "#" + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+                m.written = lettered ? lettered->written.substr(0, lettered->written.size() - 1) + std::string(1, letter)
+                                     : "object " + std::string(1, letter);
+                m.cls = lettered ? lettered->cls : std::string_view("body");
+                m.kind = lettered ? lettered->kind : std::string_view("body");
                 m.possessive = owning;
                 out.mention_at[i] = static_cast<int>(out.mentions.size());
                 out.mentions.push_back(std::move(m));
