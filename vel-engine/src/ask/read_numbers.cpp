@@ -1268,8 +1268,11 @@ void read_numbers(ReadState& s) {
         // (Unless the other is stated of such a thing too: "Binoculars are 50 mm, ..., and my
         // telescope 254 mm".)
         const auto rival = std::ranges::find_if(a.open_rows, [&](std::size_t other) {
+            // (Nor where the other is named by the input's own symbol: "Rs 1.3 Rsun; companion star 0.6 Rsun".)
+            const bool symbol_named = numbers[other].named.text == inputs[column]->symbol;
             return other != held && fitting[other][column] && numbers[held].unit && numbers[other].unit &&
-                   numbers[held].unit->unit.dim == numbers[other].unit->unit.dim && (!owned(held) || owned(other));
+                   numbers[held].unit->unit.dim == numbers[other].unit->unit.dim &&
+                   (!owned(held) || owned(other) || symbol_named);
         });
         if (rival == a.open_rows.end()) {
             ++pair;

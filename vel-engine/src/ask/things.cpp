@@ -312,8 +312,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             const bool small_letter = after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'b' &&
                                       after.text[0] <= 'z' &&
                                       (k + 2 >= t.size() || (t[k + 2].text != "=" && t[k + 2].kind != token_number));
-            // ("a star T = 5000 K": a capital before "=" or a number is a symbol.)
-            const bool symbol_next = k + 2 < t.size() && (t[k + 2].text == "=" || t[k + 2].kind == token_number);
+            // ("a star T = 5000 K": a capital before "=" is a symbol.)
+            const bool symbol_next = k + 2 < t.size() && t[k + 2].text == "=";
             const bool letter = (after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'A' &&
                                  after.text[0] <= 'Z' && after.text != "I" && !symbol_next) ||
                                 small_letter;
@@ -494,7 +494,13 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         const ThingMention& last = out.mentions.back();
         std::size_t after = last.end;
         while (after < t.size() && t[after].kind == token_symbol) ++after;
-        if (after == t.size() && last.first > 0 && word_is(t[last.first - 1], {"for"}) && last.cls != "case") {
+        // (Or after a dash that sets what it asks apart: "... — exit pupil on B", "... — camera B".)
+        bool dashed = false;
+        for (std::size_t k = last.first; k-- > 0 && k + 5 >= last.first && !dashed;) {
+            if (t[k].kind == token_number || (t[k].kind == token_symbol && t[k].text != "-")) break;
+            dashed = t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
+        }
+        if (after == t.size() && last.first > 0 && (word_is(t[last.first - 1], {"for"}) || dashed) && last.cls != "case") {
             out.asked = last.instance;
             return out;
         }
