@@ -560,6 +560,22 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (w.lower == "at" && !symbol_written) break;
         --k;
     }
+    // "z 6.5 (quasar) vs z 0.5 (cluster)": a thing in a parenthesis right after the value is
+    // whose it is.
+    {
+        std::size_t v = symbol;
+        if (symbol_written) {
+            v = symbol + 1;
+            if (v < t.size() && t[v].text == "=") ++v;
+        }
+        if (v < t.size() && t[v].kind == token_number) {
+            std::size_t p = v + 1;
+            if (v < s.units.after.size() && s.units.after[v]) p += s.units.after[v]->tokens_used;
+            if (p + 2 < t.size() && t[p].text == "(")
+                if (const ThingMention* m = mention_at(p + 1); m && m->start == p + 1 && m->end < t.size() && t[m->end].text == ")")
+                    return StatementOwner{m->head, true, OwnerLink::direct};
+        }
+    }
     // "A m=5.5 d=20 pc; B m=8.0", "star: T_star = 1000 K, R_star = 2 m": a record of the
     // capability's symbols and their values after a thing is that thing's, value by value.
     if (symbol_written)
