@@ -306,6 +306,32 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "kepler_position_at_time", "a=400000 km; e=0.05; t=5 d", "1 is stated of the star, which M is not a quantity of"},
         {"L = 2e4 Lsun for the supergiant; the companion B star has T = 20,000 K. Radius of the supergiant?",
          "stellar_radius", "", "20000 is stated of the companion B, not of the supergiant the question asks about"},
+        // Terse records: a capital letter or a thing before symbols and values labels whose they
+        // are; a thing named last after "for" or a dash is the one asked; a thing in a
+        // parenthesis after a value is its own.
+        {"apparent bolometric mag of B: A L 5 Lsun d 30 pc; B d 45 pc", "apparent_bolometric_magnitude", "d=45 pc", ""},
+        {"absolute magnitude of star B? field stars, unrelated: A m=5.5 d=20 pc; B m=8.0", "absolute_magnitude", "m=8.0",
+         "20 is stated of the star A, not of the star B the question asks about"},
+        {"rs earth 5.97e24 kg moon 7.35e22 kg, for the moon", "schwarzschild_radius", "M=7.35e22 kg",
+         "5.97e24 is stated of the earth, not of the moon the question asks about"},
+        {"pixel scale: camera A 3.76 um px, camera B 5.4 um px, scope f 800 mm \xe2\x80\x94 camera B", "camera_pixel_scale", "",
+         "3.76 is stated of the camera A, not of the camera B the question asks about"},
+        {"distance of the star from its flux, F 3e-12 W/m2; companion L 0.2 Lsun", "distance_from_flux",
+         "F=3e-12 W/m^2", "0.2 is stated of the companion, not of the star the question asks about"},
+        {"age of universe at z 6.5 (quasar) vs z 0.5 (cluster), H0 70, Om 0.3 \xe2\x80\x94 quasar epoch", "age_at_redshift",
+         "z=6.5; H0=70.0; Om=0.3", ""},
+        // What a craft circles at, a body's name before "orbit", "X mass N kg", "today", climbing.
+        {"Our craft circles Mars (6.42e23 kg) at 3800 km radius, the other one at 9000 km. What departure burn does ours "
+         "need to just escape Mars?",
+         "escape_delta_v", "M=6.42e23 kg; r=3800 km", "9000 is stated beside 'other'"},
+        {"departure dv from the moon orbit at r 1900 km to v_inf 0.8 km/s; earth mass 5.97e24 kg", "escape_delta_v",
+         "r=1900 km; v_inf=0.8 km/s", "5.97e24 is stated of the earth, which M is not a quantity of"},
+        {"critical density today H0 70 Om 0.3; cluster at z 0.5", "critical_density", "H0=70.0; Om=0.3",
+         "the question asks of today, and the z it states is of another time"},
+        {"Moving at 7.5 km/s 7000 km from the centre of a 5.972e24 kg planet, the craft is climbing. What is the "
+         "eccentricity of its orbit?",
+         "orbit_from_state", "M=5.972e24 kg; r=7000 km; v=7.5 km/s",
+         "the question says 'climbing', which sets the flight-path angle, and this reader read no value for gamma"},
         // What a thing lenses is the source, whatever it is.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
          "einstein_radius", "D_s=3 Gpc", "the question says 'cluster', but this capability assumes point-mass lens"},

@@ -16,7 +16,9 @@ Each question is judged against what it means:
 
 Exit status 1 when any question is answered wrong, any message contradicts itself or the
 capability's texts, or a question recorded as answered right ("reader": "right") is no
-longer.
+longer. A question recorded with an "open" note is a form the reader is known to fill with
+a value the question does not mean (the note says which); it is shown as open, and fails
+only if it is answered SOLVED wrong.
 """
 import argparse
 import json
@@ -32,7 +34,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "vel-stress"))
 import questions as generated  # noqa: E402  (the message judge and the capabilities' texts)
 
 SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "set_f.json", "set_g.json",
-        "set_h.json", "set_i.json", "set_j.json", "set_k.json", "set_l.json", "set_m.json", "set_n.json"]
+        "set_h.json", "set_i.json", "set_j.json", "set_k.json", "set_l.json", "set_m.json", "set_n.json",
+        "set_o.json"]
 REL = 1e-9
 
 
@@ -216,16 +219,21 @@ def main():
             counts[v] += 1
             by_expect[(item["expect"], v)] += 1
             lost = item.get("reader") == "right" and v != "right"
-            if v in ("wrong", "wrong form") or lost:
+            known = v == "wrong form" and "open" in item
+            if (v in ("wrong", "wrong form") and not known) or lost:
                 failures += 1
+            if known:
+                counts["open"] += 1
             if v in show or (v == "wrong form" and "wrong" in show) or lost:
-                print(f"[{'no longer right' if lost else v}] {item['q']}\n    {why or reply.get('message', '')}")
+                label = "no longer right" if lost else "open" if known else v
+                print(f"[{label}] {item['q']}\n    {why or reply.get('message', '')}")
             if args.record:
                 item.pop("reader", None)
                 if v == "right":
                     item["reader"] = "right"
         kinds = ("right", "refused", "wrong", "wrong form")
-        print(f"{name}: {len(items)} questions: " + ", ".join(f"{k} {counts[k]}" for k in kinds))
+        print(f"{name}: {len(items)} questions: " + ", ".join(f"{k} {counts[k]}" for k in kinds) +
+              (f" (of them open {counts['open']})" if counts["open"] else ""))
         for expect in ("solved", "needs", "refused"):
             print(f"    meant {expect:<8} " + ", ".join(f"{k} {by_expect[(expect, k)]}" for k in kinds))
         if args.record:

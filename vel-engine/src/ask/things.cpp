@@ -313,7 +313,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                                       after.text[0] <= 'z' &&
                                       (k + 2 >= t.size() || (t[k + 2].text != "=" && t[k + 2].kind != token_number));
             // ("a star T = 5000 K": a capital before "=" is a symbol.)
-            const bool symbol_next = k + 2 < t.size() && t[k + 2].text == "=";
+            // ("companion L 0.2 Lsun": a capital past the first few letters before a number is
+            // one too.)
+            const bool symbol_next = k + 2 < t.size() &&
+                                     (t[k + 2].text == "=" || (t[k + 2].kind == token_number && after.text.size() == 1 &&
+                                                               after.text[0] > 'F'));
             const bool letter = (after.kind == token_word && after.text.size() == 1 && after.text[0] >= 'A' &&
                                  after.text[0] <= 'Z' && after.text != "I" && !symbol_next) ||
                                 small_letter;
