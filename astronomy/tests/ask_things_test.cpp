@@ -414,6 +414,10 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         // What a thing is said to become is that thing.
         {"If Earth (5.97e24 kg) were a black hole, what would its Schwarzschild radius be?", "schwarzschild_radius", "rs",
          0.00886683536133},
+        // A value "with" a thing's own value is that thing's ("eyepiece 9 mm with 68°").
+        {"Refractor: objective focal length 900 mm, aperture 102 mm, eyepiece 9 mm with 68\xc2\xb0 apparent field. True "
+         "field in degrees?",
+         "telescope_magnification", "tfov_deg", 0.68},
         // A value said again after "I mean" withdraws the one said before it.
         {"Free-fall time for density 1.41 g/cm^3, I mean 2 g/cm^3?", "free_fall_time", "t_ff", 1485.39758977},
         // What lenses is the lens, what it lenses the source, "the lens" after them the one.

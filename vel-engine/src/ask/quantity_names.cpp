@@ -617,6 +617,13 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (w.kind == token_word && (w.lower == "has" || w.lower == "have" || w.lower == "had" || w.lower == "having" ||
                                      w.lower == "with")) {
             if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{m->head, false, OwnerLink::joined};
+            // ("eyepiece 9 mm with 68° apparent field": over the thing's own value.)
+            std::size_t before = b - 1;
+            while (before > 0 && b - before < 5 &&
+                   (t[before - 1].kind == token_number || s.unit_words[before - 1] || s.units.inside[before - 1]))
+                --before;
+            if (before < b - 1 && before > 0)
+                if (const ThingMention* m = mention_at(before - 1)) return StatementOwner{m->head, false, OwnerLink::joined};
             break;
         }
         if (w.kind == token_word && (is_asking_word(w.lower) || w.lower == "which" || w.lower == "that" || w.lower == "whose"))
