@@ -414,6 +414,8 @@ TEST(AskThings, AValueOfTheInputsOwnThingIsPlaced) {
         // What a thing is said to become is that thing.
         {"If Earth (5.97e24 kg) were a black hole, what would its Schwarzschild radius be?", "schwarzschild_radius", "rs",
          0.00886683536133},
+        // "How old" asks an age; "old" marks another thing only before its noun.
+        {"How old is the universe at z = 1 with H0 = 70 and Om = 0.3?", "age_at_redshift", "age_Gyr", 5.75164694345},
         // A value "with" a thing's own value is that thing's ("eyepiece 9 mm with 68°").
         {"Refractor: objective focal length 900 mm, aperture 102 mm, eyepiece 9 mm with 68\xc2\xb0 apparent field. True "
          "field in degrees?",
@@ -470,6 +472,10 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
         {"Star 1 is at 10 pc and star 2 has m = 4.2. What's the absolute magnitude of the latter?",
          "10 is stated of the star 1, not of the star 2 the question asks about", "second star"},
         {"How wide, in km, is the event horizon of a 1 Msun black hole from one side to the other?", "", "second hole"},
+        // A capital word after a value that opens a table's next row is no unit.
+        {"scope,aperture_mm\nrefractor,80\nSCT,280\ndob,400\nhow many times more light does the dob gather than the "
+         "refractor?",
+         "", "written in 'SCT'"},
         // Two things of one name are never "the star, not of the star".
         {"What is the absolute magnitude of the star, for a star with m = 12 and d = 1000 pc and its companion, a star "
          "with m = 13.5 and d = 1250 pc?",

@@ -1413,6 +1413,8 @@ void read_numbers(ReadState& s) {
                                    count_chars(after.text) >= 2 &&
                                    std::ranges::all_of(after.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }) &&
                                    !month_name(after) && after.text != "UT" && after.text != "UTC" &&
+                                   // ("80\nSCT,280": the name of a table's next row.)
+                                   !(numbers[r].token + 2 < t.size() && t[numbers[r].token + 2].text == ",") &&
                                    !is_stop_word(after.lower) && thing_class(normalize_word(after.lower)).empty() &&
                                    !input_spelled(s.procedure, after.text) && !output_spelled(s.procedure, after.text);
             const bool waiting = std::ranges::any_of(inputs, [&](const InputSpec* in) {

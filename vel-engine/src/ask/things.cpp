@@ -715,7 +715,10 @@ bool paired_input(const InputSpec& input) {
 std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
     auto marker = [&](std::size_t k) {
-        if (t[k].kind == token_word && (t[k].lower == "old" || t[k].lower == "next")) return true;
+        // ("the old mirror", "the next one"; not "how old is the universe".)
+        if (t[k].kind == token_word && (t[k].lower == "old" || t[k].lower == "next"))
+            return k > 0 && word_is(t[k - 1], {"the", "our", "my", "an", "a", "that", "their", "his", "her"}) &&
+                   k + 1 < t.size() && t[k + 1].kind == token_word && !word_is(t[k + 1], {"is", "was", "are", "were"});
         if (t[k].kind != token_word || t[k].lower.size() < 5) return false;
         const std::string& w = t[k].lower;
         if (w == "other") {
