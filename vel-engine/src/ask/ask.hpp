@@ -434,6 +434,13 @@ std::span<const OtherQuantity> other_quantities();
 std::span<const std::vector<WordSet>> same_quantity_names();
 // A thing a question is about (a star, a planet, a named body), not a quantity.
 bool thing_word(std::string_view normalized_word);
+// What people fly ("satellite", "craft", "ISS"): it goes around a body and is none itself.
+bool craft_word(std::string_view normalized_word);
+// What a question's story is told in parts of ("exercise", "night", "observation"), each with
+// values of its own.
+bool case_word(std::string_view normalized_word);
+// A dash between blanks, which sets a clause apart ("... 35° N — its companion is ...").
+bool clause_dash(Tokens tokens, std::size_t k);
 // A word that names a species of particle, ion or atom (normalised: "electron", "helium").
 bool species_word(std::string_view normalized_word);
 
@@ -450,6 +457,9 @@ void read_numbers(ReadState& state);
 // "the other 10 times faster", "half of that": a value said relative to another, which this
 // reader does not read; the form holds none of the question's values.
 void check_relative_values(ReadState& state);
+// "critical density today ...; cluster at z 0.5": a redshift stated of another thing is no
+// value of a question asked of today.
+void check_asked_today(ReadState& state);
 // Choices from whole words of the question; a choice named but not taken, and a default
 // that words of the question which nothing accounts for may deny ("for deuterons" where
 // the choices are electron and proton), become doubts.

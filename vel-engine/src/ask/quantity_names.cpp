@@ -691,7 +691,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if ((clause >= 2 && t[clause - 2].text == ",") || mention_at(next)) break;
         }
         // "seen from latitude 35° N — its companion is at dec +10°": a dash sets a clause apart.
-        if (w.kind == token_symbol && w.text == "-" && w.spaced && clause < symbol && t[clause].spaced) break;
+        if (clause < symbol && clause_dash(t, clause - 1)) break;
         // ", the other at longitude 70.4 deg W": a thing after a comma opens a clause of its own.
         if (w.text == "," && clause < symbol && mention_at(clause)) {
             const ThingMention* m = mention_at(clause);

@@ -582,6 +582,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     read_lists(s);
     read_numbers(s);
     check_relative_values(s);
+    check_asked_today(s);
     read_choices(s);
     check_assumed_species(s);
     check_sign_words(s);

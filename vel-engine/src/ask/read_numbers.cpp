@@ -497,14 +497,7 @@ void check_direction(ReadState& s, const InputSpec& input, const UnitText& unit)
     s.reading.doubts.push_back(input.symbol + " takes no direction, but '" + unit.direction + "' is written after its value");
 }
 
-// What people fly, whose "radius" is that of its orbit.
-bool word_is_craft(std::string_view w) {
-    static constexpr std::string_view words[] = {"craft", "spacecraft", "probe",   "satellite", "rocket",
-                                                 "orbiter", "station",  "ship",    "vehicle",   "iss"};
-    return std::ranges::find(words, w) != std::end(words);
-}
-
-void check_relative_values(ReadState& s) {
+void check_asked_today(ReadState& s) {
     const Tokens t = s.tokens;
     // "critical density today ...; cluster at z 0.5": what is asked of today is asked at no
     // redshift but 0, whatever thing another redshift is stated of.
@@ -531,6 +524,10 @@ void check_relative_values(ReadState& s) {
             s.placed.erase(held);
         }
     }
+}
+
+void check_relative_values(ReadState& s) {
+    const Tokens t = s.tokens;
     auto counted = [&](const QuestionToken& w) {
         static constexpr std::string_view words[] = {"two",  "three", "four", "five",   "six",     "seven", "eight",
                                                      "nine", "ten",   "twenty", "hundred", "thousand", "few", "several"};
@@ -622,10 +619,7 @@ void read_numbers(ReadState& s) {
         // ("Observation 1 at JD ...", "Layer 2:": a part of the story labels so too.)
         auto labelled = [&](const QuestionToken& w) {
             const std::string n = normalize_word(without_apostrophes(w.lower));
-            static constexpr std::string_view parts[] = {"observation", "exposure", "night",    "frame",   "epoch",
-                                                         "site",        "observatory", "exercise", "problem", "session",
-                                                         "plate",       "layer",    "component"};
-            return thing_word(n) || std::ranges::find(parts, std::string_view(n)) != std::end(parts);
+            return thing_word(n) || case_word(n) || n == "layer" || n == "component";
         };
         if (i > 0 && i + 1 < t.size() && labelled(t[i - 1]) &&
             (i < 2 || (t[i - 2].lower != "first" && t[i - 2].lower != "second" && t[i - 2].lower != "third" &&
@@ -888,7 +882,7 @@ void read_numbers(ReadState& s) {
         std::vector<std::string> between;
         for (std::size_t k = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
              k < numbers[q].token && between.size() < 4; ++k) {
-            if (t[k].kind == token_symbol && (t[k].text == "," || (t[k].text == "-" && t[k].spaced))) continue;
+            if (t[k].kind == token_symbol && (t[k].text == "," || clause_dash(t, k))) continue;
             between.push_back(t[k].kind == token_word ? t[k].lower : t[k].text);
         }
         const std::size_t at = numbers[r].token;
@@ -955,7 +949,7 @@ void read_numbers(ReadState& s) {
             const bool body_size =
                 (numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
                  numbers[r].named.words.contains("diameter")) && !orbit_before() &&
-                !word_is_craft(owner_word) &&
+                !craft_word(owner_word) &&
                 (!owner_word.empty() ? thing_class(owner_word) != "orbit"
                                      : std::ranges::any_of(numbers[r].named.words, [](const std::string& w) {
                                            return !thing_class(w).empty() && thing_class(w) != "orbit";

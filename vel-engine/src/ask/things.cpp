@@ -10,6 +10,28 @@
 #include <algorithm>
 
 namespace vel {
+
+// What people fly: it orbits a body, it is no body a capability's centre may be.
+bool craft_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe", "rocket", "orbiter",
+                                                 "station",   "craft",      "ship",  "vehicle", "iss"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// What a question's story is told in parts of, each with its own values: "Exercise 3 used JD
+// ...", "on night 3", "One observatory lies at ..., the other at ...".
+bool case_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"exercise", "problem", "example", "night", "exposure", "observation",
+                                                 "epoch",    "plate",   "frame",   "session", "observatory", "site"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+// A dash between blanks, as the tokenizer writes a text's dashes, which sets a clause apart.
+bool clause_dash(Tokens t, std::size_t k) {
+    return k < t.size() && t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() &&
+           t[k + 1].spaced;
+}
+
 namespace {
 
 bool word_is(const QuestionToken& t, std::initializer_list<std::string_view> words) {
@@ -33,21 +55,6 @@ bool body_word(std::string_view w) {
     static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
                                                  "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
                                                  "clump",  "globule", "filament", "arc",     "knot",     "jet"};
-    return std::ranges::find(words, w) != std::end(words);
-}
-
-// What people fly: it orbits a body, it is no body a capability's centre may be.
-bool craft_word(std::string_view w) {
-    static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe", "rocket", "orbiter",
-                                                 "station",   "craft",      "ship",  "vehicle", "iss"};
-    return std::ranges::find(words, w) != std::end(words);
-}
-
-// What a question's story is told in parts of, each with its own values: "Exercise 3 used JD
-// ...", "on night 3", "One observatory lies at ..., the other at ...".
-bool case_word(std::string_view w) {
-    static constexpr std::string_view words[] = {"exercise", "problem", "example", "night", "exposure", "observation",
-                                                 "epoch",    "plate",   "frame",   "session", "observatory", "site"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -502,7 +509,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         bool dashed = false;
         for (std::size_t k = last.first; k-- > 0 && k + 5 >= last.first && !dashed;) {
             if (t[k].kind == token_number || (t[k].kind == token_symbol && t[k].text != "-")) break;
-            dashed = t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
+            dashed = clause_dash(t, k);
         }
         if (after == t.size() && last.first > 0 && (word_is(t[last.first - 1], {"for"}) || dashed) && last.cls != "case") {
             out.asked = last.instance;
@@ -741,10 +748,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
                w == "friend's" || w == "friends'" || w == "club's" || w == "colleague's" || w == "neighbour's" ||
                w == "neighbor's";
     };
-    // (A dash between blanks, as the reader writes the dashes of a text, sets a clause apart.)
-    auto dash = [&](std::size_t k) {
-        return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
-    };
+    auto dash = [&](std::size_t k) { return clause_dash(t, k); };
     auto stop = [&](std::size_t k) {
         const QuestionToken& w = t[k];
         if (w.kind == token_symbol)
@@ -801,9 +805,7 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
         if (w.ends_with('s')) w.remove_suffix(1);
         return std::ranges::find(words, w) != std::end(words) ? std::string(w) : std::string();
     };
-    auto dash = [&](std::size_t k) {
-        return t[k].kind == token_symbol && t[k].text == "-" && t[k].spaced && k + 1 < t.size() && t[k + 1].spaced;
-    };
+    auto dash = [&](std::size_t k) { return clause_dash(t, k); };
     auto stop = [&](std::size_t k, bool comma) {
         const QuestionToken& w = t[k];
         if (w.kind == token_symbol)
