@@ -118,9 +118,10 @@ TEST(AskNames, AValueIsItsOwnersOnly) {
         // A distance from another thing is no distance from us.
         {"The lens is 2 kpc from the source; the source is 8 kpc away; M = 0.7 Msun. Einstein angle in arcsec?",
          "einstein_radius", "D_l", "2 is stated as a distance from the source, which D_l is not"},
-        // Two things told apart by labels, where the capability takes one thing's quantities.
+        // Two things told apart by labels, where the capability takes one thing's quantities: the
+        // asked one's values alone.
         {"Star A has apparent magnitude 8 and star B has absolute magnitude 3. How far away is star A?",
-         "absolute_magnitude", "d", "the question names star A and star B, which this capability does not tell apart"},
+         "absolute_magnitude", "d", "3 is stated of the star B, not of the star A the question asks about"},
         // A speed along the field is no speed across it.
         {"A proton streams exactly along a 10 nT field at 300 km/s. What is its gyroradius?", "gyroradius", "",
          "the question says 'along', but v_perp is the speed perpendicular to the field"},

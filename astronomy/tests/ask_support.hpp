@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -76,6 +77,45 @@ inline ::testing::AssertionResult leaves_open(const LeftOpen& c) {
     const Json r = ask(c.question);
     if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
         (*c.empty && input(r, c.empty) != "<none>") || text(r, "message").find(c.says) == std::string::npos)
+        return ::testing::AssertionFailure() << write_json(r);
+    return ::testing::AssertionSuccess();
+}
+
+// A question not solved, read as the capability with exactly these values placed ("" for
+// none; "sym=value" parted by "; "), and a part of the message saying why ("" for any).
+struct FormOf {
+    const char* question;
+    const char* key;
+    const char* placed;
+    const char* says;
+};
+
+inline std::map<std::string, std::string> placed_of(const Json& reply) {
+    std::map<std::string, std::string> out;
+    const Json* inputs = reply.find("inputs");
+    if (!inputs || !inputs->is_object()) return out;
+    for (const auto& [symbol, value] : inputs->members())
+        out[symbol] = value.is_string() ? value.as_string() : write_json(value);
+    return out;
+}
+
+inline std::map<std::string, std::string> listed(std::string_view text) {
+    std::map<std::string, std::string> out;
+    while (!text.empty()) {
+        const std::size_t end = text.find("; ");
+        const std::string_view item = text.substr(0, end);
+        const std::size_t eq = item.find('=');
+        out[std::string(item.substr(0, eq))] = std::string(item.substr(eq + 1));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 2);
+    }
+    return out;
+}
+
+inline ::testing::AssertionResult opens(const FormOf& c) {
+    const Json r = ask(c.question);
+    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
+        placed_of(r) != listed(c.placed) || text(r, "message").find(c.says) == std::string::npos)
         return ::testing::AssertionFailure() << write_json(r);
     return ::testing::AssertionSuccess();
 }

@@ -15,50 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace vel::astro {
 namespace {
-
-// A question not solved, read as the capability with exactly these values placed ("" for
-// none; "sym=value" parted by "; "), and a part of the message saying why ("" for any).
-struct FormOf {
-    const char* question;
-    const char* key;
-    const char* placed;
-    const char* says;
-};
-
-std::map<std::string, std::string> placed_of(const Json& reply) {
-    std::map<std::string, std::string> out;
-    const Json* inputs = reply.find("inputs");
-    if (!inputs || !inputs->is_object()) return out;
-    for (const auto& [symbol, value] : inputs->members())
-        out[symbol] = value.is_string() ? value.as_string() : write_json(value);
-    return out;
-}
-
-std::map<std::string, std::string> listed(std::string_view text) {
-    std::map<std::string, std::string> out;
-    while (!text.empty()) {
-        const std::size_t end = text.find("; ");
-        const std::string_view item = text.substr(0, end);
-        const std::size_t eq = item.find('=');
-        out[std::string(item.substr(0, eq))] = std::string(item.substr(eq + 1));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 2);
-    }
-    return out;
-}
-
-::testing::AssertionResult opens(const FormOf& c) {
-    const Json r = ask(c.question);
-    if (text(r, "outcome") == "SOLVED" || r.find("answer") || text(r, "capability") != c.key ||
-        placed_of(r) != listed(c.placed) || text(r, "message").find(c.says) == std::string::npos)
-        return ::testing::AssertionFailure() << write_json(r);
-    return ::testing::AssertionSuccess();
-}
 
 // A value of another thing is placed on no input of the thing asked about; where the
 // question names two things and a value's thing is not sure, it is placed nowhere.

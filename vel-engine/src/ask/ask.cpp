@@ -242,7 +242,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
-    std::vector<QuestionToken> all = tokenize_question(question);
+    std::vector<QuestionToken> all = written_in_tex(question) ? tokenize_question(read_tex(question)) : tokenize_question(question);
     if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
     read_grouped_numbers(all);
@@ -252,6 +252,11 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
             all[i].text = all[i].lower = ";";
     read_starred_symbols(all);
     read_unit_spellings(all);
+    read_angle_marks(all);
+    read_changed_values(all);
+    // "a gas giant", "an ice giant", "a super-Earth": planets, whatever their last word names.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if ((all[i].lower == "gas" || all[i].lower == "ice") && all[i + 1].lower == "giant") all[i + 1].lower = "planet";
     return all;
 }
 

@@ -158,6 +158,32 @@ struct QuestionThings {
 // `unit_tokens`: the tokens of units after numbers, which name no thing ("2 Rjup").
 QuestionThings question_things(Tokens tokens, const std::vector<bool>& unit_tokens);
 
+// A question told in labelled parts ("Region A: ... Region B: ...", "Plasma 1 has ... Plasma 2
+// has ...", "A has a parallax of 4.1 mas, B 0.9 mas"): which part each token lies in, the
+// labels' own tokens, and the part the question asks about.
+struct QuestionParts {
+    std::vector<bool> label_tokens;  // the letters and numbers of the labels: no values, symbols or units
+    // Per token: where it lies in a part other than the asked one, the pair (that part's label,
+    // the asked label) as a message writes them ("region A", "region B"); -1 elsewhere.
+    std::vector<int> away;
+    std::vector<std::pair<std::string, std::string>> labels;
+    std::vector<std::size_t> asked_labels;  // the tokens of the asked label, wherever it is named
+};
+QuestionParts question_parts(const Model& model, const Procedure& procedure, Tokens tokens, const QuestionUnits& units);
+
+// A change the question makes relative to a stated value ("if its radius were halved", "10%
+// larger", "brightens by 0.5 mag", "Triple that luminosity"): its tokens, the names of the
+// quantity it changes, the quantity a comparative alone says ("brighter": a magnitude) and
+// the words as written.
+struct RelativeChange {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::vector<std::size_t> name;
+    std::string quantity;
+    std::string said;
+};
+std::vector<RelativeChange> relative_changes(Tokens tokens, const QuestionUnits& units);
+
 // What one call of read_for_capability works on; the steps below share it.
 struct ReadState {
     const Model& model;
@@ -215,6 +241,15 @@ struct ReadState {
     bool place_stated(const std::string& symbol, InputValue value);
     // The inputs given two different values.
     std::vector<std::string> twice{};
+    // The letters and numbers that label the parts of a question told in parts ("Region B",
+    // "Plasma 2"): the name of a thing or case, never a value's name, a symbol or a unit.
+    std::vector<bool> part_labels{};
+    // The labels tell the asked part from the others: two things of one kind named by labels
+    // are no reason to doubt whose a value is.
+    bool parts_told = false;
+    // The changes the question makes relative to stated values, and their tokens.
+    std::vector<RelativeChange> relative{};
+    std::vector<bool> relative_words{};
 };
 
 // The input's kind is in the pack with some non-zero exponent.
@@ -406,6 +441,16 @@ bool symbol_of_another_case(const QuestionIndex& index, std::string_view written
 // input's meaning may write the symbol it goes by ("Omega_m"). None when no symbol or more
 // than one is spelled so.
 const InputSpec* input_spelled(const Procedure& procedure, std::string_view written);
+// "2.1'", "12″": an arcminute or arcsecond mark after a number is that unit.
+void read_angle_marks(std::vector<QuestionToken>& tokens);
+// A question written with TeX's maths ("$M = 0.5\,M_\odot$", "\theta_E", "$T_{\rm eff}$"), and the
+// same question with its commands read as the letters and signs they typeset.
+bool written_in_tex(std::string_view question);
+std::string read_tex(std::string_view question);
+// A value the question changes after stating it ("6000 K - sorry, I meant 6500 K", "if z were
+// 3 instead", "the temperature rose to 9000 K"): the new value takes the old one's place and
+// the words that change it go, so that every reading reads the case the question asks about.
+void read_changed_values(std::vector<QuestionToken>& tokens);
 // "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
 void read_starred_symbols(std::vector<QuestionToken>& tokens);
 // "1.2 M☉", "2 R⊕", "1 M_sun": the units of the bodies as astronomers write them, after a
@@ -485,6 +530,13 @@ void check_assumptions(ReadState& state);
 // Optics written beside a value that change it ("a 2x Barlow", "binned 2x2"): the stated focal
 // length or pixel is not the one the capability takes; a doubt says so and it is held back.
 void check_modifiers(ReadState& state);
+// The labels of a question told in parts are no values; the values of a part other than the
+// asked one go on no input, and the reading says whose they are where it is incomplete.
+void set_aside_other_parts(ReadState& state);
+// A change relative to a stated value: its numbers are no values (read_relative_changes, before
+// the values are read), and the input it changes keeps no value (check_relative_changes).
+void read_relative_changes(ReadState& state);
+void check_relative_changes(ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 

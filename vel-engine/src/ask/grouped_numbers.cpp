@@ -115,6 +115,61 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         i = last;
     }
     tokens = std::move(out);
+    // "five million solar masses", "a billion years", "twenty five thousand K": a number said in
+    // words before the word of a power of ten is that number (said alone, "five" may be a count
+    // or a label, and stays a word).
+    {
+        static constexpr std::pair<std::string_view, int> said[] = {
+            {"a", 1},         {"one", 1},       {"two", 2},        {"three", 3},     {"four", 4},      {"five", 5},
+            {"six", 6},       {"seven", 7},     {"eight", 8},      {"nine", 9},      {"ten", 10},      {"eleven", 11},
+            {"twelve", 12},   {"thirteen", 13}, {"fourteen", 14},  {"fifteen", 15},  {"sixteen", 16},  {"seventeen", 17},
+            {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20},    {"thirty", 30},   {"forty", 40},    {"fifty", 50},
+            {"sixty", 60},    {"seventy", 70},  {"eighty", 80},    {"ninety", 90},   {"hundred", 100}};
+        auto value_of = [&](const QuestionToken& w) -> int {
+            if (w.kind != token_word) return 0;
+            for (const auto& [word, n] : said)
+                if (word == w.lower) return n;
+            return 0;
+        };
+        auto power_of = [](const QuestionToken& w) -> const char* {
+            if (w.kind != token_word) return nullptr;
+            return w.lower == "thousand" ? "e3" : w.lower == "million" ? "e6" : w.lower == "billion" ? "e9"
+                                                 : w.lower == "trillion" ? "e12" : nullptr;
+        };
+        out.clear();
+        out.reserve(tokens.size());
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            // [tens] [ones] [hundred] power: "twenty five million", "a hundred thousand".
+            std::size_t k = i;
+            int n = 0;
+            if (value_of(tokens[k]) >= 20 && value_of(tokens[k]) < 100 && k + 1 < tokens.size() && value_of(tokens[k + 1]) > 0 &&
+                value_of(tokens[k + 1]) < 10 && tokens[k + 1].lower != "a") {
+                n = value_of(tokens[k]) + value_of(tokens[k + 1]);
+                k += 2;
+            } else if (value_of(tokens[k]) > 0 && value_of(tokens[k]) < 100) {
+                n = value_of(tokens[k]);
+                ++k;
+            }
+            if (n > 0 && k < tokens.size() && value_of(tokens[k]) == 100 && k + 1 < tokens.size() && power_of(tokens[k + 1])) {
+                n *= 100;
+                ++k;
+            }
+            const char* power = n > 0 && k < tokens.size() ? power_of(tokens[k]) : nullptr;
+            if (!power) {
+                out.push_back(std::move(tokens[i]));
+                continue;
+            }
+            QuestionToken number;
+            number.kind = token_number;
+            number.spaced = tokens[i].spaced;
+            number.text = std::to_string(n) + power;
+            number.lower = number.text;
+            read_value(number);
+            out.push_back(std::move(number));
+            i = k;
+        }
+        tokens = std::move(out);
+    }
     // "10 billion years", "4.5 million K": the word of a power of ten is part of the number.
     out.clear();
     out.reserve(tokens.size());

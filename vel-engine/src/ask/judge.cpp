@@ -308,7 +308,7 @@ struct Judge {
         const bool labelled_inputs = std::ranges::any_of(p.inputs, [](const InputSpec& in) {
             return !in.symbol.empty() && in.symbol.back() >= '1' && in.symbol.back() <= '9';
         });
-        if (!labelled_inputs) {
+        if (!labelled_inputs && !s.parts_told) {
             std::vector<std::pair<std::string, std::string>> labels;
             for (std::size_t i = 0; i + 1 < t.size(); ++i) {
                 if (t[i].kind != token_word || thing_class(normalize_word(t[i].lower)).empty()) continue;
@@ -1002,7 +1002,8 @@ struct Judge {
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
                 output_symbol_piece(n) || n == "more" || n == "less" || species_word(n) || parse_unit(word))
                 continue;
-            if (count_chars(n) < 3) {
+            // ("RV semi-amplitude": a field's abbreviation of the result's words.)
+            if (count_chars(n) < 3 && !written_otherwise(n)) {
                 doubts.push_back("this reader reads the asked " + as_written(s.tokens, n) + " as a symbol of no result");
                 break;
             }

@@ -495,6 +495,15 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (k >= q.mention_at.size() || q.mention_at[k] < 0) return nullptr;
         return &q.mentions[static_cast<std::size_t>(q.mention_at[k])];
     };
+    // ("the lens star (0.3 Msun)", "the source galaxy": the part a thing plays in a lensing is
+    // what its values are of.)
+    auto owner_of = [&](const ThingMention& m) {
+        for (std::size_t k = m.start; k < m.head && k < t.size(); ++k) {
+            const std::string_view c = thing_class(normalize_word(without_apostrophes(t[k].lower)));
+            if (c == "lens" || c == "source") return k;
+        }
+        return m.head;
+    };
     // "25 mm eyepiece 200 mm aperture": a thing right after a value and its unit is that value's.
     auto after_value = [&](const ThingMention& m) {
         return m.start > 0 && (s.unit_words[m.start - 1] || t[m.start - 1].kind == token_number);
@@ -505,11 +514,11 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     auto its_thing = [&](std::size_t at) -> std::optional<StatementOwner> {
         for (std::size_t b = at; b-- > 0;) {
             if (stop(t[b])) break;
-            if (const ThingMention* m = mention_at(b); m && m->cls != "case") return StatementOwner{m->head, false, OwnerLink::direct};
+            if (const ThingMention* m = mention_at(b); m && m->cls != "case") return StatementOwner{owner_of(*m), false, OwnerLink::direct};
         }
         if (q.asked)
             for (const ThingMention& m : q.mentions)
-                if (m.instance == *q.asked) return StatementOwner{m.head, false, OwnerLink::direct};
+                if (m.instance == *q.asked) return StatementOwner{owner_of(m), false, OwnerLink::direct};
         return std::nullopt;
     };
     // "the primary's L", "whose planet has R", "a lens at z", "the star with T", "Saturn (g =
@@ -520,19 +529,19 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         const QuestionToken& w = t[k - 1];
         if (const ThingMention* m = mention_at(k - 1)) {
             if (k == symbol && after_value(*m)) break;
-            return StatementOwner{m->head, k == symbol && possessive_before_word(t, k - 1, t.size()), OwnerLink::direct};
+            return StatementOwner{owner_of(*m), k == symbol && possessive_before_word(t, k - 1, t.size()), OwnerLink::direct};
         }
         // "its moon's orbit has e = 0.05": the thing whose orbit it is.
         if (w.kind == token_word && (w.lower == "orbit" || w.lower == "orbital") && k >= 2)
             if (const ThingMention* m = mention_at(k - 2); m && m->possessive)
-                return StatementOwner{m->head, false, OwnerLink::direct};
+                return StatementOwner{owner_of(*m), false, OwnerLink::direct};
         // "(Its actual mean surface temperature is 288 K.)": what "its" stands for, the thing
         // named last before it in its sentence ("star A's magnitude is 12 and its distance"),
         // else the thing the question asks about.
         if (w.kind == token_word && (w.lower == "its" || w.lower == "their") && k < symbol)
             if (auto it = its_thing(k - 1)) return *it;
         if (w.kind == token_symbol && w.text == "(" && k == symbol) {
-            if (const ThingMention* m = k >= 2 ? mention_at(k - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
+            if (const ThingMention* m = k >= 2 ? mention_at(k - 2) : nullptr) return StatementOwner{owner_of(*m), true, OwnerLink::direct};
             break;
         }
         if (w.kind != token_word) {
@@ -551,7 +560,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 --b;
             if (b > 0 && b < k) {
                 if (const ThingMention* m = mention_at(b - 1); m && m->possessive)
-                    return StatementOwner{m->head, true, OwnerLink::direct};
+                    return StatementOwner{owner_of(*m), true, OwnerLink::direct};
                 if (t[b - 1].lower == "its" || t[b - 1].lower == "their")
                     if (auto it = its_thing(b - 1)) return *it;
             }
@@ -573,7 +582,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (v < s.units.after.size() && s.units.after[v]) p += s.units.after[v]->tokens_used;
             if (p + 2 < t.size() && t[p].text == "(")
                 if (const ThingMention* m = mention_at(p + 1); m && m->start == p + 1 && m->end < t.size() && t[m->end].text == ")")
-                    return StatementOwner{m->head, true, OwnerLink::direct};
+                    return StatementOwner{owner_of(*m), true, OwnerLink::direct};
         }
     }
     // "A m=5.5 d=20 pc; B m=8.0", "star: T_star = 1000 K, R_star = 2 m": a record of the
@@ -583,7 +592,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             const QuestionToken& w = t[b - 1];
             if (stop(w)) break;
             if (const ThingMention* m = mention_at(b - 1)) {
-                if (b < symbol && !after_value(*m)) return StatementOwner{m->head, false, OwnerLink::direct};
+                if (b < symbol && !after_value(*m)) return StatementOwner{owner_of(*m), false, OwnerLink::direct};
                 break;
             }
             // (A comma only between two values: "For object A, M_star = ..." is a clause's thing.)
@@ -601,7 +610,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         const QuestionToken& w = t[b - 1];
         if (is_symbol(w, ')') || stop(w)) break;
         if (is_symbol(w, '(')) {
-            if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{m->head, true, OwnerLink::direct};
+            if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{owner_of(*m), true, OwnerLink::direct};
             break;
         }
     }
@@ -616,14 +625,14 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         }
         if (w.kind == token_word && (w.lower == "has" || w.lower == "have" || w.lower == "had" || w.lower == "having" ||
                                      w.lower == "with")) {
-            if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{m->head, false, OwnerLink::joined};
+            if (const ThingMention* m = b >= 2 ? mention_at(b - 2) : nullptr) return StatementOwner{owner_of(*m), false, OwnerLink::joined};
             // ("eyepiece 9 mm with 68° apparent field": over the thing's own value.)
             std::size_t before = b - 1;
             while (before > 0 && b - before < 5 &&
                    (t[before - 1].kind == token_number || s.unit_words[before - 1] || s.units.inside[before - 1]))
                 --before;
             if (before < b - 1 && before > 0)
-                if (const ThingMention* m = mention_at(before - 1)) return StatementOwner{m->head, false, OwnerLink::joined};
+                if (const ThingMention* m = mention_at(before - 1)) return StatementOwner{owner_of(*m), false, OwnerLink::joined};
             break;
         }
         if (w.kind == token_word && (is_asking_word(w.lower) || w.lower == "which" || w.lower == "that" || w.lower == "whose"))
@@ -641,7 +650,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     if (m < symbol)
         if (const ThingMention* mention = mention_at(m);
             mention && mention->end < symbol && (t[mention->end].text == "," || t[mention->end].text == ":"))
-            return StatementOwner{mention->head, true, OwnerLink::clause};
+            return StatementOwner{owner_of(*mention), true, OwnerLink::clause};
     // "In the photosphere of the primary, T = 8,000 K and ...": a sentence that opens with a
     // group of where, ending in a thing before its first comma, is about that thing.
     if (open < symbol && t[open].kind == token_word &&
@@ -653,7 +662,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (const ThingMention* mention = mention_at(comma - 1);
                 mention && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(comma), t.begin() + static_cast<std::ptrdiff_t>(symbol),
                                         [&](const QuestionToken& w) { return mention_at(static_cast<std::size_t>(&w - &t[0])) != nullptr; }))
-                return StatementOwner{mention->head, true, OwnerLink::clause};
+                return StatementOwner{owner_of(*mention), true, OwnerLink::clause};
     }
     // "just escaping: Moon 7.342e22 kg, radius 1737.4 km": a list after a colon that opens with
     // a thing and its value is that thing's.
@@ -668,14 +677,14 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 mention && mention->start == first && mention->end < symbol && t[mention->end].kind == token_number &&
                 std::none_of(t.begin() + static_cast<std::ptrdiff_t>(mention->end), t.begin() + static_cast<std::ptrdiff_t>(symbol),
                              [&](const QuestionToken& w) { return mention_at(static_cast<std::size_t>(&w - &t[0])) != nullptr; }))
-                return StatementOwner{mention->head, false, OwnerLink::clause};
+                return StatementOwner{owner_of(*mention), false, OwnerLink::clause};
     }
     for (std::size_t b = symbol; b > open; --b)
         if (t[b - 1].kind == token_word && t[b - 1].lower == "whose") {
             std::size_t before = b - 1;
             if (before > 0 && t[before - 1].text == ",") --before;
             if (const ThingMention* mention = before > 0 ? mention_at(before - 1) : nullptr)
-                return StatementOwner{mention->head, false, OwnerLink::clause};
+                return StatementOwner{owner_of(*mention), false, OwnerLink::clause};
             break;
         }
     // The subject: the clause opens with a thing, after the sentence's start, a ";", or "and"
@@ -695,7 +704,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         // ", the other at longitude 70.4 deg W": a thing after a comma opens a clause of its own.
         if (w.text == "," && clause < symbol && mention_at(clause)) {
             const ThingMention* m = mention_at(clause);
-            if (m->first == clause && m->end < symbol && !after_value(*m)) return StatementOwner{m->head, false, OwnerLink::clause};
+            if (m->first == clause && m->end < symbol && !after_value(*m)) return StatementOwner{owner_of(*m), false, OwnerLink::clause};
         }
         --clause;
     }
@@ -725,7 +734,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
             if (next < symbol && t[next].text == ",") {
                 std::size_t close = next + 1;
                 while (close < t.size() && t[close].text != "," && !stop(t[close])) ++close;
-                if (symbol < close) return StatementOwner{mention->head, false, OwnerLink::clause};
+                if (symbol < close) return StatementOwner{owner_of(*mention), false, OwnerLink::clause};
             }
             // "the quasar behind it shows": a group of place may stand between.
             while (next < symbol && t[next].kind == token_word && (place_word(t[next].lower) || t[next].lower == "it"))
@@ -735,13 +744,13 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
                 (std::ranges::find(doing, std::string_view(t[next].lower)) != std::end(doing) ||
                  t[next].lower == "transits" || t[next].lower == "passes" || t[next].lower == "crosses" ||
                  (t[next].lower.size() > 4 && t[next].lower.ends_with("ed") && t[next].lower.find('-') == std::string::npos)))
-                return StatementOwner{mention->head, false, OwnerLink::clause};
+                return StatementOwner{owner_of(*mention), false, OwnerLink::clause};
             // "An absorber's Ca II K line (rest 393.4 nm)": what the thing's words own.
-            if (mention->possessive) return StatementOwner{mention->head, false, OwnerLink::clause};
+            if (mention->possessive) return StatementOwner{owner_of(*mention), false, OwnerLink::clause};
             // "companion L 0.2 Lsun": a thing and a symbol of the capability before the value.
             if (next + 1 == symbol && t[next].kind == token_word &&
                 (input_spelled(s.procedure, t[next].text) || output_spelled(s.procedure, t[next].text)))
-                return StatementOwner{mention->head, false, OwnerLink::direct};
+                return StatementOwner{owner_of(*mention), false, OwnerLink::direct};
         }
     // "the luminosity of the giant if R = 10 Rsun": a value in what the question asks, after the
     // thing it asks of and with no other thing between, is that thing's.
@@ -757,7 +766,7 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         if (t[b - 1].text == ")") break;
         if (t[b - 1].text == "(") {
             if (const ThingMention* mention = b >= 2 ? mention_at(b - 2) : nullptr)
-                return StatementOwner{mention->head, true, OwnerLink::direct};
+                return StatementOwner{owner_of(*mention), true, OwnerLink::direct};
             break;
         }
     }
@@ -773,6 +782,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         std::size_t first = end;
         while (first > floor && end - first < 4) {
             const QuestionToken& w = t[first - 1];
+            if (!s.part_labels.empty() && s.part_labels[first - 1]) break;
             if (s.labels[first - 1]) {
                 --first;
                 continue;
@@ -866,7 +876,11 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         std::size_t last_at = 0;
         for (std::size_t i = before; i < g - 1; ++i) {
             const std::string w = normalize_word(without_apostrophes(t[i].lower));
-            things = things && (thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit") || species_word(w));
+            // ("a hot Jupiter of radius 1.3 Rjup": a word that says what kind of thing it is.)
+            const bool describing = i + 2 < g && t[i].kind == token_word && !quantity_noun(s.model, w) &&
+                                    !is_stop_word(t[i].lower) && !parse_unit(t[i].text);
+            things = things && (describing || thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit") ||
+                                species_word(w));
             if (!thing_class(w).empty() || thing_word(w)) {
                 last_thing = w;
                 last_at = i;
@@ -921,6 +935,20 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
                 out.owner_at = g - 2;
             }
     }
+    // "source star mass 0.8 Msun", "the lens star mass": a thing's words right before the
+    // quantity's noun say whose it is, its part in a lensing first.
+    if (out.owner.empty() && k >= first + 2 && t[k - 1].kind == token_word &&
+        quantity_noun(s.model, normalize_word(without_apostrophes(t[k - 1].lower))))
+        for (std::size_t i = k - 1; i-- > first;) {
+            if (t[i].kind != token_word) break;
+            const std::string w = normalize_word(without_apostrophes(t[i].lower));
+            const std::string_view c = thing_class(w);
+            if (c.empty() || c == "orbit" || c == "body") break;
+            if (out.owner.empty() || c == "lens" || c == "source") {
+                out.owner = w;
+                out.owner_at = i;
+            }
+        }
     // "gyrofreq electrons 100 G": a species alone names no quantity of it.
     if (!out.words.empty() && std::ranges::all_of(out.words, [](const std::string& w) { return species_word(w); })) {
         out.words.clear();
@@ -929,9 +957,24 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     }
     // "A star 50 pc away": a thing alone names no quantity of it; "a star of 1.2 Rsun", "the
     // planet is 2 Rjup": it is the owner.
+    // ("a black hole of 5e6 Msun", "a hot Jupiter of 1.3 Rjup": words that say what kind of thing
+    // it is, before the thing's own word.)
+    auto thing_alone = [&] {
+        std::optional<std::size_t> last;
+        for (std::size_t i = first; i < k; ++i)
+            if (t[i].kind == token_word) last = i;
+        if (!last) return false;
+        const std::string lw = normalize_word(without_apostrophes(t[*last].lower));
+        if (!(thing_word(lw) || (!thing_class(lw).empty() && thing_class(lw) != "orbit"))) return false;
+        for (std::size_t i = first; i < *last; ++i)
+            if (t[i].kind == token_word && (quantity_noun(s.model, normalize_word(without_apostrophes(t[i].lower))) ||
+                                            parse_unit(t[i].text) || s.labels[i]))
+                return false;
+        return true;
+    };
     if (std::ranges::all_of(out.words, [](const std::string& w) {
             return thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit");
-        })) {
+        }) || (!out.words.empty() && thing_alone())) {
         for (std::size_t i = first; i < k; ++i)
             if (t[i].kind == token_word) {
                 const std::string w = normalize_word(without_apostrophes(t[i].lower));
@@ -1638,6 +1681,11 @@ std::optional<std::string> other_quantity_named(const QuestionIndex& index, cons
 
 bool symbol_of_another_case(const QuestionIndex& index, std::string_view written, const InputSpec& input) {
     if (written == input.symbol || engine_detail::lower_text(written) != engine_detail::lower_text(input.symbol))
+        return false;
+    // A subscript's case tells no quantity from another ("D_L" of the lens is D_l): the letter's
+    // case does ("M", the absolute magnitude, beside m).
+    const std::size_t bar = written.find('_');
+    if (bar != std::string_view::npos && bar > 0 && written.substr(0, bar) == std::string_view(input.symbol).substr(0, bar))
         return false;
     // The same quantity under either case ("JD" and "jd", both the Julian date) is no other.
     std::optional<WordSet> own;

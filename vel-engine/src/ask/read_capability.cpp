@@ -534,7 +534,7 @@ void read_explicit_statements(ReadState& s) {
     const Tokens t = s.tokens;
     read_tuple_statements(s);
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
-        if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":") || s.used[i]) continue;
+        if (t[i].kind != 0 || (t[i + 1].text != "=" && t[i + 1].text != ":") || s.used[i] || s.used[i + 2]) continue;
         // ("Kepler-22b: 2.38 Rearth": a letter glued to a number ends a name; it is no symbol.)
         if (i > 0 && !t[i].spaced && t[i - 1].kind == token_number && t[i + 1].text == ":") continue;
         read_statement(s, i, i + 1, i + 2);
@@ -578,9 +578,42 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                          !is_clause_word(without_apostrophes(tokens[next].lower)) && !place_word(tokens[next].lower);
         break;
     }
+    // A number the question says may be wrong is no value.
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if (tokens[k].doubted && tokens[k].kind == token_number && !s.used[k]) {
+            s.used[k] = true;
+            ++s.reading.unread;
+            std::string doubt = "the question says " + tokens[k].text + " may be wrong, so this reader does not use it";
+            if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
+        }
+    // "M_bol = inf", "-7. = inf", "R_p = \infty": a value stated as no number leaves its input
+    // with none, and the number it is said to equal is not read in its place.
+    for (std::size_t k = 1; k < tokens.size(); ++k) {
+        const QuestionToken& w = tokens[k];
+        const bool no_number = (w.kind == token_word && (w.lower == "inf" || w.lower == "infinity" || w.lower == "nan" ||
+                                                         w.lower == "+inf" || w.lower == "-inf")) ||
+                               w.text == "\u221e";
+        if (!no_number) continue;
+        const QuestionToken& before = tokens[k - 1];
+        const bool stated = before.text == "=" || before.text == ":" || before.text == "\u2248" || before.text == "~" ||
+                            (before.kind == token_word && (before.lower == "is" || before.lower == "was" || before.lower == "be" ||
+                                                           before.lower == "equals" || before.lower == "of"));
+        // ("A = nan": a symbol's statement says so itself.)
+        if (!stated || (before.text == "=" && k >= 2 && tokens[k - 2].kind == token_word)) continue;
+        s.used[k] = true;
+        ++s.reading.unread;
+        std::string doubt = "the question states '" + w.text + "' as a value, which is no number";
+        if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
+        std::size_t n = k - 1;
+        if (before.text == "=" && n > 0 && tokens[n - 1].text == ".") --n;
+        if (before.text == "=" && n > 0 && tokens[n - 1].kind == token_number) s.used[n - 1] = true;
+    }
+    set_aside_other_parts(s);
+    read_relative_changes(s);
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);
+    check_relative_changes(s);
     check_relative_values(s);
     check_asked_today(s);
     read_choices(s);

@@ -318,6 +318,30 @@ void check_assumed_species(ReadState& s) {
             });
         }))
         return;
+    // "hydrogen molecules", "helium atoms", "molecular hydrogen": no ion or electron of a plasma,
+    // whatever the element; no particle of a capability's choice of them is the one asked of.
+    const bool particle_choice = std::ranges::any_of(p.inputs, [](const InputSpec& input) {
+        return input.type == "choice" &&
+               std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); });
+    });
+    for (std::size_t i = 0; particle_choice && i + 1 < t.size(); ++i) {
+        const bool element = t[i].kind == token_word && species_word(normalize_word(without_apostrophes(t[i].lower)));
+        const bool bound = element && t[i + 1].kind == token_word &&
+                           (t[i + 1].lower == "molecule" || t[i + 1].lower == "molecules" || t[i + 1].lower == "atom" ||
+                            t[i + 1].lower == "atoms");
+        const bool molecular = t[i].kind == token_word && (t[i].lower == "molecular" || t[i].lower == "neutral") &&
+                               t[i + 1].kind == token_word && species_word(normalize_word(without_apostrophes(t[i + 1].lower)));
+        if (!bound && !molecular) continue;
+        const std::string named = t[i].text + " " + t[i + 1].text;
+        s.reading.doubts.push_back("the question asks of " + named + ", which are no particles of a plasma this capability computes for");
+        for (const InputSpec& input : p.inputs)
+            if (input.type == "choice" &&
+                std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); })) {
+                std::erase_if(s.placed, [&](const auto& placed) { return placed.first == input.symbol; });
+                s.reading.withheld.push_back(input.symbol);
+            }
+        return;
+    }
     // A capability with a choice of species reads it from the question (read_choices).
     for (const InputSpec& input : p.inputs)
         if (input.type == "choice" &&
@@ -363,6 +387,19 @@ void check_assumed_species(ReadState& s) {
             for (const std::string& a : sorted) list += (list.empty() ? "" : ", ") + a;
             s.reading.doubts.push_back("the question names '" + named + "', which is none of the species this capability assumes (" +
                                        list + ")");
+            // ("the ionization fraction of helium at 20000 K": where the question names none of
+            // the species assumed, every value it states is the other species'.)
+            const bool names_assumed = std::ranges::any_of(t, [&](const QuestionToken& tok) {
+                if (tok.kind != token_word) return false;
+                return std::ranges::any_of(split_at(tok.lower, '-'), [&](std::string_view piece) {
+                    const std::string w = normalize_word(without_apostrophes(piece));
+                    return assumed.contains(w) || (hydrogen && w == "hydrogen");
+                });
+            });
+            if (!names_assumed && !compound) {
+                for (const auto& [symbol, value] : s.placed) s.reading.withheld.push_back(symbol);
+                s.placed.clear();
+            }
             return;
         }
     }

@@ -36,9 +36,12 @@ std::string distance_from(Tokens t, const StatedNumber& n) {
     std::size_t k = n.token + 1 + (n.unit ? n.unit->tokens_used : 0);
     if (n.named.after_end > k) k = n.named.after_end;
     auto word = [&](std::size_t at, std::string_view w) { return at < t.size() && t[at].kind == token_word && t[at].lower == w; };
-    if (word(k, "from") || word(k, "behind") || word(k, "beyond"))
+    // ("a lens at 2 kpc in front of a source": where the lens is, at 2 kpc from us, and that it
+    // stands before the source; "at 2 kpc from the source" is measured from the source.)
+    const bool placed_at = n.token > 0 && word(n.token - 1, "at");
+    if (word(k, "from") || (!placed_at && (word(k, "behind") || word(k, "beyond"))))
         ++k;
-    else if (word(k, "in") && word(k + 1, "front") && word(k + 2, "of"))
+    else if (!placed_at && word(k, "in") && word(k + 1, "front") && word(k + 2, "of"))
         k += 3;
     else
         return {};
@@ -148,16 +151,26 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             const std::string w = normalize_word(without_apostrophes(t[i - 1].lower));
             return engine_detail::lower_text(in.symbol) == t[i - 1].lower || input_name_words(in).contains(w);
         });
-    if (unnamed && i + 1 < t.size() && word(i + 1)) {
-        const std::string& next = t[i + 1].lower;
-        const std::string single = normalize_word(without_apostrophes(next));
-        const bool plural = next.size() > 3 && next.back() == 's' && single != next && !parse_unit(t[i + 1].text);
+    if (unnamed && i + 1 < t.size() && word(i + 1) && !unit_symbol_in_words(t, i + 1)) {
+        auto plural_at = [&](std::size_t k) {
+            const std::string& next = t[k].lower;
+            const std::string single = normalize_word(without_apostrophes(next));
+            // ("from 2 spectra": plurals of the sciences' own Latin too.)
+            static constexpr std::string_view latin[] = {"spectra", "data", "nuclei", "criteria", "maxima", "minima", "media"};
+            const bool plural = (next.size() > 3 && next.back() == 's' && single != next && !parse_unit(t[k].text)) ||
+                                std::ranges::find(latin, std::string_view(next)) != std::end(latin);
+            // (Things are counted, whatever an input says of one: "for each of 4 telescopes".)
+            const bool thing = thing_word(single) || (!thing_class(single).empty() && thing_class(single) != "orbit");
+            return plural && (thing || std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+                                  return input_name_words(in).contains(single) || input_word_set(in).contains(single);
+                              }));
+        };
         // (A count is whole; "0.25 orbits per day" is a rate of them.)
         const bool per = i + 2 < t.size() && word(i + 2) && t[i + 2].lower == "per";
-        if (plural && (whole || per) && !unit_symbol_in_words(t, i + 1) &&
-            std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
-                return input_name_words(in).contains(single) || input_word_set(in).contains(single);
-            }))
+        if (plural_at(i + 1) && (whole || per)) return true;
+        // "a galaxy with 4 satellite galaxies", "3 known planets": a word may describe the things.
+        if (whole && i + 2 < t.size() && word(i + 2) && !is_stop_word(t[i + 1].lower) && !quantity_noun(s.model, normalize_word(t[i + 1].lower)) &&
+            !unit_symbol_in_words(t, i + 2) && plural_at(i + 2) && (thing_word(normalize_word(t[i + 2].lower)) || !thing_class(normalize_word(t[i + 2].lower)).empty()))
             return true;
     }
     return false;
@@ -526,6 +539,12 @@ void check_asked_today(ReadState& s) {
     }
 }
 
+namespace {
+bool word_in_list(const QuestionToken& t, std::initializer_list<std::string_view> words) {
+    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
+}
+}  // namespace
+
 void check_relative_values(ReadState& s) {
     const Tokens t = s.tokens;
     auto counted = [&](const QuestionToken& w) {
@@ -543,6 +562,8 @@ void check_relative_values(ReadState& s) {
         return w.kind == token_word && std::ranges::find(words, std::string_view(w.lower)) != std::end(words);
     };
     for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+        // (A change relative to a value the question names is read as such.)
+        if (k < s.relative_words.size() && s.relative_words[k]) continue;
         // "the other 10 times faster", "ten times lower than last week's", "twice as far".
         const bool times = t[k].kind == token_word && t[k].lower == "times" && counted(t[k - 1]) &&
                            !(k >= 2 && t[k - 2].lower == "how") && comparative(t[k + 1]);
@@ -550,6 +571,26 @@ void check_relative_values(ReadState& s) {
                            (t[k].lower == "twice" || t[k].lower == "thrice" || t[k].lower == "half") &&
                            (t[k + 1].lower == "as" || t[k + 1].lower == "that" ||
                             (t[k + 1].lower == "of" && k + 2 < t.size() && t[k + 2].lower == "that"));
+        // "10 calendar days later", "3 hours earlier": a time after another one said.
+        const bool later = t[k].kind == token_number && !s.units.inside[k] && [&] {
+            for (std::size_t j = k + 1; j < t.size() && j <= k + 3; ++j) {
+                if (word_in_list(t[j], {"later", "earlier", "sooner", "afterwards"})) return true;
+                if (t[j].kind != token_word) return false;
+            }
+            return false;
+        }();
+        if (later) {
+            std::string said;
+            for (std::size_t j = k; j < t.size() && j <= k + 3; ++j) {
+                said += (said.empty() ? "" : " ") + t[j].text;
+                if (word_in_list(t[j], {"later", "earlier", "sooner", "afterwards"})) break;
+            }
+            s.reading.doubts.push_back("the question gives a value relative to another ('" + said +
+                                       "'), which this reader does not read");
+            ++s.reading.unread;
+            s.placed.clear();
+            return;
+        }
         if (!times && !twice) continue;
         const std::size_t from = times ? k - 1 : k;
         std::string said;

@@ -168,7 +168,7 @@ std::optional<std::string_view> conventional_name(std::string_view written, bool
         {"omegal", "dark energy density"}, {"omegade", "dark energy density"}, {"omegav", "vacuum density"},
         {"omegab", "baryon density"},   {"omegar", "radiation density"}, {"omegak", "curvature density"},
         {"h0", "Hubble constant"},      {"mu", "mean molar mass"},     {"rho", "density"},
-        {"teq", "equilibrium temperature"},
+        {"teq", "equilibrium temperature"}, {"rv", "radial velocity"},
     };
     // "Hα (656.28 nm)", "Lyman-alpha": a spectral line names its rest wavelength.
     {
@@ -306,6 +306,41 @@ bool initials_of(const OutputSpec& output, std::string_view written) {
         ++at;
     }
     return true;
+}
+
+// "2.1' and 0.4' across", "12″": an arcminute or arcsecond mark right after a number that
+// opens no value in a base of sixty is that unit, as astronomers write it.
+void read_angle_marks(std::vector<QuestionToken>& tokens) {
+    auto mark = [&](std::size_t k) -> std::string_view {
+        if (k >= tokens.size() || tokens[k].kind != token_symbol || tokens[k].spaced) return {};
+        const std::string& m = tokens[k].text;
+        if (m == "'" || m == "\u2032") return "arcmin";
+        if (m == "\"" || m == "\u2033") return "arcsec";
+        return {};
+    };
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != token_number) continue;
+        const std::string_view unit = mark(i + 1);
+        if (unit.empty()) continue;
+        // ("38° 47′ 24″", "5h 30' 12"": minutes and seconds after degrees or hours are read whole.)
+        bool sixty = false;
+        for (std::size_t k = i; k-- > 0 && i - k <= 3;)
+            if (tokens[k].kind == token_symbol && (tokens[k].text == "\u00b0" || mark(k + 0).size())) sixty = true;
+            else if (tokens[k].kind == token_word && (tokens[k].lower == "deg" || tokens[k].lower == "h" || tokens[k].lower == "d" ||
+                                                      tokens[k].lower == "m"))
+                sixty = true;
+        if (sixty || (i + 2 < tokens.size() && tokens[i + 2].kind == token_number)) continue;
+        // ("'z = 3'": a quote opened before the number in its sentence closes after it.)
+        bool quoted = false;
+        for (std::size_t k = i; k-- > 0;) {
+            if (tokens[k].kind == token_symbol && (tokens[k].text == "." || tokens[k].text == "?" || tokens[k].text == "!")) break;
+            if (tokens[k].kind == token_symbol && tokens[k].text == tokens[i + 1].text) quoted = !quoted;
+        }
+        if (quoted) continue;
+        tokens[i + 1].kind = token_word;
+        tokens[i + 1].text = tokens[i + 1].lower = std::string(unit);
+        tokens[i + 1].spaced = 1;
+    }
 }
 
 }  // namespace vel

@@ -460,7 +460,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             (t[b - 2].lower == "centre" || t[b - 2].lower == "center"))
             b = b - 2;
         // "from Mars's centre".
-        if (m.possessive && m.end < t.size() && word_is(t[m.end], {"centre", "center"})) {
+        // ("from Europa centre": so without the possessive.)
+        if (m.end < t.size() && word_is(t[m.end], {"centre", "center"})) {
             out.centre = m.instance;
             break;
         }
@@ -527,6 +528,16 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     // the story it names ("in exercise 4", "at the second"), or what "its" stands for (the
     // question's first thing).
     auto fallback = [&] {
+        // ("a transfer from Earth's orbit to Mars's orbit": what it asks is of both.)
+        {
+            std::optional<std::size_t> from, to;
+            for (const ThingMention& m : out.mentions)
+                if (m.first >= start && m.end <= end && m.first > 0) {
+                    if (word_is(t[m.first - 1], {"from", "between"})) from = m.instance;
+                    if (word_is(t[m.first - 1], {"to", "and"}) && from && *from != m.instance) to = m.instance;
+                }
+            if (from && to) return;
+        }
         // ("Apogee distance from Earth's centre": what a distance is measured from is no owner.)
         for (const ThingMention& m : out.mentions)
             if (m.first >= start && m.end <= end && m.possessive && m.end < end && t[m.end].kind == token_word &&
@@ -586,6 +597,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             if (m->end + 1 < t.size() && word_is(t[m->end], {"from", "to", "and"}) && m + 1 != out.mentions.end() &&
                 (m + 1)->first <= m->end + 2)
                 return out;
+            // "a transfer from Earth's orbit to Mars's orbit", "between the Earth and the Moon": of
+            // both.
+            if (m->first > 0 && word_is(t[m->first - 1], {"from", "between"}))
+                for (auto n = m + 1; n != out.mentions.end() && n->first < end; ++n)
+                    if (n->first > 0 && word_is(t[n->first - 1], {"to", "and"}) && n->instance != m->instance) return out;
             out.asked = m->instance;
             return out;
         }
@@ -874,7 +890,8 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
     const WordSet& species_said = own_species;
     // "of the species": the species the question asks of, where it says one ("the proton beta").
     if (any) {
-        if (asked && !(species_said.size() == 1 && species_said.contains(*asked)))
+        // ("Electrons and protons both move at 400 km/s": stated of each one named.)
+        if (asked && !species_said.contains(*asked))
             return std::string(value) + " is stated of the " + said() + ", not of the " + *asked + " the question asks about";
         return std::nullopt;
     }
@@ -898,7 +915,7 @@ std::optional<std::string> species_conflict(const ReadState& s, const WordSet& s
         return std::string(value) + " is stated of the " + said() + ", not of the " + *set + " the question sets";
     if (particle) {
         if (asked) {
-            if (species_said.size() == 1 && species_said.contains(*asked)) return std::nullopt;
+            if (species_said.contains(*asked)) return std::nullopt;
             return std::string(value) + " is stated of the " + said() + ", not of the " + *asked +
                    " the question asks about";
         }
@@ -926,12 +943,29 @@ WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& inpu
     std::size_t open = at;
     while (open > 0 && !(t[open - 1].kind == token_symbol && std::string_view(".;?!").find(t[open - 1].text) != std::string_view::npos))
         --open;
+    // ("Proton in a 10 nT field, electrons there have 3000 km/s": a clause after a comma that
+    // opens with a species is that species'.)
+    for (std::size_t k = at; k-- > open;)
+        if (t[k].kind == token_symbol && t[k].text == ",") {
+            std::size_t c = k + 1;
+            while (c < at && word_is(t[c], {"the", "a", "an", "some", "while", "and", "but"})) ++c;
+            if (c < at && species_word(normalize_word(without_apostrophes(t[c].lower)))) open = c;
+            break;
+        }
     while (open < at && t[open].kind == token_word &&
            (t[open].lower == "the" || t[open].lower == "a" || t[open].lower == "an" || t[open].lower == "some"))
         ++open;
-    if (open < at && t[open].kind == token_word && t[open].lower.find('-') == std::string::npos)
-        if (const std::string w = normalize_word(without_apostrophes(t[open].lower)); species_word(w))
-            insert_word(out, w == "nuclei" ? std::string("nucleus") : w);
+    // "Electrons and protons both move at 400 km/s": the value is each one's named.
+    for (std::size_t k = open; k < at && t[k].kind == token_word && t[k].lower.find('-') == std::string::npos;) {
+        const std::string w = normalize_word(without_apostrophes(t[k].lower));
+        if (!species_word(w)) break;
+        insert_word(out, w == "nuclei" ? std::string("nucleus") : w);
+        ++k;
+        if (k < at && (word_is(t[k], {"and", "or"}) || (t[k].kind == token_symbol && (t[k].text == "," || t[k].text == "&"))))
+            ++k;
+        else
+            break;
+    }
     return out;
 }
 

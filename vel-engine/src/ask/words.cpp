@@ -105,7 +105,8 @@ std::vector<std::string_view> split_at(std::string_view s, char sep) {
 
 std::optional<std::size_t> trailing_fragment(Tokens tokens) {
     const std::size_t n = tokens.size();
-    if (n < 3 || tokens[n - 1].text != "?") return std::nullopt;
+    // ("Free-fall time of core 2 in years.": a last fragment of words asks, whatever ends it.)
+    if (n < 3 || (tokens[n - 1].text != "?" && tokens[n - 1].text != ".")) return std::nullopt;
     // Words, and the unit the result is asked in ("Alfven speed in km/s?").
     auto in_fragment = [&](std::size_t i) {
         if (is_word(tokens[i])) return true;
@@ -125,6 +126,9 @@ std::optional<std::size_t> trailing_fragment(Tokens tokens) {
                        (before == ">" && k >= 2 && (tokens[k - 2].text == "-" || tokens[k - 2].text == "="));
     if (before != "." && before != ":" && before != ";" && before != "!" && before != "," && !arrow)
         return std::nullopt;
+    // (A fragment that ends in a stop is a sentence of its own only after another: "..., just
+    // Earth's." adds to what was asked.)
+    if (tokens[n - 1].text == "." && before != "." && before != ";" && before != "!") return std::nullopt;
     // "Is it circumpolar?", "What is it?": a sentence, not the name of a result.
     if (is_check_word(tokens[k].lower) || is_asking_word(tokens[k].lower)) return std::nullopt;
     for (std::size_t i = k; i + 1 < n; ++i) {
@@ -154,8 +158,10 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     const std::size_t n = tokens.size();
     std::size_t start = 0;
     bool asking = false;
+    // ("what if the density were doubled" supposes a case; it asks nothing of its own.)
+    auto supposing = [&](std::size_t i) { return i + 1 < n && (tokens[i + 1].lower == "if" || tokens[i + 1].lower == "about"); };
     for (std::size_t i = 0; i < n; ++i)
-        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower)) {
+        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower) && !supposing(i)) {
             start = i;
             asking = true;
         }
@@ -169,7 +175,8 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
         while (open > 0 && !(tokens[open - 1].kind == 3 && tokens[open - 1].text.size() == 1 &&
                              std::string_view(".!;").find(tokens[open - 1].text[0]) != std::string_view::npos))
             --open;
-        if (open > 0 && open + 1 < n && is_word(tokens[open])) return {open, n - 1};
+        const bool supposed = tokens[open].lower == "if" || tokens[open].lower == "suppose" || supposing(open);
+        if (open > 0 && open + 1 < n && is_word(tokens[open]) && !supposed) return {open, n - 1};
     }
     if (start + 1 >= n) return {start, n};
     for (std::size_t i = start + 1; i < n; ++i) {

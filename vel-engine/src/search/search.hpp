@@ -47,6 +47,9 @@ struct QuestionToken {
     double number = std::numeric_limits<double>::quiet_NaN();  // number tokens only
     std::uint8_t spaced = 0;  // first token, or white space right before it
     std::uint8_t kind = token_word;
+    // A number the question itself says may be wrong ("one of those tens is wrong", "40 nT but
+    // I think that's wrong"): no value to read.
+    std::uint8_t doubted = 0;
 };
 
 // Folds typographic characters to ASCII, reads the first 2000 characters and makes at

@@ -1,0 +1,178 @@
+// Whose value a value is, where the question says so by how it is told: a question in labelled
+// parts ("Region A: ... Region B: ...") gives each part's values to its label, and the asked
+// label picks the part; a question that changes a value ("sorry, I meant 6500 K", "if z were 3
+// instead") asks about the new one, and one that changes it relative to the old ("if its
+// radius were halved") leaves that input with none; a body in another role than the input's
+// (the planet beside its star, hydrogen molecules beside protons) keeps its values; a count of
+// things and a value stated as inf are no values; and the messages say only what is true.
+//
+// Expected values: the compute entry's answer to the explicit request each question means
+// (the electron gyrofrequency at 45000 nT, the relativistic Doppler velocity at z = 3, the Saha
+// fraction of hydrogen at 9000 K and 1e18 m^-3, Titan's scale height at 120 K, the
+// Stefan-Boltzmann luminosity of a 2 Rsun star at 6500 K, the magnetic pressure of 8 nT, the
+// free-fall time at 3e-15 kg/m^3, the Schwarzschild radius of 5e6 Msun, the Einstein angle of
+// a 0.5 Msun lens at 2 kpc before a source at 6 kpc, the proton gyroradius at 400 km/s in 5 nT).
+#include "ask_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vel::astro {
+namespace {
+
+// A value of another labelled part goes on no input of the asked part, even where it is the
+// only value of its kind; the label's letter or number is no value.
+TEST(AskParts, AValueOfAnotherLabelledPartIsNotTheAskedParts) {
+    const FormOf forms[] = {
+        {"Region A: B = 10 nT, n = 5 cm^-3. Region B: n = 0.5 cm^-3, field not measured. Find the Alfven speed in "
+         "region B.",
+         "alfven_speed", "n=0.5 cm^-3", "10 is stated of the region A, not of the region B the question asks about"},
+        {"Two cosmologies: model A has H0 = 70 km/s/Mpc and Omega_m = 0.3, model B has Omega_m = 0.25 but no Hubble "
+         "constant fixed yet. In model B, what is the age of the universe at z = 0.5?",
+         "age_at_redshift", "z=0.5; Om=0.25", "70 is stated of the model A, not of the model B"},
+        {"Tokamak A: B = 3 T, n = 1e20 m^-3; tokamak B: B = 5 T, density unknown. Lower hybrid frequency in tokamak B?",
+         "lower_hybrid_frequency", "B=5 T", "1e20 is stated of the tokamak A, not of the tokamak B"},
+        {"Plasma 1 has T = 1e4 K, n = 1e18 m^-3, B = 0.1 T. Plasma 2 has T = 1e6 K and B = 1 T. What is the beta of "
+         "plasma 2?",
+         "plasma_beta", "T=1e6 K; B=1 T", "1e18 is stated of the plasma 1, not of the plasma 2"},
+        {"Line 1: rest 656.3 nm, observed 660.2 nm. Line 2: observed 502.1 nm, rest wavelength unidentified. What "
+         "redshift does line 2 give?",
+         "redshift_from_wavelengths", "lam_obs=502.1 nm", "656.3 is stated of the line 1, not of the line 2"},
+        {"Star A (1.1 Msun) hosts a 2 Mjup planet with P = 50 d. Star B hosts a 0.3 Mjup planet with P = 10 d. What is "
+         "the RV semi-amplitude of star B?",
+         "radial_velocity_semi_amplitude", "P=10 d", "1.1 is stated of the star A, not of the star B"},
+        {"Two stars in the field: A has a parallax of 4.1 mas, B 0.9 mas. How far is B in parsecs?", "parallax_distance",
+         "", "4.1 is stated of A, not of B the question asks about"},
+        // Lines, cases in brackets, roman numerals and the small letters of planets label parts
+        // alike; a part's record may be terse; a label asked after the parts is the asked one.
+        {"Case (a): n = 1e17 m^-3. Case (b): density unknown, T = 20 eV. Electron inertial length in case (b)?",
+         "inertial_length", "particle=electron", "1e17 is stated of the case (a), not of the case (b)"},
+        {"Binary I: P = 30 yr, a1 = 4 au, a2 = 8 au. Binary II: a1 = 1.2 au, a2 = 2.0 au; its period is still being "
+         "monitored. Total mass of binary II?",
+         "binary_star_masses", "a1=1.2 au; a2=2.0 au", "30 is stated of the binary I, not of the binary II"},
+        {"Star has 3 planets. Star temperature 4500 K. Planet b at 0.05 au, planet c at 0.1 au. Planet b radius 1.5 "
+         "Rearth. What is equilibrium temperature of planet c?",
+         "planet_equilibrium_temperature", "T_star=4500 K; a=0.1 au", "0.05 is stated of the planet b, not of the planet c"},
+        {"Leg 1: r1 = 7000 km to r2 = 20000 km around Earth (1 Mearth). Leg 2: from 20000 km up to a final orbit not "
+         "chosen yet. Total delta-v of leg 2?",
+         "hohmann_transfer", "", "7000 is stated of the leg 1, not of the leg 2"},
+        {"Region A: n_e = 4e17 m^-3, T_e = 1.2e5 K\nRegion B: n_e = 9e15 m^-3\nDebye length in region B?", "debye_length",
+         "n=9e15 m^-3", "1.2e5 is stated of the region A, not of the region B"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // With every value of the asked part stated, its values answer.
+    const Answered answered[] = {
+        {"Target 1: B = 40 nT; Target 2: B = 8 nT. Magnetic pressure of target 2 in nPa.", "magnetic_pressure",
+         "p_B_nPa", 0.0254647908981},
+        {"Cloud core 1: rho = 1e-17 kg/m^3. Core 2: rho = 3e-15 kg/m^3. Free-fall time of core 2 in years.",
+         "free_fall_time", "t_ff_yr", 38432.0117298},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
+// A question that changes a value asks about the new one; one that changes it relative to the
+// old leaves the input with no value, and says so.
+TEST(AskParts, AChangedValueIsTheAskedCases) {
+    const Answered answered[] = {
+        {"Electron gyrofrequency at B = 30000 nT? Actually, use 45000 nT.", "gyrofrequency", "f_c", 1259662.04254},
+        {"A quasar shows z = 1.5. What would its Doppler velocity be if z were 3 instead?",
+         "recession_velocity_from_redshift", "v", 264522757.059},
+        {"Hydrogen at T = 7000 K and n = 1e18 m^-3. If the temperature rose to 9000 K, what would the ionization "
+         "fraction be?",
+         "saha_hydrogen_ionization", "x", 0.980781952497},
+        {"Titan: T = 94 K, mean molar mass 28 g/mol, g = 1.35 m/s^2. If the temperature were 120 K instead, what would "
+         "the scale height be?",
+         "atmospheric_scale_height", "H", 26395.1194227},
+        {"A star of 2 solar radii has a temperature of 6000 K - sorry, I meant 6500 K. What is its luminosity?",
+         "stellar_luminosity", "L", 2.46251579759e+27},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    const FormOf forms[] = {
+        {"A star has L = 10 Lsun and R = 2 Rsun. If its radius were halved, what would its effective temperature be?",
+         "effective_temperature", "L=10 Lsun", "the question changes R relative to its stated value ('halved')"},
+        {"Schwarzschild radius of a 10 Msun black hole if its mass were halved?", "schwarzschild_radius", "",
+         "the question changes M relative to its stated value ('halved')"},
+        {"Upper hybrid frequency for B = 2e-5 T and n = 5e11 m^-3; what if the density were doubled?",
+         "upper_hybrid_frequency", "B=2e-5 T", "the question changes n relative to its stated value ('doubled')"},
+        {"a star with absolute bolometric magnitude 4.74 - how luminous would it be if it were 2.5 mag brighter?",
+         "luminosity_from_bolometric_magnitude", "", "relative to its stated value ('2.5 mag brighter')"},
+        // A value the question itself doubts is none, replaced or not.
+        {"Alfven speed: B = 10 nT and n = 10 cm^-3, but one of those tens is wrong, it should be 12", "alfven_speed", "",
+         "the question says 10 may be wrong"},
+        {"What's the magnetic pressure? the field was 40 nT but I think that's wrong, I'll check", "magnetic_pressure", "",
+         "the question says 40 may be wrong"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // What looks like a change and is none: "rather than", a given stated with "if", a value of
+    // another quantity, the case before the change.
+    const FormOf unchanged[] = {
+        {"What was the Hubble parameter at z = 3 if matter density is 0.3?", "critical_density", "Om=0.3; z=3.0", ""},
+        {"The magnitude of the first star is 2.1 and the bolometric correction is 3.4. Combined magnitude?",
+         "combined_magnitude", "m1=2.1", ""},
+        {"Upstream of the shock: B = 4 nT, n = 3 cm^-3; downstream it's compressed to 12 nT and 9 cm^-3. What was v_A "
+         "upstream, before the shock?",
+         "alfven_speed", "B=4 nT; n=3 cm^-3", ""},
+    };
+    for (const FormOf& c : unchanged) EXPECT_TRUE(opens(c)) << c.question;
+}
+
+// A value of a body in another role than the input's goes on no input of the asked one.
+TEST(AskParts, AValueOfABodyInAnotherRoleIsNotTheInputs) {
+    const FormOf forms[] = {
+        {"A hot Jupiter of radius 1.3 Rjup orbits a 6100 K star at 0.04 AU. What is its equilibrium temperature?",
+         "planet_equilibrium_temperature", "T_star=6100 K; a=0.04 AU", ""},
+        {"A gas giant of radius 1.3 Rjup orbits a 6100 K star at 0.04 AU. What is its equilibrium temperature?",
+         "planet_equilibrium_temperature", "T_star=6100 K; a=0.04 AU", ""},
+        {"rms speed of hydrogen molecules at 300 K", "thermal_speed", "convention=rms",
+         "the question asks of hydrogen molecules"},
+        {"What is the ionization fraction of helium at 20000 K and a density of 1e20 m^-3?", "saha_hydrogen_ionization",
+         "", "the question names 'helium'"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+}
+
+// A count of things and a value stated as inf are no values.
+TEST(AskParts, ACountAndAnInfAreNoValues) {
+    const FormOf forms[] = {
+        {"What is the luminosity of a star whose absolute bolometric magnitude is -7. = inf?",
+         "luminosity_from_bolometric_magnitude", "", "the question states 'inf' as a value, which is no number"},
+        {"absolute bolometric magnitude from 2 spectra; luminosity?", "luminosity_from_bolometric_magnitude", "",
+         "this reader read no value for: M_bol"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    const Json r = ask("What is the redshift of a galaxy with 4 satellite galaxies?");
+    EXPECT_NE(text(r, "outcome"), "SOLVED") << write_json(r);
+    EXPECT_EQ(input(r, "z"), "<none>") << write_json(r);
+}
+
+// Messages say only what the question holds: a value stated of several species is each one's,
+// a transfer between two orbits is asked of both, a lens placed at a distance is that far from
+// us, a number said in words is a number, and a subscript in another case names the same input.
+TEST(AskParts, MessagesSayOnlyWhatIsTrue) {
+    const Answered answered[] = {
+        {"Electrons and protons both move at 400 km/s perpendicular to a 5 nT magnetic field. What is the gyroradius of "
+         "the protons?",
+         "gyroradius", "r_L", 835174.794317},
+        {"Einstein angle of a 0.5 Msun lens at 2 kpc in front of a source at 6 kpc", "einstein_radius", "theta_E_arcsec",
+         0.00116503599921},
+        {"What is the Schwarzschild radius of a black hole of five million solar masses?", "schwarzschild_radius", "rs",
+         14766250380.5},
+        {"$M = 0.5\\,M_\\odot$, $D_L = 2$ kpc, $D_S = 6$ kpc. $\\theta_E$ in arcsec?", "einstein_radius", "theta_E_arcsec",
+         0.00116503599921},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    // Not answered, and not for a reason the question denies.
+    const std::pair<const char*, const char*> untrue[] = {
+        {"Earth orbits the Sun at 1 au and Mars at 1.524 au. What is the total delta-v of a Hohmann transfer from "
+         "Earth's orbit to Mars's orbit?",
+         "not of the mars the question asks about"},
+        {"Electrons and protons in a plasma are at 10000 K. What is the rms thermal speed of the protons?",
+         "10000 is stated of the electron"},
+    };
+    for (const auto& [question, said] : untrue) {
+        const Json r = ask(question);
+        EXPECT_EQ(text(r, "message").find(said), std::string::npos) << write_json(r);
+    }
+}
+
+}  // namespace
+}  // namespace vel::astro

@@ -1,0 +1,569 @@
+// Values a question changes after stating them. A correction ("6000 K - sorry, I meant 6500 K",
+// "Actually, use 45000 nT") or a changed case ("if z were 3 instead", "the temperature rose to
+// 9000 K") asks about the new value: it takes the old one's place, where the old one is named
+// by what it is, and the words that change it are read no further. A change relative to the
+// old value ("if its radius were halved", "10% larger", "brightens by 0.5 mag") leaves the
+// changed input with no value at all: this reader does not work out the new one, and the old
+// one is not what the question asks about.
+#include "ask/ask.hpp"
+#include "engine/engine_private.hpp"
+#include "json/utf8.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vel {
+namespace {
+
+bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
+    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
+}
+
+bool mark_in(const QuestionToken& t, std::string_view marks) {
+    return t.kind == token_symbol && t.text.size() == 1 && marks.find(t.text[0]) != std::string_view::npos;
+}
+
+bool clause_end(const QuestionToken& t) { return mark_in(t, ".?!;"); }
+
+// Words that say the value of a quantity became another ("rose to", "cooled to", "is raised to").
+bool change_verb(const QuestionToken& t) {
+    return word_in(t, {"rose", "rises", "risen", "fell", "falls", "fallen", "dropped", "drops", "cooled", "cools",
+                       "heated", "heats", "shrank", "shrinks", "shrunk", "grew", "grows", "raised", "lowered",
+                       "increased", "decreased", "changed", "changes", "revised", "reduced", "climbed", "moved",
+                       "set", "goes", "went", "jumped", "jumps", "updated", "corrected", "dimmed", "brightened",
+                       "expanded", "contracted", "compressed", "cut", "boosted", "bumped", "upped"});
+}
+
+bool comparative_word(const QuestionToken& t) {
+    return word_in(t, {"larger", "bigger", "higher", "smaller", "lower", "more", "less", "farther", "further", "closer",
+                       "nearer", "brighter", "fainter", "dimmer", "hotter", "cooler", "colder", "warmer", "denser",
+                       "stronger", "weaker", "longer", "shorter", "faster", "slower", "heavier", "lighter", "greater",
+                       "wider", "narrower", "thicker", "thinner", "older", "younger", "bluer", "redder"});
+}
+
+// The verbs of a supposed case ("if the field were 20 nT", "suppose n is 50").
+bool supposed_verb(const QuestionToken& t) {
+    return word_in(t, {"were", "was", "is", "are", "became", "becomes", "be", "equals", "equalled", "had"});
+}
+
+struct ChangeClause {
+    std::size_t first = 0;  // the clause's first token
+    std::size_t end = 0;    // one past its last
+    std::size_t value = 0;  // the new value's number token
+    std::vector<std::size_t> name;  // the tokens that name the changed quantity ("the temperature", "z")
+    bool correction = false;        // a correction of what was just said ("sorry, I meant")
+    // Said with "is" ("if the star is 1.2 Rsun"): a given as often as a change, so a change only
+    // of a value it names.
+    bool weak = false;
+    // The old value named by its number ("the 1e5 should be 1e6").
+    std::optional<std::size_t> old_number;
+};
+
+std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
+    return k + 1 + (units.after[k] ? units.after[k]->tokens_used : 0);
+}
+
+bool value_token(Tokens t, const QuestionUnits& units, std::size_t k) {
+    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number);
+}
+
+// The number a marker leads to, within a few words of its clause.
+std::optional<std::size_t> value_after(Tokens t, const QuestionUnits& units, std::size_t from, std::size_t words) {
+    for (std::size_t k = from; k < t.size() && k < from + words; ++k) {
+        if (clause_end(t[k])) return std::nullopt;
+        if (value_token(t, units, k)) return k;
+        if (t[k].kind == token_number || t[k].kind == token_list) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The names of a changed quantity between its marker and its verb: "the temperature", "its
+// radius", "z", "the lens mass".
+std::vector<std::size_t> name_between(Tokens t, std::size_t from, std::size_t to) {
+    std::vector<std::size_t> out;
+    for (std::size_t k = from; k < to; ++k)
+        if (t[k].kind == token_word && !is_stop_word(t[k].lower) && !is_clause_word(t[k].lower) &&
+            !word_in(t[k], {"the", "its", "their", "a", "an", "it", "this", "that", "we", "you", "i", "they", "instead", "now",
+                            "then", "at", "in", "on", "by", "after", "there", "here"}))
+            out.push_back(k);
+    return out;
+}
+
+std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
+    std::vector<ChangeClause> out;
+    auto take = [&](std::size_t first, std::size_t value, std::vector<std::size_t> name, bool correction) {
+        ChangeClause c;
+        c.first = first;
+        c.value = value;
+        c.end = value_end(t, units, value);
+        if (c.end < t.size() && word_in(t[c.end], {"instead"})) ++c.end;
+        c.name = std::move(name);
+        c.correction = correction;
+        if (out.empty() || out.back().end <= c.first) out.push_back(std::move(c));
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const QuestionToken& w = t[i];
+        if (w.kind != token_word) continue;
+        // Corrections of what was just said.
+        // ("or rather 6"; "z = 3 rather than z = 0.5" corrects nothing.)
+        const bool rather = word_in(w, {"rather"}) && i > 0 && word_in(t[i - 1], {"or"});
+        // ("Correction: P is 40 yr"; "the bolometric correction is 3.4" names a quantity.)
+        const bool heading = word_in(w, {"correction", "typo", "erratum", "update", "edit"}) &&
+                             (i == 0 || mark_in(t[i - 1], ".?!;,-(") || word_in(t[i - 1], {"small", "quick", "one"})) &&
+                             i + 1 < t.size() && mark_in(t[i + 1], ":,-");
+        if (word_in(w, {"sorry", "oops", "actually", "wait", "scratch"}) || rather || heading ||
+            (word_in(w, {"i"}) && i + 1 < t.size() && word_in(t[i + 1], {"meant", "mean"})) ||
+            (word_in(w, {"make"}) && i + 1 < t.size() && word_in(t[i + 1], {"it", "that"})) ||
+            (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"}))) {
+            // ("scratch that", "no wait": the marker's own words; "actually, use 45000 nT",
+            // "correction: P is 40 yr", "typo: z should be 0.01": a name and a verb may stand
+            // between the marker and the value.)
+            std::size_t from = i + 1;
+            while (from < t.size() && (mark_in(t[from], ",:-") || word_in(t[from], {"that", "meant", "mean", "it", "be", "no",
+                                                                                  "wait", "use", "make", "i", "it's", "its",
+                                                                                  "is", "was", "should", "the", "value"})))
+                ++from;
+            std::optional<std::size_t> v = value_after(t, units, from, 9);
+            if (!v) continue;
+            std::optional<std::size_t> old_number;
+            if (*v + 3 < t.size() && word_in(t[*v + 1], {"should", "must"}) && word_in(t[*v + 2], {"be"})) {
+                old_number = v;
+                v = value_after(t, units, *v + 3, 2);
+                if (!v) continue;
+            }
+            // ("actually T is 1e8 K", "typo: z should be 0.01": the name before the verb.)
+            std::size_t verb = *v;
+            while (verb > from && !word_in(t[verb - 1], {"is", "was", "be", "should", "equals"}) &&
+                   !mark_in(t[verb - 1], "=:"))
+                --verb;
+            std::vector<std::size_t> name = verb > from ? name_between(t, from, verb - 1) : std::vector<std::size_t>{};
+            std::erase_if(name, [&](std::size_t k) { return word_in(t[k], {"should", "wrong", "exponent", "on", "value", "typo"}); });
+            std::size_t first = i;
+            if (first > 0 && word_in(t[first - 1], {"no", "now"})) --first;
+            if (old_number) name.clear();
+            take(first, *v, std::move(name), true);
+            if (!out.empty() && out.back().value == *v) out.back().old_number = old_number;
+            i = out.empty() ? i : std::max(i, out.back().end - 1);
+            continue;
+        }
+        // A supposed case: "if z were 3", "what if B dropped to 5 G", "suppose n is 50 cm^-3".
+        if (word_in(w, {"if", "suppose", "assume", "imagine", "say"})) {
+            std::size_t k = i + 1;
+            while (k < t.size() && k < i + 7 && t[k].kind == token_word && !supposed_verb(t[k]) && !change_verb(t[k])) ++k;
+            if (k >= t.size() || !(supposed_verb(t[k]) || change_verb(t[k]))) continue;
+            std::size_t from = k + 1;
+            // ("if it had cooled to 12000 K", "if it had been 3 kpc".)
+            if (from < t.size() && (word_in(t[from], {"been"}) || change_verb(t[from]))) ++from;
+            while (from < t.size() && word_in(t[from], {"to", "instead", "only", "just", "at", "about", "now"})) ++from;
+            // ("if the density were doubled", "rose by 100 K": a change relative to the old value.)
+            if (from < t.size() && word_in(t[from], {"by"})) continue;
+            const std::optional<std::size_t> v = value_after(t, units, from, 2);
+            if (!v) continue;
+            // ("if it were 2.5 mag brighter", "10% larger", "three times farther": so too.)
+            {
+                std::size_t after = value_end(t, units, *v);
+                if (after < t.size() && (t[after].text == "%" || word_in(t[after], {"percent", "mag", "mags", "magnitudes", "times"})))
+                    ++after;
+                if (after < t.size() && (comparative_word(t[after]) || word_in(t[after], {"as"}))) continue;
+            }
+            std::size_t first = i;
+            if (first > 0 && word_in(t[first - 1], {"what", "and", "but", "now"})) --first;
+            take(first, *v, name_between(t, i + 1, k), false);
+            if (!out.empty() && out.back().value == *v)
+                out.back().weak = word_in(t[k], {"is", "are", "be", "equals"});
+            continue;
+        }
+        // "at night it dropped to 1e11 m^-3", "the apogee is raised to 60000 km".
+        if (change_verb(w) && i + 1 < t.size() && word_in(t[i + 1], {"to"})) {
+            const std::optional<std::size_t> v = value_after(t, units, i + 2, 2);
+            if (!v) continue;
+            std::size_t first = i;
+            while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && i - first < 6) --first;
+            take(first, *v, name_between(t, first, i), false);
+        }
+    }
+    // "... what would its Doppler velocity be with z = 3 instead?": a value said instead.
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        if (!word_in(t[k], {"instead"}) || (k + 1 < t.size() && word_in(t[k + 1], {"of"}))) continue;
+        std::size_t v = k;
+        while (v > 0 && !value_token(t, units, v - 1) && k - v < 4) --v;
+        if (v == 0 || !value_token(t, units, v - 1) || value_end(t, units, v - 1) != k) continue;
+        const std::size_t at = v - 1;
+        if (std::ranges::any_of(out, [&](const ChangeClause& c) { return at >= c.first && at < c.end; })) continue;
+        std::size_t first = at;
+        std::vector<std::size_t> name;
+        if (first >= 2 && (t[first - 1].text == "=" || word_in(t[first - 1], {"of", "at"})) && t[first - 2].kind == token_word) {
+            name.push_back(first - 2);
+            first -= 2;
+        } else {
+            // ("but with the Hubble constant 87.5 instead": the words before the value name it.)
+            std::size_t from = first;
+            while (from > 0 && first - from < 5 && t[from - 1].kind == token_word && !word_in(t[from - 1], {"with", "but", "use", "using"}))
+                --from;
+            name = name_between(t, from, first);
+            first = from > 0 && word_in(t[from - 1], {"with", "use", "using"}) ? from - 1 : from;
+            if (first > 0 && word_in(t[first - 1], {"but"})) --first;
+        }
+        ChangeClause c;
+        c.first = first;
+        c.value = at;
+        c.end = k + 1;
+        c.name = std::move(name);
+        out.push_back(std::move(c));
+    }
+    std::ranges::sort(out, {}, &ChangeClause::first);
+    return out;
+}
+
+// The name written right before a stated value: "T = 7000 K" names T, "a temperature of 6000
+// K" temperature, "z 1.5" z.
+bool named_before(Tokens t, std::size_t value, const QuestionToken& name, std::size_t after_unit, std::size_t limit) {
+    const std::string n = normalize_word(without_apostrophes(name.lower));
+    // ("the eye's 7 mm pupil": the name right after the value and its unit, before the change.)
+    if (after_unit < limit && t[after_unit].kind == token_word && !is_stop_word(t[after_unit].lower) &&
+        !is_clause_word(t[after_unit].lower) && count_chars(n) > 2 && normalize_word(without_apostrophes(t[after_unit].lower)) == n)
+        return true;
+    for (std::size_t k = value; k-- > 0 && value - k <= 4;) {
+        if (clause_end(t[k]) || mark_in(t[k], ",")) return false;
+        if (t[k].kind == token_number) return false;
+        if (t[k].kind != token_word) continue;
+        if (t[k].text == name.text) return true;
+        if (t[k].lower == name.lower && count_chars(name.lower) > 1) return true;
+        if (count_chars(n) > 2 && normalize_word(without_apostrophes(t[k].lower)) == n) return true;
+    }
+    return false;
+}
+
+bool same_dimension(const QuestionUnits& units, std::size_t a, std::size_t b) {
+    const bool ua = units.after[a].has_value(), ub = units.after[b].has_value();
+    if (ua != ub) return false;
+    return !ua || units.after[a]->unit.dim == units.after[b]->unit.dim;
+}
+
+// The value the clause changes: of the same kind as its new one and named as its name says;
+// a correction changes the last such value said before it.
+std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, const ChangeClause& c) {
+    std::vector<std::size_t> kind, named;
+    const bool bare = !units.after[c.value];
+    for (std::size_t k = 0; k < c.first; ++k) {
+        if (!value_token(t, units, k)) continue;
+        // (A bare number names its value by its name, whatever its unit: "the Hubble constant 87.5
+        // instead" of "70 km/s/Mpc".)
+        const bool is_named =
+            std::ranges::any_of(c.name, [&](std::size_t n) { return named_before(t, k, t[n], value_end(t, units, k), c.first); });
+        if (is_named && (same_dimension(units, k, c.value) || bare)) named.push_back(k);
+        // (A bare number corrects the value just said, whatever its unit: "6000 K - sorry, 6500".)
+        if (!(same_dimension(units, k, c.value) || (bare && c.correction))) continue;
+        kind.push_back(k);
+    }
+    if (named.size() == 1) return named[0];
+    if (!named.empty()) return c.correction ? std::optional(named.back()) : std::nullopt;
+    if (!c.name.empty()) {
+        // A name that names none of the stated values: a symbol ("Sorry, I meant m = 13.5") or a
+        // thing ("if the star is 1.2 Rsun") states a value of its own.
+        for (std::size_t n : c.name) {
+            const std::string& w = t[n].lower;
+            if (count_chars(w) <= 2 || w.find('_') != std::string::npos ||
+                std::ranges::any_of(w, [](char ch) { return ch >= '0' && ch <= '9'; }))
+                return std::nullopt;
+            const std::string_view thing = thing_class(normalize_word(without_apostrophes(w)));
+            if (!thing.empty() && thing != "orbit") return std::nullopt;
+        }
+        if (c.weak) return std::nullopt;
+    }
+    if (kind.size() == 1 && (c.name.empty() || !bare || c.correction)) return kind[0];
+    if (!kind.empty() && c.correction && c.name.empty()) return kind.back();
+    return std::nullopt;
+}
+
+// The question asks of the case before its change ("What was v_A upstream, before the shock?",
+// "its temperature today, before that", "the original orbit").
+bool asks_before_change(Tokens t) {
+    const auto [start, end] = asking_sentence(t);
+    for (std::size_t k = start; k < end && k < t.size(); ++k) {
+        if (word_in(t[k], {"originally", "initially", "original", "initial", "previous", "previously"})) return true;
+        if (word_in(t[k], {"before"}) && k + 1 < t.size() &&
+            (word_in(t[k + 1], {"that", "it", "this", "then", "them"}) ||
+             (word_in(t[k + 1], {"the"}) && k + 2 < t.size() &&
+              word_in(t[k + 2], {"change", "changes", "shock", "outburst", "correction", "compression", "revision",
+                                 "collapse", "accretion", "merger", "expansion", "brightening"}))))
+            return true;
+    }
+    return false;
+}
+
+// Values the question itself doubts: "but one of those tens is wrong", "the field was 40 nT but
+// I think that's wrong" (with or without a value that replaces it), "the 1e5 should be 1e6"
+// where two values read 1e5.
+void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units) {
+    const Tokens t(tokens);
+    for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+        // "that's wrong", "this is wrong", "it may be wrong", "not sure about that".
+        const bool wrong = (word_in(t[k], {"that's", "thats", "it's", "that", "this", "it", "which"}) &&
+                            [&] {
+                                std::size_t j = k + 1;
+                                while (j < t.size() && j < k + 4 && word_in(t[j], {"is", "was", "may", "might", "could", "be", "probably"})) ++j;
+                                return j < t.size() && j > k + (t[k].lower.ends_with("'s") || t[k].lower == "thats" ? 0 : 1) &&
+                                       word_in(t[j], {"wrong", "off", "incorrect", "unreliable"});
+                            }()) ||
+                           (word_in(t[k], {"not"}) && word_in(t[k + 1], {"sure"}) && word_in(t[k + 2], {"about", "of"}));
+        // ("one of those tens is wrong"; not "a planet transits one of them".)
+        const bool one_of = word_in(t[k], {"one"}) && word_in(t[k + 1], {"of"}) && [&] {
+            for (std::size_t j = k + 2; j < t.size() && !clause_end(t[j]); ++j)
+                if (word_in(t[j], {"wrong", "incorrect", "off", "typo", "mistake", "mistyped", "should"})) return true;
+            return false;
+        }();
+        if (!wrong && !one_of) continue;
+        // The value it doubts: the last one said before it; "one of those" doubts each of that number.
+        std::optional<std::size_t> last;
+        for (std::size_t j = k; j-- > 0 && k - j < 12;)
+            if (value_token(t, units, j)) {
+                last = j;
+                break;
+            }
+        if (!last) continue;
+        if (one_of) {
+            for (std::size_t j = 0; j < k; ++j)
+                if (value_token(t, units, j) && t[j].number == t[*last].number) tokens[j].doubted = 1;
+        } else {
+            tokens[*last].doubted = 1;
+        }
+    }
+    // "the 1e5 should be 1e6": the old value named by its number, where several read so.
+    for (std::size_t k = 0; k + 3 < t.size(); ++k) {
+        if (!value_token(t, units, k) || !word_in(t[k + 1], {"should", "must"}) || !word_in(t[k + 2], {"be"})) continue;
+        std::vector<std::size_t> same;
+        for (std::size_t j = 0; j < k; ++j)
+            if (value_token(t, units, j) && t[j].number == t[k].number) same.push_back(j);
+        if (same.size() > 1)
+            for (std::size_t j : same) tokens[j].doubted = 1;
+        // (Read no further either way: where one value reads so, the change below replaces it.)
+        if (same.size() > 1) tokens[k].doubted = 1;
+    }
+}
+
+}  // namespace
+
+void read_changed_values(std::vector<QuestionToken>& tokens) {
+    doubt_values(tokens, question_units(tokens));
+    if (asks_before_change(Tokens(tokens))) return;
+    // (A question changes a few values at most; each change is read against the question as the
+    // ones before it left it.)
+    for (int round = 0; round < 4; ++round) {
+        const QuestionUnits units = question_units(tokens);
+        const Tokens t(tokens);
+        const std::vector<ChangeClause> clauses = change_clauses(t, units);
+        bool changed = false;
+        for (const ChangeClause& c : clauses) {
+            if (tokens[c.value].doubted) continue;
+            std::optional<std::size_t> old = changed_value(t, units, c);
+            // ("the 1e5 should be 1e6": named by its number.)
+            if (c.old_number) {
+                old.reset();
+                std::size_t same = 0;
+                for (std::size_t j = 0; j < c.first; ++j)
+                    if (value_token(t, units, j) && t[j].number == t[*c.old_number].number) {
+                        old = j;
+                        ++same;
+                    }
+                if (same != 1) old.reset();
+            }
+            if (!old || tokens[*old].doubted) continue;
+            // The new value, with its unit where it has one, in the old one's place.
+            const std::size_t old_end = units.after[c.value] ? value_end(t, units, *old) : *old + 1;
+            std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
+                                            tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, c.value)));
+            with.front().spaced = tokens[*old].spaced;
+            // The words that change it are read no further, with the mark that sets them apart.
+            std::size_t first = c.first, end = c.end;
+            while (first > 0 && (mark_in(tokens[first - 1], "-,") || tokens[first - 1].text == "...") && first - 1 > old_end) --first;
+            if (end < tokens.size() && mark_in(tokens[end], ",") ) ++end;
+            // (A sentence of the change alone goes whole: "Actually, use 45000 nT.")
+            if ((first == 0 || clause_end(tokens[first - 1])) && end < tokens.size() && clause_end(tokens[end])) ++end;
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*old), tokens.begin() + static_cast<std::ptrdiff_t>(old_end));
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(*old), with.begin(), with.end());
+            changed = true;
+            break;
+        }
+        if (!changed) return;
+    }
+}
+
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+// A word that says a quantity went up or down by a factor ("doubled", "halves").
+bool factor_verb(const QuestionToken& t) {
+    return word_in(t, {"doubled", "halved", "tripled", "quadrupled", "doubles", "halves", "triples", "quadruples",
+                       "doubling", "halving", "tripling"});
+}
+
+// The imperative of one ("Triple that luminosity", "double the field").
+bool factor_command(Tokens t, std::size_t k) {
+    return word_in(t[k], {"double", "triple", "halve", "quadruple"}) && k + 1 < t.size() &&
+           word_in(t[k + 1], {"that", "the", "it", "its", "this"});
+}
+
+// The quantity a comparative alone says ("brighter" a magnitude, "hotter" a temperature).
+std::string_view comparative_quantity(std::string_view w) {
+    struct Said {
+        std::string_view word;
+        std::string_view quantity;
+    };
+    static constexpr Said said[] = {{"brighter", "magnitude"}, {"fainter", "magnitude"},   {"dimmer", "magnitude"},
+                                    {"brightens", "magnitude"}, {"dims", "magnitude"},     {"fades", "magnitude"},
+                                    {"hotter", "temperature"}, {"cooler", "temperature"}, {"colder", "temperature"},
+                                    {"warmer", "temperature"}, {"farther", "distance"},   {"further", "distance"},
+                                    {"closer", "distance"},    {"nearer", "distance"},    {"denser", "density"},
+                                    {"stronger", "field"},     {"weaker", "field"},       {"heavier", "mass"},
+                                    {"lighter", "mass"},       {"faster", "speed"},       {"slower", "speed"}};
+    for (const Said& s : said)
+        if (s.word == w) return s.quantity;
+    return {};
+}
+
+bool change_by_word(const QuestionToken& t) {
+    return change_verb(t) || word_in(t, {"brightens", "brightened", "dims", "fades", "faded", "up", "down", "grows", "shrinks"});
+}
+
+}  // namespace
+
+std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& units) {
+    std::vector<RelativeChange> out;
+    auto clause_start = [&](std::size_t k) {
+        std::size_t first = k;
+        while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && !(t[first - 1].text == "-" && t[first - 1].spaced) &&
+               !word_in(t[first], {"if", "suppose", "assume", "imagine"}) && k - first < 16)
+            --first;
+        return first;
+    };
+    auto add = [&](std::size_t first, std::size_t at, std::size_t end, std::vector<std::size_t> name, std::string_view quantity) {
+        if (!out.empty() && out.back().end > first) return;
+        RelativeChange c;
+        c.first = first;
+        c.end = std::min(end, t.size());
+        c.name = std::move(name);
+        c.quantity = std::string(quantity);
+        for (std::size_t k = at; k < c.end; ++k) c.said += (k > at && t[k].spaced ? " " : "") + t[k].text;
+        out.push_back(std::move(c));
+    };
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        // "if its radius were halved", "the density doubled", "a black hole ... until its mass has doubled".
+        if (factor_verb(t[k])) {
+            const std::size_t first = clause_start(k);
+            std::size_t from = first;
+            while (from < k && word_in(t[from], {"what", "if", "suppose", "assume", "and", "but", "now", "then", "when", "until"})) ++from;
+            add(first, k, k + 1, name_between(t, from, k), {});
+            continue;
+        }
+        // "Triple that luminosity", "double the field".
+        if (factor_command(t, k)) {
+            std::size_t end = k + 2;
+            while (end < t.size() && t[end].kind == token_word && !is_stop_word(t[end].lower) && end < k + 5) ++end;
+            add(clause_start(k), k, end, name_between(t, k + 2, end), {});
+            continue;
+        }
+        // "10% larger", "25 percent farther", "2.5 mag brighter", "20 °C hotter", "by 0.5 mag",
+        // "ten times that density", "rose by 100 K".
+        if (value_token(t, units, k) || (t[k].kind == token_word && word_in(t[k], {"two", "three", "four", "five", "ten", "hundred"}))) {
+            std::size_t after = t[k].kind == token_number ? value_end(t, units, k) : k + 1;
+            if (after < t.size() && (t[after].text == "%" || word_in(t[after], {"percent", "per"}))) {
+                ++after;
+                if (after < t.size() && word_in(t[after], {"cent"})) ++after;
+            }
+            const bool by = k > 0 && word_in(t[k - 1], {"by"}) && k > 1 && change_by_word(t[k - 2]);
+            const bool times = after < t.size() && word_in(t[after], {"times"}) && after + 1 < t.size() &&
+                               (comparative_word(t[after + 1]) || word_in(t[after + 1], {"that", "the", "its", "as"}));
+            // ("2.5 mag brighter": a unit this reader reads only by name may stand between.)
+            if (t[k].kind == token_number && after == k + 1 && after + 1 < t.size() && t[after].kind == token_word &&
+                word_in(t[after], {"mag", "mags", "magnitude", "magnitudes", "degrees", "dex"}) && comparative_word(t[after + 1]))
+                ++after;
+            const bool compared = after < t.size() && after > k + 1 && comparative_word(t[after]);
+            const bool percent = after > k + 1 && (t[k + 1].text == "%" || word_in(t[k + 1], {"percent", "per"}));
+            if (!by && !times && !compared && !(percent && after < t.size() && comparative_word(t[after]))) continue;
+            const std::size_t first = clause_start(k);
+            // A value said relative to another thing's ("the other 10 times faster") is no change
+            // of the asked case: only a supposed case or a change says so.
+            if (!by) {
+                bool supposed = false;
+                for (std::size_t j = first; j < k && !supposed; ++j)
+                    supposed = word_in(t[j], {"if", "suppose", "assume", "imagine", "were", "would", "had", "became", "becomes"}) ||
+                               change_by_word(t[j]);
+                if (!supposed) continue;
+            }
+            std::size_t from = first;
+            while (from < k && word_in(t[from], {"what", "if", "suppose", "assume", "and", "but", "now", "then", "when", "with"})) ++from;
+            std::size_t end = after + (times ? 2 : compared || percent ? 1 : 0);
+            std::vector<std::size_t> name = name_between(t, from, by ? k - 2 : k);
+            std::erase_if(name, [&](std::size_t n) { return supposed_verb(t[n]) || comparative_word(t[n]) || t[n].lower == "by"; });
+            // ("ten times that density": the name after it.)
+            if (times)
+                for (std::size_t n = after + 2; n < t.size() && n < after + 5 && t[n].kind == token_word && !is_stop_word(t[n].lower); ++n)
+                    name.push_back(n);
+            const std::string_view quantity = comparative_quantity(end > 0 && end - 1 < t.size() ? t[end - 1].lower
+                                                                                                  : std::string_view());
+            add(first, by ? k - 1 : k, end, std::move(name),
+                quantity.empty() && by ? comparative_quantity(t[k - 2].lower) : quantity);
+            k = end > 0 ? end - 1 : k;
+        }
+    }
+    return out;
+}
+
+void read_relative_changes(ReadState& s) {
+    const Tokens t = s.tokens;
+    if (!asks_before_change(t)) s.relative = relative_changes(t, s.units);
+    s.relative_words.assign(t.size(), false);
+    // The numbers of a change ("10%", "by 0.5 mag") are no values of the inputs.
+    for (const RelativeChange& c : s.relative)
+        for (std::size_t k = c.first; k < c.end; ++k) {
+            s.relative_words[k] = true;
+            if (t[k].kind == token_number && k >= c.first) {
+                bool named = false;
+                for (std::size_t n : c.name) named = named || n == k;
+                if (!named && (k + 1 >= c.end || !(t[k + 1].text == "=")))
+                    if (std::ranges::none_of(c.name, [&](std::size_t n) { return n + 1 == k || n + 2 == k; })) s.used[k] = true;
+            }
+        }
+}
+
+void check_relative_changes(ReadState& s) {
+    const Tokens t = s.tokens;
+    for (const RelativeChange& c : s.relative) {
+        // The inputs the change names: by the input's symbol, a word of its name, or the quantity
+        // its comparative says.
+        std::vector<const InputSpec*> changed;
+        for (const InputSpec& in : s.procedure.inputs) {
+            const WordSet words = input_name_words(in);
+            bool named = false;
+            for (std::size_t n : c.name) {
+                const std::string w = normalize_word(without_apostrophes(t[n].lower));
+                named = named || t[n].text == in.symbol || (count_chars(t[n].lower) > 1 && t[n].lower == engine_detail::lower_text(in.symbol)) ||
+                        (count_chars(w) > 2 && words.contains(std::string(spelled_out(w)))) ||
+                        (count_chars(w) > 2 && words.contains(w));
+            }
+            if (!named && !c.quantity.empty() && words.contains(c.quantity)) named = true;
+            if (named) changed.push_back(&in);
+        }
+        // ("if it were three times farther" of a capability without a distance, "if it doubled":
+        // which stated value changes is not known, so none is kept.)
+        if (changed.empty()) {
+            s.reading.doubts.push_back("the question changes a stated value relative to itself ('" + c.said +
+                                       "'), which this reader does not read");
+            for (const auto& [symbol, value] : s.placed) s.reading.withheld.push_back(symbol);
+            s.placed.clear();
+            continue;
+        }
+        for (const InputSpec* in : changed) {
+            s.reading.doubts.push_back("the question changes " + in->symbol + " relative to its stated value ('" + c.said +
+                                       "'), which this reader does not read");
+            std::erase_if(s.placed, [&](const auto& p) { return p.first == in->symbol; });
+            s.reading.withheld.push_back(in->symbol);
+        }
+    }
+}
+
+}  // namespace vel
