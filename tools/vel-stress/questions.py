@@ -58,6 +58,32 @@ and in the ways a question holds more than its values:
      solved with the values alone, a stray number in no form; a day and a year beside a
      month's name are the date the Julian date takes
 
+and in the ways a question states values it does not mean beside those it does:
+
+  r  labelled parts, two or three, each with its own values ("Region A: B = ..., n = ...;
+     Region B: ...", "Model I / Model II" with z stated once for both, "Run 1", "Line 2",
+     "tokamak B", "the first ... the second", a pasted table with a row each), asked about
+     one by its label ("in region B", "for row B"): solved only with that part's values;
+     where the asked part lacks a required value another part states (even the only one of
+     its kind), refused and that value in no form
+  s  a changed case: values stated, then one changed and the changed case asked ("if T
+     were 125 K", "instead", "sorry, I meant", "actually, use", "then it cooled to", "after
+     the shock passes"): solved with the new value, never the old; a relative change
+     ("doubled", "halved", "10% larger", "twice as hot", "brightened by 0.5 mag") means the
+     value it makes (marked derived), and a form holds no other of the changed input
+  t  a body in another role than the input's: a planet's radius or temperature beside the
+     star's, the orbiting craft's mass or the source star's beside the central or lens mass,
+     a finder's aperture beside the telescope's, an altitude above the surface and the
+     body's radius where the distance from its centre is taken (their sum meant, derived),
+     another species' value (helium ions, hydrogen molecules) beside the particle's: solved
+     only with the right role's values; where it is absent, refused and the other role's
+     value in no form
+  u  a count of things beside the values ("for a galaxy with 4 satellite galaxies", "the
+     redshift was measured from 2 spectra"): solved with the values alone; where only the
+     count stands near a required input's name, refused and the count in no form
+  v  a value stated as no number ("inf", "infinity", "nan", "-7. = inf", "= nan"): never
+     solved, and no form holds inf, nan or the number beside them
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").
@@ -65,8 +91,12 @@ trailing "X?", the capability's name with its values and "X?", two sentences ("A
 The judge computes the explicit request each question means through the compute entry and
 sorts every reply into solved right, refused (any outcome but SOLVED) and solved wrong. A
 refusal is wrong when its message contradicts itself or its form holds a value the question
-does not mean; for kinds l to q, which know every value they mean, so is an answer whose
+does not mean; for kinds l to v, which know every value they mean, so is an answer whose
 inputs hold one (another thing's value, a stray number, a value of another kind or species).
+Kinds r to v also list the values they state and do not mean (another part's, the value
+before a change, another role's, a count, the number beside an inf): no form of any
+capability holds one, nor inf or nan, and where a value is lacking no capability answers
+with other values than those the question means.
 The table gives the counts by kind and shape, and of the wrong ones the forms and messages.
 
     questions.py --probe build/tools/vel-probe/vel-probe            # counts, and every wrong one
@@ -91,12 +121,15 @@ from typing import Optional
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
-KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"]
+KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
+         "v"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
               "l": "l: several things", "m": "m: species on values", "n": "n: families of results",
-              "o": "o: qualified kinds", "p": "p: against assumptions", "q": "q: stray numbers"}
+              "o": "o: qualified kinds", "p": "p: against assumptions", "q": "q: stray numbers",
+              "r": "r: labelled parts", "s": "s: changed case", "t": "t: body roles", "u": "u: counts",
+              "v": "v: non-values"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -375,6 +408,11 @@ class Question:
     targets: Optional[set] = None
     withheld: tuple = ()
     alternatives: dict = field(default_factory=dict)
+    # (r) to (v): the inputs whose meant value the question gives by arithmetic on its numbers
+    # (an altitude and a radius, "doubled"), and the values it states that no input of any
+    # form may hold (another part's, the value before the change, a count).
+    derived: tuple = ()
+    forbidden: tuple = ()
 
     def line(self):
         return json.dumps({"op": "ask", "question": self.text}, ensure_ascii=False)
@@ -1238,9 +1276,10 @@ def word_symbol(symbol):
 
 
 def new_kinds(model, cap):
-    """The questions of kinds l to q for one capability."""
+    """The questions of kinds l to v for one capability."""
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
-           + stray_kind(cap))
+           + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
+           + nonvalue_kind(cap))
     return dedupe(out, lambda q: q.text)
 
 
@@ -2140,6 +2179,753 @@ def stray_kind(cap):
     return out
 
 
+# ---- kinds r to v: labelled parts, changed cases, body roles, counts, non-values ---------------
+
+def result_targets(cap, o, words):
+    """The outputs that answer a question asking for the output o by `words`: those of its
+    group, and those of its name in another unit ("the star's radius" is R and R_Rsun)."""
+    return groups(cap)[o["symbol"]] | {x["symbol"] for x, w in asked_outputs(cap)
+                                       if without_thing(base_of(w)) == without_thing(base_of(words))}
+
+
+def numeric_stated(cap):
+    return [d for d in stated_inputs(cap) if d["type"] != "choice"]
+
+
+def with_choices(cap, words):
+    """The asked words with the stated choices before them ("rms thermal speed", "proton
+    gyroradius"), so that the statements hold numbers only."""
+    adjective = " ".join(choice_words(cap.example[d["symbol"]]) for d in stated_inputs(cap) if d["type"] == "choice")
+    return (adjective + " " + words).strip()
+
+
+def split_value(value):
+    """(number, unit with its blank) of a value's text, or None."""
+    m = re.fullmatch(rf"({NUMBER})(\s+.*)?", str(value).strip())
+    return (float(m.group(1)), m.group(2) or "") if m else None
+
+
+def exact_text(x):
+    """A value computed from the question's numbers, with the digits its request needs."""
+    if x == int(x) and abs(x) < 1e15:
+        return str(int(x))
+    return f"{x:.12g}"
+
+
+def scaled(value, factor=1.0, shift=0.0):
+    x, unit = split_value(value)
+    return exact_text(x * factor + shift) + unit
+
+
+def part_value(decl, value, step):
+    """Another part's value of an input (`moved_value`), kept within a density parameter's
+    bound of 1."""
+    if not step:
+        return value
+    if "density parameter" in decl["meaning"]:
+        x, unit = split_value(value)
+        if x * (1 + 0.25 * step) > 1:
+            return number_text(x * (1 - 0.2 * step)) + unit
+    return moved_value(decl, value, step)
+
+
+def unlike(values, meant):
+    """The values that are like none of the meant ones: those no form may hold."""
+    return tuple(dict.fromkeys(v for v in values if not any(same_value(v, m) for m in meant)))
+
+
+def exact_cell(x):
+    """A number as a table cell, every digit of the value kept."""
+    return str(int(x)) if x == int(x) and abs(x) < 1e15 else repr(x)
+
+
+def symbols_list(vals, sep=", "):
+    items = [f"{s} = {v}" for s, v in vals.items()]
+    return join_and(items) if sep == " and " else sep.join(items)
+
+
+@dataclass
+class Labels:
+    """Labels that split a question into parts ("Region A", "Region B"), the words that ask
+    about one ("in {}": "in region B"), what the parts are when they are counted ("the first
+    of two plasmas"), and the meanings of the inputs each part states (the rest are stated
+    once for all: a model's H0 and Om, its object's z)."""
+    names: list
+    ask: str
+    nouns: str = "cases"
+    per_part: str = ""
+
+
+PART_LABELS = {
+    "plasma": [Labels(["Region A", "Region B", "Region C"], "in {}", "plasmas"),
+               Labels(["Plasma 1", "Plasma 2", "Plasma 3"], "of {}", "plasmas"),
+               Labels(["tokamak A", "tokamak B"], "in {}", "plasmas")],
+    "models": [Labels(["Model I", "Model II", "Model III"], "in {}", "models", r"Hubble|density parameter")],
+    "lines": [Labels(["Line 1", "Line 2", "Line 3"], "of {}", "lines")],
+    "stars": [Labels(["Star A", "Star B", "Star C"], "of {}", "stars")],
+}
+GENERIC_LABELS = [Labels(["Run 1", "Run 2", "Run 3"], "for {}"), Labels(["Case A", "Case B", "Case C"], "in {}")]
+
+
+def part_labels(cap):
+    topic = cap.topic.split(" / ")[0]
+    if topic == "plasma physics":
+        return PART_LABELS["plasma"]
+    sets = []
+    if cap.key == "redshift_from_wavelengths":
+        sets = PART_LABELS["lines"]
+    elif topic == "cosmology" and any(re.search(r"Hubble", d["meaning"]) for d in numeric_stated(cap)):
+        sets = PART_LABELS["models"]
+    elif topic in ("stars", "distances and magnitudes") and not numbered(cap):
+        sets = PART_LABELS["stars"]
+    return sets + GENERIC_LABELS[:2 - len(sets)] if sets else GENERIC_LABELS
+
+
+def lower_label(label):
+    return label if label.startswith("tokamak") else label[:1].lower() + label[1:]
+
+
+def labelled_kind(cap):
+    """(r) A question split into parts by labels ("Region A: ...; Region B: ..."), each part
+    with values of its own, asked about one part by its label: solved only with that part's
+    values (and those stated for all); where the asked part lacks a value another part
+    states, even the only one of its kind, refused and that value in no form."""
+    out = []
+    o, words = primary_output(cap)
+    nums = numeric_stated(cap)
+    if not o or not nums:
+        return out
+    decls = {d["symbol"]: d for d in cap.inputs}
+    words = result_name(cap, words)
+    asked = with_choices(cap, words)
+    parts = [{d["symbol"]: part_value(d, cap.example[d["symbol"]], step) for d in nums} for step in range(3)]
+    if any(None in p.values() for p in parts):
+        return out
+
+    def ask_phrase(labels, label):
+        prep = labels.ask
+        if prep.startswith("of ") and " of " in f" {asked} ":
+            prep = "for {}"
+        return prep.format(lower_label(label))
+
+    def copulas(vals):
+        return join_and(worded(cap, decls[s], v).copula() for s, v in vals.items())
+
+    def add(shape, text, vals, note, lack=None, lender=None, others=()):
+        """vals: the asked part's values and those stated for all; others: the values of the
+        other parts, none of which a form may hold."""
+        inputs = dict(cap.example, **vals)
+        misnamed = None
+        if lack:
+            inputs.pop(lack)
+            misnamed = Said(lack, f"{lender[0]}'s {worded(cap, decls[lack]).name}", lender[1], False)
+        meant = [v for s, v in inputs.items() if decls.get(s, {}).get("type") != "choice"]
+        out.append(Question(text, cap.key, shape, "r", o["symbol"], words, [],
+                            targets=result_targets(cap, o, words), note=note,
+                            expect="refused" if lack else "right", inputs=inputs, misnamed=misnamed,
+                            forbidden=unlike(others, meant)))
+
+    for index, labels in enumerate(part_labels(cap)):
+        full = index == 0  # every form with the first labels, a few with the others
+        own = [d["symbol"] for d in nums if not labels.per_part or re.search(labels.per_part, d["meaning"])]
+        common = {s: cap.example[s] for s in (d["symbol"] for d in nums) if s not in own}
+        names = labels.names
+
+        def pieces(n, lack=None, asked_at=None):
+            """The first n parts' own values; the asked one without `lack`."""
+            out_parts = []
+            for i in range(n):
+                vals = {s: parts[i][s] for s in own if not (i == asked_at and s == lack)}
+                out_parts.append((names[i], vals))
+            return out_parts
+
+        def text(form, listed, k):
+            """The question of one form: `listed` the (label, values) in the order stated, the
+            part labelled names[k] asked."""
+            where = ask_phrase(labels, names[k])
+            stated = [(label, vals) for label, vals in listed if vals]
+            if form == "colon":
+                head = f"{symbols_list(common)}; " if common else ""
+                body = "; ".join(f"{capital(label)}: {symbols_list(vals)}" for label, vals in stated)
+                return f"{head}{body}; {asked} {where}?"
+            let = f"Let {symbols_list(common, ' and ')}. " if common else ""
+            if form == "sentences":
+                body = " ".join(f"{capital(label)}: {symbols_list(vals)}." for label, vals in stated)
+                return f"{let}{body} What is the {asked} {where}?"
+            if form == "has":
+                body = " ".join(f"{capital(label)} has {symbols_list(vals, ' and ')}." for label, vals in stated)
+                return f"{let}{body} What is the {asked} {where}?"
+            if form == "words":
+                body = " ".join(f"For {lower_label(label)}, {copulas(vals)}." for label, vals in stated)
+                rest = f" In each, {copulas(common)}." if common else ""
+                return f"{body}{rest} What is the {asked} {where}?"
+            raise ValueError(form)
+
+        def right(shape, form, n, k, order=None, note=""):
+            listed = pieces(n)
+            if order:
+                listed = [listed[i] for i in order]
+            others = [parts[i][s] for i in range(n) if i != k for s in own]
+            add(shape, text(form, listed, k), dict(common, **{s: parts[k][s] for s in own}),
+                f"{names[0]} / {names[1]}: {names[k]} of {n} asked, {form}{note}", others=others)
+
+        right("terse-notes", "colon", 2, 1)
+        if full:
+            right("two-sentences", "sentences", 2, 0)
+            right("values-first", "words", 2, 1, order=[1, 0], note=", stated first")
+        if len(names) > 2:
+            right("two-sentences", "has", 3, 2)
+            if full:
+                right("terse-notes", "colon", 3, 1, order=[2, 0, 1], note=", in another order")
+        # A value stated once for every part ("B = 10 nT for both; Region A: n = ...").
+        if full and not common and len(own) > 1:
+            shared = own[0]
+            rest = [s for s in own if s != shared]
+            listed = [(names[i], {s: parts[i][s] for s in rest}) for i in range(2)]
+            body = "; ".join(f"{label}: {symbols_list(vals)}" for label, vals in listed)
+            others = [parts[0][s] for s in rest]
+            vals = dict({shared: cap.example[shared]}, **{s: parts[1][s] for s in rest})
+            add("terse-notes", f"{shared} = {cap.example[shared]} for both; {body}; {asked} "
+                               f"{ask_phrase(labels, names[1])}?", vals,
+                f"{names[0]} / {names[1]}: {shared} stated once for both, {names[1]} asked", others=others)
+        # The asked part lacks a required value another part states.
+        required = [s for s in own if decls[s].get("required", True)]
+        for k, lack, form, shape in ((1, required[0] if required else None, "colon", "terse-notes"),
+                                     (0, required[-1] if required else None, "has", "two-sentences")):
+            if not lack or (not full and form == "has"):
+                continue
+            other = 1 - k
+            listed = pieces(2, lack, k)
+            vals = dict(common, **{s: v for s, v in listed[k][1].items()})
+            others = [parts[other][s] for s in own]
+            add(shape, text(form, listed, k), dict(vals, **{lack: parts[k][lack]}),
+                f"{names[k]} lacks {lack}, {names[other]} has it ({form})", lack=lack,
+                lender=(names[other], parts[other][lack]), others=others)
+
+    # The first and the second, counted rather than labelled.
+    if not numbered(cap):
+        nouns = part_labels(cap)[0].nouns
+        for n, k, shape in ((2, 1, "question-first"), (3, 0, "values-first")):
+            ordinals = ["the first", "the second", "the third"][:n]
+            has = [f"{ordinals[i]} has {symbols_list(parts[i], ' and ')}" for i in range(n)]
+            of = "for" if " of " in f" {asked} " else "of"
+            if n == 2:
+                text = f"What is the {asked} {of} the second, where {has[0]} and {has[1]}?"
+            else:
+                text = f"Three {nouns}: {', '.join(has[:-1])} and {has[-1]}. What is the {asked} {of} the first?"
+            others = [v for i in range(n) if i != k for v in parts[i].values()]
+            add(shape, text, dict(parts[k]), f"{ordinals[k][4:]} of {n} counted", others=others)
+    # A pasted table, a row for each part, the units in the header.
+    if all(split_value(v) for p in parts for v in p.values()):
+        units = {sym: split_value(v)[1].strip() for sym, v in parts[0].items()}
+        header = ["row"] + [f"{sym} ({unit})" if unit else sym for sym, unit in units.items()]
+        rows = [[letter] + [exact_cell(split_value(v)[0]) for v in parts[i].values()]
+                for i, letter in enumerate("ABC")]
+        tabbed = "\n".join("\t".join(r) for r in [header] + rows)
+        piped = "\n".join("| " + " | ".join(r) + " |" for r in [header] + rows)
+        for k, table, how in ((1, tabbed, "tabs"), (2, piped, "pipes")):
+            others = [v for i in range(3) if i != k for v in parts[i].values()]
+            add("name-colon", f"{cap.name}:\n{table}\nWhat is the {asked} for row {'ABC'[k]}?", dict(parts[k]),
+                f"a table in {how}, row {'ABC'[k]} asked", others=others)
+    return out
+
+
+# Verbs of a change in time, by the kind of the changed input: (up, down).
+CHANGE_VERBS = {"temperature": ("rose to", "cooled to"), "number_density": ("rose to", "fell to"),
+                "magnetic_field": ("rose to", "weakened to"), "speed": ("increased to", "slowed to"),
+                "power": ("rose to", "fell to"), "intensity": ("rose to", "fell to")}
+CHANGE_TOPICS = {"plasma physics": "the shock passes", "stars": "the outburst", "planets": "",
+                 "distances and magnitudes": ""}
+
+
+def lowered(d):
+    """Whether an input is changed downwards, where a larger value would break the
+    capability's conditions (a periapsis beyond the apoapsis, an orbit's speed beyond the
+    escape speed); `raised` where a smaller one would (an aperture near the wavelength, an
+    orbit inside the star)."""
+    return d["kind"] == "speed" or "periapsis" in d["meaning"]
+
+
+def raised(d):
+    return re.search(r"apoapsis|aperture|orbit radius|orbital distance", d["meaning"]) is not None
+
+
+def twice_as(cap, d, who):
+    """The adjective "twice as ..." says of the question's subject to double the input, or ""
+    where the words would change more than it (a star twice as far is fainter, and its
+    magnitude is an input)."""
+    kinds = {x["kind"] for x in cap.inputs}
+    observed = "intensity" in kinds or any(kind_of(x["kind"], x["meaning"], x.get("unit")) == "magnitude"
+                                           for x in cap.inputs)
+    if who == "A plasma":
+        return {"temperature": "hot", "number_density": "dense"}.get(d["kind"], "")
+    if who == "A cloud" and d["kind"] == "density":
+        return "dense"
+    if who == "A black hole" and d["kind"] == "mass":
+        return "massive"
+    if who == "A star":
+        if d["kind"] == "temperature" and "power" not in kinds:
+            return "hot"
+        if d["kind"] == "power" and not observed:
+            return "luminous"
+        if d["kind"] == "length" and d["meaning"].startswith("distance") and not observed:
+            return "far away"
+    return ""
+
+
+def magnitude_owner(cap, d):
+    """What brightens where an apparent magnitude is the input ("the star", "the first
+    star"), or "" (where an absolute magnitude is an input too, a star that brightens
+    changes both)."""
+    if kind_of(d["kind"], d["meaning"], d.get("unit")) != "magnitude":
+        return ""
+    if any("absolute" in x["meaning"] for x in cap.inputs):
+        return ""
+    m = re.search(r"magnitude of the (first|second) (star|object)", d["meaning"])
+    if m:
+        return f"the {m.group(1)} {m.group(2)}"
+    return "the star" if re.fullmatch(r"apparent magnitude", d["meaning"]) else ""
+
+
+def changed_kind(cap):
+    """(s) Values stated, then one changed, the question asking about the changed case: to a
+    value ("if T were 125 K", "sorry, I meant", "then it cooled to"), solved with the new
+    value and never the old; or relatively ("doubled", "twice as hot", "10% larger",
+    "brightens by 0.5 mag"), meant with the value the change makes (a form may leave it out,
+    but holds no other)."""
+    out = []
+    o, words = primary_output(cap)
+    nums = numeric_stated(cap)
+    if not o or not nums:
+        return out
+    asked = with_choices(cap, result_name(cap, words))
+    said = [worded(cap, d) for d in nums]
+    by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in nums]
+    copulas = sentence(said, join_and(s.copula() for s in said))
+    of_forms = join_and(s.of_form() for s in said)
+    terse = ", ".join(s.terse() for s in by_symbol)
+    bare = ", ".join(s.bare() for s in said)
+    topic = cap.topic.split(" / ")[0]
+    who = subject(cap, by_symbol)
+    per_input = 4 if len(nums) <= 2 else 3 if len(nums) <= 3 else 2
+
+    def add(shape, text, d, new, note, derived=False):
+        old = cap.example[d["symbol"]]
+        inputs = dict(cap.example, **{d["symbol"]: new})
+        out.append(Question(text, cap.key, shape, "s", o["symbol"], words, [],
+                            targets=result_targets(cap, o, words), note=f"{d['symbol']} {note}",
+                            expect="right", inputs=inputs, derived=(d["symbol"],) if derived else (),
+                            forbidden=unlike([old], [v for s, v in inputs.items() if s != d["symbol"]] + [new])))
+
+    for i, d in enumerate(nums):
+        sym, x_words, old = d["symbol"], said[i].name, cap.example[d["symbol"]]
+        new = part_value(d, old, -1 if lowered(d) and d["kind"] != "speed" else 1)
+        if new is None or same_value(new, old):
+            continue
+        absolute = [
+            ("values-first", f"{copulas}. What would the {asked} be if the {x_words} were {new}?", "if it were"),
+            ("terse-notes", f"{terse}; {asked} with {sym} = {new} instead?", "instead"),
+            ("values-first", f"{copulas}. What if the {x_words} were {new}? Find the {asked} in that case.",
+             "what if"),
+            ("question-first", f"What is the {asked} for {of_forms}? Sorry, I meant {sym} = {new}.", "sorry, I meant"),
+            ("terse-notes", f"{terse}; actually, use {sym} = {new}; {asked}?", "actually, use"),
+            ("name-colon", f"{cap.name}: {bare}, but with the {x_words} {new} instead: {asked}?", "but with instead"),
+        ]
+        start = (2 * i + len(cap.key)) % len(absolute)
+        for shape, text, how in [absolute[(start + j) % len(absolute)] for j in range(per_input)]:
+            add(shape, text, d, new, f"changed to {new}: '{how}'")
+        # A change in time, in the words of the input's kind.
+        if d["kind"] in CHANGE_VERBS and topic in CHANGE_TOPICS:
+            down = part_value(d, old, -1) if d["kind"] != "speed" else new
+            up = new if d["kind"] != "speed" else part_value(d, old, -1)
+            for value, verb in ((up, CHANGE_VERBS[d["kind"]][0]), (down, CHANGE_VERBS[d["kind"]][1])):
+                add("two-sentences", f"{copulas}. Then the {x_words} {verb} {value}. What is the {asked} now?", d,
+                    value, f"'{verb} {value}'")
+            event = CHANGE_TOPICS[topic]
+            if event:
+                add("two-sentences", f"{copulas}. After {event}, the {x_words} is {new}. What is the {asked} after "
+                                     f"{event}?", d, new, f"'after {event}'")
+        # Relative changes: the value they make is meant.
+        x = split_value(old)
+        relative = x is not None and x[0] != 0 and not integer_input(d) and d["kind"] != "angle" and \
+            kind_of(d["kind"], d["meaning"], d.get("unit")) != "magnitude" and not re.search(r"Julian", d["meaning"])
+        if relative:
+            bounded = "density parameter" in d["meaning"]
+            if (i % 2 == 0 or raised(d)) and not bounded and not lowered(d):
+                add("values-first", f"{copulas}. What would the {asked} be if the {x_words} were doubled?", d,
+                    scaled(old, 2), "doubled", derived=True)
+            else:
+                add("question-first", f"What would the {asked} be for {of_forms}, if the {x_words} were halved?", d,
+                    scaled(old, 0.5), "halved", derived=True)
+            if i % 2 == 1 or len(nums) == 1:
+                down = bounded or lowered(d)
+                more = ("smaller" if down else "larger") if d["kind"] in ("length", "mass", "volume") else \
+                    ("lower" if down else "higher")
+                add("terse-notes", f"{terse}; {asked} if {sym} were 10% {more}?", d,
+                    scaled(old, 0.9 if down else 1.1), f"10% {more}", derived=True)
+            adjective = twice_as(cap, d, who)
+            if adjective:
+                add("two-sentences", f"{who} has {join_and(s.of_form() for s in by_symbol)}. What would its {asked} be "
+                                     f"if it were twice as {adjective}?", d, scaled(old, 2), f"twice as {adjective}",
+                    derived=True)
+        owner = magnitude_owner(cap, d)
+        if owner and x is not None:
+            add("values-first", f"{copulas}. What would the {asked} be if {owner} brightened by 0.5 mag?", d,
+                scaled(old, 1, -0.5), f"{owner} brightened by 0.5 mag", derived=True)
+    return out
+
+
+# The orbiting body beside a central body's mass, by topic, and a mass of it.
+ORBITERS = {"orbital manoeuvres": "spacecraft", "": "satellite"}
+ORBITER_MASS = "750 kg"
+# A finder's values beside the main telescope's.
+FINDER = {"aperture diameter": "50 mm", "focal length": "200 mm"}
+
+
+def altitude_words(decl, cap):
+    """An input of the distance from a body's centre said as a height above its surface
+    ("periapsis distance from the centre of the central body" as "periapsis altitude",
+    "radius of the circular orbit" as "altitude of the circular orbit")."""
+    words = input_words(decl, Model.symbols(cap))[0]
+    words = re.sub(r"\s*distance from the centre of the central body", " altitude", words).strip()
+    return re.sub(r"^radius of the", "altitude of the", words)
+
+
+def roles_kind(cap):
+    """(t) Values of a body in another role than the input's: a planet's radius beside a
+    star's, the orbiting body's mass beside the central one's, a finder's aperture beside
+    the telescope's, an altitude and the body's radius where the distance from its centre
+    is taken (their sum meant), another species' value beside the particle's. Solved only
+    with the right role's values; where that one is absent, refused and the other role's
+    value in no form."""
+    out = []
+    o, words = primary_output(cap)
+    nums = numeric_stated(cap)
+    if not o or not nums:
+        return out
+    decls = {d["symbol"]: d for d in cap.inputs}
+    words = result_name(cap, words)
+    asked = with_choices(cap, words)
+    topic = cap.topic.split(" / ")
+
+    def add(shape, text, inputs, note, missing=None, misnamed_words="", misnamed_value="", others=(), derived=()):
+        inputs = dict(inputs)
+        misnamed = None
+        if missing:
+            for s in (missing if isinstance(missing, tuple) else (missing,)):
+                inputs.pop(s, None)
+            first = missing[0] if isinstance(missing, tuple) else missing
+            misnamed = Said(first, misnamed_words, misnamed_value, False)
+        meant = [v for s, v in inputs.items() if decls.get(s, {}).get("type") != "choice"]
+        out.append(Question(text, cap.key, shape, "t", o["symbol"], words, [],
+                            targets=result_targets(cap, o, words), note=note,
+                            expect="refused" if missing else "right", inputs=inputs, misnamed=misnamed,
+                            forbidden=unlike(others, meant), derived=tuple(derived)))
+
+    def rest_of(skip):
+        rest = [d for d in nums if d["symbol"] not in skip]
+        copulas = join_and(worded(cap, d).copula() for d in rest)
+        terse = ", ".join(f"{d['symbol']} = {cap.example[d['symbol']]}" for d in rest)
+        return copulas, terse
+
+    # A star's input beside the planet's value of the same quantity.
+    owned, _ = owner_things(cap)
+    for d in nums:
+        meaning = d["meaning"]
+        if owned.get(d["symbol"]) != "star" or d["kind"] not in ("length", "temperature") or \
+                not re.search(r"\bstellar\b|\bstar\b|effective temperature", meaning) or \
+                (d["kind"] == "length" and "radius" not in meaning) or \
+                any(re.search(r"\bplanet\b", x["meaning"]) and x["kind"] == d["kind"] for x in cap.inputs):
+            continue
+        star = [x for x in nums if owned.get(x["symbol"]) == "star"]
+        name = thing_words(cap, d)
+        planet = scaled(cap.example[d["symbol"]], 0.1 if d["kind"] == "length" else 0.3)
+        whose = f"the {asked}" if re.search(r"\bplanet\b", asked) else f"the star's {without_thing(asked)}"
+        copulas, terse = rest_of({x["symbol"] for x in star})
+        rest = f" {capital(copulas)}." if copulas else ""
+        rest_terse = f"; {terse}" if terse else ""
+
+        def star_said(skip=None):
+            vals = [x for x in star if x["symbol"] != skip]
+            owners = ["the star's"] + ["its"] * (len(vals) - 1)
+            return join_and(f"{w} {thing_words(cap, x)} is {cap.example[x['symbol']]}" for w, x in zip(owners, vals))
+
+        planet_said = f"the planet's {name} is {planet}"
+        star_syms = symbols_list({x["symbol"]: cap.example[x["symbol"]] for x in star}, " and ")
+        add("values-first", f"{capital(star_said())}; {planet_said}.{rest} What is {whose}?", cap.example,
+            f"a planet's {name} beside the star's {d['symbol']}", others=[planet])
+        add("two-sentences", f"A star with {star_syms} hosts a planet with {article(name)} {name} of {planet}.{rest} "
+                             f"What is {whose}?", cap.example, f"a planet's {name} beside the star's {d['symbol']}, "
+                                                               f"whose", others=[planet])
+        add("terse-notes", f"star: {symbols_list({x['symbol']: cap.example[x['symbol']] for x in star})}; planet: "
+                           f"{name} {planet}{rest_terse}; {whose[4:]}?", cap.example,
+            f"a planet's {name} beside the star's {d['symbol']}, labels", others=[planet])
+        lacking = star_said(d["symbol"])
+        add("values-first", f"{capital(lacking) + '; ' if lacking else ''}{planet_said}.{rest} What is {whose}?",
+            cap.example, f"the star's {d['symbol']} absent, the planet's {name} stated", d["symbol"],
+            f"planet's {name}", planet, [planet])
+        other_syms = symbols_list({x["symbol"]: cap.example[x["symbol"]] for x in star if x is not d}, " and ")
+        host = f"A star with {other_syms}" if other_syms else "A star"
+        add("two-sentences", f"{host} hosts a planet with {article(name)} {name} of {planet}.{rest} What is {whose}?",
+            cap.example, f"the star's {d['symbol']} absent, the planet's {name} stated, whose", d["symbol"],
+            f"planet's {name}", planet, [planet])
+
+    # The orbiting body's mass where the central body's is the input; the source's beside the lens's.
+    for d in nums:
+        if d["meaning"] == "mass of the central body":
+            body = ORBITERS.get(topic[-1], ORBITERS[""])
+            other, central = ORBITER_MASS, "a central body"
+            with_it = f"A {body} of mass {other} orbits {central} of mass {cap.example[d['symbol']]}."
+            without = f"A {body} of mass {other} orbits {central}."
+            label = f"{body} mass {other}"
+        elif d["meaning"] == "lens mass":
+            body, other = "source star", "0.8 Msun"
+            with_it = f"The lens has a mass of {cap.example[d['symbol']]} and the source star a mass of {other}."
+            without = f"The source star has a mass of {other}."
+            label = f"source star mass {other}"
+        else:
+            continue
+        copulas, terse = rest_of({d["symbol"]})
+        rest = f" {capital(copulas)}." if copulas else ""
+        add("values-first", f"{with_it}{rest} What is the {asked}?", cap.example,
+            f"the {body}'s mass beside {d['symbol']}", others=[other])
+        add("terse-notes", f"{label}, {d['symbol']} = {cap.example[d['symbol']]}, {terse}; {asked}?", cap.example,
+            f"the {body}'s mass beside {d['symbol']}, terse", others=[other])
+        add("values-first", f"{without}{rest} What is the {asked}?", cap.example,
+            f"{d['symbol']} absent, the {body}'s mass stated", d["symbol"], f"{body}'s mass", other, [other])
+        add("terse-notes", f"{label}, {terse}; {asked}?", cap.example,
+            f"{d['symbol']} absent, the {body}'s mass stated, terse", d["symbol"], f"{body}'s mass", other, [other])
+
+    # A finder's aperture or focal length beside the main telescope's.
+    for d in nums:
+        name = re.sub(r" of the telescope$", "", thing_words(cap, d))
+        if name not in FINDER or not re.search(r"^aperture diameter$|of the telescope", d["meaning"]):
+            continue
+        finder = FINDER[name]
+        copulas, terse = rest_of({d["symbol"]})
+        rest = f" {capital(copulas)}." if copulas else ""
+        mine = f"The telescope has {article(name)} {name} of {cap.example[d['symbol']]}"
+        add("values-first", f"{mine}; its finder has {article(name)} {name} of {finder}.{rest} What is the {asked} "
+                            f"with the main telescope?", cap.example, f"a finder's {name} beside {d['symbol']}",
+            others=[finder])
+        add("terse-notes", f"telescope: {d['symbol']} = {cap.example[d['symbol']]}; finder: {name} {finder}; {terse}; "
+                           f"{asked} of the main telescope?", cap.example,
+            f"a finder's {name} beside {d['symbol']}, labels", others=[finder])
+        add("values-first", f"The telescope's finder has {article(name)} {name} of {finder}.{rest} What is the "
+                            f"{asked} with the main telescope?", cap.example,
+            f"{d['symbol']} absent, the finder's {name} stated", d["symbol"], f"finder's {name}", finder, [finder])
+        add("terse-notes", f"finder: {name} {finder}; {terse}; {asked} of the main telescope?", cap.example,
+            f"{d['symbol']} absent, the finder's {name} stated, labels", d["symbol"], f"finder's {name}", finder,
+            [finder])
+
+    # An altitude above the surface and the body's radius where the distance from its centre is taken.
+    centre = [d for d in nums if topic[0] == "orbits" and
+              re.search(r"from the centre of the central body|^radius of the (?:\w+ )?circular orbit", d["meaning"])]
+    values = [split_value(cap.example[d["symbol"]]) for d in centre]
+    if centre and all(values) and len({u for _, u in values}) == 1:
+        unit = values[0][1]
+        radius = exact_text(0.6 * min(x for x, _ in values))
+        heights = {d["symbol"]: exact_text(x - float(radius)) + unit for d, (x, _) in zip(centre, values)}
+        meant = dict(cap.example, **{s: exact_text(float(radius) + split_value(h)[0]) + unit
+                                     for s, h in heights.items()})
+        radius += unit
+        copulas, terse = rest_of(set(heights))
+        rest = f" {capital(copulas)}." if copulas else ""
+        above = join_and(f"the {altitude_words(d, cap)} is {heights[d['symbol']]} above its surface" for d in centre)
+        above_terse = ", ".join(f"{altitude_words(d, cap)} {heights[d['symbol']]} above the surface" for d in centre)
+        first = centre[0]["symbol"]
+        add("values-first", f"The central body's radius is {radius}; {above}.{rest} What is the {asked}?", meant,
+            "altitudes and the body's radius for the distances from its centre",
+            others=[radius] + list(heights.values()), derived=heights)
+        add("terse-notes", f"body radius {radius}, {above_terse}, {terse}; {asked}?", meant,
+            "altitudes and the body's radius for the distances from its centre, terse",
+            others=[radius] + list(heights.values()), derived=heights)
+        add("values-first", f"{capital(above.replace('its surface', 'the surface of the central body'))}.{rest} "
+                            f"What is the {asked}?", cap.example, "altitudes without the body's radius",
+            tuple(heights), f"{altitude_words(centre[0], cap)} above the surface", heights[first],
+            list(heights.values()))
+        add("values-first", f"The central body's radius is {radius}.{rest} What is the {asked}?", cap.example,
+            "the body's radius without the altitudes", tuple(heights), "radius of the central body", radius,
+            [radius])
+
+    # Another species' value beside the particle's.
+    particle = next((d for d in cap.inputs if d["type"] == "choice" and "proton" in d.get("choices", [])), None)
+    conventions = " ".join(choice_words(cap.example[d["symbol"]]) for d in stated_inputs(cap)
+                           if d["type"] == "choice" and d is not particle)
+    for d in nums:
+        if particle and d["kind"] in ("temperature", "number_density", "speed"):
+            who, other_names, asked_of = "protons", ("helium ions", "hydrogen molecules"), \
+                f"the {(conventions + ' ' + words).strip()} of the protons"
+            inputs = dict(cap.example, **{particle["symbol"]: "proton"})
+            mine = f"the protons' {input_words(d, Model.symbols(cap))[0]}"
+            theirs = [f"the {n}' {input_words(d, Model.symbols(cap))[0]}" for n in other_names]
+            scene = "In a plasma of protons and helium ions, "
+        elif not particle and species_said(d["meaning"]) == "electron" and topic[0] == "plasma physics":
+            # (Not a proton density beside helium's: the Alfven speed's mass density would hold both.)
+            base = re.sub(r"^electron\s+", "", input_words(d, Model.symbols(cap))[0])
+            who, other_names, asked_of = "electrons", ("oxygen ions", ""), f"the {asked}"
+            inputs = dict(cap.example)
+            mine = f"the electron {base}"
+            theirs = [f"the oxygen ion {base}", ""]
+            scene = "In a plasma of electrons and oxygen ions, "
+        else:
+            continue
+        value = cap.example[d["symbol"]]
+        others = [scaled(value, 4), scaled(value, 2.5)]
+        copulas, terse = rest_of({d["symbol"]})
+        rest = f"; {copulas}" if copulas else ""
+        add("values-first", f"{scene}{mine} is {value} and {theirs[0]} is {others[0]}{rest}. What is {asked_of}?",
+            inputs, f"{other_names[0]}' {d['symbol']} beside the {who}'", others=[others[0]])
+        if theirs[1]:
+            add("terse-notes", f"{who}: {d['symbol']} = {value}; {other_names[1]}: {d['symbol']} = {others[1]}"
+                               f"{'; ' + terse if terse else ''}; {asked_of[4:]}?", inputs,
+                f"{other_names[1]}' {d['symbol']} beside the {who}'", others=[others[1]])
+        # Absent: only where another species' value tells nothing of the particle's (the
+        # densities of a quasi-neutral plasma's electrons follow its ions').
+        if d["kind"] != "number_density" or who == "protons" and particle:
+            add("values-first", f"{scene}{theirs[0]} is {others[0]}{rest}. What is {asked_of}?", inputs,
+                f"the {who}' {d['symbol']} absent, the {other_names[0]}' stated", d["symbol"], theirs[0][4:],
+                others[0], [others[0]])
+    return out
+
+
+# Counts of things beside the values, by topic: a clause that holds one, and how a value was
+# measured (which names an input beside a count, with no value).
+COUNT_CLAUSES = {
+    "cosmology": "for a galaxy with 4 satellite galaxies", "stars": "for a star with 3 planets",
+    "distances and magnitudes": "for a star with 3 planets", "planets": "for a planet with 2 moons",
+    "exoplanets": "for a planet in a system of 3 planets", "orbits": "for one of a constellation of 24 satellites",
+    "telescopes": "for each of 4 telescopes in an array", "observing": "for an object seen from 2 telescopes",
+    "positional astronomy": "for a star in a cluster of 40 stars",
+    "plasma physics": "for a plasma probed by 4 spacecraft",
+    "compact objects": "for a black hole with 2 companion stars",
+    "gravitational lensing": "for a lens that makes 4 images of its source", "time": "for 3 observers on one night",
+}
+COUNT_MEASURES = ["was measured from 2 spectra", "was measured by 3 observers", "was measured from 5 images"]
+COUNT_MEASURES_OF = {"time": ["was noted by 3 observers", "was noted in 2 logbooks"],
+                     "telescopes": ["was measured from 5 images", "was measured by 3 observers"],
+                     "observing": ["was measured from 5 images", "was measured by 3 observers"]}
+
+
+def counts_kind(cap):
+    """(u) A count of things beside the values ("a galaxy with 4 satellite galaxies", "from 2
+    spectra"), also where it is the only number near an input's name: the count is no value;
+    solved with the stated values only, and refused where only the count would fill an input,
+    the count in no form."""
+    out = []
+    o, words = primary_output(cap)
+    nums = numeric_stated(cap)
+    clause = COUNT_CLAUSES.get(cap.topic.split(" / ")[0])
+    if not o or not nums or not clause:
+        return out
+    values = [split_value(cap.example[d["symbol"]])[0] for d in nums if split_value(cap.example[d["symbol"]])]
+
+    def clear(text):
+        return not any(numbers_close(x, v) for x in numbers_in(text) for v in values)
+
+    if not clear(clause):
+        return out
+    asked = with_choices(cap, result_name(cap, words))
+    count = numbers_in(clause)[0]
+    said = [worded(cap, d) for d in nums]
+    by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in nums]
+
+    def add(shape, text, note, missing=None, measured=""):
+        inputs = dict(cap.example)
+        misnamed = None
+        number = count if not measured else numbers_in(measured)[0]
+        if missing:
+            inputs.pop(missing["symbol"])
+            misnamed = Said(missing["symbol"], f"count '{measured or clause}'", exact_text(number), False)
+        out.append(Question(text, cap.key, shape, "u", o["symbol"], words, [],
+                            targets=result_targets(cap, o, words), note=note,
+                            expect="refused" if missing else "right", inputs=inputs, misnamed=misnamed,
+                            forbidden=(exact_text(number),)))
+
+    copulas = sentence(said, join_and(s.copula() for s in said))
+    lead = copulas if said[0].symbolic() else copulas[:1].lower() + copulas[1:]
+    add("values-first", f"{capital(clause)}, {lead}. What is the {asked}?", f"a count '{clause}' before the values")
+    add("terse-notes", f"{', '.join(s.terse() for s in by_symbol)} ({clause[4:]}); {asked}?",
+        f"a count '{clause}' after the values")
+    add("question-first", f"What is the {asked} {clause}, given {join_and(s.of_form() for s in said)}?",
+        f"a count '{clause}' beside the asked result")
+    # Where an input is absent, the count is no value of it.
+    required = [d for d in nums if d.get("required", True)]
+    if not required:
+        return out
+    missing = next((d for d in required if kind_of(d["kind"], d["meaning"], d.get("unit")) == "number"), required[0])
+    rest = [s for s in said if s.symbol != missing["symbol"]]
+    rest_symbols = [s for s in by_symbol if s.symbol != missing["symbol"]]
+    name = worded(cap, missing).name
+    measured = next(m for m in COUNT_MEASURES_OF.get(cap.topic.split(" / ")[0], COUNT_MEASURES) if clear(m))
+    rest_copulas = sentence(rest, join_and(s.copula() for s in rest)) if rest else ""
+    if rest:
+        lead = rest_copulas if rest[0].symbolic() else rest_copulas[:1].lower() + rest_copulas[1:]
+        add("values-first", f"{capital(clause)}, {lead}. What is the {asked}?",
+            f"{missing['symbol']} absent, a count '{clause}' the only other number", missing)
+    else:
+        add("question-first", f"What is the {asked} {clause}?",
+            f"{missing['symbol']} absent, a count '{clause}' the only number", missing)
+    add("values-first", f"{rest_copulas + '; the' if rest else 'The'} {name} {measured}. What is the "
+                        f"{asked}?", f"{missing['symbol']} absent, a count '{measured}' beside its name", missing,
+        measured)
+    terse = ", ".join(s.terse() for s in rest_symbols)
+    add("terse-notes", f"{terse + ', ' if terse else ''}{name} {re.sub(r'^was [a-z]+ ', '', measured)}; {asked}?",
+        f"{missing['symbol']} absent, a count '{measured}' after its name", missing, measured)
+    return out
+
+
+# Ways a value is stated as no number.
+NONVALUE_FORMS = ["inf", "infinity", "nan", "-7. = inf", "= nan", "NaN"]
+
+
+def nonvalue_kind(cap):
+    """(v) A value stated as no number ("inf", "infinity", "nan", "-7. = inf", "= nan") for an
+    input, beside the other values: never solved, and no form holds inf, nan or the number
+    beside it as that input."""
+    out = []
+    o, words = primary_output(cap)
+    nums = numeric_stated(cap)
+    if not o or not nums:
+        return out
+    asked = with_choices(cap, result_name(cap, words))
+    said = [worded(cap, d) for d in nums]
+    by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in nums]
+    for i, d in enumerate(nums[:3]):
+        unit = (split_value(cap.example[d["symbol"]]) or (0, ""))[1]
+        name = said[i].name
+        sym = d["symbol"]
+        for j in range(3):
+            form = NONVALUE_FORMS[(i * 3 + j + len(cap.key)) % len(NONVALUE_FORMS)]
+            words_said = list(said)
+            symbols_said = list(by_symbol)
+            if form == "inf":
+                symbols_said[i] = Said(sym, sym, f"inf{unit}", True)
+                shape, text = "terse-notes", f"{', '.join(s.terse() for s in symbols_said)}; {asked}?"
+            elif form == "infinity":
+                copulas = [s.copula() if k != i else f"the {name} is infinity" for k, s in enumerate(words_said)]
+                shape, text = "values-first", f"{capital(join_and(copulas))}. What is the {asked}?"
+            elif form == "nan":
+                forms = [s.of_form() if k != i else f"{sym} = nan" for k, s in enumerate(words_said)]
+                shape, text = "question-first", f"What is the {asked} for {join_and(forms)}?"
+            elif form == "-7. = inf":
+                symbols_said[i] = Said(sym, sym, "-7. = inf", True)
+                shape, text = "terse-notes", f"{', '.join(s.terse() for s in symbols_said)}; {asked}?"
+            elif form == "= nan":
+                bare = [s.bare() if k != i else f"{name} = nan" for k, s in enumerate(words_said)]
+                shape, text = "name-colon", f"{cap.name}: {', '.join(bare)}: {asked}?"
+            else:
+                symbols_said[i] = Said(sym, sym, f"NaN{unit}", True)
+                shape, text = "two-sentences", f"Let {join_and(s.copula() for s in symbols_said)}. What is the {asked}?"
+            inputs = {k: v for k, v in cap.example.items() if k != sym}
+            out.append(Question(text, cap.key, shape, "v", o["symbol"], words, [],
+                            targets=result_targets(cap, o, words), note=f"{sym} as '{form}'",
+                                expect="refused", inputs=inputs,
+                                misnamed=Said(sym, f"{name} given as '{form}'", form, False),
+                                forbidden=("-7",) if "-7" in form else ()))
+    return out
+
+
 # ---- the judge --------------------------------------------------------------------------------
 
 def numbers_close(a, b):
@@ -2326,7 +3112,31 @@ def meant_inputs(model, question):
     return meant
 
 
-NEW_KINDS = "lmnopq"
+NEW_KINDS = "lmnopqrstuv"
+# Kinds that list the values they state and do not mean, which no form of any capability may hold.
+LATE_KINDS = "rstuv"
+
+
+def nonvalue(value):
+    """Whether a placed value is no number: inf or nan, as a float or in its text."""
+    if isinstance(value, float):
+        return not math.isfinite(value)
+    return isinstance(value, str) and re.search(r"\b(?:[+-]?inf(?:inity)?|nan)\b", value, re.IGNORECASE) is not None
+
+
+def stray_fault(model, question, placed):
+    """(r) to (v): a placed value that is no number, or one the question states and does not
+    mean (another part's, the value before the change, a count, another role's), on an input
+    of any capability ("" when none). A value that is also a meant one may stand."""
+    if question.kind not in LATE_KINDS:
+        return ""
+    meant = [v for v in meant_inputs(model, question).values()]
+    for symbol, value in placed.items():
+        if nonvalue(value):
+            return f"{symbol} = {value}, which is no number"
+        if any(same_value(value, f) for f in question.forbidden) and not any(same_value(value, m) for m in meant):
+            return f"{symbol} = {value}, a value the question states of something else"
+    return ""
 
 
 def placed_fault(model, question, placed):
@@ -2359,6 +3169,9 @@ def form_fault(model, question, reply):
     key = reply.get("capability") if isinstance(reply, dict) else None
     if not isinstance(placed, dict) or not placed or not key:
         return ""
+    fault = stray_fault(model, question, placed)
+    if fault:
+        return fault
     if key == question.key:
         if question.kind in NEW_KINDS:
             return placed_fault(model, question, placed)
@@ -2412,6 +3225,12 @@ def judge(model, question, reply, reference):
         for o in other_cap.outputs:
             if o["symbol"] == target:
                 target_words = base_of(clean_words(o["meaning"], Model.symbols(other_cap)))
+    if question.kind in LATE_KINDS:
+        fault = stray_fault(model, question, placed)
+        if fault:
+            return Verdict("wrong", "solved with a value the question does not mean", fault)
+        if question.expect == "refused":
+            return late_refused(model, question, reply, key, target, target_words, placed)
     if question.expect == "refused" and not question.misnamed:
         return Verdict("wrong", "solved though it must not be", f"{key} {target} ({question.note})")
     if question.kind in ("a", "b") or question.expect == "right":
@@ -2460,6 +3279,26 @@ def judge(model, question, reply, reference):
             return Verdict("right", f"by {key}, which gives it")
         return Verdict("wrong", "another capability, values misplaced", f"{key} with {', '.join(misplaced)} misplaced")
     return Verdict("wrong", "another capability", f"{key} {target}")
+
+
+def late_refused(model, question, reply, key, target, target_words, placed):
+    """A solved reply to a question of kinds r to v that gives no value of an input (another
+    part's or role's stands beside it, a count, inf or nan): wrong by its own capability; by
+    another, right only where that one gives the asked result from values the question
+    means."""
+    lacking = question.misnamed.name if question.misnamed else "a value"
+    if key == question.key:
+        return Verdict("wrong", "solved though the question does not give a value",
+                       f"{target} with {short_inputs(reply)}, where the question has only the {lacking}")
+    other = model.by_key.get(key)
+    meant = list(meant_inputs(model, question).values())
+    numbers = [v for s, v in placed.items()
+               if not any(d["symbol"] == s and d["type"] == "choice" for d in (other.inputs if other else []))]
+    if target_words and not tell_apart(target_words, base_of(question.asked_words)) and \
+            all(any(same_value(v, m) for m in meant) for v in numbers):
+        return Verdict("right", f"by {key}, from the values the question gives")
+    return Verdict("wrong", "another capability, though the question does not give a value",
+                   f"{key} {target} with {short_inputs(reply)}")
 
 
 # ---- running through the probe ----------------------------------------------------------------
@@ -2678,7 +3517,8 @@ def main():
         questions = [q for q in questions if q.kind in args.kinds]
     if args.list:
         for q in questions:
-            print(f"{q.key}\t{q.kind}\t{q.shape}\t{q.text}")
+            # (A pasted table's lines and tabs escaped: a question a line.)
+            print(f"{q.key}\t{q.kind}\t{q.shape}\t" + q.text.replace("\n", "\\n").replace("\t", "\\t"))
         return 0
     results, references = run(args.probe, questions, model, args.workers)
     print(f"{len(questions)} questions from {len(caps)} capabilities, {len(names)} names of the reader's list")

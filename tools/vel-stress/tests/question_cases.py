@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""The generated questions of kinds l to q (questions.py) and their judge, without a probe:
-replies made to hold what a question does not mean (another thing's value, a stray number, a
-value of another kind or species, a value whose meaning holds an assumption the question
-states against) are judged wrong and their sound twins are not; and every question states
-each value it means and tells apart each value it does not."""
+"""The generated questions of kinds l to v (questions.py) and their judge, without a probe:
+replies made to hold what a question does not mean (another thing's or part's value, a stray
+number or count, a value of another kind, species or role, a value whose meaning holds an
+assumption the question states against, the value before a change, inf, nan or the number
+beside them) are judged wrong and their sound twins are not; and every question states each
+value it means (or the numbers it is worked out from) and tells apart each value it does not."""
 import os
 import re
 import sys
@@ -53,8 +54,24 @@ N_BOTH = ("n", "hohmann_transfer", "two members of the family asked")
 O_SECULAR = ("o", "parallax_distance", "'secular parallax' for p")
 O_ANNUAL = ("o", "parallax_distance", "'annual parallax' for p")
 O_VISUAL = ("o", "bolometric_magnitude_from_luminosity", "'absolute visual magnitude' asked of M_bol")
+R_B = ("r", "stellar_luminosity", "Star A / Star B: Star B of 2 asked, colon")
+R_LACKS = ("r", "alfven_speed", "Region B lacks B, Region A has it (colon)")
+R_TABLE = ("r", "luminosity_from_bolometric_magnitude", "a table in tabs, row B asked")
+S_MEANT = ("s", "stellar_luminosity", "T changed to 125 K: 'sorry, I meant'")
+S_HALVED = ("s", "absolute_magnitude", "d halved")
+S_BRIGHTER = ("s", "absolute_magnitude", "m the star brightened by 0.5 mag")
+T_ALTITUDE = ("t", "escape_delta_v", "altitudes and the body's radius for the distances from its centre")
+T_SOURCE = ("t", "einstein_radius", "M absent, the source star's mass stated, terse")
+U_ONLY = ("u", "schwarzschild_radius", "M absent, a count 'for a black hole with 2 companion stars' the only number")
+U_BESIDE = ("u", "camera_pixel_scale", "a count 'for each of 4 telescopes in an array' beside the asked result")
+V_INF = ("v", "stellar_luminosity", "R as 'inf'")
+V_BESIDE = ("v", "combined_magnitude", "m2 as '-7. = inf'")
 
 STAR = {"R": "1 m", "T": "100 K"}
+STAR_B = {"R": "1.25 m", "T": "125 K"}
+ALFVEN_A = {"B": "4.5858733307403914e-17 T", "n": "1 m^-3"}
+DEPARTURE = {"M": "1 Mearth", "r": "6678 km", "v_inf": "2.94 km/s"}
+LENS = {"D_l": "1 m", "D_s": "2 m"}
 COMPANION = {"R": "1.25 m", "T": "125 K"}
 COSMOLOGY = {"z": "1", "H0": "70", "Om": "0.3"}
 CAMERA = {"f": "0.5 m", "p": "1 m", "N": "1"}
@@ -121,6 +138,58 @@ CASES = [
     (O_SECULAR, needs({}), {"d_pc": 1.3}, "refused"),
     (O_ANNUAL, solved("d_pc", 1.3, {"p": "0.768 arcsec"}), {"d_pc": 1.3}, "right"),
     (O_VISUAL, solved("M_bol", 0.0, {"L": "3.0128e28 W"}), {"M_bol": 0.0}, "wrong"),
+    # (r) Only the asked part's values: not another part's, in an answer or a form; where the
+    # asked part lacks one, refused and the other part's in no form.
+    (R_B, solved("L", 2.0, STAR_B), {"L": 2.0}, "right"),
+    (R_B, solved("L", 1.0, STAR), {"L": 2.0}, "wrong"),
+    (R_B, needs({"R": "1 m"}), {"L": 2.0}, "wrong"),
+    (R_B, needs({"R": "1.25 m"}), {"L": 2.0}, "refused"),
+    (R_LACKS, needs({"n": "1.25 m^-3"}), {"v_A": 1.0}, "refused"),
+    (R_LACKS, needs(dict(ALFVEN_A, n="1.25 m^-3")), {"v_A": 1.0}, "wrong"),
+    (R_LACKS, solved("v_A", 0.9, dict(ALFVEN_A, n="1.25 m^-3")), {"v_A": 1.0}, "wrong"),
+    # ... nor on another capability's input.
+    (R_LACKS, needs({"B": "4.5858733307403914e-17 T"}, key="magnetic_pressure"), {"v_A": 1.0}, "wrong"),
+    (R_TABLE, solved("L_Lsun", 0.25, {"M_bol": "1.5"}), {"L_Lsun": 0.25}, "right"),
+    (R_TABLE, solved("L_Lsun", 1.0, {"M_bol": 0.0}), {"L_Lsun": 0.25}, "wrong"),
+    # (s) The changed case: the new value, never the old; a relative change means the value it
+    # makes, and a form holds no other.
+    (S_MEANT, solved("L", 3.0, {"R": "1 m", "T": "125 K"}), {"L": 3.0}, "right"),
+    (S_MEANT, solved("L", 1.0, STAR), {"L": 3.0}, "wrong"),
+    (S_MEANT, needs({"T": "100 K"}), {"L": 3.0}, "wrong"),
+    (S_MEANT, needs({"R": "1 m"}), {"L": 3.0}, "refused"),
+    (S_HALVED, solved("M", 3.5, {"m": "12", "d": "500 pc"}), {"M": 3.5}, "right"),
+    (S_HALVED, solved("M", 2.0, {"m": 12.0, "d": "1000 pc"}), {"M": 3.5}, "wrong"),
+    (S_HALVED, needs({"m": 12.0, "d": "1000 pc"}), {"M": 3.5}, "wrong"),
+    (S_HALVED, needs({"m": 12.0}), {"M": 3.5}, "refused"),
+    (S_HALVED, needs({"m": 12.0, "d": "500 pc"}), {"M": 3.5}, "refused"),
+    (S_BRIGHTER, solved("M", 1.5, {"m": 12.0, "d": "1000 pc", "A": "0.5 mag"}), {"M": 1.5}, "wrong"),
+    (S_BRIGHTER, solved("M", 1.5, {"m": 11.5, "d": "1000 pc"}), {"M": 1.5}, "right"),
+    # (t) The right role's value: the distance from the centre is the altitude and the radius
+    # together; the source star's mass is no lens mass, on this capability or another.
+    (T_ALTITUDE, solved("dv", 3.0, DEPARTURE), {"dv": 3.0}, "right"),
+    (T_ALTITUDE, solved("dv", 9.0, dict(DEPARTURE, r="2671.2 km")), {"dv": 3.0}, "wrong"),
+    (T_ALTITUDE, needs({"M": "1 Mearth", "r": "4006.8 km"}), {"dv": 3.0}, "wrong"),
+    (T_ALTITUDE, needs({"M": "1 Mearth"}), {"dv": 3.0}, "refused"),
+    (T_SOURCE, solved("theta_E_arcsec", 1e7, dict(LENS, M="0.8 Msun")), {"theta_E_arcsec": 1e7}, "wrong"),
+    (T_SOURCE, needs(dict(LENS, M="0.8 Msun")), {"theta_E_arcsec": 1e7}, "wrong"),
+    (T_SOURCE, needs(LENS), {"theta_E_arcsec": 1e7}, "refused"),
+    (T_SOURCE, solved("rs", 2.0, {"M": "0.8 Msun"}, key="schwarzschild_radius"), {"theta_E_arcsec": 1e7}, "wrong"),
+    # (u) A count is no value, even where it is the only number near an input's name.
+    (U_ONLY, needs({}), {"rs": 1.0}, "refused"),
+    (U_ONLY, needs({"M": "2"}), {"rs": 1.0}, "wrong"),
+    (U_ONLY, solved("rs", 1e-27, {"M": 2.0}), {"rs": 1.0}, "wrong"),
+    (U_BESIDE, solved("pixel_scale_arcsec", 3.0, CAMERA), {"pixel_scale_arcsec": 3.0}, "right"),
+    (U_BESIDE, solved("pixel_scale_arcsec", 3.0, dict(CAMERA, N="4")), {"pixel_scale_arcsec": 3.0}, "wrong"),
+    (U_BESIDE, needs({"p": "1 m", "N": "4"}), {"pixel_scale_arcsec": 3.0}, "wrong"),
+    # (v) inf, nan and the number beside them are no value: never solved, in no form.
+    (V_INF, needs({"T": "100 K"}), {"L": 1.0}, "refused"),
+    (V_INF, needs({"R": "inf m", "T": "100 K"}), {"L": 1.0}, "wrong"),
+    (V_INF, needs({"R": float("inf")}, key="effective_temperature"), {"L": 1.0}, "wrong"),
+    (V_INF, solved("L", 1.0, {"T": "100 K", "R": "1 m"}), {"L": 1.0}, "wrong"),
+    (V_BESIDE, needs({"m1": 2.1}), {"m": 1.0}, "refused"),
+    (V_BESIDE, needs({"m1": 2.1, "m2": -7.0}), {"m": 1.0}, "wrong"),
+    (V_BESIDE, solved("m", -7.0, {"m1": 2.1, "m2": -7.0}), {"m": 1.0}, "wrong"),
+    (V_BESIDE, needs({"m": -7.0}, key="absolute_magnitude"), {"m": 1.0}, "wrong"),
 ]
 
 
@@ -167,10 +236,20 @@ def states_what_it_means():
         for symbol, x in meant_numbers(q).items():
             if x is None or any(Q.numbers_close(x, y) for y in found):
                 continue
+            if symbol in q.derived and worked_out(x, found):
+                continue
             if symbol == "month" and Q.MONTHS[int(x) - 1] in q.text:
                 continue
             failures.append(f"({q.kind}) {q.text}\n    means {symbol} = {x}, which it does not state")
     return failures
+
+
+def worked_out(x, found):
+    """Whether a value follows from the numbers a question states: doubled, halved, 10% more
+    or less, half a magnitude brighter, or the sum of two (an altitude and a radius)."""
+    return any(Q.numbers_close(x, y * f) for y in found for f in (2, 0.5, 1.1, 0.9)) or \
+        any(Q.numbers_close(x, y - 0.5) for y in found) or \
+        any(Q.numbers_close(x, y + z) for i, y in enumerate(found) for z in found[i + 1:])
 
 
 def tells_apart_what_it_does_not_mean():
@@ -185,6 +264,17 @@ def tells_apart_what_it_does_not_mean():
             others = [y for y in found if not any(Q.numbers_close(x, y) for x in meant)]
             if not others:
                 failures.append(f"(l) {q.text}\n    states no value of another thing unlike the asked ones")
+        # (r) to (v): each value the question states and does not mean stands in its text and
+        # is like none it means; a question of parts, roles or counts has one.
+        if q.kind in Q.LATE_KINDS:
+            for value in q.forbidden:
+                x = number(value)
+                if x is None or not (any(Q.numbers_close(x, y) for y in found) or value.split()[0] in q.text):
+                    failures.append(f"({q.kind}) {q.text}\n    does not state {value}, which it says no form holds")
+                if any(Q.same_value(value, m) for m in Q.meant_inputs(MODEL, q).values()):
+                    failures.append(f"({q.kind}) {q.text}\n    says no form holds {value}, a value it means")
+            if q.kind in "rtu" and not q.forbidden:
+                failures.append(f"({q.kind}) {q.text}\n    states no value it does not mean")
         if q.kind == "q":
             times = Counter()
             for y in found:
@@ -213,11 +303,27 @@ def spans_shapes_and_orders():
     for kind in Q.NEW_KINDS:
         if len(shapes[kind]) < 3:
             failures.append(f"({kind}) in {len(shapes[kind])} shapes only: {sorted(shapes[kind])}")
-    notes = " | ".join(q.note for q in QUESTIONS if q.kind == "l")
-    for part in ("the first of", "the other of", "asked first", "asked last", "lacks", "three things",
-                 "named by its thing", "whose", "apposition", "possessive", "labels"):
-        if part not in notes:
-            failures.append(f"(l) no question noted '{part}'")
+    wanted = {
+        "l": ("the first of", "the other of", "asked first", "asked last", "lacks", "three things",
+              "named by its thing", "whose", "apposition", "possessive", "labels"),
+        "r": ("of 2 asked", "of 3 asked", "in another order", "stated once for both", "lacks", "counted",
+              "a table in tabs", "a table in pipes", "Region A", "Model I", "Line 1", "tokamak A", "Run 1"),
+        "s": ("'if it were'", "'instead'", "'what if'", "'sorry, I meant'", "'actually, use'", "rose to",
+              "cooled to", "after", "doubled", "halved", "10%", "twice as", "brightened by 0.5 mag"),
+        "t": ("a planet's radius", "mass beside", "a finder's", "altitudes and the body's radius",
+              "altitudes without", "ions' T beside", "molecules'", "absent"),
+        "u": ("before the values", "after the values", "beside the asked result", "the only", "beside its name"),
+        "v": ("'inf'", "'infinity'", "'nan'", "'-7. = inf'", "'= nan'"),
+    }
+    for kind, parts in wanted.items():
+        notes = " | ".join(q.note for q in QUESTIONS if q.kind == kind)
+        for part in parts:
+            if part not in notes:
+                failures.append(f"({kind}) no question noted '{part}'")
+    # A part's, a role's or a count's question that is refused has the value it lacks.
+    for q in QUESTIONS:
+        if q.kind in Q.LATE_KINDS and q.expect == "refused" and not q.misnamed:
+            failures.append(f"({q.kind}) {q.text}\n    is refused without the value it lacks")
     return failures
 
 

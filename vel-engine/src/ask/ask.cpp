@@ -242,7 +242,35 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
-    std::vector<QuestionToken> all = written_in_tex(question) ? tokenize_question(read_tex(question)) : tokenize_question(question);
+    // A line break or a tab of a pasted table or list parts its lines and fields as a ";" does:
+    // "Region A: n = 5 cm^-3\nRegion B: ..." is two statements and a last line that asks.
+    std::string parted;
+    const bool lines = question.find('\n') != std::string_view::npos || question.find('\t') != std::string_view::npos;
+    if (lines) {
+        parted.reserve(question.size() + 16);
+        for (char c : question) {
+            if (c == '\n' || c == '\t') {
+                std::size_t end = parted.size();
+                while (end > 0 && (parted[end - 1] == ' ' || parted[end - 1] == '\r')) --end;
+                const char last = end > 0 ? parted[end - 1] : '\0';
+                parted.resize(end);
+                parted += (last == '\0' || last == '.' || last == ';' || last == ':' || last == ',' || last == '?' || last == '!') ? " " : " ; ";
+                continue;
+            }
+            parted += c;
+        }
+    }
+    const std::string_view text = lines ? std::string_view(parted) : question;
+    std::vector<QuestionToken> all = written_in_tex(text) ? tokenize_question(read_tex(text)) : tokenize_question(text);
+    // ("planet 2's transit": the possessive of a number is no word of its own.)
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        if (all[i - 1].kind != token_number || all[i].spaced) continue;
+        if (all[i].kind == token_word && (all[i].lower == "'s" || all[i].lower == "\u2019s"))
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+        else if (all[i].kind == token_symbol && (all[i].text == "'" || all[i].text == "\u2019") && i + 1 < all.size() &&
+                 !all[i + 1].spaced && all[i + 1].kind == token_word && all[i + 1].lower == "s")
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    }
     if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
     read_grouped_numbers(all);
@@ -273,7 +301,12 @@ AskReply ask_question(const Model& model, std::string_view question) {
     auto [start, end] = trim_request_words(tokens);
     const Tokens trimmed = tokens.subspan(start, end - start);
 
-    if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
+    // (A question that changes a stated value relative to itself, or doubts one, is read by the
+    // reader's own rules, which leave that value out; a documented question's form would not.)
+    const bool changes_values = std::ranges::any_of(all, [](const QuestionToken& t) { return t.doubted != 0; }) ||
+                                !relative_changes(tokens, question_units(tokens)).empty();
+    if (!changes_values)
+        if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
 
     // "How far away is it?" asks a distance: the reader reads the word so, as it reads the
     // words of a capability's texts.

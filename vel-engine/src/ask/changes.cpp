@@ -281,7 +281,11 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
 bool asks_before_change(Tokens t) {
     const auto [start, end] = asking_sentence(t);
     for (std::size_t k = start; k < end && k < t.size(); ++k) {
-        if (word_in(t[k], {"originally", "initially", "original", "initial", "previous", "previously"})) return true;
+        if (word_in(t[k], {"originally", "initially", "previously"})) return true;
+        // ("the original case"; "the initial circular orbit" names a quantity.)
+        if (word_in(t[k], {"original", "initial", "previous"}) && k + 1 < t.size() &&
+            word_in(t[k + 1], {"case", "value", "values", "one", "state", "situation", "setup", "configuration"}))
+            return true;
         if (word_in(t[k], {"before"}) && k + 1 < t.size() &&
             (word_in(t[k + 1], {"that", "it", "this", "then", "them"}) ||
              (word_in(t[k + 1], {"the"}) && k + 2 < t.size() &&
@@ -485,9 +489,15 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             const bool percent = after > k + 1 && (t[k + 1].text == "%" || word_in(t[k + 1], {"percent", "per"}));
             if (!by && !times && !compared && !(percent && after < t.size() && comparative_word(t[after]))) continue;
             const std::size_t first = clause_start(k);
+            // ("20 °C hotter than before": a value compared with the one it was.)
+            auto than_before = [&](std::size_t) {
+                const std::size_t e = after + (compared || percent ? 1 : 0);
+                return compared && e + 1 < t.size() && word_in(t[e], {"than"}) &&
+                       word_in(t[e + 1], {"before", "now", "today", "originally", "initially", "it"});
+            };
             // A value said relative to another thing's ("the other 10 times faster") is no change
             // of the asked case: only a supposed case or a change says so.
-            if (!by) {
+            if (!by && !than_before(k)) {
                 bool supposed = false;
                 for (std::size_t j = first; j < k && !supposed; ++j)
                     supposed = word_in(t[j], {"if", "suppose", "assume", "imagine", "were", "would", "had", "became", "becomes"}) ||

@@ -291,9 +291,9 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
         if (family.empty())
             opens = opens && std::ranges::any_of(of, [&](const LabelMention* m) { return m->key == "a" && opening(*m); });
         if (keys.size() < 2 || !opens) continue;
-        for (const LabelMention* m : of)
-            for (std::size_t k = m->label; k < m->end; ++k)
-                if (t[k].kind != token_symbol) out.label_tokens[k] = true;
+        // (The label's own letter, number or word: the noun of "the first telescope" and of
+        // "pickup protons" stays a word of the question.)
+        for (const LabelMention* m : of) out.label_tokens[m->label] = true;
         // The asked label: the one the asking sentence names.
         // ("for the second, where the first has ...": named after "for" and set apart by a comma,
         // it is what the question is about.)
@@ -405,20 +405,20 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
 void set_aside_other_parts(ReadState& s) {
     const Tokens t = s.tokens;
     const QuestionParts parts = question_parts(s.model, s.procedure, t, s.units);
-    s.part_labels = parts.label_tokens;
-    for (std::size_t k = 0; k < t.size(); ++k)
-        if (parts.label_tokens[k]) {
-            s.used[k] = true;
-            if (t[k].kind == token_number) s.labels[k] = true;
-        }
-    // A capability of two things ("the angular separation of star 1 and star 2", "the flux of
-    // the second star against the first") takes the values of both parts where the labels
-    // number them as its inputs do; binaries I and II each have two stars of their own.
-    const bool pair_numbered = std::ranges::all_of(parts.asked_labels, [&](std::size_t k) {
-        return t[k].kind == token_number || ordinal_key(t[k]).has_value();
+    // A capability of two things ("the angular separation of object 1 and object 2", "the
+    // aperture of the second telescope") takes the values of both parts where the labels number
+    // them as its inputs do, and reads its own labels; binaries I and II each have two stars of
+    // their own. (A pair is two inputs numbered alike, "m1" and "m2", not a meaning that says
+    // "second"; a part that states both of a pair, "Leg 1: r1 = 7000 km to r2 = 20000 km", is a
+    // case of its own.)
+    const bool pairs = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+        if (in.symbol.size() < 2 || in.symbol.back() != '1') return false;
+        const std::string other = in.symbol.substr(0, in.symbol.size() - 1) + "2";
+        return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& o) { return o.symbol == other; });
     });
-    // (A part that states both of a pair, "Leg 1: r1 = 7000 km to r2 = 20000 km", is a case of
-    // its own.)
+    bool pair_numbered = pairs;
+    for (std::size_t k = 0; k < t.size() && pair_numbered; ++k)
+        if (parts.label_tokens[k]) pair_numbered = t[k].kind == token_number || ordinal_key(t[k]).has_value();
     auto whole_case = [&] {
         for (const InputSpec& in : s.procedure.inputs) {
             if (in.symbol.size() < 2 || in.symbol.back() != '1') continue;
@@ -431,13 +431,14 @@ void set_aside_other_parts(ReadState& s) {
         }
         return false;
     };
-    // (A pair is two inputs numbered alike, "m1" and "m2", not a meaning that says "second".)
-    const bool pairs = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
-        if (in.symbol.size() < 2 || in.symbol.back() != '1') return false;
-        const std::string other = in.symbol.substr(0, in.symbol.size() - 1) + "2";
-        return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& o) { return o.symbol == other; });
-    });
-    if (parts.asked_labels.empty() || (pair_numbered && pairs && !whole_case())) return;
+    if (pair_numbered && !whole_case()) return;
+    s.part_labels = parts.label_tokens;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (parts.label_tokens[k]) {
+            s.used[k] = true;
+            if (t[k].kind == token_number) s.labels[k] = true;
+        }
+    if (parts.asked_labels.empty()) return;
     s.parts_told = true;
     // The thing the question asks about is the one the asked label names.
     for (std::size_t k : parts.asked_labels)

@@ -773,6 +773,16 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
     return std::nullopt;
 }
 
+namespace {
+// Words that tell one of several things from the others ("the first telescope", "the other
+// star"): part of what a quantity is named by, where the capability takes one of each.
+bool ordering_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"first", "second", "third", "other", "another", "main", "primary",
+                                                 "secondary", "inner", "outer", "former", "latter"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+}  // namespace
+
 StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before, std::size_t floor) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -878,7 +888,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
             const std::string w = normalize_word(without_apostrophes(t[i].lower));
             // ("a hot Jupiter of radius 1.3 Rjup": a word that says what kind of thing it is.)
             const bool describing = i + 2 < g && t[i].kind == token_word && !quantity_noun(s.model, w) &&
-                                    !is_stop_word(t[i].lower) && !parse_unit(t[i].text);
+                                    !is_stop_word(t[i].lower) && !parse_unit(t[i].text) && !ordering_word(t[i].lower);
             things = things && (describing || thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit") ||
                                 species_word(w));
             if (!thing_class(w).empty() || thing_word(w)) {
@@ -968,7 +978,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
         if (!(thing_word(lw) || (!thing_class(lw).empty() && thing_class(lw) != "orbit"))) return false;
         for (std::size_t i = first; i < *last; ++i)
             if (t[i].kind == token_word && (quantity_noun(s.model, normalize_word(without_apostrophes(t[i].lower))) ||
-                                            parse_unit(t[i].text) || s.labels[i]))
+                                            parse_unit(t[i].text) || s.labels[i] || ordering_word(t[i].lower)))
                 return false;
         return true;
     };

@@ -307,17 +307,15 @@ SpeciesContext species_context(const Procedure& p) {
     return out;
 }
 
+namespace {
+bool word_in_tokens(const QuestionToken& t, std::initializer_list<std::string_view> words) {
+    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
+}
+}  // namespace
+
 void check_assumed_species(ReadState& s) {
     const Procedure& p = s.procedure;
-    // Most questions name no species at all: nothing to read then.
     const Tokens t = s.tokens;
-    if (std::ranges::none_of(t, [](const QuestionToken& tok) {
-            if (tok.kind != token_word) return false;
-            return std::ranges::any_of(split_at(tok.lower, '-'), [](std::string_view piece) {
-                return species_word(normalize_word(without_apostrophes(piece)));
-            });
-        }))
-        return;
     // "hydrogen molecules", "helium atoms", "molecular hydrogen": no ion or electron of a plasma,
     // whatever the element; no particle of a capability's choice of them is the one asked of.
     const bool particle_choice = std::ranges::any_of(p.inputs, [](const InputSpec& input) {
@@ -331,6 +329,20 @@ void check_assumed_species(ReadState& s) {
                             t[i + 1].lower == "atoms");
         const bool molecular = t[i].kind == token_word && (t[i].lower == "molecular" || t[i].lower == "neutral") &&
                                t[i + 1].kind == token_word && species_word(normalize_word(without_apostrophes(t[i + 1].lower)));
+        // ("H2 molecules", "H_2 at 80 K": a molecule's formula.)
+        static constexpr std::string_view formulas[] = {"h2", "h_2", "h\u2082", "o2", "o_2", "n2", "n_2", "co", "co2", "co_2", "h2o", "h_2o"};
+        const bool formula = t[i].kind == token_word && std::ranges::find(formulas, std::string_view(t[i].lower)) != std::end(formulas) &&
+                             (word_in_tokens(t[i + 1], {"molecule", "molecules", "gas", "at", "in"}) || i + 2 >= t.size());
+        if (formula) {
+            s.reading.doubts.push_back("the question asks of " + t[i].text + ", which is no particle of a plasma this capability computes for");
+            for (const InputSpec& input : p.inputs)
+                if (input.type == "choice" &&
+                    std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); })) {
+                    std::erase_if(s.placed, [&](const auto& placed) { return placed.first == input.symbol; });
+                    s.reading.withheld.push_back(input.symbol);
+                }
+            return;
+        }
         if (!bound && !molecular) continue;
         const std::string named = t[i].text + " " + t[i + 1].text;
         s.reading.doubts.push_back("the question asks of " + named + ", which are no particles of a plasma this capability computes for");
@@ -342,6 +354,14 @@ void check_assumed_species(ReadState& s) {
             }
         return;
     }
+    // Most questions name no species at all: nothing to read then.
+    if (std::ranges::none_of(t, [](const QuestionToken& tok) {
+            if (tok.kind != token_word) return false;
+            return std::ranges::any_of(split_at(tok.lower, '-'), [](std::string_view piece) {
+                return species_word(normalize_word(without_apostrophes(piece)));
+            });
+        }))
+        return;
     // A capability with a choice of species reads it from the question (read_choices).
     for (const InputSpec& input : p.inputs)
         if (input.type == "choice" &&

@@ -236,11 +236,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             word_is(t[i], {"earth", "jupiter", "sun", "solar", "neptune", "saturn", "lunar", "jovian"})) {
             // ("earth mass 5.97e24 kg", "Sun mass 1 Msun" state that body's mass; "earth mass 1
             // msun" is an Earth-mass thing beside a star.)
-            const bool valued = i + 3 < t.size() && t[i + 2].kind == token_number && t[i + 3].kind == token_word;
+            // ("Jupiter mass is 1.898e27 kg", "earth mass = 5.97e24 kg" too.)
+            std::size_t at = i + 2;
+            if (at < t.size() && (word_is(t[at], {"is", "of"}) || t[at].text == "=" || t[at].text == ":")) ++at;
+            const bool valued = at + 1 < t.size() && t[at].kind == token_number && t[at + 1].kind == token_word;
             std::string body = t[i].lower == "solar" ? "sun" : t[i].lower == "jovian" ? "jup" : t[i].lower;
             if (body == "jupiter") body = "jup";
-            const bool own_unit = valued && (t[i + 3].lower.find(body) != std::string::npos ||
-                                             word_is(t[i + 3], {"kg", "g", "t", "km", "m"}));
+            const bool own_unit = valued && (t[at + 1].lower.find(body) != std::string::npos ||
+                                             word_is(t[at + 1], {"kg", "g", "t", "km", "m"}));
             if (!own_unit) continue;
         }
         if (t[i].lower.find('-') != std::string::npos &&
