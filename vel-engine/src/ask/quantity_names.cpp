@@ -1059,15 +1059,31 @@ bool place_word(std::string_view w) {
 // The word is the noun a quantity of the model is named by ("speed" of the Alfvén speed,
 // "temperature" of the equilibrium temperature).
 bool quantity_noun(const Model& model, const std::string& w) {
-    auto head_is = [&](const std::string& meaning) {
-        const std::vector<QuestionToken>& tokens = model_text_tokens(meaning);
-        const std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
-        return !head.empty() && normalize_word(head.back()) == w;
+    // The nouns the model's quantities are named by, read once per model and thread: the test
+    // runs for many words of every question.
+    struct Nouns {
+        const Model* model = nullptr;
+        const Procedure* procedures = nullptr;
+        std::size_t count = 0;
+        WordSet words;
     };
-    return std::ranges::any_of(model.procedures, [&](const Procedure& p) {
-        return std::ranges::any_of(p.inputs, [&](const InputSpec& in) { return head_is(in.meaning); }) ||
-               std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return head_is(o.meaning); });
-    });
+    thread_local Nouns nouns;
+    if (nouns.model != &model || nouns.procedures != model.procedures.data() || nouns.count != model.procedures.size()) {
+        nouns.model = &model;
+        nouns.procedures = model.procedures.data();
+        nouns.count = model.procedures.size();
+        nouns.words.clear();
+        auto add = [&](const std::string& meaning) {
+            const std::vector<QuestionToken>& tokens = model_text_tokens(meaning);
+            const std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+            if (!head.empty()) insert_word(nouns.words, normalize_word(head.back()));
+        };
+        for (const Procedure& p : model.procedures) {
+            for (const InputSpec& in : p.inputs) add(in.meaning);
+            for (const OutputSpec& o : p.outputs) add(o.meaning);
+        }
+    }
+    return nouns.words.contains(w);
 }
 
 // The name written after a value and its unit ("12 deg altitude", "a 7000 km circular
