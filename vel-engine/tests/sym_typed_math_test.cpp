@@ -426,6 +426,18 @@ TEST(MpDiff, HighPrecisionStepsFollowTheScaleOfX) {
     auto d = mp_diff({float_sine, I(1)});
     ASSERT_TRUE(d && d->is(Tag::Mpf));
     EXPECT_NEAR(mpf_to_float(d->as_mpf()), 0.5403023058681398, 1e-10);
+    // A function that computes on its argument's kind, at a float point: f(x) is taken at the
+    // point as an mpf, like its nodes (as a float it kept 53 bits, and the check failed).
+    const PyValue lorentz = make_function([](std::span<const PyValue> a) -> PyResult {
+        auto square = op_mul(a[0], a[0]);
+        if (!square) return square;
+        auto denominator = op_add(I(1), *square);
+        if (!denominator) return denominator;
+        return op_truediv(I(1), *denominator);
+    });
+    auto slope = mp_diff({lorentz, F(0.5)});
+    ASSERT_TRUE(slope && slope->is(Tag::Mpf)) << (slope ? repr_value(*slope) : slope.error().diagnostic());
+    EXPECT_TRUE(mpf_near(slope, "-0.64", 100));
     EXPECT_TRUE(is_error(mp_diff({opaque_fn("x"), *make_mpf(S("inf"))}), ErrorKind::Value, "diff needs a finite point"));
     EXPECT_EQ(script_thread_state.working_precision, 100u);
 }

@@ -192,8 +192,13 @@ std::optional<bool> small_against(const PyValue& a, const PyValue& b, long k) {
 // change on x's own scale instead, |f(x +- H) - f(x)| / H at H = 2^(e-4): a gap small
 // against that is a derivative known to p/2 bits of it, and a quotient below 2^-p of it
 // is 0 to the working precision.
-PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
+PyResult high_precision_difference(const PyValue& f, const PyValue& given) {
     const std::uint64_t p = working_bits();
+    // The point as an mpf, as mpmath makes it: f(x) is then of the same kind as f at the
+    // nodes about it, where a function computing on its argument's kind gave a float at a
+    // float x beside mpf values at x +- h, and its second difference kept only the float's
+    // digits.
+    const PyValue x = given.is(Tag::Mpf) ? given : make_mpf(given).value_or(given);
     long e = 0;
     bool x_is_zero = false;
     if (auto m = value_to_mpf(x)) {
