@@ -247,7 +247,7 @@ TEST(QuadErrors, AResultThatIsNotFiniteIsRefused) {
 // A value is returned only when the rule's own error estimate is below 2^-30 of the
 // integral's scale, the larger of its value and the integral of |f|.
 TEST(QuadEstimate, AValueItsEstimateDoesNotSupportIsRefused) {
-    const PyError unsettled{ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value"};
+    const PyError unsettled{ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against the integral of |f|"};
     const struct {
         const char* name;
         double (*f)(double);
@@ -335,7 +335,7 @@ TEST(QuadEstimate, LevelsGoOnWhileTheyNarrowTheEstimate) {
         int calls = 0;
         const PyValue endless = counted(calls, [g](double x) { return value(g(x)); });
         EXPECT_TRUE(is_error(quad_float(endless, L({I(0), I(1)})), ErrorKind::Value,
-                             "quad could not settle the integral: its error estimate is not small against its value"));
+                             "quad could not settle the integral: its error estimate is not small against the integral of |f|"));
         EXPECT_LE(calls, 8000);
     }
 }

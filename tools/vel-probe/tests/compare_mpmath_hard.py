@@ -224,7 +224,7 @@ for text, points, closed in QUAD:
 # integral of x^-0.999 lies below the smallest float), a tail decaying as 1/(x ln^2 x),
 # whose share past the largest float is 1/710; and integrals that cancel to their rounding
 # (log(x)/(1+x^2) is 0 over [0, inf], exp(-x^2) cos(50 x) is 1.8e-54 over the line).
-UNSETTLED = refused("Value", "quad could not settle the integral: its error estimate is not small against its value")
+UNSETTLED = refused("Value", "quad could not settle the integral: its error estimate is not small against the integral of |f|")
 for text, points in [("sin(x)/x", [0, inf]), ("x**(-0.999)*exp(-x)", [0, inf]), ("1/(x*log(x)**2)", [math.e, inf]),
                      ("cos(x)/(1+x**2)", [0, inf]), ("sin(x)**2/x**2", [0, inf]),
                      ("1/(x*(1+log(x)**2))", [0, 1]), ("x**-0.99", [0, 1]), ("1/x**1.01", [1, inf]), ("sin(1/x)", [0, 1]),

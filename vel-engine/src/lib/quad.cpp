@@ -770,7 +770,7 @@ PyResult quad_float(const PyValue& f, const PyValue& points) {
     if (total.abs == 0.0 && std::any_of(xs.begin() + 1, xs.end(), [&](double x) { return x != xs.front(); }))
         return fail(ErrorKind::Value, "quad found the integrand 0 at every node, which does not show that its integral is 0");
     if (!quad_supported(total))
-        return fail(ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value");
+        return fail(ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against the integral of |f|");
     if (total.value.im != 0.0) return PyValue::from_complex(total.value.re, total.value.im);
     return PyValue::from_float(total.value.re);
 }
