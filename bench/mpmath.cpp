@@ -1,7 +1,7 @@
 // The mpmath module at the default 53 bits: zeta, gammainc and e1 on a spread of
 // arguments, fsum of range(100000) at 100000 bits, and quad of the three cosmology integrals (lookback time and comoving
 // distance over [0, z], the age over [z, inf]) with their integrands written as the
-// procedures write them, in ns per operation, beside python3-mpmath doing the same in the
+// procedures write them, and diff of the first of them as a plain function, in ns per operation, beside python3-mpmath doing the same in the
 // same run. Everything goes through mpmath_call, name lookup included. mpmath is timed with
 // the system's interpreter (/usr/bin/python3, where Debian's python3-mpmath lives;
 // VEL_MPMATH_PYTHON names another). The ratio is mpmath's time over ours; the goal is 20.
@@ -221,6 +221,37 @@ void register_quad_and_polyroots() {
     }
 }
 
+// ---- diff of a plain function -----------------------------------------------------------------
+// The derivative of the cosmology integrand 1/E at z = 1, as a plain function (so by
+// differences, not by its expression), at 53 bits (Ridders' tables in doubles) and at 100
+// bits (central differences at twice the precision), beside mpmath's diff of the same.
+
+void bm_diff(benchmark::State& state, std::uint64_t bits) {
+    const PyValue args[] = {comoving_integrand(), PyValue::from_float(kZ)};
+    const std::uint64_t saved = script_thread_state.working_precision;
+    script_thread_state.working_precision = bits;
+    for (auto _ : state) {
+        PyResult r = mpmath_call("diff", args);
+        if (!r) {
+            state.SkipWithError(r.error().diagnostic().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    script_thread_state.working_precision = saved;
+}
+
+void register_diff() {
+    for (std::uint64_t bits : {53u, 100u}) {
+        const std::string name = "diff_comoving/" + std::to_string(bits);
+        benchmark::RegisterBenchmark(name.c_str(), bm_diff, bits);
+        rows().push_back({name,
+                          "import mpmath; mpmath.mp.prec = " + std::to_string(bits) +
+                              "; f = lambda z: 1/mpmath.sqrt(0.3*(1+z)**3 + (1-0.3))",
+                          "mpmath.diff(f, 1)", 1});
+    }
+}
+
 // ---- fsum of a long list at high precision ---------------------------------------------------
 // fsum(range(100000)) at 100000 bits: each term is held at its own length, so the sum costs
 // what the terms cost, not 100000 copies of the working precision.
@@ -255,6 +286,7 @@ int main(int argc, char** argv) {
     register_all();
     register_quad_and_polyroots();
     register_fsum();
+    register_diff();
     return vel::bench::run_and_compare(argc, argv, rows(), "mpmath",
                                        vel::bench::interpreter_from("VEL_MPMATH_PYTHON", "/usr/bin/python3"),
                                        "mpmath at least 20x slower");

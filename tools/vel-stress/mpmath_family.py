@@ -1,10 +1,12 @@
 """The judged lines of vel-stress's mpmath family: fsum over long lists at high precision,
 quad of integrands with closed forms that the doubles find hard (oscillating, barely
-integrable, slowly decaying, cancelling to almost nothing), diff of functions whose exact
-derivative sympy gives, at x far from 1 and near poles, and gammainc over short intervals
-and regularised. Each line comes with its check: the value the module returns must be the
-reference's (the exact sum rounded once, the closed form or mpmath at 50 digits, sympy's
-derivative); a refusal is not judged here.
+integrable, slowly decaying, cancelling to almost nothing or to 0), diff of functions whose
+exact derivative sympy gives, at x far from 1, near poles and at stationary points, gammainc
+over short intervals and regularised, and asin and acos of an mpf a hair from 1. Each line
+comes with its check: the value the module returns must be the reference's (the exact sum
+rounded once, the closed form or mpmath at 50 digits, sympy's derivative), relatively or,
+for an integral that cancels or a derivative far below f's change near x, within the same
+tolerance of the integral of |f| or of that change; a refusal is not judged here.
 
 Needs mpmath and sympy (Debian's python3-mpmath and python3-sympy, on /usr/bin/python3)."""
 import math
@@ -67,10 +69,12 @@ def returned(reply):
     return exact_value(reply)
 
 
-def held_to(reference, tolerance, what):
+def held_to(reference, tolerance, what, scale=None):
     """A check of a reply against a reference value (a thunk, so that a line the module
-    refuses costs no reference): the relative error within tolerance; a reference beyond
-    the floats must be refused, one below them may be met by any subnormal near it."""
+    refuses costs no reference): the relative error within tolerance, or, given a scale (a
+    thunk: the integral of |f|, the size of f's change near x), the error within tolerance of
+    that; a reference beyond the floats must be refused, one below them may be met by any
+    subnormal near it."""
     def check(reply):
         got = returned(reply)
         if got is None:
@@ -97,6 +101,13 @@ def held_to(reference, tolerance, what):
                     return None
             elif abs(got - want) <= tolerance * abs(want):
                 return None
+            if scale is not None:
+                try:
+                    size = mpmath.mpf(scale())
+                except Exception:  # no scale to be had: the value is held to itself
+                    size = None
+                if size is not None and mpmath.isfinite(size) and abs(got - want) <= tolerance * size:
+                    return None
             return f"{what}: {mpmath.nstr(got, 17)}, the reference {mpmath.nstr(want, 17)}"
     return check
 
@@ -197,9 +208,31 @@ def fsum_line(rng):
 
 # ---- quad: hard integrals with closed forms ------------------------------------------------
 
+def size_between(f, a, b, zeros):
+    """The integral of |f| over [a, b] to 15 digits, split at f's zeros inside."""
+    with mpmath.workdps(15):
+        cuts = [a] + [z for z in zeros if a < z < b] + [b]
+        return mpmath.quad(lambda x: abs(f(x)), [mpmath.mpf(c) for c in cuts])
+
+
 def quad_case(rng):
-    """(integrand text, points, closed form thunk) of one hard integral."""
-    pick = rng.randrange(14)
+    """(integrand text, points, closed form thunk, integral of |f| thunk or None where f
+    keeps its sign) of one hard integral."""
+    case = quad_case_of(rng)
+    return case if len(case) == 4 else case + (None,)
+
+
+# Integrals that cancel to 0: (text, points, the integral of |f|).
+CANCELLING = [
+    ("sin(x)", [0, 2 * math.pi], lambda: 4), ("sin(3*x)", [0, 2 * math.pi], lambda: 4), ("cos(x)", [0, math.pi], lambda: 2),
+    ("sin(50*x)", [0, math.pi], lambda: 2), ("x*exp(-x**2)", [-inf, inf], lambda: 1),
+    ("log(x)/(1+x**2)", [0, inf], lambda: 2 * mpmath.catalan), ("log(x)/(1+x)**2", [0, inf], lambda: 2 * mpmath.log(2)),
+    ("x - 0.5", [0, 1], lambda: mpmath.mpf(1) / 4), ("x**3 - x + 0.25", [0, 1], lambda: size_between(
+        lambda x: x ** 3 - x + mpmath.mpf(1) / 4, 0, 1, mpmath.polyroots([1, 0, -1, mpmath.mpf(1) / 4])))]
+
+
+def quad_case_of(rng):
+    pick = rng.randrange(15)
     if pick == 0:
         a = rng.choice([-0.999, -0.99, -0.9, -0.5, 0.0, 0.5, 2.7])
         return f"x**({a})*exp(-x)", [0, inf], lambda: mpmath.gamma(a + 1)
@@ -208,7 +241,9 @@ def quad_case(rng):
         return f"sin({k}*x)/x", [0, inf], lambda: mpmath.pi / 2
     if pick == 2:
         k = rng.choice([1, 10, 100])
-        return f"cos({k}*x)*exp(-x)", [0, inf], lambda: mpmath.mpf(1) / (1 + mpmath.mpf(k) ** 2)
+        return (f"cos({k}*x)*exp(-x)", [0, inf], lambda: mpmath.mpf(1) / (1 + mpmath.mpf(k) ** 2),
+                lambda: size_between(lambda x: mpmath.cos(k * x) * mpmath.exp(-x), 0, 50,
+                                     [(j + mpmath.mpf(1) / 2) * mpmath.pi / k for j in range(int(50 * k / math.pi) + 1)]))
     if pick == 3:
         a = rng.choice([math.e, 10.0, 1e10])
         return "1/(x*log(x)**2)", [a, inf], lambda: 1 / mpmath.log(a)
@@ -237,17 +272,22 @@ def quad_case(rng):
     if pick == 12:
         w = rng.choice([1e-2, 1e-10, 1e-20])  # a spike that may fall between every node
         return f"exp(-x**2/{w})", rng.choice([[-inf, inf], [-1, 1], [-1, 2]]), lambda: mpmath.sqrt(mpmath.pi * w)
+    if pick == 13:
+        text, points, size = rng.choice(CANCELLING)
+        return text, points, lambda: 0, size
     k = rng.choice([1, 10, 50])
-    return f"exp(-x**2)*cos({k}*x)", [-inf, inf], lambda: mpmath.sqrt(mpmath.pi) * mpmath.exp(-mpmath.mpf(k) ** 2 / 4)
+    return (f"exp(-x**2)*cos({k}*x)", [-inf, inf], lambda: mpmath.sqrt(mpmath.pi) * mpmath.exp(-mpmath.mpf(k) ** 2 / 4),
+            lambda: 2 * size_between(lambda x: mpmath.exp(-x * x) * mpmath.cos(k * x), 0, 9,
+                                     [(j + mpmath.mpf(1) / 2) * mpmath.pi / k for j in range(int(9 * k / math.pi) + 1)]))
 
 
 def quad_line(rng):
-    text, points, closed = quad_case(rng)
+    text, points, closed, size = quad_case(rng)
     line = {"op": "mpmath_call", "name": "quad", "args": [{rng.choice(["opaque_fn", "fn"]): [text, ["x"]]},
                                                            [hexf(p) for p in points]]}
     if rng.random() < 0.2:
         line["prec"] = rng.choice([64, 200])
-    return line, held_to(closed, TOLERANCE, f"quad of {text} over {points}")
+    return line, held_to(closed, TOLERANCE, f"quad of {text} over {points}", size)
 
 
 # ---- diff: sympy's exact derivatives at hard points ---------------------------------------
@@ -269,6 +309,37 @@ def sympy_derivative(text, x):
         return f"{type(e).__name__} {e}".strip()
 
 
+def change_near(text, x):
+    """The size of f's change near x, which a derivative settled against it is held to: the
+    largest |f(s) - f(x)| / |s - x| over s = x +- H 2^-k, H = max(|x|, 1) / 10, k = 0 to 12
+    (points where f is not real left out), at 50 digits."""
+    expr = sympy.sympify(text, locals={"x": X}, rational=True)
+    f = sympy.lambdify(X, expr, "mpmath")
+
+    def size():
+        with mpmath.workdps(DIGITS):
+            at = mpmath.mpf(x)
+            here = f(at)
+            sizes = []
+            for k in range(13):
+                step = max(abs(at), 1) / 10 / mpmath.mpf(2) ** k
+                for s in (at + step, at - step):
+                    try:
+                        v = f(s)
+                    except (ZeroDivisionError, ValueError):
+                        continue
+                    if isinstance(v, mpmath.mpc) or isinstance(here, mpmath.mpc):
+                        continue
+                    sizes.append(abs(v - here) / step)
+            return max(sizes)
+    return size
+
+
+# Derivatives at stationary points (0), whose plain-function differences are f's rounding.
+STATIONARY = [("cos(x)", math.pi), ("exp(-(x-2)**2)", 2.0), ("(x-1)**2", 1.0), ("x**3 - 3*x", 1.0), ("(x-1)**4", 1.0),
+              ("x**2 - 2*x", 1.0), ("sin(x)", math.pi / 2), ("cosh(x)", 0.0), ("x**3 - 3*x", -1.0), ("cos(x)", 0.0)]
+
+
 def diff_point(rng):
     r = rng.random()
     if r < 0.4:
@@ -279,12 +350,34 @@ def diff_point(rng):
 
 
 def diff_line(rng):
-    text, x = rng.choice(DIFF_TEXTS), diff_point(rng)
+    if rng.random() < 0.1:
+        text, x = rng.choice(STATIONARY)
+    else:
+        text, x = rng.choice(DIFF_TEXTS), diff_point(rng)
     line = {"op": "mpmath_call", "name": "diff",
             "args": [{rng.choice(["opaque_fn", "opaque_fn", "fn"]): [text, ["x"]]}, hexf(x)]}
     if rng.random() < 0.2:
         line["prec"] = rng.choice([64, 100, 200])
-    return line, held_to(lambda: sympy_derivative(text, x), TOLERANCE, f"diff of {text} at {x!r}")
+    return line, held_to(lambda: sympy_derivative(text, x), TOLERANCE, f"diff of {text} at {x!r}", change_near(text, x))
+
+
+# ---- asin and acos by an mpf a hair from 1: refused past it, never NaN -----------------------
+
+def arc_line(rng):
+    prec = rng.choice([64, 100, 200, 1000])
+    k = rng.choice([1, 30, prec - 10, prec - 1, prec, prec + 5])
+    with mpmath.workprec(prec + 64):
+        x = rng.choice([1, -1]) * (1 + rng.choice([1, -1]) * mpmath.mpf(2) ** -k)
+        text = mpmath.nstr(x, prec // 3 + 30, strip_zeros=False)
+    name = rng.choice(["asin", "acos"])
+
+    def reference():
+        with mpmath.workprec(prec):
+            value = getattr(mpmath, name)(mpmath.mpf(text))
+        return "complex" if isinstance(value, mpmath.mpc) else value
+
+    return ({"op": "mpmath_call", "name": name, "args": [{"mpf": text}], "prec": prec},
+            held_to(reference, max(2.0 ** -(prec - 4), 1e-45), f"{name}({text}) at {prec} bits"))  # held at 50 digits
 
 
 # ---- gammainc: short intervals, regularised values ----------------------------------------
@@ -311,7 +404,7 @@ def gammainc_line(rng):
 
 def judged_line(rng):
     """One mpmath_call line (a dict) and the check of its reply."""
-    return rng.choice([fsum_line, quad_line, quad_line, diff_line, diff_line, gammainc_line])(rng)
+    return rng.choice([fsum_line, quad_line, quad_line, diff_line, diff_line, gammainc_line, arc_line])(rng)
 
 
 if __name__ == "__main__":

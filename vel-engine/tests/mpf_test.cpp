@@ -110,6 +110,16 @@ TEST(MpfArith, OperatorsAtHundredBits) {
     EXPECT_TRUE(is_error(op_truediv(zero, zero), ErrorKind::ZeroDivision));
     EXPECT_TRUE(mpfr_zero_p(op_pow(zero, F(NAN))->as_mpf()));
     EXPECT_TRUE(mpfr_zero_p(op_pow(zero, F(INFINITY))->as_mpf()));
+    // Minus zero is not negative: its powers are those of zero (CPython's (-0.0) ** 0.5 is
+    // 0.0, mpmath's mpf(-0.0) ** 0.5 too).
+    const PyValue minus_zero = *make_mpf(F(-0.0));
+    for (const PyValue& exponent : {F(0.5), F(2.5), F(INFINITY), F(NAN)}) {
+        const PyResult r = op_pow(minus_zero, exponent);
+        ASSERT_TRUE(r && r->is(Tag::Mpf)) << (r ? repr_value(*r) : r.error().diagnostic());
+        EXPECT_TRUE(mpfr_zero_p(r->as_mpf()) && !mpfr_signbit(r->as_mpf()));
+    }
+    EXPECT_TRUE(is_error(op_pow(minus_zero, F(-0.5)), ErrorKind::ZeroDivision));
+    EXPECT_TRUE(is_error(op_pow(minus_zero, F(-INFINITY)), ErrorKind::ZeroDivision));
     EXPECT_TRUE(is_error(op_truediv(two, F(-0.0)), ErrorKind::ZeroDivision));
     // Only a finite zero divisor is refused.
     EXPECT_TRUE(mpfr_nan_p(op_truediv(two, F(NAN))->as_mpf()));

@@ -76,6 +76,16 @@ TEST(MpmathStages, DomainEdgesAtBothPrecisions) {
     const PyResult log1p = call("log1p", {I(-1)});
     ASSERT_TRUE(log1p && log1p->is(Tag::Mpf));
     EXPECT_TRUE(mpfr_inf_p(log1p->as_mpf()) && mpfr_signbit(log1p->as_mpf()));
+    // Past 1 by less than the floats can show (1 + 2^-100 is the float 1.0): complex all
+    // the same, never NaN.
+    AtPrecision wide(200);
+    const PyValue past = *op_add(*make_mpf(I(1)), F(0x1p-100));
+    for (const char* name : {"asin", "acos"}) {
+        EXPECT_TRUE(is_error(call(name, {past}), ErrorKind::Unsupported, "mpc")) << name;
+        EXPECT_TRUE(is_error(call(name, {*op_neg(past)}), ErrorKind::Unsupported, "mpc")) << name;
+    }
+    EXPECT_TRUE(mpf_near(call("acos", {*op_sub(*make_mpf(I(1)), F(0x1p-100))}),
+                         "1.2560739669470200475147058975709333654426211861568450868893351811751982557e-15", 200));
 }
 
 TEST(MpmathStages, StringsAreNotNumbers) {

@@ -244,9 +244,10 @@ TEST(QuadErrors, AResultThatIsNotFiniteIsRefused) {
 
 // ---- the error estimate --------------------------------------------------------------------
 
-// A value is returned only when the rule's own error estimate is below 2^-30 of it.
+// A value is returned only when the rule's own error estimate is below 2^-30 of the
+// integral's scale, the larger of its value and the integral of |f|.
 TEST(QuadEstimate, AValueItsEstimateDoesNotSupportIsRefused) {
-    const PyError unsettled{ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value"};
+    const PyError unsettled{ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against the integral of |f|"};
     const struct {
         const char* name;
         double (*f)(double);
@@ -263,9 +264,13 @@ TEST(QuadEstimate, AValueItsEstimateDoesNotSupportIsRefused) {
         {"1/(x ln^2 x)", [](double x) { return 1.0 / (x * std::log(x) * std::log(x)); }, std::exp(1.0), inf},
         // The same at a finite end: the integral of 1/(x (1 + ln^2 x)) below 1e-308 is 1/710.
         {"1/(x (1 + ln^2 x))", [](double x) { return 1.0 / (x * (1.0 + std::log(x) * std::log(x))); }, 0.0, 1.0},
-        // An integral of 0 has no digits for the sum to keep: what it gives is rounding.
-        {"x^3 - x + 1/4", [](double x) { return x * x * x - x + 0.25; }, 0.0, 1.0},
-        {"ln x / (1 + x^2)", [](double x) { return std::log(x) / (1.0 + x * x); }, 0.0, inf},
+        // Oscillating over an infinite interval, slowly decaying: the bisection still halves
+        // its estimate but not by the rounds it is given (0.5778624 for 0.5778637).
+        {"cos(x)/(1+x^2)", [](double x) { return std::cos(x) / (1.0 + x * x); }, 0.0, inf},
+        // 1 - cos(x) rounded in doubles: below 1e-8 its values are 0 or 1.1e-16 / x^2, and
+        // the levels, which would converge on their integral (1e-8 off), differ more at
+        // each level than at the one before.
+        {"(1 - cos(x))/x^2", [](double x) { return (1.0 - std::cos(x)) / (x * x); }, 0.0, 1.0},
     };
     for (const auto& c : cases) {
         const PyValue f = fn([g = c.f](double x) { return value(g(x)); });
@@ -277,6 +282,84 @@ TEST(QuadEstimate, AValueItsEstimateDoesNotSupportIsRefused) {
     const PyValue spike = fn([](double x) { return value(std::exp(-x * x / 1e-20)); });
     EXPECT_TRUE(is_error(quad_float(spike, L({F(-inf), F(inf)})), ErrorKind::Value,
                          "quad found the integrand 0 at every node, which does not show that its integral is 0"));
+}
+
+// An integral that cancels to 0, or nearly, is settled against the integral of |f|: its
+// value is within 1e-13 of that of 0 (or of its small value). The integrals of |f| by
+// mpmath at 30 digits.
+TEST(QuadEstimate, IntegralsThatCancelAreSettledAgainstTheIntegralOfTheirSize) {
+    const double two_pi = 2.0 * pi;
+    const struct {
+        const char* name;
+        double (*f)(double);
+        double a, b, want, of_size;
+        std::uint64_t bits;
+    } cases[] = {
+        {"sin", [](double x) { return std::sin(x); }, 0.0, two_pi, 0.0, 4.0, 53},
+        {"cos", [](double x) { return std::cos(x); }, 0.0, pi, 0.0, 2.0, 53},
+        {"sin(3x)", [](double x) { return std::sin(3.0 * x); }, 0.0, two_pi, 0.0, 4.0, 53},
+        {"sin(50x)", [](double x) { return std::sin(50.0 * x); }, 0.0, pi, 0.0, 2.0, 53},
+        {"sin(50x)", [](double x) { return std::sin(50.0 * x); }, 0.0, pi, 0.0, 2.0, 100},
+        {"sin(50x)", [](double x) { return std::sin(50.0 * x); }, 0.0, pi, 0.0, 2.0, 1000},
+        {"x - 1/2", [](double x) { return x - 0.5; }, 0.0, 1.0, 0.0, 0.25, 53},
+        {"x - 1/2", [](double x) { return x - 0.5; }, 0.0, 1.0000001, 5.000000502919336e-08, 0.25000005000000503, 53},
+        {"x^3 - x + 1/4", [](double x) { return x * x * x - x + 0.25; }, 0.0, 1.0, 0.0, 0.10142822454108212, 53},
+        {"x e^-x^2", [](double x) { return x * std::exp(-x * x); }, -inf, inf, 0.0, 1.0, 53},
+        {"sin(x) e^-x^2", [](double x) { return std::sin(x) * std::exp(-x * x); }, -inf, inf, 0.0, 0.8488772760858142, 53},
+        {"ln x / (1 + x^2)", [](double x) { return std::log(x) / (1.0 + x * x); }, 0.0, inf, 0.0, 1.8319311883544380, 53},
+        {"ln x / (1 + x)^2", [](double x) { return std::log(x) / ((1.0 + x) * (1.0 + x)); }, 0.0, inf, 0.0, 1.3862943611198906, 53},
+        // 1.8e-54 over the line.
+        {"e^-x^2 cos(50x)", [](double x) { return std::exp(-x * x) * std::cos(50.0 * x); }, -inf, inf, 0.0, 1.1283791921826329, 53},
+    };
+    for (const auto& c : cases) {
+        Precision precision(c.bits);
+        const PyValue f = fn([g = c.f](double x) { return value(g(x)); });
+        const PyResult r = quad_float(f, L({F(c.a), F(c.b)}));
+        EXPECT_LE(std::fabs(as_float(r) - c.want), 1e-13 * c.of_size) << c.name << " at " << c.bits << " bits";
+    }
+}
+
+// An integrand that oscillates faster than the last level's nodes resolve takes further
+// levels while they narrow the estimate; one that never settles stops at the level cap.
+// mpmath at 50 digits.
+TEST(QuadEstimate, LevelsGoOnWhileTheyNarrowTheEstimate) {
+    const PyValue sine_squared = fn([](double x) { return value(std::sin(50.0 * x) * std::sin(50.0 * x)); });
+    EXPECT_NEAR(as_float(quad_float(sine_squared, L({I(0), F(pi)}))), pi / 2, 1e-13 * pi / 2);
+    const PyValue ramp = fn([](double x) { return value(x * std::sin(200.0 * x)); });
+    const double want = -0.0024577708074653794;
+    EXPECT_NEAR(as_float(quad_float(ramp, L({I(0), I(1)}))), want, 1e-13 * -want);
+    // sin(1/x) / x near 0 oscillates without end, its levels narrowing the estimate all the
+    // way: they stop at the cap of 2^-10 (some 7000 calls), refused; sin(1/x)'s differences
+    // grow sooner.
+    for (double (*g)(double) : {+[](double x) { return std::sin(1.0 / x) / x; }, +[](double x) { return std::sin(1.0 / x); }}) {
+        int calls = 0;
+        const PyValue endless = counted(calls, [g](double x) { return value(g(x)); });
+        EXPECT_TRUE(is_error(quad_float(endless, L({I(0), I(1)})), ErrorKind::Value,
+                             "quad could not settle the integral: its error estimate is not small against the integral of |f|"));
+        EXPECT_LE(calls, 8000);
+    }
+}
+
+// 1 - cos(x) cancels near 0: in doubles its values there carry their rounding, 1e-8 of the
+// integral, which no level takes out. A function that computes at the working precision
+// is asked again at 128 bits, and its integral settles; one in doubles is refused (above).
+TEST(QuadEstimate, AnIntegrandThatCancelsIsAskedAgainWithMoreDigits) {
+    int calls = 0;
+    const PyValue versine = make_function([&calls](std::span<const PyValue> args) -> PyResult {
+        ++calls;
+        const PyValue& x = args[0];
+        auto c = mpmath_call("cos", std::span<const PyValue>(&x, 1));
+        if (!c) return c;
+        auto top = op_sub(I(1), *c);
+        if (!top) return top;
+        auto square = op_mul(x, x);
+        if (!square) return square;
+        return op_truediv(*top, *square);
+    });
+    const double want = 0.48638537623532273;  // mpmath at 50 digits
+    EXPECT_NEAR(as_float(quad_float(versine, L({I(0), I(1)}))), want, 1e-13 * want);
+    EXPECT_LE(calls, 2000);
+    EXPECT_EQ(script_thread_state.working_precision, 53u);
 }
 
 TEST(QuadEstimate, SmallIntegralsGoOnUntilTheyAgreeRelatively) {
@@ -352,7 +435,7 @@ TEST(QuadInfinite, ADivergentIntegralIsRefusedAfterTheBisectionLimit) {
     int calls = 0;
     const PyValue f = counted(calls, [](double x) { return value(1.0 / x); });
     EXPECT_TRUE(is_error(quad_float(f, L({I(1), F(inf)})), ErrorKind::Value, "quad found no finite value of the integral"));
-    EXPECT_LE(calls, 15 * (1 + 2 * 4000));
+    EXPECT_LE(calls, 15 * (1 + 2 * 8000));
 }
 
 // ---- precision ---------------------------------------------------------------------------

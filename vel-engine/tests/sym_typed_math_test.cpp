@@ -346,6 +346,36 @@ TEST(MpDiff, PlainFunctionStepsStayWhereTheFunctionIsDefined) {
     EXPECT_TRUE(is_float(mp_diff({opaque_fn("log(1 + x**2)"), I(0)}), 0.0));
 }
 
+// At a stationary point the differences are f's rounding: small against the scale of f's
+// change over the steps, they settle the derivative as 0, at every precision, as the
+// expression's own derivative does.
+TEST(MpDiff, ZeroDerivativesAreSettledAgainstTheScaleOfTheFunction) {
+    const struct {
+        const char* f;
+        double x;
+        std::int64_t bits;
+    } cases[] = {
+        {"cos(x)", 3.141592653589793, 53}, {"exp(-(x-2)**2)", 2, 53}, {"(x-1)**2", 1, 53}, {"x**3 - 3*x", 1, 53},
+        {"(x-2)**2", 2, 53},               {"(x-1)**4", 1, 53},        {"x**2 - 2*x", 1, 53}, {"(x-1)**2", 1, 100},
+        {"x**3 - 3*x", 1, 100},            {"(x-1)**4", 1, 64},        {"(x-3)**2", 3, 100},
+    };
+    for (const auto& c : cases) {
+        Precision at(c.bits);
+        const PyValue point = c.bits > 53 ? *make_mpf(F(c.x)) : F(c.x);
+        for (const PyValue& f : {opaque_fn(c.f), compiled_fn(c.f, {"x"})}) {
+            const PyResult d = mp_diff({f, point});
+            ASSERT_TRUE(d) << c.f << " at " << c.bits << ": " << d.error().diagnostic();
+            ASSERT_TRUE(d->is(c.bits > 53 ? Tag::Mpf : Tag::Float)) << c.f << ": " << repr_value(*d);
+            const double v = d->is(Tag::Mpf) ? mpf_to_float(d->as_mpf()) : d->as_float();
+            // cos's slope at the float nearest pi is sin(pi - that float), 1.2e-16.
+            EXPECT_LE(std::fabs(v), 2e-16) << c.f << " at " << c.x << ", " << c.bits << " bits: " << repr_value(*d);
+        }
+    }
+    // The scale stands only where no step settles the derivative relatively: x^3 at 1e-100
+    // is 0 against f's change over [-0.1, 0.1], but its narrower steps give 3e-200.
+    EXPECT_TRUE(near_float(mp_diff({opaque_fn("x**3"), F(1e-100)}), 3e-200, 1e-9));
+}
+
 TEST(MpDiff, PlainFunctionsWithNoSettledStepAreRefused) {
     // A slope of 1e-20 on values near pi/2, a period far below the spacing of the floats
     // near 1e15, a slope below the rounding of tanh near 1: no float step resolves them.
@@ -396,6 +426,18 @@ TEST(MpDiff, HighPrecisionStepsFollowTheScaleOfX) {
     auto d = mp_diff({float_sine, I(1)});
     ASSERT_TRUE(d && d->is(Tag::Mpf));
     EXPECT_NEAR(mpf_to_float(d->as_mpf()), 0.5403023058681398, 1e-10);
+    // A function that computes on its argument's kind, at a float point: f(x) is taken at the
+    // point as an mpf, like its nodes (as a float it kept 53 bits, and the check failed).
+    const PyValue lorentz = make_function([](std::span<const PyValue> a) -> PyResult {
+        auto square = op_mul(a[0], a[0]);
+        if (!square) return square;
+        auto denominator = op_add(I(1), *square);
+        if (!denominator) return denominator;
+        return op_truediv(I(1), *denominator);
+    });
+    auto slope = mp_diff({lorentz, F(0.5)});
+    ASSERT_TRUE(slope && slope->is(Tag::Mpf)) << (slope ? repr_value(*slope) : slope.error().diagnostic());
+    EXPECT_TRUE(mpf_near(slope, "-0.64", 100));
     EXPECT_TRUE(is_error(mp_diff({opaque_fn("x"), *make_mpf(S("inf"))}), ErrorKind::Value, "diff needs a finite point"));
     EXPECT_EQ(script_thread_state.working_precision, 100u);
 }

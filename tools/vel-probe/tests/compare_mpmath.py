@@ -50,12 +50,13 @@ LOOSE = 1e-13
 cases = []
 
 
-def case(name, args, prec=53, tol=ULP2, kind=None, differs=None, expected=None, thunk=None):
+def case(name, args, prec=53, tol=ULP2, kind=None, differs=None, expected=None, thunk=None, op=None):
     """kind: the reply type when the module deliberately answers in doubles above 53 bits.
     differs/expected: a deliberate difference and the module's own reply (ok, kind, message
-    or repr)."""
+    or repr). op: a runtime operation of the probe in place of an mpmath_call (its thunk the
+    same operation on mpmath's values)."""
     cases.append(dict(name=name, args=args, prec=prec, tol=tol, kind=kind, differs=differs, expected=expected,
-                      thunk=thunk or (lambda *a, name=name: getattr(mpmath, name)(*a))))
+                      thunk=thunk or (lambda *a, name=name: getattr(mpmath, name)(*a)), op=op))
 
 
 # ---- at 53 bits: doubles, and cmath's complex results ----
@@ -145,6 +146,10 @@ case("mpf", [s(" 0.1 ")], prec=100)
 case("atan2", [i(1), i(2)], prec=100)
 case("power", [i(2), f(0.5)], prec=100)
 
+# ---- the power of an mpf: minus zero is not negative ----
+for exponent in [f(0.5), f(2.5), f(-0.5), i(3)]:
+    case("**", [mp("-0.0"), exponent], prec=100, op="op_pow", thunk=lambda a, b: a ** b)
+
 # ---- deliberate differences ----
 MPC = {"ok": False, "kind": "Unsupported", "message": "mpc"}
 NOT_REAL = "no complex mpf: a real function outside its domain is refused above 53 bits"
@@ -162,6 +167,11 @@ case("e1", [i(1)], prec=400, differs="E1 is refused above 300 bits",
      expected={"ok": False, "kind": "Unsupported", "message": "mpmath.e1 above 300 bits"})
 case("beta", [i(-1), i(2)], differs="beta at a pole of log-gamma is refused",
      expected={"ok": False, "kind": "Value", "message": "beta"})
+# Past 1 by less than a float's last place: the float is 1.0, the mpf is not.
+ONE_PAST = "1.0000000000000000000000000000007888609052210118054117285652827862296732064351090230047702789306640625"
+for name in ["asin", "acos"]:
+    for text in [ONE_PAST, "-" + ONE_PAST]:
+        case(name, [mp(text)], prec=200, differs=NOT_REAL, expected=MPC)
 case("sqrt", [s("2")], prec=64, differs="a str is not a number (only mpf() reads one)",
      expected={"ok": False, "kind": "Type", "message": "a number is required"})
 case("e1", [s("2.5")], differs="a str is not a number (only mpf() reads one)",
@@ -274,6 +284,8 @@ def main():
     requests = []
     for k in cases:
         r = {"op": "mpmath_call", "name": k["name"], "args": [a.probe for a in k["args"]]}
+        if k["op"]:
+            r = {"op": k["op"], "args": [a.probe for a in k["args"]]}
         if k["prec"] != 53:
             r["prec"] = k["prec"]
         requests.append(r)

@@ -37,10 +37,12 @@ cases = []
 ANY_REFUSAL = ("any", "")
 
 
-def case(group, name, args, want, prec=53, tol=0.0, refusal=None):
+def case(group, name, args, want, prec=53, tol=0.0, refusal=None, scale=None):
     """want: a thunk giving the true value (an mpf, at 50 digits or exact), or None when
-    the module must refuse with `refusal` = (kind, message)."""
-    cases.append(dict(group=group, name=name, args=args, want=want, prec=prec, tol=tol, refusal=refusal))
+    the module must refuse with `refusal` = (kind, message). scale: a thunk giving the size
+    the error is measured against instead of the value (the integral of |f| for an integral
+    that cancels, the size of f's change near x for a derivative at a stationary point)."""
+    cases.append(dict(group=group, name=name, args=args, want=want, prec=prec, tol=tol, refusal=refusal, scale=scale))
 
 
 def F(x):
@@ -222,12 +224,49 @@ for text, points, closed in QUAD:
 # integral of x^-0.999 lies below the smallest float), a tail decaying as 1/(x ln^2 x),
 # whose share past the largest float is 1/710; and integrals that cancel to their rounding
 # (log(x)/(1+x^2) is 0 over [0, inf], exp(-x^2) cos(50 x) is 1.8e-54 over the line).
-UNSETTLED = refused("Value", "quad could not settle the integral: its error estimate is not small against its value")
+UNSETTLED = refused("Value", "quad could not settle the integral: its error estimate is not small against the integral of |f|")
 for text, points in [("sin(x)/x", [0, inf]), ("x**(-0.999)*exp(-x)", [0, inf]), ("1/(x*log(x)**2)", [math.e, inf]),
-                     ("log(x)/(1+x**2)", [0, inf]), ("exp(-x**2)*cos(50*x)", [-inf, inf]), ("sin(x)**2/x**2", [0, inf]),
+                     ("cos(x)/(1+x**2)", [0, inf]), ("sin(x)**2/x**2", [0, inf]),
                      ("1/(x*(1+log(x)**2))", [0, 1]), ("x**-0.99", [0, 1]), ("1/x**1.01", [1, inf]), ("sin(1/x)", [0, 1]),
-                     ("exp(-x)/(x*log(x)**2)", [0, 0.5]), ("cos(x)*exp(-x/1e6)", [0, inf])]:
+                     ("sin(1/x)/x", [0, 1]), ("exp(-x)/(x*log(x)**2)", [0, 0.5]), ("cos(x)*exp(-x/1e6)", [0, inf])]:
     case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], None, refusal=UNSETTLED)
+# Integrals that cancel to 0 (or nearly): settled against the integral of |f|, their value
+# within 1e-13 of it of the truth, whatever their own size; at 53 bits and above. The
+# integral of |f| by mpmath at 50 digits, split where f changes sign.
+
+
+def integral_of_size(text, points, zeros=()):
+    """The integral of |f| to 20 digits (a scale needs no more), split at f's zeros."""
+    f = integrand(text)
+
+    def size():
+        with mpmath.workdps(20):
+            return mpmath.quad(lambda x: abs(f(x)), sorted(set(mpmath.mpf(p) for p in list(points) + list(zeros))))
+    return size
+
+
+PI = mpmath.pi
+for text, points, closed, zeros, precs in [
+    ("sin(x)", [0, 2 * math.pi], lambda: 0, [PI], [53]), ("cos(x)", [0, math.pi], lambda: 0, [PI / 2], [53]),
+    ("x*exp(-x**2)", [-inf, inf], lambda: 0, [0], [53]), ("sin(x)*exp(-x**2)", [-inf, inf], lambda: 0, [-PI, 0, PI], [53]),
+    ("log(x)/(1+x**2)", [0, inf], lambda: 0, [1], [53]), ("log(x)/(1+x)**2", [0, inf], lambda: 0, [1], [53]),
+    ("x - 0.5", [0, 1], lambda: 0, [0.5], [53]),
+    ("x - 0.5", [0, 1.0000001], lambda: mpmath.mpf(1.0000001) * (mpmath.mpf(1.0000001) - 1) / 2, [0.5], [53]),
+    ("sin(3*x)", [0, 2 * math.pi], lambda: 0, [k * PI / 3 for k in range(1, 6)], [53]),
+    ("sin(50*x)", [0, math.pi], lambda: 0, [k * PI / 50 for k in range(1, 50)], [53, 100, 1000]),
+    ("exp(-x**2)*cos(50*x)", [-inf, inf], lambda: mpmath.sqrt(mpmath.pi) * mpmath.exp(-625),
+     [(2 * k + 1) * PI / 100 for k in range(-200, 200)], [53]),
+]:
+    for prec in precs:
+        case("quad", "quad", [{"opaque_fn": [text, ["x"]]}, [F(p) for p in points]], closed, prec=prec, tol=1e-13,
+             scale=integral_of_size(text, points, zeros))
+# Integrals that settle past the last level: an integrand oscillating faster than its nodes
+# resolve, and one whose values cancel in doubles (1 - cos(x) near 0), asked again with more
+# digits. Within 1e-13 of mpmath at 50 digits.
+for text, points, closed in [("sin(50*x)**2", [0, math.pi], lambda: mpmath.pi / 2), ("x*sin(200*x)", [0, 1], None),
+                             ("(1 - cos(x))/x**2", [0, 1], None)]:
+    for tag in ["opaque_fn", "fn"]:
+        case("quad", "quad", [{tag: [text, ["x"]]}, [F(p) for p in points]], quad_reference(text, points, closed), tol=1e-13)
 # Hard but settled in the doubles, or refused: never a value off the closed form.
 for text, points, closed in [
     ("exp(-x)*x**-0.9", [0, inf], lambda: mpmath.gamma(0.1)), ("sin(x)/x", [0, 100], lambda: mpmath.si(100)),
@@ -275,10 +314,43 @@ for text, x in [("sin(x)", 1e8), ("sin(x)", 1e9), ("sin(x)", 1e10), ("sin(x)", 1
                 ("1/(x-3)", 3.0000001), ("log(x)", 1e-300), ("x**2", 12345.678)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8)
 # Hard for the doubles: a settled value or a refusal, never a value off sympy's.
-for text, x in [("sin(x)", 1e12), ("cos(x)", 1e-100), ("tan(x)", 1.5707963), ("exp(x)", 709.0), ("x**5", 1e-60),
+for text, x in [("sin(x)", 1e12), ("tan(x)", 1.5707963), ("exp(x)", 709.0), ("x**5", 1e-60),
                 ("sin(x)*x**2", 1e-90), ("1/x", 1e-305), ("atan(x)", 1e8), ("x*exp(-x)", 1.0), ("sin(1e6*x)", 1.0),
-                ("log(1+x)", 1e-200), ("cosh(x)", 1e-150), ("sqrt(x)", 1e-320)]:
+                ("log(1+x)", 1e-200), ("sqrt(x)", 1e-320)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
+
+
+def change_near(text, x, prec=53):
+    """The size of f's change near x: the larger of |f(x +- H) - f(x)| / H, H = max(|x|, 1) / 10
+    (a side where f is not real left out), from sympy at 60 digits."""
+    expr = sympy.sympify(text, locals={"x": X}, rational=True)
+    at = sympy.Rational(x)
+    h = sympy.Rational(max(abs(at), 1)) / 10
+    here = expr.subs(X, at)
+
+    def size():
+        sizes = []
+        for side in (at + h, at - h):
+            change = (expr.subs(X, side) - here).evalf(60)
+            if change.is_real:
+                sizes.append(abs(mpmath.mpf(str(change))) / mpmath.mpf(str(h.evalf(60))))
+        return max(sizes)
+    return size
+
+
+# Derivatives at a stationary point, or far below f's change near x where no step resolves
+# them relatively: settled against that change, within 1e-13 of it of sympy's; a derivative
+# at a stationary point is 0. The same of a compiled expression, whose derivative is its own.
+for text, x, prec in [("cos(x)", math.pi, 53), ("exp(-(x-2)**2)", 2.0, 53), ("(x-1)**2", 1.0, 53), ("x**3 - 3*x", 1.0, 53),
+                      ("(x-1)**2", 1.0, 100), ("x**3 - 3*x", 1.0, 100), ("(x-2)**2", 2.0, 53), ("(x-1)**4", 1.0, 53),
+                      ("(x-1)**4", 1.0, 64), ("x**2 - 2*x", 1.0, 53), ("(x-3)**2", 3.0, 100)]:
+    point = {"mpf": repr(x)} if prec > 53 else F(x)
+    for tag in ["opaque_fn", "fn"]:
+        case("diff", "diff", [{tag: [text, ["x"]]}, point], derivative(text, x, prec), prec=prec, tol=1e-13,
+             scale=change_near(text, x, prec))
+for text, x in [("cos(x)", 1e-100), ("cosh(x)", 1e-150), ("sin(x)", math.pi / 2), ("cos(x)", 1e-8),
+                ("x**3 + x**2", -1.6657149662093108e-163)]:
+    case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-13, scale=change_near(text, x))
 for text, x, prec in [("x**2", 1e60, 100), ("log(x)", 1e-40, 100), ("sqrt(x)", 1e-200, 64), ("exp(x)", 1.0, 1100),
                       ("x**3", 1e300, 200), ("sin(x)", 1e10, 64), ("1/x", 1e-300, 54), ("sqrt(x - 1)", 1 + 2 ** -40, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec,
@@ -298,11 +370,8 @@ for text, x in [("x**5", 1e114), ("exp(x)", 1e8)]:
 # is no value (cos at 1e-100 changes by 2^-660 of itself).
 for text, x, prec in [("atan(x)", -3.907170525301728e+26, 64), ("cos(x)", 1e-100, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec, tol=1e-15)
-# Values that carry more than their rounding (1e6 x rounded inside sin; sin at the float
-# nearest pi/2, whose derivative 6e-17 is below the rounding of its values; x^2 near 1e-163,
-# a subnormal with no digits left): refused or right.
-for text, x in [("sin(1e6*x)", -18.70513522318284), ("sin(1e6*x)", -11.587840100614546), ("sin(x)", math.pi / 2),
-                ("x**3 + x**2", -1.6657149662093108e-163)]:
+# Values that carry more than their rounding (1e6 x rounded inside sin): refused or right.
+for text, x in [("sin(1e6*x)", -18.70513522318284), ("sin(1e6*x)", -11.587840100614546)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
 # Where no float step can resolve the derivative: a slope of 1e-20 on values near pi/2, a
 # period far below the spacing of the floats near x, a pole 3e-8 of x away, a slope below
@@ -311,7 +380,6 @@ NO_STEP = refused("Value", "diff found no step at which the derivative settles")
 for text, x, why in [("atan(x)", 1e10, NO_STEP), ("sin(x)", 1e15, NO_STEP), ("tanh(x)", 20.0, NO_STEP),
                      ("x**2", 1e200, NO_STEP), ("sqrt(x)", 0.0, refused("Value", "the expression is not real there")),
                      ("tanh(x)", 30.0, refused("Value", "diff found no step at which the function changes")),
-                     ("cos(x)", 1e-8, NO_STEP),
                      ("log(x)", -1.0, refused("Value", "the expression is not real there"))]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], None, refusal=why)
 
@@ -346,6 +414,12 @@ def check_at_precision(k, reply):
         return None if got == 0 else f"mpmath {mpmath.nstr(want, 20)} rounds to 0.0, module {reply}"
     if k["tol"] == 0:
         return None if got == want else f"module {mpmath.nstr(got, 25)}, exact {mpmath.nstr(want, 25)}"
+    if k["scale"] is not None:
+        scale = mpmath.mpf(k["scale"]())
+        error = abs(got - want) / scale
+        if error <= k["tol"]:
+            return None
+        return f"module {mpmath.nstr(got, 20)}, reference {mpmath.nstr(want, 20)}: {mpmath.nstr(error, 3)} of {mpmath.nstr(scale, 8)}"
     # A zero value is compared absolutely.
     scale = abs(want) if want != 0 else 1
     error = abs(got - want) / scale
@@ -369,7 +443,19 @@ def main():
         if why:
             line = json.dumps(r)
             failures.append(f"{k['group']}: {line if len(line) <= 140 else line[:137] + '...'}: {why}")
-    return report(len(cases), f"mpmath {mpmath.__version__} at 50 digits, sympy {sympy.__version__}", [], failures)
+    return report(len(cases), f"mpmath {mpmath.__version__} at 50 digits, sympy {sympy.__version__}", DIFFERENCES, failures)
+
+
+# Where the module answers otherwise than mpmath on purpose.
+DIFFERENCES = [
+    "quad of an integral its error estimate does not support (sin(x)/x and cos(x)/(1+x**2) over [0, inf], "
+    "x**(-0.999)*exp(-x) over [0, inf], 1/(x*log(x)**2) over [e, inf], ...): refused, where mpmath returns its sum",
+    "quad of an integral that cancels to 0: the sum's rounding (2.4e-16 for log(x)/(1+x**2) over [0, inf]), "
+    "within 1e-13 of the integral of |f|, where mpmath at 50 digits gives 1e-50 or less",
+    "diff of a plain function at a stationary point: 0, where mpmath gives the rounding of its differences",
+    "diff of a plain function whose derivative no step resolves relatively (cos at 1e-8): settled against f's change "
+    "near x, to 1e-13 of it rather than to its own digits",
+]
 
 
 if __name__ == "__main__":

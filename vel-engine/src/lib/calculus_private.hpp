@@ -27,7 +27,8 @@ struct QuadEstimate {
 };
 using QuadResult = std::expected<QuadEstimate, PyError>;
 
-// Whether an error estimate supports a value: below 2^-30 of it.
+// Whether an error estimate supports a value: below 2^-30 of the larger of the value and the
+// integral of |f|.
 bool quad_supported(const QuadEstimate& q);
 
 // A borrowed callable double -> QuadValue, cheap to pass by value: the adaptive rule
@@ -47,8 +48,12 @@ private:
 };
 
 // The last tanh-sinh level at p bits of working precision, floor(4 + max(0, log2(p / 30)))
-// + 2, never more than quad_max_level (reached from 120 bits on).
+// + 2, never more than quad_max_level (reached from 120 bits on). An integral whose levels
+// do not agree by then takes further levels while they narrow its estimate, up to
+// quad_level_cap (a step of 2^-10: some 7000 calls of f at 53 bits, as many again where a
+// singular end is followed past the last node).
 inline constexpr std::uint64_t quad_max_level = 8;
+inline constexpr std::uint64_t quad_level_cap = 10;
 std::uint64_t quad_last_level(std::uint64_t p);
 
 // sqrt(x^2 + y^2) without overflow or underflow in the intermediate squares.

@@ -187,7 +187,9 @@ PyResult extended(Ext op, mpfr_srcptr x, std::uint64_t p) {
         break;
     case Ext::Asin:
     case Ext::Acos: {
-        if (std::fabs(mpf_to_float(x)) > 1.0) return mpc_refused();
+        // Past 1 in size by less than half a float's last place (1 + 2^-100) the float is
+        // 1.0: the test is on the value itself, whose arcsine is complex, never NaN.
+        if (mpfr_cmpabs_ui(x, 1) > 0) return mpc_refused();
         MpConstsBorrow consts;
         if (op == Ext::Asin) {
             mpfr_asin(r.get(), x, MPFR_RNDN);

@@ -68,7 +68,8 @@ std::optional<double> e1_double_double(double x);
 // iterable of numbers), in doubles: a float, or a complex when the imaginary part is not
 // zero. f is never evaluated at an end of an interval; a NaN end, an interval with no
 // float inside, a result that is not finite, a value whose error estimate is not below
-// 2^-30 of it, and an integrand 0 at every node are refused.
+// 2^-30 of the integral of |f| (or of the value, were it larger), and an integrand 0 at
+// every node are refused.
 PyResult quad_float(const PyValue& f, const PyValue& points);
 // Every root of the polynomial whose coefficients (highest degree first) are the items, as a
 // list of floats and complexes.

@@ -19,9 +19,14 @@
 // keeps closer to the end than its nodes reach (from the power law of its growth); the
 // adaptive rule the sum of its Gauss-Kronrod differences when it stops short of its
 // tolerance, and the tail past the doubles when its nodes ran beyond them. A value is
-// returned only when that estimate is below 2^-30 of it: an oscillating integrand over an
-// infinite interval, an end barely integrable, a tail that decays too slowly for the nodes
-// and an integral that cancels to its rounding are refused.
+// returned only when that estimate is below 2^-30 of the integral's scale, the larger of
+// its value and the integral of |f| (which both rules sum beside it): an integral that
+// cancels to 0 is answered within that of 0, while an oscillating integrand over an
+// infinite interval, an end barely integrable and a tail that decays too slowly for the
+// nodes are refused. Before refusing, tanh-sinh takes levels past its last while they
+// narrow the estimate, and asks f again with more digits where its values' rounding is
+// what keeps the levels apart; the adaptive rule takes rounds of bisections while they
+// halve its error. Each within a bounded number of calls of f.
 //
 // Integrand values are complex pairs throughout; the result is a complex only when the
 // summed imaginary part is not zero.
@@ -41,6 +46,19 @@ namespace {
 
 constexpr double half_pi = 1.5707963267948966;
 constexpr double inf = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+bool quad_supported(const QuadEstimate& q) {
+    // 2^-30 of the integral's scale, the rule diff's estimates are held to: the larger of
+    // its value and the integral of |f|. An integral that cancels to nothing (sin over a
+    // whole period, log(x) / (1 + x^2) over [0, inf]) is settled when its estimate is small
+    // against what it cancelled, and its value, zero or a rounding of it, is that close to
+    // the truth.
+    return q.error <= 0x1p-30 * std::max(quad_hypot(q.value.re, q.value.im), q.abs);
+}
+
+namespace {
 
 // Python's max and min: the first argument unless a later one is strictly greater
 // (smaller), so a NaN in first place survives and a NaN later is passed over. The error
@@ -168,30 +186,72 @@ private:
 // for one of 1 (the levels themselves stop on the absolute differences, as mpmath's do).
 // Its rounding comes on top: 2^-52 of the integral of |f| (each weighted value rounded
 // once, the compensated sum once more), which levels that agree to the last bit do not
-// show. Only a sum that is exactly 0 at three levels (an odd integrand over an interval
-// symmetric about 0) is taken as exact.
-double level_error(const std::vector<ComplexParts>& levels, double abs_last) {
+// show and no further level removes. Only a sum that is exactly 0 at three levels (an odd
+// integrand over an interval symmetric about 0) is taken as exact.
+struct LevelError {
+    double convergence = 0.0;  // what the levels still disagree by
+    double rounding = 0.0;
+    double total() const { return convergence + rounding; }
+};
+
+LevelError level_error(const std::vector<ComplexParts>& levels, double abs_last) {
     const std::size_t n = levels.size();
     const ComplexParts& s1 = levels[n - 1];
     const ComplexParts& s2 = levels[n - 2];
     const double rounding = 0x1p-52 * abs_last + 0x1p-1070;  // subnormals are spaced absolutely
     const double d1 = quad_hypot(s1.re - s2.re, s1.im - s2.im);
-    if (n == 2) return d1 + rounding;
+    if (n == 2) return {d1, rounding};
     const ComplexParts& s3 = levels[n - 3];
     if (s1.re == s2.re && s2.re == s3.re && s1.im == s2.im && s2.im == s3.im)
-        return s1.re == 0.0 && s1.im == 0.0 ? 0.0 : rounding;
+        return {0.0, s1.re == 0.0 && s1.im == 0.0 ? 0.0 : rounding};
     const double d2 = quad_hypot(s1.re - s3.re, s1.im - s3.im);
     const double size = py_max(py_max(modulus(s1), abs_last), 2.2250738585072014e-308);
-    if (d1 <= 1e-14 * size && d2 <= 1e-13 * size) return d1 + rounding;
+    if (d1 <= 1e-14 * size && d2 <= 1e-13 * size) return {d1, rounding};
     const double l1 = d1 == 0.0 ? -inf : log10_f64(d1 / size);
     const double l2 = d2 == 0.0 ? -inf : log10_f64(d2 / size);
     const double e = py_min(py_max(l1 * l1 / l2, 2.0 * l1), 0.0);
-    return size * pow_f64(10.0, e) + rounding;
+    return {size * pow_f64(10.0, e), rounding};
+}
+
+// The larger of a level's estimate and its difference from the level before.
+double plain(const LevelError& estimate, const std::vector<ComplexParts>& levels) {
+    const ComplexParts& s1 = levels[levels.size() - 1];
+    const ComplexParts& s2 = levels[levels.size() - 2];
+    return py_max(estimate.convergence, quad_hypot(s1.re - s2.re, s1.im - s2.im));
+}
+
+// The working precision for a scope, put back when it ends.
+class WorkingPrecision {
+public:
+    explicit WorkingPrecision(std::uint64_t bits) : saved_(script_thread_state.working_precision) {
+        script_thread_state.working_precision = bits;
+    }
+    ~WorkingPrecision() { script_thread_state.working_precision = saved_; }
+    WorkingPrecision(const WorkingPrecision&) = delete;
+    WorkingPrecision& operator=(const WorkingPrecision&) = delete;
+
+private:
+    std::uint64_t saved_;
+};
+
+// The precision f is evaluated at when its values as floats do not settle the integral.
+constexpr std::uint64_t wider_integrand_bits = 128;
+
+// Whether f, at the present working precision, answers at the interval's centre with an mpf
+// (so with more digits than a float).
+bool answers_with_more_digits(const PyValue& f, double a, double b) {
+    if (!f.is(Tag::Function)) return false;
+    const PyValue arg = PyValue::from_float(inside(a / 2.0 + b / 2.0, a, b));
+    PyResult r = f.as_function().call(std::span<const PyValue>(&arg, 1));
+    return r && r->is(Tag::Mpf);
 }
 
 // The tanh-sinh integral over the finite interval [a, b] (a > b allowed: the formula
-// gives the negated value directly).
-QuadResult tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level) {
+// gives the negated value directly), with f at the working precision; `grew` tells whether
+// the levels ended on an estimate larger than the one before.
+QuadResult tanh_sinh_levels(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level,
+                            bool& grew) {
+    grew = false;
     if (!(std::nextafter(std::min(a, b), std::max(a, b)) < std::max(a, b)))
         return std::unexpected(PyError{ErrorKind::Value, "quad needs a float strictly between the ends of each interval"});
     double half = (b - a) / 2.0;
@@ -211,10 +271,12 @@ QuadResult tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std:
     const double precision_exponent = -static_cast<double>(p);
 
     std::vector<ComplexParts> levels;
-    levels.reserve(last_level);
+    levels.reserve(quad_level_cap);
     double abs_previous = 0.0;
     double tails = 0.0;  // the singular ends' share beyond the last level's nodes
-    for (std::uint64_t k = 1; k <= last_level; ++k) {
+    double previous_estimate = inf;
+    double result_error = inf;
+    for (std::uint64_t k = 1; k <= quad_level_cap; ++k) {
         const double h = std::ldexp(1.0, -static_cast<int>(k));
         CompensatedSum sum_re, sum_im;
         double abs_sum = 0.0;
@@ -323,21 +385,56 @@ QuadResult tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std:
         // mpmath's stop, on the absolute differences, is kept for the values it gives. An
         // integral far below 1 may stop there before its levels agree relatively: they go
         // on while its own estimate does not support it.
-        if (err <= eps && (k == last_level || level_error(levels, abs_previous) + tails <= 0x1p-30 * modulus(levels.back())))
+        const LevelError estimate = level_error(levels, abs_previous);
+        const double size = modulus(levels.back());
+        result_error = estimate.total() + tails;
+        if (k < last_level) {
+            if (err <= eps && result_error <= 0x1p-30 * size) break;
+            if (k + 1 == last_level) previous_estimate = plain(estimate, levels) + estimate.rounding + tails;
+            continue;
+        }
+        // Past the last level, an integral whose levels do not yet agree relatively (an
+        // integrand that oscillates faster than the last level's nodes resolve, sin(50 x)^2
+        // over [0, pi]) takes further levels, each as costly as all before it, up to a
+        // step of 2^-10, while they narrow its estimate and until they disagree by no more
+        // than their rounding, which no level removes. There the estimate is no less than
+        // the last two levels' difference: a sum that is not converging may happen to
+        // continue the trend of the level before. Values that carry more than their rounding
+        // (1 - cos(x) near 0) show as differences that grow from level to level and end the
+        // levels at once: further ones would only converge on the integral of those values.
+        const double now = plain(estimate, levels);
+        const double whole = now + estimate.rounding + tails;
+        if (k > last_level) result_error = whole;
+        if (result_error <= 0x1p-30 * size || now <= estimate.rounding) break;
+        if (!(whole < previous_estimate)) {
+            grew = true;
             break;
+        }
+        previous_estimate = whole;
     }
-    return QuadEstimate{levels.back(), level_error(levels, abs_previous) + tails, abs_previous};
+    return QuadEstimate{levels.back(), result_error, abs_previous};
+}
+
+// The tanh-sinh integral with f evaluated as floats, and again with f at 128 bits when its
+// levels ended, unsettled, on differences that grew while they were already small against
+// the integral, and f computes at the working precision (a compiled expression, a function
+// of mpf values): values that cancel inside f, as 1 - cos(x) near 0 does, carry their
+// rounding to the integral (1e-8 of that of (1 - cos(x)) / x^2 over [0, 1]), and no level
+// takes it out again. Levels that narrowed the estimate up to the cap, or that disagree in
+// their leading digits, need more nodes, not more digits; a function that answers in
+// floats at any precision is not asked twice.
+QuadResult tanh_sinh(const PyValue& f, double a, double b, std::uint64_t p, std::uint64_t last_level) {
+    bool grew = false;
+    QuadResult floats = tanh_sinh_levels(f, a, b, p, last_level, grew);
+    if (!floats || quad_supported(*floats) || !grew) return floats;
+    if (!(floats->error <= 0x1p-10 * std::max(modulus(floats->value), floats->abs))) return floats;
+    const WorkingPrecision wider(wider_integrand_bits);
+    if (!answers_with_more_digits(f, a, b)) return floats;
+    QuadResult wide = tanh_sinh_levels(f, a, b, p, last_level, grew);
+    return wide ? wide : floats;
 }
 
 }  // namespace
-
-bool quad_supported(const QuadEstimate& q) {
-    // 2^-30 of the value, the rule diff's estimates are held to. An integral that cancels to
-    // nothing within its estimate (that of log(x) / (1 + x^2) over [0, inf], or of
-    // exp(-x^2) cos(50 x), 1.8e-54, whose sum of 1e-16 is rounding) has no value to give:
-    // only an exact 0 from exactly equal levels stands.
-    return q.error <= 0x1p-30 * modulus(q.value);
-}
 
 double quad_hypot(double x, double y) {
     x = std::fabs(x);
@@ -446,13 +543,14 @@ QuadResult adaptive_gk15(IntegrandRef integrand, double a, double b) {
     if (!first) return std::unexpected(std::move(first.error()));
     pieces.push_back({a, b, first->value, first->error, first->abs});
 
-    // The sum of the pieces' values and errors.
+    // The sum of the pieces' values, errors and integrals of |f|, in the list's order.
     auto total = [&] {
         QuadEstimate sum;
         for (const Piece& piece : pieces) {
             sum.value.re += piece.value.re;
             sum.value.im += piece.value.im;
             sum.error += piece.error;
+            sum.abs += piece.abs;
         }
         return sum;
     };
@@ -460,38 +558,95 @@ QuadResult adaptive_gk15(IntegrandRef integrand, double a, double b) {
     // (2^-52 of the integral of |f|), which a rule exact on each piece does not show.
     auto result = [&] {
         QuadEstimate sum = total();
-        for (const Piece& piece : pieces) sum.abs += piece.abs;
         sum.error += 0x1p-52 * sum.abs + 0x1p-1070;
         return sum;
     };
+    // Settled when the error is below 1e-14 of the integral's scale, the larger of its value
+    // and the integral of |f|: an integral that cancels to 0 (x e^(-x^2) over the whole
+    // line, log(x) / (1 + x^2) over [0, inf]) stops there, as one of the same size would.
+    auto settled = [](const QuadEstimate& sum) {
+        return sum.error <= std::max(1e-14 * std::max(modulus(sum.value), sum.abs), 1e-300);
+    };
+    // The piece with the largest error is split in two; none when it cannot be (adjacent
+    // doubles, a NaN end), and it stays as it is.
+    auto split = [&](const Piece& piece) -> std::expected<bool, PyError> {
+        const double mid = (piece.a + piece.b) / 2.0;
+        if (!(piece.a < mid && mid < piece.b)) return false;
+        auto left = gk15_rule(integrand, piece.a, mid);
+        if (!left) return std::unexpected(std::move(left.error()));
+        auto right = gk15_rule(integrand, mid, piece.b);
+        if (!right) return std::unexpected(std::move(right.error()));
+        pieces.push_back({piece.a, mid, left->value, left->error, left->abs});
+        pieces.push_back({mid, piece.b, right->value, right->error, right->abs});
+        return true;
+    };
 
-    constexpr int max_bisections = 4000;
+    // The first bisections scan the list for the worst piece and sum it whole each time,
+    // which every integral the model takes (a few dozen bisections) settles within, value
+    // for value as ever.
+    constexpr int scanned_bisections = 256;
     int bisections = 0;
-    for (;;) {
-        const QuadEstimate sum = total();
-        if (sum.error <= std::max(1e-14 * modulus(sum.value), 1e-300)) return result();
-
+    for (; bisections < scanned_bisections; ++bisections) {
+        if (settled(total())) return result();
         std::size_t worst = 0;
         for (std::size_t i = 1; i < pieces.size(); ++i)
             if (pieces[i].error >= pieces[worst].error) worst = i;
         const Piece piece = pieces[worst];
         pieces[worst] = pieces.back();
         pieces.pop_back();
-
-        const double mid = (piece.a + piece.b) / 2.0;
-        if (piece.a < mid && mid < piece.b) {
-            auto left = gk15_rule(integrand, piece.a, mid);
-            if (!left) return std::unexpected(std::move(left.error()));
-            auto right = gk15_rule(integrand, mid, piece.b);
-            if (!right) return std::unexpected(std::move(right.error()));
-            pieces.push_back({piece.a, mid, left->value, left->error, left->abs});
-            pieces.push_back({mid, piece.b, right->value, right->error, right->abs});
-            if (++bisections >= max_bisections) return result();
-        } else {
-            // Adjacent doubles (or a NaN end): nothing finer to try.
+        auto done = split(piece);
+        if (!done) return std::unexpected(std::move(done.error()));
+        if (!*done) {
             pieces.push_back(piece);
             return result();
         }
+    }
+
+    // Past them the pieces are kept as a heap by their error and summed as they change
+    // (the whole sum taken again before it is trusted, and at each round), so that a
+    // bisection costs its 30 calls of f rather than a pass over thousands of pieces. After
+    // 4000 bisections, rounds of 1000 more are taken while each halves the error, up to
+    // 8000: an integral that is still converging settles, one that is not (an oscillation
+    // that never ends) is refused at a bounded cost.
+    constexpr int max_bisections = 4000, round_bisections = 1000, most_bisections = 8000;
+    auto worse = [](const Piece& x, const Piece& y) {
+        const auto key = [](double e) { return std::isnan(e) ? inf : e; };  // keeps the order strict
+        return key(x.error) < key(y.error);
+    };
+    std::make_heap(pieces.begin(), pieces.end(), worse);
+    QuadEstimate running = total();
+    double round_error = inf;
+    for (int next_round = max_bisections;; ++bisections) {
+        if (settled(running)) {
+            running = total();
+            if (settled(running)) return result();
+        }
+        if (bisections >= next_round) {
+            running = total();
+            if (bisections >= most_bisections || !(running.error <= 0.5 * round_error)) return result();
+            round_error = running.error;
+            next_round += round_bisections;
+        }
+        std::pop_heap(pieces.begin(), pieces.end(), worse);
+        const Piece piece = pieces.back();
+        pieces.pop_back();
+        auto done = split(piece);
+        if (!done) return std::unexpected(std::move(done.error()));
+        if (!*done) {
+            pieces.push_back(piece);
+            return result();
+        }
+        for (std::size_t i = pieces.size() - 2; i < pieces.size(); ++i) {
+            std::push_heap(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, worse);
+            running.value.re += pieces[i].value.re;
+            running.value.im += pieces[i].value.im;
+            running.error += pieces[i].error;
+            running.abs += pieces[i].abs;
+        }
+        running.value.re -= piece.value.re;
+        running.value.im -= piece.value.im;
+        running.error -= piece.error;
+        running.abs -= piece.abs;
     }
 }
 
@@ -615,7 +770,7 @@ PyResult quad_float(const PyValue& f, const PyValue& points) {
     if (total.abs == 0.0 && std::any_of(xs.begin() + 1, xs.end(), [&](double x) { return x != xs.front(); }))
         return fail(ErrorKind::Value, "quad found the integrand 0 at every node, which does not show that its integral is 0");
     if (!quad_supported(total))
-        return fail(ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against its value");
+        return fail(ErrorKind::Value, "quad could not settle the integral: its error estimate is not small against the integral of |f|");
     if (total.value.im != 0.0) return PyValue::from_complex(total.value.re, total.value.im);
     return PyValue::from_float(total.value.re);
 }

@@ -293,10 +293,11 @@ std::optional<PyResult> mpf_arith(const PyValue& a, const PyValue& b, std::strin
                 mpfr_pow_si(positive.get(), base, -n, MPFR_RNDN);
                 mpfr_ui_div(r.get(), 1, positive.get(), MPFR_RNDN);
             }
-        } else if (mpfr_signbit(base) && !mpfr_nan_p(base)) {
+        } else if (mpfr_signbit(base) && !mpfr_nan_p(base) && !mpfr_zero_p(base)) {
             return fail(ErrorKind::Unsupported, "a complex power (mpc) of a negative mpf");
         } else if (mpfr_zero_p(base)) {
-            // +0 ** b: -inf and finite negative b divide by zero; NaN, +inf and positive b give 0.
+            // 0 ** b, of either sign (minus zero is not negative: CPython's (-0.0) ** 0.5 is
+            // 0.0): -inf and finite negative b divide by zero; NaN, +inf and positive b give 0.
             if (mpfr_signbit(exponent) && !mpfr_nan_p(exponent)) return fail(ErrorKind::ZeroDivision);
             mpfr_set_ui(r.get(), 0, MPFR_RNDN);
         } else {

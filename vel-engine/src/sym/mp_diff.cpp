@@ -162,12 +162,18 @@ PyResult settled_derivative(const Expr& d, const std::vector<std::string>& names
                                       std::to_string(cap) + " bits");
 }
 
-// |a| 2^(p/2) <= |b| for two real numbers; none when either is not one.
-std::optional<bool> small_against(const PyValue& a, const PyValue& b, std::uint64_t p) {
-    auto m = value_to_mpf(a), r = value_to_mpf(b);
-    if (!m || !r || !mpfr_number_p(m->get()) || !mpfr_number_p(r->get())) return std::nullopt;
-    mpfr_mul_2si(m->get(), m->get(), static_cast<long>(p / 2), MPFR_RNDN);
-    return mpfr_cmpabs(m->get(), r->get()) <= 0;
+// |a| 2^k <= |b| for a real number a and a number b; none when a is not one.
+std::optional<bool> small_against(const PyValue& a, mpfr_srcptr b, long k) {
+    auto m = value_to_mpf(a);
+    if (!m || !mpfr_number_p(m->get()) || !mpfr_number_p(b)) return std::nullopt;
+    mpfr_mul_2si(m->get(), m->get(), k, MPFR_RNDN);
+    return mpfr_cmpabs(m->get(), b) <= 0;
+}
+
+std::optional<bool> small_against(const PyValue& a, const PyValue& b, long k) {
+    auto r = value_to_mpf(b);
+    if (!r) return std::nullopt;
+    return small_against(a, r->get(), k);
 }
 
 // Central differences at 2p + 40 bits. The step is 2^(e-p-10), e the exponent of x (|x| in
@@ -180,8 +186,19 @@ std::optional<bool> small_against(const PyValue& a, const PyValue& b, std::uint6
 // fails, or the check does not hold, is tried again 2^-16 smaller, three times at most. A
 // function that answers in doubles is differentiated as the doubles allow (Ridders'
 // method).
-PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
+//
+// Where the gap is not small against the quotient (a stationary point, where the quotient
+// is the step's own h^2 term, or exactly 0 by symmetry), it is held to the scale of f's
+// change on x's own scale instead, |f(x +- H) - f(x)| / H at H = 2^(e-4): a gap small
+// against that is a derivative known to p/2 bits of it, and a quotient below 2^-p of it
+// is 0 to the working precision.
+PyResult high_precision_difference(const PyValue& f, const PyValue& given) {
     const std::uint64_t p = working_bits();
+    // The point as an mpf, as mpmath makes it: f(x) is then of the same kind as f at the
+    // nodes about it, where a function computing on its argument's kind gave a float at a
+    // float x beside mpf values at x +- h, and its second difference kept only the float's
+    // digits.
+    const PyValue x = given.is(Tag::Mpf) ? given : make_mpf(given).value_or(given);
     long e = 0;
     bool x_is_zero = false;
     if (auto m = value_to_mpf(x)) {
@@ -242,22 +259,45 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
         if (!two_h) return two_h;
         return op_truediv(*numerator, *two_h);
     };
-    // Whether the quotient q at h = 2^k passes its check; none when the check cannot be made.
-    auto checked = [&](long k, const PyValue& q, const PyValue& sum) -> std::expected<std::optional<bool>, PyError> {
+    // The gap that checks the quotient q at h = 2^k.
+    auto gap_of = [&](long k, const PyValue& q, const PyValue& sum) -> PyResult {
         if (auto fx = at(x)) {
             auto twice = op_add(*fx, *fx);
-            if (!twice) return std::unexpected(twice.error());
+            if (!twice) return twice;
             auto second = op_sub(sum, *twice);
-            if (!second) return std::unexpected(second.error());
-            auto gap = op_truediv(*second, step(k));
-            if (!gap) return std::unexpected(gap.error());
-            return small_against(*gap, q, p);
+            if (!second) return second;
+            return op_truediv(*second, step(k));
         }
         auto half = quotient(k - 1, nullptr);
-        if (!half) return std::unexpected(half.error());
-        auto gap = op_sub(*half, q);
-        if (!gap) return std::unexpected(gap.error());
-        return small_against(*gap, q, p);
+        if (!half) return half;
+        return op_sub(*half, q);
+    };
+    // The scale of f's change near x, taken once: the larger one-sided quotient at H, or the
+    // central one where f(x) has no value; none where f has no values there.
+    std::optional<std::optional<Mpfr>> scale;
+    auto scale_of_change = [&]() -> std::optional<Mpfr> {
+        const PyValue wide = step(e - 4);
+        auto xp = op_add(x, wide), xm = op_sub(x, wide);
+        if (!xp || !xm) return std::nullopt;
+        auto fp = at(*xp), fm = at(*xm), fx = at(x);
+        std::optional<Mpfr> largest;
+        auto consider = [&](const PyResult& a, const PyResult& b, const PyValue& width) {
+            if (!a || !b) return;
+            auto change = op_sub(*a, *b);
+            if (!change) return;
+            auto slope = op_truediv(*change, width);
+            if (!slope) return;
+            auto size = value_to_mpf(*slope);
+            if (!size || !mpfr_number_p(size->get())) return;
+            if (!largest || mpfr_cmpabs(size->get(), largest->get()) > 0) largest = std::move(*size);
+        };
+        consider(fp, fx, wide);
+        consider(fx, fm, wide);
+        if (!largest) {
+            auto both = op_add(wide, wide);
+            if (both) consider(fp, fm, *both);
+        }
+        return largest;
     };
     std::optional<PyError> failure;
     bool estimated = false;
@@ -276,21 +316,33 @@ PyResult high_precision_difference(const PyValue& f, const PyValue& x) {
             continue;
         }
         if (doubles_only) break;
-        if (!resolved) continue;
-        auto check = checked(k, *q, sum);
-        if (!check) {
-            failure = check.error();
+        auto gap = gap_of(k, *q, sum);
+        if (!gap) {
+            if (resolved) failure = gap.error();
             continue;
         }
-        estimated = true;
         // A complex derivative has no order to check it by: taken as the step gives it. A
         // quotient of exactly 0 at 0 is f even about 0 to the last bit (1/sqrt(1 - x^2)),
         // whose derivative there is 0; away from 0 it says only that f's change is below
-        // its precision over the step (cos at 1e-100): no value.
-        if (x_is_zero && is_zero_number(*q)) {
-            settled = *q;
-        } else if (!is_zero_number(*q)) {
-            if ((!*check && q->is(Tag::Complex)) || (*check && **check)) settled = *q;
+        // its precision over the step, as is a difference that keeps no p/2 + 8 bits at
+        // the most bits f is given (f symmetric about a stationary point, (x - 1)^2 at 1):
+        // those stand only against the scale.
+        if (resolved) {
+            estimated = true;
+            const std::optional<bool> check = small_against(*gap, *q, static_cast<long>(p / 2));
+            if (x_is_zero && is_zero_number(*q)) {
+                settled = *q;
+                continue;
+            }
+            if (!is_zero_number(*q) && ((!check && q->is(Tag::Complex)) || (check && *check))) {
+                settled = *q;
+                continue;
+            }
+        }
+        if (!scale) scale = scale_of_change();
+        if (*scale && small_against(*gap, (*scale)->get(), static_cast<long>(p / 2)).value_or(false)) {
+            const bool zero = small_against(*q, (*scale)->get(), static_cast<long>(p)).value_or(false);
+            settled = zero ? PyValue::from_int(0) : *q;
         }
     }
     restore();

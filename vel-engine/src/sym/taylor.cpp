@@ -307,7 +307,8 @@ namespace {
 // its extrapolations and that error, the rounding noise of its smallest difference,
 // max(2^-50 max |f|, 2^-1072) / h, which the extrapolation's own estimate does not see,
 // the error that the centre's shift from x may carry, the narrowest step the estimate
-// used, and whether f took one and the same value at every step.
+// used, whether f took one and the same value at every step, and the scale of f's change
+// over the steps: the spread of its values over the width of the first.
 //
 // Each step is made exact where it can resolve x: a step no wider than |x| is taken as the
 // distance from x to the float x + h away from zero, which x - h then matches exactly, so
@@ -323,11 +324,13 @@ struct RiddersTable {
     double shift;  // |f''| times the largest shift of the nodes' centre from x
     bool flat;
     double step;  // the narrowest step the value was extrapolated from
+    double scale;  // (max f - min f) over the nodes, over the first step's width
 };
 
 template <class At>
 std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
     double largest = 0.0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     std::optional<double> first_value;
     bool flat = true;
     double centre_shift = 0.0;
@@ -352,6 +355,8 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
         auto f_minus = at(minus);
         if (!f_minus) return f_minus;
         largest = std::max({largest, std::abs(*f_plus), std::abs(*f_minus)});
+        lowest = std::min({lowest, *f_plus, *f_minus});
+        highest = std::max({highest, *f_plus, *f_minus});
         if (!first_value) first_value = *f_plus;
         flat = flat && *f_plus == *first_value && *f_minus == *first_value;
         last_plus = *f_plus;
@@ -401,7 +406,8 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
     }
     // The rounding of f's values: 2^-50 of the largest, and never less than a few of the
     // smallest subnormals, whose spacing is absolute (x^2 near 1e-163 has no digits left).
-    return RiddersTable{answer, err, std::max(0x1p-50 * largest, 0x1p-1072) / h, shift, flat, answer_step};
+    return RiddersTable{answer, err, std::max(0x1p-50 * largest, 0x1p-1072) / h, shift, flat, answer_step,
+                        (highest - lowest) / (2.0 * steps[0])};
 }
 
 // The noise of f's values near x, on a scale well below the step h: the largest of the
@@ -433,7 +439,10 @@ std::optional<double> value_noise(At& at, double x, double h) {
 }
 
 // An estimate is taken when its error (the extrapolation's estimate plus the rounding
-// noise and the centre's shift) is below 2^-30 of it.
+// noise and the centre's shift) is below 2^-30 of its size: the larger of the estimate and
+// the scale of f's change over the table's steps, so that a derivative of 0 (at a
+// stationary point, where the estimate is the rounding of f's values) is measured against
+// what f does nearby, not against itself.
 constexpr double settled_error = 0x1p-30;
 // Each table after the first starts from a tenth of the step before.
 constexpr double step_shrink = 0.1;
@@ -462,6 +471,10 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
     const double floor = std::max(std::fabs(x) * 0x1p-46 * table_span, 0x1p-1000);
     std::optional<PyError> failure;
     bool flat = false, estimated = false;
+    // A value settled only against the scale of f's change, taken when no table settles it
+    // relatively: the wide tables see f's change on the scale of 1 or of x, which leaves a
+    // derivative far below it (x^3 at 1e-100) no digits, the narrow ones f near x.
+    std::optional<double> against_scale;
     for (double h = 0.1 * std::max(std::abs(x), 1.0); h >= floor; h *= step_shrink) {
         auto table = ridders_table(at, x, h);
         if (!table) {
@@ -478,29 +491,36 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
         // The first table at 0 whose differences are all exactly zero while f's values
         // change from step to step: f is even bit for bit (cosh, x^3's quotient), and its
         // derivative there is zero. Later, exact zeros only mean steps too small for f.
-        // Elsewhere a symmetry to the last bit says only that f' is below the rounding of
-        // f's values over the step (sin at the float nearest pi/2 has f' = 6e-17): no value.
+        // Elsewhere a symmetry to the last bit says that f' is below the rounding of f's
+        // values over the step (sin at the float nearest pi/2 has f' = 6e-17): it stands
+        // only against the scale.
         if (x == 0.0 && !estimated && table->value == 0.0 && table->error == 0.0) return 0.0;
         estimated = true;
-        // f's own noise, measured, carried to the value through the narrowest step it used
-        // (a factor 4 for the extrapolation's weights).
-        const auto settles = [&](const RiddersTable& t) {
-            if (!(t.value != 0.0 && t.error + t.noise + t.shift <= settled_error * std::abs(t.value))) return false;
-            const auto noise = value_noise(at, x, t.step);
-            return !noise || t.error + 4.0 * *noise / t.step + t.shift <= settled_error * std::abs(t.value);
-        };
-        if (settles(*table)) {
-            // The best of a table's extrapolations may agree with its neighbours by luck
-            // where f's values carry more than their rounding (sin(1e6 x) rounds 1e6 x to
-            // 2e-9 first): a table from steps interleaved with these, wider by 1/0.7 (or
-            // narrower by 0.7 where the wider steps leave f's domain), must give the same
-            // value, within the two tables' 2^-30 each.
-            auto again = ridders_table(at, x, h / confirm_shrink);
-            if (!again) again = ridders_table(at, x, h * confirm_shrink);
-            if (again && std::abs(again->value - table->value) <= 2.0 * settled_error * std::abs(table->value))
-                return table->value;
-        }
+        // Settled relatively, or else against the scale of f's change over the table's
+        // steps; f's own noise, measured, carried to the value through the narrowest step
+        // it used (a factor 4 for the extrapolation's weights).
+        const double size = std::max(std::abs(table->value), table->scale);
+        double error = table->error + table->noise + table->shift;
+        if (!(size > 0.0 && error <= settled_error * size)) continue;
+        if (const auto noise = value_noise(at, x, table->step))
+            error = std::max(error, table->error + 4.0 * *noise / table->step + table->shift);
+        const bool relative = error <= settled_error * std::abs(table->value);
+        if (!relative && (against_scale || !(error <= settled_error * size))) continue;
+        // The best of a table's extrapolations may agree with its neighbours by luck where
+        // f's values carry more than their rounding (sin(1e6 x) rounds 1e6 x to 2e-9 first):
+        // a table from steps interleaved with these, wider by 1/0.7 (or narrower by 0.7
+        // where the wider steps leave f's domain), must give the same value, within the two
+        // tables' 2^-30 each.
+        const double agreed = relative ? std::abs(table->value) : size;
+        auto again = ridders_table(at, x, h / confirm_shrink);
+        if (!again) again = ridders_table(at, x, h * confirm_shrink);
+        if (!again || !(std::abs(again->value - table->value) <= 2.0 * settled_error * agreed)) continue;
+        if (relative) return table->value;
+        // A value within its own error of 0 is 0: at a stationary point the table has
+        // nothing but f's rounding to give.
+        against_scale = std::abs(table->value) <= error ? 0.0 : table->value;
     }
+    if (against_scale) return *against_scale;
     // No step gave an estimate whose error is small against it: the function's own failure
     // when it gave no values at all, else the plain fact.
     if (failure && !estimated && !flat) return std::unexpected(*failure);
