@@ -16,10 +16,6 @@ bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> wor
     return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
 }
 
-bool mark_in_text(const QuestionToken& t, std::string_view marks) {
-    return t.kind == token_symbol && t.text.size() == 1 && marks.find(t.text[0]) != std::string_view::npos;
-}
-
 bool stop_mark(const QuestionToken& t, std::string_view marks) {
     return t.kind == token_symbol && t.text.size() == 1 && marks.find(t.text[0]) != std::string_view::npos;
 }
@@ -302,7 +298,7 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
             std::size_t before = m.first;
             if (before > 0 && word_in(t[before - 1], {"the"})) --before;
             return before > 0 && word_in(t[before - 1], {"for", "of", "in", "on", "about"}) && m.end < t.size() &&
-                   mark_in_text(t[m.end], ",?");
+                   stop_mark(t[m.end], ",?");
         };
         auto asked_in = [&](std::size_t n) {
             std::vector<std::string> referring, all;

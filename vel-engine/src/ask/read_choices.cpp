@@ -322,6 +322,15 @@ void check_assumed_species(ReadState& s) {
         return input.type == "choice" &&
                std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); });
     });
+    // (The particle goes unplaced, its default with it.)
+    auto withhold_particle = [&] {
+        for (const InputSpec& input : p.inputs)
+            if (input.type == "choice" &&
+                std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); })) {
+                std::erase_if(s.placed, [&](const auto& placed) { return placed.first == input.symbol; });
+                s.reading.withheld.push_back(input.symbol);
+            }
+    };
     for (std::size_t i = 0; particle_choice && i + 1 < t.size(); ++i) {
         const bool element = t[i].kind == token_word && species_word(normalize_word(without_apostrophes(t[i].lower)));
         const bool bound = element && t[i + 1].kind == token_word &&
@@ -335,23 +344,13 @@ void check_assumed_species(ReadState& s) {
                              (word_in_tokens(t[i + 1], {"molecule", "molecules", "gas", "at", "in"}) || i + 2 >= t.size());
         if (formula) {
             s.reading.doubts.push_back("the question asks of " + t[i].text + ", which is no particle of a plasma this capability computes for");
-            for (const InputSpec& input : p.inputs)
-                if (input.type == "choice" &&
-                    std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); })) {
-                    std::erase_if(s.placed, [&](const auto& placed) { return placed.first == input.symbol; });
-                    s.reading.withheld.push_back(input.symbol);
-                }
+            withhold_particle();
             return;
         }
         if (!bound && !molecular) continue;
         const std::string named = t[i].text + " " + t[i + 1].text;
         s.reading.doubts.push_back("the question asks of " + named + ", which are no particles of a plasma this capability computes for");
-        for (const InputSpec& input : p.inputs)
-            if (input.type == "choice" &&
-                std::ranges::any_of(input.choices, [](const std::string& c) { return species_word(normalize_word(c)); })) {
-                std::erase_if(s.placed, [&](const auto& placed) { return placed.first == input.symbol; });
-                s.reading.withheld.push_back(input.symbol);
-            }
+        withhold_particle();
         return;
     }
     // Most questions name no species at all: nothing to read then.
