@@ -155,6 +155,9 @@ struct QuestionThings {
     std::optional<std::size_t> centre;  // the thing the others go around ("around Earth"), where one is named
     std::optional<std::size_t> instance_of(std::size_t token) const;
 };
+// A small telescope riding on the main one, to find or guide with ("the finder", "a guide
+// scope"): a thing of its own, never the instrument a question about the telescope means.
+bool finder_scope(const QuestionThing& thing);
 // `unit_tokens`: the tokens of units after numbers, which name no thing ("2 Rjup").
 QuestionThings question_things(Tokens tokens, const std::vector<bool>& unit_tokens);
 

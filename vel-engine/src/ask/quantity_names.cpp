@@ -114,7 +114,7 @@ std::string_view thing_class(std::string_view w) {
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
         {"pluto", "planet"},      {"companion", "companion"}, {"neighbour", "companion"}, {"neighbor", "companion"},
         {"sibling", "companion"},
-        {"moon", "moon"},         {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
+        {"moon", "moon"},         {"exomoon", "moon"},       {"titan", "moon"},         {"europa", "moon"},       {"io", "moon"},
         {"ganymede", "moon"},     {"callisto", "moon"},      {"phobos", "moon"},       {"deimos", "moon"},
         {"triton", "moon"},       {"enceladus", "moon"},     {"charon", "moon"},       {"miranda", "moon"},
         {"titania", "moon"},      {"oberon", "moon"},        {"rhea", "moon"},         {"iapetus", "moon"},
@@ -135,6 +135,10 @@ std::string_view thing_class(std::string_view w) {
         for (const Class& c : classes)
             if (c.word.size() == w.size() + 1 && c.word.back() == 's' && c.word.starts_with(w)) return c.thing;
     return {};
+}
+
+bool finder_scope(const QuestionThing& t) {
+    return t.written.find("finder") != std::string::npos || t.written.find("guide") != std::string::npos;
 }
 
 namespace {
@@ -199,6 +203,9 @@ bool rival_things(const QuestionThing& a, const QuestionThing& b) {
     auto optics = [](std::string_view c) {
         return c == "telescope" || c == "camera" || c == "objective" || c == "eyepiece" || c == "eye";
     };
+    // A finder or a guide scope is a telescope of its own beside the main one: none of its
+    // values is the main mirror's, the eyepiece's or the camera's.
+    if (optics(a.cls) && optics(b.cls) && finder_scope(a) != finder_scope(b)) return true;
     if (optics(a.cls) || optics(b.cls)) return a.cls == b.cls;
     return a.kind == b.kind || (a.cls == b.cls && a.cls != "companion");
 }
@@ -388,10 +395,20 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     // The input is the asked thing's: a quantity of no thing in particular (the capability's
     // own, which the question asks of), or of its kind. A companion's quantity is the other
     // thing's, whatever the asked one is.
+    // ("transit depth of an exomoon ...; its planet is 1 Rjup": the moon asked about plays the
+    // part the capability gives a planet, where no input is a moon's; its planet's values are
+    // another body's.)
+    const bool moon_for_planet =
+        asked && q.instances[*asked].cls == "moon" && std::ranges::find(classes, std::string_view("planet")) != classes.end() &&
+        std::ranges::none_of(s.procedure.inputs, [](const InputSpec& in) {
+            const std::vector<std::string_view> things = input_things(in);
+            return std::ranges::find(things, std::string_view("moon")) != things.end();
+        });
     const bool asked_input =
-        asked && (classes.empty() || std::ranges::any_of(classes, [&](std::string_view c) {
-                      return c != "companion" && agrees(q.instances[*asked], c);
-                  }));
+        moon_for_planet ||
+        (asked && (classes.empty() || std::ranges::any_of(classes, [&](std::string_view c) {
+                       return c != "companion" && agrees(q.instances[*asked], c);
+                   })));
     auto rival_of = [&](std::size_t of, std::optional<std::size_t> besides) -> std::optional<std::size_t> {
         for (std::size_t i : candidates)
             if (i != of && i != besides && rival_things(q.instances[of], q.instances[i])) return i;
@@ -405,8 +422,13 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         });
     };
     if (mine) {
+        // ("finder aperture 50 mm, main mirror 150 mm": the finder's aperture is not the
+        // telescope's, unless the question asks of the finder.)
+        if (finder_scope(q.instances[*mine]) && !(asked && *mine == *asked) && rival_anywhere(*mine))
+            return asked ? OwnerVerdict{OwnerFit::another_thing, *asked, 0} : OwnerVerdict{OwnerFit::not_its, *mine, 0};
         // The asked thing's own value goes on no input of another thing ("secondary 0.4 Msun"
         // is the star's mass, not its companion's).
+        if (asked && *mine == *asked && moon_for_planet) return {OwnerFit::fits, 0, 0, true};
         if (asked && *mine == *asked)
             return asked_input || classes.empty() ? OwnerVerdict{} : OwnerVerdict{OwnerFit::not_its, *mine, 0};
         // ("Eccentric anomaly of an asteroid ..., Sun mass 1.989e30 kg": the central body of a

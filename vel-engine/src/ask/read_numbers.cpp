@@ -30,6 +30,28 @@ struct StatedNumber {
     std::string relative_to;
 };
 
+// "a 1200 mm telescope", "main mirror 150 mm": a length stated of the optics with no name,
+// which may be its aperture or its focal length where the capability takes both. ("a 530 mm
+// focal-length refractor" says which.)
+bool bare_optics_length(const ReadState& s, const StatedNumber& n) {
+    Tokens t = s.tokens;
+    const bool focal_said = n.token + 2 < t.size() &&
+                            std::any_of(t.begin() + static_cast<std::ptrdiff_t>(n.token + 1),
+                                        t.begin() + static_cast<std::ptrdiff_t>(std::min(t.size(), n.token + 5)),
+                                        [](const QuestionToken& w) { return w.lower.find("focal") != std::string::npos; });
+    const std::string_view owner = thing_class(n.named.owner);
+    if (!n.named.words.empty() || !n.unit || focal_said || (owner != "telescope" && owner != "objective") ||
+        !unit_fits_kind(s.model, "length", n.unit->unit))
+        return false;
+    bool focal = false, aperture = false;
+    for (const InputSpec& in : s.procedure.inputs)
+        for (const std::string& w : model_text_words(in.meaning)) {
+            focal = focal || w == "focal";
+            aperture = aperture || w == "aperture" || w == "diameter";
+        }
+    return focal && aperture;
+}
+
 // "the lens is 2 kpc from the source", "2 kpc in front of a source": the thing a distance is
 // measured from, after the value's unit and the name written after it.
 std::string distance_from(Tokens t, const StatedNumber& n) {
@@ -898,6 +920,16 @@ void read_numbers(ReadState& s) {
                 }
             }
         }
+    // The word of a value's owner: the word its name holds, or the thing's its statement is of;
+    // the part a thing plays where its mention says one ("the lens star (0.3 Msun)" is the lens's).
+    auto owner_word_of = [&](std::size_t r) {
+        std::string word = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+        if (owners[r] && *owners[r] < s.things.mention_at.size() && s.things.mention_at[*owners[r]] >= 0) {
+            const ThingMention& m = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[*owners[r]])];
+            if (!word.empty() && !m.word.empty() && thing_class(m.word) == m.cls && m.cls != thing_class(word)) word = m.word;
+        }
+        return word;
+    };
     // The inputs a value fits but that are another thing's than its own, or that it may or
     // may not be of.
     std::vector<std::vector<std::pair<const InputSpec*, OwnerVerdict>>> things_away(numbers.size());
@@ -955,10 +987,37 @@ void read_numbers(ReadState& s) {
                     return w == "diameter" || w == "size" || w == "width" || w == "aperture";
                 }))
                 continue;
+            // "main mirror 150 mm" where the capability takes both the objective's focal length
+            // and its aperture: a length of the optics alone may be either.
+            // ("a 1200 mm scope with 254 mm aperture": another value named as the one says it is
+            // the other; the finder's aperture is not the telescope's.)
+            if (bare_optics_length(s, numbers[r])) {
+                auto named_other = [&](std::initializer_list<std::string_view> words) {
+                    for (std::size_t o = 0; o < numbers.size(); ++o) {
+                        if (o == r || !std::ranges::any_of(words, [&](std::string_view w) {
+                                return numbers[o].named.words.contains(std::string(w));
+                            }))
+                            continue;
+                        const std::string_view of = thing_class(owner_word_of(o));
+                        const std::optional<std::size_t> thing = owners[o] ? s.things.instance_of(*owners[o]) : std::nullopt;
+                        if (of == "eyepiece" || of == "camera" || of == "eye" ||
+                            (thing && finder_scope(s.things.instances[*thing])))
+                            continue;
+                        return true;
+                    }
+                    return false;
+                };
+                const std::vector<std::string>& meaning = model_text_words(inputs[c]->meaning);
+                auto says = [&](std::string_view w) { return std::ranges::find(meaning, w) != meaning.end(); };
+                if ((says("focal") && !named_other({"aperture", "diameter"})) || (says("aperture") && !named_other({"focal"}))) {
+                    named_elsewhere[r] = true;
+                    continue;
+                }
+            }
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
             const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
             surely[r][c] = verdict.sure;
-            const std::string& owner_word = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+            const std::string owner_word = owner_word_of(r);
             if (!owner_word.empty() && !verdict.sure && owner_conflicts(owner_word, *inputs[c])) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
@@ -996,14 +1055,22 @@ void read_numbers(ReadState& s) {
                                            return !thing_class(w).empty() && thing_class(w) != "orbit";
                                        }));
             // "perigee height 300 km": a height over a surface is no distance from a centre either.
-            const bool height = numbers[r].named.words.contains("height") || numbers[r].named.words.contains("altitude");
+            // ("a satellite at 800 km altitude moving 7.45 km/s": the word right after the unit is
+            // the value's, though the words after it read as the next value's name.)
+            const std::size_t past_unit = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
+            const bool height = numbers[r].named.words.contains("height") || numbers[r].named.words.contains("altitude") ||
+                                (numbers[r].unit && past_unit < t.size() && t[past_unit].kind == token_word &&
+                                 (t[past_unit].lower == "altitude" || t[past_unit].lower == "height"));
             const std::vector<std::string>& meaning = model_text_words(inputs[c]->meaning);
             const bool from_centre = std::ranges::any_of(meaning, [](const std::string& w) {
                 return w == "orbit" || w == "centre" || w == "center";
             }) && std::ranges::none_of(meaning, [](const std::string& w) { return w == "height" || w == "altitude"; });
             if ((body_size || height) && from_centre) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) {
-                    if (height)
+                    if (height && numbers[r].named.text.empty())
+                        s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as the " + t[past_unit].lower +
+                                                   ", a height above the surface, which " + inputs[c]->symbol + " is not");
+                    else if (height)
                         named_away[r].push_back(inputs[c]);
                     else
                         body_away[r] = owner_word.empty() ? std::string("body") : owner_word;
@@ -1297,7 +1364,7 @@ void read_numbers(ReadState& s) {
     for (auto pair = a.pairs.begin(); pair != a.pairs.end();) {
         const auto [held, column] = *pair;
         auto owned = [&](std::size_t r) {
-            const std::string& owner = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+            const std::string owner = owner_word_of(r);
             return surely[r][column] || (!owner.empty() && owner_agrees(owner, *inputs[column]));
         };
         // (Unless the other is stated of such a thing too: "Binoculars are 50 mm, ..., and my
@@ -1376,7 +1443,7 @@ void read_numbers(ReadState& s) {
         // input's, whatever result shares a word of that name.
         const bool named_so = !n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]);
         // "a 1 Rsun star" for the stellar radius: the thing it is stated of says whose it is.
-        const bool owned = !n.named.owner.empty() && owner_agrees(n.named.owner, input);
+        const bool owned = !n.named.owner.empty() && owner_agrees(owner_word_of(r), input);
         if (!symbol_before && !named_so && !owned) {
             if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
@@ -1518,7 +1585,7 @@ void read_numbers(ReadState& s) {
             std::string inputs_named;
             for (std::size_t k = 0; k < owned_away[r].size(); ++k)
                 inputs_named += (k == 0 ? "" : k + 1 == owned_away[r].size() ? " or " : ", ") + owned_away[r][k]->symbol;
-            std::string owner_word = numbers[r].named.owner.empty() ? linked_owner[r] : numbers[r].named.owner;
+            std::string owner_word = owner_word_of(r);
             // "Earth radius 6378 km": the thing its name says it is of.
             if (owner_word.empty())
                 for (const std::string& w : numbers[r].named.words)
@@ -1528,16 +1595,8 @@ void read_numbers(ReadState& s) {
                                        " not a quantity of");
             continue;
         }
-        // "a 1200 mm telescope" where the capability takes both: its aperture or its focal length.
-        // ("a 530 mm focal-length refractor" says which.)
-        const bool focal_said = numbers[r].token + 2 < t.size() &&
-                                std::any_of(t.begin() + static_cast<std::ptrdiff_t>(numbers[r].token + 1),
-                                            t.begin() + static_cast<std::ptrdiff_t>(std::min(t.size(), numbers[r].token + 5)),
-                                            [](const QuestionToken& w) { return w.lower.find("focal") != std::string::npos; });
-        if (named_away[r].empty() && numbers[r].named.words.empty() && numbers[r].unit && !focal_said &&
-            std::ranges::none_of(fitting[r], [](bool b) { return b; }) &&
-            (thing_class(numbers[r].named.owner) == "telescope" || thing_class(numbers[r].named.owner) == "objective") &&
-            unit_fits_kind(s.model, "length", numbers[r].unit->unit)) {
+        if (named_away[r].empty() && std::ranges::none_of(fitting[r], [](bool b) { return b; }) &&
+            bare_optics_length(s, numbers[r])) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(numbers[r].named.owner) +
                                        " by its length alone, which may be its aperture or its focal length");
             continue;

@@ -476,7 +476,10 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             break;
         }
         // ("A moon 1.5e5 km from its planet": what a thing's distance is from is its centre.)
-        const bool distance_from = word_is(t[b - 1], {"from"}) && b >= 2 && in_unit(b - 2);
+        // ("the distance from the planet of a moon", "how far from Mars": the same said before
+        // the thing that goes around.)
+        const bool distance_from = word_is(t[b - 1], {"from"}) && b >= 2 &&
+                                   (in_unit(b - 2) || word_is(t[b - 2], {"distance", "far", "away"}));
         if (word_is(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) ||
             b != m.first || (distance_from && m.cls != "craft")) {
             out.centre = m.instance;
