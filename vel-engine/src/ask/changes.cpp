@@ -104,6 +104,29 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         const QuestionToken& w = t[i];
         if (w.kind != token_word) continue;
+        // ("The temperature is 2e5 K actually.", "n is 3e18, actually": the marker after the
+        // value it corrects to, at the end of its clause.)
+        if (word_in(w, {"actually"}) && (i + 1 == t.size() || clause_end(t[i + 1]))) {
+            std::size_t before = i;
+            if (before > 0 && mark_in(t[before - 1], ",")) --before;
+            std::optional<std::size_t> v;
+            for (std::size_t k = before; k-- > 0 && before - k <= 4;) {
+                if (clause_end(t[k])) break;
+                if (value_token(t, units, k)) {
+                    if (value_end(t, units, k) == before) v = k;
+                    break;
+                }
+            }
+            if (v) {
+                std::size_t first = *v;
+                while (first > 0 && !clause_end(t[first - 1])) --first;
+                std::size_t verb = *v;
+                while (verb > first && !word_in(t[verb - 1], {"is", "was", "be", "equals"}) && !mark_in(t[verb - 1], "=:")) --verb;
+                take(first, *v, verb > first ? name_between(t, first, verb - 1) : std::vector<std::size_t>{}, true);
+                if (!out.empty() && out.back().value == *v) out.back().end = i + 1;
+                continue;
+            }
+        }
         // Corrections of what was just said.
         // ("or rather 6"; "z = 3 rather than z = 0.5" corrects nothing.)
         const bool rather = word_in(w, {"rather"}) && i > 0 && word_in(t[i - 1], {"or"});
@@ -136,7 +159,12 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             while (verb > from && !word_in(t[verb - 1], {"is", "was", "be", "should", "equals"}) &&
                    !mark_in(t[verb - 1], "=:"))
                 --verb;
-            std::vector<std::size_t> name = verb > from ? name_between(t, from, verb - 1) : std::vector<std::size_t>{};
+            // ("no wait, March 16": with no verb, the words right before the value name it.)
+            std::size_t named_from = *v;
+            while (named_from > from && t[named_from - 1].kind == token_word && !is_stop_word(t[named_from - 1].lower) &&
+                   !word_in(t[named_from - 1], {"it's", "its", "it", "that's", "that", "this", "use", "make"}) && *v - named_from < 3)
+                --named_from;
+            std::vector<std::size_t> name = verb > from ? name_between(t, from, verb - 1) : name_between(t, named_from, *v);
             std::erase_if(name, [&](std::size_t k) { return word_in(t[k], {"should", "wrong", "exponent", "on", "value", "typo"}); });
             std::size_t first = i;
             if (first > 0 && word_in(t[first - 1], {"no", "now"})) --first;
@@ -180,6 +208,18 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             std::size_t first = i;
             while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && i - first < 6) --first;
             take(first, *v, name_between(t, first, i), false);
+            continue;
+        }
+        // "; change B to 0.3 T", "now set the density to 1e19 m^-3": a change said outright.
+        if (word_in(w, {"change", "set", "raise", "lower", "increase", "decrease", "reduce", "bump", "switch"})) {
+            std::size_t to = i + 1;
+            while (to < t.size() && to < i + 6 && t[to].kind == token_word && !word_in(t[to], {"to"})) ++to;
+            if (to >= t.size() || !word_in(t[to], {"to"}) || to == i + 1) continue;
+            const std::optional<std::size_t> v = value_after(t, units, to + 1, 2);
+            if (!v) continue;
+            std::size_t first = i;
+            if (first > 0 && word_in(t[first - 1], {"now", "then", "and", "but", "please"})) --first;
+            take(first, *v, name_between(t, i + 1, to), false);
         }
     }
     // "... what would its Doppler velocity be with z = 3 instead?": a value said instead.
@@ -470,19 +510,45 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             add(clause_start(k), k, end, name_between(t, k + 2, end), {});
             continue;
         }
+        // "if the density were a hundredth of that", "half of it", "a tenth as dense": a share
+        // of the old value, in a supposed case or a change.
+        if (word_in(t[k], {"half", "third", "quarter", "fifth", "tenth", "hundredth", "thousandth", "millionth"}) &&
+            k + 1 < t.size() && word_in(t[k + 1], {"of", "as"})) {
+            const std::size_t first = clause_start(k);
+            bool supposed = false;
+            for (std::size_t j = first; j < k && !supposed; ++j)
+                supposed = word_in(t[j], {"if", "suppose", "assume", "imagine", "were", "would", "became", "becomes"}) ||
+                           change_by_word(t[j]);
+            if (supposed) {
+                std::size_t from = first;
+                while (from < k && word_in(t[from], {"what", "if", "suppose", "assume", "and", "but", "now", "then", "when"})) ++from;
+                std::vector<std::size_t> name = name_between(t, from, k);
+                std::erase_if(name, [&](std::size_t n) { return supposed_verb(t[n]) || change_by_word(t[n]); });
+                std::size_t end = k + 2;
+                if (end < t.size() && t[end].kind == token_word && !is_stop_word(t[end].lower)) ++end;
+                add(first, k, end, std::move(name), {});
+                k = end - 1;
+                continue;
+            }
+        }
         // "10% larger", "25 percent farther", "2.5 mag brighter", "20 °C hotter", "by 0.5 mag",
-        // "ten times that density", "rose by 100 K".
-        if (value_token(t, units, k) || (t[k].kind == token_word && word_in(t[k], {"two", "three", "four", "five", "ten", "hundred"}))) {
+        // "ten times that density", "rose by 100 K", "dropped by a factor of 100", "one
+        // magnitude brighter".
+        if (value_token(t, units, k) ||
+            (t[k].kind == token_word && word_in(t[k], {"one", "two", "three", "four", "five", "ten", "hundred"}))) {
             std::size_t after = t[k].kind == token_number ? value_end(t, units, k) : k + 1;
             if (after < t.size() && (t[after].text == "%" || word_in(t[after], {"percent", "per"}))) {
                 ++after;
                 if (after < t.size() && word_in(t[after], {"cent"})) ++after;
             }
-            const bool by = k > 0 && word_in(t[k - 1], {"by"}) && k > 1 && change_by_word(t[k - 2]);
+            // (The verb before "by", and "a factor of" between it and the number.)
+            std::size_t by_at = k;
+            if (k >= 3 && word_in(t[k - 1], {"of"}) && word_in(t[k - 2], {"factor"}) && word_in(t[k - 3], {"a"})) by_at = k - 3;
+            const bool by = by_at > 1 && word_in(t[by_at - 1], {"by"}) && change_by_word(t[by_at - 2]);
             const bool times = after < t.size() && word_in(t[after], {"times"}) && after + 1 < t.size() &&
                                (comparative_word(t[after + 1]) || word_in(t[after + 1], {"that", "the", "its", "as"}));
             // ("2.5 mag brighter": a unit this reader reads only by name may stand between.)
-            if (t[k].kind == token_number && after == k + 1 && after + 1 < t.size() && t[after].kind == token_word &&
+            if (after == k + 1 && after + 1 < t.size() && t[after].kind == token_word &&
                 word_in(t[after], {"mag", "mags", "magnitude", "magnitudes", "degrees", "dex"}) && comparative_word(t[after + 1]))
                 ++after;
             const bool compared = after < t.size() && after > k + 1 && comparative_word(t[after]);
@@ -507,7 +573,7 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             std::size_t from = first;
             while (from < k && word_in(t[from], {"what", "if", "suppose", "assume", "and", "but", "now", "then", "when", "with"})) ++from;
             std::size_t end = after + (times ? 2 : compared || percent ? 1 : 0);
-            std::vector<std::size_t> name = name_between(t, from, by ? k - 2 : k);
+            std::vector<std::size_t> name = name_between(t, from, by ? by_at - 2 : k);
             std::erase_if(name, [&](std::size_t n) { return supposed_verb(t[n]) || comparative_word(t[n]) || t[n].lower == "by"; });
             // ("ten times that density": the name after it.)
             if (times)
@@ -515,8 +581,8 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
                     name.push_back(n);
             const std::string_view quantity = comparative_quantity(end > 0 && end - 1 < t.size() ? t[end - 1].lower
                                                                                                   : std::string_view());
-            add(first, by ? k - 1 : k, end, std::move(name),
-                quantity.empty() && by ? comparative_quantity(t[k - 2].lower) : quantity);
+            add(first, by ? by_at - 1 : k, end, std::move(name),
+                quantity.empty() && by ? comparative_quantity(t[by_at - 2].lower) : quantity);
             k = end > 0 ? end - 1 : k;
         }
     }
@@ -557,6 +623,19 @@ void check_relative_changes(ReadState& s) {
             }
             if (!named && !c.quantity.empty() && words.contains(c.quantity)) named = true;
             if (named) changed.push_back(&in);
+        }
+        // ("if the second star were one magnitude brighter": of inputs told apart by an order,
+        // the one its words say.)
+        if (changed.size() > 1) {
+            std::vector<const InputSpec*> ordered;
+            for (const InputSpec* in : changed) {
+                const std::vector<std::string>& meaning = model_text_words(in->meaning);
+                if (std::ranges::any_of(c.name, [&](std::size_t n) {
+                        return word_in(t[n], {"first", "second", "third"}) && std::ranges::find(meaning, t[n].lower) != meaning.end();
+                    }))
+                    ordered.push_back(in);
+            }
+            if (!ordered.empty()) changed = std::move(ordered);
         }
         // ("if it were three times farther" of a capability without a distance, "if it doubled":
         // which stated value changes is not known, so none is kept.)

@@ -70,6 +70,13 @@ std::string distance_from(Tokens t, const StatedNumber& n) {
     while (k < t.size() && t[k].kind == token_word &&
            (t[k].lower == "the" || t[k].lower == "a" || t[k].lower == "an" || t[k].lower == "its" || t[k].lower == "their"))
         ++k;
+    // ("0.05 au from a 0.9 Rsun star": the thing after its own value.)
+    if (k < t.size() && t[k].kind == token_number && word(n.token + 1 + (n.unit ? n.unit->tokens_used : 0), "from"))
+        for (std::size_t j = k + 1; j < t.size() && j < k + 4; ++j)
+            if (t[j].kind == token_word && !thing_class(normalize_word(without_apostrophes(t[j].lower))).empty()) {
+                k = j;
+                break;
+            }
     if (k >= t.size() || t[k].kind != token_word) return {};
     // "2 kpc behind it": the thing named before.
     if (t[k].lower == "it" || t[k].lower == "them") {
@@ -1098,6 +1105,18 @@ void read_numbers(ReadState& s) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) named_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
+            }
+            // "A planet orbits 0.05 au from a 0.9 Rsun star": a distance from another thing is no
+            // body's own size.
+            if (!numbers[r].relative_to.empty()) {
+                const std::vector<std::string>& meaning = model_text_words(inputs[c]->meaning);
+                auto says = [&](std::string_view w) { return std::ranges::find(meaning, w) != meaning.end(); };
+                if ((says("radius") || says("diameter") || says("size")) && !says("orbit") && !says("distance") &&
+                    !says("separation") && !says("axis") && !says("centre") && !says("center")) {
+                    if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) relative_away[r].push_back(inputs[c]);
+                    named_elsewhere[r] = true;
+                    continue;
+                }
             }
             // A distance from another thing of the question is no distance from us to anything.
             if (!numbers[r].relative_to.empty() && distance_to_thing(*inputs[c])) {

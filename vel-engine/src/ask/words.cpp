@@ -165,6 +165,15 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
             start = i;
             asking = true;
         }
+    // ("Region 1 has ...; region 2 has .... I need the Debye length in region 2.": with no
+    // asking word, what the writer says they need or want is what is asked.)
+    if (!asking)
+        for (std::size_t i = 0; i + 2 < n; ++i)
+            if (is_word(tokens[i]) && (tokens[i].lower == "i" || tokens[i].lower == "we") &&
+                (tokens[i + 1].lower == "need" || tokens[i + 1].lower == "want") && is_word(tokens[i + 2])) {
+                start = i + 2;
+                asking = true;
+            }
     // "Titan: T = 94 K, mu = 28 g/mol. Scale height?": the words of a last fragment ask.
     if (!asking)
         if (auto fragment = trailing_fragment(tokens)) return {*fragment, n - 1};
