@@ -984,6 +984,8 @@ struct Judge {
             return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) {
                 const std::string lower = engine_detail::lower_text(o.symbol);
                 return std::ranges::any_of(split_at(lower, '_'), [&](std::string_view piece) {
+                    // ("Gpc^3" of V_Gpc3: the piece without the power written after it.)
+                    while (piece.size() > 1 && piece.back() >= '0' && piece.back() <= '9') piece.remove_suffix(1);
                     return piece == w || normalize_word(piece) == w;
                 });
             });

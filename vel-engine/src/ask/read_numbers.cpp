@@ -1523,6 +1523,26 @@ void read_numbers(ReadState& s) {
                                    " the question means for " + symbol);
         s.placed.erase(held);
     }
+    // "B = 6 nT and n = 5 cm^-3. Near Mercury the field is 30 nT": a value left over that is
+    // named as an input a statement already gave another value leaves that input unsure.
+    for (std::size_t r : a.open_rows) {
+        // (Not a value set aside as another thing's or place's.)
+        if (numbers[r].named.words.empty() || !numbers[r].unit || named_elsewhere[r] || !things_away[r].empty() ||
+            !owned_away[r].empty() || other_away[r])
+            continue;
+        for (const InputSpec& in : s.procedure.inputs) {
+            const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == in.symbol; });
+            if (held == s.placed.end() || !name_names(numbers[r].named.words, input_name_words(in)) ||
+                !fits(s, numbers[r], t[numbers[r].token].number, in))
+                continue;
+            s.reading.doubts.push_back(t[numbers[r].token].text + " is stated as the '" + numbers[r].named.text +
+                                       "' beside another value of " + in.symbol +
+                                       ", and this reader cannot tell which of the two the question means");
+            s.placed.erase(held);
+            s.reading.withheld.push_back(in.symbol);
+            break;
+        }
+    }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
         // "a 1.1 RJ planet": a short word written as a unit right after a bare number, where an
