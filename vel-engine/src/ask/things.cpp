@@ -4,6 +4,7 @@
 // "dwarf", "companion", "primary"), their marks ("star A", "the lighter star") and their
 // articles: "a 3 Msun star ... a 1 Msun star" are two stars, "a giant ... the giant" one.
 #include "ask/ask.hpp"
+#include "engine/engine_private.hpp"
 #include "num/text.hpp"
 
 #include <cctype>
@@ -809,6 +810,40 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
 
 std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
+    // "At 1 au the solar wind has B = 6 nT and n = 5 cm^-3. Closer in, near Mercury, the field is
+    // 30 nT. What is the Alfven speed near Mercury?": a sentence that opens at one place holds
+    // no value of another place the question asks about by name.
+    {
+        auto sentence_end = [&](std::size_t k) {
+            return t[k].kind == token_symbol && (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";");
+        };
+        // The place a stretch names: "near Mercury", "at Jupiter"; or, opening it, "At 1 au".
+        auto place_in = [&](std::size_t from, std::size_t to, bool opening) -> std::string {
+            for (std::size_t k = from; k + 1 < to && k < t.size(); ++k) {
+                if (opening && k > from + 3) break;
+                if (!word_is(t[k], {"near", "at", "around"})) continue;
+                const QuestionToken& next = t[k + 1];
+                if (next.kind == token_word && next.text[0] >= 'A' && next.text[0] <= 'Z' && !is_stop_word(next.lower))
+                    return next.text;
+                if (opening && next.kind == token_number && k + 2 < to && t[k + 2].kind == token_word &&
+                    word_is(t[k + 2], {"au", "rsun", "km", "re"}))
+                    return next.text + " " + t[k + 2].text;
+            }
+            return {};
+        };
+        const auto [ask_start, ask_end] = asking_sentence(t);
+        const std::string asked = place_in(ask_start, ask_end, false);
+        if (!asked.empty() && (at < ask_start || at >= ask_end)) {
+            std::size_t first = at, last = at;
+            while (first > 0 && !sentence_end(first - 1)) --first;
+            while (last < t.size() && !sentence_end(last)) ++last;
+            // (The value's own clause: "Closer in, near Mercury, the field is 30 nT".)
+            std::string mine = place_in(first, last, false);
+            if (mine.empty()) mine = place_in(first, last, true);
+            if (!mine.empty() && engine_detail::lower_text(mine) != engine_detail::lower_text(asked))
+                return t[at].text + " is stated at " + mine + ", not at " + asked + ", where the question asks";
+        }
+    }
     auto region = [&](std::size_t k) -> std::string {
         if (t[k].kind != token_word) return {};
         static constexpr std::string_view words[] = {
