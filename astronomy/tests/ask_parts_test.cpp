@@ -113,6 +113,63 @@ TEST(AskParts, AChangedValueIsTheAskedCases) {
          "alfven_speed", "B=4 nT; n=3 cm^-3", ""},
     };
     for (const FormOf& c : unchanged) EXPECT_TRUE(opens(c)) << c.question;
+    // Said after the value, with no verb, outright, as a share or a factor of the old value, of
+    // one of two inputs told apart by an order.
+    const Answered said_otherwise[] = {
+        {"Upper hybrid frequency with B = 0.1 T, n_e = 1e18 m^-3; change B to 0.3 T.", "upper_hybrid_frequency", "f_uh",
+         12293841536.3},
+    };
+    for (const Answered& c : said_otherwise) EXPECT_TRUE(answers(c)) << c.question;
+    const FormOf changed_otherwise[] = {
+        {"Debye number at T = 1e5 K and n = 5 cm^-3. The temperature is 2e5 K actually.", "debye_number",
+         "T=2e5 K; n=5 cm^-3", ""},
+        {"Julian date of 2024 March 15 at 0h UT - no wait, March 16.", "julian_date", "year=2024; day=16", ""},
+        {"Hydrogen at T = 9000 K and n = 1e20 m^-3. How ionized would it be if the density dropped by a factor of 100?",
+         "saha_hydrogen_ionization", "T=9000 K", "the question changes n relative to its stated value ('by a factor of 100')"},
+        {"Electron inertial length at n = 1e20 m^-3. And if the density were a hundredth of that?", "inertial_length",
+         "particle=electron", "the question changes n relative to its stated value ('hundredth of')"},
+        {"Flux ratio F1/F2 for m1 = 3.2 and m2 = 7.9 - and what if the second star were one magnitude brighter?",
+         "flux_ratio_from_magnitudes", "m1=3.2", "the question changes m2 relative to its stated value ('one magnitude brighter'), "
+         "which this reader does not read)"},
+    };
+    for (const FormOf& c : changed_otherwise) EXPECT_TRUE(opens(c)) << c.question;
+}
+
+// Values the form must not hold: a body's in another role than the input's, a place's other
+// than the asked one, one of two values stated of one input.
+TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
+    const FormOf forms[] = {
+        {"orbital period of a satellite at 800 km altitude moving 7.45 km/s horizontally; Earth radius 6371 km, mass "
+         "5.972e24 kg",
+         "orbit_from_state", "M=5.972e24 kg", "800 is stated as the altitude, a height above the surface, which r is not"},
+        {"exit pupil, eyepiece 20 mm, finder aperture 50 mm, main mirror 150 mm", "telescope_magnification", "f_eye=20 mm",
+         "150 is stated of the mirror by its length alone, which may be its aperture or its focal length"},
+        {"transit depth of an exomoon of radius 0.5 Rearth; its planet is 1 Rjup and the star 0.9 Rsun", "transit_depth",
+         "Rp=0.5 Rearth; Rs=0.9 Rsun", ""},
+        {"A planet orbits 0.05 au from a 0.9 Rsun star, and its moon has a radius of 0.3 Rearth. What's the planet's "
+         "transit depth?",
+         "transit_depth", "Rs=0.9 Rsun", "0.05 is stated as a distance from the star, which Rp is not"},
+        {"In a microlensing event the lens star (0.3 Msun) is 4 kpc away and the source star (1 Msun) 8 kpc away. What is "
+         "the Einstein radius in au?",
+         "einstein_radius", "M=0.3 Msun", "1 is stated of the source, which M is not a quantity of"},
+        {"At 1 au the solar wind has B = 6 nT and n = 5 cm^-3. Closer in, near Mercury, the field is 30 nT. What is the "
+         "Alfven speed near Mercury?",
+         "alfven_speed", "B=30 nT", "5 is stated at 1 au, not at Mercury, where the question asks"},
+        {"B = 6 nT and n = 5 cm^-3. The magnetic field is 30 nT. Alfven speed?", "alfven_speed", "n=5 cm^-3",
+         "30 is stated as the 'magnetic field' beside another value of B"},
+    };
+    for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    // (The moon's mass is no mass of the planet it goes around, whatever capability the question
+    // is read as; a 1200 mm scope beside its 254 mm aperture is its focal length.)
+    const Json moon = ask("distance from the planet of a moon 5 days after periapsis: a = 400000 km, e = 0.05, planet mass "
+                          "6e24 kg, moon mass 7e22 kg");
+    EXPECT_NE(input(moon, "M"), "7e22 kg") << write_json(moon);
+    EXPECT_TRUE(answers({"magnification 1200 mm telescope 25 mm eyepiece 200 mm aperture", "telescope_magnification", "M",
+                         48.0}));
+    // The asked part is the one the writer says they need.
+    EXPECT_TRUE(answers({"Region 1 of the discharge has Te = 3e4 K and ne = 1e16 m^-3; region 2 has Te = 8e4 K and "
+                         "ne = 4e17 m^-3. I need the Debye length in region 2.",
+                         "debye_length", "lambda_D", 3.0861754381e-05}));
 }
 
 // A value of a body in another role than the input's goes on no input of the asked one.
