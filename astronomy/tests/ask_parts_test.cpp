@@ -120,6 +120,8 @@ TEST(AskParts, AChangedValueIsTheAskedCases) {
          12293841536.3},
     };
     for (const Answered& c : said_otherwise) EXPECT_TRUE(answers(c)) << c.question;
+    EXPECT_TRUE(answers({"limiting mag gain of a 200mm scope over the eye with a 7 mm pupil - should have said 6 mm pupil, i'm old",
+                         "light_gathering_power", "mag_gain", 7.6143937264}));
     const FormOf changed_otherwise[] = {
         {"Debye number at T = 1e5 K and n = 5 cm^-3. The temperature is 2e5 K actually.", "debye_number",
          "T=2e5 K; n=5 cm^-3", ""},
@@ -131,6 +133,15 @@ TEST(AskParts, AChangedValueIsTheAskedCases) {
         {"Flux ratio F1/F2 for m1 = 3.2 and m2 = 7.9 - and what if the second star were one magnitude brighter?",
          "flux_ratio_from_magnitudes", "m1=3.2", "the question changes m2 relative to its stated value ('one magnitude brighter'), "
          "which this reader does not read)"},
+        {"L = 0.5 Lsun, R = 0.8 Rsun. With a radius 10% larger, what effective temperature?", "effective_temperature",
+         "L=0.5 Lsun", "the question changes R relative to its stated value ('10% larger')"},
+        {"field in the active region is 150 G now; if it weakens by 40%, what's the magnetic pressure?", "magnetic_pressure", "",
+         "relative to itself ('by 40%')"},
+        {"JD of 2000 January 1 at 12h. Now make it the same date and time in 2001.", "julian_date", "year=2001; day=1", ""},
+        // (A change said of another place than the asked one changes nothing it asks.)
+        {"In the solar wind at 1 au the protons have T = 1.2e5 K and n = 6 cm^-3 in a 6 nT field; near Jupiter the field "
+         "has dropped to 1 nT. What is the proton beta at 1 au?",
+         "plasma_beta", "T=1.2e5 K; n=6 cm^-3; B=6 nT", "1 is stated near Jupiter, not at 1 au, where the question asks"},
     };
     for (const FormOf& c : changed_otherwise) EXPECT_TRUE(opens(c)) << c.question;
 }
@@ -154,9 +165,16 @@ TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
          "einstein_radius", "M=0.3 Msun", "1 is stated of the source, which M is not a quantity of"},
         {"At 1 au the solar wind has B = 6 nT and n = 5 cm^-3. Closer in, near Mercury, the field is 30 nT. What is the "
          "Alfven speed near Mercury?",
-         "alfven_speed", "B=30 nT", "5 is stated at 1 au, not at Mercury, where the question asks"},
+         "alfven_speed", "B=30 nT", "5 is stated at 1 au, not near Mercury, where the question asks"},
         {"B = 6 nT and n = 5 cm^-3. The magnetic field is 30 nT. Alfven speed?", "alfven_speed", "n=5 cm^-3",
          "30 is stated as the 'magnetic field' beside another value of B"},
+        {"depth for a planet twice the size of a 1.5 rearth one, star 0.6 rsun", "transit_depth", "Rs=0.6 Rsun",
+         "1.5 is stated of the thing the question measures another against ('twice the size of')"},
+        {"Star is at altitude 35 deg above horizon. Its companion is 2 arcsec away. How much is airmass?",
+         "airmass_extinction", "", "2 is stated as how far away two things are, which zen is not"},
+        // (A dot before three digits ending in zeros may part thousands.)
+        {"Hot planet atmosphere have temperature 1.200 K, molar mass 2.3 g/mol, gravity 25 m/s^2. Scale height?",
+         "atmospheric_scale_height", "mu=2.3 g/mol", "1.200 may be 1200 with a dot between its thousands, or 1.2"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
     // (The moon's mass is no mass of the planet it goes around, whatever capability the question

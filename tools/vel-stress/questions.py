@@ -2285,19 +2285,28 @@ def lower_label(label):
     return label if label.startswith("tokamak") else label[:1].lower() + label[1:]
 
 
+def asked_start(cap):
+    """What a kind of questions about one asked result starts from: the result, the numbers
+    the example states, the inputs by symbol, the result's name and the asked words with the
+    choices; None where the capability has no such result or numbers."""
+    o, words = primary_output(cap)
+    nums = numeric_stated(cap)
+    if not o or not nums:
+        return None
+    words = result_name(cap, words)
+    return o, nums, {d["symbol"]: d for d in cap.inputs}, words, with_choices(cap, words)
+
+
 def labelled_kind(cap):
     """(r) A question split into parts by labels ("Region A: ...; Region B: ..."), each part
     with values of its own, asked about one part by its label: solved only with that part's
     values (and those stated for all); where the asked part lacks a value another part
     states, even the only one of its kind, refused and that value in no form."""
     out = []
-    o, words = primary_output(cap)
-    nums = numeric_stated(cap)
-    if not o or not nums:
+    start = asked_start(cap)
+    if not start:
         return out
-    decls = {d["symbol"]: d for d in cap.inputs}
-    words = result_name(cap, words)
-    asked = with_choices(cap, words)
+    o, nums, decls, words, asked = start
     parts = [{d["symbol"]: part_value(d, cap.example[d["symbol"]], step) for d in nums} for step in range(3)]
     if any(None in p.values() for p in parts):
         return out
@@ -2599,13 +2608,10 @@ def roles_kind(cap):
     with the right role's values; where that one is absent, refused and the other role's
     value in no form."""
     out = []
-    o, words = primary_output(cap)
-    nums = numeric_stated(cap)
-    if not o or not nums:
+    start = asked_start(cap)
+    if not start:
         return out
-    decls = {d["symbol"]: d for d in cap.inputs}
-    words = result_name(cap, words)
-    asked = with_choices(cap, words)
+    o, nums, decls, words, asked = start
     topic = cap.topic.split(" / ")
 
     def add(shape, text, inputs, note, missing=None, misnamed_words="", misnamed_value="", others=(), derived=()):

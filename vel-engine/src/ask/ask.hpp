@@ -158,6 +158,16 @@ struct QuestionThings {
 // A small telescope riding on the main one, to find or guide with ("the finder", "a guide
 // scope"): a thing of its own, never the instrument a question about the telescope means.
 bool finder_scope(const QuestionThing& thing);
+// A place of the question's story ("near Mercury", "at 1 au", "in the corona"): what it is
+// compared by, and how the question writes it; empty where token k names none.
+struct NamedPlace {
+    std::string key, written;
+    bool region = false;  // a region of space or of a plasma ("the corona"), not a body or a distance
+};
+NamedPlace named_place(Tokens tokens, std::size_t k, std::size_t end);
+// The place the sentence of token `at` names and the other one the asking sentence names, where
+// the question asks of another place than the one the token is said of.
+std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens tokens, std::size_t at);
 // `unit_tokens`: the tokens of units after numbers, which name no thing ("2 Rjup").
 QuestionThings question_things(Tokens tokens, const std::vector<bool>& unit_tokens);
 
@@ -545,6 +555,8 @@ void judge_reading(ReadState& state);
 
 // ---- word classes and phrase tests ------------------------------------------------------
 
+// The token is a word, one of `words` (lower case).
+bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words);
 bool is_asking_word(std::string_view w);
 bool is_check_word(std::string_view w);
 bool is_clause_word(std::string_view w);

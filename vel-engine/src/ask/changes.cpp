@@ -15,10 +15,6 @@
 namespace vel {
 namespace {
 
-bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
-}
-
 bool mark_in(const QuestionToken& t, std::string_view marks) {
     return t.kind == token_symbol && t.text.size() == 1 && marks.find(t.text[0]) != std::string_view::npos;
 }
@@ -137,14 +133,20 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         if (word_in(w, {"sorry", "oops", "actually", "wait", "scratch"}) || rather || heading ||
             (word_in(w, {"i"}) && i + 1 < t.size() && word_in(t[i + 1], {"meant", "mean"})) ||
             (word_in(w, {"make"}) && i + 1 < t.size() && word_in(t[i + 1], {"it", "that"})) ||
-            (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"}))) {
+            (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"})) ||
+            // ("should have said 6 mm", "meant to say 6 mm".)
+            (word_in(w, {"should"}) && i + 2 < t.size() && word_in(t[i + 1], {"have", "'ve"}) &&
+             word_in(t[i + 2], {"said", "written", "typed", "put"})) ||
+            (word_in(w, {"meant"}) && i + 2 < t.size() && word_in(t[i + 1], {"to"}) && word_in(t[i + 2], {"say", "write", "type"}))) {
             // ("scratch that", "no wait": the marker's own words; "actually, use 45000 nT",
             // "correction: P is 40 yr", "typo: z should be 0.01": a name and a verb may stand
             // between the marker and the value.)
             std::size_t from = i + 1;
             while (from < t.size() && (mark_in(t[from], ",:-") || word_in(t[from], {"that", "meant", "mean", "it", "be", "no",
                                                                                   "wait", "use", "make", "i", "it's", "its",
-                                                                                  "is", "was", "should", "the", "value"})))
+                                                                                  "is", "was", "should", "the", "value", "have",
+                                                                                  "said", "written", "typed", "put", "to", "say",
+                                                                                  "write", "type", "meant"})))
                 ++from;
             std::optional<std::size_t> v = value_after(t, units, from, 9);
             if (!v) continue;
@@ -312,6 +314,19 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
         if (c.weak) return std::nullopt;
     }
     if (kind.size() == 1 && (c.name.empty() || !bare || c.correction)) return kind[0];
+    // ("JD of 2000 January 1 at 12h. Now make it the same date and time in 2001.": a bare whole
+    // number corrects the one bare whole number said before with as many digits.)
+    if (bare && c.correction && c.name.empty() && kind.size() > 1) {
+        auto whole_digits = [&](std::size_t k) -> std::size_t {
+            const std::string& x = t[k].text;
+            return !x.empty() && std::ranges::all_of(x, [](char ch) { return ch >= '0' && ch <= '9'; }) ? x.size() : 0;
+        };
+        const std::size_t digits = whole_digits(c.value);
+        std::vector<std::size_t> alike;
+        for (std::size_t k : kind)
+            if (digits >= 3 && !units.after[k] && whole_digits(k) == digits) alike.push_back(k);
+        if (alike.size() == 1) return alike[0];
+    }
     if (!kind.empty() && c.correction && c.name.empty()) return kind.back();
     return std::nullopt;
 }
@@ -400,6 +415,9 @@ void read_changed_values(std::vector<QuestionToken>& tokens) {
         bool changed = false;
         for (const ChangeClause& c : clauses) {
             if (tokens[c.value].doubted) continue;
+            // ("...; near Jupiter the field has dropped to 1 nT. What is the proton beta at 1 au?":
+            // a change said of another place than the asked one changes nothing the question asks.)
+            if (place_apart(t, c.value)) continue;
             std::optional<std::size_t> old = changed_value(t, units, c);
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {
@@ -470,7 +488,9 @@ std::string_view comparative_quantity(std::string_view w) {
 }
 
 bool change_by_word(const QuestionToken& t) {
-    return change_verb(t) || word_in(t, {"brightens", "brightened", "dims", "fades", "faded", "up", "down", "grows", "shrinks"});
+    return change_verb(t) || word_in(t, {"brightens", "brightened", "dims", "fades", "faded", "up", "down", "grows", "shrinks",
+                                         "weakens", "weakened", "strengthens", "strengthened", "decays", "decayed",
+                                         "declines", "declined", "swells", "swelled"});
 }
 
 }  // namespace
@@ -568,11 +588,17 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
                 for (std::size_t j = first; j < k && !supposed; ++j)
                     supposed = word_in(t[j], {"if", "suppose", "assume", "imagine", "were", "would", "had", "became", "becomes"}) ||
                                change_by_word(t[j]);
+                // ("With a radius 10% larger, what effective temperature?": a case told with
+                // "with" at the head of its clause; "a star with a radius 10% larger than the
+                // Sun's" compares it with another thing.)
+                const std::size_t e = after + (compared || percent ? 1 : 0);
+                if (!supposed && word_in(t[first], {"with"}) && (compared || percent) && !(e < t.size() && word_in(t[e], {"than"})))
+                    supposed = true;
                 if (!supposed) continue;
             }
             std::size_t from = first;
             while (from < k && word_in(t[from], {"what", "if", "suppose", "assume", "and", "but", "now", "then", "when", "with"})) ++from;
-            std::size_t end = after + (times ? 2 : compared || percent ? 1 : 0);
+            std::size_t end = after + (times ? 2 : compared || (percent && after < t.size() && comparative_word(t[after])) ? 1 : 0);
             std::vector<std::size_t> name = name_between(t, from, by ? by_at - 2 : k);
             std::erase_if(name, [&](std::size_t n) { return supposed_verb(t[n]) || comparative_word(t[n]) || t[n].lower == "by"; });
             // ("ten times that density": the name after it.)

@@ -12,10 +12,6 @@
 namespace vel {
 namespace {
 
-bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
-}
-
 bool stop_mark(const QuestionToken& t, std::string_view marks) {
     return t.kind == token_symbol && t.text.size() == 1 && marks.find(t.text[0]) != std::string_view::npos;
 }

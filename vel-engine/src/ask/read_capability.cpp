@@ -586,6 +586,24 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
             std::string doubt = "the question says " + tokens[k].text + " may be wrong, so this reader does not use it";
             if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
         }
+    // "temperature 1.200 K": a dot before three digits that end in zeros may part thousands, as
+    // many languages write them (1200), or end a number given to three places (1.2); which one
+    // the question means is not sure.
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& w = tokens[k];
+        if (w.kind != token_number || s.used[k] || units.inside[k]) continue;
+        const std::string_view x = w.text;
+        const std::size_t dot = x.find('.');
+        if (dot == std::string_view::npos || dot == 0 || dot > 3 || x.size() != dot + 4 || x[0] == '0' ||
+            !x.ends_with("00") || !std::ranges::all_of(x.substr(0, dot), [](char ch) { return ch >= '0' && ch <= '9'; }) ||
+            !std::ranges::all_of(x.substr(dot + 1), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            continue;
+        s.used[k] = true;
+        ++s.reading.unread;
+        s.reading.doubts.push_back(std::string(x) + " may be " + std::string(x.substr(0, dot)) + std::string(x.substr(dot + 1)) +
+                                   " with a dot between its thousands, or " + std::string(x.substr(0, dot + 2)) +
+                                   ", which this reader cannot tell");
+    }
     // "M_bol = inf", "-7. = inf", "R_p = \infty": a value stated as no number leaves its input
     // with none, and the number it is said to equal is not read in its place.
     for (std::size_t k = 1; k < tokens.size(); ++k) {

@@ -308,9 +308,6 @@ SpeciesContext species_context(const Procedure& p) {
 }
 
 namespace {
-bool word_in_tokens(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
-}
 }  // namespace
 
 void check_assumed_species(ReadState& s) {
@@ -341,7 +338,7 @@ void check_assumed_species(ReadState& s) {
         // ("H2 molecules", "H_2 at 80 K": a molecule's formula.)
         static constexpr std::string_view formulas[] = {"h2", "h_2", "h\u2082", "o2", "o_2", "n2", "n_2", "co", "co2", "co_2", "h2o", "h_2o"};
         const bool formula = t[i].kind == token_word && std::ranges::find(formulas, std::string_view(t[i].lower)) != std::end(formulas) &&
-                             (word_in_tokens(t[i + 1], {"molecule", "molecules", "gas", "at", "in"}) || i + 2 >= t.size());
+                             (word_in(t[i + 1], {"molecule", "molecules", "gas", "at", "in"}) || i + 2 >= t.size());
         if (formula) {
             s.reading.doubts.push_back("the question asks of " + t[i].text + ", which is no particle of a plasma this capability computes for");
             withhold_particle();

@@ -569,9 +569,6 @@ void check_asked_today(ReadState& s) {
 }
 
 namespace {
-bool word_in_list(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
-}
 }  // namespace
 
 void check_relative_values(ReadState& s) {
@@ -603,7 +600,7 @@ void check_relative_values(ReadState& s) {
         // "10 calendar days later", "3 hours earlier": a time after another one said.
         const bool later = t[k].kind == token_number && !s.units.inside[k] && [&] {
             for (std::size_t j = k + 1; j < t.size() && j <= k + 3; ++j) {
-                if (word_in_list(t[j], {"later", "earlier", "sooner", "afterwards"})) return true;
+                if (word_in(t[j], {"later", "earlier", "sooner", "afterwards"})) return true;
                 if (t[j].kind != token_word) return false;
             }
             return false;
@@ -612,7 +609,7 @@ void check_relative_values(ReadState& s) {
             std::string said;
             for (std::size_t j = k; j < t.size() && j <= k + 3; ++j) {
                 said += (said.empty() ? "" : " ") + t[j].text;
-                if (word_in_list(t[j], {"later", "earlier", "sooner", "afterwards"})) break;
+                if (word_in(t[j], {"later", "earlier", "sooner", "afterwards"})) break;
             }
             s.reading.doubts.push_back("the question gives a value relative to another ('" + said +
                                        "'), which this reader does not read");
@@ -954,6 +951,14 @@ void read_numbers(ReadState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
         other_away[r] = other_thing_clause(s, numbers[r].token);
         if (!other_away[r]) other_away[r] = other_place_clause(s, numbers[r].token);
+        // "a planet twice the size of a 1.5 Rearth one": the value of the thing the asked one is
+        // measured against.
+        std::size_t j = numbers[r].token;
+        if (j > 0 && word_in(t[j - 1], {"a", "an", "the"})) --j;
+        if (!other_away[r] && j >= 4 && word_in(t[j - 1], {"of"}) && t[j - 2].kind == token_word && word_in(t[j - 3], {"the"}) &&
+            word_in(t[j - 4], {"twice", "thrice", "half", "times", "double", "triple", "quadruple"}))
+            other_away[r] = t[numbers[r].token].text + " is stated of the thing the question measures another against ('" +
+                            t[j - 4].text + " the " + t[j - 2].text + " of')";
     }
     // "H0 about 67 to 73", "somewhere between 1 and 2 Jupiter masses", "about 0.1, or maybe
     // 0.2": a range or two alternatives are no one value.
@@ -1105,6 +1110,24 @@ void read_numbers(ReadState& s) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) named_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
+            }
+            // "Its companion is 2 arcsec away": how far apart two things are is no angle or length
+            // of one of them, only a separation or a distance.
+            {
+                const std::size_t past = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
+                const std::vector<std::string>& meaning = model_text_words(inputs[c]->meaning);
+                auto says = [&](std::string_view w) { return std::ranges::find(meaning, w) != meaning.end(); };
+                if (numbers[r].unit && past < t.size() && word_in(t[past], {"away", "apart", "off"}) &&
+                    numbers[r].relative_to.empty() && !says("separation") && !says("distance") && !says("apart") &&
+                    !says("axis") && !says("orbit") && !says("radius")) {
+                    if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) {
+                        const std::string doubt = t[numbers[r].token].text + " is stated as how far " + t[past].lower +
+                                                  " two things are, which " + inputs[c]->symbol + " is not";
+                        if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(doubt);
+                    }
+                    named_elsewhere[r] = true;
+                    continue;
+                }
             }
             // "A planet orbits 0.05 au from a 0.9 Rsun star": a distance from another thing is no
             // body's own size.

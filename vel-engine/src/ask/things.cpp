@@ -35,10 +35,6 @@ bool clause_dash(Tokens t, std::size_t k) {
 
 namespace {
 
-bool word_is(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
-}
-
 // ("Mars's" is Mars: the possessive comes off before the normaliser takes a plural's "s".)
 std::string normal(const QuestionToken& t) {
     std::string_view w = t.lower;
@@ -102,7 +98,7 @@ bool doing_word(std::string_view w) {
 }
 
 bool determiner(const QuestionToken& t) {
-    return word_is(t, {"a", "an", "the", "its", "their", "this", "that", "another", "one", "each", "our", "his", "her"});
+    return word_in(t, {"a", "an", "the", "its", "their", "this", "that", "another", "one", "each", "our", "his", "her"});
 }
 
 }  // namespace
@@ -121,8 +117,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // "the other at longitude 70.4 deg W", "at the second": the thing of the last kind
         // named, told by its order.
         // ("from one side to the other": no thing.)
-        const bool side = i > 0 && word_is(t[i - 1], {"to"}) && i + 2 < t.size() && t[i + 2].kind == token_symbol;
-        if (i + 1 < t.size() && !side && word_is(t[i], {"the"}) && word_is(t[i + 1], {"other", "second", "first", "latter", "former"}) &&
+        const bool side = i > 0 && word_in(t[i - 1], {"to"}) && i + 2 < t.size() && t[i + 2].kind == token_symbol;
+        if (i + 1 < t.size() && !side && word_in(t[i], {"the"}) && word_in(t[i + 1], {"other", "second", "first", "latter", "former"}) &&
             !out.mentions.empty() && (i + 2 >= t.size() || t[i + 2].kind != token_word || is_stop_word(t[i + 2].lower) ||
                                       is_clause_word(t[i + 2].lower) || place_word(t[i + 2].lower))) {
             const ThingMention& last = out.mentions.back();
@@ -172,11 +168,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             // value labels the thing the values are of.)
             const bool symbol_after = bare && i + 2 < t.size() && t[i + 1].kind == token_word &&
                                       count_chars(t[i + 1].text) <= 3 && mention_class(t[i + 1]).empty() &&
-                                      !word_is(t[i + 1], {"a", "an", "the", "is", "of", "in", "at", "to", "and", "or"}) &&
+                                      !word_in(t[i + 1], {"a", "an", "the", "is", "of", "in", "at", "to", "and", "or"}) &&
                                       (t[i + 2].text == "=" || t[i + 2].kind == token_number);
             const bool after_ok = owning || i + 1 >= t.size() || symbol_after ||
                                   (t[i + 1].kind == token_symbol && std::string_view("?.!,;:)").find(t[i + 1].text) != std::string_view::npos) ||
-                                  word_is(t[i + 1], {"is", "has", "have", "was", "with", "and", "lies", "sits", "shows"});
+                                  word_in(t[i + 1], {"is", "has", "have", "was", "with", "and", "lies", "sits", "shows"});
             const ThingMention* lettered = nullptr;
             for (const ThingMention& m : out.mentions)
                 if (m.key.size() == m.word.size() + 2 && m.key[m.word.size()] == '#' &&
@@ -191,7 +187,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                           count_chars(t[j + 1].text) <= 3 && mention_class(t[j + 1]).empty() &&
                           (t[j + 2].text == "=" || t[j + 2].kind == token_number);
             const bool article = letter == 'A' && bare && i + 1 < t.size() && t[i + 1].kind == token_word && !symbol_after &&
-                                 !word_is(t[i + 1], {"is", "has", "have", "was", "with", "and"});
+                                 !word_in(t[i + 1], {"is", "has", "have", "was", "with", "and"});
             if (letter >= 'A' && letter <= 'H' && before_ok && after_ok && !in_unit(i) && (lettered || listing) && !article) {
                 ThingMention m;
                 m.first = m.start = m.head = i;
@@ -213,7 +209,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // after things of a kind were named is one of them.
         if (t[i].kind == token_word && t[i].text.size() == 1 && std::isalpha(static_cast<unsigned char>(t[i].text[0])) &&
             t[i].text != "I" && t[i].text != "a" && i + 1 < t.size() && t[i + 1].text == "(" && i > 0 &&
-            (t[i - 1].text == ":" || t[i - 1].text == "," || t[i - 1].text == ";" || word_is(t[i - 1], {"and"})) &&
+            (t[i - 1].text == ":" || t[i - 1].text == "," || t[i - 1].text == ";" || word_in(t[i - 1], {"and"})) &&
             !out.mentions.empty() && out.mentions.back().head < t.size() &&
             (t[out.mentions.back().head].lower.ends_with("s") || t[out.mentions.back().head].text.size() == 1)) {
             const ThingMention& kind = out.mentions.back();
@@ -233,18 +229,18 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // "a Jupiter-mass planet", "rv amplitude earth mass ...": a body's name before "mass" or
         // "radius" is a unit in words, no thing of the question.
         // ("Sun mass 1 Msun" names the Sun's mass: the value's unit is of the same body.)
-        if (i + 1 < t.size() && word_is(t[i + 1], {"mass", "masses", "radius", "radii", "luminosity", "luminosities"}) &&
-            word_is(t[i], {"earth", "jupiter", "sun", "solar", "neptune", "saturn", "lunar", "jovian"})) {
+        if (i + 1 < t.size() && word_in(t[i + 1], {"mass", "masses", "radius", "radii", "luminosity", "luminosities"}) &&
+            word_in(t[i], {"earth", "jupiter", "sun", "solar", "neptune", "saturn", "lunar", "jovian"})) {
             // ("earth mass 5.97e24 kg", "Sun mass 1 Msun" state that body's mass; "earth mass 1
             // msun" is an Earth-mass thing beside a star.)
             // ("Jupiter mass is 1.898e27 kg", "earth mass = 5.97e24 kg" too.)
             std::size_t at = i + 2;
-            if (at < t.size() && (word_is(t[at], {"is", "of"}) || t[at].text == "=" || t[at].text == ":")) ++at;
+            if (at < t.size() && (word_in(t[at], {"is", "of"}) || t[at].text == "=" || t[at].text == ":")) ++at;
             const bool valued = at + 1 < t.size() && t[at].kind == token_number && t[at + 1].kind == token_word;
             std::string body = t[i].lower == "solar" ? "sun" : t[i].lower == "jovian" ? "jup" : t[i].lower;
             if (body == "jupiter") body = "jup";
             const bool own_unit = valued && (t[at + 1].lower.find(body) != std::string::npos ||
-                                             word_is(t[at + 1], {"kg", "g", "t", "km", "m"}));
+                                             word_in(t[at + 1], {"kg", "g", "t", "km", "m"}));
             if (!own_unit) continue;
         }
         if (t[i].lower.find('-') != std::string::npos &&
@@ -293,7 +289,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         }
         // "the more massive star": the word a comparison turns on.
         m.first = first;
-        m.indefinite = word_is(t[first], {"a", "an", "another", "one"});
+        m.indefinite = word_in(t[first], {"a", "an", "another", "one"});
         // "a stellar temperature", "its planetary radius": a thing said as an adjective is the
         // one of its kind the question is about, named by its noun; the article is the
         // quantity's.
@@ -304,12 +300,12 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // "a lens mass of ...", "a source distance of ...": so with a thing's word before a
         // quantity of it.
         if (m.indefinite && k + 1 < t.size() &&
-            word_is(t[k + 1], {"mass", "radius", "distance", "temperature", "luminosity", "diameter", "redshift",
+            word_in(t[k + 1], {"mass", "radius", "distance", "temperature", "luminosity", "diameter", "redshift",
                                "magnitude", "flux", "speed", "velocity", "density", "period", "parallax", "albedo",
                                "aperture", "size", "width", "height", "gravity"}))
             m.indefinite = false;
         // "One observatory ..., the other ...": the first of two.
-        if (word_is(t[first], {"one"}) && mark.empty()) mark = "first";
+        if (word_in(t[first], {"one"}) && mark.empty()) mark = "first";
         // "star A", "object 2", "Sirius B": a letter or a small number after it.
         if (k + 1 < t.size() && !t[k].lower.ends_with("'s")) {
             // ("Star A's distance": the letter with the possessive.)
@@ -367,8 +363,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     std::vector<std::string_view> role(out.mentions.size());
     std::vector<bool> played;  // per thing: its part is the one it plays in the story
     for (std::size_t k = 0; k < t.size(); ++k) {
-        const bool active = word_is(t[k], {"lenses", "lensing"});
-        const bool passive = word_is(t[k], {"lensed"}) && k + 1 < t.size() && word_is(t[k + 1], {"by"});
+        const bool active = word_in(t[k], {"lenses", "lensing"});
+        const bool passive = word_in(t[k], {"lensed"}) && k + 1 < t.size() && word_in(t[k + 1], {"by"});
         if (!active && !passive) continue;
         std::optional<std::size_t> before, after;
         for (std::size_t n = 0; n < out.mentions.size(); ++n) {
@@ -406,7 +402,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         if (!same && n > 0 && m.word != m.cls && thing_class(m.word) == m.cls) {
             const ThingMention& before = out.mentions[n - 1];
             if (!before.indefinite && before.word == before.cls && before.cls == m.cls && before.end + 1 == m.first &&
-                (t[before.end].text == "," || t[before.end].text == "(" || word_is(t[before.end], {"for", "called", "named"})))
+                (t[before.end].text == "," || t[before.end].text == "(" || word_in(t[before.end], {"for", "called", "named"})))
                 same = before.instance;
         }
         if (!same && !m.indefinite) {
@@ -431,7 +427,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 if (alike && played[*alike]) same = alike;
             }
             // ("my telescope" after "Binoculars": whose it is says it is another one.)
-            const bool owned_by_someone = word_is(t[m.first], {"my", "our", "your", "his", "her", "their"});
+            const bool owned_by_someone = word_in(t[m.first], {"my", "our", "your", "his", "her", "their"});
             if (!same && m.key == m.word && !role_word(m.word) && !owned_by_someone &&
                 (thing_class(m.word) == m.word || m.word == "object" || m.word == "body" || m.word == "world")) {
                 std::vector<std::size_t> alike;
@@ -465,13 +461,13 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             b = b - 2;
         // "from Mars's centre".
         // ("from Europa centre": so without the possessive.)
-        if (m.end < t.size() && word_is(t[m.end], {"centre", "center"})) {
+        if (m.end < t.size() && word_in(t[m.end], {"centre", "center"})) {
             out.centre = m.instance;
             break;
         }
         // ("from the moon orbit", "a low Earth orbit": a body's name before "orbit", not its
         // possessive, names what the orbit goes around.)
-        if (!m.possessive && m.end < t.size() && word_is(t[m.end], {"orbit", "orbits"}) && m.end == m.head + 1 &&
+        if (!m.possessive && m.end < t.size() && word_in(t[m.end], {"orbit", "orbits"}) && m.end == m.head + 1 &&
             m.cls != "craft" && m.cls != "case") {
             out.centre = m.instance;
             break;
@@ -479,9 +475,9 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // ("A moon 1.5e5 km from its planet": what a thing's distance is from is its centre.)
         // ("the distance from the planet of a moon", "how far from Mars": the same said before
         // the thing that goes around.)
-        const bool distance_from = word_is(t[b - 1], {"from"}) && b >= 2 &&
-                                   (in_unit(b - 2) || word_is(t[b - 2], {"distance", "far", "away"}));
-        if (word_is(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) ||
+        const bool distance_from = word_in(t[b - 1], {"from"}) && b >= 2 &&
+                                   (in_unit(b - 2) || word_in(t[b - 2], {"distance", "far", "away"}));
+        if (word_in(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) ||
             b != m.first || (distance_from && m.cls != "craft")) {
             out.centre = m.instance;
             break;
@@ -492,11 +488,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     for (const ThingMention& m : out.mentions) {
         QuestionThing& thing = out.instances[m.instance];
         if (m.cls == "craft") thing.orbiter = true;
-        if (m.possessive && m.end < t.size() && word_is(t[m.end], {"orbit", "orbital"})) thing.orbiter = true;
+        if (m.possessive && m.end < t.size() && word_in(t[m.end], {"orbit", "orbital"})) thing.orbiter = true;
         for (std::size_t k = m.end; k < t.size() && k < m.end + 8; ++k) {
             if (t[k].kind == token_symbol && std::string_view(",;.?!").find(t[k].text) != std::string_view::npos) break;
             if (k < out.mention_at.size() && out.mention_at[k] >= 0) break;
-            if (word_is(t[k], {"orbits", "circles", "revolves", "follows", "orbited", "circled"})) {
+            if (word_in(t[k], {"orbits", "circles", "revolves", "follows", "orbited", "circled"})) {
                 thing.orbiter = true;
                 break;
             }
@@ -519,7 +515,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             if (t[k].kind == token_number || (t[k].kind == token_symbol && t[k].text != "-")) break;
             dashed = clause_dash(t, k);
         }
-        if (after == t.size() && last.first > 0 && (word_is(t[last.first - 1], {"for"}) || dashed) && last.cls != "case") {
+        if (after == t.size() && last.first > 0 && (word_in(t[last.first - 1], {"for"}) || dashed) && last.cls != "case") {
             out.asked = last.instance;
             return out;
         }
@@ -527,7 +523,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
     const auto [start, end] = asking_sentence(t);
     std::size_t k = start;
     if (k < end && t[k].kind == token_word && is_asking_word(t[k].lower)) {
-        if (k + 1 < end && word_is(t[k + 1], {"far", "distant", "close", "near"})) return out;
+        if (k + 1 < end && word_in(t[k + 1], {"far", "distant", "close", "near"})) return out;
         ++k;
     }
     // Where what it asks names no thing before its values, the thing of a possessive in it ("at
@@ -540,8 +536,8 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             std::optional<std::size_t> from, to;
             for (const ThingMention& m : out.mentions)
                 if (m.first >= start && m.end <= end && m.first > 0) {
-                    if (word_is(t[m.first - 1], {"from", "between"})) from = m.instance;
-                    if (word_is(t[m.first - 1], {"to", "and"}) && from && *from != m.instance) to = m.instance;
+                    if (word_in(t[m.first - 1], {"from", "between"})) from = m.instance;
+                    if (word_in(t[m.first - 1], {"to", "and"}) && from && *from != m.instance) to = m.instance;
                 }
             if (from && to) return;
         }
@@ -549,7 +545,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         for (const ThingMention& m : out.mentions)
             if (m.first >= start && m.end <= end && m.possessive && m.end < end && t[m.end].kind == token_word &&
                 mention_class(t[m.end]).empty() &&
-                !(m.first > 0 && word_is(t[m.first - 1], {"from", "above", "below", "beyond", "behind"}))) {
+                !(m.first > 0 && word_in(t[m.first - 1], {"from", "above", "below", "beyond", "behind"}))) {
                 out.asked = m.instance;
                 return;
             }
@@ -562,7 +558,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             if (t[j].kind == token_number || t[j].text == "=") break;
             // ("On night 3 a star at 100 pc was observed. What is its ...": a part of the story is
             // no "it".)
-            if (word_is(t[j], {"its"})) {
+            if (word_in(t[j], {"its"})) {
                 // ("If you squeezed the Moon into a black hole, how big would its horizon be?": the
                 // thing named last before it in its sentence, where it names one.)
                 std::size_t sentence = j;
@@ -573,11 +569,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 // "squeezed the Moon into a black hole".)
                 auto becoming = [&](const ThingMention& m) {
                     std::size_t b = m.first;
-                    if (b > 0 && word_is(t[b], {"a", "an"})) {
-                    } else if (b > 0 && word_is(t[b - 1], {"a", "an"})) {
+                    if (b > 0 && word_in(t[b], {"a", "an"})) {
+                    } else if (b > 0 && word_in(t[b - 1], {"a", "an"})) {
                         --b;
                     }
-                    return b > 0 && word_is(t[b - 1], {"were", "was", "into", "become", "became", "becomes", "as", "is"});
+                    return b > 0 && word_in(t[b - 1], {"were", "was", "into", "become", "became", "becomes", "as", "is"});
                 };
                 const ThingMention* last = nullptr;
                 for (const ThingMention& m : out.mentions)
@@ -601,14 +597,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             // "a star's planet": the thing is the planet.
             while (m->possessive && m + 1 != out.mentions.end() && (m + 1)->first <= m->end + 1) ++m;
             // "how far is the Earth from the Sun": a distance between two things is of neither.
-            if (m->end + 1 < t.size() && word_is(t[m->end], {"from", "to", "and"}) && m + 1 != out.mentions.end() &&
+            if (m->end + 1 < t.size() && word_in(t[m->end], {"from", "to", "and"}) && m + 1 != out.mentions.end() &&
                 (m + 1)->first <= m->end + 2)
                 return out;
             // "a transfer from Earth's orbit to Mars's orbit", "between the Earth and the Moon": of
             // both.
-            if (m->first > 0 && word_is(t[m->first - 1], {"from", "between"}))
+            if (m->first > 0 && word_in(t[m->first - 1], {"from", "between"}))
                 for (auto n = m + 1; n != out.mentions.end() && n->first < end; ++n)
-                    if (n->first > 0 && word_is(t[n->first - 1], {"to", "and"}) && n->instance != m->instance) return out;
+                    if (n->first > 0 && word_in(t[n->first - 1], {"to", "and"}) && n->instance != m->instance) return out;
             out.asked = m->instance;
             return out;
         }
@@ -619,17 +615,17 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         if (w.kind == token_symbol && (w.text == "=" || w.text == "," || w.text == ";")) break;
         // "the altitude at upper culmination of the companion": a group of when, in the name of
         // the quantity, before the thing it is of.
-        if (word_is(w, {"at"})) {
+        if (word_in(w, {"at"})) {
             std::size_t of = k + 1;
-            while (of < end && of < k + 5 && t[of].kind == token_word && !word_is(t[of], {"of"})) ++of;
+            while (of < end && of < k + 5 && t[of].kind == token_word && !word_in(t[of], {"of"})) ++of;
             std::size_t thing = of + 1;
-            while (thing < end && word_is(t[thing], {"the", "a", "an"})) ++thing;
-            if (of < end && word_is(t[of], {"of"}) && thing < end && thing < out.mention_at.size() && out.mention_at[thing] >= 0) {
+            while (thing < end && word_in(t[thing], {"the", "a", "an"})) ++thing;
+            if (of < end && word_in(t[of], {"of"}) && thing < end && thing < out.mention_at.size() && out.mention_at[thing] >= 0) {
                 k = of;
                 continue;
             }
         }
-        if (word_is(w, {"with", "given", "whose", "where", "when", "if", "that", "which", "orbiting", "around", "using",
+        if (word_in(w, {"with", "given", "whose", "where", "when", "if", "that", "which", "orbiting", "around", "using",
                         "assuming", "and", "has", "have", "had", "between", "from", "by", "at", "in", "on", "near",
                         "through", "over", "under", "behind", "beyond", "into", "onto", "across", "along", "inside",
                         "within", "past", "toward", "towards", "than"}))
@@ -647,7 +643,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 several = several || (only && only->instance != m.instance);
                 only = &m;
             }
-        if (only && !several && only->first > start && word_is(t[only->first - 1], {"on", "at"})) out.asked = only->instance;
+        if (only && !several && only->first > start && word_in(t[only->first - 1], {"on", "at"})) out.asked = only->instance;
     }
     return out;
 }
@@ -747,21 +743,21 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
     auto marker = [&](std::size_t k) {
         // ("the old mirror", "the next one"; not "how old is the universe".)
         if (t[k].kind == token_word && (t[k].lower == "old" || t[k].lower == "next"))
-            return k > 0 && word_is(t[k - 1], {"the", "our", "my", "an", "a", "that", "their", "his", "her"}) &&
-                   k + 1 < t.size() && t[k + 1].kind == token_word && !word_is(t[k + 1], {"is", "was", "are", "were"});
+            return k > 0 && word_in(t[k - 1], {"the", "our", "my", "an", "a", "that", "their", "his", "her"}) &&
+                   k + 1 < t.size() && t[k + 1].kind == token_word && !word_in(t[k + 1], {"is", "was", "are", "were"});
         if (t[k].kind != token_word || t[k].lower.size() < 5) return false;
         const std::string& w = t[k].lower;
         if (w == "other") {
             // ("in other words", "on the other hand", "each other", "from one side to the other")
-            if (k + 1 < t.size() && word_is(t[k + 1], {"hand", "words", "way"})) return false;
-            if (k > 0 && word_is(t[k - 1], {"each", "no"})) return false;
+            if (k + 1 < t.size() && word_in(t[k + 1], {"hand", "words", "way"})) return false;
+            if (k > 0 && word_in(t[k - 1], {"each", "no"})) return false;
             if (k + 1 >= t.size() || t[k + 1].kind == token_symbol) return false;
             return true;
         }
         // ("our earlier estimate", "the old mirror", "last week's plume": another time's value.)
         // ("the calibrator is at HA 3.2 h", "the next one's 2026", "the target orbit's e".)
         if (w == "calibrator" || w == "next" ||
-            (w == "target" && k + 1 < t.size() && word_is(t[k + 1], {"orbit", "orbit's"})))
+            (w == "target" && k + 1 < t.size() && word_in(t[k + 1], {"orbit", "orbit's"})))
             return true;
         if (w == "earlier" || w == "previous" || w == "withdrawn" || w == "outdated" ||
             ((w == "week's" || w == "year's" || w == "night's" || w == "month's") && k > 0 && t[k - 1].lower == "last"))
@@ -777,7 +773,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
         if (w.kind == token_symbol)
             return w.text == "." || w.text == ";" || w.text == "?" || w.text == "!" || w.text == "(" || w.text == ")" ||
                    w.text == ":" || dash(k);
-        return word_is(w, {"and", "but", "while", "whereas"});
+        return word_in(w, {"and", "but", "while", "whereas"});
     };
     // (A clause is some words long: the search stops there, so a long question costs no more per value.)
     std::optional<std::size_t> found;
@@ -791,7 +787,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
     const auto [start, end] = asking_sentence(t);
     for (std::size_t k = start; k < end; ++k) {
         if (t[k].kind == token_number || t[k].text == "=" || t[k].text == "(" || dash(k)) break;
-        if (marker(k) || word_is(t[k], {"second", "latter"})) return std::nullopt;
+        if (marker(k) || word_in(t[k], {"second", "latter"})) return std::nullopt;
     }
     // ("at my friend's site?", "of the fainter one?", "Rayleigh limit of the 100 mm?": what it
     // asks names the marked thing again, tells one of two by a comparison, or names a thing by
@@ -799,7 +795,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
     for (std::size_t k = start; k < end; ++k) {
         if (k >= std::min(*found, at) && k <= std::max(*found, at + 3)) continue;
         if (marker(k) && t[k].lower == t[*found].lower) return std::nullopt;
-        if (word_is(t[k], {"one", "ones"}) && k > 0 && t[k - 1].kind == token_word &&
+        if (word_in(t[k], {"one", "ones"}) && k > 0 && t[k - 1].kind == token_word &&
             (t[k - 1].lower.ends_with("er") || t[k - 1].lower.ends_with("est")))
             return std::nullopt;
         if (t[k].kind == token_number && t[k].text == t[at].text && k != at) return std::nullopt;
@@ -808,67 +804,84 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
            "', which this reader reads as another thing than the one the question asks about";
 }
 
+namespace {
+
+// The region of space or of a plasma a word names ("corona", "tail", "solar-wind"); empty for
+// any other word.
+std::string region_word(Tokens t, std::size_t k) {
+    if (t[k].kind != token_word) return {};
+    static constexpr std::string_view words[] = {
+        "magnetopause", "magnetosheath", "magnetosphere", "magnetotail", "ionosphere", "plasmasphere",
+        "corona",       "photosphere",   "chromosphere",  "wind",        "core",       "edge",
+        "sheath",       "loop",          "tail",          "lobe",        "cusp",       "footpoint",
+        "footpoints",   "interior",      "plasmapause",   "sheet",       "plume",      "chamber",
+        "rope",         "upstream",      "downstream",    "inside",      "outside",   "coma"};
+    // (The words as written, and without a plural's "s": "footpoints", "lobes"; the last
+    // part of a joined word: "solar-wind".)
+    std::string_view w = t[k].lower;
+    if (const std::size_t hyphen = w.rfind('-'); hyphen != std::string_view::npos) w.remove_prefix(hyphen + 1);
+    if (w.ends_with("'s")) w.remove_suffix(2);
+    if (w.size() < 4) return {};
+    if (std::ranges::find(words, w) != std::end(words)) return std::string(w);
+    if (w.ends_with('s')) w.remove_suffix(1);
+    return std::ranges::find(words, w) != std::end(words) ? std::string(w) : std::string();
+}
+
+}  // namespace
+
+// A place of the question's story named at token k (before `end`): "near Mercury", "at 1 au",
+// "in the corona", "in the comet's tail"; what it is compared by, and how the question writes it.
+NamedPlace named_place(Tokens t, std::size_t k, std::size_t end) {
+    if (!word_in(t[k], {"near", "at", "around", "in", "inside", "within"}) || k + 1 >= end) return {};
+    const QuestionToken& next = t[k + 1];
+    if (!word_in(t[k], {"in", "inside", "within"}) && next.kind == token_word && next.text.size() >= 3 &&
+        next.text[0] >= 'A' && next.text[0] <= 'Z' &&
+        std::ranges::any_of(next.text.substr(1), [](char c) { return c >= 'a' && c <= 'z'; }) && !is_stop_word(next.lower))
+        return {next.lower, t[k].lower + " " + next.text};
+    if (next.kind == token_number && k + 2 < end && word_in(t[k + 2], {"au", "rsun", "re", "rj"}))
+        return {next.text + " " + t[k + 2].lower, t[k].lower + " " + next.text + " " + t[k + 2].text};
+    for (std::size_t j = k + 1; j < end && j < k + 5; ++j) {
+        if (t[j].kind != token_word) break;
+        if (std::string r = region_word(t, j); !r.empty()) return {r, t[k].lower + " the " + r, true};
+    }
+    return {};
+}
+
+// "At 1 au the solar wind has B = 6 nT ... Closer in, near Mercury, the field is 30 nT. What is
+// the Alfven speed near Mercury?": the place the sentence of token `at` names (the last before
+// it, or else the first after it) and the one the asking sentence names, where they differ.
+std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens t, std::size_t at) {
+    auto sentence_end = [&](std::size_t k) {
+        return t[k].kind == token_symbol && (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";");
+    };
+    const auto [ask_start, ask_end] = asking_sentence(t);
+    NamedPlace asked;
+    for (std::size_t k = ask_start; k < ask_end && k < t.size() && asked.key.empty(); ++k) asked = named_place(t, k, ask_end);
+    if (asked.key.empty() || (at >= ask_start && at < ask_end)) return std::nullopt;
+    std::size_t first = at, last = at;
+    while (first > 0 && !sentence_end(first - 1)) --first;
+    while (last < t.size() && !sentence_end(last)) ++last;
+    NamedPlace mine;
+    for (std::size_t k = first; k < at; ++k)
+        if (NamedPlace p = named_place(t, k, last); !p.key.empty()) mine = p;
+    for (std::size_t k = at + 1; k < last && mine.key.empty(); ++k) mine = named_place(t, k, last);
+    if (mine.key.empty() || mine.key == asked.key) return std::nullopt;
+    return std::pair{mine, asked};
+}
+
 std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
-    // "At 1 au the solar wind has B = 6 nT and n = 5 cm^-3. Closer in, near Mercury, the field is
-    // 30 nT. What is the Alfven speed near Mercury?": a sentence that opens at one place holds
-    // no value of another place the question asks about by name.
-    {
-        auto sentence_end = [&](std::size_t k) {
-            return t[k].kind == token_symbol && (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";");
-        };
-        // The place a stretch names: "near Mercury", "at Jupiter"; or, opening it, "At 1 au".
-        auto place_in = [&](std::size_t from, std::size_t to, bool opening) -> std::string {
-            for (std::size_t k = from; k + 1 < to && k < t.size(); ++k) {
-                if (opening && k > from + 3) break;
-                if (!word_is(t[k], {"near", "at", "around"})) continue;
-                const QuestionToken& next = t[k + 1];
-                if (next.kind == token_word && next.text[0] >= 'A' && next.text[0] <= 'Z' && !is_stop_word(next.lower))
-                    return next.text;
-                if (opening && next.kind == token_number && k + 2 < to && t[k + 2].kind == token_word &&
-                    word_is(t[k + 2], {"au", "rsun", "km", "re"}))
-                    return next.text + " " + t[k + 2].text;
-            }
-            return {};
-        };
-        const auto [ask_start, ask_end] = asking_sentence(t);
-        const std::string asked = place_in(ask_start, ask_end, false);
-        if (!asked.empty() && (at < ask_start || at >= ask_end)) {
-            std::size_t first = at, last = at;
-            while (first > 0 && !sentence_end(first - 1)) --first;
-            while (last < t.size() && !sentence_end(last)) ++last;
-            // (The value's own clause: "Closer in, near Mercury, the field is 30 nT".)
-            std::string mine = place_in(first, last, false);
-            if (mine.empty()) mine = place_in(first, last, true);
-            if (!mine.empty() && engine_detail::lower_text(mine) != engine_detail::lower_text(asked))
-                return t[at].text + " is stated at " + mine + ", not at " + asked + ", where the question asks";
-        }
-    }
-    auto region = [&](std::size_t k) -> std::string {
-        if (t[k].kind != token_word) return {};
-        static constexpr std::string_view words[] = {
-            "magnetopause", "magnetosheath", "magnetosphere", "magnetotail", "ionosphere", "plasmasphere",
-            "corona",       "photosphere",   "chromosphere",  "wind",        "core",       "edge",
-            "sheath",       "loop",          "tail",          "lobe",        "cusp",       "footpoint",
-            "footpoints",   "interior",      "plasmapause",   "sheet",       "plume",      "chamber",
-            "rope",         "upstream",      "downstream",    "inside",      "outside"};
-        // (The words as written, and without a plural's "s": "footpoints", "lobes"; the last
-        // part of a joined word: "solar-wind".)
-        std::string_view w = t[k].lower;
-        if (const std::size_t hyphen = w.rfind('-'); hyphen != std::string_view::npos) w.remove_prefix(hyphen + 1);
-        if (w.ends_with("'s")) w.remove_suffix(2);
-        if (w.size() < 4) return {};
-        if (std::ranges::find(words, w) != std::end(words)) return std::string(w);
-        if (w.ends_with('s')) w.remove_suffix(1);
-        return std::ranges::find(words, w) != std::end(words) ? std::string(w) : std::string();
-    };
+    auto region = [&](std::size_t k) { return region_word(t, k); };
+    // (Two regions are told apart below, as the question words them.)
+    if (const auto apart = place_apart(t, at); apart && !(apart->first.region && apart->second.region))
+        return t[at].text + " is stated " + apart->first.written + ", not " + apart->second.written + ", where the question asks";
     auto dash = [&](std::size_t k) { return clause_dash(t, k); };
     auto stop = [&](std::size_t k, bool comma) {
         const QuestionToken& w = t[k];
         if (w.kind == token_symbol)
             return w.text == "." || w.text == ";" || w.text == "?" || w.text == "!" || w.text == "(" || w.text == ")" ||
                    (comma && w.text == ",") || w.text == ":" || dash(k);
-        return word_is(w, {"and", "but", "while", "whereas"});
+        return word_in(w, {"and", "but", "while", "whereas"});
     };
     // The place the value's clause names, before it ("core 1.2e8 K, n = 1e20 m^-3") or right
     // after it, or the place a part of the question opens with ("Edge: B = 0.3 T").
@@ -989,7 +1002,7 @@ WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& inpu
     for (std::size_t k = at; k-- > open;)
         if (t[k].kind == token_symbol && t[k].text == ",") {
             std::size_t c = k + 1;
-            while (c < at && word_is(t[c], {"the", "a", "an", "some", "while", "and", "but"})) ++c;
+            while (c < at && word_in(t[c], {"the", "a", "an", "some", "while", "and", "but"})) ++c;
             if (c < at && species_word(normalize_word(without_apostrophes(t[c].lower)))) open = c;
             break;
         }
@@ -1002,7 +1015,7 @@ WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& inpu
         if (!species_word(w)) break;
         insert_word(out, w == "nuclei" ? std::string("nucleus") : w);
         ++k;
-        if (k < at && (word_is(t[k], {"and", "or"}) || (t[k].kind == token_symbol && (t[k].text == "," || t[k].text == "&"))))
+        if (k < at && (word_in(t[k], {"and", "or"}) || (t[k].kind == token_symbol && (t[k].text == "," || t[k].text == "&"))))
             ++k;
         else
             break;

@@ -73,6 +73,9 @@ bool is_asking_word(std::string_view w) {
     return in_table(asking_words, w);
 }
 bool is_check_word(std::string_view w) { return in_table(check_words, w); }
+bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
+    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
+}
 bool is_clause_word(std::string_view w) { return in_table(clause_words, w); }
 bool is_head_filler_word(std::string_view w) { return in_table(head_filler_words, w); }
 bool is_qualifier_lead_word(std::string_view w) { return in_table(qualifier_lead_words, w); }
