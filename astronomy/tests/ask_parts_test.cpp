@@ -184,6 +184,14 @@ TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
     EXPECT_NE(input(moon, "M"), "7e22 kg") << write_json(moon);
     EXPECT_TRUE(answers({"magnification 1200 mm telescope 25 mm eyepiece 200 mm aperture", "telescope_magnification", "M",
                          48.0}));
+    // A star known by its name is a thing of its own: its values are its own, another star's
+    // are not.
+    EXPECT_TRUE(answers({"Sirius has a parallax of 379 mas and Procyon 285 mas. Distance to Procyon?", "parallax_distance",
+                         "d_pc", 3.50877192982}));
+    const Json canopus = ask("From Sydney (latitude -33.9 deg), Canopus has declination -52.7 deg. Achernar is at hour angle "
+                             "1.5 h right now. What's Canopus's altitude at this moment?");
+    EXPECT_NE(text(canopus, "outcome"), "SOLVED") << write_json(canopus);
+    EXPECT_EQ(input(canopus, "H"), "<none>") << write_json(canopus);
     // The asked part is the one the writer says they need.
     EXPECT_TRUE(answers({"Region 1 of the discharge has Te = 3e4 K and ne = 1e16 m^-3; region 2 has Te = 8e4 K and "
                          "ne = 4e17 m^-3. I need the Debye length in region 2.",

@@ -205,8 +205,8 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         {"Around the Sun (1 Msun): transfer orbit with a = 1.3 au, from \xce\xbd = 0\xc2\xb0 to 150\xc2\xb0. The other orbit "
          "has e = 0.3. Time of flight?",
          "time_of_flight", "M=1 Msun; a=1.3 au", "0.3 is stated beside 'other'"},
-        {"Sirius has a parallax of 379 mas and Procyon 285 mas. Distance to Procyon?", "parallax_distance", "",
-         "this reader cannot tell which of 379 and 285 the question means for p"},
+        {"Wezen has a parallax of 1.8 mas and Aludra 1.6 mas. Distance to Aludra?", "parallax_distance", "",
+         "this reader cannot tell which of 1.8 and 1.6 the question means for p"},
         // A thing a person owns is another than one named before it ("my telescope" after
         // binoculars); the eye's pupil is no second aperture where the question compares two
         // others; a range, two alternatives or a value said again after "I mean" is no one value.

@@ -53,6 +53,9 @@ struct ChangeClause {
     bool weak = false;
     // The old value named by its number ("the 1e5 should be 1e6").
     std::optional<std::size_t> old_number;
+    // Its name is words before the value with no verb between ("oh wait, it peaked at 18.9"),
+    // which name it only where they name a stated value.
+    bool loose = false;
 };
 
 std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
@@ -80,9 +83,17 @@ std::vector<std::size_t> name_between(Tokens t, std::size_t from, std::size_t to
     for (std::size_t k = from; k < to; ++k)
         if (t[k].kind == token_word && !is_stop_word(t[k].lower) && !is_clause_word(t[k].lower) &&
             !word_in(t[k], {"the", "its", "their", "a", "an", "it", "this", "that", "we", "you", "i", "they", "instead", "now",
-                            "then", "at", "in", "on", "by", "after", "there", "here"}))
+                            "then", "at", "in", "on", "by", "after", "there", "here", "oh", "hmm", "um", "uh", "ah",
+                            "well", "okay", "ok", "really"}))
             out.push_back(k);
     return out;
+}
+
+// "compressed to 8 times that density", "rose to 3x": a new value said as a multiple of the
+// old one is no value of its own.
+bool multiple_after(Tokens t, const QuestionUnits& units, std::size_t v) {
+    const std::size_t after = value_end(t, units, v);
+    return after < t.size() && (word_in(t[after], {"times", "x", "fold"}) || t[after].lower.ends_with("fold"));
 }
 
 std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
@@ -102,7 +113,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         if (w.kind != token_word) continue;
         // ("The temperature is 2e5 K actually.", "n is 3e18, actually": the marker after the
         // value it corrects to, at the end of its clause.)
-        if (word_in(w, {"actually"}) && (i + 1 == t.size() || clause_end(t[i + 1]))) {
+        if (word_in(w, {"actually", "sorry"}) && (i + 1 == t.size() || clause_end(t[i + 1]))) {
             std::size_t before = i;
             if (before > 0 && mark_in(t[before - 1], ",")) --before;
             std::optional<std::size_t> v;
@@ -118,6 +129,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 while (first > 0 && !clause_end(t[first - 1])) --first;
                 std::size_t verb = *v;
                 while (verb > first && !word_in(t[verb - 1], {"is", "was", "be", "equals"}) && !mark_in(t[verb - 1], "=:")) --verb;
+                if (first < *v && word_in(t[first], {"oh", "no", "hmm", "wait"})) ++first;
                 take(first, *v, verb > first ? name_between(t, first, verb - 1) : std::vector<std::size_t>{}, true);
                 if (!out.empty() && out.back().value == *v) out.back().end = i + 1;
                 continue;
@@ -137,7 +149,11 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             // ("should have said 6 mm", "meant to say 6 mm".)
             (word_in(w, {"should"}) && i + 2 < t.size() && word_in(t[i + 1], {"have", "'ve"}) &&
              word_in(t[i + 2], {"said", "written", "typed", "put"})) ||
-            (word_in(w, {"meant"}) && i + 2 < t.size() && word_in(t[i + 1], {"to"}) && word_in(t[i + 2], {"say", "write", "type"}))) {
+            (word_in(w, {"meant"}) && i + 2 < t.size() && word_in(t[i + 1], {"to"}) && word_in(t[i + 2], {"say", "write", "type"})) ||
+            // ("the density is really 3e16", "let me redo that with 1e15", "R = 50 Rsun... no, 60 Rsun".)
+            (word_in(w, {"really"}) && i > 0 && word_in(t[i - 1], {"is", "was", "'s"})) || word_in(w, {"redo"}) ||
+            (word_in(w, {"no"}) && i + 1 < t.size() && mark_in(t[i + 1], ",") &&
+             (i == 0 || clause_end(t[i - 1]) || mark_in(t[i - 1], ",-") || word_in(t[i - 1], {"hmm", "oh", "um"})))) {
             // ("scratch that", "no wait": the marker's own words; "actually, use 45000 nT",
             // "correction: P is 40 yr", "typo: z should be 0.01": a name and a verb may stand
             // between the marker and the value.)
@@ -146,11 +162,17 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                                                                                   "wait", "use", "make", "i", "it's", "its",
                                                                                   "is", "was", "should", "the", "value", "have",
                                                                                   "said", "written", "typed", "put", "to", "say",
-                                                                                  "write", "type", "meant"})))
+                                                                                  "write", "type", "meant", "with", "using"})))
                 ++from;
             std::optional<std::size_t> v = value_after(t, units, from, 9);
             if (!v) continue;
             std::optional<std::size_t> old_number;
+            // ("10500 K not 9000": the old value named by its number after the new one.)
+            std::optional<std::size_t> not_end;
+            if (const std::size_t e = value_end(t, units, *v); e + 1 < t.size() && word_in(t[e], {"not"}) && value_token(t, units, e + 1)) {
+                old_number = e + 1;
+                not_end = value_end(t, units, e + 1);
+            }
             if (*v + 3 < t.size() && word_in(t[*v + 1], {"should", "must"}) && word_in(t[*v + 2], {"be"})) {
                 old_number = v;
                 v = value_after(t, units, *v + 3, 2);
@@ -161,18 +183,21 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             while (verb > from && !word_in(t[verb - 1], {"is", "was", "be", "should", "equals"}) &&
                    !mark_in(t[verb - 1], "=:"))
                 --verb;
-            // ("no wait, March 16": with no verb, the words right before the value name it.)
-            std::size_t named_from = *v;
-            while (named_from > from && t[named_from - 1].kind == token_word && !is_stop_word(t[named_from - 1].lower) &&
-                   !word_in(t[named_from - 1], {"it's", "its", "it", "that's", "that", "this", "use", "make"}) && *v - named_from < 3)
-                --named_from;
-            std::vector<std::size_t> name = verb > from ? name_between(t, from, verb - 1) : name_between(t, named_from, *v);
+            // ("no wait, March 16", "oh wait, it peaked at 18.9": with no verb, the words before the
+            // value may name it; where they name no stated value, they are passed over.)
+            std::vector<std::size_t> name = verb > from ? name_between(t, from, verb - 1) : name_between(t, from, *v);
+            const bool loose = verb <= from;
+            std::erase_if(name, [&](std::size_t k) { return word_in(t[k], {"it's", "that's", "its", "oh", "hmm", "no"}); });
             std::erase_if(name, [&](std::size_t k) { return word_in(t[k], {"should", "wrong", "exponent", "on", "value", "typo"}); });
             std::size_t first = i;
             if (first > 0 && word_in(t[first - 1], {"no", "now"})) --first;
             if (old_number) name.clear();
             take(first, *v, std::move(name), true);
-            if (!out.empty() && out.back().value == *v) out.back().old_number = old_number;
+            if (!out.empty() && out.back().value == *v) {
+                out.back().old_number = old_number;
+                out.back().loose = loose;
+                if (not_end) out.back().end = *not_end;
+            }
             i = out.empty() ? i : std::max(i, out.back().end - 1);
             continue;
         }
@@ -188,7 +213,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             // ("if the density were doubled", "rose by 100 K": a change relative to the old value.)
             if (from < t.size() && word_in(t[from], {"by"})) continue;
             const std::optional<std::size_t> v = value_after(t, units, from, 2);
-            if (!v) continue;
+            if (!v || multiple_after(t, units, *v)) continue;
             // ("if it were 2.5 mag brighter", "10% larger", "three times farther": so too.)
             {
                 std::size_t after = value_end(t, units, *v);
@@ -206,7 +231,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         // "at night it dropped to 1e11 m^-3", "the apogee is raised to 60000 km".
         if (change_verb(w) && i + 1 < t.size() && word_in(t[i + 1], {"to"})) {
             const std::optional<std::size_t> v = value_after(t, units, i + 2, 2);
-            if (!v) continue;
+            if (!v || multiple_after(t, units, *v)) continue;
             std::size_t first = i;
             while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && i - first < 6) --first;
             take(first, *v, name_between(t, first, i), false);
@@ -218,7 +243,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             while (to < t.size() && to < i + 6 && t[to].kind == token_word && !word_in(t[to], {"to"})) ++to;
             if (to >= t.size() || !word_in(t[to], {"to"}) || to == i + 1) continue;
             const std::optional<std::size_t> v = value_after(t, units, to + 1, 2);
-            if (!v) continue;
+            if (!v || multiple_after(t, units, *v)) continue;
             std::size_t first = i;
             if (first > 0 && word_in(t[first - 1], {"now", "then", "and", "but", "please"})) --first;
             take(first, *v, name_between(t, i + 1, to), false);
@@ -300,7 +325,17 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
     }
     if (named.size() == 1) return named[0];
     if (!named.empty()) return c.correction ? std::optional(named.back()) : std::nullopt;
-    if (!c.name.empty()) {
+    // ("B = 0.5 T, n = 2e18 m^-3 ... oh, the density was 5e18, sorry": a bare number that
+    // corrects a value its words do not name restates the one value of its own size.)
+    if (bare && c.correction && kind.size() > 1 && c.value < t.size() && t[c.value].number != 0) {
+        std::vector<std::size_t> near;
+        for (std::size_t k : kind)
+            if (t[k].number != 0 && (t[k].number > 0) == (t[c.value].number > 0) &&
+                std::fabs(std::log10(std::fabs(t[k].number)) - std::log10(std::fabs(t[c.value].number))) <= 1)
+                near.push_back(k);
+        if (near.size() == 1) return near[0];
+    }
+    if (!c.name.empty() && !c.loose) {
         // A name that names none of the stated values: a symbol ("Sorry, I meant m = 13.5") or a
         // thing ("if the star is 1.2 Rsun") states a value of its own.
         for (std::size_t n : c.name) {
@@ -313,10 +348,10 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
         }
         if (c.weak) return std::nullopt;
     }
-    if (kind.size() == 1 && (c.name.empty() || !bare || c.correction)) return kind[0];
+    if (kind.size() == 1 && (c.name.empty() || c.loose || !bare || c.correction)) return kind[0];
     // ("JD of 2000 January 1 at 12h. Now make it the same date and time in 2001.": a bare whole
     // number corrects the one bare whole number said before with as many digits.)
-    if (bare && c.correction && c.name.empty() && kind.size() > 1) {
+    if (bare && c.correction && (c.name.empty() || c.loose) && kind.size() > 1) {
         auto whole_digits = [&](std::size_t k) -> std::size_t {
             const std::string& x = t[k].text;
             return !x.empty() && std::ranges::all_of(x, [](char ch) { return ch >= '0' && ch <= '9'; }) ? x.size() : 0;
@@ -327,7 +362,7 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
             if (digits >= 3 && !units.after[k] && whole_digits(k) == digits) alike.push_back(k);
         if (alike.size() == 1) return alike[0];
     }
-    if (!kind.empty() && c.correction && c.name.empty()) return kind.back();
+    if (!kind.empty() && c.correction && (c.name.empty() || c.loose)) return kind.back();
     return std::nullopt;
 }
 
@@ -345,7 +380,9 @@ bool asks_before_change(Tokens t) {
             (word_in(t[k + 1], {"that", "it", "this", "then", "them"}) ||
              (word_in(t[k + 1], {"the"}) && k + 2 < t.size() &&
               word_in(t[k + 2], {"change", "changes", "shock", "outburst", "correction", "compression", "revision",
-                                 "collapse", "accretion", "merger", "expansion", "brightening"}))))
+                                 "collapse", "accretion", "merger", "expansion", "brightening", "flare", "eruption", "burn",
+                                 "impact", "explosion", "event", "encounter", "manoeuvre", "maneuver", "heating", "cooling",
+                                 "kick", "burst", "storm"}))))
             return true;
     }
     return false;
@@ -515,8 +552,10 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
         out.push_back(std::move(c));
     };
     for (std::size_t k = 0; k < t.size(); ++k) {
-        // "if its radius were halved", "the density doubled", "a black hole ... until its mass has doubled".
-        if (factor_verb(t[k])) {
+        // "if its radius were halved", "the density doubled", "a black hole ... until its mass has
+        // doubled", "the temperature rose fivefold".
+        if (factor_verb(t[k]) || (k > 0 && t[k].kind == token_word && t[k].lower.size() > 4 && t[k].lower.ends_with("fold") &&
+                                  change_by_word(t[k - 1]))) {
             const std::size_t first = clause_start(k);
             std::size_t from = first;
             while (from < k && word_in(t[from], {"what", "if", "suppose", "assume", "and", "but", "now", "then", "when", "until"})) ++from;

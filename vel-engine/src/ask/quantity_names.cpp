@@ -11,6 +11,7 @@
 #include "engine/engine_private.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vel {
 namespace {
@@ -108,7 +109,12 @@ std::string_view thing_class(std::string_view w) {
         {"dwarf", "star"},        {"giant", "star"},         {"supergiant", "star"},   {"pulsar", "star"},
         {"sirius", "star"},       {"vega", "star"},          {"polaris", "star"},      {"betelgeuse", "star"},
         {"rigel", "star"},        {"proxima", "star"},       {"centauri", "star"},     {"cepheid", "star"},
-        {"primary", "star"},      {"secondary", "star"},
+        {"primary", "star"},      {"secondary", "star"},     {"canopus", "star"},      {"achernar", "star"},
+        {"arcturus", "star"},     {"aldebaran", "star"},     {"antares", "star"},      {"capella", "star"},
+        {"deneb", "star"},        {"altair", "star"},        {"spica", "star"},        {"pollux", "star"},
+        {"castor", "star"},       {"regulus", "star"},       {"fomalhaut", "star"},    {"procyon", "star"},
+        {"algol", "star"},        {"mira", "star"},          {"bellatrix", "star"},    {"mizar", "star"},
+        {"albireo", "star"},      {"thuban", "star"},        {"kochab", "star"},       {"hadar", "star"},
         {"planet", "planet"},     {"planetary", "planet"},   {"exoplanet", "planet"},  {"world", "planet"},
         {"earth", "planet"},      {"mars", "planet"},        {"mar", "planet"},        {"jupiter", "planet"},    {"saturn", "planet"},
         {"venus", "planet"},      {"mercury", "planet"},     {"uranus", "planet"},     {"neptune", "planet"},
@@ -128,12 +134,20 @@ std::string_view thing_class(std::string_view w) {
         {"hole", "body"},
         {"orbit", "orbit"},       {"orbital", "orbit"},
     };
-    for (const Class& c : classes)
-        if (c.word == w) return c.thing;
+    // (Asked of most words of every question for every capability read: a table, built once.)
+    static const std::unordered_map<std::string_view, std::string_view> table = [] {
+        std::unordered_map<std::string_view, std::string_view> out;
+        for (const Class& c : classes) out.emplace(c.word, c.thing);
+        return out;
+    }();
+    if (const auto found = table.find(w); found != table.end()) return found->second;
     // The normaliser takes the "s" of "lens" and "Mars" as a plural's.
-    if (!w.empty() && w.back() != 's')
-        for (const Class& c : classes)
-            if (c.word.size() == w.size() + 1 && c.word.back() == 's' && c.word.starts_with(w)) return c.thing;
+    if (!w.empty() && w.back() != 's' && w.size() < 32) {
+        char spelled[33];
+        std::ranges::copy(w, spelled);
+        spelled[w.size()] = 's';
+        if (const auto found = table.find(std::string_view(spelled, w.size() + 1)); found != table.end()) return found->second;
+    }
     return {};
 }
 

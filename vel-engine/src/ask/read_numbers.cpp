@@ -35,10 +35,10 @@ struct StatedNumber {
 // focal-length refractor" says which.)
 bool bare_optics_length(const ReadState& s, const StatedNumber& n) {
     Tokens t = s.tokens;
-    const bool focal_said = n.token + 2 < t.size() &&
-                            std::any_of(t.begin() + static_cast<std::ptrdiff_t>(n.token + 1),
-                                        t.begin() + static_cast<std::ptrdiff_t>(std::min(t.size(), n.token + 5)),
-                                        [](const QuestionToken& w) { return w.lower.find("focal") != std::string::npos; });
+    // (Up to the next number: "my 130 mm, 900 mm focal-length reflector" says it of the 900.)
+    bool focal_said = false;
+    for (std::size_t k = n.token + 1; k < t.size() && k < n.token + 5 && t[k].kind != token_number; ++k)
+        focal_said = focal_said || t[k].lower.find("focal") != std::string::npos;
     const std::string_view owner = thing_class(n.named.owner);
     if (!n.named.words.empty() || !n.unit || focal_said || (owner != "telescope" && owner != "objective") ||
         !unit_fits_kind(s.model, "length", n.unit->unit))
@@ -1119,7 +1119,7 @@ void read_numbers(ReadState& s) {
                 auto says = [&](std::string_view w) { return std::ranges::find(meaning, w) != meaning.end(); };
                 if (numbers[r].unit && past < t.size() && word_in(t[past], {"away", "apart", "off"}) &&
                     numbers[r].relative_to.empty() && !says("separation") && !says("distance") && !says("apart") &&
-                    !says("axis") && !says("orbit") && !says("radius")) {
+                    !says("axis") && !says("orbit")) {
                     if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) {
                         const std::string doubt = t[numbers[r].token].text + " is stated as how far " + t[past].lower +
                                                   " two things are, which " + inputs[c]->symbol + " is not";

@@ -117,6 +117,22 @@ AskReply reading_result(const Model& model, const Reading& reading, std::string_
     }
 
     Answer answer = solve(model, reading.key, reading.inputs, formula ? reading.target : std::nullopt);
+    // ("How many magnitudes does the atmosphere take off?" read as the magnitude above the air,
+    // of a star whose magnitude the question does not give): a result the values stated give
+    // no value of is no answer.
+    if (answer.outcome == "SOLVED" && reading.target) {
+        const auto given = std::ranges::find_if(answer.values, [&](const OutputValue& o) { return o.symbol == *reading.target; });
+        const bool stated_value = answer.value && answer.solved_for == *reading.target;
+        if (!stated_value && (given == answer.values.end() || given->value.is_null())) {
+            set_member(reply, "outcome", Json::string("NEEDS_INPUT"));
+            set_member(reply, "needs", Json::array({}));
+            set_member(reply, "message",
+                       Json::string("This looks like " + name + ", but the question could not be read completely (the values it "
+                                    "states give no value of the asked " + *reading.target +
+                                    "). Check the inputs and solve it from the form."));
+            return reply;
+        }
+    }
     set_member(reply, "outcome", Json::string(answer.outcome));
     set_member(reply, "message", Json::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
     set_member(reply, "answer", answer_object(answer));

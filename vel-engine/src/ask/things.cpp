@@ -451,9 +451,20 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             }
         }
     }
+    // ("The Moon ... orbits the Earth .... My orbiter around the Moon has periselene altitude
+    // 100 km": the body a craft goes around is the centre its orbit's values are of.)
+    for (const ThingMention& m : out.mentions) {
+        if (m.first < 2 || m.cls == "craft" || !word_in(t[m.first - 1], {"around", "orbiting", "round"})) continue;
+        const int before = out.mention_at[m.first - 2];
+        if (before >= 0 && out.mentions[static_cast<std::size_t>(before)].cls == "craft") {
+            out.centre = m.instance;
+            break;
+        }
+    }
     // The thing the others go around: "an orbit around Earth", "The Moon circles Earth", "from
     // the centre of a 6.4e23 kg planet".
     for (const ThingMention& m : out.mentions) {
+        if (out.centre) break;
         if (m.first == 0 || m.cls == "craft") continue;
         std::size_t b = m.first;
         if (b >= 2 && t[b - 1].kind == token_word && t[b - 1].lower == "of" && t[b - 2].kind == token_word &&
@@ -822,6 +833,12 @@ std::string region_word(Tokens t, std::size_t k) {
     if (const std::size_t hyphen = w.rfind('-'); hyphen != std::string_view::npos) w.remove_prefix(hyphen + 1);
     if (w.ends_with("'s")) w.remove_suffix(2);
     if (w.size() < 4) return {};
+    // ("the photospheric density", "coronal loops": the region's adjective.)
+    static constexpr std::pair<std::string_view, std::string_view> adjectives[] = {
+        {"photospheric", "photosphere"}, {"chromospheric", "chromosphere"}, {"coronal", "corona"},
+        {"ionospheric", "ionosphere"},   {"magnetospheric", "magnetosphere"}, {"magnetosheath", "magnetosheath"}};
+    for (const auto& [adjective, region] : adjectives)
+        if (w == adjective) return std::string(region);
     if (std::ranges::find(words, w) != std::end(words)) return std::string(w);
     if (w.ends_with('s')) w.remove_suffix(1);
     return std::ranges::find(words, w) != std::end(words) ? std::string(w) : std::string();
