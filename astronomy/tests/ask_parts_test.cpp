@@ -122,6 +122,34 @@ TEST(AskParts, AChangedValueIsTheAskedCases) {
     for (const Answered& c : said_otherwise) EXPECT_TRUE(answers(c)) << c.question;
     EXPECT_TRUE(answers({"limiting mag gain of a 200mm scope over the eye with a 7 mm pupil - should have said 6 mm pupil, i'm old",
                          "light_gathering_power", "mag_gain", 7.6143937264}));
+    // Corrections said as people say them: "really", "no,", "redo that with", "V not OLD", a
+    // trailing "sorry", and words before the new value that name the old one.
+    const Answered corrected[] = {
+        {"Debye length for electrons at 2e4 K with density 1e16 m^-3 - oh and the density is really 3e16.", "debye_length",
+         "lambda_D", 5.63455967955e-05},
+        {"what's the plasma frequency in the corona at n = 1e14 m^-3? let me redo that with 1e15", "plasma_frequency", "f_p",
+         283930248.265},
+        {"hydrogen ionization at T = 9000 K and n = 1e21 m^-3 - hmm, no, 10500 K not 9000. neutral fraction?",
+         "saha_hydrogen_ionization", "neutral", 0.426288796453},
+        {"upper hybrid frequency for B = 0.5 T, n = 2e18 m^-3 ... oh, the density was 5e18, sorry", "upper_hybrid_frequency",
+         "f_uh", 24474002557.4},
+        {"Type Ia supernova peaked at m = 19.1 with M = -19.3 - oh wait, it peaked at 18.9. Distance in light-years?",
+         "distance_from_distance_modulus", "d_ly", 1423724226.59},
+    };
+    for (const Answered& c : corrected) EXPECT_TRUE(answers(c)) << c.question;
+    // A multiple of the old value is no new value; the case before a flare is not the one after.
+    const FormOf multiples[] = {
+        {"A cloud of density 1e-18 kg/m^3 has some free-fall time. What would it be after the cloud is compressed to 8 times "
+         "that density?",
+         "free_fall_time", "", "the question changes rho relative to its stated value"},
+        {"Before the flare the loop had B = 100 G, T = 2e6 K, n = 1e16 m^-3; during the flare the temperature rose fivefold. "
+         "What was the plasma beta during the flare?",
+         "plasma_beta", "B=100 G; n=1e16 m^-3", "the question changes T relative to its stated value ('fivefold')"},
+    };
+    for (const FormOf& c : multiples) EXPECT_TRUE(opens(c)) << c.question;
+    const Json before = ask("Before the flare the loop had B = 100 G, T = 2e6 K, n = 1e16 m^-3; after, T rose to 1e7 K. What "
+                            "was the plasma beta before the flare?");
+    EXPECT_EQ(input(before, "T"), "2e6 K") << write_json(before);
     const FormOf changed_otherwise[] = {
         {"Debye number at T = 1e5 K and n = 5 cm^-3. The temperature is 2e5 K actually.", "debye_number",
          "T=2e5 K; n=5 cm^-3", ""},
@@ -177,6 +205,28 @@ TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
          "atmospheric_scale_height", "mu=2.3 g/mol", "1.200 may be 1200 with a dot between its thousands, or 1.2"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
+    const FormOf more[] = {
+        // A list of values after a statement, a part that states both of a pair, a moon beside a
+        // parking orbit, a region by its adjective, a companion far away, a telescope's length
+        // beside its focal length written apart.
+        {"Three galaxies: z = 0.1, 0.5 and 2.0. H0 = 70, Om = 0.3. Angular-diameter distance to the middle one?",
+         "cosmological_distances", "H0=70.0; Om=0.3", "z is given several values"},
+        {"In binary 1 (period 30 yr) the stars move 4 au and 8 au about the centre of mass. In binary 2 the stars move 3 au and "
+         "9 au about theirs. What is the total mass of binary 2?",
+         "binary_star_masses", "", "30 is stated of the binary 1, not of the binary 2 the question asks about"},
+        {"Parking orbit at 200 km altitude around Earth (radius 6371 km, mass 5.972e24 kg); the Moon is 384,400 km away. "
+         "Delta-v to just escape Earth?",
+         "escape_delta_v", "M=5.972e24 kg", ""},
+        {"In the chromosphere T = 8000 K; the photospheric density is 1e23 m^-3. What fraction of hydrogen is ionized in the "
+         "chromosphere?",
+         "saha_hydrogen_ionization", "T=8000 K", "1e23 is stated of the photosphere"},
+        {"magnification with a 10 mm eyepiece on my 130 mm, 900 mm focal-length reflector", "telescope_magnification",
+         "f_obj=900 mm; f_eye=10 mm", ""},
+    };
+    for (const FormOf& c : more) EXPECT_TRUE(opens(c)) << c.question;
+    const Json host = ask("Hot Jupiter around an F star of 6300 K and 1.4 Rsun, at 0.03 au, Bond albedo 0.1. The F star has "
+                          "an M-dwarf companion 500 au away. Equilibrium temperature of the hot Jupiter?");
+    EXPECT_NE(input(host, "R_star"), "500 au") << write_json(host);
     // (The moon's mass is no mass of the planet it goes around, whatever capability the question
     // is read as; a 1200 mm scope beside its 254 mm aperture is its focal length.)
     const Json moon = ask("distance from the planet of a moon 5 days after periapsis: a = 400000 km, e = 0.05, planet mass "

@@ -7,6 +7,7 @@
 #include "json/utf8.hpp"
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 
 namespace vel {
@@ -420,6 +421,13 @@ void set_aside_other_parts(ReadState& s) {
                 for (std::size_t j = 0; j < t.size(); ++j)
                     if (parts.away[j] == parts.away[k] && t[j].text == other) return true;
             }
+            // ("In binary 1 (period 30 yr) the stars move 4 au and 8 au ...": two values of the
+            // pair's kind in one part.)
+            std::map<int, int> of_kind;
+            for (std::size_t k = 0; k < t.size(); ++k)
+                if (parts.away[k] >= 0 && t[k].kind == token_number && k < s.units.after.size() && s.units.after[k] &&
+                    unit_fits_kind(s.model, in.kind, s.units.after[k]->unit) && ++of_kind[parts.away[k]] >= 2)
+                    return true;
         }
         return false;
     };

@@ -370,6 +370,13 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         // or another thing goes around ("Deimos orbits 23,460 km from Mars's centre" is no orbit
         // of the spacecraft's).
         if (!mine || (asked && *mine == *asked)) return {};
+        // ("Parking orbit at 200 km altitude around Earth ...; the Moon is 384,400 km away": a
+        // moon that is not the centre keeps to its own orbit, where a craft's or a parking
+        // orbit is the question's.)
+        if (q.instances[*mine].cls == "moon" && q.centre && *q.centre != *mine &&
+            (std::ranges::any_of(q.instances, [](const QuestionThing& i) { return i.cls == "craft"; }) ||
+             std::ranges::any_of(s.tokens, [](const QuestionToken& w) { return word_in(w, {"parking"}); })))
+            return {OwnerFit::not_its, *mine, 0};
         if (q.instances[*mine].orbiter) {
             std::optional<std::size_t> orbiter = asked && q.instances[*asked].orbiter ? asked : std::nullopt;
             for (std::size_t i = 0; !orbiter && i < q.instances.size(); ++i)

@@ -33,13 +33,13 @@ struct StatedNumber {
 // "a 1200 mm telescope", "main mirror 150 mm": a length stated of the optics with no name,
 // which may be its aperture or its focal length where the capability takes both. ("a 530 mm
 // focal-length refractor" says which.)
-bool bare_optics_length(const ReadState& s, const StatedNumber& n) {
+bool bare_optics_length(const ReadState& s, const StatedNumber& n, std::string_view owner_word) {
     Tokens t = s.tokens;
     // (Up to the next number: "my 130 mm, 900 mm focal-length reflector" says it of the 900.)
     bool focal_said = false;
     for (std::size_t k = n.token + 1; k < t.size() && k < n.token + 5 && t[k].kind != token_number; ++k)
         focal_said = focal_said || t[k].lower.find("focal") != std::string::npos;
-    const std::string_view owner = thing_class(n.named.owner);
+    const std::string_view owner = thing_class(owner_word);
     if (!n.named.words.empty() || !n.unit || focal_said || (owner != "telescope" && owner != "objective") ||
         !unit_fits_kind(s.model, "length", n.unit->unit))
         return false;
@@ -439,13 +439,39 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
         const bool focal = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
             return says(in, {"focal"}) && !says(in, {"eyepiece"});
         });
-        const bool aperture_apart = std::ranges::any_of(s.tokens, [](const QuestionToken& w) {
-            return w.kind == token_word && (w.lower == "aperture" || w.lower == "diameter");
-        });
-        if (apertures && !focal) {
+        // (Not a finder's aperture, nor an eyepiece's focal length: "finder aperture 50 mm",
+        // "a 25 mm focal-length eyepiece".)
+        const Tokens t = s.tokens;
+        auto apart = [&](std::initializer_list<std::string_view> words, std::initializer_list<std::string_view> others) {
+            for (std::size_t k = 0; k < t.size(); ++k) {
+                if (t[k].kind != token_word || std::ranges::none_of(words, [&](std::string_view w) {
+                        return t[k].lower == w || t[k].lower.starts_with(std::string(w) + "-");
+                    }))
+                    continue;
+                bool another = false;
+                for (std::size_t j = k > 2 ? k - 2 : 0; j <= k + 2 && j < t.size() && !another; ++j)
+                    another = std::ranges::any_of(others, [&](std::string_view o) { return t[j].lower.find(o) != std::string::npos; });
+                if (!another) return true;
+            }
+            return false;
+        };
+        const bool aperture_apart = apart({"aperture", "diameter"}, {"finder", "guide"});
+        const bool focal_apart = apart({"focal"}, {"eyepiece", "finder", "guide"}) && !aperture_apart;
+        // ("900 mm focal-length reflector": its own words, up to the next number, say it is the
+        // focal length.)
+        bool own_focal = false;
+        for (std::size_t k = n.token + 1; k < t.size() && k < n.token + 5 && t[k].kind != token_number; ++k)
+            own_focal = own_focal || t[k].lower.find("focal") != std::string::npos;
+        if (own_focal) {
+            if (!says(input, {"focal"}) || says(input, {"eyepiece"})) return false;
+        } else if (apertures && !focal) {
             if (!says(input, {"aperture", "diameter", "pupil"})) return false;
         } else if (apertures && focal && aperture_apart) {
             if (!says(input, {"focal"}) || says(input, {"eyepiece"})) return false;
+        } else if (apertures && focal && focal_apart) {
+            // ("my 130 mm, 900 mm focal-length reflector": the focal length named apart, the
+            // length alone is the aperture.)
+            if (!says(input, {"aperture", "diameter"})) return false;
         } else {
             return false;
         }
@@ -1003,11 +1029,14 @@ void read_numbers(ReadState& s) {
             // and its aperture: a length of the optics alone may be either.
             // ("a 1200 mm scope with 254 mm aperture": another value named as the one says it is
             // the other; the finder's aperture is not the telescope's.)
-            if (bare_optics_length(s, numbers[r])) {
+            if (bare_optics_length(s, numbers[r], owner_word_of(r))) {
                 auto named_other = [&](std::initializer_list<std::string_view> words) {
                     for (std::size_t o = 0; o < numbers.size(); ++o) {
+                        // ("900 mm focal-length": a word joined to another.)
                         if (o == r || !std::ranges::any_of(words, [&](std::string_view w) {
-                                return numbers[o].named.words.contains(std::string(w));
+                                return std::ranges::any_of(numbers[o].named.words, [&](const std::string& x) {
+                                    return x == w || x.starts_with(std::string(w) + "-");
+                                });
                             }))
                             continue;
                         const std::string_view of = thing_class(owner_word_of(o));
@@ -1566,6 +1595,19 @@ void read_numbers(ReadState& s) {
             break;
         }
     }
+    // "Three galaxies: z = 0.1, 0.5 and 2.0": values listed after the one a statement gives an
+    // input leave it unsure which the question means.
+    for (std::size_t r : a.open_rows) {
+        std::size_t k = numbers[r].token;
+        while (k >= 2 && (t[k - 1].text == "," || word_in(t[k - 1], {"and", "or"})) && t[k - 2].kind == token_number) k -= 2;
+        if (k == numbers[r].token || k < 2 || t[k - 1].text != "=") continue;
+        const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == t[k - 2].text; });
+        if (held == s.placed.end()) continue;
+        s.reading.doubts.push_back(held->first + " is given several values (" + t[k].text + " and more), and this reader "
+                                   "cannot tell which the question means");
+        s.reading.withheld.push_back(held->first);
+        s.placed.erase(held);
+    }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
         // "a 1.1 RJ planet": a short word written as a unit right after a bare number, where an
@@ -1658,7 +1700,7 @@ void read_numbers(ReadState& s) {
             continue;
         }
         if (named_away[r].empty() && std::ranges::none_of(fitting[r], [](bool b) { return b; }) &&
-            bare_optics_length(s, numbers[r])) {
+            bare_optics_length(s, numbers[r], owner_word_of(r))) {
             s.reading.doubts.push_back(t[numbers[r].token].text + " is stated of the " + owner_written(numbers[r].named.owner) +
                                        " by its length alone, which may be its aperture or its focal length");
             continue;
