@@ -224,6 +224,11 @@ TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
          "f_obj=900 mm; f_eye=10 mm", ""},
     };
     for (const FormOf& c : more) EXPECT_TRUE(opens(c)) << c.question;
+    // A result the stated values give no value of is no answer: the form asks for the rest.
+    EXPECT_TRUE(opens({"The standard star sits at zenith angle 40 deg and the extinction coefficient tonight is 0.25 "
+                       "mag/airmass. How many magnitudes does the atmosphere take off?",
+                       "airmass_extinction", "zen=40 deg; k=0.25 mag",
+                       "the values it states give no value of the asked m0; the form has no value for m"}));
     const Json host = ask("Hot Jupiter around an F star of 6300 K and 1.4 Rsun, at 0.03 au, Bond albedo 0.1. The F star has "
                           "an M-dwarf companion 500 au away. Equilibrium temperature of the hot Jupiter?");
     EXPECT_NE(input(host, "R_star"), "500 au") << write_json(host);

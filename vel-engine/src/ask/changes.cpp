@@ -368,6 +368,7 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
 
 // The question asks of the case before its change ("What was v_A upstream, before the shock?",
 // "its temperature today, before that", "the original orbit").
+// (Not "before the burn": the speed before the burn is a quantity of a burn's capabilities.)
 bool asks_before_change(Tokens t) {
     const auto [start, end] = asking_sentence(t);
     for (std::size_t k = start; k < end && k < t.size(); ++k) {
@@ -380,9 +381,8 @@ bool asks_before_change(Tokens t) {
             (word_in(t[k + 1], {"that", "it", "this", "then", "them"}) ||
              (word_in(t[k + 1], {"the"}) && k + 2 < t.size() &&
               word_in(t[k + 2], {"change", "changes", "shock", "outburst", "correction", "compression", "revision",
-                                 "collapse", "accretion", "merger", "expansion", "brightening", "flare", "eruption", "burn",
-                                 "impact", "explosion", "event", "encounter", "manoeuvre", "maneuver", "heating", "cooling",
-                                 "kick", "burst", "storm"}))))
+                                 "collapse", "accretion", "merger", "expansion", "brightening", "flare", "eruption", "impact",
+                                 "explosion", "event", "encounter", "heating", "cooling", "burst", "storm"}))))
             return true;
     }
     return false;

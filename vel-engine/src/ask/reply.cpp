@@ -1,6 +1,7 @@
 // The reader's reply: an outcome with its message, or the reply of one reading with the
 // request the desktop can send, and either what is missing or the answer of one solve.
 #include "ask/ask.hpp"
+#include "engine/solve.hpp"
 
 #include <algorithm>
 
@@ -124,11 +125,21 @@ AskReply reading_result(const Model& model, const Reading& reading, std::string_
         const auto given = std::ranges::find_if(answer.values, [&](const OutputValue& o) { return o.symbol == *reading.target; });
         const bool stated_value = answer.value && answer.solved_for == *reading.target;
         if (!stated_value && (given == answer.values.end() || given->value.is_null())) {
+            // The inputs left empty, which the asked result may need.
+            JsonArray needs;
+            std::vector<std::string> empty;
+            if (const Procedure* p = find_capability(model.procedures, reading.key))
+                for (const InputSpec& in : p->inputs)
+                    if (std::ranges::none_of(reading.inputs, [&](const auto& held) { return held.first == in.symbol; })) {
+                        needs.push_back(Json::string(in.symbol));
+                        empty.push_back(in.symbol);
+                    }
             set_member(reply, "outcome", Json::string("NEEDS_INPUT"));
-            set_member(reply, "needs", Json::array({}));
+            set_member(reply, "needs", Json::array(std::move(needs)));
             set_member(reply, "message",
                        Json::string("This looks like " + name + ", but the question could not be read completely (the values it "
                                     "states give no value of the asked " + *reading.target +
+                                    (empty.empty() ? std::string() : "; the form has no value for " + join(empty, ", ")) +
                                     "). Check the inputs and solve it from the form."));
             return reply;
         }
