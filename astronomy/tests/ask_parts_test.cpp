@@ -229,6 +229,25 @@ TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
                        "mag/airmass. How many magnitudes does the atmosphere take off?",
                        "airmass_extinction", "zen=40 deg; k=0.25 mag",
                        "the values it states give no value of the asked m0; the form has no value for m"}));
+    const FormOf owners_and_comparisons[] = {
+        // Whose a value is, where the question says "my" and another's; how a value compares
+        // with another is no value; a radius named alone beside an orbit told by its height.
+        {"At my dark site (latitude 51 deg N) and at my mum's place (latitude 38 deg S): how low does Capella (dec +46.0 "
+         "deg) get at lower culmination at MY site?",
+         "culmination_altitude", "dec=+46.0 deg", "38 is stated of my mum's, not of the writer's own, where the question asks"},
+        {"H0 = 70, Om = 0.3. Quasar A is at z = 2.5; quasar B's redshift is 40% higher. Lookback time to quasar B?",
+         "lookback_time", "H0=70.0; Om=0.3", "40 says how a value compares with another ('40% higher')"},
+        {"Photosphere: T = 6400 K, n = 1e23 m^-3. In a deeper layer at the same density the temperature is 25% higher. "
+         "Ionization fraction there?",
+         "saha_hydrogen_ionization", "n=1e23 m^-3", "the question changes T relative to its stated value ('25% higher')"},
+        {"Tidal-lock story: the ship parks in a circular orbit 2000 km above a planet of 3 Earth masses and radius 9000 km. "
+         "Its moon has 0.02 Earth masses and a radius of 1700 km. Delta-v to escape the planet from that orbit?",
+         "escape_delta_v", "M=3 Mearth", "9000 is the body's own size, not the radius of an orbit around it"},
+    };
+    for (const FormOf& c : owners_and_comparisons) EXPECT_TRUE(opens(c)) << c.question;
+    const Json friends = ask("My Dob: 254 mm aperture, 1200 mm focal length. My friend's refractor: 80 mm, 480 mm focal "
+                             "length, and she uses a 12 mm eyepiece. What magnification does MY Dob give with my eyepiece?");
+    EXPECT_EQ(input(friends, "f_eye"), "<none>") << write_json(friends);
     const Json host = ask("Hot Jupiter around an F star of 6300 K and 1.4 Rsun, at 0.03 au, Bond albedo 0.1. The F star has "
                           "an M-dwarf companion 500 au away. Equilibrium temperature of the hot Jupiter?");
     EXPECT_NE(input(host, "R_star"), "500 au") << write_json(host);

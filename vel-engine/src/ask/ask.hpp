@@ -163,6 +163,7 @@ bool finder_scope(const QuestionThing& thing);
 struct NamedPlace {
     std::string key, written;
     bool region = false;  // a region of space or of a plasma ("the corona"), not a body or a distance
+    bool owner = false;   // whose, not where: "my site", "my friend's refractor"
 };
 NamedPlace named_place(Tokens tokens, std::size_t k, std::size_t end);
 // The place the sentence of token `at` names and the other one the asking sentence names, where
@@ -557,6 +558,8 @@ void judge_reading(ReadState& state);
 
 // The token is a word, one of `words` (lower case).
 bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words);
+// A comparative ("larger", "brighter", "cooler"): a word that says how one value stands to another.
+bool comparative_word(const QuestionToken& t);
 bool is_asking_word(std::string_view w);
 bool is_check_word(std::string_view w);
 bool is_clause_word(std::string_view w);

@@ -30,13 +30,6 @@ bool change_verb(const QuestionToken& t) {
                        "expanded", "contracted", "compressed", "cut", "boosted", "bumped", "upped"});
 }
 
-bool comparative_word(const QuestionToken& t) {
-    return word_in(t, {"larger", "bigger", "higher", "smaller", "lower", "more", "less", "farther", "further", "closer",
-                       "nearer", "brighter", "fainter", "dimmer", "hotter", "cooler", "colder", "warmer", "denser",
-                       "stronger", "weaker", "longer", "shorter", "faster", "slower", "heavier", "lighter", "greater",
-                       "wider", "narrower", "thicker", "thinner", "older", "younger", "bluer", "redder"});
-}
-
 // The verbs of a supposed case ("if the field were 20 nT", "suppose n is 50").
 bool supposed_verb(const QuestionToken& t) {
     return word_in(t, {"were", "was", "is", "are", "became", "becomes", "be", "equals", "equalled", "had"});
@@ -633,6 +626,14 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
                 const std::size_t e = after + (compared || percent ? 1 : 0);
                 if (!supposed && word_in(t[first], {"with"}) && (compared || percent) && !(e < t.size() && word_in(t[e], {"than"})))
                     supposed = true;
+                // ("In a deeper layer ... the temperature is 25% higher. Ionization fraction there?":
+                // what the question asks of is the changed case.)
+                if (!supposed && (compared || percent) && !(e < t.size() && word_in(t[e], {"than"}))) {
+                    const auto [ask_start, ask_end] = asking_sentence(t);
+                    if (k < ask_start)
+                        for (std::size_t j = ask_start; j < ask_end && j < t.size() && !supposed; ++j)
+                            supposed = word_in(t[j], {"there", "then", "afterwards"});
+                }
                 if (!supposed) continue;
             }
             std::size_t from = first;
@@ -677,17 +678,31 @@ void check_relative_changes(ReadState& s) {
         // The inputs the change names: by the input's symbol, a word of its name, or the quantity
         // its comparative says.
         std::vector<const InputSpec*> changed;
+        // (Of inputs named by words of the clause, the one named last, right before the change:
+        // "at the same density the temperature is 25% higher" changes the temperature.)
+        std::vector<std::size_t> named_at;
         for (const InputSpec& in : s.procedure.inputs) {
             const WordSet words = input_name_words(in);
             bool named = false;
+            std::size_t at = 0;
             for (std::size_t n : c.name) {
                 const std::string w = normalize_word(without_apostrophes(t[n].lower));
-                named = named || t[n].text == in.symbol || (count_chars(t[n].lower) > 1 && t[n].lower == engine_detail::lower_text(in.symbol)) ||
-                        (count_chars(w) > 2 && words.contains(std::string(spelled_out(w)))) ||
-                        (count_chars(w) > 2 && words.contains(w));
+                const bool names = t[n].text == in.symbol || (count_chars(t[n].lower) > 1 && t[n].lower == engine_detail::lower_text(in.symbol)) ||
+                                   (count_chars(w) > 2 && words.contains(std::string(spelled_out(w)))) ||
+                                   (count_chars(w) > 2 && words.contains(w));
+                if (names) at = std::max(at, n + 1);
+                named = named || names;
             }
             if (!named && !c.quantity.empty() && words.contains(c.quantity)) named = true;
-            if (named) changed.push_back(&in);
+            if (named) {
+                changed.push_back(&in);
+                named_at.push_back(at);
+            }
+        }
+        if (changed.size() > 1 && std::ranges::all_of(named_at, [](std::size_t a) { return a > 0; })) {
+            const std::size_t last = std::ranges::max(named_at);
+            if (std::ranges::count(named_at, last) == 1)
+                changed = {changed[static_cast<std::size_t>(std::ranges::find(named_at, last) - named_at.begin())]};
         }
         // ("if the second star were one magnitude brighter": of inputs told apart by an order,
         // the one its words say.)

@@ -977,6 +977,19 @@ void read_numbers(ReadState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
         other_away[r] = other_thing_clause(s, numbers[r].token);
         if (!other_away[r]) other_away[r] = other_place_clause(s, numbers[r].token);
+        // "quasar B's redshift is 40% higher", "a field 3 times stronger": how a value compares
+        // with another is no value of its own.
+        {
+            const std::size_t at = numbers[r].token;
+            std::size_t after = at + 1;
+            if (after < t.size() && (t[after].text == "%" || word_in(t[after], {"percent", "times"}))) ++after;
+            else if (numbers[r].unit) after = at + 1 + numbers[r].unit->tokens_used;
+            if (!other_away[r] && after > at + 1 && after < t.size() && comparative_word(t[after]) &&
+                (numbers[r].percent || t[after - 1].text == "%" || word_in(t[after - 1], {"percent", "times", "mag", "mags"})))
+                other_away[r] = t[at].text + " says how a value compares with another ('" + t[at].text +
+                                (t[after - 1].text == "%" ? "" : " ") + t[after - 1].text + " " + t[after].text +
+                                "'), which this reader does not read as a value";
+        }
         // "a planet twice the size of a 1.5 Rearth one": the value of the thing the asked one is
         // measured against.
         std::size_t j = numbers[r].token;
@@ -1087,14 +1100,21 @@ void read_numbers(ReadState& s) {
                 return false;
             };
             // (A craft's "3800 km radius" is that of its orbit.)
+            // ("the ship parks in a circular orbit 2000 km above a planet of 3 Earth masses and
+            // radius 9000 km": where the orbit is told by its height, a radius named alone is
+            // the body's.)
+            const bool height_told = std::ranges::any_of(t, [](const QuestionToken& w) {
+                return word_in(w, {"above", "altitude", "height"});
+            });
+            const bool radius_named = numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
+                                      numbers[r].named.words.contains("diameter");
             const bool body_size =
-                (numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
-                 numbers[r].named.words.contains("diameter")) && !orbit_before() &&
-                !craft_word(owner_word) &&
+                radius_named && !orbit_before() && !craft_word(owner_word) &&
                 (!owner_word.empty() ? thing_class(owner_word) != "orbit"
                                      : std::ranges::any_of(numbers[r].named.words, [](const std::string& w) {
                                            return !thing_class(w).empty() && thing_class(w) != "orbit";
-                                       }));
+                                       }) || (height_told && !numbers[r].named.words.contains("orbit") &&
+                                              !numbers[r].named.words.contains("orbital")));
             // "perigee height 300 km": a height over a surface is no distance from a centre either.
             // ("a satellite at 800 km altitude moving 7.45 km/s": the word right after the unit is
             // the value's, though the words after it read as the next value's name.)

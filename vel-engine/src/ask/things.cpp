@@ -849,6 +849,21 @@ std::string region_word(Tokens t, std::size_t k) {
 // A place of the question's story named at token k (before `end`): "near Mercury", "at 1 au",
 // "in the corona", "in the comet's tail"; what it is compared by, and how the question writes it.
 NamedPlace named_place(Tokens t, std::size_t k, std::size_t end) {
+    // Whose: "my dark site", "MY Dob", "my mum's place", "My friend's refractor".
+    if (word_in(t[k], {"my", "our"}) && k + 1 < end && t[k + 1].kind == token_word) {
+        const std::string& next = t[k + 1].lower;
+        if (next.size() > 3 && next.ends_with("'s") && next != "it's" && next != "that's")
+            return {next.substr(0, next.size() - 2), "of " + t[k].lower + " " + t[k + 1].text, false, true};
+        static constexpr std::string_view own[] = {"site", "station", "place", "town", "home", "backyard", "garden",
+                                                   "observatory", "location", "city", "village", "house"};
+        // (An adjective or two may stand between: "my dark site".)
+        for (std::size_t j = k + 1; j < end && j < k + 4 && t[j].kind == token_word; ++j) {
+            const std::string n = normalize_word(without_apostrophes(t[j].lower));
+            if (!thing_class(n).empty() || std::ranges::find(own, std::string_view(n)) != std::end(own))
+                return {"my", "of the writer's own", false, true};
+        }
+        return {};
+    }
     if (!word_in(t[k], {"near", "at", "around", "in", "inside", "within"}) || k + 1 >= end) return {};
     const QuestionToken& next = t[k + 1];
     if (!word_in(t[k], {"in", "inside", "within"}) && next.kind == token_word && next.text.size() >= 3 &&
@@ -872,18 +887,24 @@ std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens t, std::size
         return t[k].kind == token_symbol && (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";");
     };
     const auto [ask_start, ask_end] = asking_sentence(t);
-    NamedPlace asked;
-    for (std::size_t k = ask_start; k < ask_end && k < t.size() && asked.key.empty(); ++k) asked = named_place(t, k, ask_end);
-    if (asked.key.empty() || (at >= ask_start && at < ask_end)) return std::nullopt;
+    if (at >= ask_start && at < ask_end) return std::nullopt;
     std::size_t first = at, last = at;
     while (first > 0 && !sentence_end(first - 1)) --first;
     while (last < t.size() && !sentence_end(last)) ++last;
-    NamedPlace mine;
-    for (std::size_t k = first; k < at; ++k)
-        if (NamedPlace p = named_place(t, k, last); !p.key.empty()) mine = p;
-    for (std::size_t k = at + 1; k < last && mine.key.empty(); ++k) mine = named_place(t, k, last);
-    if (mine.key.empty() || mine.key == asked.key) return std::nullopt;
-    return std::pair{mine, asked};
+    // A place and an owner are each compared with their like only.
+    for (const bool whose : {false, true}) {
+        NamedPlace asked;
+        for (std::size_t k = ask_start; k < ask_end && k < t.size() && asked.key.empty(); ++k)
+            if (NamedPlace p = named_place(t, k, ask_end); p.owner == whose) asked = p;
+        if (asked.key.empty()) continue;
+        NamedPlace mine;
+        for (std::size_t k = first; k < at; ++k)
+            if (NamedPlace p = named_place(t, k, last); !p.key.empty() && p.owner == whose) mine = p;
+        for (std::size_t k = at + 1; k < last && mine.key.empty(); ++k)
+            if (NamedPlace p = named_place(t, k, last); p.owner == whose) mine = p;
+        if (!mine.key.empty() && mine.key != asked.key) return std::pair{mine, asked};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at) {

@@ -76,6 +76,13 @@ bool is_check_word(std::string_view w) { return in_table(check_words, w); }
 bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
     return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
 }
+
+bool comparative_word(const QuestionToken& t) {
+    return word_in(t, {"larger", "bigger", "higher", "smaller", "lower", "more", "less", "farther", "further", "closer",
+                       "nearer", "brighter", "fainter", "dimmer", "hotter", "cooler", "colder", "warmer", "denser",
+                       "stronger", "weaker", "longer", "shorter", "faster", "slower", "heavier", "lighter", "greater",
+                       "wider", "narrower", "thicker", "thinner", "older", "younger", "bluer", "redder"});
+}
 bool is_clause_word(std::string_view w) { return in_table(clause_words, w); }
 bool is_head_filler_word(std::string_view w) { return in_table(head_filler_words, w); }
 bool is_qualifier_lead_word(std::string_view w) { return in_table(qualifier_lead_words, w); }
