@@ -374,6 +374,12 @@ TEST(MpDiff, ZeroDerivativesAreSettledAgainstTheScaleOfTheFunction) {
     // The scale stands only where no step settles the derivative relatively: x^3 at 1e-100
     // is 0 against f's change over [-0.1, 0.1], but its narrower steps give 3e-200.
     EXPECT_TRUE(near_float(mp_diff({opaque_fn("x**3"), F(1e-100)}), 3e-200, 1e-9));
+    // Nor where the derivative is of the size of f's change: sin(1e6 x) rounds 1e6 x before its
+    // sine, which leaves the slope at 9.538... (1e6 cos(1e6 x) = 129047.2963915...) 8 digits
+    // at best; a value it gives must be right to 2^-30, and here it is refused.
+    const PyResult fast = mp_diff({opaque_fn("sin(1e6*x)"), F(9.538074916840298)});
+    if (fast) EXPECT_TRUE(near_float(fast, 129047.29639152106, 0x1p-30)) << repr_value(*fast);
+    else EXPECT_EQ(fast.error(), (PyError{ErrorKind::Value, "diff found no step at which the derivative settles"}));
 }
 
 TEST(MpDiff, PlainFunctionsWithNoSettledStepAreRefused) {

@@ -138,14 +138,16 @@ sigterm)
     ;;
 ask-units)
     # Questions typed into the question box with their values in the units the labels name:
-    # a density with a negative exponent, stated and in words, right ascensions in hours.
+    # a density with a negative exponent, stated and in words, right ascensions in hours; and
+    # a value corrected in the question, answered with the new one.
     start
     wait_for first "$frame" || fail "no first frame"
     focus
     n=0
     for question in "Alfven speed: B = 5 nT, n = 5 cm^-3" \
                     "What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5 cm^-3?" \
-                    "Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg"; do
+                    "Angular separation: ra1 = 0 h, dec1 = 10 deg, ra2 = 6 h, dec2 = 0 deg" \
+                    "A star of 2 solar radii has a temperature of 6000 K - sorry, I meant 6500 K. What is its luminosity?"; do
         n=$((n + 1))
         # Home first, drawn and with no answer's green left, so that the next green can only
         # be this question's answer.

@@ -444,6 +444,9 @@ std::optional<double> value_noise(At& at, double x, double h) {
 // stationary point, where the estimate is the rounding of f's values) is measured against
 // what f does nearby, not against itself.
 constexpr double settled_error = 0x1p-30;
+// A derivative settled only against the scale of f's change is taken where it is at most
+// this share of that scale: near a stationary point, where no step can settle it relatively.
+constexpr double near_stationary = 0x1p-20;
 // Each table after the first starts from a tenth of the step before.
 constexpr double step_shrink = 0.1;
 // A settled table is confirmed by one from steps this much wider (or narrower).
@@ -505,7 +508,11 @@ std::expected<double, PyError> ridders_derivative(const PyValue& f, double x) {
         if (const auto noise = value_noise(at, x, table->step))
             error = std::max(error, table->error + 4.0 * *noise / table->step + table->shift);
         const bool relative = error <= settled_error * std::abs(table->value);
-        if (!relative && (against_scale || !(error <= settled_error * size))) continue;
+        // (Only a value far below f's change may stand against it, as one near a stationary
+        // point does: sin(1e6 x), whose 1e6 x is rounded before its sine, has a derivative of
+        // the size of its change, and the rounding leaves it 8 digits at best.)
+        const bool far_below = std::abs(table->value) <= near_stationary * size;
+        if (!relative && (against_scale || !far_below || !(error <= settled_error * size))) continue;
         // The best of a table's extrapolations may agree with its neighbours by luck where
         // f's values carry more than their rounding (sin(1e6 x) rounds 1e6 x to 2e-9 first):
         // a table from steps interleaved with these, wider by 1/0.7 (or narrower by 0.7
