@@ -168,7 +168,8 @@ struct NamedPlace {
 NamedPlace named_place(Tokens tokens, std::size_t k, std::size_t end);
 // The place the sentence of token `at` names and the other one the asking sentence names, where
 // the question asks of another place than the one the token is said of.
-std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens tokens, std::size_t at);
+std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens tokens, std::size_t at,
+                                                            std::pair<std::size_t, std::size_t> asking);
 // `unit_tokens`: the tokens of units after numbers, which name no thing ("2 Rjup").
 QuestionThings question_things(Tokens tokens, const std::vector<bool>& unit_tokens);
 
@@ -264,6 +265,8 @@ struct ReadState {
     // The changes the question makes relative to stated values, and their tokens.
     std::vector<RelativeChange> relative{};
     std::vector<bool> relative_words{};
+    // The sentence that asks (asking_sentence), read once.
+    std::pair<std::size_t, std::size_t> asking{0, 0};
 };
 
 // The input's kind is in the pack with some non-zero exponent.

@@ -442,12 +442,13 @@ void read_changed_values(std::vector<QuestionToken>& tokens) {
         const QuestionUnits units = question_units(tokens);
         const Tokens t(tokens);
         const std::vector<ChangeClause> clauses = change_clauses(t, units);
+        const std::pair<std::size_t, std::size_t> asking = asking_sentence(t);
         bool changed = false;
         for (const ChangeClause& c : clauses) {
             if (tokens[c.value].doubted) continue;
             // ("...; near Jupiter the field has dropped to 1 nT. What is the proton beta at 1 au?":
             // a change said of another place than the asked one changes nothing the question asks.)
-            if (place_apart(t, c.value)) continue;
+            if (place_apart(t, c.value, asking)) continue;
             std::optional<std::size_t> old = changed_value(t, units, c);
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {

@@ -323,7 +323,7 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     // eye, the input is the eye's, and only the eye's value goes on it.
     // (Where the question asks of it: "than the eye", not "mine than my friend's" beside the
     // eye's pupil.)
-    const auto [ask_start, ask_end] = asking_sentence(s.tokens);
+    const auto [ask_start, ask_end] = s.asking;
     const bool compared = std::any_of(s.tokens.begin() + static_cast<std::ptrdiff_t>(ask_start),
                                       s.tokens.begin() + static_cast<std::ptrdiff_t>(ask_end),
                                       [](const QuestionToken& w) { return w.kind == token_word && w.lower == "than"; });

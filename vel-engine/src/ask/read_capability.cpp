@@ -567,6 +567,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 number_labels(procedure, tokens),
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
+    s.asking = asking_sentence(tokens);
     s.things = question_things(tokens, units.inside);
     s.value_words.assign(tokens.size(), false);
     // The last number that is a value, and whether words that could name it follow it.

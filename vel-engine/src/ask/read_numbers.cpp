@@ -543,7 +543,7 @@ WordSet asked_phrase_words(const ReadState& s) {
     const Tokens t = s.tokens;
     WordSet out = asked_group_words(t, s.stated);
     if (asked_phrase(t, &s.stated).empty()) return out;
-    const auto [start, end] = asking_sentence(t);
+    const auto [start, end] = s.asking;
     const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
     const PhraseWords phrase = phrase_words(t, start + k, end, &s.stated);
     for (const auto* words : {&phrase.head, &phrase.qualifier})
@@ -570,7 +570,7 @@ void check_asked_today(ReadState& s) {
     // "critical density today ...; cluster at z 0.5": what is asked of today is asked at no
     // redshift but 0, whatever thing another redshift is stated of.
     {
-        const auto [start, end] = asking_sentence(t);
+        const auto [start, end] = s.asking;
         const bool today = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(start), t.begin() + static_cast<std::ptrdiff_t>(end),
                                        [](const QuestionToken& w) {
                                            return w.kind == token_word && (w.lower == "today" || w.lower == "present-day");
@@ -672,7 +672,7 @@ void read_numbers(ReadState& s) {
     {
         const std::vector<std::string> head = asked_phrase(t, &s.stated);
         if (!head.empty()) {
-            const auto [start, end] = asking_sentence(t);
+            const auto [start, end] = s.asking;
             const PhraseWords words = phrase_words(t, start, end, &s.stated);
             std::size_t k = start, seen = 0;
             while (k < end && seen < words.head.size() + 1) {
@@ -823,7 +823,7 @@ void read_numbers(ReadState& s) {
     {
         WordSet head;
         for (const std::string& w : asked_phrase(t, &s.stated)) add_name_pieces(head, w);
-        const auto [start, end] = asking_sentence(t);
+        const auto [start, end] = s.asking;
         // "hohmann dv 7000 km": a result's symbol before a value of another kind than the
         // result is what the question asks, not the value's name.
         auto result_of_other_kind = [&](const StatedNumber& n) {
@@ -1028,6 +1028,8 @@ void read_numbers(ReadState& s) {
         other_away[r] = why;
         other_away[q] = why;
     }
+    // Whether the question tells an orbit by its height over the surface.
+    const bool height_told = std::ranges::any_of(t, [](const QuestionToken& w) { return word_in(w, {"above", "altitude", "height"}); });
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (other_away[r] && (!paired_input(*inputs[c]) || other_away[r]->find(" are a range") != std::string::npos))
@@ -1103,9 +1105,6 @@ void read_numbers(ReadState& s) {
             // ("the ship parks in a circular orbit 2000 km above a planet of 3 Earth masses and
             // radius 9000 km": where the orbit is told by its height, a radius named alone is
             // the body's.)
-            const bool height_told = std::ranges::any_of(t, [](const QuestionToken& w) {
-                return word_in(w, {"above", "altitude", "height"});
-            });
             const bool radius_named = numbers[r].named.words.contains("radius") || numbers[r].named.words.contains("radiu") ||
                                       numbers[r].named.words.contains("diameter");
             const bool body_size =
@@ -1485,7 +1484,7 @@ void read_numbers(ReadState& s) {
     // asks names a thing by a value said before; which thing each value of that kind is, this
     // reader does not read.
     {
-        const auto [ask_start, ask_end] = asking_sentence(t);
+        const auto [ask_start, ask_end] = s.asking;
         for (std::size_t k = ask_start; k < ask_end && k < t.size(); ++k) {
             if (t[k].kind != token_number || k >= s.units.after.size() || !s.units.after[k]) continue;
             // (After "of the" or "the", as a thing is named: "the 100 mm".)

@@ -795,7 +795,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
         if (marker(k)) found = k;
     if (!found) return std::nullopt;
     // What the question asks, up to its first value: "the other" there is the thing asked.
-    const auto [start, end] = asking_sentence(t);
+    const auto [start, end] = s.asking;
     for (std::size_t k = start; k < end; ++k) {
         if (t[k].kind == token_number || t[k].text == "=" || t[k].text == "(" || dash(k)) break;
         if (marker(k) || word_in(t[k], {"second", "latter"})) return std::nullopt;
@@ -882,11 +882,12 @@ NamedPlace named_place(Tokens t, std::size_t k, std::size_t end) {
 // "At 1 au the solar wind has B = 6 nT ... Closer in, near Mercury, the field is 30 nT. What is
 // the Alfven speed near Mercury?": the place the sentence of token `at` names (the last before
 // it, or else the first after it) and the one the asking sentence names, where they differ.
-std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens t, std::size_t at) {
+std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens t, std::size_t at,
+                                                            std::pair<std::size_t, std::size_t> asking) {
     auto sentence_end = [&](std::size_t k) {
         return t[k].kind == token_symbol && (t[k].text == "." || t[k].text == "?" || t[k].text == "!" || t[k].text == ";");
     };
-    const auto [ask_start, ask_end] = asking_sentence(t);
+    const auto [ask_start, ask_end] = asking;
     if (at >= ask_start && at < ask_end) return std::nullopt;
     std::size_t first = at, last = at;
     while (first > 0 && !sentence_end(first - 1)) --first;
@@ -911,7 +912,7 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
     const Tokens t = s.tokens;
     auto region = [&](std::size_t k) { return region_word(t, k); };
     // (Two regions are told apart below, as the question words them.)
-    if (const auto apart = place_apart(t, at); apart && !(apart->first.region && apart->second.region))
+    if (const auto apart = place_apart(t, at, s.asking); apart && !(apart->first.region && apart->second.region))
         return t[at].text + " is stated " + apart->first.written + ", not " + apart->second.written + ", where the question asks";
     auto dash = [&](std::size_t k) { return clause_dash(t, k); };
     auto stop = [&](std::size_t k, bool comma) {
@@ -932,7 +933,7 @@ std::optional<std::string> other_place_clause(const ReadState& s, std::size_t at
     for (std::size_t j = at + 1; j < t.size() && j < at + 10 && !stop(j, true) && mine.empty(); ++j) mine = region(mine_at = j);
     if (mine.empty()) return std::nullopt;
     // The place what the question asks names, up to its first value.
-    const auto [start, end] = asking_sentence(t);
+    const auto [start, end] = s.asking;
     std::string asked;
     for (std::size_t k = start; k < end && asked.empty(); ++k) {
         if (t[k].kind == token_number || t[k].text == "=") break;
