@@ -2503,11 +2503,10 @@ def changed_kind(cap):
     "brightens by 0.5 mag"), meant with the value the change makes (a form may leave it out,
     but holds no other)."""
     out = []
-    o, words = primary_output(cap)
-    nums = numeric_stated(cap)
-    if not o or not nums:
+    start = asked_start(cap)
+    if not start:
         return out
-    asked = with_choices(cap, result_name(cap, words))
+    o, nums, _, words, asked = start
     said = [worded(cap, d) for d in nums]
     by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in nums]
     copulas = sentence(said, join_and(s.copula() for s in said))
@@ -2890,11 +2889,10 @@ def nonvalue_kind(cap):
     input, beside the other values: never solved, and no form holds inf, nan or the number
     beside it as that input."""
     out = []
-    o, words = primary_output(cap)
-    nums = numeric_stated(cap)
-    if not o or not nums:
+    start = asked_start(cap)
+    if not start:
         return out
-    asked = with_choices(cap, result_name(cap, words))
+    o, nums, _, words, asked = start
     said = [worded(cap, d) for d in nums]
     by_symbol = [Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, integer_input(d)) for d in nums]
     for i, d in enumerate(nums[:3]):
