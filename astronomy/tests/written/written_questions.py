@@ -194,6 +194,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("probe")
     parser.add_argument("--show", default="wrong")
+    parser.add_argument("--sets", default="", help="these set files instead of the kept ones (comma-separated paths)")
     parser.add_argument("--record", action="store_true",
                         help="write the questions answered right now as recorded ('reader': 'right')")
     args = parser.parse_args()
@@ -202,7 +203,7 @@ def main():
     IN_SI = InSI(args.probe)
     show = set(args.show.split(","))
     failures = 0
-    for name in SETS:
+    for name in (args.sets.split(",") if args.sets else SETS):
         path = os.path.join(HERE, name)
         with open(path, encoding="utf-8") as f:
             items = json.load(f)

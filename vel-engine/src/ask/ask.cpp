@@ -273,6 +273,14 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     }
     if (all.size() >= token_limit) return ask_outcome_reply("INVALID_INPUT", "The question is too long to read.");
     if (all.empty()) return ask_outcome_reply("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+    // "h naught sixty seven": the Hubble constant's symbol as it is said.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i].kind == token_word && all[i].lower == "h" && all[i + 1].kind == token_word &&
+            (all[i + 1].lower == "naught" || all[i + 1].lower == "nought")) {
+            all[i].text = "H0";
+            all[i].lower = "h0";
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        }
     read_grouped_numbers(all);
     // "obj: M31 | dist 778 kpc | size 3 deg": a bar between fields parts them as a ";" does.
     for (std::size_t i = 0; i < all.size(); ++i)

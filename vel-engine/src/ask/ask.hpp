@@ -60,6 +60,10 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
 // number token each; any other run of digits and commas ("12,5") one number token whose
 // value is no number, so that no piece of it is placed.
 void read_grouped_numbers(std::vector<QuestionToken>& tokens);
+// Numbers said in words ("one hundred fifty million", "a quarter of a million", "2.5 million")
+// made one number token each where the whole run is read; a run that is not ("a few hundred
+// thousand") one token with no number, marked `in_words`.
+void read_number_words(std::vector<QuestionToken>& tokens);
 // The tokens with the asking idioms read as the quantity they ask ("how far" asks a
 // distance); none when the question has none.
 std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens);

@@ -587,6 +587,21 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
             std::string doubt = "the question says " + tokens[k].text + " may be wrong, so this reader does not use it";
             if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
         }
+    // "a few hundred thousand solar masses": a number said in words that is not read whole is
+    // no value, and no piece of it is one; where it counts things ("tens of thousands of
+    // stars") it is no value the question lacks either.
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (!tokens[k].in_words || s.used[k]) continue;
+        s.used[k] = true;
+        std::size_t next = k + 1;
+        if (next < tokens.size() && word_in(tokens[next], {"of"})) ++next;
+        const bool counts = !units.after[k] && next < tokens.size() && tokens[next].kind == token_word &&
+                            !is_stop_word(tokens[next].lower) && !unit_in_words(tokens, next);
+        if (counts) continue;
+        ++s.reading.unread;
+        s.reading.doubts.push_back("the number in words '" + tokens[k].text +
+                                   "' was not read: this reader reads a number said in words only where it reads it whole");
+    }
     // "temperature 1.200 K": a dot before three digits that end in zeros may part thousands, as
     // many languages write them (1200), or end a number given to three places (1.2); which one
     // the question means is not sure.

@@ -105,6 +105,65 @@ bool month_name(const QuestionToken& t) {
     return (t.lower != "may" && t.lower != "march" && t.lower != "mar") || (t.text[0] >= 'A' && t.text[0] <= 'Z');
 }
 
+// "3 spiral arms", "12 sunspots", "we were 9 students", "a 1 Jupiter-like planet": a number
+// written with no unit, after no name (at a clause's start, after "with", "of", "the"), right
+// before the words of a thing: their last a noun in the number's number ("arms", "planet"),
+// none a unit or a name of the capability's inputs. The number is said of those words, a count
+// of the things or a part of their name, and no value.
+bool belongs_to_word_after(const ReadState& s, std::size_t i) {
+    const Tokens t = s.tokens;
+    const std::size_t k = i + 1;
+    if (s.units.after[i] || k >= t.size() || t[k].kind != token_word || !t[k].spaced ||
+        (k < s.units.inside.size() && s.units.inside[k]))
+        return false;
+    auto names_input = [&](const QuestionToken& w) {
+        for (std::string_view piece : split_at(w.lower, '-')) {
+            const std::string n = normalize_word(without_apostrophes(piece));
+            for (const InputSpec& in : s.procedure.inputs)
+                if (engine_detail::lower_text(in.symbol) == w.lower || input_name_words(in).contains(n) ||
+                    input_word_set(in).contains(n))
+                    return true;
+            // (A unit known only by its name, "mag", is the value's.)
+            for (const InputSpec& in : s.procedure.inputs)
+                if (in.named_unit && normalize_word(engine_detail::lower_text(in.named_unit->text)) == n) return true;
+        }
+        return false;
+    };
+    // Nothing before it names it: "JD 2500000 falls", "M ~ -4.0 appears", "z: 3" state values.
+    std::size_t b = i;
+    if (b > 0 && t[b - 1].kind == token_symbol && (t[b - 1].text == "-" || t[b - 1].text == "+")) --b;
+    if (b > 0) {
+        const QuestionToken& before = t[b - 1];
+        const bool bare = before.kind == token_symbol
+                              ? std::string_view(",;(.!?").find(before.text) != std::string_view::npos
+                              : before.kind == token_word && (is_stop_word(before.lower) || is_clause_word(before.lower)) &&
+                                    !names_input(before) && sign_word(before.lower) == 0;
+        if (!bare) return false;
+    }
+    const bool one = t[i].number == 1.0;
+    const bool whole = std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; });
+    for (std::size_t j = k; j < t.size() && j < k + 3 && t[j].kind == token_word; ++j) {
+        const QuestionToken& w = t[j];
+        const std::string& x = w.lower;
+        // (A direction, a sign, a month, a share or a factor says what the number is, not of what.)
+        if (count_chars(x) < 2 || is_stop_word(x) || is_clause_word(x) || is_asking_word(x) || month_name(w) ||
+            word_in(w, {"percent", "per", "times", "fold", "sigma", "th", "st", "nd", "rd", "respectively"}) ||
+            sign_word(x) != 0 || direction_word(w, false) != 0 || comparative_word(w) || unit_symbol_in_words(t, j) ||
+            parse_unit(w.text) || names_input(w) || x.ends_with("ly"))
+            return false;
+        const std::string single = normalize_word(without_apostrophes(x));
+        const bool plural = single != x || x == "spectra" || x == "data" || x == "nuclei" || x == "criteria";
+        // The noun that ends the words, in the number's number: "arms" of 3, "planet" of 1; a
+        // number that is not whole only before a word joined by a hyphen ("a 0.8 Jupiter-like planet").
+        if (whole ? (one ? !plural : plural) : (j > k && t[k].lower.find('-') != std::string::npos && !plural)) {
+            const bool closes = j + 1 >= t.size() || t[j + 1].kind != token_word || is_stop_word(t[j + 1].lower) ||
+                                is_clause_word(t[j + 1].lower);
+            if (closes) return true;
+        }
+    }
+    return false;
+}
+
 // "Apollo 17", "HD 189733 b", "NGC 6397", "Messier 13": a number after a catalogue's or a
 // mission's name; "page 112", "night 3", "Problem 4.2": a label; "14 times", "300,000 stars",
 // "0.25 orbits per day", "the 2nd of 5": a count; "a 67-year-old observer": an age.
@@ -180,6 +239,9 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             const std::string w = normalize_word(without_apostrophes(t[i - 1].lower));
             return engine_detail::lower_text(in.symbol) == t[i - 1].lower || input_name_words(in).contains(w);
         });
+    // "3 spiral arms", "12 sunspots", "6 craters", "9 students": a whole number right before the
+    // words of a thing that are no unit and name no input counts those things.
+    if (whole && unnamed && belongs_to_word_after(s, i)) return true;
     if (unnamed && i + 1 < t.size() && word(i + 1) && !unit_symbol_in_words(t, i + 1)) {
         auto plural_at = [&](std::size_t k) {
             const std::string& next = t[k].lower;
@@ -477,6 +539,17 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
         }
     }
     if (input.type == "integer" && (!whole(x) || n.percent)) return false;
+    // "a 1.5 Earth-mass planet", "with 3 spiral arms": a bare number said of the word after it is
+    // no pure number of the capability's, unless the words before it name the input ("redshift
+    // 3 galaxy", "JD 2451545 noon").
+    if (!n.unit && !n.percent && !kind_dimensioned(s.model, input.kind) && belongs_to_word_after(s, n.token)) {
+        const Tokens t = s.tokens;
+        const bool symbol_before = n.token > 0 && t[n.token - 1].kind == token_word &&
+                                   t[n.token - 1].lower == engine_detail::lower_text(input.symbol);
+        const bool named_before = !n.named.words.empty() && n.named.last < n.token &&
+                                  name_names(name_for(n, input), input_name_words(input));
+        if (!symbol_before && !named_before) return false;
+    }
     return true;
 }
 

@@ -34,6 +34,9 @@ constexpr auto unit_words = std::to_array<UnitWords>({
     {"solar luminosity", "Lsun"}, {"solar luminosities", "Lsun"}, {"earth mass", "Mearth"},
     {"earth masses", "Mearth"}, {"jupiter mass", "Mjup"}, {"jupiter masses", "Mjup"}, {"earth radius", "Rearth"},
     {"earth radii", "Rearth"}, {"jupiter radius", "Rjup"}, {"jupiter radii", "Rjup"},
+    // ("a 1 solar-mass star", "a 2 Earth-radius planet": the unit joined to its thing.)
+    {"solar-mass", "Msun"}, {"earth-mass", "Mearth"}, {"jupiter-mass", "Mjup"}, {"solar-radius", "Rsun"},
+    {"earth-radius", "Rearth"}, {"jupiter-radius", "Rjup"}, {"solar-luminosity", "Lsun"},
     {"kilometres per second", "km/s"}, {"kilometers per second", "km/s"}, {"metres per second", "m/s"},
     {"meters per second", "m/s"}, {"gigayears", "Gyr"}, {"megayears", "Myr"},
 });

@@ -50,6 +50,9 @@ struct QuestionToken {
     // A number the question itself says may be wrong ("one of those tens is wrong", "40 nT but
     // I think that's wrong"): no value to read.
     std::uint8_t doubted = 0;
+    // A number said in words that is not read whole ("a few hundred thousand"): one token
+    // that holds no number, so that no piece of it is read as a value.
+    std::uint8_t in_words = 0;
 };
 
 // Folds typographic characters to ASCII, reads the first 2000 characters and makes at
