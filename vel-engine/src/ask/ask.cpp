@@ -238,7 +238,7 @@ const Reading* RivalWalk::next_rival_reading() {
     return nullptr;
 }
 
-std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_view question) {
+std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, std::string_view question) {
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
@@ -289,7 +289,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
     read_starred_symbols(all);
     read_unit_spellings(all);
     read_angle_marks(all);
-    read_changed_values(all);
+    read_changed_values(all, model);
     // "a gas giant", "an ice giant", "a super-Earth": planets, whatever their last word names.
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
         if ((all[i].lower == "gas" || all[i].lower == "ice") && all[i + 1].lower == "giant") all[i + 1].lower = "planet";
@@ -299,7 +299,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_v
 AskReply ask_question(const Model& model, std::string_view question) {
     // The reading solves once, at the default precision like the compute entry.
     const DefaultPrecisionScope precision;
-    auto read = question_tokens(question);
+    auto read = question_tokens(model, question);
     if (AskReply* refused = std::get_if<AskReply>(&read)) return std::move(*refused);
     const std::vector<QuestionToken>& all = std::get<std::vector<QuestionToken>>(read);
     const Tokens tokens(all);

@@ -52,7 +52,7 @@ struct Reading {
 AskReply ask_question(const Model& model, std::string_view question);
 
 // The question's tokens, or the refusal of a question too long, too long to read or empty.
-std::variant<std::vector<QuestionToken>, AskReply> question_tokens(std::string_view question);
+std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, std::string_view question);
 // The question's own reading after its documented questions: query, candidates, readings
 // and the reply, on the tokens as the reader reads them.
 AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed);
@@ -471,7 +471,7 @@ std::string read_tex(std::string_view question);
 // A value the question changes after stating it ("6000 K - sorry, I meant 6500 K", "if z were
 // 3 instead", "the temperature rose to 9000 K"): the new value takes the old one's place and
 // the words that change it go, so that every reading reads the case the question asks about.
-void read_changed_values(std::vector<QuestionToken>& tokens);
+void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model);
 // "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
 void read_starred_symbols(std::vector<QuestionToken>& tokens);
 // "1.2 M☉", "2 R⊕", "1 M_sun": the units of the bodies as astronomers write them, after a

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -21,13 +23,31 @@ bool mark_in(const QuestionToken& t, std::string_view marks) {
 
 bool clause_end(const QuestionToken& t) { return mark_in(t, ".?!;"); }
 
+// "the axis is unchanged but the eccentricity becomes 0.3": a word that starts a clause of its own.
+bool joins_clauses(const QuestionToken& t) { return word_in(t, {"but", "while", "whereas", "although", "though", "yet"}); }
+
 // Words that say the value of a quantity became another ("rose to", "cooled to", "is raised to").
 bool change_verb(const QuestionToken& t) {
     return word_in(t, {"rose", "rises", "risen", "fell", "falls", "fallen", "dropped", "drops", "cooled", "cools",
                        "heated", "heats", "shrank", "shrinks", "shrunk", "grew", "grows", "raised", "lowered",
                        "increased", "decreased", "changed", "changes", "revised", "reduced", "climbed", "moved",
                        "set", "goes", "went", "jumped", "jumps", "updated", "corrected", "dimmed", "brightened",
-                       "expanded", "contracted", "compressed", "cut", "boosted", "bumped", "upped"});
+                       "expanded", "contracted", "compressed", "cut", "boosted", "bumped", "upped", "switched",
+                       "switches", "upgraded", "downgraded", "adjusted", "altered", "amended", "modified", "ramped",
+                       "turned", "stepped", "dialled", "dialed", "brought", "pushed", "recalibrated", "rescaled"});
+}
+
+// "it was changed to 3.7", "by midnight it is now 4e11": a change whose subject is a pronoun names
+// no quantity of its own; it is of the value just said.
+bool pronoun_subject(Tokens t, std::size_t first, std::size_t verb) {
+    for (std::size_t k = verb; k-- > first;) {
+        if (t[k].kind != token_word) return false;
+        if (word_in(t[k], {"was", "is", "has", "had", "been", "have", "got", "gets", "being", "were", "then", "now", "later",
+                           "since", "just", "finally", "also"}))
+            continue;
+        return word_in(t[k], {"it", "this", "that", "they", "which", "it's", "its"});
+    }
+    return false;
 }
 
 // The verbs of a supposed case ("if the field were 20 nT", "suppose n is 50").
@@ -46,6 +66,11 @@ struct ChangeClause {
     bool weak = false;
     // The old value named by its number ("the 1e5 should be 1e6").
     std::optional<std::size_t> old_number;
+    // The old value said in the clause itself ("rises from 0.30 to 0.50"), and the verb before it.
+    std::optional<std::size_t> old_at;
+    std::size_t verb = 0;
+    // A verb of change with no subject ("...; switched to 0.315"): of the value said just before.
+    bool elided = false;
     // Its name is words before the value with no verb between ("oh wait, it peaked at 18.9"),
     // which name it only where they name a stated value.
     bool loose = false;
@@ -77,7 +102,7 @@ std::vector<std::size_t> name_between(Tokens t, std::size_t from, std::size_t to
         if (t[k].kind == token_word && !is_stop_word(t[k].lower) && !is_clause_word(t[k].lower) &&
             !word_in(t[k], {"the", "its", "their", "a", "an", "it", "this", "that", "we", "you", "i", "they", "instead", "now",
                             "then", "at", "in", "on", "by", "after", "there", "here", "oh", "hmm", "um", "uh", "ah",
-                            "well", "okay", "ok", "really"}))
+                            "well", "okay", "ok", "really", "up", "down", "back", "got", "been", "has", "had"}))
             out.push_back(k);
     return out;
 }
@@ -221,17 +246,86 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 out.back().weak = word_in(t[k], {"is", "are", "be", "equals"});
             continue;
         }
-        // "at night it dropped to 1e11 m^-3", "the apogee is raised to 60000 km".
-        if (change_verb(w) && i + 1 < t.size() && word_in(t[i + 1], {"to"})) {
-            const std::optional<std::size_t> v = value_after(t, units, i + 2, 2);
-            if (!v || multiple_after(t, units, *v)) continue;
-            std::size_t first = i;
-            while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && i - first < 6) --first;
-            take(first, *v, name_between(t, first, i), false);
-            continue;
+        // "at night it dropped to 1e11 m^-3", "the apogee is raised to 60000 km", "revised R down
+        // to 1.25 Rsun", "the albedo rises from 0.30 to 0.50", "got replaced by a 6 mm one".
+        if (change_verb(w) || word_in(w, {"replaced", "swapped", "exchanged", "traded"})) {
+            std::size_t to = i + 1;
+            std::optional<std::size_t> from_value;
+            if (to < t.size() && word_in(t[to], {"up", "down", "back"})) ++to;
+            // ("B goes from 4 nT to 12 nT" across a shock is a range of places, not a change.)
+            if (to < t.size() && word_in(t[to], {"from"}) && value_token(t, units, to + 1) &&
+                !word_in(w, {"goes", "went", "moved", "set", "cut"})) {
+                from_value = to + 1;
+                to = value_end(t, units, to + 1);
+            }
+            const bool by = word_in(w, {"replaced", "swapped", "exchanged", "traded"});
+            const std::optional<std::size_t> v =
+                to < t.size() && (by ? word_in(t[to], {"by", "with", "for"}) : word_in(t[to], {"to"}))
+                    ? value_after(t, units, to + 1, 3)
+                    : std::nullopt;
+            if (v && multiple_after(t, units, *v)) continue;
+            if (v) {
+                std::size_t first = i;
+                while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && !joins_clauses(t[first - 1]) &&
+                       i - first < 6)
+                    --first;
+                // ("my 25 mm eyepiece got replaced by a 6 mm one": the old value in the words that
+                // name what changes.)
+                if (!from_value)
+                    for (std::size_t k = first; k < i; ++k)
+                        if (value_token(t, units, k) && units.after[k] && units.after[*v] &&
+                            units.after[k]->unit.dim == units.after[*v]->unit.dim)
+                            from_value = k;
+                std::vector<std::size_t> name = name_between(t, first, i);
+                const bool pronoun = pronoun_subject(t, first, i);
+                if (pronoun) name.clear();
+                take(first, *v, std::move(name), false);
+                if (!out.empty() && out.back().value == *v) {
+                    out.back().old_at = from_value;
+                    out.back().verb = i;
+                    out.back().loose = pronoun;
+                    out.back().elided = out.back().name.empty() && !pronoun && first == i;
+                }
+                continue;
+            }
         }
-        // "; change B to 0.3 T", "now set the density to 1e19 m^-3": a change said outright.
-        if (word_in(w, {"change", "set", "raise", "lower", "increase", "decrease", "reduce", "bump", "switch"})) {
+        // "the eccentricity becomes 0.3", "by midnight it is now 4e11 m^-3", "recalibrated: B now
+        // 0.45 T": the new value of what the words before it name.
+        {
+            std::size_t at = i;
+            const bool becomes = word_in(w, {"becomes", "became"});
+            const bool now = word_in(w, {"now"}) && i > 0 &&
+                             (word_in(t[i - 1], {"is", "was", "are", "it's", "its"}) || t[i - 1].kind == token_word);
+            if ((becomes || now) && i > 0) {
+                std::size_t verb = i;
+                if (now && word_in(t[i - 1], {"is", "was", "are", "it's"})) verb = i - 1;
+                ++at;
+                while (at < t.size() && word_in(t[at], {"at", "about", "only", "just", "roughly", "approximately", "~"})) ++at;
+                const std::optional<std::size_t> v = value_after(t, units, at, 2);
+                if (v && !multiple_after(t, units, *v)) {
+                    std::size_t first = verb;
+                    while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") &&
+                           !joins_clauses(t[first - 1]) && verb - first < 6)
+                        --first;
+                    std::vector<std::size_t> name = name_between(t, first, verb);
+                    // ("which is now 30 degrees west": the thing said before, not one of its values.)
+                    const bool pronoun = (pronoun_subject(t, first, verb) && !word_in(t[verb > first ? verb - 1 : verb], {"which", "that", "they"})) ||
+                                         t[verb].lower == "it's";
+                    if (!pronoun && verb > first && word_in(t[verb - 1], {"which", "that", "they", "who"})) continue;
+                    if (pronoun) name.clear();
+                    // (A name must say what changes: "the star now 10 pc away" is where it is.)
+                    if (!name.empty() || pronoun) {
+                        take(first, *v, std::move(name), false);
+                        if (!out.empty() && out.back().value == *v) out.back().loose = pronoun;
+                        continue;
+                    }
+                }
+            }
+        }
+        // "; change B to 0.3 T", "now set the density to 1e19 m^-3", "we upped B to 0.8 T",
+        // "revised R down to 1.25 Rsun": a change said outright.
+        if (word_in(w, {"change", "set", "raise", "lower", "increase", "decrease", "reduce", "bump", "switch"}) ||
+            change_verb(w)) {
             std::size_t to = i + 1;
             while (to < t.size() && to < i + 6 && t[to].kind == token_word && !word_in(t[to], {"to"})) ++to;
             if (to >= t.size() || !word_in(t[to], {"to"}) || to == i + 1) continue;
@@ -275,14 +369,40 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     return out;
 }
 
+// The two words name one quantity of the model: the first is an input's symbol and the second a
+// word of its name ("e" and "eccentricity", "ra" and "apoapsis", "B" and "field").
+bool one_quantity_named(const Model& model, const QuestionToken& a, const QuestionToken& b) {
+    auto symbol_of = [&](const QuestionToken& symbol, const QuestionToken& word) {
+        if (symbol.kind != token_word || word.kind != token_word) return false;
+        const std::string w = normalize_word(without_apostrophes(word.lower));
+        if (count_chars(w) < 3 || is_stop_word(w)) return false;
+        for (const Procedure& p : model.procedures)
+            for (const InputSpec& in : p.inputs) {
+                if (in.symbol != symbol.text && (count_chars(in.symbol) < 2 || engine_detail::lower_text(in.symbol) != symbol.lower))
+                    continue;
+                // (The words that name the quantity, not the thing it is of: "object" of "diameter of
+                // the object".)
+                if (w == input_head_word(in) ||
+                    (input_name_words(in).contains(w) && thing_class(w).empty() && !thing_word(w) && !case_word(w)))
+                    return true;
+            }
+        return false;
+    };
+    // (Only a value stated by its symbol and changed by its name: a symbol written in the change,
+    // "Rp = 1.25 m", would name "radius" of the planet's and the star's alike.)
+    return symbol_of(a, b);
+}
+
 // The name written right before a stated value: "T = 7000 K" names T, "a temperature of 6000
-// K" temperature, "z 1.5" z.
-bool named_before(Tokens t, std::size_t value, const QuestionToken& name, std::size_t after_unit, std::size_t limit) {
+// K" temperature, "z 1.5" z, "e = 0.1" the eccentricity.
+bool named_before(const Model* model, Tokens t, std::size_t value, const QuestionToken& name, std::size_t after_unit,
+                  std::size_t limit) {
     const std::string n = normalize_word(without_apostrophes(name.lower));
     // ("the eye's 7 mm pupil": the name right after the value and its unit, before the change.)
     if (after_unit < limit && t[after_unit].kind == token_word && !is_stop_word(t[after_unit].lower) &&
         !is_clause_word(t[after_unit].lower) && count_chars(n) > 2 && normalize_word(without_apostrophes(t[after_unit].lower)) == n)
         return true;
+    bool nearest_seen = false;
     for (std::size_t k = value; k-- > 0 && value - k <= 4;) {
         if (clause_end(t[k]) || mark_in(t[k], ",")) return false;
         if (t[k].kind == token_number) return false;
@@ -290,6 +410,12 @@ bool named_before(Tokens t, std::size_t value, const QuestionToken& name, std::s
         if (t[k].text == name.text) return true;
         if (t[k].lower == name.lower && count_chars(name.lower) > 1) return true;
         if (count_chars(n) > 2 && normalize_word(without_apostrophes(t[k].lower)) == n) return true;
+        // (A symbol and a name of one quantity only at the nearest word: "the Hubble parameter at
+        // redshift 0.5" is no value of H0.)
+        if (model && !nearest_seen && !word_in(t[k], {"of", "is", "was", "be", "at", "to", "now", "the", "a", "an", "about"}) &&
+            one_quantity_named(*model, t[k], name))
+            return true;
+        if (!word_in(t[k], {"of", "is", "was", "be", "at", "to", "now", "the", "a", "an", "about"})) nearest_seen = true;
     }
     return false;
 }
@@ -302,21 +428,36 @@ bool same_dimension(const QuestionUnits& units, std::size_t a, std::size_t b) {
 
 // The value the clause changes: of the same kind as its new one and named as its name says;
 // a correction changes the last such value said before it.
-std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, const ChangeClause& c) {
+std::optional<std::size_t> changed_value(const Model& model, Tokens t, const QuestionUnits& units, const ChangeClause& c) {
     std::vector<std::size_t> kind, named;
     const bool bare = !units.after[c.value];
+    // The values the name names as written, else, where none is, by a symbol and a name of one
+    // quantity ("e = 0.1 ... the eccentricity becomes 0.3").
+    for (const Model* by : {static_cast<const Model*>(nullptr), &model}) {
+        for (std::size_t k = 0; k < c.first; ++k) {
+            if (!value_token(t, units, k)) continue;
+            // (A bare number names its value by its name, whatever its unit: "the Hubble constant
+            // 87.5 instead" of "70 km/s/Mpc".)
+            const bool is_named = std::ranges::any_of(
+                c.name, [&](std::size_t n) { return named_before(by, t, k, t[n], value_end(t, units, k), c.first); });
+            if (is_named && (same_dimension(units, k, c.value) || bare)) named.push_back(k);
+        }
+        if (!named.empty()) break;
+    }
     for (std::size_t k = 0; k < c.first; ++k) {
         if (!value_token(t, units, k)) continue;
-        // (A bare number names its value by its name, whatever its unit: "the Hubble constant 87.5
-        // instead" of "70 km/s/Mpc".)
-        const bool is_named =
-            std::ranges::any_of(c.name, [&](std::size_t n) { return named_before(t, k, t[n], value_end(t, units, k), c.first); });
-        if (is_named && (same_dimension(units, k, c.value) || bare)) named.push_back(k);
         // (A bare number corrects the value just said, whatever its unit: "6000 K - sorry, 6500".)
         if (!(same_dimension(units, k, c.value) || (bare && c.correction))) continue;
         kind.push_back(k);
     }
     if (named.size() == 1) return named[0];
+    // (Several named: the name nearest the new value, the head of the words, decides alone.)
+    if (named.size() > 1 && c.name.size() > 1) {
+        std::vector<std::size_t> head;
+        for (std::size_t k : named)
+            if (named_before(&model, t, k, t[c.name.back()], value_end(t, units, k), c.first)) head.push_back(k);
+        if (head.size() == 1) return head[0];
+    }
     if (!named.empty()) return c.correction ? std::optional(named.back()) : std::nullopt;
     // ("B = 0.5 T, n = 2e18 m^-3 ... oh, the density was 5e18, sorry": a bare number that
     // corrects a value its words do not name restates the one value of its own size.)
@@ -327,6 +468,14 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
                 std::fabs(std::log10(std::fabs(t[k].number)) - std::log10(std::fabs(t[c.value].number))) <= 1)
                 near.push_back(k);
         if (near.size() == 1) return near[0];
+    }
+    // ("flux at the detector 2.5e-12 W m^-2 ... F is now 2.9e-12 W/m^2": a symbol changes the one
+    // value of its unit's kind, where no other symbol states that value.)
+    if (!c.correction && !bare && kind.size() == 1 && !c.name.empty() && count_chars(t[c.name.back()].lower) <= 2 &&
+        t[c.name.back()].text != "I") {
+        const std::size_t k = kind[0];
+        const bool other_symbol = k >= 2 && mark_in(t[k - 1], "=:") && t[k - 2].kind == token_word && t[k - 2].text != t[c.name.back()].text;
+        if (!other_symbol) return k;
     }
     if (!c.name.empty() && !c.loose) {
         // A name that names none of the stated values: a symbol ("Sorry, I meant m = 13.5") or a
@@ -342,6 +491,15 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
         if (c.weak) return std::nullopt;
     }
     if (kind.size() == 1 && (c.name.empty() || c.loose || !bare || c.correction)) return kind[0];
+    // ("Omega_m was 0.3 in the draft; switched to 0.315", "was using a 20 mm eyepiece, upgraded to a
+    // 10 mm": a change that names nothing changes the last value of its kind.)
+    if (!kind.empty() && c.elided) {
+        // (A bare number only of the clause just before: "Omega_m was 0.3 in the draft; switched
+        // to 0.315".)
+        std::size_t ends = 0;
+        for (std::size_t k = kind.back(); k < c.first; ++k) ends += clause_end(t[k]) ? 1 : 0;
+        if (!bare || ends <= 1) return kind.back();
+    }
     // ("JD of 2000 January 1 at 12h. Now make it the same date and time in 2001.": a bare whole
     // number corrects the one bare whole number said before with as many digits.)
     if (bare && c.correction && (c.name.empty() || c.loose) && kind.size() > 1) {
@@ -357,6 +515,22 @@ std::optional<std::size_t> changed_value(Tokens t, const QuestionUnits& units, c
     }
     if (!kind.empty() && c.correction && (c.name.empty() || c.loose)) return kind.back();
     return std::nullopt;
+}
+
+// "higher up", "further out", "deeper in": words after a value that say it is of another place.
+bool moved_on(Tokens t, std::size_t k) {
+    if (k + 1 < t.size() && word_in(t[k], {"higher", "lower", "further", "farther", "deeper", "closer", "nearer"}) &&
+        word_in(t[k + 1], {"up", "down", "out", "in", "inside", "outside", "away", "on"}))
+        return true;
+    return k < t.size() && word_in(t[k], {"upstream", "downstream", "outward", "outwards", "inward", "inwards", "further",
+                                         "farther", "elsewhere"});
+}
+
+// The asking sentence names a place ("at the footpoint", "near Mercury", "in the core").
+bool asks_at_place(Tokens t, std::pair<std::size_t, std::size_t> asking) {
+    for (std::size_t k = asking.first; k < asking.second && k < t.size(); ++k)
+        if (NamedPlace p = named_place(t, k, asking.second); !p.key.empty() && !p.owner) return true;
+    return false;
 }
 
 // The question asks of the case before its change ("What was v_A upstream, before the shock?",
@@ -433,7 +607,7 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
 
 }  // namespace
 
-void read_changed_values(std::vector<QuestionToken>& tokens) {
+void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model) {
     doubt_values(tokens, question_units(tokens));
     if (asks_before_change(Tokens(tokens))) return;
     // (A question changes a few values at most; each change is read against the question as the
@@ -449,7 +623,10 @@ void read_changed_values(std::vector<QuestionToken>& tokens) {
             // ("...; near Jupiter the field has dropped to 1 nT. What is the proton beta at 1 au?":
             // a change said of another place than the asked one changes nothing the question asks.)
             if (place_apart(t, c.value, asking)) continue;
-            std::optional<std::size_t> old = changed_value(t, units, c);
+            // ("The field at the footpoint is 1200 G and it drops to 40 G higher up. ... at the
+            // footpoint?": a change said of going elsewhere, where the question asks of a place.)
+            if (moved_on(t, value_end(t, units, c.value)) && asks_at_place(t, asking)) continue;
+            std::optional<std::size_t> old = changed_value(model, t, units, c);
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {
                 old.reset();
@@ -460,6 +637,36 @@ void read_changed_values(std::vector<QuestionToken>& tokens) {
                         ++same;
                     }
                 if (same != 1) old.reset();
+            }
+            // ("the albedo rises from 0.30 to 0.50": the words from the verb to the new value go,
+            // so that the name before it names it.)
+            // ("my 25 mm eyepiece got replaced by a 6 mm one": the new value in the old one's place,
+            // and the words that change it gone.)
+            if (c.old_at) {
+                if (tokens[*c.old_at].doubted || tokens[c.value].doubted) continue;
+                if (*c.old_at > c.verb) {
+                    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(c.verb), tokens.begin() + static_cast<std::ptrdiff_t>(c.value));
+                } else {
+                    const std::size_t new_end = value_end(t, units, c.value);
+                    std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
+                                                    tokens.begin() + static_cast<std::ptrdiff_t>(new_end));
+                    with.front().spaced = tokens[*c.old_at].spaced;
+                    std::size_t end = c.end;
+                    // ("a 6 mm one": the word that stands for the thing goes too.)
+                    if (end < tokens.size() && word_in(tokens[end], {"one", "ones"})) ++end;
+                    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(c.verb), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+                    // (The verb's helpers before it go with it: "got", "was", "has been".)
+                    std::size_t verb = c.verb;
+                    while (verb > *c.old_at + 1 && word_in(tokens[verb - 1], {"got", "was", "were", "is", "been", "has", "had", "have", "gets"})) {
+                        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(verb - 1));
+                        --verb;
+                    }
+                    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*c.old_at),
+                                 tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, *c.old_at)));
+                    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(*c.old_at), with.begin(), with.end());
+                }
+                changed = true;
+                break;
             }
             if (!old || tokens[*old].doubted) continue;
             // The new value, with its unit where it has one, in the old one's place.

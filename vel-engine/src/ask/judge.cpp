@@ -672,8 +672,9 @@ struct Judge {
                    std::ranges::all_of(t[i].text, [](char c) { return c >= 'A' && c <= 'Z'; });
         };
         for (std::size_t i = 0; i < t.size(); ++i) {
+            // (Nor the names that label the parts of a question: "Site Beta".)
             if (unit_token[i] || s.choice_words[i] || ratio_name[i] || !capital_word(t[i]) || initials(t[i]) ||
-                catalogue(i))
+                catalogue(i) || (i < s.part_labels.size() && s.part_labels[i]))
                 continue;
             std::string w = normalize_word(t[i].lower);
             if (index.idf.contains(w) && naming_word(index, w) && !entry_has_word(entries, *entry, w) &&
@@ -684,7 +685,7 @@ struct Judge {
         }
         auto [start, end] = asking_sentence(t);
         for (std::size_t i = start; i < end; ++i) {
-            if (unit_token[i] || s.choice_words[i] || ratio_name[i]) continue;
+            if (unit_token[i] || s.choice_words[i] || ratio_name[i] || (i < s.part_labels.size() && s.part_labels[i])) continue;
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {
                 if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {

@@ -4,6 +4,7 @@
 // part is no value of the asked one, even where it is the only value of its kind: the asked
 // part simply lacks it.
 #include "ask/ask.hpp"
+#include "engine/engine_private.hpp"
 #include "json/utf8.hpp"
 
 #include <algorithm>
@@ -25,20 +26,44 @@ bool opening_follower(const QuestionToken& t) {
                        "hosts", "measures", "measured", "reads", "uses", "used", "at", "of", "contains", "orbits"});
 }
 
-// The letter of a label: a capital from A to H ("Star B", "B's").
-std::optional<std::string> capital_label(const QuestionToken& t) {
+// The letter of a label: a capital from A to H ("Star B", "B's"); after the word of a family,
+// any capital ("Plasma X", "Site Z").
+std::optional<std::string> capital_label(const QuestionToken& t, bool after_family = false) {
     if (t.kind != token_word) return std::nullopt;
     std::string_view w = t.text;
     if (w.size() == 3 && (w.ends_with("'s") || w.ends_with("\u2019s"))) w = w.substr(0, 1);
-    if (w.size() != 1 || w[0] < 'A' || w[0] > 'H') return std::nullopt;
+    if (w.size() != 1 || w[0] < 'A' || w[0] > (after_family ? 'Z' : 'H')) return std::nullopt;
     return std::string(w);
 }
 
 std::optional<std::string> roman_label(const QuestionToken& t) {
     if (t.kind != token_word) return std::nullopt;
-    for (std::string_view r : {"I", "II", "III", "IV"})
+    for (std::string_view r : {"I", "II", "III", "IV", "VI", "VII", "VIII"})
         if (t.text == r) return std::string(r);
     return std::nullopt;
+}
+
+// A name after the word of a family that labels a thing as a letter does: "Site Alpha", "cloud
+// Beta".
+std::optional<std::string> greek_label(const QuestionToken& t) {
+    if (t.kind != token_word || t.text.empty() || t.text[0] < 'A' || t.text[0] > 'Z') return std::nullopt;
+    for (std::string_view g : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "kappa", "lambda",
+                               "sigma", "omega"})
+        if (t.lower == g) return t.lower;
+    return std::nullopt;
+}
+
+// "V1", "G2", "SN3": a code of letters and a number that names one of several things; its letters
+// are its family.
+std::optional<std::pair<std::string, std::string>> code_label(const QuestionToken& t) {
+    if (t.kind != token_word) return std::nullopt;
+    const std::string& w = t.text;
+    std::size_t letters = 0;
+    while (letters < w.size() && w[letters] >= 'A' && w[letters] <= 'Z') ++letters;
+    if (letters == 0 || letters > 2 || w.size() == letters || w.size() > letters + 2) return std::nullopt;
+    if (!std::all_of(w.begin() + static_cast<std::ptrdiff_t>(letters), w.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::pair{w.substr(0, letters), w.substr(letters)};
 }
 
 std::optional<std::string> number_label(Tokens t, const QuestionUnits& units, std::size_t k) {
@@ -130,7 +155,8 @@ std::vector<LabelMention> label_mentions(const Model& model, const Procedure& pr
             m.end = k + 3;
             m.key = *inside;
         } else {
-            label = capital_label(t[at]);
+            label = capital_label(t[at], true);
+            if (!label) label = greek_label(t[at]);
             if (label) {
                 // ("model B = 5 T" is no label; nor "the field B 5 T" where B is the capability's symbol.)
                 if (at + 1 < t.size() && (t[at + 1].text == "=" ||
@@ -201,9 +227,32 @@ std::vector<LabelMention> label_mentions(const Model& model, const Procedure& pr
                 }
         }
     }
-    // The letters alone, where letters label things ("A has ..., B ...").
+    // "V1: m = 13.0, d = 2.4 kpc. V2: m = 12.1": codes of one family of letters, none of them a
+    // symbol of the capability's ("D1", "a2", "r1" are inputs).
     for (std::size_t k = 0; k < t.size(); ++k) {
-        const std::optional<std::string> label = capital_label(t[k]);
+        const auto code = code_label(t[k]);
+        if (!code || std::ranges::any_of(out, [&](const LabelMention& m) { return k >= m.first && k < m.end; })) continue;
+        if (std::ranges::any_of(procedure.inputs, [&](const InputSpec& in) {
+                return engine_detail::lower_text(in.symbol) == t[k].lower;
+            }))
+            continue;
+        if (!bare_letter_place(t, k) && !(k > 0 && word_in(t[k - 1], {"the", "for", "of", "in", "about"}))) continue;
+        LabelMention m;
+        m.first = m.label = k;
+        m.end = k + 1;
+        m.family = "#code " + code->first;
+        m.key = code->second;
+        m.written = t[k].text;
+        out.push_back(std::move(m));
+    }
+    // The letters alone, where letters label things ("A has ..., B ..."), or where a family of
+    // them labels its things by that letter ("Plasma X: ... Plasma Y: ... for Y?").
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        std::optional<std::string> label = capital_label(t[k]);
+        if (!label)
+            if (const auto any = capital_label(t[k], true);
+                any && std::ranges::any_of(out, [&](const LabelMention& m) { return !m.family.empty() && m.key == lower_ascii(*any); }))
+                label = any;
         if (!label || t[k].text.size() != 1 || !bare_letter_place(t, k)) continue;
         if (std::ranges::any_of(out, [&](const LabelMention& m) { return k >= m.first && k < m.end; })) continue;
         const bool symbol = k + 1 < t.size() && (t[k + 1].text == "=" || (input_symbol(t[k].text) && t[k + 1].kind == token_number));
@@ -262,7 +311,7 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
         std::vector<LabelMention*> of;
         for (LabelMention& m : mentions)
             if (m.family == family) of.push_back(&m);
-        const bool letters = std::ranges::all_of(of, [](const LabelMention* m) { return m->key.size() == 1 && m->key[0] >= 'a' && m->key[0] <= 'h'; });
+        const bool letters = std::ranges::all_of(of, [](const LabelMention* m) { return m->key.size() == 1 && m->key[0] >= 'a' && m->key[0] <= 'z'; });
         if (!letters || of.empty()) continue;
         for (LabelMention& m : mentions)
             if (m.family.empty() && std::ranges::any_of(of, [&](const LabelMention* n) { return n->key == m.key; })) {

@@ -74,7 +74,7 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
 AskReply ask_question_as(const Model& model, std::string_view question, std::string_view key) {
     const DefaultPrecisionScope precision;
     // The same limits as ask_question: one question, however it is read.
-    auto read = question_tokens(question);
+    auto read = question_tokens(model, question);
     if (AskReply* refused = std::get_if<AskReply>(&read)) return std::move(*refused);
     const std::vector<QuestionToken>& all = std::get<std::vector<QuestionToken>>(read);
     const Procedure* procedure = find_capability(model.procedures, key);
