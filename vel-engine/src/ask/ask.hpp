@@ -149,6 +149,9 @@ struct QuestionThing {
     // It goes around another ("Deimos orbits ...", "the Moon's orbital radius", "a planet ...
     // follows an orbit"), or is flown: no central body of the question.
     bool orbiter = false;
+    // It is several things of its kind at once ("Two stars have the same luminosity", "both
+    // plasmas"): what is said of it is said of each.
+    bool several = false;
 };
 // The things a question names, which naming is which thing, and the thing it asks about.
 struct QuestionThings {
@@ -380,6 +383,9 @@ struct OwnerVerdict {
     bool sure = false;
 };
 OwnerVerdict owner_fit(const ReadState& state, std::optional<std::size_t> owner, const InputSpec& input);
+// "Planet mass 6e24 kg" beside spacecraft that go around it: the name's thing is the body the
+// others go around, whose mass (or size) the input is.
+bool central_body_named(const ReadState& state, const WordSet& name, const InputSpec& input);
 // The doubt that says so of the value written `value`.
 std::string owner_doubt(const ReadState& state, const OwnerVerdict& verdict, std::string_view value,
                         std::optional<std::size_t> owner, const InputSpec& input);

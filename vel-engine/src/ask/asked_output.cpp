@@ -144,6 +144,8 @@ bool unit_named(const OutputSpec& o, Tokens tokens) {
                 if (!piece.empty()) said.push_back(normalize_word(piece));
         }
         if (said.size() >= unit.size() && std::equal(unit.begin(), unit.end(), said.begin())) return true;
+        // ("in hours" of "in decimal hours": the unit's noun said without its adjective.)
+        if (unit.size() > 1 && !said.empty() && said[0] == unit.back() && count_chars(said[0]) > 2) return true;
     }
     return false;
 }

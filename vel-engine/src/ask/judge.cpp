@@ -684,7 +684,23 @@ struct Judge {
             }
         }
         auto [start, end] = asking_sentence(t);
+        // ("the age of the universe when light left a galaxy at z = 4.5": a clause that tells the
+        // story of when or where is asked of nothing.)
+        // (Only a clause that states the case's value: "when the universe was half its present
+        // size" states a case of its own, which this reader does not read.)
+        bool story = false;
         for (std::size_t i = start; i < end; ++i) {
+            if (i > start && word_in(t[i], {"when", "while", "whereas", "because", "since", "until", "where", "after", "before"})) {
+                std::size_t close = i + 1;
+                bool valued = false;
+                for (; close < end && !(t[close].kind == token_symbol && std::string_view(",;:").find(t[close].text) != std::string_view::npos);
+                     ++close)
+                    valued = valued || t[close].kind == token_number;
+                story = valued;
+            } else if (t[i].kind == token_symbol && std::string_view(",;:").find(t[i].text) != std::string_view::npos) {
+                story = false;
+            }
+            if (story) continue;
             if (unit_token[i] || s.choice_words[i] || ratio_name[i] || (i < s.part_labels.size() && s.part_labels[i])) continue;
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {

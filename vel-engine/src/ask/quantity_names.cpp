@@ -298,6 +298,30 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
     });
 }
 
+bool central_body_named(const ReadState& s, const WordSet& name, const InputSpec& input) {
+    const std::vector<std::string_view> own = input_things(input);
+    if (std::ranges::find(own, std::string_view("centre")) == own.end()) return false;
+    // The thing the question names of that class is the centre it names, or, where craft go
+    // around one body, that body.
+    const bool craft = std::ranges::any_of(s.things.instances, [](const QuestionThing& i) { return i.cls == "craft"; });
+    bool any = false;
+    for (const std::string& w : name) {
+        const std::string_view c = thing_class(w);
+        if (c.empty()) continue;
+        if (c != "planet" && c != "star" && c != "moon" && c != "body") return false;
+        for (std::size_t i = 0; i < s.things.instances.size(); ++i) {
+            const QuestionThing& thing = s.things.instances[i];
+            if (thing.cls != c && thing.kind != c) continue;
+            if (s.things.centre ? *s.things.centre != i : (!craft || thing.orbiter)) return false;
+            any = true;
+        }
+    }
+    // (And no other body it may be.)
+    return any && std::ranges::all_of(s.things.instances, [&](const QuestionThing& i) {
+               return i.cls == "craft" || std::ranges::any_of(name, [&](const std::string& w) { return thing_class(w) == i.cls; });
+           });
+}
+
 OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, const InputSpec& input) {
     const QuestionThings& q = s.things;
     // A thing that goes around is no central body ("A planet of 2 Mjup follows an orbit").
@@ -443,6 +467,11 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         });
     };
     if (mine) {
+        // ("Two stars have the same luminosity, 5 Lsun; ... the radius of star B": what is said of
+        // several things of the asked one's kind is said of it too.)
+        if (asked && *mine != *asked && q.instances[*mine].several &&
+            (q.instances[*mine].cls == q.instances[*asked].cls || q.instances[*mine].kind == q.instances[*asked].kind))
+            return {OwnerFit::fits, 0, 0, true};
         // ("finder aperture 50 mm, main mirror 150 mm": the finder's aperture is not the
         // telescope's, unless the question asks of the finder.)
         if (finder_scope(q.instances[*mine]) && !(asked && *mine == *asked) && rival_anywhere(*mine))
@@ -460,6 +489,15 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
             const bool goes_around = a.orbiter || a.cls == "body" || a.cls == "craft" || a.cls == "moon";
             if (goes_around && !m.orbiter && (m.cls == "star" || m.cls == "planet")) return {};
         }
+        // ("the pixel scale of a camera ... on a telescope of 530 mm focal length": the input's
+        // words name the value's thing outright, and it is no rival of the asked one.)
+        // (Parts of an instrument only: an exomoon plays its planet's part.)
+        auto optics = [](std::string_view c) {
+            return c == "telescope" || c == "camera" || c == "objective" || c == "eyepiece" || c == "eye";
+        };
+        if (asked_input && exact(*mine) && !exact(*asked) && optics(q.instances[*mine].cls) && optics(q.instances[*asked].cls) &&
+            !rival_things(q.instances[*asked], q.instances[*mine]))
+            return {};
         if (asked_input) return {OwnerFit::another_thing, *asked, 0};
         // A companion that is only like a star, beside the star the input names outright.
         if (!exact(*mine))
@@ -1553,6 +1591,36 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
                 return name_names(title.words, words);
             }))
             return StatedName{};
+    }
+    // "Two stars have the same luminosity, 5 Lsun": a value set after a comma beside the name of
+    // an input that takes its unit is named by it.
+    // (Not the name after a value listed before it: "200 mm aperture, 1000 mm focal length".)
+    auto listed_after_value = [&] {
+        for (std::size_t b = k - 1; b-- > 0;) {
+            if (t[b].kind == token_number) return true;
+            if (t[b].kind == token_symbol && std::string_view(",;.:?!").find(t[b].text) != std::string_view::npos) return false;
+        }
+        return false;
+    };
+    if (k > 1 && k == position && t[k - 1].text == "," && t[k - 2].kind == token_word && s.units.after[position] &&
+        quantity_noun(s.model, normalize_word(without_apostrophes(t[k - 2].lower))) && !listed_after_value()) {
+        StatedName apposed = name_ending_at(s, k - 1, false, floor);
+        const std::string noun = normalize_word(without_apostrophes(t[k - 2].lower));
+        if (!apposed.words.empty() && std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+                return input_name_words(in).contains(noun) && kind_dimensioned(s.model, in.kind) &&
+                       unit_fits_kind(s.model, in.kind, s.units.after[position]->unit);
+            })) {
+            // ("planet b's inclination, 88°": whose the name is, the value is.)
+            if (apposed.first > 0 && !apposed.owner_at) {
+                const std::size_t j = apposed.first - 1;
+                if (t[j].kind == token_word && (t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s")) &&
+                    s.things.instance_of(j)) {
+                    apposed.owner_at = j;
+                    apposed.owner = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[j])].word;
+                }
+            }
+            return apposed;
+        }
     }
     // "rv amplitude earth mass 1 msun": a body's unit written out before a value whose unit
     // names another body is no name of it ("earth mass" is the planet's, "1 msun" the star's).

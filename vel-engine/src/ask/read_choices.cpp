@@ -277,6 +277,12 @@ WordSet assumed_species(const Procedure& p) {
     auto read = [&](std::string_view text) {
         for (const std::string& piece : text_words(text))
             if (std::string w = normalize_word(piece); species_word(w)) insert_word(assumed, std::move(w));
+        // ("n (m_p + m_e)": the masses of a proton and an electron, by their subscripts.)
+        for (const QuestionToken& tok : model_text_tokens(text))
+            if (const std::size_t bar = tok.text.rfind('_'); tok.kind == token_word && bar != std::string::npos && bar > 0)
+                if (const std::string_view species = subscript_species(std::string_view(tok.lower).substr(bar + 1));
+                    !species.empty() && (tok.lower[0] == 'm' || tok.lower[0] == 'n'))
+                    insert_word(assumed, std::string(species));
     };
     read(p.name);
     read(p.method);
@@ -392,6 +398,26 @@ void check_assumed_species(ReadState& s) {
         const bool compound = pieces.size() > 1 && !std::ranges::all_of(pieces, [](const std::string& w) {
             return species_word(w);
         });
+        // ("a plasma of electrons and protons", "an electron-proton plasma": the species listed
+        // with one the capability assumes make up the plasma it is for.)
+        auto listed_with_assumed = [&] {
+            auto assumed_at = [&](std::size_t j) {
+                return j < t.size() && t[j].kind == token_word &&
+                       std::ranges::any_of(split_at(t[j].lower, '-'), [&](std::string_view piece) {
+                           return assumed.contains(normalize_word(without_apostrophes(piece)));
+                       });
+            };
+            auto joint = [&](std::size_t j) { return j < t.size() && (word_in(t[j], {"and", "&"}) || t[j].text == ","); };
+            if (compound && std::ranges::any_of(pieces, [&](const std::string& w) { return assumed.contains(w); }) &&
+                std::ranges::all_of(pieces, [](const std::string& w) { return species_word(w); }))
+                return true;
+            return (i >= 2 && joint(i - 1) && assumed_at(i - 2)) || (joint(i + 1) && assumed_at(i + 2));
+        };
+        // (Of a plasma of electrons and protons only: "electrons and positrons" is a pair plasma.)
+        if (hydrogen && std::ranges::all_of(pieces, [](const std::string& w) {
+                return w == "electron" || w == "proton" || w == "hydrogen";
+            }) && listed_with_assumed())
+            continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (!compound && (!species_word(pieces[k]) || assumed.contains(pieces[k]) ||
                               (hydrogen && pieces[k] == "hydrogen")))

@@ -6,8 +6,10 @@
 #include "engine/engine_private.hpp"
 
 #include <algorithm>
+#include <ranges>
 #include <cmath>
 #include <limits>
+
 
 namespace vel {
 namespace {
@@ -389,6 +391,13 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
     if (!own) own = input_name_words(input);
     const WordSet& name = name_for(n, input);
     if (name_names(name, *own)) return false;
+    {
+        // ("Planet mass 6e24 kg" of the planet the craft go around: the central body's mass.)
+        WordSet said = name;
+        std::erase_if(said, [](const std::string& w) { return thing_word(w) || !thing_class(w).empty(); });
+        if (!said.empty() && said.size() != name.size() && name_names(said, *own) && central_body_named(s, name, input))
+            return false;
+    }
     if (other_quantity_named(s.index, name, s.procedure.key, input.symbol)) return true;
     // "planet diameter 25000 km": the thing is its owner; what is said of it names the quantity.
     WordSet said = name;
@@ -1030,6 +1039,9 @@ void read_numbers(ReadState& s) {
         if (owners[r] && *owners[r] < s.things.mention_at.size() && s.things.mention_at[*owners[r]] >= 0) {
             const ThingMention& m = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[*owners[r]])];
             if (!word.empty() && !m.word.empty() && thing_class(m.word) == m.cls && m.cls != thing_class(word)) word = m.word;
+            // ("A 0.3 Msun star at 4 kpc lenses a source": the star plays the lens.)
+            const std::string_view played = s.things.instances[m.instance].cls;
+            if (!word.empty() && (played == "lens" || played == "source") && thing_class(word) != played) word = std::string(played);
         }
         return word;
     };
@@ -1102,7 +1114,16 @@ void read_numbers(ReadState& s) {
         other_away[q] = why;
     }
     // Whether the question tells an orbit by its height over the surface.
-    const bool height_told = std::ranges::any_of(t, [](const QuestionToken& w) { return word_in(w, {"above", "altitude", "height"}); });
+    // (So does "from a 100 km circular orbit" around the Moon: an orbit named by a length shorter
+    // than the radius of the body it goes around.)
+    const std::optional<std::pair<std::string, double>> centre = centre_body(s);
+    const bool height_told =
+        std::ranges::any_of(t, [](const QuestionToken& w) { return word_in(w, {"above", "altitude", "height"}); }) ||
+        (centre && std::ranges::any_of(std::views::iota(std::size_t{0}, numbers.size()), [&](std::size_t r) {
+             const StatedNumber& n = numbers[r];
+             return n.named.words.empty() && thing_class(owner_word_of(r)) == "orbit" && n.unit &&
+                    unit_fits_kind(s.model, "length", n.unit->unit) && t[n.token].number * n.unit->unit.scale < centre->second;
+         }));
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (other_away[r] && (!paired_input(*inputs[c]) || other_away[r]->find(" are a range") != std::string::npos))
@@ -1375,7 +1396,7 @@ void read_numbers(ReadState& s) {
                               });
         std::size_t fitted = 0, column = 0;
         for (std::size_t c = 0; by_thing && c < inputs.size(); ++c)
-            if (fitting[*row][c] && (surely[*row][c] || owner_fits_capability(n.named.owner, s.procedure, *inputs[c]))) {
+            if (fitting[*row][c] && (surely[*row][c] || owner_fits_capability(owner_word_of(*row), s.procedure, *inputs[c]))) {
                 ++fitted;
                 column = c;
             }
@@ -1423,8 +1444,12 @@ void read_numbers(ReadState& s) {
     for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
         const StatedNumber& n = numbers[*row];
         std::size_t fitted = 0, column = 0;
+        // (Words after it that name no input are the story's: "a star at 4 kpc lenses ...".)
+        const bool unnamed = n.named.words.empty() || (n.named.first > n.token && std::ranges::none_of(inputs, [&](const InputSpec* in) {
+                                                          return name_names(n.named.words, input_name_words(*in));
+                                                      }));
         const bool at = n.token >= 2 && t[n.token - 1].kind == token_word && t[n.token - 1].lower == "at" &&
-                        s.things.instance_of(n.token - 2) && n.unit && n.named.words.empty() &&
+                        s.things.instance_of(n.token - 2) && n.unit && unnamed &&
                         unit_fits_kind(s.model, "length", n.unit->unit);
         for (std::size_t c : a.open_columns)
             if (at && fitting[*row][c]) {

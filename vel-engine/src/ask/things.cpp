@@ -441,6 +441,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         } else {
             m.instance = out.instances.size();
             out.instances.push_back({m.written, m.cls, m.kind});
+            // ("Two stars", "both plasmas", "each planet": a plural of its kind, or a word that
+            // says each of them.)
+            const std::string& head = t[m.head].lower;
+            const bool plural = head.size() > 3 && head.back() == 's' && !head.ends_with("'s") &&
+                                normalize_word(head) != head && thing_class(normalize_word(head)) == m.cls &&
+                                t[m.head].text[0] >= 'a' && t[m.head].text[0] <= 'z';
+            const bool each = m.first > 0 && word_in(t[m.first > 0 ? m.first - 1 : 0], {"both", "each", "all", "every"});
+            out.instances.back().several = (plural || each) && m.word == m.cls;
         }
         played.resize(out.instances.size());
         if (!role[n].empty()) {
@@ -1049,7 +1057,8 @@ WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& inpu
            (t[open].lower == "the" || t[open].lower == "a" || t[open].lower == "an" || t[open].lower == "some"))
         ++open;
     // "Electrons and protons both move at 400 km/s": the value is each one's named.
-    for (std::size_t k = open; k < at && t[k].kind == token_word && t[k].lower.find('-') == std::string::npos;) {
+    std::size_t k = open;
+    while (k < at && t[k].kind == token_word && t[k].lower.find('-') == std::string::npos) {
         const std::string w = normalize_word(without_apostrophes(t[k].lower));
         if (!species_word(w)) break;
         insert_word(out, w == "nuclei" ? std::string("nucleus") : w);
@@ -1059,6 +1068,9 @@ WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& inpu
         else
             break;
     }
+    // ("A hydrogen plasma ... has a temperature of 10000 K": species before the noun of a plasma
+    // say what it is made of; the value is the plasma's.)
+    if (k < at && word_in(t[k], {"plasma", "plasmas", "gas", "discharge", "wind", "medium", "cloud", "beam"})) out.clear();
     return out;
 }
 
