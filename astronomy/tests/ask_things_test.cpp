@@ -215,7 +215,7 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "light_gathering_power", "D2=7 mm", "this reader cannot tell which of 50 and 254 the question means for D1"},
         {"My scope is 8 inch, my friend's 102 mm, the eye's pupil 7 mm. How much more light does mine gather than my "
          "friend's?",
-         "light_gathering_power", "", "this reader cannot tell which of 102 and 7 the question means for D2"},
+         "light_gathering_power", "", "7 is stated of the eye, which D1 is not a quantity of"},
         {"Lookback time to a galaxy at z = 0.8, \xce\xa9m = 0.3, H0 'about 67 to 73'?", "lookback_time", "z=0.8; Om=0.3",
          "67 and 73 are a range or two alternatives, which this reader does not read as one value"},
         {"RV semi-amplitude of a star of 0.9 Msun due to a planet of somewhere between 1 and 2 Jupiter masses with P = "
@@ -274,8 +274,8 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "20 is stated of the star A, not of the star B the question asks about"},
         {"rs earth 5.97e24 kg moon 7.35e22 kg, for the moon", "schwarzschild_radius", "M=7.35e22 kg",
          "5.97e24 is stated of the earth, not of the moon the question asks about"},
-        {"pixel scale: camera A 3.76 um px, camera B 5.4 um px, scope f 800 mm \xe2\x80\x94 camera B", "camera_pixel_scale", "",
-         "3.76 is stated of the camera A, not of the camera B the question asks about"},
+        {"pixel scale: camera A 3.76 um px, camera B 5.4 um px, scope f 800 mm \xe2\x80\x94 camera B", "camera_pixel_scale",
+         "f=800 mm", "3.76 is stated of the camera A, not of the camera B the question asks about"},
         {"distance of the star from its flux, F 3e-12 W/m2; companion L 0.2 Lsun", "distance_from_flux",
          "F=3e-12 W/m^2", "0.2 is stated of the companion, not of the star the question asks about"},
         {"age of universe at z 6.5 (quasar) vs z 0.5 (cluster), H0 70, Om 0.3 \xe2\x80\x94 quasar epoch", "age_at_redshift",

@@ -190,6 +190,9 @@ struct QuestionParts {
     std::vector<int> away;
     std::vector<std::pair<std::string, std::string>> labels;
     std::vector<std::size_t> asked_labels;  // the tokens of the asked label, wherever it is named
+    // The question asks of one part by how it compares ("the weaker of the two"), not by its
+    // label: every part is away, and may be the asked one.
+    bool unsure = false;
 };
 QuestionParts question_parts(const Model& model, const Procedure& procedure, Tokens tokens, const QuestionUnits& units);
 

@@ -336,6 +336,28 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             take(first, *v, name_between(t, i + 1, to), false);
         }
     }
+    // "After a burn it's doing 28 km/s at the same point": a sentence that opens after an event
+    // states the new case; its first value of a kind said before is that value's new one, where
+    // no other change is read in it.
+    for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+        if (!word_in(t[k], {"after", "following"}) || (k > 0 && !clause_end(t[k - 1]) && !mark_in(t[k - 1], ",:"))) continue;
+        std::size_t j = k + 1;
+        if (word_in(t[j], {"a", "an", "the", "that", "this", "its"})) ++j;
+        if (j >= t.size() || t[j].kind != token_word || is_stop_word(t[j].lower)) continue;
+        std::size_t end = j;
+        while (end < t.size() && !clause_end(t[end])) ++end;
+        if (std::ranges::any_of(out, [&](const ChangeClause& c) { return c.first < end && c.end > k; })) continue;
+        std::optional<std::size_t> v;
+        for (std::size_t m = j; m < end && !v; ++m)
+            if (value_token(t, units, m) && units.after[m]) v = m;
+        if (!v || multiple_after(t, units, *v)) continue;
+        ChangeClause c;
+        c.first = k;
+        c.value = *v;
+        c.end = value_end(t, units, *v);
+        c.loose = true;
+        out.push_back(std::move(c));
+    }
     // "... what would its Doppler velocity be with z = 3 instead?": a value said instead.
     for (std::size_t k = 1; k < t.size(); ++k) {
         if (!word_in(t[k], {"instead"}) || (k + 1 < t.size() && word_in(t[k + 1], {"of"}))) continue;

@@ -126,6 +126,18 @@ std::optional<std::string> bracketed_label(Tokens t, std::size_t k) {
     return std::nullopt;
 }
 
+// The comparatives two things of a question are told apart by ("the brighter", "the cooler"),
+// each pair's words one family.
+std::optional<std::string> compared_key(const QuestionToken& t) {
+    if (t.kind != token_word) return std::nullopt;
+    static constexpr std::string_view words[] = {"brighter", "fainter", "hotter",  "cooler",  "colder", "warmer",
+                                                 "larger",   "smaller", "bigger",  "heavier", "lighter", "nearer",
+                                                 "closer",   "farther", "further", "inner",   "outer",   "stronger",
+                                                 "weaker",   "denser",  "older",   "younger", "faster",  "slower"};
+    if (std::ranges::find(words, std::string_view(t.lower)) == std::end(words)) return std::nullopt;
+    return t.lower;
+}
+
 std::optional<std::string> ordinal_key(const QuestionToken& t) {
     if (t.kind != token_word) return std::nullopt;
     if (t.lower == "first") return "1";
@@ -158,8 +170,9 @@ std::vector<LabelMention> label_mentions(const Model& model, const Procedure& pr
             label = capital_label(t[at], true);
             if (!label) label = greek_label(t[at]);
             if (label) {
-                // ("model B = 5 T" is no label; nor "the field B 5 T" where B is the capability's symbol.)
-                if (at + 1 < t.size() && (t[at + 1].text == "=" ||
+                // ("model B = 5 T" is no label; nor "the field B 5 T" where B is the capability's symbol;
+                // "Field I = 0.35 G" is the first field, where no input is I.)
+                if (at + 1 < t.size() && ((t[at + 1].text == "=" && (!roman_label(t[at]) || input_symbol(t[at].text))) ||
                                           (t[at + 1].kind == token_number && input_symbol(t[at].text))))
                     continue;
             } else if (!(label = roman_label(t[at])) && numbered_family(model, t[k - 1])) {
@@ -194,6 +207,22 @@ std::vector<LabelMention> label_mentions(const Model& model, const Procedure& pr
         m.key = *key;
         m.written = "the " + t[k].lower + (m.end == k + 2 && t[k + 1].lower != "one" ? " " + without_apostrophes(t[k + 1].lower) : "");
         if (m.written.ends_with("s") && m.end == k + 2 && t[k + 1].lower.ends_with("'s")) m.written.pop_back();
+        out.push_back(std::move(m));
+    }
+    // "the brighter component is magnitude 6.1 and the fainter is 7.4", "hotter: L 50 Lsun ...;
+    // cooler: ...": things told by how they compare.
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const std::optional<std::string> key = compared_key(t[k]);
+        if (!key || !(k == 0 || word_in(t[k - 1], {"the", "a", "an", "for", "of"}) || clause_start(t, k))) continue;
+        LabelMention m;
+        m.first = m.label = k;
+        m.end = k + 1;
+        if (k + 1 < t.size() && t[k + 1].kind == token_word && !is_stop_word(t[k + 1].lower) &&
+            !is_clause_word(t[k + 1].lower) && !opening_follower(t[k + 1]))
+            m.end = k + 2;
+        m.family = "#compare";
+        m.key = *key;
+        m.written = "the " + t[k].lower + (m.end == k + 2 && t[k + 1].lower != "one" ? " " + without_apostrophes(t[k + 1].lower) : "");
         out.push_back(std::move(m));
     }
     // "Solar-wind protons: ...; pickup protons: ...": things told by a word before one noun.
@@ -284,6 +313,10 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
     auto opening = [&](const LabelMention& m) {
         if (m.end >= t.size()) return false;
         if (opening_follower(t[m.end]) || t[m.end].kind == token_number || t[m.end].text == "-") return true;
+        // ("Field I = 0.35 G": the label's own value.)
+        if (t[m.end].text == "=" && m.end + 1 < t.size() && t[m.end + 1].kind == token_number && m.family.size() > 0 &&
+            m.family[0] != '#')
+            return true;
         return t[m.end].kind == token_word && count_chars(t[m.end].text) <= 5 && m.end + 1 < t.size() &&
                (t[m.end + 1].kind == token_number || t[m.end + 1].text == "=");
     };
@@ -382,8 +415,28 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
                     asked = asked_in(asked_sentence);
                     break;
                 }
-        if (asked.size() != 1) continue;
+        // ("Gyration period ... for the weaker of the two fields? Field I = 0.35 G, Field II = 0.6
+        // G.": the question asks of one part by how it compares, not by its label; which part it
+        // is, this reader does not read, so no part's values are the asked one's.)
         std::string asked_written;
+        if (asked.size() != 1) {
+            // (The sentence that asks is the one with the question mark, where one has it.)
+            std::size_t question = asking;
+            for (std::size_t k = 0; k < t.size(); ++k)
+                if (stop_mark(t[k], "?")) {
+                    question = sentence[k];
+                    break;
+                }
+            if (family == "#compare" || std::ranges::any_of(of, [&](const LabelMention* m) { return sentence[m->first] == question; }))
+                continue;
+            for (std::size_t k = 0; k + 1 < t.size() && asked_written.empty(); ++k)
+                if (sentence[k] == question && word_in(t[k], {"the"}) && t[k + 1].kind == token_word &&
+                    (compared_key(t[k + 1]) || (t[k + 1].lower.size() > 5 && t[k + 1].lower.ends_with("est"))))
+                    asked_written = "the " + t[k + 1].lower;
+            if (asked_written.empty()) continue;
+            asked = {"#compared"};
+            out.unsure = true;
+        }
         for (const LabelMention* m : of)
             if (m->key == asked[0]) {
                 if (asked_written.empty()) asked_written = m->written;
@@ -412,16 +465,19 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
             }
             part[k] = current;
         }
-        // A clause said of them all ("both at 10 pc", "in each plasma B = 1 T") is every part's.
+        // A clause said of them all ("both at 10 pc", "in each plasma B = 1 T", "... is 7.4 and
+        // they're both at 40 parsecs") is every part's: from the mark or the "and" before its word.
         std::size_t clause = 0;
         for (std::size_t k = 0; k <= t.size(); ++k) {
             if (k < t.size() && !stop_mark(t[k], ",;.?!:")) continue;
-            const bool all = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(clause), t.begin() + static_cast<std::ptrdiff_t>(k),
-                                         [](const QuestionToken& w) {
-                                             return word_in(w, {"both", "each", "all", "every", "either", "they", "their"});
-                                         });
-            if (all)
-                for (std::size_t j = clause; j < k; ++j) part[j] = -1;
+            std::size_t from = k;
+            for (std::size_t j = clause; j < k; ++j)
+                if (word_in(t[j], {"both", "each", "all", "every", "either", "they", "their", "they're"})) {
+                    from = j;
+                    while (from > clause && !word_in(t[from - 1], {"and", "but", "while", "whereas"})) --from;
+                    break;
+                }
+            for (std::size_t j = from; j < k; ++j) part[j] = -1;
             clause = k + 1;
         }
         for (std::size_t k = 0; k < t.size(); ++k) {
@@ -487,8 +543,8 @@ void set_aside_other_parts(ReadState& s) {
             s.used[k] = true;
             if (t[k].kind == token_number) s.labels[k] = true;
         }
-    if (parts.asked_labels.empty()) return;
-    s.parts_told = true;
+    if (parts.asked_labels.empty() && !parts.unsure) return;
+    s.parts_told = !parts.unsure;
     // The thing the question asks about is the one the asked label names.
     for (std::size_t k : parts.asked_labels)
         if (const std::optional<std::size_t> thing = s.things.instance_of(k)) {
@@ -499,8 +555,13 @@ void set_aside_other_parts(ReadState& s) {
         if (parts.away[k] < 0 || s.used[k]) continue;
         s.used[k] = true;
         const auto& [other, asked] = parts.labels[static_cast<std::size_t>(parts.away[k])];
-        if ((t[k].kind == token_number || t[k].kind == token_list) && !s.units.inside[k])
-            s.asides.push_back(t[k].text + " is stated of " + other + ", not of " + asked + " the question asks about");
+        if ((t[k].kind == token_number || t[k].kind == token_list) && !s.units.inside[k]) {
+            if (parts.unsure)
+                s.reading.doubts.push_back(t[k].text + " is stated of " + other + ", and this reader cannot tell whether that is " +
+                                           asked + " the question asks about");
+            else
+                s.asides.push_back(t[k].text + " is stated of " + other + ", not of " + asked + " the question asks about");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/engine_private.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 
 namespace vel {
@@ -316,10 +317,10 @@ bool central_body_named(const ReadState& s, const WordSet& name, const InputSpec
             any = true;
         }
     }
-    // (And no other body it may be.)
-    return any && std::ranges::all_of(s.things.instances, [&](const QuestionThing& i) {
+    // (And, where the question names no centre, no other body it may be.)
+    return any && (s.things.centre || std::ranges::all_of(s.things.instances, [&](const QuestionThing& i) {
                return i.cls == "craft" || std::ranges::any_of(name, [&](const std::string& w) { return thing_class(w) == i.cls; });
-           });
+           }));
 }
 
 OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, const InputSpec& input) {
@@ -342,27 +343,52 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         // the value is stated of no thing.
         if ((says("observer") || says("latitude") || says("longitude")) && !(owner && q.instance_of(*owner))) return {};
     }
-    if (q.instances.size() < 2) return {};
     // "aperture of the second telescope (or the eye's pupil)": where the question names the
     // eye, the input is the eye's, and only the eye's value goes on it.
     // (Where the question asks of it: "than the eye", not "mine than my friend's" beside the
     // eye's pupil.)
-    const auto [ask_start, ask_end] = s.asking;
-    const bool compared = std::any_of(s.tokens.begin() + static_cast<std::ptrdiff_t>(ask_start),
-                                      s.tokens.begin() + static_cast<std::ptrdiff_t>(ask_end),
-                                      [](const QuestionToken& w) { return w.kind == token_word && w.lower == "than"; });
+    // (The clause that compares: "... — keck over hubble" beside "7 mm eye" asks of no eye.)
+    std::size_t ask_start = s.asking.first, ask_end = s.asking.second;
+    bool compared = false;
+    {
+        const Tokens t = s.tokens;
+        std::optional<std::size_t> word;
+        for (std::size_t k = t.size(); k-- > 0 && !word;)
+            if (word_in(t[k], {"than", "over", "vs", "versus"})) word = k;
+        if (word) {
+            auto boundary = [&](std::size_t k) {
+                return t[k].kind == token_symbol && std::string_view(".;:!?-").find(t[k].text) != std::string_view::npos &&
+                       (t[k].text != "-" || t[k].spaced);
+            };
+            const bool than = t[*word].lower == "than";
+            if (!than || (*word >= ask_start && *word < ask_end)) {
+                compared = true;
+                if (!than) {
+                    ask_start = *word;
+                    while (ask_start > 0 && !boundary(ask_start - 1)) --ask_start;
+                    ask_end = *word;
+                    while (ask_end < t.size() && !boundary(ask_end)) ++ask_end;
+                }
+            }
+        }
+    }
     auto asked_of = [&](std::size_t i) {
         return !compared || std::ranges::any_of(q.mentions, [&](const ThingMention& m) {
                    return m.instance == i && m.start >= ask_start && m.start < ask_end;
                });
     };
     for (std::string_view alternative : alternative_things(input))
-        for (std::size_t i = 0; i < q.instances.size(); ++i)
-            if ((q.instances[i].cls == alternative || q.instances[i].kind == alternative) && asked_of(i)) {
-                const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+        for (std::size_t i = 0; i < q.instances.size(); ++i) {
+            if (q.instances[i].cls != alternative && q.instances[i].kind != alternative) continue;
+            const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt;
+            if (asked_of(i)) {
                 if (mine && *mine == i) return {};
                 return mine ? OwnerVerdict{OwnerFit::not_its, *mine, 0} : OwnerVerdict{OwnerFit::not_stated_of, i, 0};
             }
+            // ("10 m keck vs 2.4 m hubble vs 7 mm eye - keck over hubble": the eye compared with
+            // nothing asked.)
+            if (mine && *mine == i) return {OwnerFit::not_its, *mine, 0};
+        }
     // The thing another input is of by its note is not this one's ("a 7 mm dark-adapted eye" is
     // no first telescope).
     if (const std::optional<std::size_t> mine = owner ? q.instance_of(*owner) : std::nullopt)
@@ -371,6 +397,7 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
                 for (std::string_view alternative : alternative_things(other))
                     if (q.instances[*mine].cls == alternative || q.instances[*mine].kind == alternative)
                         return {OwnerFit::not_its, *mine, 0};
+    if (q.instances.size() < 2) return {};
     if (labelled_input(input)) return {};
     std::vector<std::string_view> classes = input_things(input);
     std::erase(classes, std::string_view("body"));
@@ -420,6 +447,17 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     std::erase(classes, std::string_view("orbit"));
     // "the central body": the thing the question says the others go around, where it says one.
     if (std::ranges::find(classes, std::string_view("centre")) != classes.end()) {
+        // ("a heliocentric orbit ... (Mars: 0.107 Mearth)": the word of the orbit says its centre.)
+        if (mine) {
+            static constexpr std::pair<std::string_view, std::string_view> centred[] = {
+                {"heliocentric", "sun"}, {"geocentric", "earth"}, {"selenocentric", "moon"}, {"areocentric", "mars"}};
+            for (const auto& [word, body] : centred)
+                if (std::ranges::any_of(s.tokens, [&](const QuestionToken& w) { return word_in(w, {word}); })) {
+                    std::string written = q.instances[*mine].written;
+                    for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    if (written.find(body) == std::string::npos) return {OwnerFit::not_its, *mine, 0};
+                }
+        }
         // A thing that goes around is no central body ("A planet of 2 Mjup follows an orbit",
         // "the Moon's mass" of a transfer around the Earth).
         if (mine && q.instances[*mine].orbiter && (!q.centre || *mine != *q.centre)) return {OwnerFit::not_its, *mine, 0};

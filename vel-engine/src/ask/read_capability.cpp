@@ -346,6 +346,14 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
                 insert_word(species, w == "nuclei" ? std::string("nucleus") : w);
                 s.value_words[i - 1] = true;
             }
+        // ("a proton has v_perp = 2e6 m/s": the species the statement is said of.)
+        if (species.empty()) {
+            std::size_t k = i;
+            while (k > 0 && word_in(t[k - 1], {"has", "have", "had", "with", "moving", "moves", "at", "its"})) --k;
+            if (k < i && k > 0 && t[k - 1].kind == token_word)
+                if (const std::string w = normalize_word(without_apostrophes(t[k - 1].lower)); species_word(w))
+                    insert_word(species, w == "nuclei" ? std::string("nucleus") : w);
+        }
         if (species.empty()) species = clause_species(s, i, *input);
         if (auto why = species_conflict(s, species, *input, t[j].text)) {
             s.reading.doubts.push_back(std::move(*why));

@@ -329,11 +329,18 @@ std::vector<std::string> stated_name(const ReadState& s, std::size_t position) {
 WordSet own_word_set(const InputSpec& input) {
     std::string own;
     int depth = 0;
-    for (char c : input.meaning) {
-        if (c == '(') ++depth;
+    // ("aperture of the second telescope (or the eye's pupil)": a note that names the input
+    // otherwise names it too.)
+    bool other_name = false;
+    for (std::size_t i = 0; i < input.meaning.size(); ++i) {
+        const char c = input.meaning[i];
+        if (c == '(') {
+            ++depth;
+            other_name = depth == 1 && input.meaning.compare(i + 1, 3, "or ") == 0;
+        }
         if (depth == 0 && (c == ':' || c == '=')) break;
-        if (depth == 0) own += c;
-        if (c == ')' && depth > 0) --depth;
+        if (depth == 0 || other_name) own += c == '(' || c == ')' ? ' ' : c;
+        if (c == ')' && depth > 0 && --depth == 0) other_name = false;
     }
     WordSet set = word_set_of(content_words(own));
     const std::string lower = engine_detail::lower_text(input.symbol);
@@ -391,6 +398,16 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
     if (!own) own = input_name_words(input);
     const WordSet& name = name_for(n, input);
     if (name_names(name, *own)) return false;
+    // ("M_* = 1.1 Msun" of the star a comet goes around: the symbol of the star's mass names the
+    // central body's.)
+    if (n.named.text.find(' ') == std::string::npos)
+        if (const auto conventional = conventional_name(n.named.text, false)) {
+            const WordSet words = word_set_of(content_words(*conventional));
+            WordSet said = words;
+            std::erase_if(said, [](const std::string& w) { return thing_word(w) || !thing_class(w).empty(); });
+            if (!said.empty() && said.size() != words.size() && name_names(said, *own) && central_body_named(s, words, input))
+                return false;
+        }
     {
         // ("Planet mass 6e24 kg" of the planet the craft go around: the central body's mass.)
         WordSet said = name;
@@ -973,6 +990,8 @@ void read_numbers(ReadState& s) {
     // with a 5 Msun (or a 0.5 Rsun) companion" asks of the star, not of the companion.
     std::vector<std::optional<std::size_t>> owners(numbers.size());
     std::vector<std::string> linked_owner(numbers.size());
+    // The owner is the thing a list or a clause is said of, not one a value is joined to.
+    std::vector<bool> listed_owner(numbers.size(), false);
     // The thing a name before the value holds: the token of its mention, SIZE_MAX where the
     // thing is no mention of the question ("orbit"), none where the name holds no thing.
     auto name_thing = [&](std::size_t r) -> std::optional<std::size_t> {
@@ -1016,6 +1035,7 @@ void read_numbers(ReadState& s) {
             if (*named_thing != SIZE_MAX) owners[r] = *named_thing;
         } else if (auto owner = statement_owner(s, numbers[r].token, false)) {
             owners[r] = owner->token;
+            listed_owner[r] = owner->link != OwnerLink::direct && !owner->strong;
             // "My refractor has ... a 714 mm focal length": the thing's word says what it is of.
             linked_owner[r] = normalize_word(without_apostrophes(t[owner->token].lower));
         } else if (numbers[r].token > 0 && t[numbers[r].token - 1].kind == token_word && t[numbers[r].token - 1].lower == "at" &&
@@ -1032,6 +1052,28 @@ void read_numbers(ReadState& s) {
                 }
             }
         }
+    // ("Comet nucleus (m ≈ 2e14 kg) around a star": a value in a parenthesis right after a thing
+    // is that thing's.)
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+        if (owners[r]) continue;
+        std::size_t open = numbers[r].token;
+        while (open > 0 && numbers[r].token - open < 5 && t[open - 1].text != "(" && t[open - 1].text != ")" &&
+               !(t[open - 1].kind == token_symbol && std::string_view(",;.:?!").find(t[open - 1].text) != std::string_view::npos))
+            --open;
+        // ("Comet nucleus (...)": the thing's word may stand a word or two before it.)
+        for (std::size_t b = open - 1; open >= 2 && t[open - 1].text == "(" && b-- > 0 && open - 1 - b <= 2 && t[b].kind == token_word;)
+            if (s.things.instance_of(b)) {
+                owners[r] = b;
+                break;
+            }
+    }
+    // The thing a value's own name says its orbit is of ("e for earth orbit", "the Earth's orbital
+    // eccentricity").
+    std::vector<std::optional<std::size_t>> orbit_named(numbers.size());
+    for (std::size_t r = 0; r < numbers.size(); ++r)
+        if ((numbers[r].named.words.contains("orbit") || numbers[r].named.words.contains("orbital")) && owners[r])
+            if (const std::optional<std::size_t> named = name_thing(r); named && *named == *owners[r])
+                orbit_named[r] = s.things.instance_of(*named);
     // The word of a value's owner: the word its name holds, or the thing's its statement is of;
     // the part a thing plays where its mention says one ("the lens star (0.3 Msun)" is the lens's).
     auto owner_word_of = [&](std::size_t r) {
@@ -1165,10 +1207,23 @@ void read_numbers(ReadState& s) {
                 }
             }
             // The owner's word says what it is of ("the planet's radius" is no stellar radius).
-            const OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
+            OwnerVerdict verdict = owner_fit(s, owners[r], *inputs[c]);
+            // "position of the moon ... e for earth orbit 0.0167": a value its own name says is of the
+            // orbit of the body the asked one goes around is that body's orbit's.
+            if (verdict.fit == OwnerFit::fits && orbit_named[r] && s.things.asked && s.things.centre &&
+                *orbit_named[r] == *s.things.centre && *s.things.asked != *s.things.centre &&
+                std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) {
+                    return w == "orbit" || w == "orbital" || w == "eccentricity" || w == "semi";
+                }))
+                verdict = {OwnerFit::another_thing, *s.things.asked, 0};
             surely[r][c] = verdict.sure;
             const std::string owner_word = owner_word_of(r);
-            if (!owner_word.empty() && !verdict.sure && owner_conflicts(owner_word, *inputs[c])) {
+            // ("planet b: Rp 0.9 Rjup, Rs 1.3 Rsun": the input's own symbol says whose the value is,
+            // whatever thing the list is said of.)
+            const bool by_symbol = numbers[r].named.text == inputs[c]->symbol && !numbers[r].named.owner_at &&
+                                   !(owners[r] && *owners[r] + 1 == numbers[r].named.first);
+            if (by_symbol && listed_owner[r] && verdict.fit == OwnerFit::not_its) verdict = {};
+            if (!owner_word.empty() && !verdict.sure && !by_symbol && owner_conflicts(owner_word, *inputs[c])) {
                 if (fits(s, numbers[r], t[numbers[r].token].number, *inputs[c])) owned_away[r].push_back(inputs[c]);
                 named_elsewhere[r] = true;
                 continue;
@@ -1557,7 +1612,12 @@ void read_numbers(ReadState& s) {
         };
         // (Unless the other is stated of such a thing too: "Binoculars are 50 mm, ..., and my
         // telescope 254 mm".)
+        // (A value stated by the input's own symbol is sure of its place: "Rs 1.3 Rsun; companion
+        // star 0.6 Rsun".)
+        const bool held_by_symbol = numbers[held].named.text == inputs[column]->symbol;
         const auto rival = std::ranges::find_if(a.open_rows, [&](std::size_t other) {
+            // (Of another thing than the held one's: "Rs 1.3 Rsun; companion star 0.6 Rsun".)
+            if (held_by_symbol && owners[other] && (!owners[held] || *owners[other] != *owners[held])) return false;
             // (Nor where the other is named by the input's own symbol: "Rs 1.3 Rsun; companion star 0.6 Rsun".)
             const bool symbol_named = numbers[other].named.text == inputs[column]->symbol;
             return other != held && fitting[other][column] && numbers[held].unit && numbers[other].unit &&

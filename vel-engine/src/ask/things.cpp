@@ -854,6 +854,19 @@ std::string region_word(Tokens t, std::size_t k) {
 
 }  // namespace
 
+namespace {
+
+// A word for a person other than the writer: whose place or instrument it is.
+bool person_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"friend",    "mum",    "mom",     "mother", "dad",     "father",   "brother",
+                                                 "sister",    "cousin", "uncle",   "aunt",   "colleague", "partner", "wife",
+                                                 "husband",   "son",    "daughter", "neighbour", "neighbor", "buddy", "pal",
+                                                 "companero", "compañero", "teacher", "student", "classmate", "grandpa", "grandma"};
+    return std::ranges::find(words, w) != std::end(words);
+}
+
+}  // namespace
+
 // A place of the question's story named at token k (before `end`): "near Mercury", "at 1 au",
 // "in the corona", "in the comet's tail"; what it is compared by, and how the question writes it.
 NamedPlace named_place(Tokens t, std::size_t k, std::size_t end) {
@@ -864,13 +877,22 @@ NamedPlace named_place(Tokens t, std::size_t k, std::size_t end) {
             return {next.substr(0, next.size() - 2), "of " + t[k].lower + " " + t[k + 1].text, false, true};
         static constexpr std::string_view own[] = {"site", "station", "place", "town", "home", "backyard", "garden",
                                                    "observatory", "location", "city", "village", "house"};
-        // (An adjective or two may stand between: "my dark site".)
+        // (An adjective or two may stand between: "my dark site"; a person named between makes it
+        // theirs: "My friend town".)
         for (std::size_t j = k + 1; j < end && j < k + 4 && t[j].kind == token_word; ++j) {
             const std::string n = normalize_word(without_apostrophes(t[j].lower));
+            if (person_word(n)) return {n, "of " + t[k].lower + " " + t[j].text, false, true};
             if (!thing_class(n).empty() || std::ranges::find(own, std::string_view(n)) != std::end(own))
                 return {"my", "of the writer's own", false, true};
         }
         return {};
+    }
+    // "How much more light does mine gather than my friend's?": the writer's own, said alone.
+    if (word_in(t[k], {"mine", "ours"})) return {"my", t[k].lower, false, true};
+    // "JD 2460800.25 for me, and one hour more late for him": whose case it is, by a pronoun.
+    if (word_in(t[k], {"for"}) && k + 1 < end) {
+        if (word_in(t[k + 1], {"me", "us", "myself"})) return {"my", "for " + t[k + 1].lower, false, true};
+        if (word_in(t[k + 1], {"him", "her", "them"})) return {"their", "for " + t[k + 1].lower, false, true};
     }
     if (!word_in(t[k], {"near", "at", "around", "in", "inside", "within"}) || k + 1 >= end) return {};
     const QuestionToken& next = t[k + 1];
@@ -903,9 +925,13 @@ std::optional<std::pair<NamedPlace, NamedPlace>> place_apart(Tokens t, std::size
     // A place and an owner are each compared with their like only.
     for (const bool whose : {false, true}) {
         NamedPlace asked;
-        for (std::size_t k = ask_start; k < ask_end && k < t.size() && asked.key.empty(); ++k)
-            if (NamedPlace p = named_place(t, k, ask_end); p.owner == whose) asked = p;
-        if (asked.key.empty()) continue;
+        bool several = false;  // ("mine ... than my friend's": the question asks of both)
+        for (std::size_t k = ask_start; k < ask_end && k < t.size(); ++k)
+            if (NamedPlace p = named_place(t, k, ask_end); !p.key.empty() && p.owner == whose) {
+                if (asked.key.empty()) asked = p;
+                else if (p.key != asked.key) several = true;
+            }
+        if (asked.key.empty() || several) continue;
         NamedPlace mine;
         for (std::size_t k = first; k < at; ++k)
             if (NamedPlace p = named_place(t, k, last); !p.key.empty() && p.owner == whose) mine = p;
