@@ -289,6 +289,14 @@ TEST(AskNames, NoNumberIsReadInPieces) {
     EXPECT_NE(text(comma, "outcome"), "SOLVED") << write_json(comma);
     EXPECT_EQ(input(comma, "p"), "12,5 mas") << write_json(comma);
 
+    // In a whole number too a comma separates thousands, or the number is refused as written.
+    EXPECT_TRUE(answers({"Pixel scale: f = 1000 mm, p = 3.76 um, N = 6,248. Field of view in degrees?", "camera_pixel_scale",
+                         "fov_deg", 1.3459580541}));
+    const Json whole = ask("Pixel scale: f = 1000 mm, p = 3.76 um, N = 6,24. Field of view in degrees?");
+    EXPECT_EQ(input(whole, "N"), "6,24") << write_json(whole);
+    EXPECT_EQ(text(whole, "message"), "N: expected a whole number written exactly, got '6,24'.") << write_json(whole);
+    EXPECT_FALSE(whole.find("answer") && whole.find("answer")->find("values")) << write_json(whole);
+
     // Degrees or hours with their minutes are one value, which no form opens with a piece of.
     const Refused sixty[] = {
         {"Vega is at \xce\xb4 = +38\xc2\xb0 47\xe2\x80\xb2 24\xe2\x80\xb3. How high does it get at upper "

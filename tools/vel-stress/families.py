@@ -40,6 +40,10 @@ class Request:
     # (TYPOGRAPHIC_MINUS): it must be answered as its ASCII twin, the line with each of them
     # written "-", is (ascii_twin).
     twin: bool = False
+    # The line writes whole-number inputs with commas or underscores in their digits
+    # (separator_twin): a grouping of thousands is answered as the digits alone are, any
+    # other separator is refused as a whole number not written exactly.
+    grouped: bool = False
 
 
 # The characters that the question reader and the compute entry read as a minus.
@@ -472,6 +476,8 @@ def gen_compute(rng, counter=[0]):
     if rng.random() < 0.1:
         request, refuse = edge_request(rng)
         return Request(dumps_raw({"op": "compute", "request": request}).encode("utf-8"), refuse)
+    if rng.random() < 0.08:
+        return whole_number_request(rng)
     procedures = pack()["procedures"]
     kinds = pack()["kinds"]
     # Every capability in turn, so that each is met within a short pass.
@@ -526,8 +532,137 @@ def paste_minus_signs(rng, procedure, inputs):
     return written
 
 
+# ---- whole numbers written with separators ------------------------------------------------
+
+# Thousands written apart in a whole number: one to three digits, the first not 0, then
+# groups of three, each after the same separator.
+THOUSANDS = re.compile(r"[+-]?[1-9]\d{0,2}([,_])\d{3}(?:\1\d{3})*\Z")
+# A whole-number text as this family writes it: a sign, digits and separators, one at least.
+SEPARATED = re.compile(r"[+-]?[\d,_]*[,_][\d,_]*\Z")
+# The refusal of a whole number whose separators group no thousands.
+NOT_EXACT = "{}: expected a whole number written exactly, got '{}'."
+
+
+def whole_number_symbols(key):
+    """The inputs of the capability `key` that take a whole number."""
+    for procedure in pack()["procedures"]:
+        if procedure["key"] == key:
+            return {d["symbol"] for d in procedure["inputs"] if d["type"] == "integer" and not d["choices"]}
+    return set()
+
+
+def write_separators(rng, digits, apart):
+    """The digits of a whole number with separators written in: `apart`, its thousands
+    apart by "," or "_"; else the two separators mixed, or commas (an underscore now and
+    then) at one to three places of any kind, the ends and twice the same place included."""
+    separator = rng.choice([",", ",", "_"])
+    groups = [digits[max(0, end - 3):end] for end in range(len(digits), 0, -3)][::-1]
+    if apart:
+        return separator.join(groups)
+    if len(groups) > 2 and rng.random() < 0.15:
+        at = rng.randrange(1, len(groups))
+        return separator.join(groups[:at]) + ("_" if separator == "," else ",") + separator.join(groups[at:])
+    places = sorted(rng.randint(0, len(digits)) for _ in range(rng.choice([1, 1, 2, 3])))
+    for place in reversed(places):
+        digits = digits[:place] + rng.choice([",", ",", ",", "_"]) + digits[place:]
+    return digits
+
+
+def group_whole_numbers(rng, procedure, inputs):
+    """Whole-number inputs written as text with separators in their digits: their thousands
+    apart, and in about half the lines one of them with separators anywhere else. True when
+    any was written."""
+    texts = {}
+    for decl in procedure["inputs"]:
+        value = inputs.get(decl["symbol"])
+        text = str(value) if isinstance(value, int) and not isinstance(value, bool) else value
+        if decl["type"] == "integer" and not decl["choices"] and isinstance(text, str) and re.fullmatch(r"[+-]?\d+", text):
+            texts[decl["symbol"]] = text
+    if not texts:
+        return False
+    misplaced = rng.choice(sorted(texts)) if rng.random() < 0.5 else None
+    for symbol, text in texts.items():
+        if symbol != misplaced and rng.random() < 0.3:
+            continue
+        sign = text[0] if text[0] in "+-" else ""
+        inputs[symbol] = sign + write_separators(rng, text[len(sign):], symbol != misplaced)
+    return True
+
+
+def whole_number_request(rng):
+    """A capability that takes whole numbers, its worked example with them made up (most of
+    them a value it answers: a date, a count; else counts and bounds, signs, numbers past
+    2^53 and 64 bits) and written with separators."""
+    procedure = rng.choice([p for p in pack()["procedures"] if whole_number_symbols(p["key"])])
+    inputs = example_inputs(procedure)
+    answerable = {"year": (1583, 99999), "month": (1, 12), "day": (1, 28), "hour": (0, 23), "minute": (0, 59),
+                  "N": (1, 10 ** 7)}
+    for symbol in whole_number_symbols(procedure["key"]):
+        if rng.random() < 0.7 and symbol in answerable:
+            inputs[symbol] = rng.randint(*answerable[symbol])
+        elif rng.random() < 0.5:
+            inputs[symbol] = rng.choice([rng.randint(-10 ** 7, 10 ** 7), 0, -1000, 10 ** 15, rand_int(rng)])
+    grouped = group_whole_numbers(rng, procedure, inputs)
+    line = {"op": "compute", "request": {"key": procedure["key"], "inputs": inputs}}
+    return Request(dumps_raw(line).encode("utf-8"), grouped=grouped)
+
+
+def separator_twin(line):
+    """(the line with its whole-number inputs' separators taken out, [(symbol, typed,
+    digits, a grouping of thousands)]) for a compute line that writes separators in
+    whole-number inputs; None for any other line (one shrunk from it too)."""
+    try:
+        value = json.loads(line.decode("utf-8", "surrogatepass"))
+    except (UnicodeDecodeError, ValueError, RecursionError):
+        return None
+    request = value.get("request") if isinstance(value, dict) and value.get("op") == "compute" else None
+    if not isinstance(request, dict) or not isinstance(request.get("key"), str) or not isinstance(request.get("inputs"), dict):
+        return None
+    whole = whole_number_symbols(request["key"])
+    grouped = []
+    for symbol, typed in request["inputs"].items():
+        if symbol not in whole or not isinstance(typed, str) or not SEPARATED.match(typed):
+            continue
+        digits = typed.replace(",", "").replace("_", "")
+        written = re.compile(re.escape(json.dumps(symbol).encode()) + rb"\s*:\s*" + re.escape(json.dumps(typed).encode()))
+        line = written.sub(lambda _: json.dumps(symbol).encode() + b":" + json.dumps(digits).encode(), line)
+        grouped.append((symbol, typed, digits, bool(THOUSANDS.match(typed))))
+    return (line, grouped) if grouped else None
+
+
+def grouping_finding(reply, plain_reply, grouped):
+    """Why the reply to whole numbers written with separators is wrong, judged against the
+    reply to the same line with the digits alone, or None: a grouping of thousands is
+    answered as the digits are (a refusal quoting the text as typed), any other separator
+    is refused as a whole number not written exactly."""
+    try:
+        answer = json.loads(reply.decode("utf-8")).get("reply")
+        plain = json.loads(plain_reply.decode("utf-8")).get("reply")
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if not isinstance(answer, dict) or not isinstance(plain, dict):
+        return None
+    shown = ", ".join(f"{symbol}={typed!r}" for symbol, typed, _, _ in grouped)
+    wrong = [(symbol, typed) for symbol, typed, _, thousands in grouped if not thousands]
+    if not wrong:
+        expected = plain_reply
+        for symbol, typed, digits, _ in grouped:
+            expected = expected.replace(NOT_EXACT.format(symbol, digits).encode(), NOT_EXACT.format(symbol, typed).encode())
+        if reply != expected:
+            return (f"{shown} answered otherwise than the digits alone: {reply[:300].decode('utf-8', 'replace')} but "
+                    f"without separators: {plain_reply[:300].decode('utf-8', 'replace')}")
+        return None
+    if answer.get("outcome") == "SOLVED":
+        return f"SOLVED with {shown}, a separator that parts no thousands: {reply[:300].decode('utf-8', 'replace')}"
+    refusals = {NOT_EXACT.format(symbol, typed) for symbol, typed in wrong}
+    if plain.get("outcome") == "SOLVED" and answer.get("message") not in refusals:
+        return f"{shown} refused otherwise than as a whole number not written exactly: {answer.get('message')!r}"
+    return None
+
+
 def compute_line(rng, procedure, inputs, refuse):
     twin = rng.random() < 0.15 and paste_minus_signs(rng, procedure, inputs)
+    grouped = not twin and rng.random() < 0.3 and group_whole_numbers(rng, procedure, inputs)
     request = {"key": procedure["key"] if rng.random() < 0.97 else rand_str(rng), "inputs": inputs}
     if rng.random() < 0.1:
         request["target"] = rng.choice([o["symbol"] for o in procedure["outputs"]] + [rand_str(rng)])
@@ -535,7 +670,7 @@ def compute_line(rng, procedure, inputs, refuse):
     prec = rng.choice([None, None, None, 53, 5000, 500000, 1000000])
     if prec is not None:
         line["prec"] = prec  # the entry must run at its own precision whatever this says
-    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse, twin=twin)
+    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse, twin=twin, grouped=grouped)
 
 
 # ---- extremes: finite inputs at the edges of the doubles, to every capability ---------------------

@@ -35,12 +35,12 @@ import time
 from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from families import FAMILIES, RawJson, Request, ascii_twin, dumps_raw  # noqa: E402
+from families import FAMILIES, RawJson, Request, ascii_twin, dumps_raw, grouping_finding, separator_twin  # noqa: E402
 import edge_rules  # noqa: E402
 
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
-KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal", "twin", "edges"]
+KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal", "twin", "grouping", "edges"]
 
 
 class Probe:
@@ -486,6 +486,8 @@ class Judge:
             return "edges", why, seconds, True
         if request.twin:
             return self.judge_twin(probe, request, reply, seconds)
+        if request.grouped:
+            return self.judge_grouped(probe, request, reply, seconds)
         return None, "", seconds, True
 
     def judge_twin(self, probe, request, reply, seconds):
@@ -501,6 +503,24 @@ class Judge:
         if ascii_twin(reply) != twin_reply:
             return ("twin", f"answered otherwise than its ASCII twin: {reply[:300].decode('utf-8', 'replace')} "
                             f"but the twin: {twin_reply[:300].decode('utf-8', 'replace')}", seconds, True)
+        return None, "", seconds, True
+
+    def judge_grouped(self, probe, request, reply, seconds):
+        """A line that writes separators in whole-number inputs against the same line with
+        the digits alone: thousands apart are read as the digits, any other separator is
+        refused."""
+        twin = separator_twin(request.line)
+        if twin is None:
+            return None, "", seconds, True
+        plain_line, grouped = twin
+        failure, plain_reply, more, peak = probe.ask(plain_line, self.timeout)
+        seconds += more
+        if failure:
+            detail = "without its separators: " + (f"peak {peak / 2**20:.0f} MiB" if failure == "memory" else failure)
+            return failure, detail, seconds, False
+        why = grouping_finding(reply, plain_reply, grouped)
+        if why:
+            return "grouping", why, seconds, True
         return None, "", seconds, True
 
     def reproduces(self, request, kind):

@@ -162,8 +162,8 @@ TEST(CoerceInput, Integer) {
 }
 
 TEST(CoerceInput, WholeNumberText) {
-    for (const char* t : {"12,345", "1_000", "−7", "+5", " 7 ", "0", "1,,"}) EXPECT_TRUE(is_whole_number_text(t)) << t;
-    for (const char* t : {"1.0", ",5", "- 5", "", " ", "+", "−", "1e3", "١٢"}) EXPECT_FALSE(is_whole_number_text(t)) << t;
+    for (const char* t : {"12,345", "1_000", "−7", "+5", " 7 ", "0", "-1,000,000"}) EXPECT_TRUE(is_whole_number_text(t)) << t;
+    for (const char* t : {"1.0", ",5", "- 5", "", " ", "+", "−", "1e3", "١٢", "1,,", "1,5"}) EXPECT_FALSE(is_whole_number_text(t)) << t;
 }
 
 TEST(ReadNumber, ValuesAndRefusals) {

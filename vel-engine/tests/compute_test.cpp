@@ -104,6 +104,43 @@ TEST_F(Compute, NumbersArriveAsTheRequestWroteThem) {
     EXPECT_EQ(std::get<double>(last_args.at("m").value), -7.0);
 }
 
+// A comma in a whole number separates thousands or is refused: typed as a decimal comma
+// ("1,5"), between digits in any other place, it must not join the digits into a number
+// nobody wrote ("1,5" as 15, "20,24" as 2024).
+TEST_F(Compute, WholeNumbersTakeCommasOnlyAsThousandsSeparators) {
+    auto year_request = [](std::string_view year) {
+        return R"({"key": "julian_date", "inputs": {"month": 1, "year": )" + write_json(Json::string(std::string(year))) + "}}";
+    };
+    const std::pair<const char*, std::int64_t> read[] = {
+        {"1,000", 1000},     {"12,345", 12345},      {"4,096", 4096},       {"1_000_000", 1000000},
+        {"1,234,567", 1234567}, {"-1,000", -1000},   {"\u22122,024", -2024}, {"+1,000", 1000},
+        {" 1,000 ", 1000},   {"1,000.0", 1000},      {"1,000e3", 1000000},  {"999", 999},
+        {"1000", 1000},      {"3.0", 3},             {"1e3", 1000},
+        {"9,223,372,036,854,775,807", 9223372036854775807},
+    };
+    for (const auto& [text, value] : read) {
+        last_args.clear();
+        const std::string request = year_request(text);
+        EXPECT_EQ(message_of(request), "") << text;
+        ASSERT_TRUE(last_args.contains("year")) << text;
+        EXPECT_EQ(std::get<std::int64_t>(last_args.at("year").value), value) << text;
+    }
+    const char* refused[] = {"1,5",   "20,24",   "1,2,3",     "10,00",     "1,",    ",5",      "1,,000",
+                             "1,000_000", "1_5", "0,500",     "1,0000",    "12345,678", "-1,5", "1,5.0",
+                             "1.000,5", "1,000.0,0", "1 ,000", "1e1,0",    "1.0_0"};
+    for (const char* text : refused) {
+        last_args.clear();
+        EXPECT_EQ(message_of(year_request(text)), "year: expected a whole number written exactly, got '" + std::string(text) + "'.")
+            << text;
+        EXPECT_TRUE(last_args.empty()) << text;
+    }
+    // Numbers that are no text keep their reading.
+    compute(R"({"key": "julian_date", "inputs": {"month": 1, "year": 2.0}})");
+    EXPECT_EQ(std::get<std::int64_t>(last_args.at("year").value), 2);
+    EXPECT_EQ(message_of(R"({"key": "julian_date", "inputs": {"month": 1, "year": "3.5"}})"),
+              "year: expected a whole number written exactly, got '3.5'.");
+}
+
 // A script that left a high precision behind must not slow the entry down or change its
 // answer, and gets its own precision back however the entry ends.
 TEST_F(Compute, RunsAtTheDefaultPrecisionAndGivesTheCallersBack) {

@@ -245,6 +245,27 @@ julian)
     read_nowhere "2.46e+06"
     stop
     ;;
+whole-comma)
+    # "1,5" typed into a whole-number field, as a decimal comma is typed: the refusal quotes it
+    # as typed, and no answer for 15 (the 15th of the month) nor its explanation is shown.
+    start --open astronomy/julian_date
+    wait_answer || fail "no first answer"
+    xdotool windowfocus --sync "$win"
+    click_label "day of the month" 26
+    xdotool key ctrl+a
+    xdotool type --delay 20 "1,5"
+    xdotool key Return
+    wait_text "day: expected a whole number written exactly, got '1,5'." ||
+        { last_texts | tail -20; fail "no refusal of 1,5"; }
+    wait_text "An input cannot be used" || fail "no refusal heading"
+    last_texts | grep -qE ' Answer$' && fail "an answer beside the refusal"
+    last_texts | grep -q "What this means" && fail "an explanation beside the refusal"
+    # The answer card's green is drawn nowhere on the page, the refusal's red is.
+    shot refused
+    [ "$(count refused '#3dd69b')" = 0 ] || fail "an answer's green in the shot of the refusal"
+    [ "$(count refused '#ff8a7a')" -gt 0 ] || fail "no refusal's red in the shot"
+    stop
+    ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
     # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").

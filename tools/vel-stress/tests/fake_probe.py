@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A stand-in for vel-probe that misbehaves on request, so that vel-stress's judging can be
 tested: {"op": "..."} picks the misbehaviour."""
+import re
 import sys
 import time
 
@@ -41,6 +42,15 @@ for raw in sys.stdin.buffer:
     elif '"minusrefused"' in line:  # a typographic minus refused where "-" is read
         reply = ('{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"no"}}' if "\u2212" in line
                  else '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"values":[["d",2.0,"m"]]}}')
+    elif '"julian_date"' in line:  # a whole number with separators: read by the rule, or "loose" or "strict"
+        typed = re.search(r'"year":\s*"([^"]*)"', line).group(1)
+        digits = typed.replace(",", "").replace("_", "")
+        thousands = digits == typed or re.fullmatch(r"[1-9]\d{0,2}([,_])\d{3}(?:\1\d{3})*", typed)
+        if '"loose"' in line or (thousands and ('"strict"' not in line or digits == typed)):
+            reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":%s.0,"values":[["x",%s.0,""]]}}' % (digits, digits)
+        else:
+            reply = ('{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"year: expected a whole number written '
+                     'exactly, got \'%s\'."}}' % typed)
     elif '"mpmath_call"' in line:  # a value of the mpmath module
         reply = '{"ok":true,"type":"float","repr":"1.5","f":"0x1.8p+0"}'
     elif '"solved"' in line:

@@ -62,6 +62,13 @@ CASES = [
     (b'{"op":"minusquoted","m":"\xe2\x88\x921"}', False, None, False, (), True),
     (b'{"op":"minusrefused","m":"\xe2\x88\x921"}', False, "twin", False, (), True),
     (b'{"op":"minusrefused","m":"\xe2\x88\x921"}', False, None, False, (), False),
+    # a whole number's thousands apart are read as its digits, any other separator refused
+    (b'{"op":"compute","request":{"key":"julian_date","inputs":{"year":"2,024"}}}', False, None, False, (), False, True),
+    (b'{"op":"compute","request":{"key":"julian_date","inputs":{"year":"20,24"}}}', False, None, False, (), False, True),
+    (b'{"op":"compute","loose":1,"request":{"key":"julian_date","inputs":{"year":"20,24"}}}', False, "grouping", False,
+     (), False, True),
+    (b'{"op":"compute","strict":1,"request":{"key":"julian_date","inputs":{"year":"2_024"}}}', False, "grouping", False,
+     (), False, True),
 ]
 
 
@@ -103,7 +110,8 @@ def main():
         probe = Probe(judge.probe_path, judge.memory_limit)
         sound, signs = bool(rest and rest[0]), rest[1] if len(rest) > 1 else ()
         twin = bool(len(rest) > 2 and rest[2])
-        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin=twin))
+        grouped = bool(len(rest) > 3 and rest[3])
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin=twin, grouped=grouped))
         if probe.proc.poll() is None:
             probe.kill()
         if kind != want:

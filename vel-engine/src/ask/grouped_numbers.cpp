@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace vel {
 namespace {
@@ -21,14 +23,6 @@ bool all_digits(std::string_view s) {
     return true;
 }
 
-// The leading group of a grouped number: an optional sign and one to three digits, no
-// leading zero ("0,500" is no thousands).
-bool leading_group(const QuestionToken& t) {
-    std::string_view s = t.text;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
-    return all_digits(s) && s.size() <= 3 && !(s.size() > 1 && s[0] == '0') && s != "0";
-}
-
 // A following group: three digits, the last one with a decimal fraction ("12,500.5").
 bool following_group(const QuestionToken& t, bool& fraction) {
     std::string_view s = t.text;
@@ -36,6 +30,23 @@ bool following_group(const QuestionToken& t, bool& fraction) {
     fraction = point != std::string_view::npos;
     if (fraction) return point == 3 && all_digits(s.substr(0, 3)) && all_digits(s.substr(4));
     return s.size() == 3 && all_digits(s);
+}
+
+// A number written with commas between its thousands ("12,500", "-2,460,000.5"), as a whole
+// number input takes them, with an optional fraction after the last group: its text without
+// the commas. None for any other run of digits and commas ("12,5", "1,2,3").
+std::optional<std::string> comma_grouped_number(std::string_view written) {
+    std::string plain;
+    if (!written.empty() && (written[0] == '+' || written[0] == '-')) {
+        plain.push_back(written[0]);
+        written.remove_prefix(1);
+    }
+    const std::size_t point = written.find('.');
+    const std::optional<std::string> digits = ungrouped_digits(written.substr(0, point));
+    if (!digits || (point != std::string_view::npos && !all_digits(written.substr(point + 1)))) return std::nullopt;
+    plain += *digits;
+    if (point != std::string_view::npos) plain += written.substr(point);
+    return plain;
 }
 
 bool comma_joined(const std::vector<QuestionToken>& t, std::size_t comma) {
@@ -73,18 +84,11 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         // The whole run of digits and commas written without a space.
         std::size_t last = i;
         while (comma_joined(tokens, last + 1) && plain_digits(tokens[last + 2])) last += 2;
-        bool grouped = leading_group(first) && first.text.find('.') == std::string::npos;
-        std::string digits = first.text;
         std::string written = first.text;
-        for (std::size_t k = i + 2; k <= last; k += 2) {
-            bool fraction = false;
-            grouped = grouped && following_group(tokens[k], fraction) && (!fraction || k == last);
-            digits += tokens[k].text;
-            written += "," + tokens[k].text;
-        }
+        for (std::size_t k = i + 2; k <= last; k += 2) written += "," + tokens[k].text;
         QuestionToken number = std::move(tokens[i]);
-        if (grouped) {
-            number.text = number.lower = digits;
+        if (std::optional<std::string> plain = comma_grouped_number(written)) {
+            number.text = number.lower = std::move(*plain);
             read_value(number);
         } else {
             number.text = number.lower = written;
@@ -101,16 +105,19 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         out.push_back(std::move(tokens[i]));
         QuestionToken& number = out.back();
-        if (number.kind != token_number || !leading_group(number) || number.text[0] == '+' || number.text[0] == '-')
+        if (number.kind != token_number || number.text.empty() || number.text[0] == '+' || number.text[0] == '-')
             continue;
         std::size_t last = i;
         bool fraction = false;
+        // Read as the same groups parted by commas, so that one rule says what thousands are.
+        std::string written = number.text;
         while (!fraction && last + 1 < tokens.size() && tokens[last + 1].kind == token_number && tokens[last + 1].spaced &&
                following_group(tokens[last + 1], fraction))
-            ++last;
+            written += "," + tokens[++last].text;
         if (last == i) continue;
-        for (std::size_t k = i + 1; k <= last; ++k) number.text += tokens[k].text;
-        number.lower = number.text;
+        std::optional<std::string> plain = comma_grouped_number(written);
+        if (!plain) continue;
+        number.text = number.lower = std::move(*plain);
         read_value(number);
         i = last;
     }

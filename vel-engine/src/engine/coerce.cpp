@@ -103,14 +103,34 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
     return x;
 }
 
-bool is_whole_number_text(std::string_view text) {
+namespace {
+
+// The text without white space around it and without its sign ("+", "-", a typographic minus).
+std::string_view unsigned_text(std::string_view text) {
     std::string_view s = trim_white_space(text);
     if (const std::size_t minus = minus_sign_at(s, 0))
         s.remove_prefix(minus);
     else if (!s.empty() && s[0] == '+')
         s.remove_prefix(1);
-    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '_'; });
+    return s;
+}
+
+// Whether every comma and underscore of a whole number's text separates thousands in the
+// digits before its point or exponent ("1,000", "1,000.0", "1_000e3"). Anywhere else, and
+// in any other grouping, a comma may be a decimal comma ("1,5") and is no grouping at all.
+bool separators_group_thousands(std::string_view text) {
+    const std::string_view s = unsigned_text(text);
+    const std::size_t end = std::min(s.find_first_not_of("0123456789,_"), s.size());
+    const std::string_view run = s.substr(0, end);
+    if (s.find_first_of(",_", end) != std::string_view::npos) return false;
+    return run.find_first_of(",_") == std::string_view::npos || ungrouped_digits(run).has_value();
+}
+
+}  // namespace
+
+bool is_whole_number_text(std::string_view text) {
+    const std::string_view s = unsigned_text(text);
+    return ungrouped_digits(s).has_value();
 }
 
 std::optional<QuantityText> read_quantity_text(const InputValue& value, std::string_view default_unit) {
@@ -281,6 +301,8 @@ CoerceResult coerce_integer(const InputSpec& decl, const InputValue& value) {
         return refuse(fill("{}: expected a whole number, got {}", {symbol, j->as_bool() ? "True" : "False"}));
     } else if (const std::int64_t* i = value.as_int()) {
         v = *i;
+    } else if (t && !separators_group_thousands(*t)) {
+        return not_exact();
     } else if (t && is_whole_number_text(*t)) {
         auto read = json_number_i64(coerce_detail::without_minus_signs(trim_white_space(*t), true));
         if (!read) return not_exact();

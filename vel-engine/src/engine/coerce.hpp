@@ -30,8 +30,8 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
 std::string input_text(const InputValue& value);
 // As input_text, with a Text quoted the way the script runtime writes a str.
 std::string input_shown(const InputValue& value);
-// An optional sign (a typographic minus too), a digit, then digits, "," and "_" ('12,345',
-// '1_000', '−7').
+// An optional sign (a typographic minus too), then digits, with "," or "_" only as a
+// thousands separator ('12,345', '1_000', '−7'; not '1,5' or '1,,000').
 bool is_whole_number_text(std::string_view text);
 // A quantity's number and unit text ('5 km', '2.5e3m/s', '2 x 10^30 kg'); the default unit
 // when none is written.

@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace vel {
@@ -23,6 +24,23 @@ std::string with_ascii_minus(std::string_view text) {
         }
     }
     return out;
+}
+
+std::optional<std::string> ungrouped_digits(std::string_view run) {
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (run.empty() || !std::all_of(run.begin(), run.end(), [&](char c) { return is_digit(c) || c == ',' || c == '_'; }))
+        return std::nullopt;
+    const std::size_t lead = run.find_first_of(",_");
+    if (lead == std::string_view::npos) return std::string(run);
+    if (lead == 0 || lead > 3 || run[0] == '0' || (run.size() - lead) % 4 != 0) return std::nullopt;
+    // After the leading group the run is the separator and three digits, again and again.
+    std::string digits(run.substr(0, lead));
+    for (std::size_t i = lead; i < run.size(); i += 4) {
+        if (run[i] != run[lead] || !is_digit(run[i + 1]) || !is_digit(run[i + 2]) || !is_digit(run[i + 3]))
+            return std::nullopt;
+        digits.append(run.substr(i + 1, 3));
+    }
+    return digits;
 }
 
 bool equals_ascii_lower(std::string_view s, std::string_view lower) {

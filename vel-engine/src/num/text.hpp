@@ -71,6 +71,14 @@ inline std::size_t minus_sign_at(std::string_view s, std::size_t i) {
 // The text with every typographic minus written "-"; everything else as it is.
 std::string with_ascii_minus(std::string_view text);
 
+// The digits of a run of ASCII digits written with thousands separators as people write
+// them: one to three digits, the first not 0, then groups of exactly three digits, each
+// after the same separator, "," or "_" ("12,345", "1_000_000"). A run with no separator is
+// its own digits. None for any other run ("1,5", "20,24", "1,,000", "0,500", "1,000_000",
+// ",5", ""): there the separator may be a decimal comma or a slip, and the digits read
+// together would be a number nobody wrote.
+std::optional<std::string> ungrouped_digits(std::string_view run);
+
 // True when s, with ASCII letters lowered, equals `lower`.
 bool equals_ascii_lower(std::string_view s, std::string_view lower);
 // digits [. digits] [(e|E) [+|-] digits], with at least one digit before the exponent.
