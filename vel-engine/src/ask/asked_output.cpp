@@ -43,6 +43,19 @@ struct Meanings {
             words.push_back(word_set_of(model_text_words(o.meaning)));
             for (std::size_t k = 1; k < m.size(); ++k)
                 if (m[k].kind == 1 && m[k - 1].kind == 0) insert_word(words.back(), label_word(m[k - 1], m[k]));
+            // ("azimuth of rising" is asked as "the azimuth at which it rises": the verb of a noun
+            // in -ing.)
+            std::vector<std::string> verbs;
+            for (const std::string& w : words.back())
+                if (w.size() > 5 && w.ends_with("ing")) {
+                    const std::string base = w.substr(0, w.size() - 3);
+                    verbs.push_back(base + "e");
+                    if (base.size() > 2 && base[base.size() - 1] == base[base.size() - 2])
+                        verbs.push_back(base.substr(0, base.size() - 1));
+                    else
+                        verbs.push_back(base);
+                }
+            for (std::string& v : verbs) insert_word(words.back(), std::move(v));
         }
     }
     std::size_t at(const OutputSpec& o) const { return static_cast<std::size_t>(&o - p.outputs.data()); }
@@ -748,8 +761,16 @@ std::string in_asked_unit(const Procedure& p, std::string symbol, Tokens tokens,
     const std::vector<std::string> key = quantity_key(p, *asked);
     const OutputSpec* named = nullptr;
     std::size_t naming = 0;
+    // ("stellar radius" and "radius in solar radii": a one-word key that is the other's head
+    // names the same quantity, where the unit asked tells the two apart.)
+    auto same = [&](const std::vector<std::string>& other) {
+        if (same_quantity_key(other, key)) return true;
+        const std::vector<std::string>& shorter = other.size() < key.size() ? other : key;
+        const std::vector<std::string>& longer = other.size() < key.size() ? key : other;
+        return shorter.size() == 1 && longer.size() >= 2 && shorter[0] == longer.back();
+    };
     for (const OutputSpec& o : p.outputs)
-        if (&o != asked && same_quantity_key(quantity_key(p, o), key) && in_named_unit(o, tokens, units)) {
+        if (&o != asked && same(quantity_key(p, o)) && in_named_unit(o, tokens, units)) {
             named = &o;
             ++naming;
         }

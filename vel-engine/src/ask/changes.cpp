@@ -841,7 +841,8 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             auto than_before = [&](std::size_t) {
                 const std::size_t e = after + (compared || percent ? 1 : 0);
                 return compared && e + 1 < t.size() && word_in(t[e], {"than"}) &&
-                       word_in(t[e + 1], {"before", "now", "today", "originally", "initially", "it"});
+                       word_in(t[e + 1], {"before", "now", "today", "originally", "initially", "it", "that", "this",
+                                          "previously", "earlier"});
             };
             // A value said relative to another thing's ("the other 10 times faster") is no change
             // of the asked case: only a supposed case or a change says so.
@@ -862,7 +863,14 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
                     const auto [ask_start, ask_end] = asking_sentence(t);
                     if (k < ask_start)
                         for (std::size_t j = ask_start; j < ask_end && j < t.size() && !supposed; ++j)
-                            supposed = word_in(t[j], {"there", "then", "afterwards"});
+                            supposed = word_in(t[j], {"there", "then", "afterwards", "now"});
+                }
+                // ("new reduction says it's 10% bigger": the value just said, by a pronoun.)
+                if (!supposed && (compared || percent) && !(e < t.size() && word_in(t[e], {"than"}))) {
+                    std::size_t b = k;
+                    while (b > first && b + 3 > k && word_in(t[b - 1], {"about", "roughly", "some", "nearly", "approximately", "now", "is", "was"}))
+                        --b;
+                    supposed = b > first && word_in(t[b - 1], {"it's", "its", "it", "that's"});
                 }
                 if (!supposed) continue;
             }

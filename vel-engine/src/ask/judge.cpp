@@ -704,7 +704,11 @@ struct Judge {
             if (unit_token[i] || s.choice_words[i] || ratio_name[i] || (i < s.part_labels.size() && s.part_labels[i])) continue;
             const QuestionToken& tok = t[i];
             if (tok.kind == 3) {
-                if (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|") {
+                // ("J0100+2802": a sign inside a catalogue's name.)
+                const bool in_name = tok.text == "+" && !tok.spaced && i > 0 && i + 1 < t.size() && !t[i + 1].spaced &&
+                                     std::ranges::any_of(t[i - 1].text, [](char c) { return c >= '0' && c <= '9'; }) &&
+                                     std::ranges::any_of(t[i - 1].text, [](char c) { return c >= 'A' && c <= 'Z'; });
+                if (!in_name && (tok.text == "/" || tok.text == "+" || tok.text == "*" || tok.text == "|")) {
                     doubts.push_back("the question asks about '" + tok.text + "', which this reader does not find among the words of this capability's inputs, results and name");
                     return;
                 }

@@ -505,6 +505,25 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         });
     };
     if (mine) {
+        // ("same camera (3.76 um, 6248 px across), on the 2000 mm scope": a value of one part of an
+        // instrument is no input its words give to another part.)
+        {
+            auto part = [](std::string_view c) -> std::string_view {
+                if (c == "objective" || c == "lens") return "telescope";
+                return c;
+            };
+            auto optic = [](std::string_view c) {
+                return c == "telescope" || c == "camera" || c == "objective" || c == "eyepiece" || c == "eye";
+            };
+            const std::string_view own = part(q.instances[*mine].cls);
+            const std::vector<std::string_view> alternatives = alternative_things(input);
+            if (optic(own) && !classes.empty() && std::ranges::find(alternatives, own) == alternatives.end() &&
+                !(asked && *asked == *mine) &&
+                std::ranges::all_of(classes, [&](std::string_view c) {
+                    return optic(c) && part(c) != own;
+                }))
+                return {OwnerFit::not_its, *mine, 0};
+        }
         // ("Two stars have the same luminosity, 5 Lsun; ... the radius of star B": what is said of
         // several things of the asked one's kind is said of it too.)
         if (asked && *mine != *asked && q.instances[*mine].several &&
@@ -1288,6 +1307,10 @@ void name_after(const ReadState& s, std::size_t position, StatedName& out) {
         const std::string bare = without_apostrophes(t[k].lower);
         if (is_stop_word(bare) || is_clause_word(bare) || is_asking_word(bare) || is_check_word(bare) ||
             direction_or_sign(t[k]) || t[k].lower == "and" || t[k].lower.ends_with("'s") || place_word(bare))
+            break;
+        // ("a super-Earth of radius 1.8 Rearth orbits a star": a verb of what the thing does.)
+        if (word_in(t[k], {"orbits", "circles", "transits", "lenses", "crosses", "hosts", "revolves"}) && k + 1 < t.size() &&
+            word_in(t[k + 1], {"a", "an", "the", "its", "around", "round", "every", "about"}))
             break;
         // "a 200 mm f/5 Newtonian": a focal ratio written with "/" is no name; the thing after
         // it is the value's.

@@ -202,6 +202,28 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             !quantity_noun(s.model, normalize_word(t[i - 1].lower)) && !parse_unit(written) && !month_name(t[i - 1]))
             return true;
     }
+    // "J0100+2802", "PSR J1719-1438", "3C 273": a number joined by its sign to a code of letters
+    // and digits, or right after such a code, is part of a catalogue's name.
+    {
+        auto code = [&](std::size_t k) {
+            if (t[k].kind != token_word) return false;
+            const std::string& w = t[k].text;
+            const bool digits = std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; });
+            const bool letters = std::ranges::any_of(w, [](char c) { return c >= 'A' && c <= 'Z'; });
+            // ("3C": capitals glued to the number before them.)
+            const bool glued = k > 0 && t[k - 1].kind == token_number && !t[k].spaced &&
+                               std::ranges::all_of(w, [](char c) { return c >= 'A' && c <= 'Z'; });
+            return (digits && letters && w.find('_') == std::string::npos) || glued;
+        };
+        if (i >= 2 && !t[i].spaced && (t[i - 1].text == "+" || t[i - 1].text == "-") && !t[i - 1].spaced && code(i - 2))
+            return true;
+        if (i >= 1 && !t[i].spaced && (t[i].text.starts_with('+') || t[i].text.starts_with('-')) && code(i - 1)) return true;
+        if (i >= 1 && whole && code(i - 1) && !input_spelled(s.procedure, t[i - 1].text) &&
+            std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
+                return engine_detail::lower_text(in.symbol) == t[i - 1].lower;
+            }))
+            return true;
+    }
     // "Observed in 2019", "since 1995": a year, where the capability takes none.
     if (whole && t[i].text.size() == 4 && t[i].number >= 1000 && t[i].number < 3000 && i > 0 && word(i - 1) &&
         (t[i - 1].lower == "in" || t[i - 1].lower == "since" || t[i - 1].lower == "during" || t[i - 1].lower == "until" ||
@@ -488,8 +510,18 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
         const std::string_view part = *day ? "day" : "year";
         if (meaning.empty() || meaning.front() != normalize_word(part)) return false;
     }
-    // "a 1.2 Rjup planet": a length in radii of a body, stated as nothing else, is a size,
-    // not a distance or a separation.
+    // "a 1.2 Rjup planet", "a super-Earth of radius 1.8 Rearth": a length in radii of a body,
+    // stated as nothing else or as a radius, is a size, not a distance, a separation or an orbit's
+    // radius.
+    const bool orbit_said = n.named.words.contains("orbit") || n.named.words.contains("orbital") ||
+                            n.named.words.contains("distance") || n.named.words.contains("separation") ||
+                            n.named.words.contains("axis") || n.named.words.contains("semi");
+    if (n.unit && (n.unit->unit_text == "Rsun" || n.unit->unit_text == "Rjup" || n.unit->unit_text == "Rearth") &&
+        !orbit_said && (n.named.words.empty() || n.named.words.contains("radius") || n.named.words.contains("radiu"))) {
+        const std::vector<std::string>& meaning = model_text_words(input.meaning);
+        if (std::ranges::any_of(meaning, [](const std::string& w) { return w == "orbit" || w == "orbital" || w == "semi"; }))
+            return false;
+    }
     if (n.named.words.empty() && n.unit &&
         (n.unit->unit_text == "Rsun" || n.unit->unit_text == "Rjup" || n.unit->unit_text == "Rearth")) {
         const std::vector<std::string>& meaning = model_text_words(input.meaning);
@@ -820,6 +852,19 @@ void read_numbers(ReadState& s) {
             std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; }) && t[i + 1].kind == token_symbol &&
             std::string_view("?.!,:;").find(t[i + 1].text) != std::string_view::npos)
             continue;
+        // "a density of a few times 10^18 m^-3": a number said to be so many times over, roughly, is
+        // no one value.
+        if (i >= 2 && word_in(t[i - 1], {"times"}) &&
+            (word_in(t[i - 2], {"few", "several", "many", "couple", "some"}) ||
+             (t[i - 2].kind == token_number && t[i - 2].in_words && !std::isfinite(t[i - 2].number)))) {
+            std::string said;
+            std::size_t from = i - 2;
+            if (from > 0 && word_in(t[from - 1], {"a"})) --from;
+            for (std::size_t k = from; k <= i; ++k) said += (k > from ? " " : "") + t[k].text;
+            ++s.reading.unread;
+            s.reading.doubts.push_back("'" + said + "' is no one value, and this reader does not read it");
+            continue;
+        }
         // "Apollo 17", "HD 189733", "page 112", "14 times", "a 67-year-old observer": a number of a
         // name, a label or a count, no value.
         if (no_value_number(s, i)) continue;
@@ -1138,7 +1183,9 @@ void read_numbers(ReadState& s) {
         }
         const std::size_t at = numbers[r].token;
         const bool from_between = at >= 1 && t[at - 1].lower == "between";
-        const bool range = (between.size() == 1 && (between[0] == "to" || between[0] == "or" || (between[0] == "and" && from_between))) ||
+        // ("(0.3? 0.25?)": values each asked about are alternatives too.)
+        const bool range = (between.size() == 1 && (between[0] == "to" || between[0] == "or" || between[0] == "?" ||
+                                                      (between[0] == "and" && from_between))) ||
                            (between.size() == 2 && between[0] == "or" &&
                             (between[1] == "maybe" || between[1] == "perhaps" || between[1] == "possibly"));
         if (!range) continue;

@@ -14,8 +14,9 @@ namespace vel {
 
 // What people fly: it orbits a body, it is no body a capability's centre may be.
 bool craft_word(std::string_view w) {
-    static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe", "rocket", "orbiter",
-                                                 "station",   "craft",      "ship",  "vehicle", "iss"};
+    static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe",  "rocket",   "orbiter", "station",
+                                                 "craft",     "ship",       "vehicle", "iss",     "lander",  "rover",
+                                                 "impactor",  "capsule",    "module"};
     return std::ranges::find(words, w) != std::end(words);
 }
 
@@ -486,7 +487,11 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         }
         // ("from the moon orbit", "a low Earth orbit": a body's name before "orbit", not its
         // possessive, names what the orbit goes around.)
-        if (!m.possessive && m.end < t.size() && word_in(t[m.end], {"orbit", "orbits"}) && m.end == m.head + 1 &&
+        // (Not the verb: "A comet orbits the Sun" goes around the Sun.)
+        const bool verb = m.end + 1 < t.size() && word_in(t[m.end], {"orbits"}) &&
+                          (word_in(t[m.end + 1], {"the", "a", "an", "its", "around", "round", "at"}) ||
+                           (m.end + 1 < out.mention_at.size() && out.mention_at[m.end + 1] >= 0));
+        if (!m.possessive && m.end < t.size() && word_in(t[m.end], {"orbit", "orbits"}) && !verb && m.end == m.head + 1 &&
             m.cls != "craft" && m.cls != "case") {
             out.centre = m.instance;
             break;
@@ -496,7 +501,15 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // the thing that goes around.)
         const bool distance_from = word_in(t[b - 1], {"from"}) && b >= 2 &&
                                    (in_unit(b - 2) || word_in(t[b - 2], {"distance", "far", "away"}));
-        if (word_in(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) ||
+        // ("an orbit ... about a moon of Saturn": "about" after an orbit or a craft's words.)
+        const bool about = word_in(t[b - 1], {"about"}) && [&] {
+            for (std::size_t k = b - 1; k-- > 0 && b - k < 12;) {
+                if (t[k].kind == token_symbol && std::string_view(".;?!").find(t[k].text) != std::string_view::npos) return false;
+                if (word_in(t[k], {"orbit", "orbits", "orbiting", "circling", "revolves", "revolving"})) return true;
+            }
+            return false;
+        }();
+        if (word_in(t[b - 1], {"around", "orbiting", "orbits", "orbit", "circles", "circling", "circle", "round"}) || about ||
             b != m.first || (distance_from && m.cls != "craft")) {
             out.centre = m.instance;
             break;
@@ -759,7 +772,15 @@ bool paired_input(const InputSpec& input) {
 
 std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at) {
     const Tokens t = s.tokens;
+    // ("main scope f = 1200 mm, 25 mm eyepiece. finder ... finder magnification?": the main
+    // instrument is another than the finder or guide scope the question asks of.)
+    const bool asks_finder = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(s.asking.first),
+                                         t.begin() + static_cast<std::ptrdiff_t>(std::min(s.asking.second, t.size())),
+                                         [](const QuestionToken& w) { return word_in(w, {"finder", "guide", "guider"}); });
     auto marker = [&](std::size_t k) {
+        if (asks_finder && word_in(t[k], {"main", "primary"}) && k + 1 < t.size() &&
+            word_in(t[k + 1], {"scope", "telescope", "instrument", "mirror", "objective", "refractor", "reflector"}))
+            return true;
         // ("the old mirror", "the next one"; not "how old is the universe".)
         if (t[k].kind == token_word && (t[k].lower == "old" || t[k].lower == "next"))
             return k > 0 && word_in(t[k - 1], {"the", "our", "my", "an", "a", "that", "their", "his", "her"}) &&
