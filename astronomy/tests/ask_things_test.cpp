@@ -414,7 +414,7 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
         // Words beside a value are said to state it only where they stand in the question, name a
         // quantity and are not what a terse query asks.
         {"A planet of 0.9 R_jup transits a star of 1.3 R\xe2\x98\x89. What is the planet-to-star radius ratio?",
-         "this reader reads 'transits' beside 0.9 as its name", "stated as the 'transits'"},
+         "Transit depth.", "stated as the 'transits'"},
         {"A star of radius 0.9 R\xe2\x98\x89 has a planet with Bond albedo 0.25 orbiting at 0.8 au. What is the planet's "
          "equilibrium temperature?",
          "", "'speed'"},
@@ -447,7 +447,7 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
          "stated of the absorber, not of the absorber"},
         // A cluster of galaxies is the cluster, no galaxy beside the one it lenses.
         {"A galaxy cluster of 1e15 Msun at 1.5 Gpc lenses a galaxy at 3 Gpc. What is the Einstein angle?",
-         "1.5 is of the cluster or the galaxy", "of the galaxy or the galaxy"},
+         "1.5 is stated of the lens, which D_s is not a quantity of", "of the galaxy or the galaxy"},
         {"What is the equilibrium temperature of the planet for a 1000 K stellar temperature and R_star = 2 m and a = 4 m?",
          "", "of the stellar"},
     };

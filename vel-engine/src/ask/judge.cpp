@@ -1032,10 +1032,13 @@ struct Judge {
             }
             if (in_w(n) || written_otherwise(n)) continue;
             if (word.find('-') != std::string::npos) {
+                // ("the planet-to-star radius ratio": the two things a ratio is of.)
+                const bool things_ratio = word.find("-to-") != std::string::npos;
                 bool covered = true;
                 for (std::string_view piece : split_at(word, '-')) {
                     std::string pn = normalize_word(piece);
                     if (count_chars(pn) < 3 || is_stop_word(pn) || is_data_noun(pn)) continue;
+                    if (things_ratio && !thing_class(pn).empty()) continue;
                     if (!in_w(pn)) covered = false;
                 }
                 if (covered) continue;

@@ -518,7 +518,7 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
             const std::string_view own = part(q.instances[*mine].cls);
             const std::vector<std::string_view> alternatives = alternative_things(input);
             if (optic(own) && !classes.empty() && std::ranges::find(alternatives, own) == alternatives.end() &&
-                !(asked && *asked == *mine) &&
+                !(asked && (*asked == *mine || rival_things(q.instances[*asked], q.instances[*mine]))) &&
                 std::ranges::all_of(classes, [&](std::string_view c) {
                     return optic(c) && part(c) != own;
                 }))

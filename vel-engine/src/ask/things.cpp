@@ -774,9 +774,7 @@ std::optional<std::string> other_thing_clause(const ReadState& s, std::size_t at
     const Tokens t = s.tokens;
     // ("main scope f = 1200 mm, 25 mm eyepiece. finder ... finder magnification?": the main
     // instrument is another than the finder or guide scope the question asks of.)
-    const bool asks_finder = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(s.asking.first),
-                                         t.begin() + static_cast<std::ptrdiff_t>(std::min(s.asking.second, t.size())),
-                                         [](const QuestionToken& w) { return word_in(w, {"finder", "guide", "guider"}); });
+    const bool asks_finder = s.things.asked && finder_scope(s.things.instances[*s.things.asked]);
     auto marker = [&](std::size_t k) {
         if (asks_finder && word_in(t[k], {"main", "primary"}) && k + 1 < t.size() &&
             word_in(t[k + 1], {"scope", "telescope", "instrument", "mirror", "objective", "refractor", "reflector"}))
