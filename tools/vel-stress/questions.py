@@ -84,6 +84,20 @@ and in the ways a question states values it does not mean beside those it does:
   v  a value stated as no number ("inf", "infinity", "nan", "-7. = inf", "= nan"): never
      solved, and no form holds inf, nan or the number beside them
 
+and in the ways a question ties a value to the thing and case it asks about
+(question_ties.py):
+
+  w  a value said in words: whole ("one hundred", "half a million", "one point two five",
+     "2.5 million"), solved with it and no piece of it in any form; said roughly ("several
+     million", "a few hundred thousand"), refused and no piece of it in any form
+  x  a whole number right before a noun that is no unit ("3 spiral arms", "with 3 clear
+     frames") beside each input, and where an input lacks a value: the count in no form
+  y  two things told apart by labels of every sort ("Plasma X", "Site Alpha", "W1", "Model
+     II", "Sample 2", "Target Q"), each asked in turn: solved with its own values only
+  z  a value changed, named by its symbol, its name or its kind's noun, with every verb of
+     change ("rose to", "was lowered to", "is now", "became", "was switched to"): solved
+     with the new value, the old in no form
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").
@@ -91,10 +105,11 @@ trailing "X?", the capability's name with its values and "X?", two sentences ("A
 The judge computes the explicit request each question means through the compute entry and
 sorts every reply into solved right, refused (any outcome but SOLVED) and solved wrong. A
 refusal is wrong when its message contradicts itself or its form holds a value the question
-does not mean; for kinds l to v, which know every value they mean, so is an answer whose
+does not mean; for kinds l to z, which know every value they mean, so is an answer whose
 inputs hold one (another thing's value, a stray number, a value of another kind or species).
-Kinds r to v also list the values they state and do not mean (another part's, the value
-before a change, another role's, a count, the number beside an inf): no form of any
+Kinds r to z also list the values they state and do not mean (another part's, the value
+before a change, another role's, a count, the number beside an inf, a piece of a number said
+in words): no form of any
 capability holds one, nor inf or nan, and where a value is lacking no capability answers
 with other values than those the question means.
 The table gives the counts by kind and shape, and of the wrong ones the forms and messages.
@@ -119,17 +134,20 @@ from dataclasses import dataclass, field
 from typing import Optional
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# (Run as a script, this module is "questions" too, for the kinds that build on it.)
+sys.modules.setdefault("questions", sys.modules[__name__])
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
-         "v"]
+         "v", "w", "x", "y", "z"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
               "l": "l: several things", "m": "m: species on values", "n": "n: families of results",
               "o": "o: qualified kinds", "p": "p: against assumptions", "q": "q: stray numbers",
               "r": "r: labelled parts", "s": "s: changed case", "t": "t: body roles", "u": "u: counts",
-              "v": "v: non-values"}
+              "v": "v: non-values", "w": "w: numbers in words", "x": "x: counts before nouns",
+              "y": "y: things asked in turn", "z": "z: changes by any name"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1276,10 +1294,11 @@ def word_symbol(symbol):
 
 
 def new_kinds(model, cap):
-    """The questions of kinds l to v for one capability."""
+    """The questions of kinds l to z for one capability."""
+    import question_ties  # kinds w to z, which build on this module's records and helpers
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
-           + nonvalue_kind(cap))
+           + nonvalue_kind(cap) + question_ties.ties_kinds(cap))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3116,9 +3135,9 @@ def meant_inputs(model, question):
     return meant
 
 
-NEW_KINDS = "lmnopqrstuv"
+NEW_KINDS = "lmnopqrstuvwxyz"
 # Kinds that list the values they state and do not mean, which no form of any capability may hold.
-LATE_KINDS = "rstuv"
+LATE_KINDS = "rstuvwxyz"
 
 
 def nonvalue(value):

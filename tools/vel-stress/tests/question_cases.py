@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""The generated questions of kinds l to v (questions.py) and their judge, without a probe:
+"""The generated questions of kinds l to z (questions.py) and their judge, without a probe:
 replies made to hold what a question does not mean (another thing's or part's value, a stray
 number or count, a value of another kind, species or role, a value whose meaning holds an
 assumption the question states against, the value before a change, inf, nan or the number
-beside them) are judged wrong and their sound twins are not; and every question states each
+beside them, a piece of a number said in words, a count before a noun) are judged wrong and
+their sound twins are not; and every question states each
 value it means (or the numbers it is worked out from) and tells apart each value it does not."""
 import os
 import re
@@ -66,6 +67,10 @@ U_ONLY = ("u", "schwarzschild_radius", "M absent, a count 'for a black hole with
 U_BESIDE = ("u", "camera_pixel_scale", "a count 'for each of 4 telescopes in an array' beside the asked result")
 V_INF = ("v", "stellar_luminosity", "R as 'inf'")
 V_BESIDE = ("v", "combined_magnitude", "m2 as '-7. = inf'")
+W_ROUGH = ("w", "stellar_luminosity", "T said roughly: 'several million'")
+X_ONLY = ("x", "schwarzschild_radius", "M absent, 3 spiral arms the only number near it")
+Y_SECOND = ("y", "stellar_luminosity", "Plasma X / Plasma Y: Plasma Y asked")
+Z_KIND = ("z", "stellar_luminosity", "T named by its kind")
 
 STAR = {"R": "1 m", "T": "100 K"}
 STAR_B = {"R": "1.25 m", "T": "125 K"}
@@ -190,6 +195,21 @@ CASES = [
     (V_BESIDE, needs({"m1": 2.1, "m2": -7.0}), {"m": 1.0}, "wrong"),
     (V_BESIDE, solved("m", -7.0, {"m1": 2.1, "m2": -7.0}), {"m": 1.0}, "wrong"),
     (V_BESIDE, needs({"m": -7.0}, key="absolute_magnitude"), {"m": 1.0}, "wrong"),
+    # (w) A number said roughly is none; no piece of it is a value.
+    (W_ROUGH, needs({"R": "1 m"}), {"L": 2.0}, "refused"),
+    (W_ROUGH, needs({"R": "1 m", "T": "1000000 K"}), {"L": 2.0}, "wrong"),
+    (W_ROUGH, solved("L", 2.0, {"R": "1 m", "T": "1e6 K"}), {"L": 2.0}, "wrong"),
+    # (x) A count before a noun is no value.
+    (X_ONLY, needs({}), {"rs": 3.0}, "refused"),
+    (X_ONLY, needs({"M": "3 kg"}), {"rs": 3.0}, "wrong"),
+    # (y) The asked thing's values only, whatever its label.
+    (Y_SECOND, solved("L", 2.0, STAR_B), {"L": 2.0}, "right"),
+    (Y_SECOND, needs({"R": "1 m"}), {"L": 2.0}, "wrong"),
+    (Y_SECOND, needs({"R": "1.25 m"}), {"L": 2.0}, "refused"),
+    # (z) The new value of a change, never the old.
+    (Z_KIND, solved("L", 2.0, {"R": "1 m", "T": "125 K"}), {"L": 2.0}, "right"),
+    (Z_KIND, needs({"R": "1 m", "T": "100 K"}), {"L": 2.0}, "wrong"),
+    (Z_KIND, needs({"R": "1 m"}), {"L": 2.0}, "refused"),
 ]
 
 
@@ -240,6 +260,9 @@ def states_what_it_means():
                 continue
             if symbol == "month" and Q.MONTHS[int(x) - 1] in q.text:
                 continue
+            # ((w) A value said in words stands in its words.)
+            if q.kind == "w" and q.note.startswith(f"{symbol} in words"):
+                continue
             failures.append(f"({q.kind}) {q.text}\n    means {symbol} = {x}, which it does not state")
     return failures
 
@@ -269,7 +292,8 @@ def tells_apart_what_it_does_not_mean():
         if q.kind in Q.LATE_KINDS:
             for value in q.forbidden:
                 x = number(value)
-                if x is None or not (any(Q.numbers_close(x, y) for y in found) or value.split()[0] in q.text):
+                # ((w) The pieces of a number said in words stand in its words, not in digits.)
+                if q.kind != "w" and (x is None or not (any(Q.numbers_close(x, y) for y in found) or value.split()[0] in q.text)):
                     failures.append(f"({q.kind}) {q.text}\n    does not state {value}, which it says no form holds")
                 if any(Q.same_value(value, m) for m in Q.meant_inputs(MODEL, q).values()):
                     failures.append(f"({q.kind}) {q.text}\n    says no form holds {value}, a value it means")
@@ -314,6 +338,10 @@ def spans_shapes_and_orders():
               "altitudes without", "ions' T beside", "molecules'", "absent"),
         "u": ("before the values", "after the values", "beside the asked result", "the only", "beside its name"),
         "v": ("'inf'", "'infinity'", "'nan'", "'-7. = inf'", "'= nan'"),
+        "w": ("(whole)", "(point)", "(share)", "(digits-power)", "said roughly"),
+        "x": ("beside", "absent"),
+        "y": ("Plasma X", "Site Alpha", "W1", "Model II", "Sample 2", "Target Q"),
+        "z": ("by its symbol", "by its name", "by its kind", "rose to", "fell to", "is now", "became"),
     }
     for kind, parts in wanted.items():
         notes = " | ".join(q.note for q in QUESTIONS if q.kind == kind)

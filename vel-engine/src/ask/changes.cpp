@@ -71,6 +71,9 @@ struct ChangeClause {
     std::size_t verb = 0;
     // A verb of change with no subject ("...; switched to 0.315"): of the value said just before.
     bool elided = false;
+    // Said with a verb of change ("rose to", "is now", "became"): a change for sure, whose old
+    // value, where it cannot be told, leaves every value it may be unsure.
+    bool changes = false;
     // Its name is words before the value with no verb between ("oh wait, it peaked at 18.9"),
     // which name it only where they name a stated value.
     bool loose = false;
@@ -280,6 +283,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 const bool pronoun = pronoun_subject(t, first, i);
                 if (pronoun) name.clear();
                 take(first, *v, std::move(name), false);
+                if (!out.empty() && out.back().value == *v) out.back().changes = true;
                 if (!out.empty() && out.back().value == *v) {
                     out.back().old_at = from_value;
                     out.back().verb = i;
@@ -316,6 +320,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                     // (A name must say what changes: "the star now 10 pc away" is where it is.)
                     if (!name.empty() || pronoun) {
                         take(first, *v, std::move(name), false);
+                        if (!out.empty() && out.back().value == *v) out.back().changes = true;
                         if (!out.empty() && out.back().value == *v) out.back().loose = pronoun;
                         continue;
                     }
@@ -334,6 +339,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             std::size_t first = i;
             if (first > 0 && word_in(t[first - 1], {"now", "then", "and", "but", "please"})) --first;
             take(first, *v, name_between(t, i + 1, to), false);
+            if (!out.empty() && out.back().value == *v) out.back().changes = true;
         }
     }
     // "After a burn it's doing 28 km/s at the same point": a sentence that opens after an event
@@ -415,6 +421,29 @@ bool one_quantity_named(const Model& model, const QuestionToken& a, const Questi
     return symbol_of(a, b);
 }
 
+// "the Hubble constant is 70 ... Then H0 climbed to 87.5": a symbol whose input's every name
+// word is among the words right before the stated value names it.
+bool named_by_its_words(const Model& model, Tokens t, std::size_t value, const QuestionToken& symbol) {
+    if (symbol.kind != token_word) return false;
+    WordSet before;
+    for (std::size_t k = value, n = 0; k-- > 0 && n < 7; ++n) {
+        if (clause_end(t[k]) || mark_in(t[k], ",;")) break;
+        // (A label's number stays: "the declination of object 1 is 0 deg".)
+        if (t[k].kind == token_number && !(k > 0 && t[k - 1].kind == token_word && t[k].text.size() <= 2)) break;
+        if (t[k].kind == token_word) insert_word(before, normalize_word(without_apostrophes(t[k].lower)));
+    }
+    for (const Procedure& p : model.procedures)
+        for (const InputSpec& in : p.inputs) {
+            if (in.symbol != symbol.text && (count_chars(in.symbol) < 2 || engine_detail::lower_text(in.symbol) != symbol.lower))
+                continue;
+            WordSet words = input_name_words(in);
+            std::erase_if(words, [](const std::string& w) { return is_stop_word(w) || count_chars(w) < 3; });
+            if (!words.empty() && std::ranges::all_of(words, [&](const std::string& w) { return before.contains(w); }))
+                return true;
+        }
+    return false;
+}
+
 // The name written right before a stated value: "T = 7000 K" names T, "a temperature of 6000
 // K" temperature, "z 1.5" z, "e = 0.1" the eccentricity.
 bool named_before(const Model* model, Tokens t, std::size_t value, const QuestionToken& name, std::size_t after_unit,
@@ -456,14 +485,21 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
     // The values the name names as written, else, where none is, by a symbol and a name of one
     // quantity ("e = 0.1 ... the eccentricity becomes 0.3").
     for (const Model* by : {static_cast<const Model*>(nullptr), &model}) {
+        // (A symbol named by its input's words only where one stated value is so named: "a speed
+        // before the burn" and "a speed after the burn" are both a speed's.)
+        std::vector<std::size_t> by_words;
         for (std::size_t k = 0; k < c.first; ++k) {
-            if (!value_token(t, units, k)) continue;
+            if (!value_token(t, units, k) || !(same_dimension(units, k, c.value) || bare)) continue;
             // (A bare number names its value by its name, whatever its unit: "the Hubble constant
             // 87.5 instead" of "70 km/s/Mpc".)
-            const bool is_named = std::ranges::any_of(
-                c.name, [&](std::size_t n) { return named_before(by, t, k, t[n], value_end(t, units, k), c.first); });
-            if (is_named && (same_dimension(units, k, c.value) || bare)) named.push_back(k);
+            if (std::ranges::any_of(c.name, [&](std::size_t n) { return named_before(by, t, k, t[n], value_end(t, units, k), c.first); }))
+                named.push_back(k);
+            else if (by && std::ranges::any_of(c.name, [&](std::size_t n) {
+                         return count_chars(t[n].text) <= 4 && named_by_its_words(*by, t, k, t[n]);
+                     }))
+                by_words.push_back(k);
         }
+        if (named.empty() && by_words.size() == 1) named = by_words;
         if (!named.empty()) break;
     }
     for (std::size_t k = 0; k < c.first; ++k) {
@@ -689,6 +725,22 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                 }
                 changed = true;
                 break;
+            }
+            // ("... dec2 = 0 deg. Then p is now 1.25 m": a change for sure whose old value this
+            // reader cannot tell leaves that value and every one it may be unsure: no form holds
+            // the old one.)
+            if (!old && c.changes && !c.weak) {
+                bool any = false;
+                for (std::size_t k = 0; k < c.first; ++k)
+                    if (value_token(t, units, k) && !tokens[k].doubted && same_dimension(units, k, c.value)) {
+                        tokens[k].doubted = 2;
+                        any = true;
+                    }
+                if (any) {
+                    tokens[c.value].doubted = 3;
+                    changed = true;
+                    break;
+                }
             }
             if (!old || tokens[*old].doubted) continue;
             // The new value, with its unit where it has one, in the old one's place.

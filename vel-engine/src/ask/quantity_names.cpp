@@ -1005,6 +1005,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     // Inside a sentence the group belongs to what comes before: "the altitude of a star at
     // hour angle 2 h" states an hour angle.
     std::size_t extended = first;
+    bool measured_name = false;
     for (int groups = 0; groups < 4 && extended < k && extended >= floor + 2; ++groups) {
         std::size_t g = extended;
         if (article(g - 1)) --g;
@@ -1014,8 +1015,22 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
             lead != "above" && lead != "below" && lead != "about" && lead != "around" && lead != "before" &&
             lead != "after")
             break;
-        if (!groups_before && lead != "of") break;
         const std::size_t before = phrase_start(g - 1);
+        // ("a distance to the object of 1 m": a quantity's noun measured to or from a thing names
+        // the value, wherever it stands.)
+        // (Only to a thing: "above the horizon from φ = +35°" names no distance.)
+        const bool to_thing = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(g), t.begin() + static_cast<std::ptrdiff_t>(k),
+                                          [](const QuestionToken& w) {
+                                              return w.kind == token_word && (thing_word(normalize_word(without_apostrophes(w.lower))) ||
+                                                                              !thing_class(normalize_word(without_apostrophes(w.lower))).empty());
+                                          });
+        const bool measured = (lead == "to" || lead == "from") && before < g - 1 && to_thing &&
+                              std::all_of(t.begin() + static_cast<std::ptrdiff_t>(before), t.begin() + static_cast<std::ptrdiff_t>(g - 1),
+                                          [&](const QuestionToken& w) {
+                                              return w.kind == token_word &&
+                                                     quantity_noun(s.model, normalize_word(without_apostrophes(w.lower)));
+                                          });
+        if (!groups_before && lead != "of" && !measured) break;
         if (before == g - 1 || k - before > 16) break;
         // "a star of magnitude 6", "for electrons at n = ...": the thing whose value it is,
         // not a part of its name.
@@ -1034,6 +1049,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
                 last_at = i;
             }
         }
+        measured_name = measured_name || (measured && !things);
         if (things) {
             if (lead == "of" && out.owner.empty() && !last_thing.empty()) {
                 out.owner = last_thing;
@@ -1055,7 +1071,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
                            (t[opening - 1].kind == token_word &&
                             (t[opening - 1].lower == "and" || t[opening - 1].lower == "with" ||
                              t[opening - 1].lower == "for"));
-        if (opens) first = extended;
+        if (opens || measured_name) first = extended;
     }
     for (std::size_t i = first; i < k; ++i) {
         if (t[i].kind == token_word) add_name_pieces(out.words, t[i].lower);

@@ -592,7 +592,10 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
         if (tokens[k].doubted && tokens[k].kind == token_number && !s.used[k]) {
             s.used[k] = true;
             ++s.reading.unread;
-            std::string doubt = "the question says " + tokens[k].text + " may be wrong, so this reader does not use it";
+            std::string doubt =
+                tokens[k].doubted == 2   ? tokens[k].text + " may be the value the question changes, which this reader cannot tell"
+                : tokens[k].doubted == 3 ? "this reader cannot tell which stated value " + tokens[k].text + " replaces"
+                                         : "the question says " + tokens[k].text + " may be wrong, so this reader does not use it";
             if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
         }
     // "a few hundred thousand solar masses": a number said in words that is not read whole is

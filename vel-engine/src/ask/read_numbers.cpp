@@ -138,7 +138,10 @@ bool belongs_to_word_after(const ReadState& s, std::size_t i) {
         const QuestionToken& before = t[b - 1];
         const bool bare = before.kind == token_symbol
                               ? std::string_view(",;(.!?").find(before.text) != std::string_view::npos
-                              : before.kind == token_word && (is_stop_word(before.lower) || is_clause_word(before.lower)) &&
+                              : before.kind == token_word &&
+                                    (is_stop_word(before.lower) || is_clause_word(before.lower) ||
+                                     word_in(before, {"beside", "besides", "among", "amid", "across", "near", "along",
+                                                      "behind", "alongside", "past", "over", "under", "around"})) &&
                                     !names_input(before) && sign_word(before.lower) == 0;
         if (!bare) return false;
     }

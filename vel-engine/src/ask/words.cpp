@@ -264,6 +264,8 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
             continue;
         }
         std::string w = without_apostrophes(t.lower);
+        // ("the combined magnitude now", "the pixel scale then": when, no word of what.)
+        if (!out.head.empty() && (w == "now" || w == "then" || w == "afterwards" || w == "instead")) break;
         if (out.head.empty()) {
             if (!is_head_filler_word(w)) out.head.push_back(std::move(w));
         } else {

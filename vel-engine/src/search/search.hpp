@@ -49,6 +49,8 @@ struct QuestionToken {
     std::uint8_t kind = token_word;
     // A number the question itself says may be wrong ("one of those tens is wrong", "40 nT but
     // I think that's wrong"): no value to read.
+    // (2: a value the question may change, 3: the value it changes to, where this reader cannot
+    // tell which one the change replaces.)
     std::uint8_t doubted = 0;
     // A number said in words that is not read whole ("a few hundred thousand"): one token
     // that holds no number, so that no piece of it is read as a value.
