@@ -39,6 +39,8 @@ TEST(AskTies, ANumberInWordsIsReadWholeOrNotAtAll) {
          "calendar_date_from_julian_date", "day", 4.0},
         {"What is the luminosity of a star with radius 2 Rsun and temperature seven thousand eight hundred kelvin?",
          "stellar_luminosity", "L", 5.10627275789e+27},
+        {"julian date two million four hundred sixty thousand five hundred point five which year is that",
+         "calendar_date_from_julian_date", "year", 2024.0},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
     // Counted roughly, or two numbers said as one run: nothing of it is read.
@@ -51,6 +53,9 @@ TEST(AskTies, ANumberInWordsIsReadWholeOrNotAtAll) {
          "the number in words 'tens of thousands' was not read"},
         {"Schwarzschild radius of a black hole of one hundred and two hundred solar masses?", "schwarzschild_radius", "",
          "the number in words 'one hundred and two hundred' was not read"},
+        {"A tokamak plasma sits in a 1 T field with a density of a few times 10^18 m^-3. What is the lower hybrid "
+         "frequency?",
+         "lower_hybrid_frequency", "B=1 T", "'a few times 10^18' is no one value"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
 }
@@ -59,6 +64,7 @@ TEST(AskTies, ANumberInWordsIsReadWholeOrNotAtAll) {
 TEST(AskTies, ACountIsNoValue) {
     const char* const counted[] = {
         "What is the redshift of a galaxy with 3 spiral arms?",
+        "The redshift was noted beside 3 bright knots. What is the radial velocity?",
         "The cluster has 12 bright members. What is its redshift?",
         "We were 9 students at the telescope. What redshift does the quasar have?",
     };
@@ -98,6 +104,29 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
         {"Spacecraft 1: r = 9000 km, v = 7 km/s. Spacecraft 2: r = 11000 km, speed not reported. Planet mass 6e24 kg. "
          "Semi-major axis of spacecraft 2?",
          "orbit_from_state", "M=6e24 kg; r=11000 km", "9000 is stated of the spacecraft 1, not of the spacecraft 2"},
+        // Labels of a numeral's possessive, a code, a comparison; a place by its direction; an
+        // earlier time than the one asked.
+        {"Star I shines with 3 solar luminosities from a radius of 1.5 solar radii. Star II has a radius of 2.2 solar "
+         "radii. What is Star II's effective temperature?",
+         "effective_temperature", "R=2.2 Rsun", "1.5 is stated of the star I, not of the star II"},
+        {"Gyration period of an electron for the weaker of the two fields? Field I = 0.35 G, Field II = 0.6 G.",
+         "gyrofrequency", "particle=electron", "and this reader cannot tell whether that is the weaker"},
+        {"in the northern region the proton density is 2 cm^-3; the southern region's density hasn't been measured yet. "
+         "What's the proton inertial length in the southern region?",
+         "inertial_length", "particle=proton", "2 is stated in the northern region, not in the southern region"},
+        {"an hour ago my galaxy was at zenith angle 30 degrees, and it has since sunk towards the west. What airmass am I "
+         "looking through now?",
+         "airmass_extinction", "", "30 is stated of an earlier time ('an hour ago')"},
+        // The central body's roles: a moon a probe goes about, a lander, an orbit of the centre.
+        {"A probe is in a circular orbit of radius 2000 km about a moon of Saturn. Saturn's mass is 5.68e26 kg. What "
+         "delta-v does the probe need to just escape the moon?",
+         "escape_delta_v", "r=2000 km", "5.68e26 is stated of the saturn, which M is not a quantity of"},
+        {"position of the moon 5 d after perigee: earth 5.97e24 kg, a 384400 km; the sun's eccentricity isn't relevant, "
+         "e for earth orbit 0.0167",
+         "kepler_position_at_time", "M=5.97e24 kg; a=384400 km; t=5 d", ""},
+        {"Comet nucleus ($m \\approx 2\\times10^{14}$ kg) around a star of $M_\\star = 1.1\\,M_\\odot$: perihelion "
+         "distance $q = 0.6$ au, aphelion distance $Q = 35$ au. What is its perihelion speed?",
+         "apsis_speeds", "rp=0.6 au; ra=35 au; M=1.1 Msun", "2*10^14 is stated of the comet, which M is not a quantity of"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
     const Answered answered[] = {
@@ -114,6 +143,14 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
         {"For a flat universe with Omega_m = 0.3 the redshift at a lookback time of 10 Gyr was first computed with H0 = 70 "
          "km/s/Mpc. The calculation is repeated with H0 switched to 67 km/s/Mpc. What is the redshift for the new H0?",
          "redshift_at_lookback_time", "z", 1.63469949115},
+        {"probe at r = 1.2 au from the Sun (1 Msun), v = 25 km/s, flight-path angle 5 deg. After a burn it's doing 28 km/s "
+         "at the same point and angle. Semi-major axis?",
+         "orbit_from_state", "a", 191077847755.0},
+        {"A-star, 5 spectra co-added: L = 52 Lsun, T_eff = 10,200 K. R in solar radii?", "stellar_radius", "R_Rsun",
+         2.30916246313},
+        {"Q4. Antares has declination -26.4°. Determine the azimuth at which it rises, as seen from Madrid (latitude 40.4° "
+         "N).",
+         "rise_set_hour_angle", "az_rise_deg", 125.722812218},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
 }

@@ -282,6 +282,13 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
         }
     read_grouped_numbers(all);
+    // "a 2-year circular orbit", "a 1.2-m telescope": a number joined to its unit by a hyphen.
+    for (std::size_t i = 0; i + 2 < all.size(); ++i)
+        if (all[i].kind == token_number && all[i + 1].text == "-" && !all[i + 1].spaced && all[i + 2].kind == token_word &&
+            !all[i + 2].spaced && (unit_symbol_in_words(Tokens(all).subspan(i + 2, 1), 0) || parse_unit(all[i + 2].text))) {
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            all[i + 1].spaced = 1;
+        }
     // "obj: M31 | dist 778 kpc | size 3 deg": a bar between fields parts them as a ";" does.
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].kind == token_symbol && all[i].text == "|" && all[i].spaced && i + 1 < all.size() && all[i + 1].spaced)

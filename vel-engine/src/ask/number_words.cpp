@@ -170,7 +170,8 @@ std::optional<double> run_value(const std::vector<WordPart>& p) {
             last_scale = w.value;
             break;
         case Part::point: {
-            // "three point two", "point five": the digits said one by one after it.
+            // "three point two", "point five", "five hundred point five": the digits said one by
+            // one after it.
             if (decimal || fraction || group != std::trunc(group)) return std::nullopt;
             have = true;
             std::string digits = std::to_string(static_cast<long long>(group)) + ".";
@@ -271,10 +272,12 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
         // ("point three": the digits said after the point, as people say 0.3.)
         if (start && first.front().part == Part::point) {
             const std::vector<WordPart> next = parts_of(i + 1);
-            // (Not the noun: "at this point three stars".)
+            // (Not the noun: "at this point three stars"; nor a point after a number no run took,
+            // which the number and its point are said as one with or not at all.)
             start = !next.empty() && next.front().part == Part::small && next.front().value < 10.0 &&
                     !(i > 0 && word_in(tokens[i - 1], {"this", "that", "the", "a", "one", "some", "any", "which", "what",
-                                                       "each", "every", "no", "its", "their"}));
+                                                       "each", "every", "no", "its", "their"})) &&
+                    !(!out.empty() && out.back().kind == token_number);
         }
         if (start && (first.front().part == Part::digits || first.front().part == Part::article)) {
             const std::vector<WordPart> next = parts_of(i + 1);
@@ -300,7 +303,9 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
             // The joining words belong to a run only between its number words: "one hundred and
             // fifty", "one and a half", "a quarter of a million", "tens of thousands"; not "one
             // of a hundred", "half of the sky".
-            if (p == Part::point && (!counting(last) || !(next == Part::small && after.front().value < 10.0))) break;
+            if (p == Part::point && (!(counting(last) || last == Part::hundred || last == Part::scale) ||
+                                     !(next == Part::small && after.front().value < 10.0)))
+                break;
             if (p == Part::join) {
                 const bool number_after = next == Part::small || next == Part::tens;
                 const bool share_after = (next == Part::article || (next == Part::small && after.front().value == 1.0)) &&

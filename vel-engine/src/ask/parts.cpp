@@ -38,8 +38,11 @@ std::optional<std::string> capital_label(const QuestionToken& t, bool after_fami
 
 std::optional<std::string> roman_label(const QuestionToken& t) {
     if (t.kind != token_word) return std::nullopt;
+    std::string_view w = t.text;
+    // ("Star II's effective temperature": its possessive.)
+    if (w.ends_with("'s") || w.ends_with("\u2019s")) w.remove_suffix(w.ends_with("'s") ? 2 : 4);
     for (std::string_view r : {"I", "II", "III", "IV", "VI", "VII", "VIII"})
-        if (t.text == r) return std::string(r);
+        if (w == r) return std::string(r);
     return std::nullopt;
 }
 

@@ -294,6 +294,37 @@ bool no_value_number(const ReadState& s, std::size_t i) {
     return false;
 }
 
+// "an hour ago my galaxy was at zenith angle 30 degrees ... What airmass am I looking through
+// now?": a value said of an earlier time than the one the question asks of.
+std::optional<std::string> earlier_time(const ReadState& s, std::size_t at) {
+    const Tokens t = s.tokens;
+    const auto [ask_start, ask_end] = s.asking;
+    if (at >= ask_start && at < ask_end) return std::nullopt;
+    const bool now = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(ask_start),
+                                 t.begin() + static_cast<std::ptrdiff_t>(std::min(ask_end, t.size())),
+                                 [](const QuestionToken& w) { return word_in(w, {"now", "currently", "presently"}); });
+    if (!now) return std::nullopt;
+    auto sentence_end = [&](std::size_t k) {
+        return t[k].kind == token_symbol && std::string_view(".;?!").find(t[k].text) != std::string_view::npos;
+    };
+    std::size_t first = at, last = at;
+    while (first > 0 && !sentence_end(first - 1)) --first;
+    while (last < t.size() && !sentence_end(last)) ++last;
+    for (std::size_t k = first; k < last; ++k) {
+        std::string said;
+        if (word_in(t[k], {"ago"}) && k > first)
+            said = (k >= first + 2 && word_in(t[k - 2], {"an", "a", "one", "two", "few"}) ? t[k - 2].text + " " : "") +
+                   t[k - 1].text + " ago";
+        else if (word_in(t[k], {"earlier", "yesterday", "previously", "originally"}))
+            said = t[k].text;
+        else if (word_in(t[k], {"last"}) && k + 1 < last && word_in(t[k + 1], {"night", "week", "month", "year", "time"}))
+            said = t[k].text + " " + t[k + 1].text;
+        if (!said.empty())
+            return t[at].text + " is stated of an earlier time ('" + said + "') than the one the question asks about";
+    }
+    return std::nullopt;
+}
+
 // The input is a distance from the observer to its thing ("distance to the lens").
 bool distance_to_thing(const InputSpec& input) {
     const std::vector<QuestionToken>& tokens = model_text_tokens(input.meaning);
@@ -1152,6 +1183,7 @@ void read_numbers(ReadState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
         other_away[r] = other_thing_clause(s, numbers[r].token);
         if (!other_away[r]) other_away[r] = other_place_clause(s, numbers[r].token);
+        if (!other_away[r]) other_away[r] = earlier_time(s, numbers[r].token);
         // "quasar B's redshift is 40% higher", "a field 3 times stronger": how a value compares
         // with another is no value of its own.
         {

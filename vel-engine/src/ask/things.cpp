@@ -914,6 +914,19 @@ NamedPlace named_place(Tokens t, std::size_t k, std::size_t end) {
         if (word_in(t[k + 1], {"him", "her", "them"})) return {"their", "for " + t[k + 1].lower, false, true};
     }
     if (!word_in(t[k], {"near", "at", "around", "in", "inside", "within"}) || k + 1 >= end) return {};
+    // ("in the northern region", "at the southern site": a place told by the word before its noun.)
+    {
+        std::size_t j = k + 1;
+        if (word_in(t[j], {"the", "a", "an"})) ++j;
+        // (Words of where: "a rarefaction region" is a kind of region, which a change may make.)
+        if (j + 1 < end &&
+            word_in(t[j], {"northern", "southern", "eastern", "western", "north", "south", "east", "west", "inner",
+                           "outer", "upper", "lower", "central", "polar", "equatorial", "left", "right", "near",
+                           "far", "leading", "trailing", "dayside", "nightside"}) &&
+            word_in(t[j + 1], {"region", "site", "zone", "area", "layer", "part", "side", "hemisphere", "sector", "arm",
+                               "lobe", "station", "patch"}))
+            return {t[j].lower, t[k].lower + " the " + t[j].lower + " " + t[j + 1].lower};
+    }
     const QuestionToken& next = t[k + 1];
     if (!word_in(t[k], {"in", "inside", "within"}) && next.kind == token_word && next.text.size() >= 3 &&
         next.text[0] >= 'A' && next.text[0] <= 'Z' &&
