@@ -277,6 +277,15 @@ struct ReadState {
     std::vector<bool> relative_words{};
     // The sentence that asks (asking_sentence), read once.
     std::pair<std::size_t, std::size_t> asking{0, 0};
+    // What the owner of every value is checked against, read once per reading: the clause that
+    // compares things ("... than the eye", "keck over hubble"), where one does, and the body a
+    // word of the orbit says it goes around ("heliocentric").
+    struct Comparison {
+        bool compared = false;
+        std::size_t start = 0, end = 0;
+    };
+    mutable std::optional<Comparison> comparison{};
+    mutable std::optional<std::string_view> centred_body{};
 };
 
 // The input's kind is in the pack with some non-zero exponent.

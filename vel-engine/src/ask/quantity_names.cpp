@@ -348,9 +348,11 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     // (Where the question asks of it: "than the eye", not "mine than my friend's" beside the
     // eye's pupil.)
     // (The clause that compares: "... — keck over hubble" beside "7 mm eye" asks of no eye.)
-    std::size_t ask_start = s.asking.first, ask_end = s.asking.second;
-    bool compared = false;
-    {
+    if (!s.comparison) {
+        ReadState::Comparison c{false, s.asking.first, s.asking.second};
+        std::size_t& ask_start = c.start;
+        std::size_t& ask_end = c.end;
+        bool& compared = c.compared;
         const Tokens t = s.tokens;
         std::optional<std::size_t> word;
         for (std::size_t k = t.size(); k-- > 0 && !word;)
@@ -371,7 +373,9 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
                 }
             }
         }
+        s.comparison = c;
     }
+    const auto [compared, ask_start, ask_end] = *s.comparison;
     auto asked_of = [&](std::size_t i) {
         return !compared || std::ranges::any_of(q.mentions, [&](const ThingMention& m) {
                    return m.instance == i && m.start >= ask_start && m.start < ask_end;
@@ -448,15 +452,18 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
     // "the central body": the thing the question says the others go around, where it says one.
     if (std::ranges::find(classes, std::string_view("centre")) != classes.end()) {
         // ("a heliocentric orbit ... (Mars: 0.107 Mearth)": the word of the orbit says its centre.)
-        if (mine) {
+        if (!s.centred_body) {
             static constexpr std::pair<std::string_view, std::string_view> centred[] = {
                 {"heliocentric", "sun"}, {"geocentric", "earth"}, {"selenocentric", "moon"}, {"areocentric", "mars"}};
-            for (const auto& [word, body] : centred)
-                if (std::ranges::any_of(s.tokens, [&](const QuestionToken& w) { return word_in(w, {word}); })) {
-                    std::string written = q.instances[*mine].written;
-                    for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                    if (written.find(body) == std::string::npos) return {OwnerFit::not_its, *mine, 0};
-                }
+            s.centred_body = std::string_view();
+            for (const QuestionToken& w : s.tokens)
+                for (const auto& [word, body] : centred)
+                    if (w.kind == token_word && w.lower == word) s.centred_body = body;
+        }
+        if (mine && !s.centred_body->empty()) {
+            std::string written = q.instances[*mine].written;
+            for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (written.find(*s.centred_body) == std::string::npos) return {OwnerFit::not_its, *mine, 0};
         }
         // A thing that goes around is no central body ("A planet of 2 Mjup follows an orbit",
         // "the Moon's mass" of a transfer around the Earth).

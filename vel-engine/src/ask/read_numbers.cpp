@@ -6,7 +6,6 @@
 #include "engine/engine_private.hpp"
 
 #include <algorithm>
-#include <ranges>
 #include <cmath>
 #include <limits>
 
@@ -1240,14 +1239,20 @@ void read_numbers(ReadState& s) {
     // Whether the question tells an orbit by its height over the surface.
     // (So does "from a 100 km circular orbit" around the Moon: an orbit named by a length shorter
     // than the radius of the body it goes around.)
-    const std::optional<std::pair<std::string, double>> centre = centre_body(s);
-    const bool height_told =
-        std::ranges::any_of(t, [](const QuestionToken& w) { return word_in(w, {"above", "altitude", "height"}); }) ||
-        (centre && std::ranges::any_of(std::views::iota(std::size_t{0}, numbers.size()), [&](std::size_t r) {
-             const StatedNumber& n = numbers[r];
-             return n.named.words.empty() && thing_class(owner_word_of(r)) == "orbit" && n.unit &&
-                    unit_fits_kind(s.model, "length", n.unit->unit) && t[n.token].number * n.unit->unit.scale < centre->second;
-         }));
+    const bool height_told = [&] {
+        if (std::ranges::any_of(t, [](const QuestionToken& w) { return word_in(w, {"above", "altitude", "height"}); }))
+            return true;
+        std::optional<std::optional<std::pair<std::string, double>>> centre;  // read only where an orbit is named by a length
+        for (std::size_t r = 0; r < numbers.size(); ++r) {
+            const StatedNumber& n = numbers[r];
+            if (!n.named.words.empty() || !n.unit || !unit_fits_kind(s.model, "length", n.unit->unit) ||
+                thing_class(owner_word_of(r)) != "orbit")
+                continue;
+            if (!centre) centre = centre_body(s);
+            if (*centre && t[n.token].number * n.unit->unit.scale < (*centre)->second) return true;
+        }
+        return false;
+    }();
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (other_away[r] && (!paired_input(*inputs[c]) || other_away[r]->find(" are a range") != std::string::npos))
