@@ -11,7 +11,7 @@
 // m^-3; the pixel scale of 3.76 um pixels at 530 mm; the age at z = 4.5 for H0 = 67.4, Om =
 // 0.315; the equilibrium temperature at albedo 0.5; the plasma frequency at 4e11 m^-3; the
 // lookback time to z = 1.5 with Om = 0.315; the electron gyrofrequency at 0.002 T; the
-// redshift 10 Gyr back with H0 = 67).
+// redshift 10 Gyr back with H0 = 67; the luminosity of a 44 Rsun star at 4100 K).
 #include "ask_support.hpp"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,9 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
          "plasma_frequency", "f_p", 5678604.96529},
         {"z = 1.5, H0 = 67.4. Omega_m was 0.3 in the draft; switched to 0.315 for the final. lookback time in Gyr?",
          "lookback_time", "t_L_Gyr", 9.53206732829},
+        {"red giant, night 2: R first estimated at forty solar radii; revised after the interferometer night -> R = 44 "
+         "Rsun. T_eff 4100 K (unchanged). luminosity?",
+         "stellar_luminosity", "L", 1.88671536919e29},
         {"B = 0.01 T, then the field dropped to 0.002 T. What is the electron gyrofrequency?", "gyrofrequency", "f_c",
          55984979.6685},
         {"For a flat universe with Omega_m = 0.3 the redshift at a lookback time of 10 Gyr was first computed with H0 = 70 "

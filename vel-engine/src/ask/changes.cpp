@@ -37,6 +37,29 @@ bool change_verb(const QuestionToken& t) {
                        "turned", "stepped", "dialled", "dialed", "brought", "pushed", "recalibrated", "rescaled"});
 }
 
+// "run 2 moved to Erlangen, lon now 11.0 E": the sentence of token k opens with a label of a part
+// ("run 2", "Star B", "Plasma Y") named before with another number or letter.
+bool opens_labelled_part(Tokens t, std::size_t k) {
+    std::size_t first = k;
+    while (first > 0 && !clause_end(t[first - 1])) --first;
+    if (first + 1 >= t.size() || t[first].kind != token_word) return false;
+    const QuestionToken& mark = t[first + 1];
+    const bool label = (mark.kind == token_number && mark.text.size() <= 2) ||
+                       (mark.kind == token_word && mark.text.size() == 1 && mark.text[0] >= 'A' && mark.text[0] <= 'Z');
+    if (!label) return false;
+    bool other = false;
+    for (std::size_t j = 0; j + 1 < first; ++j)
+        other = other || (t[j].kind == token_word && t[j].lower == t[first].lower && t[j + 1].text != mark.text &&
+                          t[j + 1].kind == mark.kind);
+    if (!other) return false;
+    // (Where the question asks of that part by its label: the parts, not a change, say whose each
+    // value is.)
+    const auto [ask_start, ask_end] = asking_sentence(t);
+    for (std::size_t j = ask_start; j + 1 < ask_end && j + 1 < t.size(); ++j)
+        if (t[j].kind == token_word && t[j].lower == t[first].lower && t[j + 1].text == mark.text) return true;
+    return false;
+}
+
 // "it was changed to 3.7", "by midnight it is now 4e11": a change whose subject is a pronoun names
 // no quantity of its own; it is of the value just said.
 bool pronoun_subject(Tokens t, std::size_t first, std::size_t verb) {
@@ -77,6 +100,9 @@ struct ChangeClause {
     // Its name is words before the value with no verb between ("oh wait, it peaked at 18.9"),
     // which name it only where they name a stated value.
     bool loose = false;
+    // The new value said as a statement of its own ("revised ... -> R = 44 Rsun"): it stays where it
+    // is, and the old value goes.
+    bool restated = false;
 };
 
 std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
@@ -267,6 +293,15 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                     ? value_after(t, units, to + 1, 3)
                     : std::nullopt;
             if (v && multiple_after(t, units, *v)) continue;
+            // ("R first estimated at 40 Rsun; revised after the interferometer night -> R = 44 Rsun":
+            // a statement by symbol a little after the verb gives the new value.)
+            if (!v && !by && word_in(w, {"revised", "corrected", "updated", "recalibrated", "refined", "remeasured", "changed"}))
+                for (std::size_t k = i + 1; k + 2 < t.size() && k < i + 9 && !clause_end(t[k]); ++k)
+                    if (t[k].kind == token_word && t[k + 1].text == "=" && value_token(t, units, k + 2)) {
+                        take(i, k + 2, {k}, false);
+                        if (!out.empty() && out.back().value == k + 2) out.back().changes = out.back().restated = true;
+                        break;
+                    }
             if (v) {
                 std::size_t first = i;
                 while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && !joins_clauses(t[first - 1]) &&
@@ -317,8 +352,9 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                                          t[verb].lower == "it's";
                     if (!pronoun && verb > first && word_in(t[verb - 1], {"which", "that", "they", "who"})) continue;
                     if (pronoun) name.clear();
-                    // (A name must say what changes: "the star now 10 pc away" is where it is.)
-                    if (!name.empty() || pronoun) {
+                    // (A name must say what changes: "the star now 10 pc away" is where it is; and a
+                    // part of its own says the value anew: "run 1 ..., lon 2.35 E; run 2 ..., lon now 11.0 E".)
+                    if ((!name.empty() || pronoun) && !opens_labelled_part(t, first)) {
                         take(first, *v, std::move(name), false);
                         if (!out.empty() && out.back().value == *v) out.back().changes = true;
                         if (!out.empty() && out.back().value == *v) out.back().loose = pronoun;
@@ -743,6 +779,12 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                 }
             }
             if (!old || tokens[*old].doubted) continue;
+            if (c.restated) {
+                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*old),
+                             tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, *old)));
+                changed = true;
+                break;
+            }
             // The new value, with its unit where it has one, in the old one's place.
             const std::size_t old_end = units.after[c.value] ? value_end(t, units, *old) : *old + 1;
             std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
