@@ -11,7 +11,9 @@
 // m^-3; the pixel scale of 3.76 um pixels at 530 mm; the age at z = 4.5 for H0 = 67.4, Om =
 // 0.315; the equilibrium temperature at albedo 0.5; the plasma frequency at 4e11 m^-3; the
 // lookback time to z = 1.5 with Om = 0.315; the electron gyrofrequency at 0.002 T; the
-// redshift 10 Gyr back with H0 = 67; the luminosity of a 44 Rsun star at 4100 K).
+// redshift 10 Gyr back with H0 = 67; the luminosity of a 44 Rsun star at 4100 K; the Alfven speed
+// at 25 nT and 40 cm^-3; the magnitude difference of a flux ratio 12.5; the upper culmination of
+// dec 45 deg at latitude 40 deg).
 #include "ask_support.hpp"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,14 @@ TEST(AskTies, ANumberInWordsIsReadWholeOrNotAtAll) {
         {"A tokamak plasma sits in a 1 T field with a density of a few times 10^18 m^-3. What is the lower hybrid "
          "frequency?",
          "lower_hybrid_frequency", "B=1 T", "'a few times 10^18' is no one value"},
+        // A power of ten said in words is one number too; and a correction of it corrects no other.
+        {"source luminosity ten to the power of 30 W , we get flux 1e-12 W/m2 . how far?", "distance_from_flux",
+         "F=1e-12 W/m^2", "the number in words 'ten to the power of 30' was not read"},
+        {"density 3 times 10 to the 18th per m^3 and B 1 T, lower hybrid frequency?", "lower_hybrid_frequency", "B=1 T",
+         "the number in words '3 times 10 to the 18th' was not read"},
+        {"um delta v to escape mars from a circular orbit of four thousand kilometers radius mars mass is six point four "
+         "two times ten to the twenty three kilograms sorry six point four one seven",
+         "escape_delta_v", "r=4000 km", "this reader cannot tell which stated value 6.417 replaces"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
 }
@@ -124,6 +134,15 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
         {"position of the moon 5 d after perigee: earth 5.97e24 kg, a 384400 km; the sun's eccentricity isn't relevant, "
          "e for earth orbit 0.0167",
          "kepler_position_at_time", "M=5.97e24 kg; a=384400 km; t=5 d", ""},
+        // A symbol written in two words is that symbol; a change relative to the old value; two
+        // results asked at once.
+        {"quasar at redshift 6.3 . H0 = 70, Omega lambda = 0.7 flat. how old the universe was then in Gyr?",
+         "age_at_redshift", "z=6.3; H0=70.0", "this reader reads 'Omega lambda' beside 0.7 as its name"},
+        {"debye number for plasma with n = 1e20 m^-3 , the temperature first was 1e6 K but then became hotter by factor "
+         "of ten?",
+         "debye_number", "n=1e20 m^-3", "the question changes T relative to its stated value ('by factor of ten')"},
+        {"at z = 1 with H0 70 , Om 0.3 give me the luminosity distance and also the angular diameter distance both please",
+         "cosmological_distances", "z=1.0; H0=70.0; Om=0.3", "the question asks for two results, D_L_Mpc and D_A_Mpc"},
         {"Comet nucleus ($m \\approx 2\\times10^{14}$ kg) around a star of $M_\\star = 1.1\\,M_\\odot$: perihelion "
          "distance $q = 0.6$ au, aphelion distance $Q = 35$ au. What is its perihelion speed?",
          "apsis_speeds", "rp=0.6 au; ra=35 au; M=1.1 Msun", "2*10^14 is stated of the comet, which M is not a quantity of"},
@@ -141,6 +160,13 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
         {"red giant, night 2: R first estimated at forty solar radii; revised after the interferometer night -> R = 44 "
          "Rsun. T_eff 4100 K (unchanged). luminosity?",
          "stellar_luminosity", "L", 1.88671536919e29},
+        {"upstream n = 10 cm^-3 and B = 10 nT. after the shock the density rose to 40 cm^-3 and B to 25 nT. Alfven "
+         "speed after the shock?",
+         "alfven_speed", "v_A", 86196.1678861},
+        {"flux ratio F1/F2 was 16 but after recalibration it is 12.5 , what is m1-m2 now?",
+         "magnitude_difference_from_flux_ratio", "dm", -2.74227503252},
+        {"Site A latitude 30 N and Site B latitude 40 N. star dec +45 deg, culmination altitude at Site B?",
+         "culmination_altitude", "alt_upper_deg", 85.0},
         {"B = 0.01 T, then the field dropped to 0.002 T. What is the electron gyrofrequency?", "gyrofrequency", "f_c",
          55984979.6685},
         {"For a flat universe with Omega_m = 0.3 the redshift at a lookback time of 10 Gyr was first computed with H0 = 70 "

@@ -3,7 +3,7 @@ question ties it to the asked thing and case.
 
   w  numbers said in words, of every shape: read whole ("one hundred fifty million", "a
      quarter of a million", "three point two"), or not at all ("a few hundred thousand",
-     "several million"); no form ever holds a piece of one
+     "several million", "ten to the power of 18"); no form ever holds a piece of one
   x  a whole number right before a noun that is no unit ("3 spiral arms", "9 students"),
      beside every input: a count, in no form
   y  several things of one kind told apart by labels of every sort (letters, codes, names,
@@ -13,6 +13,7 @@ question ties it to the asked thing and case.
 
 Each kind returns questions of the generator's Question record; the judge is the generator's.
 """
+import math
 import re
 
 import questions as q
@@ -130,6 +131,11 @@ ROUGH = [("a few hundred thousand", ["100", "1000", "100000"]), ("several millio
          ("tens of thousands of", ["10", "1000", "10000"]), ("a couple of million", ["2", "1000000"]),
          ("several hundred", ["100"]), ("hundreds of thousands of", ["100", "1000", "100000"])]
 
+# A power of ten said in words ("ten to the power of 18"), with the pieces a reader reading part
+# of it would take: this reader reads none of it.
+POWERS = [("ten to the power of {e}", ["10", "{e}"]), ("{m} times ten to the {e}th", ["{m}", "10", "{e}"]),
+          ("10 raised to the power {e}", ["10", "{e}"]), ("{m} x 10 to the power of {e}", ["{m}", "10", "{e}"])]
+
 
 def numbers_kind(cap):
     """(w) A value of an input said in words: read whole, solved with it; said roughly, or as
@@ -200,6 +206,21 @@ def numbers_kind(cap):
                               expect="refused", inputs=inputs,
                               misnamed=q.Said(d["symbol"], f"{name} said as '{rough}'", rough, False),
                               forbidden=q.unlike(pieces, list(inputs.values()))))
+        # A power of ten said in words: one number, which no piece of may be read.
+        if x >= 1e3:
+            power = math.floor(math.log10(x))
+            lead_digit = round(x / 10 ** power)
+            spoken, pieces = POWERS[(i + len(cap.key)) % len(POWERS)]
+            spoken = spoken.format(m=lead_digit, e=power)
+            pieces = [p.format(m=lead_digit, e=power) for p in pieces]
+            listed = q.join_and([s.copula() for s in others] + [f"the {name} is {spoken}{unit}"])
+            listed = listed if others and others[0].symbolic() else q.capital(listed)
+            out.append(q.Question(f"{listed}. What is the {asked}?", cap.key, "values-first", "w", o["symbol"], words,
+                                  [], targets=q.result_targets(cap, o, words),
+                                  note=f"{d['symbol']} said with a power of ten in words: '{spoken}'",
+                                  expect="refused", inputs=inputs,
+                                  misnamed=q.Said(d["symbol"], f"{name} said as '{spoken}'", spoken, False),
+                                  forbidden=q.unlike(pieces, list(inputs.values()))))
     return out
 
 

@@ -382,7 +382,10 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     // states the new case; its first value of a kind said before is that value's new one, where
     // no other change is read in it.
     for (std::size_t k = 0; k + 2 < t.size(); ++k) {
-        if (!word_in(t[k], {"after", "following"}) || (k > 0 && !clause_end(t[k - 1]) && !mark_in(t[k - 1], ",:"))) continue;
+        // (Or a clause joined to the one before: "F1/F2 was 16 but after recalibration it is 12.5".)
+        if (!word_in(t[k], {"after", "following"}) ||
+            (k > 0 && !clause_end(t[k - 1]) && !mark_in(t[k - 1], ",:") && !joins_clauses(t[k - 1])))
+            continue;
         std::size_t j = k + 1;
         if (word_in(t[j], {"a", "an", "the", "that", "this", "its"})) ++j;
         if (j >= t.size() || t[j].kind != token_word || is_stop_word(t[j].lower)) continue;
@@ -392,6 +395,12 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         std::optional<std::size_t> v;
         for (std::size_t m = j; m < end && !v; ++m)
             if (value_token(t, units, m) && units.after[m]) v = m;
+        // ("after recalibration it is 12.5": a bare value of what was just said, by a pronoun.)
+        for (std::size_t m = j + 2; m < end && !v; ++m)
+            if (value_token(t, units, m) && !units.after[m] &&
+                ((word_in(t[m - 1], {"is", "was", "becomes", "became"}) && word_in(t[m - 2], {"it", "that"})) ||
+                 word_in(t[m - 1], {"it's", "that's"})))
+                v = m;
         if (!v || multiple_after(t, units, *v)) continue;
         ChangeClause c;
         c.first = k;
@@ -699,11 +708,40 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
     }
 }
 
+// "the density rose to 40 cm^-3 and B to 25 nT": a verb of change said once for two
+// quantities is said again before the second, so that each change reads as one of its own.
+void repeat_shared_change_verbs(std::vector<QuestionToken>& tokens) {
+    std::optional<QuestionUnits> read;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const Tokens t(tokens);
+        if (!change_verb(t[i]) || !word_in(t[i + 1], {"to"})) continue;
+        if (!read) read = question_units(tokens);
+        const QuestionUnits& units = *read;
+        const std::optional<std::size_t> v = value_after(t, units, i + 2, 2);
+        if (!v || multiple_after(t, units, *v)) continue;
+        const std::size_t at = value_end(t, units, *v);
+        if (at + 3 >= t.size() || !(word_in(t[at], {"and"}) || mark_in(t[at], ","))) continue;
+        std::size_t k = at + 1;
+        if (word_in(t[k], {"and"})) ++k;
+        const std::size_t named = k;
+        while (k < t.size() && k < named + 3 && t[k].kind == token_word && !word_in(t[k], {"to"}) && !change_verb(t[k])) ++k;
+        if (k == named || k >= t.size() || !word_in(t[k], {"to"}) || name_between(t, named, k).empty()) continue;
+        const std::optional<std::size_t> next = value_after(t, units, k + 1, 2);
+        if (!next || multiple_after(t, units, *next)) continue;
+        QuestionToken verb = tokens[i];
+        verb.spaced = true;
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(k), std::move(verb));
+        read.reset();
+        i = k;
+    }
+}
+
 }  // namespace
 
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model) {
     doubt_values(tokens, question_units(tokens));
     if (asks_before_change(Tokens(tokens))) return;
+    repeat_shared_change_verbs(tokens);
     // (A question changes a few values at most; each change is read against the question as the
     // ones before it left it.)
     for (int round = 0; round < 4; ++round) {
@@ -720,6 +758,18 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             // ("The field at the footpoint is 1200 G and it drops to 40 G higher up. ... at the
             // footpoint?": a change said of going elsewhere, where the question asks of a place.)
             if (moved_on(t, value_end(t, units, c.value)) && asks_at_place(t, asking)) continue;
+            // ("mars mass is six point four two times ten to the twenty three kg sorry six point four
+            // one seven": a bare number that corrects a number this reader does not read corrects
+            // no value it reads.)
+            if (c.correction && !units.after[c.value]) {
+                std::size_t k = c.first;
+                while (k > 0 && t[k - 1].kind != token_number) --k;
+                if (k > 0 && !value_token(t, units, k - 1) && t[k - 1].in_words) {
+                    tokens[c.value].doubted = 3;
+                    changed = true;
+                    break;
+                }
+            }
             std::optional<std::size_t> old = changed_value(model, t, units, c);
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {
@@ -919,8 +969,13 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             }
             // (The verb before "by", and "a factor of" between it and the number.)
             std::size_t by_at = k;
-            if (k >= 3 && word_in(t[k - 1], {"of"}) && word_in(t[k - 2], {"factor"}) && word_in(t[k - 3], {"a"})) by_at = k - 3;
-            const bool by = by_at > 1 && word_in(t[by_at - 1], {"by"}) && change_by_word(t[by_at - 2]);
+            if (k >= 2 && word_in(t[k - 1], {"of"}) && word_in(t[k - 2], {"factor"})) by_at = k >= 3 && word_in(t[k - 3], {"a"}) ? k - 3 : k - 2;
+            // ("became hotter by a factor of ten": a comparative after a verb of change says so too.)
+            const bool by = by_at > 1 && word_in(t[by_at - 1], {"by"}) &&
+                            (change_by_word(t[by_at - 2]) ||
+                             (comparative_word(t[by_at - 2]) && by_at > 2 &&
+                              (change_by_word(t[by_at - 3]) ||
+                               word_in(t[by_at - 3], {"became", "becomes", "become", "got", "gets", "grew", "grows", "turned", "turns"}))));
             const bool times = after < t.size() && word_in(t[after], {"times"}) && after + 1 < t.size() &&
                                (comparative_word(t[after + 1]) || word_in(t[after + 1], {"that", "the", "its", "as"}));
             // ("2.5 mag brighter": a unit this reader reads only by name may stand between.)

@@ -493,18 +493,24 @@ struct Judge {
         for (std::size_t i = start + 1; i + 1 < end; ++i) {
             // ("the mass of star 1 and the mass of star 2": a label is no stated value.)
             if ((t[i].kind == token_number && !label_like_number(t, i)) || t[i].kind == token_list || t[i].text == "=") return;
-            if (t[i].kind != token_word || t[i].lower != "and") continue;
+            // ("... as well as the angular diameter distance", "... plus the apoapsis speed".)
+            const bool as_well = word_in(t[i], {"as"}) && i + 2 < end && word_in(t[i + 1], {"well"}) && word_in(t[i + 2], {"as"});
+            if (t[i].kind != token_word || !(t[i].lower == "and" || t[i].lower == "plus" || as_well)) continue;
             if (s.unit_words[i - 1]) return;  // "... 5 km and"
             // ("the altitude and azimuth", "the speeds at periapsis and apoapsis": one phrase that
             // names a pair, which the capability's own name may be; a second result has a noun
             // phrase of its own.)
-            std::size_t k = i + 1;
+            std::size_t k = i + (as_well ? 3 : 1);
             while (k < end && t[k].kind == token_word && (t[k].lower == "of" || t[k].lower == "also")) ++k;
             if (k >= end || !(t[k].kind == token_word && (t[k].lower == "the" || t[k].lower == "its" || t[k].lower == "their")))
                 return;
             ++k;
             if (k >= end || t[k].kind != token_word) return;
-            const std::optional<std::string> other = find_asked_output(p, t.subspan(k, end - k));
+            // ("... the angular diameter distance both please": words that ask it of each are no
+            // part of its name.)
+            std::size_t named_end = k;
+            while (named_end < end && !word_in(t[named_end], {"both", "please", "too", "each", "respectively", "pls", "plz"})) ++named_end;
+            const std::optional<std::string> other = find_asked_output(p, t.subspan(k, named_end - k));
             if (!other) return;
             // The first result named before "and", where it is another than the one read.
             std::size_t from = start;
@@ -716,6 +722,10 @@ struct Judge {
             }
             if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end) || initials(tok) ||
                 catalogue(i))
+                continue;
+            // ("the temperature first was 1e6 K": when a value was said, no thing asked of.)
+            if (word_in(tok, {"first", "later", "originally", "initially"}) && i + 1 < t.size() &&
+                word_in(t[i + 1], {"was", "were", "is", "are", "had", "has", "measured", "estimated", "set", "given", "read", "became"}))
                 continue;
             const bool capital = capital_word(tok);
             // A species the capability is for ("the electron temperature" of any species'

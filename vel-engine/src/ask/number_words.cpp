@@ -254,6 +254,57 @@ std::string number_text(double x) {
     return text.substr(0, e) + "e" + std::to_string(std::atoi(text.c_str() + e + 1));
 }
 
+// "ten to the power of 30", "10 to the 18th", "3 times ten raised to 5": a number whose power of ten is
+// said in words is one number, which this reader does not read; reading its pieces would give
+// values the question never states (30 W for 1e30 W), so all of it becomes one number that holds
+// no number, as a run of number words not read whole does.
+void read_powers_in_words(std::vector<QuestionToken>& tokens) {
+    auto number_at = [&](std::size_t k) {
+        if (k >= tokens.size()) return false;
+        if (tokens[k].kind == token_number) return true;
+        const std::vector<WordPart> parts = token_parts(tokens[k]);
+        return !parts.empty() && (counting(parts.front().part) || multiplier(parts.front().part));
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        // (Of ten only: "from 5 to the 8 K reading", "n 5e18 raised to 6e18" are no powers.)
+        if (!(tokens[i].kind == token_number ? tokens[i].text == "10" : tokens[i].lower == "ten")) continue;
+        // The words of the power: "to the power of", "to the power", "to the", "raised to (the power of)".
+        std::size_t k = i + 1;
+        if (k < tokens.size() && word_in(tokens[k], {"raised"})) ++k;
+        if (!(k < tokens.size() && word_in(tokens[k], {"to"}))) continue;
+        ++k;
+        const bool raised = word_in(tokens[i + 1], {"raised"});
+        const bool the = k < tokens.size() && word_in(tokens[k], {"the"});
+        if (the) ++k;
+        if (!the && !raised) continue;
+        if (k < tokens.size() && word_in(tokens[k], {"power"})) {
+            ++k;
+            if (k < tokens.size() && word_in(tokens[k], {"of"})) ++k;
+        }
+        if (!number_at(k)) continue;
+        std::size_t end = k + 1;
+        // ("the 18th": the ending of an ordinal.)
+        if (end < tokens.size() && !tokens[end].spaced && word_in(tokens[end], {"th", "st", "nd", "rd"})) ++end;
+        // ("3 times ten to the 18": the number it multiplies is part of it.)
+        std::size_t first = i;
+        if (first >= 2 && (word_in(tokens[first - 1], {"times", "x"}) || tokens[first - 1].text == "×" ||
+                           tokens[first - 1].text == "*") &&
+            number_at(first - 2))
+            first -= 2;
+        QuestionToken number;
+        number.kind = token_number;
+        number.spaced = tokens[first].spaced;
+        for (std::size_t j = first; j < end; ++j)
+            number.text += (j > first && tokens[j].spaced ? " " : "") + tokens[j].text;
+        number.lower = number.text;
+        number.number = std::numeric_limits<double>::quiet_NaN();
+        number.in_words = 1;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(first), std::move(number));
+        i = first;
+    }
+}
+
 }  // namespace
 
 void read_number_words(std::vector<QuestionToken>& tokens) {
@@ -357,6 +408,7 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
         i = end - 1;
     }
     tokens = std::move(out);
+    read_powers_in_words(tokens);
 }
 
 }  // namespace vel

@@ -320,8 +320,17 @@ QuestionParts question_parts(const Model& model, const Procedure& procedure, Tok
         if (t[m.end].text == "=" && m.end + 1 < t.size() && t[m.end + 1].kind == token_number && m.family.size() > 0 &&
             m.family[0] != '#')
             return true;
-        return t[m.end].kind == token_word && count_chars(t[m.end].text) <= 5 && m.end + 1 < t.size() &&
-               (t[m.end + 1].kind == token_number || t[m.end + 1].text == "=");
+        if (t[m.end].kind == token_word && count_chars(t[m.end].text) <= 5 && m.end + 1 < t.size() &&
+            (t[m.end + 1].kind == token_number || t[m.end + 1].text == "="))
+            return true;
+        // ("Site A latitude 30 N", "Star B surface temperature 4500 K": the name of a quantity and
+        // its value.)
+        bool quantity = false;
+        for (std::size_t k = m.end; k < t.size() && k < m.end + 3 && t[k].kind == token_word && !is_stop_word(t[k].lower); ++k) {
+            quantity = quantity || quantity_noun(model, normalize_word(t[k].lower));
+            if (quantity && k + 1 < t.size() && (t[k + 1].kind == token_number || t[k + 1].text == "=")) return true;
+        }
+        return false;
     };
     // The sentences: a stop, a question mark or a semicolon ends one.
     std::vector<std::size_t> sentence(t.size(), 0);

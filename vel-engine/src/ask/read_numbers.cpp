@@ -453,6 +453,14 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
     if (!own) own = input_name_words(input);
     const WordSet& name = name_for(n, input);
     if (name_names(name, *own)) return false;
+    // "Omega lambda = 0.7", "T eff 5800 K": a symbol written as a letter and its subscript in
+    // two words is that symbol, whose usual name says whose value it is.
+    if (const std::size_t space = n.named.text.find(' ');
+        space != std::string::npos && n.named.text.find(' ', space + 1) == std::string::npos)
+        if (const auto conventional = conventional_name(n.named.text.substr(0, space) + "_" + n.named.text.substr(space + 1), false)) {
+            const WordSet words = word_set_of(content_words(*conventional));
+            if (!words.empty() && !name_names(words, *own)) return true;
+        }
     // ("M_* = 1.1 Msun" of the star a comet goes around: the symbol of the star's mass names the
     // central body's.)
     if (n.named.text.find(' ') == std::string::npos)
