@@ -133,19 +133,31 @@ ROUGH = [("a few hundred thousand", ["100", "1000", "100000"]), ("several millio
 
 # A power of ten said in words ("ten to the power of 18"), with the pieces a reader reading part
 # of it would take: this reader reads none of it.
-POWERS = [("ten to the power of {e}", ["10", "{e}"]), ("{m} times ten to the {e}th", ["{m}", "10", "{e}"]),
+POWERS = [("ten to the power of {e}", ["10", "{e}"]), ("{m} times ten to the {o}", ["{m}", "10", "{e}"]),
           ("10 raised to the power {e}", ["10", "{e}"]), ("{m} x 10 to the power of {e}", ["{m}", "10", "{e}"])]
+
+
+def said_start(cap):
+    """What a kind starts from (the generator's asked start) with each stated input's words."""
+    start = q.asked_start(cap)
+    return start and (*start, [q.worded(cap, d) for d in start[1]])
+
+
+def listed_with(others, name, phrase):
+    """The other inputs' values said as "the X is V", then this one's, capitalised unless the
+    first is said by symbol."""
+    listed = q.join_and([s.copula() for s in others] + [f"the {name} is {phrase}"])
+    return listed if others and others[0].symbolic() else q.capital(listed)
 
 
 def numbers_kind(cap):
     """(w) A value of an input said in words: read whole, solved with it; said roughly, or as
     two numbers run together, refused with no piece of it in any form."""
     out = []
-    start = q.asked_start(cap)
+    start = said_start(cap)
     if not start:
         return out
-    o, nums, decls, words, asked = start
-    said = [q.worded(cap, d) for d in nums]
+    o, nums, decls, words, asked, said = start
     for i, d in enumerate(nums[:3]):
         value = cap.example[d["symbol"]]
         split = q.split_value(value)
@@ -178,8 +190,7 @@ def numbers_kind(cap):
             forbidden = tuple(pieces_of(spoken)) if shape in ("whole", "share") else ()
             meant_values = [v for k, v in inputs.items() if decls.get(k, {}).get("type") != "choice"]
             phrase = f"{spoken}{unit}"
-            listed = q.join_and([s.copula() for s in others] + [f"the {name} is {phrase}"])
-            listed = listed if others and others[0].symbolic() else q.capital(listed)
+            listed = listed_with(others, name, phrase)
             form = (i + len(shape)) % 3
             if form == 0:
                 shape_name = "question-first"
@@ -198,8 +209,7 @@ def numbers_kind(cap):
         # Said roughly: no one number at all.
         rough, pieces = ROUGH[(i + len(cap.key)) % len(ROUGH)]
         inputs = {k: v for k, v in cap.example.items() if k != d["symbol"]}
-        listed = q.join_and([s.copula() for s in others] + [f"the {name} is {rough}{unit}"])
-        listed = listed if others and others[0].symbolic() else q.capital(listed)
+        listed = listed_with(others, name, f"{rough}{unit}")
         text = f"{listed}. What is the {asked}?"
         out.append(q.Question(text, cap.key, "values-first", "w", o["symbol"], words, [],
                               targets=q.result_targets(cap, o, words), note=f"{d['symbol']} said roughly: '{rough}'",
@@ -211,10 +221,10 @@ def numbers_kind(cap):
             power = math.floor(math.log10(x))
             lead_digit = round(x / 10 ** power)
             spoken, pieces = POWERS[(i + len(cap.key)) % len(POWERS)]
-            spoken = spoken.format(m=lead_digit, e=power)
+            ordinal = f"{power}" + ("th" if power % 100 in (11, 12, 13) else {1: "st", 2: "nd", 3: "rd"}.get(power % 10, "th"))
+            spoken = spoken.format(m=lead_digit, e=power, o=ordinal)
             pieces = [p.format(m=lead_digit, e=power) for p in pieces]
-            listed = q.join_and([s.copula() for s in others] + [f"the {name} is {spoken}{unit}"])
-            listed = listed if others and others[0].symbolic() else q.capital(listed)
+            listed = listed_with(others, name, f"{spoken}{unit}")
             out.append(q.Question(f"{listed}. What is the {asked}?", cap.key, "values-first", "w", o["symbol"], words,
                                   [], targets=q.result_targets(cap, o, words),
                                   note=f"{d['symbol']} said with a power of ten in words: '{spoken}'",
@@ -235,11 +245,10 @@ def counts_before_nouns_kind(cap):
     """(x) A count of things right before their noun ("3 spiral arms"), beside each input's
     value or where an input lacks one: no value, in no form."""
     out = []
-    start = q.asked_start(cap)
+    start = said_start(cap)
     if not start:
         return out
-    o, nums, decls, words, asked = start
-    said = [q.worded(cap, d) for d in nums]
+    o, nums, decls, words, asked, said = start
     values = [q.split_value(cap.example[d["symbol"]])[0] for d in nums if q.split_value(cap.example[d["symbol"]])]
     for i, d in enumerate(nums):
         noun = COUNTED[(i + 3 * len(cap.key)) % len(COUNTED)]
@@ -339,11 +348,10 @@ def changes_kind(cap):
     """(z) A stated value changed, the quantity named by its symbol, its name or the noun of
     its kind, with every verb of change: solved with the new value; the old one in no form."""
     out = []
-    start = q.asked_start(cap)
+    start = said_start(cap)
     if not start:
         return out
-    o, nums, decls, words, asked = start
-    said = [q.worded(cap, d) for d in nums]
+    o, nums, decls, words, asked, said = start
     by_symbol = [q.Said(d["symbol"], d["symbol"], cap.example[d["symbol"]], True, q.integer_input(d)) for d in nums]
     for i, d in enumerate(nums):
         old = cap.example[d["symbol"]]

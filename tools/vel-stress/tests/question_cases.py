@@ -68,6 +68,7 @@ U_BESIDE = ("u", "camera_pixel_scale", "a count 'for each of 4 telescopes in an 
 V_INF = ("v", "stellar_luminosity", "R as 'inf'")
 V_BESIDE = ("v", "combined_magnitude", "m2 as '-7. = inf'")
 W_ROUGH = ("w", "stellar_luminosity", "T said roughly: 'several million'")
+W_POWER = ("w", "escape_delta_v", "r said with a power of ten in words: '7 x 10 to the power of 3'")
 X_ONLY = ("x", "schwarzschild_radius", "M absent, 3 spiral arms the only number near it")
 Y_SECOND = ("y", "stellar_luminosity", "Plasma X / Plasma Y: Plasma Y asked")
 Z_KIND = ("z", "stellar_luminosity", "T named by its kind")
@@ -199,6 +200,9 @@ CASES = [
     (W_ROUGH, needs({"R": "1 m"}), {"L": 2.0}, "refused"),
     (W_ROUGH, needs({"R": "1 m", "T": "1000000 K"}), {"L": 2.0}, "wrong"),
     (W_ROUGH, solved("L", 2.0, {"R": "1 m", "T": "1e6 K"}), {"L": 2.0}, "wrong"),
+    (W_POWER, needs({"M": "1 Mearth", "v_inf": "2.94 km/s"}), {"dv": 1.0}, "refused"),
+    (W_POWER, needs({"M": "1 Mearth", "v_inf": "2.94 km/s", "r": "3 km"}), {"dv": 1.0}, "wrong"),
+    (W_POWER, needs({"M": "1 Mearth", "v_inf": "2.94 km/s", "r": "10 km"}), {"dv": 1.0}, "wrong"),
     # (x) A count before a noun is no value.
     (X_ONLY, needs({}), {"rs": 3.0}, "refused"),
     (X_ONLY, needs({"M": "3 kg"}), {"rs": 3.0}, "wrong"),
@@ -338,7 +342,7 @@ def spans_shapes_and_orders():
               "altitudes without", "ions' T beside", "molecules'", "absent"),
         "u": ("before the values", "after the values", "beside the asked result", "the only", "beside its name"),
         "v": ("'inf'", "'infinity'", "'nan'", "'-7. = inf'", "'= nan'"),
-        "w": ("(whole)", "(point)", "(share)", "(digits-power)", "said roughly"),
+        "w": ("(whole)", "(point)", "(share)", "(digits-power)", "said roughly", "a power of ten in words"),
         "x": ("beside", "absent"),
         "y": ("Plasma X", "Site Alpha", "W1", "Model II", "Sample 2", "Target Q"),
         "z": ("by its symbol", "by its name", "by its kind", "rose to", "fell to", "is now", "became"),
