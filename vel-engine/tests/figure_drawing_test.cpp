@@ -169,6 +169,8 @@ TEST(DrawAxes, TickLabelsThatDifferAndFit) {
         {{244000000, 244800000, 278, 44, false}, false, {"0", "200000", "400000", "600000", "800000"}, "+244000000"},
         // Ordinary values keep their four digits and no base.
         {{0, 20000, 96, 504, false}, true, {"0", "5000", "1e+04", "1.5e+04", "2e+04"}, nullptr},
+        // A label reads back as its tick: 1.000005, not the "1.00001" that six digits make of it.
+        {{0.9999908, 1.0000092, 96, 504, false}, true, {"0.999995", "1", "1.000005"}, nullptr},
     };
     for (const Case& c : cases) {
         std::string body;

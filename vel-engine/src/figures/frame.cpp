@@ -61,14 +61,27 @@ std::vector<std::string> labels_of(const std::vector<double>& values, int digits
     return out;
 }
 
-// The labels of `values` with the fewest significant digits (4 to 12) that tell them apart
-// and fit beside `base`; none when no count of digits does.
+// Whether every label reads back as its value to a hundredth of the ticks' step: "1.00001"
+// for a tick at 1.000005 beside 0.999995 and 1 tells them apart, but says the wrong value.
+bool labels_read_back(const std::vector<double>& values, const std::vector<std::string>& labels) {
+    double step = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (const double d = std::fabs(values[i] - values[i - 1]); d > 0) step = std::min(step, d);
+    if (!std::isfinite(step)) return true;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (const std::optional<double> read = decimal_to_f64(labels[i]); read && std::fabs(*read - values[i]) > 0.01 * step)
+            return false;
+    return true;
+}
+
+// The labels of `values` with the fewest significant digits (4 to 12) that tell them apart,
+// read back as them, and fit beside `base`; none when no count of digits does.
 std::optional<std::vector<std::string>> fitting_labels(const std::vector<double>& values, const std::string& base,
                                                        const std::function<bool(const TickTexts&)>& fits,
                                                        bool wide = false) {
     for (int digits = 4; digits <= 12; ++digits) {
         std::vector<std::string> labels = labels_of(values, digits);
-        if (all_differ(labels) && fits(TickTexts{labels, base, wide})) return labels;
+        if (all_differ(labels) && labels_read_back(values, labels) && fits(TickTexts{labels, base, wide})) return labels;
     }
     return std::nullopt;
 }
