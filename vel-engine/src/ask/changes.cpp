@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vel {
 namespace {
@@ -318,8 +316,8 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 const bool pronoun = pronoun_subject(t, first, i);
                 if (pronoun) name.clear();
                 take(first, *v, std::move(name), false);
-                if (!out.empty() && out.back().value == *v) out.back().changes = true;
                 if (!out.empty() && out.back().value == *v) {
+                    out.back().changes = true;
                     out.back().old_at = from_value;
                     out.back().verb = i;
                     out.back().loose = pronoun;
@@ -356,8 +354,10 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                     // part of its own says the value anew: "run 1 ..., lon 2.35 E; run 2 ..., lon now 11.0 E".)
                     if ((!name.empty() || pronoun) && !opens_labelled_part(t, first)) {
                         take(first, *v, std::move(name), false);
-                        if (!out.empty() && out.back().value == *v) out.back().changes = true;
-                        if (!out.empty() && out.back().value == *v) out.back().loose = pronoun;
+                        if (!out.empty() && out.back().value == *v) {
+                            out.back().changes = true;
+                            out.back().loose = pronoun;
+                        }
                         continue;
                     }
                 }
@@ -442,28 +442,29 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     return out;
 }
 
+// Whether the token writes the input's symbol: as it is, or in either case where the symbol has
+// two or more letters ("h0" for H0, not "m" for M).
+bool writes_symbol(const InputSpec& in, const QuestionToken& symbol) {
+    return in.symbol == symbol.text || (count_chars(in.symbol) >= 2 && engine_detail::lower_text(in.symbol) == symbol.lower);
+}
+
 // The two words name one quantity of the model: the first is an input's symbol and the second a
 // word of its name ("e" and "eccentricity", "ra" and "apoapsis", "B" and "field").
-bool one_quantity_named(const Model& model, const QuestionToken& a, const QuestionToken& b) {
-    auto symbol_of = [&](const QuestionToken& symbol, const QuestionToken& word) {
-        if (symbol.kind != token_word || word.kind != token_word) return false;
-        const std::string w = normalize_word(without_apostrophes(word.lower));
-        if (count_chars(w) < 3 || is_stop_word(w)) return false;
-        for (const Procedure& p : model.procedures)
-            for (const InputSpec& in : p.inputs) {
-                if (in.symbol != symbol.text && (count_chars(in.symbol) < 2 || engine_detail::lower_text(in.symbol) != symbol.lower))
-                    continue;
-                // (The words that name the quantity, not the thing it is of: "object" of "diameter of
-                // the object".)
-                if (w == input_head_word(in) ||
-                    (input_name_words(in).contains(w) && thing_class(w).empty() && !thing_word(w) && !case_word(w)))
-                    return true;
-            }
-        return false;
-    };
-    // (Only a value stated by its symbol and changed by its name: a symbol written in the change,
-    // "Rp = 1.25 m", would name "radius" of the planet's and the star's alike.)
-    return symbol_of(a, b);
+// (Only a value stated by its symbol and changed by its name: a symbol written in the change,
+// "Rp = 1.25 m", would name "radius" of the planet's and the star's alike.)
+bool one_quantity_named(const Model& model, const QuestionToken& symbol, const QuestionToken& word) {
+    if (symbol.kind != token_word || word.kind != token_word) return false;
+    const std::string w = normalize_word(without_apostrophes(word.lower));
+    if (count_chars(w) < 3 || is_stop_word(w)) return false;
+    for (const Procedure& p : model.procedures)
+        for (const InputSpec& in : p.inputs)
+            // (The words that name the quantity, not the thing it is of: "object" of "diameter of
+            // the object".)
+            if (writes_symbol(in, symbol) &&
+                (w == input_head_word(in) ||
+                 (input_name_words(in).contains(w) && thing_class(w).empty() && !thing_word(w) && !case_word(w))))
+                return true;
+    return false;
 }
 
 // "the Hubble constant is 70 ... Then H0 climbed to 87.5": a symbol whose input's every name
@@ -479,8 +480,7 @@ bool named_by_its_words(const Model& model, Tokens t, std::size_t value, const Q
     }
     for (const Procedure& p : model.procedures)
         for (const InputSpec& in : p.inputs) {
-            if (in.symbol != symbol.text && (count_chars(in.symbol) < 2 || engine_detail::lower_text(in.symbol) != symbol.lower))
-                continue;
+            if (!writes_symbol(in, symbol)) continue;
             WordSet words = input_name_words(in);
             std::erase_if(words, [](const std::string& w) { return is_stop_word(w) || count_chars(w) < 3; });
             if (!words.empty() && std::ranges::all_of(words, [&](const std::string& w) { return before.contains(w); }))
@@ -773,14 +773,13 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             std::optional<std::size_t> old = changed_value(model, t, units, c);
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {
-                old.reset();
-                std::size_t same = 0;
+                std::size_t same = 0, at = 0;
                 for (std::size_t j = 0; j < c.first; ++j)
                     if (value_token(t, units, j) && t[j].number == t[*c.old_number].number) {
-                        old = j;
+                        at = j;
                         ++same;
                     }
-                if (same != 1) old.reset();
+                old = same == 1 ? std::optional(at) : std::nullopt;
             }
             // ("the albedo rises from 0.30 to 0.50": the words from the verb to the new value go,
             // so that the name before it names it.)
@@ -830,8 +829,8 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             }
             if (!old || tokens[*old].doubted) continue;
             if (c.restated) {
-                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*old),
-                             tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, *old)));
+                const std::size_t from = *old, to = value_end(t, units, from);
+                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(to));
                 changed = true;
                 break;
             }

@@ -270,10 +270,10 @@ void read_powers_in_words(std::vector<QuestionToken>& tokens) {
         if (!(tokens[i].kind == token_number ? tokens[i].text == "10" : tokens[i].lower == "ten")) continue;
         // The words of the power: "to the power of", "to the power", "to the", "raised to (the power of)".
         std::size_t k = i + 1;
-        if (k < tokens.size() && word_in(tokens[k], {"raised"})) ++k;
+        const bool raised = k < tokens.size() && word_in(tokens[k], {"raised"});
+        if (raised) ++k;
         if (!(k < tokens.size() && word_in(tokens[k], {"to"}))) continue;
         ++k;
-        const bool raised = word_in(tokens[i + 1], {"raised"});
         const bool the = k < tokens.size() && word_in(tokens[k], {"the"});
         if (the) ++k;
         if (!the && !raised) continue;

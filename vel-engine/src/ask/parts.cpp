@@ -194,38 +194,27 @@ std::vector<LabelMention> label_mentions(const Model& model, const Procedure& pr
         m.written = "the " + t[k - 1].lower + " " + (at == k + 1 ? "#" : "") + *label;
         out.push_back(std::move(m));
     }
-    // "the first plasma ..., the second ...": things told by their order.
+    // "the first plasma ..., the second ...": things told by their order; "the brighter component
+    // is magnitude 6.1 and the fainter is 7.4", "hotter: L 50 Lsun ...; cooler: ...": by how they
+    // compare.
     for (std::size_t k = 0; k < t.size(); ++k) {
-        const std::optional<std::string> key = ordinal_key(t[k]);
-        if (!key || !(k == 0 || word_in(t[k - 1], {"the", "a", "in", "of", "for"}) || clause_start(t, k))) continue;
+        std::optional<std::string> key = ordinal_key(t[k]);
+        const bool order = key.has_value();
+        if (!order) key = compared_key(t[k]);
+        if (!key || !(k == 0 || word_in(t[k - 1], {"the", "a", "an", "in", "of", "for"}) || clause_start(t, k))) continue;
         LabelMention m;
         m.first = m.label = k;
         m.end = k + 1;
-        if (k + 1 < t.size() && t[k + 1].kind == token_word && !is_stop_word(t[k + 1].lower) &&
-            !is_clause_word(t[k + 1].lower) && t[k + 1].lower != "one")
+        // (The noun after it: "the first plasma", "the second one", "the brighter component";
+        // not what is said of it, "the fainter is 7.4".)
+        if (k + 1 < t.size() && ((t[k + 1].kind == token_word && !is_stop_word(t[k + 1].lower) &&
+                                  !is_clause_word(t[k + 1].lower) && (order || !opening_follower(t[k + 1]))) ||
+                                 (order && word_in(t[k + 1], {"one"}))))
             m.end = k + 2;
-        else if (k + 1 < t.size() && word_in(t[k + 1], {"one"}))
-            m.end = k + 2;
-        m.family = "#order";
+        m.family = order ? "#order" : "#compare";
         m.key = *key;
         m.written = "the " + t[k].lower + (m.end == k + 2 && t[k + 1].lower != "one" ? " " + without_apostrophes(t[k + 1].lower) : "");
         if (m.written.ends_with("s") && m.end == k + 2 && t[k + 1].lower.ends_with("'s")) m.written.pop_back();
-        out.push_back(std::move(m));
-    }
-    // "the brighter component is magnitude 6.1 and the fainter is 7.4", "hotter: L 50 Lsun ...;
-    // cooler: ...": things told by how they compare.
-    for (std::size_t k = 0; k < t.size(); ++k) {
-        const std::optional<std::string> key = compared_key(t[k]);
-        if (!key || !(k == 0 || word_in(t[k - 1], {"the", "a", "an", "for", "of"}) || clause_start(t, k))) continue;
-        LabelMention m;
-        m.first = m.label = k;
-        m.end = k + 1;
-        if (k + 1 < t.size() && t[k + 1].kind == token_word && !is_stop_word(t[k + 1].lower) &&
-            !is_clause_word(t[k + 1].lower) && !opening_follower(t[k + 1]))
-            m.end = k + 2;
-        m.family = "#compare";
-        m.key = *key;
-        m.written = "the " + t[k].lower + (m.end == k + 2 && t[k + 1].lower != "one" ? " " + without_apostrophes(t[k + 1].lower) : "");
         out.push_back(std::move(m));
     }
     // "Solar-wind protons: ...; pickup protons: ...": things told by a word before one noun.

@@ -120,13 +120,12 @@ bool belongs_to_word_after(const ReadState& s, std::size_t i) {
     auto names_input = [&](const QuestionToken& w) {
         for (std::string_view piece : split_at(w.lower, '-')) {
             const std::string n = normalize_word(without_apostrophes(piece));
+            // (A unit known only by its name, "mag", is the value's too.)
             for (const InputSpec& in : s.procedure.inputs)
                 if (engine_detail::lower_text(in.symbol) == w.lower || input_name_words(in).contains(n) ||
-                    input_word_set(in).contains(n))
+                    input_word_set(in).contains(n) ||
+                    (in.named_unit && normalize_word(engine_detail::lower_text(in.named_unit->text)) == n))
                     return true;
-            // (A unit known only by its name, "mag", is the value's.)
-            for (const InputSpec& in : s.procedure.inputs)
-                if (in.named_unit && normalize_word(engine_detail::lower_text(in.named_unit->text)) == n) return true;
         }
         return false;
     };
