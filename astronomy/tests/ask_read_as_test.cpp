@@ -61,6 +61,57 @@ TEST(AskReadAs, RefusalsAreTheReadersOwn) {
     EXPECT_NE(text(negated, "message").find("the word 'not'"), std::string::npos) << text(negated, "message");
 }
 
+// A reading that stops at the form lists the numbers of the question that no input holds:
+// one item per number the reader reads, as the question writes it (its thousands, its power
+// of ten, its sign, its words), never one the form holds, and an empty list when the form
+// holds them all. The main reading ("as" empty) and a reading as a chosen capability alike.
+TEST(AskUnplaced, OneItemPerNumberAsWrittenNeverOneTheFormHolds) {
+    const std::string solar_wind =
+        "In the solar wind near Earth the proton temperature is about 100,000 K, the density 5 per cm^3 and the field "
+        "6 nT. What is the plasma beta?";
+    const std::string orbit =
+        "What are the perigee and apogee speeds of a satellite in an orbit from 6700 km to 42,000 km around the Earth?";
+    const std::string given = "Given: L = 3.9\u00d710^26 W, R = 7.0\u00d710^8 m. Find: T_eff.";
+    struct Case {
+        std::string question;
+        std::string as;  // empty: the reader's own reading
+        std::string capability;
+        std::vector<std::string> unplaced;
+    };
+    const Case cases[] = {
+        // "100,000" is one number, and the form holds it as T; only the density is not placed.
+        {solar_wind, "", "plasma_beta", {"5"}},
+        {solar_wind, "alfven_speed", "alfven_speed", {"100,000", "5"}},
+        {orbit, "", "apsis_speeds", {"6700", "42,000"}},
+        // The form holds both values written with a times sign and a power of ten.
+        {given, "", "effective_temperature", {}},
+        {given, "effective_temperature", "effective_temperature", {}},
+        {given, "stellar_radius", "stellar_radius", {"7.0\u00d710^8"}},
+        // Superscripts, a signed number with a Unicode minus and a number in words, as written.
+        {"What is the plasma beta for T = 10\u2076 K and B = 5 nT in a loop 12,500 km long?", "alfven_speed",
+         "alfven_speed", {"10\u2076", "12,500"}},
+        {"A star at dec \u221230\u00b0 is seen from a site at latitude 52 N. How high does it culminate, and what is "
+         "its altitude at an hour angle of \u22122 h?",
+         "culmination_altitude", "culmination_altitude", {"\u22122"}},
+        {"A planet orbits one hundred fifty million km from a star. What is its orbital period?", "", "orbit_from_state",
+         {"one hundred fifty million"}},
+        {"A planet orbits one hundred fifty million km from a star. What is its orbital period?", "time_of_flight",
+         "time_of_flight", {}},
+        // A number stated twice and held once is listed once; "6th" is the one not held.
+        {"A pair of identical 6th-magnitude stars (6.0 each) unresolved: total magnitude?",
+         "luminosity_from_bolometric_magnitude", "luminosity_from_bolometric_magnitude", {"6"}},
+    };
+    for (const Case& c : cases) {
+        const Json r = c.as.empty() ? ask(c.question) : ask_as(c.question, c.as);
+        const std::string label = c.question + (c.as.empty() ? "" : " as " + c.as) + ": " + write_json(r);
+        EXPECT_EQ(text(r, "capability"), c.capability) << label;
+        EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << label;
+        const Json* listed = r.find("unplaced");
+        EXPECT_TRUE(listed != nullptr && listed->is_array()) << label;
+        EXPECT_EQ(texts(r, "unplaced"), c.unplaced) << label;
+    }
+}
+
 // The numbers a question states, by their size (the reader keeps a sign a word gives);
 // the "3" of "cm^-3" is part of a unit.
 std::multiset<double> stated_numbers(std::string_view question) {

@@ -246,25 +246,35 @@ TEST(RouteQuestion, RoutedReplies) {
     EXPECT_FALSE(own.target);
 }
 
-// A reading that stops at the form names the stated values none of its inputs holds, as
-// the question writes them; a solved one, or one that placed them all, names none. A
-// reading as a chosen capability that the reader could not make keeps its message and
-// places nothing.
-TEST(RouteQuestion, UnplacedValuesAreNamed) {
+// The values a reading that stops at the form left out are the reader's own list, shown as
+// the reply gives it: the routing computes none of its own, so a reply without one lists
+// nothing. Through the reader, a number written with thousands or a power of ten is one item,
+// and one the form holds is none. A reading as a chosen capability that the reader could not
+// make keeps its message and places nothing.
+TEST(RouteQuestion, UnplacedValuesAreTheReadersOwn) {
     const std::string question = "What calendar date corresponds to JD 2460000.75 and 5 cm^-3?";
     const auto unplaced = [&](std::string_view reply) {
         const RoutedQuestion q = std::get<RoutedQuestion>(route_reply(parse(reply), question));
         EXPECT_EQ(q.question, question);
         return q.unplaced;
     };
-    EXPECT_EQ(unplaced(R"({"capability":"julian_date","outcome":"NEEDS_INPUT","inputs":{}})"),
-              (std::vector<std::string>{"2460000.75", "5"}));
-    EXPECT_EQ(unplaced(R"({"capability":"x","outcome":"NEEDS_INPUT","request":{"inputs":{"jd":2460000.75,"n":"5 cm^-3"}}})"),
-              std::vector<std::string>{});
-    EXPECT_EQ(unplaced(R"({"capability":"x","outcome":"NEEDS_INPUT","inputs":{"n":"-5 cm^-3"}})"),
-              (std::vector<std::string>{"2460000.75"}));
-    EXPECT_EQ(unplaced(R"({"capability":"julian_date","outcome":"SOLVED","answer":{},"inputs":{}})"),
-              std::vector<std::string>{});
+    EXPECT_EQ(unplaced(R"({"capability":"julian_date","outcome":"NEEDS_INPUT","inputs":{},"unplaced":["2,460,000.75","5"]})"),
+              (std::vector<std::string>{"2,460,000.75", "5"}));
+    EXPECT_EQ(unplaced(R"({"capability":"julian_date","outcome":"NEEDS_INPUT","inputs":{}})"), std::vector<std::string>{});
+    EXPECT_EQ(unplaced(R"({"capability":"x","outcome":"NEEDS_INPUT","inputs":{},"unplaced":[3,"4",null]})"),
+              std::vector<std::string>{"4"});
+
+    const RouteResult solar_wind = route_question(
+        "In the solar wind near Earth the proton temperature is about 100,000 K, the density 5 per cm^3 and the field 6 nT. "
+        "What is the plasma beta?");
+    ASSERT_TRUE(std::holds_alternative<RoutedQuestion>(solar_wind));
+    EXPECT_EQ(std::get<RoutedQuestion>(solar_wind).inputs,
+              (std::vector<RoutedInput>{{"T", "100000", "K"}, {"B", "6", "nT"}}));
+    EXPECT_EQ(std::get<RoutedQuestion>(solar_wind).unplaced, std::vector<std::string>{"5"});
+    const RoutedQuestion given = read_question_as("Given: L = 3.9\u00d710^26 W, R = 7.0\u00d710^8 m. Find: T_eff.",
+                                                  "effective_temperature");
+    EXPECT_EQ(given.inputs.size(), 2u);
+    EXPECT_EQ(given.unplaced, std::vector<std::string>{});
 
     const RoutedQuestion refused = reading_as_reply(
         parse(R"({"outcome":"INVALID_INPUT","capability":null,"inputs":{},"message":"Too long."})"), "q", "julian_date");

@@ -104,15 +104,17 @@ trailing "X?", the capability's name with its values and "X?", two sentences ("A
 
 The judge computes the explicit request each question means through the compute entry and
 sorts every reply into solved right, refused (any outcome but SOLVED) and solved wrong. A
-refusal is wrong when its message contradicts itself or its form holds a value the question
-does not mean; for kinds l to z, which know every value they mean, so is an answer whose
+refusal is wrong when its message contradicts itself, its form holds a value the question
+does not mean, or its list of the numbers the form does not hold ("unplaced") is missing or
+untrue (unplaced.py); for kinds l to z, which know every value they mean, so is an answer whose
 inputs hold one (another thing's value, a stray number, a value of another kind or species).
 Kinds r to z also list the values they state and do not mean (another part's, the value
 before a change, another role's, a count, the number beside an inf, a piece of a number said
 in words): no form of any
 capability holds one, nor inf or nan, and where a value is lacking no capability answers
 with other values than those the question means.
-The table gives the counts by kind and shape, and of the wrong ones the forms and messages.
+The table gives the counts by kind and shape, and of the wrong ones the forms, messages and
+lists.
 
     questions.py --probe build/tools/vel-probe/vel-probe            # counts, and every wrong one
     questions.py --probe ... --list                                 # the questions, one a line
@@ -132,6 +134,9 @@ import threading
 from collections import Counter, defaultdict
 from dataclasses import dataclass, field
 from typing import Optional
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import unplaced  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # (Run as a script, this module is "questions" too, for the kinds that build on it.)
@@ -3235,6 +3240,9 @@ def judge(model, question, reply, reference):
         fault = form_fault(model, question, reply)
         if fault:
             return Verdict("wrong", FORM_CAUSE, fault)
+        untrue = unplaced.faults(question.text, reply)
+        if untrue:
+            return Verdict("wrong", LIST_CAUSE, "; ".join(untrue))
         return Verdict("refused", f"{outcome}: {reply.get('message', '') if isinstance(reply, dict) else ''}")
     cap = model.by_key[question.key]
     key = reply.get("capability")
@@ -3409,23 +3417,27 @@ def run(probe_path, questions, model, workers=2):
 
 FORM_CAUSE = "a form that holds a value the question does not mean"
 MESSAGE_CAUSE = "a message that contradicts itself or the capability's texts"
+LIST_CAUSE = "a list of the numbers the form does not hold that is missing or untrue"
+CAUSE_COLUMNS = {FORM_CAUSE: "forms", MESSAGE_CAUSE: "messages", LIST_CAUSE: "lists"}
 
 
 def table(results):
     """Counts by kind and shape: solved right, refused, wrong, and of the wrong ones those
-    that are a refusal whose form holds a value the question does not mean ("forms") or
-    whose message contradicts itself ("messages")."""
+    that are a refusal whose form holds a value the question does not mean ("forms"), whose
+    message contradicts itself ("messages") or whose list of the numbers the form does not
+    hold is missing or untrue ("lists")."""
     counts = defaultdict(Counter)
     for q, _, v in results:
         counts[(q.kind, q.shape)][v.verdict] += 1
-        if v.verdict == "wrong" and v.cause in (FORM_CAUSE, MESSAGE_CAUSE):
-            counts[(q.kind, q.shape)]["forms" if v.cause == FORM_CAUSE else "messages"] += 1
+        if v.verdict == "wrong" and v.cause in CAUSE_COLUMNS:
+            counts[(q.kind, q.shape)][CAUSE_COLUMNS[v.cause]] += 1
 
     def row(kind, shape, c):
         return (f"{kind:<28}{shape:<16}{c['right']:>8}{c['refused']:>9}{c['wrong']:>7}{c['forms']:>7}"
-                f"{c['messages']:>10}")
+                f"{c['messages']:>10}{c['lists']:>7}")
 
-    lines = [f"{'kind':<28}{'shape':<16}{'right':>8}{'refused':>9}{'wrong':>7}{'forms':>7}{'messages':>10}"]
+    lines = [f"{'kind':<28}{'shape':<16}{'right':>8}{'refused':>9}{'wrong':>7}{'forms':>7}{'messages':>10}"
+             f"{'lists':>7}"]
     totals = defaultdict(Counter)
     for kind in KINDS:
         for shape in SHAPES:

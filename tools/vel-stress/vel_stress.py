@@ -37,10 +37,12 @@ from xml.etree import ElementTree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from families import FAMILIES, RawJson, Request, ascii_twin, dumps_raw, grouping_finding, separator_twin  # noqa: E402
 import edge_rules  # noqa: E402
+import unplaced  # noqa: E402
 
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
-KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "internal", "twin", "grouping", "edges"]
+KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "untrue", "internal", "twin", "grouping",
+         "edges"]
 
 
 class Probe:
@@ -436,6 +438,23 @@ def false_success(request, reply, op="", compute=None):
     return None
 
 
+def untrue_unplaced(request, reply, op):
+    """What an ask reply's list of the numbers its form does not hold says untruly: a reply
+    that stops at the form without the list, an item that is a piece of one number, or one an
+    input holds (unplaced.py)."""
+    if op != "ask":
+        return None
+    try:
+        line = json.loads(request.line.decode("utf-8", "surrogateescape"))
+        answer = json.loads(reply.decode("utf-8")).get("reply")
+    except (UnicodeDecodeError, ValueError, AttributeError, RecursionError):
+        return None
+    if not isinstance(line, dict) or not isinstance(line.get("question"), str) or not isinstance(answer, dict):
+        return None
+    found = unplaced.faults(line["question"], answer)
+    return "; ".join(found) if found else None
+
+
 class Judge:
     def __init__(self, probe_path, timeout, memory_limit):
         self.probe_path = probe_path
@@ -478,6 +497,9 @@ class Judge:
         why = false_success(request, reply, op, compute)
         if why:
             return "false-success", f"{why}: {reply[:300].decode('utf-8', 'replace')}", seconds, True
+        why = untrue_unplaced(request, reply, op)
+        if why:
+            return "untrue", f"{why}: {reply[:300].decode('utf-8', 'replace')}", seconds, True
         why = internal_error(request, reply)
         if why:
             return "internal", why, seconds, True

@@ -47,9 +47,12 @@ TEST(AskReply, IncompleteReadingMessage) {
     r.unread = 1;
     r.doubts = {"the question does not say which quantity it asks for"};
     r.target = "M";
-    Json reply = reading_result(test_model(), r, "reader", {});
+    const std::vector<QuestionToken> tokens = tokenize_question("With A = 0.5 and 12, what is M?");
+    Json reply = reading_result(test_model(), r, "reader", {}, tokens);
     EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"capability", "name", "kind", "inputs", "target", "request",
-                                                        "reading", "outcome", "needs", "message"}));
+                                                        "reading", "outcome", "needs", "message", "unplaced"}));
+    // The stated number no input holds.
+    EXPECT_EQ(write_json(*reply.find("unplaced")), R"(["12"])");
     EXPECT_EQ(text(reply, "outcome"), "NEEDS_INPUT");
     EXPECT_EQ(text(reply, "message"),
               "This looks like Absolute magnitude, but the question could not be read completely (this reader read no "
@@ -61,7 +64,7 @@ TEST(AskReply, IncompleteReadingMessage) {
     Reading doubts_only;
     doubts_only.key = "nope";
     doubts_only.doubts = {"x"};
-    Json unknown = reading_result(test_model(), doubts_only, "form", alternatives_json(test_model(), {"nope"}));
+    Json unknown = reading_result(test_model(), doubts_only, "form", alternatives_json(test_model(), {"nope"}), {});
     EXPECT_EQ(text(unknown, "name"), "");
     EXPECT_EQ(text(unknown, "kind"), "");
     EXPECT_EQ(write_json(*unknown.find("needs")), "[]");
@@ -75,7 +78,7 @@ TEST(AskReply, CompleteReadingIsSolvedOnce) {
     r.key = "absolute_magnitude";
     r.inputs.emplace_back("m", InputValue::floating(8));
     r.inputs.emplace_back("d", InputValue::text("100 pc"));
-    Json reply = reading_result(test_model(), r, "reader", {});
+    Json reply = reading_result(test_model(), r, "reader", {}, {});
     ASSERT_NE(reply.find("answer"), nullptr);
     EXPECT_EQ(keys_of(reply).back(), "answer");
     Answer direct = solve(test_model(), "absolute_magnitude", r.inputs, std::nullopt);

@@ -10,7 +10,8 @@ Each question is judged against what it means:
            does state; for one that cannot be answered, not solved
   refused  not solved (its message is judged by contradiction(): a message that says of a
            word or a result what the capability's own texts or the message itself deny is
-           wrong)
+           wrong; and so is a list of the numbers the form does not hold, "unplaced", that
+           is missing or untrue, by unplaced.py)
   wrong    solved with another capability, output or value than the question means, or
            solved where it cannot be
 
@@ -36,7 +37,7 @@ import questions as generated  # noqa: E402  (the message judge and the capabili
 SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "set_f.json", "set_g.json",
         "set_h.json", "set_i.json", "set_j.json", "set_k.json", "set_l.json", "set_m.json", "set_n.json",
         "set_o.json", "set_p.json", "set_q.json", "set_r.json", "set_s.json", "set_t.json", "set_u.json", "set_v.json",
-        "set_w.json", "set_x.json", "set_y.json", "set_z.json", "set_aa.json"]
+        "set_w.json", "set_x.json", "set_y.json", "set_z.json", "set_aa.json", "set_ab.json"]
 REL = 1e-9
 
 
@@ -148,6 +149,25 @@ def meant_form(item):
     return None
 
 
+def not_written(item, reply):
+    """The items of "unplaced" that are none of the numbers the question writes, as its writer
+    lists them ("numbers": each number once, as written), but for the digits of a name
+    ("Kepler-22b", "3C 273"), which are truly not in the form."""
+    if "numbers" not in item:
+        return []
+    norm = lambda t: re.sub(r"\s+", "", t.replace("\u2212", "-").replace("\u00d7", "*")).lower()
+    written = Counter(norm(n) for n in item["numbers"])
+    out = []
+    for x in reply.get("unplaced") or []:
+        if not isinstance(x, str):
+            continue
+        if written[norm(x)] > 0:
+            written[norm(x)] -= 1
+        elif not re.search(r"[A-Za-z]-?" + re.escape(x) + r"|" + re.escape(x) + r"[A-Za-z]", item["q"]):
+            out.append(f"'{x}' is no number the question writes")
+    return out
+
+
 def verdict(item, reply):
     outcome = reply.get("outcome")
     cap = reply.get("capability")
@@ -158,6 +178,9 @@ def verdict(item, reply):
         said = generated.contradiction(reply)
         if said:
             return "wrong", f"the message contradicts itself or the capability's texts: {said}"
+        untrue = generated.unplaced.faults(item["q"], reply) + not_written(item, reply)
+        if untrue:
+            return "wrong", "the numbers the form does not hold are listed untruly: " + "; ".join(untrue)
         meant = meant_form(item)
         if meant and cap == meant[0]:
             # "forms": other placements the question means as well (labels it may be read by).

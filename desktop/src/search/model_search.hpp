@@ -70,8 +70,9 @@ struct RoutedQuestion {
     bool solved = false;
     // The (trimmed) question it reads, for reading it again as another capability.
     std::string question;
-    // The numbers and lists the question states that no input of a reading that stops at the
-    // form holds, as written.
+    // The reply's "unplaced": the numbers and lists the question states that no input of a
+    // reading that stops at the form holds, as the question writes them. The reader decides
+    // them; the window only shows them.
     std::vector<std::string> unplaced;
 };
 

@@ -82,18 +82,6 @@ std::vector<SearchHit> reader_alternatives(const Json& reply, std::string_view m
     return hits;
 }
 
-// The numbers and lists of the question that no input of the reply holds, as written.
-std::vector<std::string> unplaced_in(std::string_view question, const Json& reply) {
-    const std::vector<QuestionToken> tokens = tokenize_question(question);
-    Reading reading;
-    const Json* request = reply.find("request");
-    const Json* inputs = request != nullptr ? request->find("inputs") : nullptr;
-    if (inputs == nullptr || !inputs->is_object()) inputs = reply.find("inputs");
-    if (inputs != nullptr && inputs->is_object())
-        for (const auto& [symbol, value] : inputs->members()) reading.inputs.emplace_back(symbol, json_to_input(value));
-    return unplaced_values(tokens, reading);
-}
-
 RoutedQuestion routed(const Json& reply, std::string_view model_id, const std::string& key, float score) {
     RoutedQuestion q;
     const Json* request = reply.find("request");
@@ -162,8 +150,6 @@ RouteResult route_reply(const Json& reply, std::string_view question) {
         const std::string& key = capability->as_string();
         RoutedQuestion q = routed(reply, model_id, key, routed_score(question, key));
         q.question = std::string(question);
-        // A reading that stops at the form names the values of the question it left out.
-        if (q.unplaced.empty() && q.outcome == "NEEDS_INPUT") q.unplaced = unplaced_in(question, reply);
         return q;
     }
     HomeNotice notice;

@@ -266,6 +266,26 @@ whole-comma)
     [ "$(count refused '#ff8a7a')" -gt 0 ] || fail "no refusal's red in the shot"
     stop
     ;;
+not-placed)
+    # A question typed into the box that writes a number with thousands: the reading card
+    # names as not placed only the value the form lacks, never a piece of "100,000", which
+    # the form holds.
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "In the solar wind near Earth the proton temperature is about 100,000 K, the density 5 per cm^3 and the field 6 nT. What is the plasma beta?"
+    wait_text "Not placed in the form: " || { last_texts | tail -20; fail "no line of values not placed"; }
+    sleep 0.5
+    shot not-placed
+    line=$(last_texts | grep -F "Not placed in the form: " | head -1 | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //')
+    [ "$line" = "Not placed in the form: 5." ] || fail "the line reads: $line"
+    read_somewhere "Read from the question: T = 100000 K, B = 6 nT."
+    read_somewhere "1 stated value(s) could not be placed"
+    last_texts | grep -qE ' Answer$' && fail "an answer for a question that lacks a value"
+    stop
+    ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
     # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").

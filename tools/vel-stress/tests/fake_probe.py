@@ -91,6 +91,12 @@ for raw in sys.stdin.buffer:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"SOLVED","value":2.0,"si":[["m",1.0]]}}}'
     elif '"askminus"' in line:  # the same, with the input m negative
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"SOLVED","value":2.0,"si":[["m",-1.0]]}}}'
+    elif '"stopped ' in line:  # a reading that stops at the form, T held: its list as the question asks
+        listed = {"right": '["5"]', "empty": "[]", "pieces": '["100","000","5"]', "held": '["100,000","5"]'}.get(
+            re.search(r'"stopped ([a-z]*)', line).group(1))
+        unplaced = ',"unplaced":' + listed if listed else ""
+        reply = ('{"ok":true,"reply":{"capability":"plasma_beta","inputs":{"T":"100000 K"},"outcome":"NEEDS_INPUT",'
+                 '"needs":["n"],"message":"m"%s}}' % unplaced)
     elif '"askmismatch"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"INVALID_INPUT","value":null}}}'
     else:

@@ -44,6 +44,13 @@ CASES = [
     (b'{"op":"ask","question":"asked"}', False, None, False, ("x", "y")),
     (b'{"op":"ask","question":"askminus"}', False, None, False, ("m",)),
     (b'{"op":"ask","question":"askminus"}', False, None, False, ("x", "m")),
+    # a reading that stops at the form lists the numbers it does not hold, whole and only those
+    # (the fake reply holds T = 100000 K; the question states 100,000 K and 5 cm^-3)
+    (b'{"op":"ask","question":"stopped right: T is 100,000 K and n 5 cm^-3"}', False, None),
+    (b'{"op":"ask","question":"stopped empty: T is 100,000 K and n 5 cm^-3"}', False, None),
+    (b'{"op":"ask","question":"stopped none: T is 100,000 K and n 5 cm^-3"}', False, "untrue"),
+    (b'{"op":"ask","question":"stopped pieces: T is 100,000 K and n 5 cm^-3"}', False, "untrue"),
+    (b'{"op":"ask","question":"stopped held: T is 100,000 K and n 5 cm^-3"}', False, "untrue"),
     # finite inputs the capability accepts: refused or answered, never an internal error
     (b'{"op":"internal"}', False, None, False),
     (b'{"op":"internal"}', False, "internal", True),

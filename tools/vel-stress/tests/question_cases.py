@@ -4,7 +4,8 @@ replies made to hold what a question does not mean (another thing's or part's va
 number or count, a value of another kind, species or role, a value whose meaning holds an
 assumption the question states against, the value before a change, inf, nan or the number
 beside them, a piece of a number said in words, a count before a noun) are judged wrong and
-their sound twins are not; and every question states each
+their sound twins are not, as are replies that list the numbers their form does not hold
+untruly; and every question states each
 value it means (or the numbers it is worked out from) and tells apart each value it does not."""
 import os
 import re
@@ -34,8 +35,9 @@ def solved(target, value, inputs, key=None):
             "answer": {"values": [[target, value, ""]]}, "message": ""}
 
 
-def needs(inputs, key=None, message="This looks like it, but the question could not be read completely."):
-    return {"outcome": "NEEDS_INPUT", "capability": key, "target": None, "inputs": inputs, "message": message}
+def needs(inputs, key=None, message="This looks like it, but the question could not be read completely.", unplaced=()):
+    return {"outcome": "NEEDS_INPUT", "capability": key, "target": None, "inputs": inputs, "message": message,
+            "unplaced": list(unplaced)}
 
 
 # (question, reply, the compute entry's values for the request it means, verdict). A reply's
@@ -217,6 +219,36 @@ CASES = [
 ]
 
 
+# A reply that stops at the form lists the numbers its form does not hold: each number whole
+# ("1,000", not "1" and "000"), never one an input holds, and the list is always there.
+THOUSANDS = ("k", "absolute_magnitude", "thousands commas")
+SUPERSCRIPT = ("k", "apparent_bolometric_magnitude", "a power of ten in superscripts")
+LIST_CASES = [
+    (THOUSANDS, needs({"m": 12.0}, unplaced=["1,000"]), "refused"),
+    (THOUSANDS, needs({"m": 12.0}, unplaced=["1", "000"]), "wrong"),
+    (THOUSANDS, needs({"m": 12.0, "d": "1000 pc"}, unplaced=["1,000"]), "wrong"),
+    (THOUSANDS, {k: v for k, v in needs({"m": 12.0}).items() if k != "unplaced"}, "wrong"),
+    (SUPERSCRIPT, needs({"d": "100 pc"}, unplaced=["3.0128\u00d710\u00b2\u2078"]), "refused"),
+    (SUPERSCRIPT, needs({"d": "100 pc"}, unplaced=["3.0128", "10\u00b2\u2078"]), "wrong"),
+    (SUPERSCRIPT, needs({"d": "100 pc"}, unplaced=["3.0128\u00d710\u00b2\u2078", "100"]), "wrong"),
+]
+
+
+def list_cases():
+    failures = []
+    generated = Q.generate(CAPS, [])
+    for (kind, key, note), reply, want in LIST_CASES:
+        q = next((q for q in generated if q.kind == kind and q.key == key and q.note == note), None)
+        if q is None:
+            failures.append(f"no ({kind}) question of {key} noted '{note}'")
+            continue
+        got = Q.judge(MODEL, q, dict(reply, capability=key), {})
+        if got.verdict != want or (want == "wrong" and got.cause != Q.LIST_CAUSE):
+            failures.append(f"({kind}) {q.text}\n    {reply}: judged {got.verdict} ({got.cause}: {got.detail}), "
+                            f"want {want}")
+    return failures
+
+
 def judge_cases():
     failures = []
     for (kind, key, note), reply, reference, want in CASES:
@@ -360,9 +392,9 @@ def spans_shapes_and_orders():
 
 
 def main():
-    failures = (judge_cases() + states_what_it_means() + tells_apart_what_it_does_not_mean() + written_whole()
-                + spans_shapes_and_orders())
-    print(f"{len(CASES)} judged replies, {len(QUESTIONS)} questions of kinds {Q.NEW_KINDS}")
+    failures = (judge_cases() + list_cases() + states_what_it_means() + tells_apart_what_it_does_not_mean()
+                + written_whole() + spans_shapes_and_orders())
+    print(f"{len(CASES) + len(LIST_CASES)} judged replies, {len(QUESTIONS)} questions of kinds {Q.NEW_KINDS}")
     for f in failures:
         print("FAIL " + f)
     return 1 if failures else 0

@@ -79,7 +79,7 @@ std::optional<AskReply> documented_reply(const Model& model, const QuestionIndex
         reading.target = first.question->target;
         if (const Procedure* p = find_capability(model.procedures, reading.key))
             reading.target = find_asked_output(*p, tokens);
-        return reading_result(model, reading, "form", {});
+        return reading_result(model, reading, "form", {}, tokens);
     }
     AskReply reply = ask_outcome_reply(
         "AMBIGUOUS",
@@ -412,7 +412,7 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
         std::vector<std::string> others;
         for (std::size_t i = 1; i < readings.size() && others.size() < alternatives_limit; ++i)
             if (readings[i].key != top.key) others.push_back(readings[i].key);
-        return reading_result(model, top, "reader", alternatives_json(model, others));
+        return reading_result(model, top, "reader", alternatives_json(model, others), tokens);
     }
 
     const Reading& c0 = *first_complete;
@@ -423,11 +423,12 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
     std::vector<std::string> rival_keys;
     while (const Reading* r = walk.next_rival_reading()) rival_keys.push_back(r->key);
     if (!rival_keys.empty()) {
-        AskReply reply = reading_result(model, c0, "reader", alternatives_json(model, rival_keys));
+        AskReply reply = reading_result(model, c0, "reader", alternatives_json(model, rival_keys), tokens);
         std::vector<std::string> all_keys{c0.key};
         all_keys.insert(all_keys.end(), rival_keys.begin(), rival_keys.end());
         set_member(reply, "outcome", Json::string("AMBIGUOUS"));
         remove_member(reply, "answer");
+        remove_member(reply, "unplaced");
         set_member(reply, "message",
                    Json::string("This question can be read by several capabilities (" + join(all_keys, ", ") +
                                 "): choose one."));
@@ -439,14 +440,15 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
     const Reading& top = readings[0];
     // (A reading that finds no result the question asks is no rival.)
     if (top.key != c0.key && top.unread == 0 && top.target && top.score >= clear_lead_factor * c0.score) {
-        AskReply reply = reading_result(model, top, "reader", alternatives_json(model, {c0.key}));
+        AskReply reply = reading_result(model, top, "reader", alternatives_json(model, {c0.key}), tokens);
         set_member(reply, "outcome", Json::string("AMBIGUOUS"));
         remove_member(reply, "answer");
+        remove_member(reply, "unplaced");
         set_member(reply, "message", Json::string("This could be " + capability_name_kind(model, top.key).first + " or " +
                                                   capability_name_kind(model, c0.key).first + ": choose one."));
         return reply;
     }
-    return reading_result(model, c0, "reader", {});
+    return reading_result(model, c0, "reader", {}, tokens);
 }
 
 }  // namespace vel

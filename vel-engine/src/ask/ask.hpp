@@ -104,8 +104,11 @@ std::string debug_line(const Reading& reading);
 
 // {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
 AskReply ask_outcome_reply(std::string_view code, std::string_view message);
-// The reply of one reading; solves it once through the engine when it is complete.
-AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives);
+// The reply of one reading; solves it once through the engine when it is complete. A reply
+// that stops at the form (NEEDS_INPUT) lists as "unplaced", before "answer", the numbers of
+// `tokens` (the question as the reading read it) that no input holds (unplaced_values).
+AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives,
+                        Tokens tokens);
 // One {"capability", "name"} object per key, in order, repeats kept.
 JsonArray alternatives_json(const Model& model, const std::vector<std::string>& keys);
 // (display name, "formula" | "procedure"); both empty for an unknown key.
@@ -787,12 +790,13 @@ bool phrase_occurs(std::string_view phrase, const std::vector<std::string>& word
 // ---- a question read as one chosen capability -------------------------------------------
 
 // The question read against the capability `key` alone, by the same rules as each reading
-// of ask_question, and replied to as that reading (solved when complete). A reading that
-// is not complete adds "unplaced" (before "answer"): the numbers and lists the question
-// states, as written, that no input of the reading holds. An unknown key is OUT_OF_SCOPE.
+// of ask_question, and replied to as that reading (solved when complete; "unplaced" as
+// reading_result gives it). An unknown key is OUT_OF_SCOPE.
 AskReply ask_question_as(const Model& model, std::string_view question, std::string_view key);
-// The number and list tokens of the question that no input of the reading holds, in
-// question order; a number that spells a unit ("cm^-3") is none.
+// The numbers and lists of the question that no input of the reading holds, each as the
+// question writes it (written_text), in question order. One token is one number however it
+// is written ("100,000", "3.9×10^26", "two thousand"); a number that spells a unit ("cm^-3")
+// is none; a number stated twice and held once is listed once.
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading);
 
 }  // namespace vel

@@ -85,7 +85,11 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         std::size_t last = i;
         while (comma_joined(tokens, last + 1) && plain_digits(tokens[last + 2])) last += 2;
         std::string written = first.text;
-        for (std::size_t k = i + 2; k <= last; k += 2) written += "," + tokens[k].text;
+        std::string shown = written_text(first);
+        for (std::size_t k = i + 2; k <= last; k += 2) {
+            written += "," + tokens[k].text;
+            shown += "," + written_text(tokens[k]);
+        }
         QuestionToken number = std::move(tokens[i]);
         if (std::optional<std::string> plain = comma_grouped_number(written)) {
             number.text = number.lower = std::move(*plain);
@@ -94,6 +98,7 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
             number.text = number.lower = written;
             number.number = std::numeric_limits<double>::quiet_NaN();
         }
+        number.written = shown != number.text ? std::move(shown) : std::string();
         out.push_back(std::move(number));
         i = last;
     }
@@ -111,13 +116,17 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         bool fraction = false;
         // Read as the same groups parted by commas, so that one rule says what thousands are.
         std::string written = number.text;
+        std::string shown = written_text(number);
         while (!fraction && last + 1 < tokens.size() && tokens[last + 1].kind == token_number && tokens[last + 1].spaced &&
-               following_group(tokens[last + 1], fraction))
+               following_group(tokens[last + 1], fraction)) {
             written += "," + tokens[++last].text;
+            shown += " " + written_text(tokens[last]);
+        }
         if (last == i) continue;
         std::optional<std::string> plain = comma_grouped_number(written);
         if (!plain) continue;
         number.text = number.lower = std::move(*plain);
+        number.written = std::move(shown);
         read_value(number);
         i = last;
     }

@@ -294,8 +294,11 @@ void read_powers_in_words(std::vector<QuestionToken>& tokens) {
         QuestionToken number;
         number.kind = token_number;
         number.spaced = tokens[first].spaced;
-        for (std::size_t j = first; j < end; ++j)
+        for (std::size_t j = first; j < end; ++j) {
             number.text += (j > first && tokens[j].spaced ? " " : "") + tokens[j].text;
+            number.written += (j > first && tokens[j].spaced ? " " : "") + written_text(tokens[j]);
+        }
+        if (number.written == number.text) number.written.clear();
         number.lower = number.text;
         number.number = std::numeric_limits<double>::quiet_NaN();
         number.in_words = 1;
@@ -395,6 +398,7 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
         number.kind = token_number;
         number.spaced = tokens[i].spaced;
         const std::optional<double> value = vague ? std::nullopt : run_value(run);
+        for (std::size_t k = i; k < end; ++k) number.written += (k > i && tokens[k].spaced ? " " : "") + written_text(tokens[k]);
         if (value && std::isfinite(*value)) {
             number.text = number_text(*value);
             number.number = *value;
@@ -404,6 +408,7 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
             number.in_words = 1;
         }
         number.lower = number.text;
+        if (number.written == number.text) number.written.clear();
         out.push_back(std::move(number));
         i = end - 1;
     }

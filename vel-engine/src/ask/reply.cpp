@@ -2,8 +2,12 @@
 // request the desktop can send, and either what is missing or the answer of one solve.
 #include "ask/ask.hpp"
 #include "engine/solve.hpp"
+#include "json/utf8.hpp"
+#include "num/num.hpp"
+#include "num/text.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vel {
 namespace {
@@ -23,7 +27,97 @@ Json answer_object(const Answer& answer) {
     return parsed ? std::move(*parsed) : Json::object();
 }
 
+// The sign a word or a direction gave a value is no other number ("30 S" is -30).
+bool same_size(double stated, double placed) {
+    if (!std::isfinite(stated) || !std::isfinite(placed)) return false;
+    const double a = std::fabs(stated), b = std::fabs(placed);
+    return std::fabs(a - b) <= 1e-12 * std::max(a, b);
+}
+
+// A text value that begins with the number as the reader reads it ("0,5 m" of '0,5', "1e400 K"
+// of a number past the doubles), its sign aside.
+bool text_begins_with(std::string_view text, std::string_view number) {
+    if (text.starts_with('-') && !number.starts_with('-')) text.remove_prefix(1);
+    if (!text.starts_with(number)) return false;
+    std::size_t at = number.size();
+    return at == text.size() || is_white_space(next_char(text, at));
+}
+
+// How surely the placed value holds the stated number, 0 when it does not:
+//   3  a text that begins with the number as the reader reads it ("0,5 m", "1e400 K"),
+//   2  the same number, or the one a text begins with as the engine reads a quantity
+//      ("3.9*10^26 W", "10^6 K", "-118.3 deg W"),
+//   1  only as the percentage a "%" after it says, or as a whole number.
+int holds(const QuestionToken& token, bool percent, const InputValue& value) {
+    const double x = token.number;
+    if (const double* f = value.as_float()) {
+        if (same_size(x, *f)) return 2;
+        return percent && same_size(x, *f * 100.0) ? 1 : 0;
+    }
+    if (const std::int64_t* i = value.as_int()) {
+        if (!std::isfinite(x)) return 0;
+        const double whole = std::fabs(static_cast<double>(*i));
+        if (std::fabs(x) == whole) return 2;
+        return std::trunc(std::fabs(x)) == whole ? 1 : 0;
+    }
+    if (const std::string* text = value.as_text()) {
+        if (text_begins_with(*text, token.text)) return 3;
+        const std::optional<LeadingNumber> lead = read_leading_number(*text);
+        return lead && same_size(x, lead->value) ? 2 : 0;
+    }
+    if (const Json* json = value.as_json(); json != nullptr && token.kind == token_list) {
+        const std::optional<Json> list = parse_number_list(token.text);
+        return list && json_equal(*list, *json) ? 3 : 0;
+    }
+    return 0;
+}
+
+// "the 6th", "1st-contact": a number read as a place in a row is the last a value of the
+// same size is taken from ("6th-magnitude stars (6.0 each)" places the 6.0).
+bool ordinal(Tokens tokens, std::size_t k) {
+    if (k + 1 >= tokens.size() || tokens[k + 1].spaced || tokens[k + 1].kind != token_word) return false;
+    const std::string_view w = tokens[k + 1].lower;
+    if (w.size() < 2 || (w.size() > 2 && w[2] != '-')) return false;
+    const std::string_view end = w.substr(0, 2);
+    return end == "st" || end == "nd" || end == "rd" || end == "th";
+}
+
+Json unplaced_json(Tokens tokens, const Reading& reading) {
+    JsonArray values;
+    for (std::string& v : unplaced_values(tokens, reading)) values.push_back(Json::string(std::move(v)));
+    return Json::array(std::move(values));
+}
+
 }  // namespace
+
+std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
+    const QuestionUnits units = question_units(tokens);
+    std::vector<std::size_t> stated;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        if (t.kind != token_number && t.kind != token_list) continue;
+        // The "3" of "cm^-3" spells a unit, not a value.
+        if (k < units.inside.size() && units.inside[k]) continue;
+        stated.push_back(k);
+    }
+    // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
+    // Om of 0.3 as a percentage before "0.3" itself is, nor "1st" for "1.0 Rjup" before "1.0".
+    std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
+    for (bool ordinals : {false, true})
+        for (int sureness = 3; sureness >= 1; --sureness)
+            for (std::size_t s = 0; s < stated.size(); ++s) {
+                const std::size_t k = stated[s];
+                if (placed[s] || ordinal(tokens, k) != ordinals) continue;
+                const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
+                for (std::size_t i = 0; i < reading.inputs.size() && !placed[s]; ++i)
+                    if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second) == sureness)
+                        input_taken[i] = placed[s] = true;
+            }
+    std::vector<std::string> out;
+    for (std::size_t s = 0; s < stated.size(); ++s)
+        if (!placed[s]) out.push_back(written_text(tokens[stated[s]]));
+    return out;
+}
 
 void set_member(Json& object, std::string_view key, Json value) {
     JsonObject& members = object.members();
@@ -78,7 +172,8 @@ InputList clone_inputs(const InputList& inputs) {
     return out;
 }
 
-AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives) {
+AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives,
+                        Tokens tokens) {
     auto [name, kind] = capability_name_kind(model, reading.key);
 
     Json inputs = Json::object();
@@ -114,6 +209,7 @@ AskReply reading_result(const Model& model, const Reading& reading, std::string_
         set_member(reply, "needs", Json::array(std::move(needs)));
         set_member(reply, "message", Json::string("This looks like " + name + ", but the question could not be read completely (" +
                                                   join(problems, "; ") + "). Check the inputs and solve it from the form."));
+        set_member(reply, "unplaced", unplaced_json(tokens, reading));
         return reply;
     }
 
@@ -141,11 +237,14 @@ AskReply reading_result(const Model& model, const Reading& reading, std::string_
                                     "states give no value of the asked " + *reading.target +
                                     (empty.empty() ? std::string() : "; the form has no value for " + join(empty, ", ")) +
                                     "). Check the inputs and solve it from the form."));
+            set_member(reply, "unplaced", unplaced_json(tokens, reading));
             return reply;
         }
     }
     set_member(reply, "outcome", Json::string(answer.outcome));
     set_member(reply, "message", Json::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
+    // (The engine's own NEEDS_INPUT stops at the form too.)
+    if (answer.outcome == "NEEDS_INPUT") set_member(reply, "unplaced", unplaced_json(tokens, reading));
     set_member(reply, "answer", answer_object(answer));
     return reply;
 }

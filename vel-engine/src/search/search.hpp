@@ -55,7 +55,15 @@ struct QuestionToken {
     // A number said in words that is not read whole ("a few hundred thousand"): one token
     // that holds no number, so that no piece of it is read as a value.
     std::uint8_t in_words = 0;
+    // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
+    // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
+    std::string written;
 };
+
+// The token as the question writes it.
+inline const std::string& written_text(const QuestionToken& token) {
+    return token.written.empty() ? token.text : token.written;
+}
 
 // Folds typographic characters to ASCII, reads the first 2000 characters and makes at
 // most 400 tokens. Invalid UTF-8 reads as U+FFFD.

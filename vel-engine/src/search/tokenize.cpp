@@ -16,17 +16,27 @@ using namespace search_detail;
 
 // Pass 1: the first 2000 characters, with dashes, quotes, comparison signs and product
 // dots written in ASCII so the scan sees one spelling of each (the table that typed numbers
-// are read through as well).
-std::u32string fold_text(std::string_view text) {
-    const std::u32string chars = decode_text(text.substr(0, prefix_bytes(text, question_char_limit)));
+// are read through as well). Where a character was folded, `from` gets, per folded character,
+// the character of `chars` it was folded from, so that a number can be quoted as written;
+// it stays empty when the fold changed nothing (most texts), each character its own.
+std::u32string fold_text(const std::u32string& chars, std::vector<std::uint32_t>& from) {
     std::u32string out;
     out.reserve(chars.size() + 8);
-    for (char32_t c : chars) {
+    from.clear();
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const char32_t c = chars[k];
         const std::u32string_view ascii = typographic_ascii(c);
-        if (ascii.empty())
+        if (ascii.empty()) {
             out.push_back(c);
-        else
-            out += ascii;
+            if (!from.empty()) from.push_back(static_cast<std::uint32_t>(k));
+            continue;
+        }
+        if (from.empty()) {
+            from.reserve(chars.size() + 8);
+            for (std::size_t j = 0; j < out.size(); ++j) from.push_back(static_cast<std::uint32_t>(j));
+        }
+        out += ascii;
+        from.insert(from.end(), ascii.size(), static_cast<std::uint32_t>(k));
     }
     return out;
 }
@@ -111,7 +121,9 @@ bool opens_signed_number(char32_t before) {
 }  // namespace
 
 std::vector<QuestionToken> tokenize_question(std::string_view input) {
-    const std::u32string t = fold_text(input);
+    const std::u32string chars = decode_text(input.substr(0, prefix_bytes(input, question_char_limit)));
+    std::vector<std::uint32_t> from;
+    const std::u32string t = fold_text(chars, from);
     const std::size_t n = t.size();
     auto at = [&](std::size_t k) -> char32_t { return k < n ? t[k] : 0; };
     auto digit_at = [&](std::size_t k) { return k < n && is_ascii_digit(t[k]); };
@@ -126,6 +138,17 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
         token.spaced = spaced;
         if (kind == token_number) token.number = number_value(token.text);
         tokens.push_back(std::move(token));
+    };
+    // A number or list is quoted as the question writes it ("3.9×10^26", "−5"), where that
+    // is not its text: a character folded, or a text made anew (a list, a superscript power).
+    auto keep_written = [&](std::size_t begin, std::size_t end, bool text_made) {
+        QuestionToken& token = tokens.back();
+        if (from.empty() && !text_made) return;
+        const std::size_t a = from.empty() ? begin : from[begin], b = from.empty() ? end : from[end - 1] + 1;
+        if (!text_made && b - a == end - begin && std::equal(chars.begin() + a, chars.begin() + b, t.begin() + begin))
+            return;
+        std::string written = encode_text(std::u32string_view(chars.data() + a, b - a));
+        if (written != token.text) token.written = std::move(written);
     };
     // A power of ten written after the number that starts at `from` and was read up to
     // `to` ('10^4', '2 x 10^30', '2*10^30', with × · ⋅ folded to '*'): the end of the
@@ -200,6 +223,7 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
                 token.kind = token_list;
                 token.spaced = spaced;
                 tokens.push_back(std::move(token));
+                keep_written(i, list->first, true);
                 i = list->first;
                 continue;
             }
@@ -212,6 +236,7 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
             }
             if (j < n) {
                 push(i, j + 1, token_list, spaced);
+                keep_written(i, j + 1, false);
                 i = j + 1;
                 continue;
             }
@@ -245,10 +270,12 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
                     // Superscripts are written as the engine reads a power.
                     if (tokens.back().text.find('^') == std::string::npos)
                         tokens.back().text = tokens.back().lower = power->text;
+                    keep_written(i, power->end, true);
                     i = power->end;
                     continue;
                 }
             push(i, j, token_number, spaced);
+            keep_written(i, j, false);
             i = j;
             continue;
         }
