@@ -37,7 +37,7 @@ import questions as generated  # noqa: E402  (the message judge and the capabili
 SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "set_f.json", "set_g.json",
         "set_h.json", "set_i.json", "set_j.json", "set_k.json", "set_l.json", "set_m.json", "set_n.json",
         "set_o.json", "set_p.json", "set_q.json", "set_r.json", "set_s.json", "set_t.json", "set_u.json", "set_v.json",
-        "set_w.json", "set_x.json", "set_y.json", "set_z.json", "set_aa.json", "set_ab.json"]
+        "set_w.json", "set_x.json", "set_y.json", "set_z.json", "set_aa.json", "set_ab.json", "set_ac.json"]
 REL = 1e-9
 
 
@@ -152,7 +152,7 @@ def meant_form(item):
 def not_written(item, reply):
     """The items of "unplaced" that are none of the numbers the question writes, as its writer
     lists them ("numbers": each number once, as written), but for the digits of a name
-    ("Kepler-22b", "3C 273"), which are truly not in the form."""
+    ("Kepler-22b", "3C 273", "v1.2"), which are truly not in the form."""
     if "numbers" not in item:
         return []
     norm = lambda t: re.sub(r"\s+", "", t.replace("\u2212", "-").replace("\u00d7", "*")).lower()
@@ -163,7 +163,7 @@ def not_written(item, reply):
             continue
         if written[norm(x)] > 0:
             written[norm(x)] -= 1
-        elif not re.search(r"[A-Za-z]-?" + re.escape(x) + r"|" + re.escape(x) + r"[A-Za-z]", item["q"]):
+        elif not re.search(r"[A-Za-z]\d*-?" + re.escape(x) + r"|" + re.escape(x) + r"[A-Za-z]", item["q"]):
             out.append(f"'{x}' is no number the question writes")
     return out
 
