@@ -35,7 +35,9 @@ SPACES = re.compile(r"(?<![\w.,])\d{1,3}(?: \d{3})+(?:\.\d+)?(?![\d.,])")
 # superscript before it is no digit of it: "10¹⁸.5" writes 10¹⁸ and .5.)
 PLAIN = re.compile(r"(?<![A-Za-z0-9_^.])(?<!\^-)(?<!\^\+)[-+]?" + NUM + r"(?!\d)")
 # The number a text value of an input begins with, as a quantity is written.
-LEADING = re.compile(r"[-+]?(?:" + DECIMAL + r"\s*[*xX]\s*10\^[-+]?\d+|10\^[-+]?\d+|" + NUM + r")")
+# ("1,5 km" holds the text "1,5", which is no number: not 1.)
+LEADING = re.compile(r"[-+]?(?:\d+(?:,\d+)+(?:\.\d+)?|" + DECIMAL + r"\s*[*xX]\s*10\^[-+]?\d+|10\^[-+]?\d+|" + NUM +
+                     r")")
 
 
 def fold(text):
