@@ -142,12 +142,13 @@ def faults(question, reply, listed=None):
     wholes = {re.sub(r"\s+", "", text) for _, _, text in spans}
     for item in listed:
         piece = re.sub(r"\s+", "", fold(item))
-        if piece in wholes:
+        if not piece or piece in wholes:
+            continue
+        # (A piece also written on its own is that number, not the piece.)
+        if re.search(r"(?<![\w.^,])" + re.escape(fold(item).strip()) + r"(?![\d^]|[.,]\d)", outside):
             continue
         for _, _, text in spans:
-            whole = re.sub(r"\s+", "", text)
-            alone = re.search(r"(?<![\w.^,])" + re.escape(fold(item).strip()) + r"(?![\d^]|[.,]\d)", outside)
-            if piece and piece in whole and not alone:
+            if piece in re.sub(r"\s+", "", text):
                 out.append(f"'{item}' is a piece of '{text.strip()}'")
                 break
     held = held_values(reply_inputs(reply))

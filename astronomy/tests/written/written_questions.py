@@ -155,7 +155,7 @@ def not_written(item, reply):
     ("Kepler-22b", "3C 273", "v1.2"), which are truly not in the form."""
     if "numbers" not in item:
         return []
-    norm = lambda t: re.sub(r"\s+", "", t.replace("\u2212", "-").replace("\u00d7", "*")).lower()
+    norm = lambda t: re.sub(r"\s+", "", generated.unplaced.fold(t)).lower()
     written = Counter(norm(n) for n in item["numbers"])
     out = []
     for x in reply.get("unplaced") or []:

@@ -16,27 +16,27 @@ using namespace search_detail;
 
 // Pass 1: the first 2000 characters, with dashes, quotes, comparison signs and product
 // dots written in ASCII so the scan sees one spelling of each (the table that typed numbers
-// are read through as well). Where a character was folded, `from` gets, per folded character,
-// the character of `chars` it was folded from, so that a number can be quoted as written;
-// it stays empty when the fold changed nothing (most texts), each character its own.
-std::u32string fold_text(const std::u32string& chars, std::vector<std::uint32_t>& from) {
+// are read through as well). Where a character was folded, `source` gets, per folded
+// character, the character of `chars` it was folded from, so that a number can be quoted as
+// written; it stays empty when the fold changed nothing (most texts), each character its own.
+std::u32string fold_text(const std::u32string& chars, std::vector<std::uint32_t>& source) {
     std::u32string out;
     out.reserve(chars.size() + 8);
-    from.clear();
+    source.clear();
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const char32_t c = chars[k];
         const std::u32string_view ascii = typographic_ascii(c);
         if (ascii.empty()) {
             out.push_back(c);
-            if (!from.empty()) from.push_back(static_cast<std::uint32_t>(k));
+            if (!source.empty()) source.push_back(static_cast<std::uint32_t>(k));
             continue;
         }
-        if (from.empty()) {
-            from.reserve(chars.size() + 8);
-            for (std::size_t j = 0; j < out.size(); ++j) from.push_back(static_cast<std::uint32_t>(j));
+        if (source.empty()) {
+            source.reserve(chars.size() + 8);
+            for (std::size_t j = 0; j < out.size(); ++j) source.push_back(static_cast<std::uint32_t>(j));
         }
         out += ascii;
-        from.insert(from.end(), ascii.size(), static_cast<std::uint32_t>(k));
+        source.insert(source.end(), ascii.size(), static_cast<std::uint32_t>(k));
     }
     return out;
 }
@@ -122,8 +122,8 @@ bool opens_signed_number(char32_t before) {
 
 std::vector<QuestionToken> tokenize_question(std::string_view input) {
     const std::u32string chars = decode_text(input.substr(0, prefix_bytes(input, question_char_limit)));
-    std::vector<std::uint32_t> from;
-    const std::u32string t = fold_text(chars, from);
+    std::vector<std::uint32_t> source;
+    const std::u32string t = fold_text(chars, source);
     const std::size_t n = t.size();
     auto at = [&](std::size_t k) -> char32_t { return k < n ? t[k] : 0; };
     auto digit_at = [&](std::size_t k) { return k < n && is_ascii_digit(t[k]); };
@@ -142,11 +142,10 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
     // A number or list is quoted as the question writes it ("3.9×10^26", "−5"), where that
     // is not its text: a character folded, or a text made anew (a list, a superscript power).
     auto keep_written = [&](std::size_t begin, std::size_t end, bool text_made) {
+        if (source.empty() && !text_made) return;
         QuestionToken& token = tokens.back();
-        if (from.empty() && !text_made) return;
-        const std::size_t a = from.empty() ? begin : from[begin], b = from.empty() ? end : from[end - 1] + 1;
-        if (!text_made && b - a == end - begin && std::equal(chars.begin() + a, chars.begin() + b, t.begin() + begin))
-            return;
+        const std::size_t a = source.empty() ? begin : source[begin];
+        const std::size_t b = source.empty() ? end : source[end - 1] + 1;
         std::string written = encode_text(std::u32string_view(chars.data() + a, b - a));
         if (written != token.text) token.written = std::move(written);
     };
