@@ -236,7 +236,7 @@ TEST(AskParts, AFormHoldsNoValueOfAnotherBodyOrPlace) {
          "deg) get at lower culmination at MY site?",
          "culmination_altitude", "dec=+46.0 deg", "38 is stated of my mum's, not of the writer's own, where the question asks"},
         {"H0 = 70, Om = 0.3. Quasar A is at z = 2.5; quasar B's redshift is 40% higher. Lookback time to quasar B?",
-         "lookback_time", "H0=70.0; Om=0.3", "40 says how a value compares with another ('40% higher')"},
+         "lookback_time", "H0=70.0; Om=0.3", "'40% higher' says how a value compares with another, not a value of z"},
         {"Photosphere: T = 6400 K, n = 1e23 m^-3. In a deeper layer at the same density the temperature is 25% higher. "
          "Ionization fraction there?",
          "saha_hydrogen_ionization", "n=1e23 m^-3", "the question changes T relative to its stated value ('25% higher')"},

@@ -217,13 +217,13 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "friend's?",
          "light_gathering_power", "", "7 is stated of the eye, which D1 is not a quantity of"},
         {"Lookback time to a galaxy at z = 0.8, \xce\xa9m = 0.3, H0 'about 67 to 73'?", "lookback_time", "z=0.8; Om=0.3",
-         "67 and 73 are a range or two alternatives, which this reader does not read as one value"},
+         "'67 to 73' is a range, not a value of H0"},
         {"RV semi-amplitude of a star of 0.9 Msun due to a planet of somewhere between 1 and 2 Jupiter masses with P = "
          "50 days?",
-         "radial_velocity_semi_amplitude", "M_star=0.9 Msun; P=50 d", "1 and 2 are a range or two alternatives"},
+         "radial_velocity_semi_amplitude", "M_star=0.9 Msun; P=50 d", "'between 1 and 2 Mjup' is a range, not a value of m_p"},
         {"How long does a Sun-like star of density 1.41 g/cm\xc2\xb3 take... no, I mean: how long does a cloud take to "
          "free-fall collapse if its density is somewhere around 10^-19 to 10^-18 g/cm^3?",
-         "free_fall_time", "", "10^-19 and 10^-18 are a range"},
+         "free_fall_time", "", "'10^-19 to 10^-18 g/cm^3' is a range"},
         {"Surveys A and B go to z = 0.5 and 1.0. Comoving volume of the survey, H0 = 70, Om = 0.3?", "comoving_volume",
          "H0=70.0; Om=0.3", "this reader cannot tell which of 0.5 and 1.0 the question means for z"},
         {"Star at hour angle 1.5 h seen from latitude 35\xc2\xb0 N \xe2\x80\x94 its companion is at dec +10\xc2\xb0. Altitude "

@@ -949,6 +949,48 @@ def move_numbers(rng, question, count=1):
     return question, refuse
 
 
+# A stated number said as no value of its quantity: a bound, a range, a rate, a change without
+# its new value, an uncertainty. Answered, the number would stand for a value the question does
+# not give.
+ROLE_BEFORE = ["at most {n}", "less than {n}", "up to {n}", "at least {n}", "no more than {n}", "not exceeding {n}",
+               "an upper limit of {n}", "known to within {n}", "\u00b1 {n}", "somewhere between {n} and {m}",
+               "an increase of {n}", "another {n}", "> {n}", "<= {n}", "\u2264 {n}"]
+ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max"]
+NUMBER_WITH_UNIT = None
+
+
+def role_words(rng, question):
+    """A worked question with one stated number said as no value of its quantity: (text, said)."""
+    import re
+    global NUMBER_WITH_UNIT
+    if NUMBER_WITH_UNIT is None:
+        NUMBER_WITH_UNIT = re.compile(r"(?<=[= ])(-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)((?: (?:[A-Za-z][A-Za-z^0-9/*\-]*|\u00b0))?)"
+                                      r"(?=[ ,?.;:]|$)")
+    spots = list(NUMBER_WITH_UNIT.finditer(question))
+    if not spots:
+        return question, False
+    spot = rng.choice(spots)
+    number, unit = spot.group(1), spot.group(2)
+    # (A word after the number that is no unit stays where it is: "z = 0.5 with H0 = 68".)
+    if unit.strip().lower() in ("with", "and", "for", "at", "in", "of", "is", "the", "a", "an", "to", "from", "or", "on",
+                                "by", "as", "if", "when", "what", "how", "it", "its", "that", "this", "km/s/mpc?"):
+        unit = ""
+        spot_end = spot.start(2)
+    else:
+        spot_end = spot.end()
+    try:
+        other = repr(float(number) * 1.1)
+    except ValueError:
+        return question, False
+    if rng.random() < 0.6:
+        template = rng.choice(ROLE_BEFORE)
+        # (A range names its unit once, after its second end.)
+        text = template.format(n=number if "{m}" in template else number + unit, m=other + unit)
+    else:
+        text = rng.choice(ROLE_AFTER).format(n=number + unit)
+    return question[: spot.start()] + text + question[spot_end:], True
+
+
 def worked_questions():
     """Every worked question: the model's own, its templates, its documented forms with their
     checks, and the desktop's examples."""
@@ -1381,6 +1423,8 @@ def gen_ask(rng):
         return as_request({"op": "ask", "question": rng.choice(asked_units())}, True)
     if rng.random() < 0.2:
         base, signs, refuse = sign_words(rng, base)
+    elif rng.random() < 0.1:
+        base, refuse = role_words(rng, base)
     if r < 0.3:
         question = base
         if rng.random() < 0.4:

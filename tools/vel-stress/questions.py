@@ -144,7 +144,7 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
-         "v", "w", "x", "y", "z"]
+         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -152,7 +152,10 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "o": "o: qualified kinds", "p": "p: against assumptions", "q": "q: stray numbers",
               "r": "r: labelled parts", "s": "s: changed case", "t": "t: body roles", "u": "u: counts",
               "v": "v: non-values", "w": "w: numbers in words", "x": "x: counts before nouns",
-              "y": "y: things asked in turn", "z": "z: changes by any name"}
+              "y": "y: things asked in turn", "z": "z: changes by any name", "B": "B: bounds", "R": "R: ranges",
+              "P": "P: rates", "C": "C: changes without a new value", "U": "U: uncertainties",
+              "T": "T: totals and averages", "O": "O: another thing's value", "X": "X: rejected values",
+              "S": "S: scales of units", "K": "K: the same words, values"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1299,11 +1302,12 @@ def word_symbol(symbol):
 
 
 def new_kinds(model, cap):
-    """The questions of kinds l to z for one capability."""
+    """The questions of kinds l to z and B to K for one capability."""
     import question_ties  # kinds w to z, which build on this module's records and helpers
+    import question_roles  # kinds B to K: numbers that are no values
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
-           + nonvalue_kind(cap) + question_ties.ties_kinds(cap))
+           + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3140,9 +3144,9 @@ def meant_inputs(model, question):
     return meant
 
 
-NEW_KINDS = "lmnopqrstuvwxyz"
+NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSK"
 # Kinds that list the values they state and do not mean, which no form of any capability may hold.
-LATE_KINDS = "rstuvwxyz"
+LATE_KINDS = "rstuvwxyzBRPCUTOXSK"
 
 
 def nonvalue(value):

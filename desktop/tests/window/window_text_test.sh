@@ -286,6 +286,28 @@ not-placed)
     last_texts | grep -qE ' Answer$' && fail "an answer for a question that lacks a value"
     stop
     ;;
+bound)
+    # A question whose only number is a bound ("at most 5 mas"): the card gives no answer, the
+    # form's parallax stays empty, and the message says the number is a bound.
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "Star's parallax is at most 5 mas. How far away is it?"
+    wait_text "is a bound" || { last_texts | tail -20; fail "no message naming the bound"; }
+    sleep 0.5
+    shot bound
+    read_somewhere "'at most 5 mas' is a bound, not a value of p"
+    read_somewhere "Not placed in the form: 5."
+    last_texts | grep -qE ' Answer$' && fail "an answer from a bound"
+    last_texts | grep -qF "Read from the question: p" && fail "the form reads the bound as p"
+    # The parallax field holds nothing: no text of the form reads 5, and its unit is still the
+    # form's own, not the bound's.
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas|mas' && fail "the form holds the bound"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
+    stop
+    ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
     # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").

@@ -296,6 +296,9 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_starred_symbols(all);
     read_unit_spellings(all);
     read_angle_marks(all);
+    drop_attached_uncertainties(all);
+    drop_rejected_values(all);
+    read_units_per(all, model);
     read_changed_values(all, model);
     // "a gas giant", "an ice giant", "a super-Earth": planets, whatever their last word names.
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
@@ -318,8 +321,10 @@ AskReply ask_question(const Model& model, std::string_view question) {
 
     // (A question that changes a stated value relative to itself, or doubts one, is read by the
     // reader's own rules, which leave that value out; a documented question's form would not.)
+    // (Nor is one that states a number that is no value: a bound, a rate, a change ...)
+    const QuestionUnits units = question_units(tokens);
     const bool changes_values = std::ranges::any_of(all, [](const QuestionToken& t) { return t.doubted != 0; }) ||
-                                !relative_changes(tokens, question_units(tokens)).empty();
+                                !relative_changes(tokens, units).empty() || number_roles(model, tokens, units).any;
     if (!changes_values)
         if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
 
@@ -354,11 +359,12 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
 
     const float floor = best * candidate_floor;
     const QuestionUnits units = question_units(tokens);
+    const NumberRoles roles = number_roles(model, tokens, units);
     for (std::size_t c = 0; c < candidates.size() && c < candidates_examined; ++c) {
         if (candidates[c].score < floor) break;
         const Procedure* p = find_capability(model.procedures, index.entries[candidates[c].entry].key);
         if (!p) continue;
-        Reading r = read_for_capability(model, index, *p, tokens, units);
+        Reading r = read_for_capability(model, index, *p, tokens, units, roles);
         r.score = candidates[c].score + r.read_score;
         for (const std::string& reason : reasons)
             if (reason.starts_with("the wording")) r.doubts.push_back(reason);
@@ -368,20 +374,18 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
     std::vector<std::string> fallback;
     for (std::size_t c = 0; c < candidates.size() && c < alternatives_limit; ++c)
         fallback.push_back(index.entries[candidates[c].entry].key);
-    return rank_readings(model, std::move(readings), tokens, reasons, fallback);
+    return rank_readings(model, std::move(readings), tokens, reasons, fallback, &roles);
 }
 
 AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens tokens,
-                       const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys) {
+                       const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys,
+                       const NumberRoles* roles) {
     const bool has_relations = !model.relations.empty();
     std::stable_sort(readings.begin(), readings.end(), same_key_order);
 
-    for (const std::string& piece : word_pieces(tokens))
-        if (is_negation_word(piece)) {
-            for (Reading& r : readings)
-                r.doubts.push_back("the word '" + piece + "' changes the meaning in a way this reader does not read");
-            break;
-        }
+    if (const std::optional<std::string> piece = negation_piece(tokens, roles ? *roles : NumberRoles{}))
+        for (Reading& r : readings)
+            r.doubts.push_back("the word '" + *piece + "' changes the meaning in a way this reader does not read");
 
     if (has_relations)
         for (const Reading& r : readings)
@@ -408,9 +412,12 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
 
     auto first_complete = std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
     if (first_complete == readings.end()) {
-        const Reading& top = readings[0];
+        // (A reading that lacks only what the numbers that are no values would have given is the
+        // one the question means: its form opens, holding the values that are.)
+        const auto blocked = std::ranges::find_if(readings, [](const Reading& r) { return r.role_blocked; });
+        const Reading& top = blocked != readings.end() ? *blocked : readings[0];
         std::vector<std::string> others;
-        for (std::size_t i = 1; i < readings.size() && others.size() < alternatives_limit; ++i)
+        for (std::size_t i = 0; i < readings.size() && others.size() < alternatives_limit; ++i)
             if (readings[i].key != top.key) others.push_back(readings[i].key);
         return reading_result(model, top, "reader", alternatives_json(model, others), tokens);
     }

@@ -26,6 +26,8 @@ namespace vel {
 // The reader's reply: a JSON object that the desktop reads key by key.
 using AskReply = Json;
 
+struct NumberRoles;
+
 using Tokens = std::span<const QuestionToken>;
 
 // One reading of a question against one capability.
@@ -41,6 +43,9 @@ struct Reading {
     // Inputs whose stated values the reading holds back, a doubt saying why ("Om" of an open
     // universe): no input the question gives no value of.
     std::vector<std::string> withheld;
+    // The reading would be complete but for stated numbers that are no values (a bound, a rate
+    // ...): where no reading is complete, the one the question means.
+    bool role_blocked = false;
 
     bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
 };
@@ -73,7 +78,8 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens);
 // OUT_OF_SCOPE (with the fallback keys as alternatives), the top incomplete reading, a
 // choice between rivals or a clear lead, or the first complete reading solved.
 AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens tokens,
-                       const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys);
+                       const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys,
+                       const NumberRoles* roles = nullptr);
 
 // One weight-1.0 variant per distinct content word of the trimmed question (at most 60).
 std::vector<std::vector<QueryVariant>> question_query_words(Tokens trimmed);
@@ -127,6 +133,9 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 // tokens, so that one question reads them once for every capability.
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units);
+// With what each stated number is (number_roles), read once for the question.
+Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
+                            Tokens tokens, const QuestionUnits& units, const NumberRoles& roles);
 
 // ---- the things a question names ----------------------------------------------------------
 
@@ -212,6 +221,66 @@ struct RelativeChange {
 };
 std::vector<RelativeChange> relative_changes(Tokens tokens, const QuestionUnits& units);
 
+// What a stated number is, decided once for a question from the words and symbols around it
+// and from how its unit goes on, before any reading places a value. Only a value goes on an
+// input; every other number is placed nowhere, and the reading says what it is.
+enum class NumberRole : std::uint8_t {
+    value = 0,
+    bound,         // "at most 5 mas", "n >= 1e12 m^-3", "5 mas or less", "an upper limit of 5 mas"
+    range,         // "between 0.5 and 0.7", "2-3 mas", "ranging from 0.3 to 0.5", "in the range [0.3, 0.5]"
+    alternatives,  // "0.1, or maybe 0.2", "(0.3? 0.25?)"
+    rate,          // "10 nT per second", "1e6 m^-3 each second", "at a rate of 2 nT"
+    change,        // "increases by 4 nT", "an increase of 300 K", "another 2 Msun", "dT = 300 K"
+    difference,    // "3 deg higher than yesterday", "500 K hotter than the Sun", "40% higher"
+    uncertainty,   // "+/- 0.3 mas", "known to within 1e15 m^-3", "a standard deviation of 3 nT"
+    total,         // "a total mass of 2.5 Msun", "the sum of the two stars' luminosities"
+    average,       // "the mean temperature of the two stars"
+    other_thing,   // "unlike the Sun (5772 K)", "compared with Vega (m = 0.03)"
+    rejected,      // "4 mas turned out to be wrong", "not 5 but 8", "instead of 5"
+    scale,         // "in units of 10^20 m^-3"
+    scaled,        // the "4" counted in those units
+};
+struct NumberRoleSpan {
+    NumberRole role = NumberRole::value;
+    std::size_t first = 0, end = 0;  // the words that say it, the number and its unit, as the message quotes them
+    // The number of a group said as one (a range's two ends): each group gets one message.
+    std::size_t group = 0;
+    // The word that makes a total, an average or a change ("total", "mean", "change", "dT"): a
+    // capability whose own texts name its input so takes the number as that input's value.
+    std::string trigger;
+    // Whose it is, as the message says: "both stars" of a total, "the Sun" of another thing's
+    // value, the scale of a number counted in one.
+    std::string about;
+    bool asked = false;  // the bound a yes/no question asks about ("Is it more than 100 pc away?")
+};
+struct NumberRoles {
+    std::vector<NumberRoleSpan> of;  // per token; numbers and lists only
+    std::vector<bool> words;         // the tokens that say a role: no negation of the sentence ("no more than")
+    bool any = false;
+    const NumberRoleSpan* at(std::size_t k) const;  // none for a value
+};
+NumberRoles number_roles(const Model& model, Tokens tokens, const QuestionUnits& units);
+// The words of the role as the question writes them ("at most 5 mas").
+std::string role_quote(Tokens tokens, const NumberRoleSpan& span);
+// What the reading says of such a number, naming the input it is no value of where one is sure.
+std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::string* symbol);
+// "2.1 ± 0.1 mas", "(2.1 ± 0.1) mas", "5000 +/- 200 K": the uncertainty written right after a
+// value goes, and the value keeps the unit written after it.
+void drop_attached_uncertainties(std::vector<QuestionToken>& tokens);
+// "not 5 but 8", "215 K (not 210 K)", "0.8 Msun instead of 0.3": a value the question rejects
+// for another it says beside it goes, and the other is said as the value (a value rejected with
+// none beside it is read by number_roles).
+void drop_rejected_values(std::vector<QuestionToken>& tokens);
+// "7.5 km per second", "1361 W per m^2", "70 km/s per Mpc", "300 km a second": a unit written with
+// "per" (or "a" of a time) that makes a unit of a quantity the model takes, read as that unit
+// ("7.5 km/s"); one that makes none is a rate, which number_roles says.
+void read_units_per(std::vector<QuestionToken>& tokens, const Model& model);
+// A verb that says a quantity went up or down ("increases", "was raised", "fades", "drifts").
+bool change_verb_word(const QuestionToken& t);
+// The first word of the question that may change its meaning in a way the reader does not read
+// ("dont", "without"), leaving out the words that say what a number is ("no more than").
+std::optional<std::string> negation_piece(Tokens tokens, const NumberRoles& roles);
+
 // What one call of read_for_capability works on; the steps below share it.
 struct ReadState {
     const Model& model;
@@ -289,6 +358,12 @@ struct ReadState {
     };
     mutable std::optional<Comparison> comparison{};
     mutable std::optional<std::string_view> centred_body{};
+    // What each stated number is (number_roles), and the numbers set aside as no values, which
+    // the reading names once the others are placed.
+    const NumberRoles* roles = nullptr;
+    std::vector<std::size_t> role_numbers{};
+    std::vector<std::string> role_doubts{};
+    std::vector<std::size_t> blocking_asides{};
 };
 
 // The input's kind is in the pack with some non-zero exponent.
@@ -579,6 +654,16 @@ void set_aside_other_parts(ReadState& state);
 // the values are read), and the input it changes keeps no value (check_relative_changes).
 void read_relative_changes(ReadState& state);
 void check_relative_changes(ReadState& state);
+// The numbers that are no values of this capability's inputs (number_roles) go on no input
+// (set_aside_roles, before any value is placed), and the reading says what each one is
+// (say_roles, once the values are placed).
+void set_aside_roles(ReadState& state);
+void say_roles(ReadState& state);
+// The number at token k could stand on the input by its unit: a unit of the input's kind, or no
+// dimension (or the unit it is counted in) for a pure number.
+bool number_fits_input(const ReadState& state, std::size_t k, const InputSpec& input);
+// Whether the finished reading lacks nothing but what the numbers set aside would have given.
+bool blocked_by_roles(const ReadState& state);
 // Assembly (inputs and needs, the optional-mention check) and the judging checks.
 void judge_reading(ReadState& state);
 

@@ -522,6 +522,40 @@ bool same_dimension(const QuestionUnits& units, std::size_t a, std::size_t b) {
     return !ua || units.after[a]->unit.dim == units.after[b]->unit.dim;
 }
 
+// The words that name the value at token k, right before it in its clause, normalised.
+WordSet words_naming(Tokens t, std::size_t k) {
+    WordSet out;
+    for (std::size_t j = k, n = 0; j-- > 0 && n < 7; ++n) {
+        if (clause_end(t[j]) || mark_in(t[j], ",;") || t[j].kind == token_number) break;
+        if (t[j].kind != token_word) continue;
+        // (The words of an order or a side tell two quantities apart: "before" and "after".)
+        const bool order = word_in(t[j], {"before", "after", "first", "second", "initial", "final", "inner", "outer",
+                                          "upper", "lower", "start", "end"});
+        if (!order && (is_stop_word(t[j].lower) || is_clause_word(t[j].lower))) continue;
+        const std::string w = normalize_word(without_apostrophes(t[j].lower));
+        if (count_chars(w) > 2) insert_word(out, w);
+    }
+    return out;
+}
+
+bool names_apart(Tokens t, std::size_t k, const ChangeClause& c) {
+    const WordSet stated = words_naming(t, k);
+    WordSet said;
+    // (The clause's own words up to its value, those of an order too.)
+    for (std::size_t n = c.first; n < c.value && n < t.size(); ++n) {
+        if (t[n].kind != token_word) continue;
+        const bool order = word_in(t[n], {"before", "after", "first", "second", "initial", "final", "inner", "outer",
+                                          "upper", "lower", "start", "end"});
+        const bool named = std::ranges::find(c.name, n) != c.name.end();
+        if (!named && !order) continue;
+        const std::string w = normalize_word(without_apostrophes(t[n].lower));
+        if (count_chars(w) > 2 && (order || !is_stop_word(w))) insert_word(said, w);
+    }
+    const bool more = std::ranges::any_of(said, [&](const std::string& w) { return !stated.contains(w); });
+    const bool fewer = std::ranges::any_of(stated, [&](const std::string& w) { return !said.contains(w); });
+    return more && fewer && std::ranges::any_of(said, [&](const std::string& w) { return stated.contains(w); });
+}
+
 // The value the clause changes: of the same kind as its new one and named as its name says;
 // a correction changes the last such value said before it.
 std::optional<std::size_t> changed_value(const Model& model, Tokens t, const QuestionUnits& units, const ChangeClause& c) {
@@ -547,6 +581,11 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
         if (named.empty() && by_words.size() == 1) named = by_words;
         if (!named.empty()) break;
     }
+    // ("The magnitude of the second star is 3.4. If the magnitude of the first star were 2.1":
+    // a supposed case of a quantity whose name and the stated value's each hold a word the
+    // other lacks is of another quantity.)
+    if (!c.changes && !c.correction)
+        std::erase_if(named, [&](std::size_t k) { return names_apart(t, k, c); });
     for (std::size_t k = 0; k < c.first; ++k) {
         if (!value_token(t, units, k)) continue;
         // (A bare number corrects the value just said, whatever its unit: "6000 K - sorry, 6500".)
@@ -590,6 +629,9 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
                 return std::nullopt;
             const std::string_view thing = thing_class(normalize_word(without_apostrophes(w)));
             if (!thing.empty() && thing != "orbit") return std::nullopt;
+            // ("The latitude is 50 deg. If the declination were 20 deg, ...": a supposed case of a
+            // quantity no stated value is named as states a value of its own.)
+            if (!c.changes && !c.correction && quantity_noun(model, normalize_word(without_apostrophes(w)))) return std::nullopt;
         }
         if (c.weak) return std::nullopt;
     }
@@ -971,7 +1013,7 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             if (k >= 2 && word_in(t[k - 1], {"of"}) && word_in(t[k - 2], {"factor"})) by_at = k >= 3 && word_in(t[k - 3], {"a"}) ? k - 3 : k - 2;
             // ("became hotter by a factor of ten": a comparative after a verb of change says so too.)
             const bool by = by_at > 1 && word_in(t[by_at - 1], {"by"}) &&
-                            (change_by_word(t[by_at - 2]) ||
+                            (change_by_word(t[by_at - 2]) || change_verb_word(t[by_at - 2]) ||
                              (comparative_word(t[by_at - 2]) && by_at > 2 &&
                               (change_by_word(t[by_at - 3]) ||
                                word_in(t[by_at - 3], {"became", "becomes", "become", "got", "gets", "grew", "grows", "turned", "turns"}))));
@@ -1058,6 +1100,20 @@ void read_relative_changes(ReadState& s) {
         }
 }
 
+// A value of the capability's inputs is stated of the kind the change's numbers are in: the
+// change may be of it.
+// (A change by a share or a factor, "by 40%", may be of any of them.)
+bool change_of_stated_kind(const ReadState& s, const RelativeChange& c) {
+    for (std::size_t k = c.first; k < c.end && k < s.tokens.size(); ++k) {
+        if (s.tokens[k].kind != token_number) continue;
+        if (!s.units.after[k] || unit_dimensionless(s.units.after[k]->unit)) return true;
+        for (const auto& [symbol, value] : s.placed)
+            for (const InputSpec& in : s.procedure.inputs)
+                if (in.symbol == symbol && number_fits_input(s, k, in)) return true;
+    }
+    return false;
+}
+
 void check_relative_changes(ReadState& s) {
     const Tokens t = s.tokens;
     for (const RelativeChange& c : s.relative) {
@@ -1105,6 +1161,11 @@ void check_relative_changes(ReadState& s) {
         }
         // ("if it were three times farther" of a capability without a distance, "if it doubled":
         // which stated value changes is not known, so none is kept.)
+        // (A change by so much, "decreases by 0.2 Rsun", is said of no value the question states
+        // where it is of a quantity the capability does not take: it is no value either, and the
+        // reading says so where it sets the number aside.)
+        const bool said_aside = std::ranges::any_of(s.role_numbers, [&](std::size_t k) { return k >= c.first && k < c.end; });
+        if (changed.empty() && said_aside && !change_of_stated_kind(s, c)) continue;
         if (changed.empty()) {
             s.reading.doubts.push_back("the question changes a stated value relative to itself ('" + c.said +
                                        "'), which this reader does not read");
@@ -1113,6 +1174,9 @@ void check_relative_changes(ReadState& s) {
             continue;
         }
         for (const InputSpec* in : changed) {
+            // (Where no value of the input is stated, the change by so much is no value of it,
+            // which the reading says where it sets the number aside.)
+            if (said_aside && !s.has_value(in->symbol)) continue;
             s.reading.doubts.push_back("the question changes " + in->symbol + " relative to its stated value ('" + c.said +
                                        "'), which this reader does not read");
             std::erase_if(s.placed, [&](const auto& p) { return p.first == in->symbol; });

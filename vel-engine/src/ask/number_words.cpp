@@ -276,11 +276,18 @@ void read_powers_in_words(std::vector<QuestionToken>& tokens) {
         ++k;
         const bool the = k < tokens.size() && word_in(tokens[k], {"the"});
         if (the) ++k;
-        if (!the && !raised) continue;
+        // ("ten to minus nineteen": a signed power needs no "the".)
+        const bool signed_power = k + 1 < tokens.size() && word_in(tokens[k], {"minus", "negative"}) && number_at(k + 1);
+        if (!the && !raised && !signed_power) continue;
         if (k < tokens.size() && word_in(tokens[k], {"power"})) {
             ++k;
             if (k < tokens.size() && word_in(tokens[k], {"of"})) ++k;
         }
+        // ("ten to the minus eighteen", "to the power of -19": the sign of the power is part of it.)
+        if (k + 1 < tokens.size() && (word_in(tokens[k], {"minus", "negative", "plus"}) ||
+                                      (tokens[k].kind == token_symbol && (tokens[k].text == "-" || tokens[k].text == "+"))) &&
+            number_at(k + 1))
+            ++k;
         if (!number_at(k)) continue;
         std::size_t end = k + 1;
         // ("the 18th": the ending of an ordinal.)

@@ -19,13 +19,12 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
     const Tokens tokens = idioms ? Tokens(*idioms) : Tokens(all);
 
     const std::shared_ptr<const QuestionIndex> index = question_index(model);
-    Reading reading = read_for_capability(model, *index, *procedure, tokens);
+    const QuestionUnits units = question_units(tokens);
+    const NumberRoles roles = number_roles(model, tokens, units);
+    Reading reading = read_for_capability(model, *index, *procedure, tokens, units, roles);
     // A negation changes what every reading of the question means, this one too.
-    for (const std::string& piece : word_pieces(tokens))
-        if (is_negation_word(piece)) {
-            reading.doubts.push_back("the word '" + piece + "' changes the meaning in a way this reader does not read");
-            break;
-        }
+    if (const std::optional<std::string> piece = negation_piece(tokens, roles))
+        reading.doubts.push_back("the word '" + *piece + "' changes the meaning in a way this reader does not read");
     return reading_result(model, reading, "reader", {}, tokens);
 }
 

@@ -556,6 +556,11 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
 
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units) {
+    return read_for_capability(model, index, procedure, tokens, units, number_roles(model, tokens, units));
+}
+
+Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
+                            Tokens tokens, const QuestionUnits& units, const NumberRoles& roles) {
     std::vector<bool> choices = choice_tokens(procedure, tokens);
     std::vector<bool> stated = stated_input_tokens(tokens, choices);
     unmark_asked_results(procedure, tokens, stated);
@@ -575,6 +580,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 number_labels(procedure, tokens),
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
+    s.roles = &roles;
     s.asking = asking_sentence(tokens);
     s.things = question_things(tokens, units.inside);
     s.value_words.assign(tokens.size(), false);
@@ -653,11 +659,13 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
         if (before.text == "=" && n > 0 && tokens[n - 1].text == ".") --n;
         if (before.text == "=" && n > 0 && tokens[n - 1].kind == token_number) s.used[n - 1] = true;
     }
+    set_aside_roles(s);
     set_aside_other_parts(s);
     read_relative_changes(s);
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);
+    say_roles(s);
     check_relative_changes(s);
     check_relative_values(s);
     check_asked_today(s);
@@ -669,6 +677,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     judge_reading(s);
     if (!s.reading.complete())
         for (std::string& aside : s.asides) s.reading.doubts.push_back(std::move(aside));
+    s.reading.role_blocked = blocked_by_roles(s);
     return std::move(s.reading);
 }
 

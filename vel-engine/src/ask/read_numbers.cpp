@@ -1190,19 +1190,6 @@ void read_numbers(ReadState& s) {
         other_away[r] = other_thing_clause(s, numbers[r].token);
         if (!other_away[r]) other_away[r] = other_place_clause(s, numbers[r].token);
         if (!other_away[r]) other_away[r] = earlier_time(s, numbers[r].token);
-        // "quasar B's redshift is 40% higher", "a field 3 times stronger": how a value compares
-        // with another is no value of its own.
-        {
-            const std::size_t at = numbers[r].token;
-            std::size_t after = at + 1;
-            if (after < t.size() && (t[after].text == "%" || word_in(t[after], {"percent", "times"}))) ++after;
-            else if (numbers[r].unit) after = at + 1 + numbers[r].unit->tokens_used;
-            if (!other_away[r] && after > at + 1 && after < t.size() && comparative_word(t[after]) &&
-                (numbers[r].percent || t[after - 1].text == "%" || word_in(t[after - 1], {"percent", "times", "mag", "mags"})))
-                other_away[r] = t[at].text + " says how a value compares with another ('" + t[at].text +
-                                (t[after - 1].text == "%" ? "" : " ") + t[after - 1].text + " " + t[after].text +
-                                "'), which this reader does not read as a value";
-        }
         // "a planet twice the size of a 1.5 Rearth one": the value of the thing the asked one is
         // measured against.
         std::size_t j = numbers[r].token;
@@ -1211,37 +1198,6 @@ void read_numbers(ReadState& s) {
             word_in(t[j - 4], {"twice", "thrice", "half", "times", "double", "triple", "quadruple"}))
             other_away[r] = t[numbers[r].token].text + " is stated of the thing the question measures another against ('" +
                             t[j - 4].text + " the " + t[j - 2].text + " of')";
-    }
-    // "H0 about 67 to 73", "somewhere between 1 and 2 Jupiter masses", "about 0.1, or maybe
-    // 0.2": a range or two alternatives are no one value.
-    for (std::size_t r = 0; r + 1 < numbers.size(); ++r) {
-        const std::size_t q = r + 1;
-        std::vector<std::string> between;
-        for (std::size_t k = numbers[r].token + 1 + (numbers[r].unit ? numbers[r].unit->tokens_used : 0);
-             k < numbers[q].token && between.size() < 4; ++k) {
-            if (t[k].kind == token_symbol && (t[k].text == "," || clause_dash(t, k))) continue;
-            between.push_back(t[k].kind == token_word ? t[k].lower : t[k].text);
-        }
-        const std::size_t at = numbers[r].token;
-        const bool from_between = at >= 1 && t[at - 1].lower == "between";
-        // ("(0.3? 0.25?)": values each asked about are alternatives too.)
-        const bool range = (between.size() == 1 && (between[0] == "to" || between[0] == "or" || between[0] == "?" ||
-                                                      (between[0] == "and" && from_between))) ||
-                           (between.size() == 2 && between[0] == "or" &&
-                            (between[1] == "maybe" || between[1] == "perhaps" || between[1] == "possibly"));
-        if (!range) continue;
-        // (Unless each names its own: "from 0 deg to 90 deg" of two anomalies, "1 au to 5.2 au" of
-        // a transfer's two radii, which fit two inputs alike.)
-        std::size_t alike = 0;
-        for (const InputSpec* in : inputs)
-            if (fits(s, numbers[r], t[at].number, *in) && fits(s, numbers[q], t[numbers[q].token].number, *in)) ++alike;
-        bool from = false;
-        for (std::size_t k = at; k-- > 0 && k + 4 >= at && !from;) from = t[k].lower == "from";
-        if (alike >= 2 || (between[0] == "to" && from)) continue;
-        const std::string why = t[at].text + " and " + t[numbers[q].token].text +
-                                " are a range or two alternatives, which this reader does not read as one value";
-        other_away[r] = why;
-        other_away[q] = why;
     }
     // Whether the question tells an orbit by its height over the surface.
     // (So does "from a 100 km circular orbit" around the Moon: an orbit named by a length shorter
@@ -1262,7 +1218,7 @@ void read_numbers(ReadState& s) {
     }();
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (other_away[r] && (!paired_input(*inputs[c]) || other_away[r]->find(" are a range") != std::string::npos))
+            if (other_away[r] && !paired_input(*inputs[c]))
                 continue;
             // "angular diameter from 7.8e7 km": a length a thing is seen from is no size of it.
             if (numbers[r].token > 0 && t[numbers[r].token - 1].kind == token_word && t[numbers[r].token - 1].lower == "from" &&

@@ -96,6 +96,8 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (t.kind != token_number && t.kind != token_list) continue;
+        // ("[O III]": brackets around words hold no number.)
+        if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
         // The "3" of "cm^-3" spells a unit, not a value.
         if (k < units.inside.size() && units.inside[k]) continue;
         stated.push_back(k);

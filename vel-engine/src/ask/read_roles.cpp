@@ -1,0 +1,257 @@
+// A reading of one capability and the numbers that are no values (number_roles): before any
+// value is placed they are set aside, so that no rule places one; once the values are placed,
+// the reading says what each one is and which input it is no value of.
+#include "ask/ask.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vel {
+namespace {
+
+// Another thing's value and a value the question rejects are surely no value of the asked thing
+// and case: no reason not to answer with the values that are ("not 5 but 8", "instead of 0.5
+// Msun"); the reading says what they are where it stops anyway.
+bool aside_role(NumberRole role) { return role == NumberRole::other_thing || role == NumberRole::rejected; }
+
+bool numeric_input(const InputSpec& in) { return in.type.empty() || in.type == "number" || in.type == "integer"; }
+
+}  // namespace
+
+bool number_fits_input(const ReadState& s, std::size_t k, const InputSpec& in) {
+    if (!numeric_input(in)) return false;
+    if (in.type == "integer" && !(std::isfinite(s.tokens[k].number) && s.tokens[k].number == std::trunc(s.tokens[k].number)))
+        return false;
+    const Pack& pack = s.model;
+    if (kind_dimensioned(pack, in.kind)) return input_unit_after(pack, in, s.tokens, s.units, k).has_value();
+    const std::optional<UnitText>& unit = s.units.after[k];
+    return !unit || unit_dimensionless(unit->unit) || input_unit_after(pack, in, s.tokens, s.units, k).has_value();
+}
+
+namespace {
+
+bool fits_by_unit(const ReadState& s, std::size_t k, const InputSpec& in) { return number_fits_input(s, k, in); }
+
+// The capability's own texts name its input by the word that makes the number a total, an
+// average or a change ("total density of hydrogen nuclei", "Plane change delta-v", "mean
+// density"): the number is that input's value.
+bool names_own_quantity(const ReadState& s, const NumberRoleSpan& span, std::size_t k) {
+    const Procedure& p = s.procedure;
+    std::vector<std::string_view> words;
+    if (span.role == NumberRole::total) {
+        if (span.trigger == "peak") return false;
+        words = {"total", "combined", "sum", "system", "both"};
+    } else if (span.role == NumberRole::average) {
+        words = {"mean", "average"};
+    } else if (span.role == NumberRole::change && !span.trigger.empty()) {
+        // ("Δi = 28.5 deg" is the di of a plane change.)
+        if (input_spelled(p, span.trigger)) return true;
+        // ("a dust lane dims it by 0.6 mag", "dust adds 0.4 magnitudes": a dimming by dust is the
+        // extinction a capability takes.)
+        const std::string& v = span.trigger;
+        const bool dims = v.starts_with("dim") || v.starts_with("fade") || v.starts_with("fading") || v.starts_with("redden") ||
+                          v.starts_with("absorb") || v.starts_with("extinguish") || v.starts_with("add") || v.starts_with("attenuat");
+        if (dims)
+            for (const InputSpec& in : p.inputs)
+                if (fits_by_unit(s, k, in) && std::ranges::find(model_text_words(in.meaning), "extinction") !=
+                                                  model_text_words(in.meaning).end())
+                    return true;
+        const std::string noun = normalize_word(span.trigger);
+        if (noun == "by" || noun == "factor" || noun == "another" || noun == "additional" || noun == "extra" ||
+            noun == "further" || noun == "more")
+            return false;
+        for (const std::string& w : model_text_words(p.name))
+            if (w == noun || w == span.trigger) return true;
+        words = {noun, span.trigger};
+    } else {
+        return false;
+    }
+    for (const InputSpec& in : p.inputs) {
+        if (!fits_by_unit(s, k, in)) continue;
+        for (const std::string& w : model_text_words(in.meaning))
+            if (std::ranges::find(words, std::string_view(w)) != words.end()) return true;
+    }
+    return false;
+}
+
+// Where the capability takes two values of one quantity that the two ends of a range or of two
+// alternatives both fit ("from 0 deg to 90 deg" of two anomalies, "1 au to 5.2 au" of a
+// transfer's two radii), the two are its two values.
+bool two_values_alike(const ReadState& s, std::size_t k, std::size_t q) {
+    const std::vector<InputSpec>& inputs = s.procedure.inputs;
+    for (std::size_t a = 0; a < inputs.size(); ++a)
+        for (std::size_t b = a + 1; b < inputs.size(); ++b) {
+            const InputSpec& x = inputs[a];
+            const InputSpec& y = inputs[b];
+            // ("between 1.0 and 1.5 au": the first end takes the unit written after the second.)
+            const std::size_t a1 = s.units.after[k] ? k : q, b1 = s.units.after[q] ? q : k;
+            if (x.kind != y.kind || !fits_by_unit(s, a1, x) || !fits_by_unit(s, b1, x) || !fits_by_unit(s, a1, y) ||
+                !fits_by_unit(s, b1, y))
+                continue;
+            if ((paired_input(x) && paired_input(y)) || input_head_word(x) == input_head_word(y)) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void set_aside_roles(ReadState& s) {
+    if (!s.roles || !s.roles->any) return;
+    const Tokens t = s.tokens;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const NumberRoleSpan* span = s.roles->at(k);
+        if (!span || s.used[k]) continue;
+        switch (span->role) {
+            case NumberRole::total:
+            case NumberRole::average:
+            case NumberRole::change:
+                if (names_own_quantity(s, *span, k)) continue;
+                break;
+            case NumberRole::other_thing:
+                // (Of a capability of two things, "compared with star 2 (m = 5)" states the other's;
+                // the body the others go around is none of theirs.)
+                if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
+                        return paired_input(in) ||
+                               (fits_by_unit(s, k, in) && std::ranges::find(model_text_words(in.meaning), "central") !=
+                                                              model_text_words(in.meaning).end());
+                    }))
+                    continue;
+                break;
+            case NumberRole::range:
+            case NumberRole::alternatives: {
+                // The other end of the group.
+                std::optional<std::size_t> other;
+                for (std::size_t j = 0; j < t.size(); ++j) {
+                    const NumberRoleSpan* o = s.roles->at(j);
+                    if (j != k && o && o->group == span->group && o->role == span->role) other = j;
+                }
+                if (other && span->trigger.empty() && t[*other].kind == token_number && t[k].kind == token_number &&
+                    two_values_alike(s, std::min(k, *other), std::max(k, *other)))
+                    continue;
+                break;
+            }
+            default:
+                break;
+        }
+        s.used[k] = true;
+        // (A value surely of another thing than the one asked about is no reason not to answer
+        // with the asked thing's own: the reading says whose it is only where it stops anyway.)
+        if (!aside_role(span->role)) ++s.reading.unread;
+        s.role_numbers.push_back(k);
+    }
+}
+
+namespace {
+
+// The question asks of a later time than the one its values are stated at: "What will the
+// pressure be in 3 hours?", "after 60 seconds", "later", "from now".
+bool asks_later(const ReadState& s) {
+    const Tokens t = s.tokens;
+    const auto [start, end] = s.asking;
+    for (std::size_t k = start; k < end && k < t.size(); ++k) {
+        if (word_in(t[k], {"later", "afterwards", "afterward", "eventually", "tomorrow", "hence", "thereafter"})) return true;
+        if (word_in(t[k], {"from"}) && k + 1 < t.size() && word_in(t[k + 1], {"now"})) return true;
+        if (word_in(t[k], {"by"}) && k + 1 < t.size() && word_in(t[k + 1], {"then"})) return true;
+        if (t[k].kind == token_number && s.units.after[k]) {
+            const Dimension& d = s.units.after[k]->unit.dim;
+            if (d[dim_time] == Exponent{1, 1} && std::ranges::count_if(d, [](const Exponent& x) { return x.num != 0; }) == 1 &&
+                k > 0 && word_in(t[k - 1], {"in", "after", "within"}))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void say_roles(ReadState& s) {
+    const Tokens t = s.tokens;
+    // "B = 5 nT, growing 1 nT per hour. What will the pressure be in 3 hours?": where the question
+    // asks of a later time, the value stated now of what a rate changes is not the one asked about.
+    if (std::ranges::any_of(s.role_numbers, [&](std::size_t k) { return s.roles->at(k)->role == NumberRole::rate; }) &&
+        asks_later(s))
+        for (std::size_t k : s.role_numbers) {
+            if (s.roles->at(k)->role != NumberRole::rate || t[k].kind != token_number || !s.units.after[k]) continue;
+            for (const InputSpec& in : s.procedure.inputs)
+                if (s.has_value(in.symbol) && fits_by_unit(s, k, in)) {
+                    s.reading.doubts.push_back("'" + role_quote(t, *s.roles->at(k)) + "' says " + in.symbol +
+                                               " changes, and the question asks of a later time than its stated value");
+                    s.role_doubts.push_back(s.reading.doubts.back());
+                    std::erase_if(s.placed, [&](const auto& p) { return p.first == in.symbol; });
+                    s.reading.withheld.push_back(in.symbol);
+                }
+        }
+    std::vector<std::size_t> said;
+    for (std::size_t k : s.role_numbers) {
+        const NumberRoleSpan& span = *s.roles->at(k);
+        if (std::ranges::find(said, span.group) != said.end()) continue;
+        said.push_back(span.group);
+        // The input the number would stand on but for what it is: the one its unit fits, an
+        // open one before one that holds a value, else the one the words around it name.
+        // (The end of a range written with the unit: "between 1 and 2 Mjup" is of masses.)
+        std::size_t at = t[span.group].kind == token_number ? span.group : k;
+        for (std::size_t j : s.role_numbers)
+            if (s.roles->at(j)->group == span.group && s.units.after[j] && !s.units.after[at]) at = j;
+        std::vector<const InputSpec*> fitting, open;
+        for (const InputSpec& in : s.procedure.inputs)
+            if (t[at].kind == token_number && fits_by_unit(s, at, in)) {
+                fitting.push_back(&in);
+                if (!s.has_value(in.symbol)) open.push_back(&in);
+            }
+        const InputSpec* input = nullptr;
+        // (A share or a factor, "10% larger", fits every pure number alike: only the words around
+        // it may name one.)
+        const bool relative = at + 1 < t.size() && (t[at + 1].text == "%" || word_in(t[at + 1], {"percent", "times"}));
+        if (!relative && open.size() == 1) input = open[0];
+        else if (!relative && fitting.size() == 1) input = fitting[0];
+        else if (!fitting.empty()) {
+            const std::vector<WeightedWord> context = words_around(t, at, span.end > at + 1 ? 0 : 0);
+            float best = 0.0f, second = 0.0f;
+            const InputSpec* chosen = nullptr;
+            for (const InputSpec* in : open.empty() ? fitting : open) {
+                const float score = context_score(context, input_word_set(*in), s.index.idf);
+                if (score > best) {
+                    second = best;
+                    best = score;
+                    chosen = in;
+                } else if (score > second) {
+                    second = score;
+                }
+            }
+            if (chosen && best > 1.5f * second) input = chosen;
+        }
+        std::string doubt = role_doubt(t, span, input ? &input->symbol : nullptr);
+        s.role_doubts.push_back(doubt);
+        // (Another thing's value, or a rejected one, where an input it fits has no value: were the
+        // reading answered, that input's default would stand in the value's place.)
+        if (aside_role(span.role) && !open.empty()) {
+            ++s.reading.unread;
+            s.blocking_asides.push_back(k);
+            if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
+        } else if (aside_role(span.role)) {
+            if (std::ranges::find(s.asides, doubt) == s.asides.end()) s.asides.push_back(std::move(doubt));
+        } else if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) {
+            s.reading.doubts.push_back(std::move(doubt));
+        }
+    }
+}
+
+bool blocked_by_roles(const ReadState& s) {
+    const auto blocking = std::ranges::count_if(s.role_numbers, [&](std::size_t k) { return !aside_role(s.roles->at(k)->role); }) +
+                          static_cast<std::ptrdiff_t>(s.blocking_asides.size());
+    if (s.role_numbers.empty() || s.reading.unread != static_cast<std::size_t>(blocking)) return false;
+    for (const std::string& d : s.reading.doubts)
+        if (std::ranges::find(s.role_doubts, d) == s.role_doubts.end()) return false;
+    for (const std::string& need : s.reading.needs) {
+        const InputSpec* in = nullptr;
+        for (const InputSpec& x : s.procedure.inputs)
+            if (x.symbol == need) in = &x;
+        if (!in || std::ranges::none_of(s.role_numbers, [&](std::size_t k) {
+                return s.tokens[k].kind == token_number && fits_by_unit(s, k, *in);
+            }))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace vel
