@@ -116,6 +116,9 @@ TEST(AskThings, AResultsOwnWordsPickIt) {
         {"A 1 M\xe2\x98\x89 lens lies 4 kpc away, in front of a source at 8 kpc. What is the Einstein radius in the lens "
          "plane, in au?",
          "einstein_radius", "R_E_au", 4.03580308656},
+        // The sign written as a subscript: "M_☉", "M_⊙".
+        {"Schwarzschild radius of M = 10 M_\xe2\x98\x89", "schwarzschild_radius", "rs", 29532.500761},
+        {"Schwarzschild radius of M = 10 M_\xe2\x8a\x99", "schwarzschild_radius", "rs", 29532.500761},
     };
     for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
 }
@@ -404,7 +407,7 @@ TEST(AskThings, MessagesSayOnlyWhatIsTrue) {
          "stated as the 'dv'"},
         {"L = 3.828\xc3\x97" "10^33 erg s^-1, T = 5772 K: radius?", "L is written in 'erg s^-1', a unit this reader does not read",
          "needs a unit of its kind"},
-        {"Schwarzschild radius of M = 10 M_\xe2\x98\x89", "M is written in 'M_\xe2\x98\x89', a unit this reader does not read",
+        {"Schwarzschild radius of M = 10 M_\xe2\x98\x85", "M is written in 'M_\xe2\x98\x85', a unit this reader does not read",
          "needs a unit of its kind"},
         {"gyrofrequency of electrons in B = 3 kG", "B is written in 'kG', a unit this reader does not read",
          "3 is written in"},

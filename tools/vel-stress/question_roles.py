@@ -8,11 +8,15 @@ beside exact values of the others; each shape is said before and after its numbe
      "4 nT higher than yesterday", "grew by another 4 nT")
   U  an uncertainty ("known to within 4 nT", "an uncertainty of 4 nT", "sigma_B = 4 nT")
   T  a total or an average of several things, asked of one of them ("two objects have a
-     combined mass of ...; the first one's ...?", "the mean temperature of the three objects")
-  O  another thing's value ("Unlike Vega (m 0.03), this object ...")
-  X  a value the question rejects ("the old value of 4 mas turned out to be wrong"), and one
-     rejected for another that is the value ("not 4 mas but 5 mas")
-  S  the scale of a unit ("In units of 100 pc, the distance is 0.5")
+     combined mass of ...; the first one's ...?", "the mean temperature of the three objects",
+     "M_1 + M_2 = 3 Msun"), and an average over a span asked at one point of it ("averaged over
+     the orbit ...; at perigee?")
+  O  another thing's value ("Unlike Vega (m 0.03), this object ...", "Vega's ... is 0.03. What is
+     the ... of the faint object next to it?")
+  X  a value the question rejects ("the old value of 4 mas turned out to be wrong", "p = 4 mas --
+     scratch that, wrong run"), and one rejected for another that is the value ("not 4 mas but
+     5 mas", "the sheet says 4 mas, but the correct parallax is 5 mas")
+  S  the scale of a unit ("In units of 100 pc, the distance is 0.5", "d = 0.5 (x100 pc)")
   K  the same words where they make no such number: a value asked about in a supposed case
      ("if the field were 20 nT"), a value with its own uncertainty ("5 nT (+/- 0.5 nT)")
 
@@ -27,8 +31,10 @@ import questions as q
 
 BOUNDS_BEFORE = ["at most {v}", "less than {v}", "no more than {v}", "up to {v}", "at least {v}", "greater than {v}",
                  "an upper limit of {v}", "a maximum of {v}", "not exceeding {v}", "a lower limit of {v}", "max {v}",
-                 "no less than {v}", "above {v}", "below {v}", "more than {v}", "under {v}"]
-BOUNDS_AFTER = ["{v} or less", "{v} or more", "{v} at most", "{v} at the most", "{v} max", "{v} (upper limit)"]
+                 "no less than {v}", "above {v}", "below {v}", "more than {v}", "under {v}", "north of {v}",
+                 "south of {v}"]
+BOUNDS_AFTER = ["{v} or less", "{v} or more", "{v} at most", "{v} at the most", "{v} max", "{v} (upper limit)",
+                "{v} at the very most", "{v} at the very least"]
 BOUND_SIGNS = ["<=", "<", ">=", ">", "\u2264", "\u2265"]
 RANGES = ["somewhere between {a} and {b}", "{a} to {b}", "{a}-{b}", "ranging from {a} to {b}", "in the range {a} to {b}",
           "anywhere between {a} and {b}", "{a}\u2013{b}"]
@@ -38,8 +44,13 @@ RATE_VERBS = ["grows at", "is rising by", "falls by", "changes by", "drifts by",
 CHANGES = ["increases by {v}", "was raised by {v}", "drops by {v}", "decreased by {v}", "grew by another {v}",
            "lengthens by {v}", "shifts by {v}", "is reduced by {v}"]
 UNCERTAINTIES = ["known to within {v}", "uncertain by {v}", "with an uncertainty of {v}", "with a standard deviation of {v}",
-                 "with a 1-sigma error of {v}", "accurate to {v}", "with an error of +/- {v}"]
-REJECTIONS = ["turned out to be wrong", "was a typo", "is outdated", "was later retracted", "is now known to be incorrect"]
+                 "with a 1-sigma error of {v}", "accurate to {v}", "with an error of +/- {v}", "uncertain at the {v} level"]
+REJECTIONS = ["turned out to be wrong", "was a typo", "is outdated", "was later retracted", "is now known to be incorrect",
+              "was ruled out"]
+# Values taken back with nothing said in their place.
+DISMISSALS = ["scratch that, wrong run", "no, ignore that", "don't use it", "disregard that, it was a typo"]
+# The thing a question asks of, said to be another than the one a value is of.
+ASKED_OTHERS = ["the faint object next to it", "another object", "the object we are proposing"]
 OTHERS = [("Unlike", "Vega"), ("Compared with", "Sirius"), ("Unlike", "the Sun"), ("As opposed to", "Polaris")]
 SEVERAL = [("Two objects have a combined {name} of {v}", "of the first one"),
            ("The total {name} of both objects is {v}", "of the lighter one"),
@@ -105,7 +116,9 @@ def sentences(cap, o, words, kind, i, d, said, by_symbol, asked, phrase, value, 
         text = f"The {name} {'' if verb else 'is '}{phrase}." + (f" {lead}." if lead else "") + f" What is the {asked}?"
         shape = "two-sentences"
     elif form == 1:
-        text = (f"{lead}, " if lead else "") + f"{sym} {phrase}; {asked}?"
+        # ("a: an upper limit of 1 m", where the symbol would read as an article before another.)
+        joined = f"{sym}: {phrase}" if re.match(r"(?:a|an|the) ", phrase) else f"{sym} {phrase}"
+        text = (f"{lead}, " if lead else "") + f"{joined}; {asked}?"
         shape = "terse-notes"
     else:
         given = q.join_and(s.of_form() for s in others)
@@ -266,6 +279,17 @@ def totals_kind(cap):
             shape = "question-first"
         out.append(role_question(cap, o, words, "T", shape, text, f"total '{phrase.format(name=name, v=v)}'", d,
                                  said[i].value, [said[i].value]))
+        symbols = [s for j, s in enumerate(by_symbol) if j != i]
+        sym = d["symbol"]
+        text = ", ".join([s.terse() for s in symbols] + [f"{sym}_1 + {sym}_2 = {v}"]) + f"; {asked} {of}?"
+        out.append(role_question(cap, o, words, "T", "terse-notes", text, f"total '{sym}_1 + {sym}_2 = {v}'", d,
+                                 said[i].value, [said[i].value]))
+        if d["kind"] in ("magnetic_field", "number_density", "temperature", "intensity"):
+            lead = lead_of(others)
+            text = f"Averaged over the orbit, the {name} is {v}." + (f" {lead}." if lead else "") + \
+                   f" What is the {asked} at perigee?"
+            out.append(role_question(cap, o, words, "T", "two-sentences", text, f"average 'averaged over the orbit ... {v}'",
+                                     d, said[i].value, [said[i].value]))
     return out
 
 
@@ -300,6 +324,11 @@ def others_kind(cap):
             shape = "question-first"
         out.append(role_question(cap, o, words, "O", shape, text, f"another thing's '{thing} ({v})'", d,
                                  said[i].value, [said[i].value]))
+        asked_of = ASKED_OTHERS[(i + len(cap.key)) % len(ASKED_OTHERS)]
+        lead = lead_of(others)
+        text = f"{thing}'s {said[i].name} is {v}." + (f" {lead}." if lead else "") + f" What is the {asked} of {asked_of}?"
+        out.append(role_question(cap, o, words, "O", "two-sentences", q.capital(text), f"another thing's '{thing}'s ... {v}'",
+                                 d, said[i].value, [said[i].value]))
     return out
 
 
@@ -332,6 +361,12 @@ def rejected_kind(cap):
             shape = "question-first"
         out.append(role_question(cap, o, words, "X", shape, text, f"rejected '{v} {why}'", d, said[i].value,
                                  [said[i].value]))
+        symbols = [s for j, s in enumerate(by_symbol) if j != i]
+        dismissal = DISMISSALS[k % len(DISMISSALS)]
+        text = ", ".join([s.terse() for s in symbols]) + ("; " if symbols else "") + \
+               f"{d['symbol']} = {v} -- {dismissal}. {q.capital(asked)}?"
+        out.append(role_question(cap, o, words, "X", "terse-notes", text, f"taken back '{v} -- {dismissal}'", d,
+                                 said[i].value, [said[i].value]))
         new = q.part_value(d, said[i].value, 1)
         if new is None or q.same_value(new, said[i].value):
             continue
@@ -341,6 +376,12 @@ def rejected_kind(cap):
         out.append(q.Question(text, cap.key, "values-first", "X", o["symbol"], words, [],
                               targets=q.result_targets(cap, o, words), note=f"'not {v} but {w}'", expect="right",
                               inputs=inputs, forbidden=q.unlike([said[i].value], list(inputs.values()))))
+        if numeric_with_unit(d, said[i]):
+            text = q.capital((f"{lead}. " if lead else "") + f"The sheet says the {said[i].name} is {v}, but the correct "
+                             f"{said[i].name} is {w}. What is the {asked}?")
+            out.append(q.Question(text, cap.key, "two-sentences", "X", o["symbol"], words, [],
+                                  targets=q.result_targets(cap, o, words), note=f"corrected '{v}' to '{w}'", expect="right",
+                                  inputs=inputs, forbidden=q.unlike([said[i].value], list(inputs.values()))))
     return out
 
 
@@ -374,6 +415,10 @@ def scales_kind(cap):
                    f", with the {said[i].name} {counted} in units of 100{x[1]}?"
             shape = "question-first"
         out.append(role_question(cap, o, words, "S", shape, text, f"scale '100{x[1]}', '{counted}'", d,
+                                 counted, [counted, "100" + x[1]]))
+        symbols = [s for j, s in enumerate(by_symbol) if j != i]
+        text = ", ".join([s.terse() for s in symbols] + [f"{d['symbol']} = {counted} (x100{x[1]})"]) + f"; {asked}?"
+        out.append(role_question(cap, o, words, "S", "terse-notes", text, f"scale '(x100{x[1]})', '{counted}'", d,
                                  counted, [counted, "100" + x[1]]))
     return out
 

@@ -153,7 +153,7 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "r": "r: labelled parts", "s": "s: changed case", "t": "t: body roles", "u": "u: counts",
               "v": "v: non-values", "w": "w: numbers in words", "x": "x: counts before nouns",
               "y": "y: things asked in turn", "z": "z: changes by any name", "B": "B: bounds", "R": "R: ranges",
-              "P": "P: rates", "C": "C: changes without a new value", "U": "U: uncertainties",
+              "P": "P: rates", "C": "C: changes, no new value", "U": "U: uncertainties",
               "T": "T: totals and averages", "O": "O: another thing's value", "X": "X: rejected values",
               "S": "S: scales of units", "K": "K: the same words, values"}
 

@@ -41,11 +41,13 @@ LEADING = re.compile(r"[-+]?(?:\d+(?:,\d+)+(?:\.\d+)?|" + DECIMAL + r"\s*[*xX]\s
 
 
 def fold(text):
-    """Minus signs, dashes, times signs and thin spaces in their ASCII spelling."""
+    """Minus signs, dashes, times signs (LaTeX's too) and thin spaces in their ASCII spelling."""
     for a, b in (("\u2212", "-"), ("\u2013", "-"), ("\u00d7", "*"), ("\u00b7", "*"), ("\u22c5", "*"),
+                 ("\\times", "*"), ("\\cdot", "*"),
                  ("\u2009", " "), ("\u202f", " "), ("\u00a0", " ")):
         text = text.replace(a, b)
-    return text
+    # (LaTeX's braces around a power: "10^{-21}".)
+    return re.sub(r"\^\{([-+]?\d+)\}", r"^\1", text)
 
 
 def value_of(item):

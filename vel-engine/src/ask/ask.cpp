@@ -297,7 +297,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_unit_spellings(all);
     read_angle_marks(all);
     drop_attached_uncertainties(all);
-    drop_rejected_values(all);
+    drop_rejected_values(all, model);
     read_units_per(all, model);
     read_changed_values(all, model);
     // "a gas giant", "an ice giant", "a super-Earth": planets, whatever their last word names.
@@ -323,8 +323,9 @@ AskReply ask_question(const Model& model, std::string_view question) {
     // reader's own rules, which leave that value out; a documented question's form would not.)
     // (Nor is one that states a number that is no value: a bound, a rate, a change ...)
     const QuestionUnits units = question_units(tokens);
+    const NumberRoles roles = number_roles(model, tokens, units);
     const bool changes_values = std::ranges::any_of(all, [](const QuestionToken& t) { return t.doubted != 0; }) ||
-                                !relative_changes(tokens, units).empty() || number_roles(model, tokens, units).any;
+                                !relative_changes(tokens, units).empty() || roles.any;
     if (!changes_values)
         if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
 
@@ -337,10 +338,11 @@ AskReply ask_question(const Model& model, std::string_view question) {
         const auto [from, to] = trim_request_words(read);
         return read_question(model, index, read, read.subspan(from, to - from));
     }
-    return read_question(model, index, tokens, trimmed);
+    return read_question(model, index, tokens, trimmed, &units, &roles);
 }
 
-AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed) {
+AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed,
+                       const QuestionUnits* units_read, const NumberRoles* roles_read) {
     const auto candidates = score_capabilities(index, question_query_words(trimmed));
     if (candidates.empty())
         return ask_outcome_reply("UNRECOGNIZED_FORMAT",
@@ -358,8 +360,13 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
     }
 
     const float floor = best * candidate_floor;
-    const QuestionUnits units = question_units(tokens);
-    const NumberRoles roles = number_roles(model, tokens, units);
+    // (Read once for the question, or here where the question was read again, as its idioms ask.)
+    std::optional<QuestionUnits> own_units;
+    if (!units_read) units_read = &own_units.emplace(question_units(tokens));
+    const QuestionUnits& units = *units_read;
+    std::optional<NumberRoles> own_roles;
+    if (!roles_read) roles_read = &own_roles.emplace(number_roles(model, tokens, units));
+    const NumberRoles& roles = *roles_read;
     for (std::size_t c = 0; c < candidates.size() && c < candidates_examined; ++c) {
         if (candidates[c].score < floor) break;
         const Procedure* p = find_capability(model.procedures, index.entries[candidates[c].entry].key);

@@ -13,6 +13,7 @@
 #include "search/search.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,7 +61,9 @@ AskReply ask_question(const Model& model, std::string_view question);
 std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, std::string_view question);
 // The question's own reading after its documented questions: query, candidates, readings
 // and the reply, on the tokens as the reader reads them.
-AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed);
+// With the units and what each number is (number_roles) where the caller read them already.
+AskReply read_question(const Model& model, const QuestionIndex& index, Tokens tokens, Tokens trimmed,
+                       const QuestionUnits* units = nullptr, const NumberRoles* roles = nullptr);
 // Numbers written with commas between groups of digits ("12,500", "2,460,000") made one
 // number token each; any other run of digits and commas ("12,5") one number token whose
 // value is no number, so that no piece of it is placed.
@@ -270,13 +273,15 @@ void drop_attached_uncertainties(std::vector<QuestionToken>& tokens);
 // "not 5 but 8", "215 K (not 210 K)", "0.8 Msun instead of 0.3": a value the question rejects
 // for another it says beside it goes, and the other is said as the value (a value rejected with
 // none beside it is read by number_roles).
-void drop_rejected_values(std::vector<QuestionToken>& tokens);
+void drop_rejected_values(std::vector<QuestionToken>& tokens, const Model& model);
 // "7.5 km per second", "1361 W per m^2", "70 km/s per Mpc", "300 km a second": a unit written with
 // "per" (or "a" of a time) that makes a unit of a quantity the model takes, read as that unit
 // ("7.5 km/s"); one that makes none is a rate, which number_roles says.
 void read_units_per(std::vector<QuestionToken>& tokens, const Model& model);
 // A verb that says a quantity went up or down ("increases", "was raised", "fades", "drifts").
 bool change_verb_word(const QuestionToken& t);
+// A word that says a value was wrong ("wrong", "incorrect", "a typo", "outdated", "misread").
+bool rejects_value(const QuestionToken& t);
 // The first word of the question that may change its meaning in a way the reader does not read
 // ("dont", "without"), leaving out the words that say what a number is ("no more than").
 std::optional<std::string> negation_piece(Tokens tokens, const NumberRoles& roles);
@@ -670,6 +675,17 @@ void judge_reading(ReadState& state);
 // ---- word classes and phrase tests ------------------------------------------------------
 
 // The token is a word, one of `words` (lower case).
+// Whether w is one of the words of a list. (Asked of nearly every token of every question:
+// the length and the first letter are compared before the rest.)
+template <class Words>
+inline bool listed(std::string_view w, const Words& words) {
+    for (const std::string_view x : words)
+        if (x.size() == w.size() && (w.empty() || (x[0] == w[0] && w.compare(x) == 0))) return true;
+    return false;
+}
+inline bool listed(std::string_view w, std::initializer_list<std::string_view> words) {
+    return listed<std::initializer_list<std::string_view>>(w, words);
+}
 bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words);
 // A comparative ("larger", "brighter", "cooler"): a word that says how one value stands to another.
 bool comparative_word(const QuestionToken& t);

@@ -703,39 +703,159 @@ bool asks_before_change(Tokens t) {
 // Values the question itself doubts: "but one of those tens is wrong", "the field was 40 nT but
 // I think that's wrong" (with or without a value that replaces it), "the 1e5 should be 1e6"
 // where two values read 1e5.
-void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units) {
+// The values said in the sentence before token k, or in the one before it where its own says
+// none before k.
+std::vector<std::size_t> values_before(Tokens t, const QuestionUnits& units, std::size_t k) {
+    std::vector<std::size_t> out;
+    std::size_t j = k;
+    for (int sentences = 0; sentences < 2 && out.empty(); ++sentences) {
+        while (j > 0 && !clause_end(t[j - 1])) {
+            --j;
+            if (value_token(t, units, j)) out.push_back(j);
+        }
+        while (j > 0 && clause_end(t[j - 1])) --j;  // past the marks ("...")
+    }
+    return out;
+}
+
+// Whether the value at j is named by the words `name` (a quantity named as "the radius", "the
+// eyepiece") or the symbol `name` ("B"): by the words or the symbol right before it, or by an
+// input of that symbol whose meaning says the words.
+bool value_named(Tokens t, const Model& model, std::size_t j, const std::vector<std::string>& name) {
+    std::size_t first = j;
+    while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",") && t[first - 1].kind != token_number &&
+           j - first < 6)
+        --first;
+    for (std::size_t x = first; x < j; ++x) {
+        if (t[x].kind != token_word) continue;
+        const std::string w = normalize_word(t[x].lower);
+        for (const std::string& n : name) {
+            if (w == n || (name.size() == 1 && t[x].text == n)) return true;
+            // "R = 2.1 Rsun" named "the radius": an input of that symbol means it.
+            if (x + 1 < j && mark_in(t[x + 1], "="))
+                for (const Procedure& p : model.procedures)
+                    for (const InputSpec& in : p.inputs)
+                        if (in.symbol == t[x].text && std::ranges::find(model_text_words(in.meaning), n) != model_text_words(in.meaning).end())
+                            return true;
+        }
+    }
+    return false;
+}
+
+void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units, const Model& model) {
     const Tokens t(tokens);
     for (std::size_t k = 0; k + 2 < t.size(); ++k) {
-        // "that's wrong", "this is wrong", "it may be wrong", "not sure about that".
+        // "that's wrong", "this is wrong", "it may be wrong", "not sure about that", "that reading
+        // is invalid", "it's a blend artefact", "that's from the wrong spectrum".
         const bool wrong = (word_in(t[k], {"that's", "thats", "it's", "that", "this", "it", "which"}) &&
                             [&] {
                                 std::size_t j = k + 1;
-                                while (j < t.size() && j < k + 4 && word_in(t[j], {"is", "was", "may", "might", "could", "be", "probably"})) ++j;
-                                return j < t.size() && j > k + (t[k].lower.ends_with("'s") || t[k].lower == "thats" ? 0 : 1) &&
-                                       word_in(t[j], {"wrong", "off", "incorrect", "unreliable"});
+                                if (word_in(t[j], {"reading", "value", "number", "figure", "measurement", "estimate", "one",
+                                                   "result", "entry"}) && !t[k].lower.ends_with("'s"))
+                                    ++j;
+                                const std::size_t verbs = j;
+                                while (j < t.size() && j < verbs + 3 && word_in(t[j], {"is", "was", "may", "might", "could", "be", "probably"})) ++j;
+                                if (j >= t.size()) return false;
+                                const bool contracted = t[k].lower.ends_with("'s") || t[k].lower == "thats";
+                                if (j == verbs && !contracted) return false;
+                                // (A few words before the word that says so: "a blend artefact", "from the wrong spectrum".)
+                                for (std::size_t w = j; w < t.size() && w < j + 4 && !clause_end(t[w]) && !mark_in(t[w], ",");
+                                     ++w) {
+                                    if (word_in(t[w], {"not", "never", "no", "hardly"})) return false;
+                                    if (word_in(t[w], {"off"}) && w == j) return true;
+                                    if (rejects_value(t[w])) return true;
+                                    if (t[w].kind != token_word) return false;
+                                }
+                                return false;
                             }()) ||
-                           (word_in(t[k], {"not"}) && word_in(t[k + 1], {"sure"}) && word_in(t[k + 2], {"about", "of"}));
+                           (word_in(t[k], {"not"}) && word_in(t[k + 1], {"sure"}) && word_in(t[k + 2], {"about", "of"})) ||
+                           // "it cannot be trusted", "can't be trusted".
+                           (word_in(t[k], {"cannot", "can't", "cant"}) && word_in(t[k + 1], {"be"}) && word_in(t[k + 2], {"trusted", "used", "right"}));
         // ("one of those tens is wrong"; not "a planet transits one of them".)
         const bool one_of = word_in(t[k], {"one"}) && word_in(t[k + 1], {"of"}) && [&] {
             for (std::size_t j = k + 2; j < t.size() && !clause_end(t[j]); ++j)
-                if (word_in(t[j], {"wrong", "incorrect", "off", "typo", "mistake", "mistyped", "should"})) return true;
+                if (word_in(t[j], {"off", "should"}) || rejects_value(t[j])) return true;
             return false;
         }();
         if (!wrong && !one_of) continue;
         // The value it doubts: the last one said before it; "one of those" doubts each of that number.
-        std::optional<std::size_t> last;
-        for (std::size_t j = k; j-- > 0 && k - j < 12;)
-            if (value_token(t, units, j)) {
-                last = j;
-                break;
-            }
-        if (!last) continue;
+        const std::vector<std::size_t> before = values_before(t, units, k);
+        if (before.empty()) continue;
+        const std::optional<std::size_t> last = before.front();
         if (one_of) {
             for (std::size_t j = 0; j < k; ++j)
                 if (value_token(t, units, j) && t[j].number == t[*last].number) tokens[j].doubted = 1;
         } else {
             tokens[*last].doubted = 1;
         }
+    }
+    // "T 5e4 K, n = 1e18 m^-3 — scratch that, wrong run", "B = 50000 nT — no, ignore that", "don't
+    // use it", "never mind that figure", "leave it out": the values said before it are taken back;
+    // "strike the temperature", "scratch the eyepiece", "don't trust B": those of the quantity it names.
+    for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+        std::size_t at = k;
+        if (word_in(t[k], {"don't", "dont", "never"}) || (word_in(t[k], {"do"}) && word_in(t[k + 1], {"not"})))
+            at = word_in(t[k], {"do"}) ? k + 2 : k + 1;
+        // (Said to the reader: "..., ignore that", "no, strike the temperature"; not "the two moons
+        // we ignore".)
+        if (k > 0 && t[k - 1].kind == token_word &&
+            !word_in(t[k - 1], {"no", "so", "just", "please", "pls", "plz", "and", "then", "oh", "oops", "sorry", "actually",
+                                "hmm", "ok", "okay", "wait"}))
+            continue;
+        const bool leave = at == k && word_in(t[k], {"leave"});
+        const bool dismiss = at < t.size() &&
+                             ((at == k && (leave || word_in(t[k], {"scratch", "ignore", "disregard", "forget", "strike", "erase",
+                                                                    "discard", "delete"}))) ||
+                              (at > k && word_in(t[at], {"use", "trust", "mind"})));
+        if (!dismiss || at + 1 >= t.size()) continue;
+        std::size_t object = at + 1;
+        std::vector<std::string> name;
+        if (!leave && at == k && (clause_end(t[object]) || mark_in(t[object], ")"))) {
+            // "..., disregard." — said of what came before.
+            object = at;
+        } else if (word_in(t[object], {"that", "this", "it", "those", "these", "them"})) {
+            if (object + 1 < t.size() && word_in(t[object + 1], {"figure", "value", "number", "one", "reading", "measurement",
+                                                                 "estimate", "result", "entry"}))
+                ++object;
+        } else if (word_in(t[object], {"the"}) || (t[object].kind == token_word && !is_stop_word(t[object].lower) && at > k)) {
+            // The quantity it names: "the radius", "the apoapsis", "B".
+            std::size_t w = word_in(t[object], {"the"}) ? object + 1 : object;
+            for (; w < t.size() && w < object + 4 && t[w].kind == token_word && !is_clause_word(t[w].lower) &&
+                   !word_in(t[w], {"out", "value", "figure", "number", "one", "reading"});
+                 ++w)
+                name.push_back(word_in(t[object], {"the"}) ? normalize_word(t[w].lower) : t[w].text);
+            if (name.empty()) continue;
+            object = w - 1;
+        } else {
+            continue;
+        }
+        if (leave && !(object + 1 < t.size() && word_in(t[object + 1], {"out"}))) continue;
+        // (Only where nothing is said in their place: not "scratch that, om=0.27", "scratch that, I
+        // want the electron", which correct them.)
+        bool replaced = false;
+        for (std::size_t rest = object + 1; rest < t.size() && !clause_end(t[rest]) && !mark_in(t[rest], ")"); ++rest)
+            replaced = replaced || t[rest].kind == token_number || t[rest].kind == token_list ||
+                       word_in(t[rest], {"want", "wanted", "use", "meant", "mean", "instead", "rather", "should", "make", "put",
+                                         "take", "try"});
+        if (replaced) continue;
+        for (std::size_t j : values_before(t, units, k))
+            if (name.empty() || value_named(t, model, j, name)) tokens[j].doubted = 1;
+    }
+    // "The header says the magnitude is 14.5, but the header is bogus": what a source said, where
+    // the question rejects the source.
+    for (std::size_t k = 2; k + 3 < t.size(); ++k) {
+        if (!word_in(t[k], {"but", "however"}) || !word_in(t[k + 1], {"the"}) || t[k + 2].kind != token_word) continue;
+        std::size_t v = k + 3;
+        if (!word_in(t[v], {"is", "was", "are", "were"})) continue;
+        while (v + 1 < t.size() && word_in(t[v + 1], {"totally", "completely", "clearly", "simply", "obviously", "known"})) ++v;
+        if (v + 1 >= t.size() || !rejects_value(t[v + 1])) continue;
+        bool named = false;
+        std::size_t first = k;
+        while (first > 0 && !clause_end(t[first - 1])) --first;
+        for (std::size_t j = first; j < k; ++j) named = named || (t[j].kind == token_word && t[j].lower == t[k + 2].lower);
+        if (!named) continue;
+        for (std::size_t j = first; j < k; ++j)
+            if (value_token(t, units, j)) tokens[j].doubted = 1;
     }
     // "the 1e5 should be 1e6": the old value named by its number, where several read so.
     for (std::size_t k = 0; k + 3 < t.size(); ++k) {
@@ -781,7 +901,7 @@ void repeat_shared_change_verbs(std::vector<QuestionToken>& tokens) {
 }  // namespace
 
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model) {
-    doubt_values(tokens, question_units(tokens));
+    doubt_values(tokens, question_units(tokens), model);
     if (asks_before_change(Tokens(tokens))) return;
     repeat_shared_change_verbs(tokens);
     // (A question changes a few values at most; each change is read against the question as the

@@ -14,25 +14,36 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace vel {
 namespace {
 
-bool symbol_is(const QuestionToken& t, std::string_view s) { return t.kind == token_symbol && t.text == s; }
+inline bool symbol_is(const QuestionToken& t, std::string_view s) {
+    return t.kind == token_symbol && t.text.size() == s.size() && std::string_view(t.text) == s;
+}
 
-bool clause_mark(const QuestionToken& t) {
-    return t.kind == token_symbol && t.text.size() == 1 && std::string_view(".;?!").find(t.text[0]) != std::string_view::npos;
+inline bool clause_mark(const QuestionToken& t) {
+    if (t.kind != token_symbol || t.text.size() != 1) return false;
+    const char c = t.text[0];
+    return c == '.' || c == ';' || c == '?' || c == '!';
 }
 
 // ---- the words ------------------------------------------------------------------------------
 
-// Forms of a verb from its stem: "increase" gives increase, increases, increased, increasing.
+// Forms of a verb from its stem: "increase" gives increase, increases, increased, increasing;
+// "drop" drops, dropped, dropping.
 bool verb_form_of(std::string_view w, std::string_view stem) {
     if (w == stem) return true;
-    if (!w.starts_with(stem.substr(0, stem.size() - (stem.ends_with('e') ? 1 : 0)))) return false;
-    const std::string s(stem);
-    const std::string bare = stem.ends_with('e') ? s.substr(0, s.size() - 1) : s;
-    return w == s + "s" || w == s + "es" || w == bare + "ed" || w == bare + "ing" || w == s + "d";
+    const bool e = stem.ends_with('e');
+    const std::string_view bare = e ? stem.substr(0, stem.size() - 1) : stem;
+    if (bare.empty() || !w.starts_with(bare)) return false;
+    const std::string_view rest = w.substr(bare.size());
+    if (rest == "es" || rest == "ed" || rest == "ing") return true;
+    if (e) return false;
+    if (rest == "s") return true;
+    // (A last consonant said twice: "dropped", "dimming".)
+    return rest.size() >= 3 && rest[0] == bare.back() && (rest.substr(1) == "ed" || rest.substr(1) == "ing");
 }
 
 // Verbs that say a quantity went up or down ("increases", "was raised", "fades", "drifts").
@@ -92,49 +103,52 @@ bool change_noun(std::string_view w) {
         "decline", "reduction", "boost", "increment", "decrement", "drift", "dip", "surge", "delta", "deficit",
         "difference", "differences", "variation", "brightening", "dimming", "fading",
         "cooling", "heating", "contraction", "expansion"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // Words that say a value is an uncertainty ("an uncertainty of", "σ =", "error bar").
+constexpr std::string_view uncertainty_words[] = {
+    "uncertainty", "uncertainties", "uncertain", "error", "errors", "err", "deviation", "stdev", "stddev",
+    "precision", "accuracy", "accurate", "tolerance", "scatter", "sigma", "unc", "errorbar", "errorbars",
+    "imprecision", "inaccuracy", "σ", "dev"};
 bool uncertainty_word(const QuestionToken& t) {
     if (t.kind != token_word) return false;
     const std::string_view w = t.lower;
-    static constexpr std::string_view words[] = {
-        "uncertainty", "uncertainties", "uncertain", "error", "errors", "err", "deviation", "stdev", "stddev",
-        "precision", "accuracy", "accurate", "tolerance", "scatter", "sigma", "unc", "errorbar", "errorbars",
-        "imprecision", "inaccuracy", "σ", "dev"};
-    if (std::ranges::find(words, w) != std::end(words)) return true;
+    if (listed(w, uncertainty_words)) return true;
     // "σ_p", "sigma_T", "σB", "err_p", "1σ".
     return w.starts_with("\u03c3") || w.starts_with("sigma_") || w.starts_with("err_") || w.starts_with("unc_");
 }
 
 // A word that says a value was wrong ("turned out to be wrong", "is outdated", "a typo").
-bool rejecting_word(std::string_view w) {
-    static constexpr std::string_view words[] = {
+constexpr std::string_view rejecting_words[] = {
         "wrong", "incorrect", "erroneous", "false", "bogus", "mistaken", "invalid", "spurious", "typo", "mistake",
         "outdated", "obsolete", "retracted", "superseded", "discarded", "withdrawn", "discredited", "misprint",
         "misprinted", "mistyped", "unreliable", "untrue", "debunked", "refuted", "disproven", "disproved",
         "misidentification", "misidentified", "misreading", "misread", "miscalculated", "miscalculation", "misquoted",
         "misreported", "misrecorded", "mismeasured", "mismeasurement", "blunder", "garbage", "nonsense", "wrongly",
+        "mixup", "mix-up", "glitch", "artefact", "artifact", "untrustworthy",
         "incorrectly", "mistakenly", "erroneously", "falsely"};
-    return std::ranges::find(words, w) != std::end(words);
-}
+bool rejecting_word(std::string_view w) { return listed(w, rejecting_words); }
 
 // Adverbs that say a value was given wrongly ("wrongly lists ... as 4 mas").
-bool rejecting_adverb(std::string_view w) {
-    static constexpr std::string_view words[] = {"wrongly", "incorrectly", "mistakenly", "erroneously", "falsely",
+constexpr std::string_view rejecting_adverbs[] = {"wrongly", "incorrectly", "mistakenly", "erroneously", "falsely",
                                                  "wrong", "incorrect", "erroneous", "bogus", "mistaken", "outdated",
                                                  "obsolete", "retracted", "superseded", "discredited", "misprinted",
                                                  "mistyped", "spurious", "typo", "misquoted", "misreported",
                                                  "misidentified", "misread", "miscalculated", "misrecorded",
                                                  "mismeasured", "bad", "faulty", "flawed", "corrupt", "corrupted"};
-    return std::ranges::find(words, w) != std::end(words);
-}
+bool rejecting_adverb(std::string_view w) { return listed(w, rejecting_adverbs); }
 
 // Words that open a clause about another thing than the one asked ("unlike the Sun (5772 K)").
-bool contrast_word(const QuestionToken& t) {
-    return word_in(t, {"unlike", "compared", "comparison", "versus", "vs", "whereas", "contrast", "opposed"});
-}
+constexpr std::string_view contrast_words[] = {"unlike", "compared", "comparison", "versus", "vs", "whereas", "contrast", "opposed"};
+bool contrast_word(const QuestionToken& t) { return t.kind == token_word && listed(t.lower, contrast_words); }
+
+// Words of a total or an average ("total", "combined", "mean", "add up to").
+constexpr std::string_view total_words[] = {
+    "total", "sum", "combined", "joint", "aggregate", "collective", "cumulative", "summed", "together",
+    "altogether", "integrated", "mean", "average", "averaged", "median", "typical", "peak", "p2p",
+    "peak-to-peak", "add", "adds", "added", "adding", "sums", "amount", "amounts", "amounting",
+    "totals", "totalling", "totaling", "totalled", "totaled", "between", "in", "jointly"};
 
 // A contrast at token w: "unlike", "versus", "whereas", and "compared with", "in comparison to",
 // "in contrast to", "as opposed to" ("a comparison star" is no contrast).
@@ -151,13 +165,37 @@ bool several_word(std::string_view w) {
                                                  "each",  "their",  "they",  "them",    "pair",  "binary",  "system",
                                                  "systems", "together", "combined", "members", "components", "twins",
                                                  "cluster", "group", "either", "trio", "triple", "population"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 bool month_word(const QuestionToken& t) {
     return word_in(t, {"january", "february", "march", "april", "may", "june", "july", "august", "september",
                        "october", "november", "december"}) &&
            t.text[0] >= 'A' && t.text[0] <= 'Z';
+}
+
+// The Sun and the bodies of its family, whose values a question may give to compare with:
+// "jupiter radius 71492 km", "Earth's field is 50000 nT".
+bool reference_body(std::string_view w) {
+    static constexpr std::string_view words[] = {"sun", "earth", "moon", "mercury", "venus", "mars", "jupiter", "saturn",
+                                                 "uranus", "neptune", "pluto"};
+    return listed(w, words);
+}
+
+// A kind of thing named after a body of the Sun's family: "sub-Neptune", "super-Earth",
+// "mini-neptune", "hot-jupiter".
+bool body_kind(std::string_view w) {
+    const std::size_t dash = w.rfind('-');
+    return dash != std::string_view::npos && dash > 0 && reference_body(w.substr(dash + 1));
+}
+
+// "x100", "×1e20": a times sign and the number after it, written as one word.
+bool times_number(std::string_view w) {
+    if (w.starts_with("\u00d7")) w.remove_prefix(2);
+    else if (w.starts_with('x')) w.remove_prefix(1);
+    else return false;
+    return !w.empty() && w[0] >= '0' && w[0] <= '9' &&
+           std::ranges::all_of(w, [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == '^' || c == '-' || c == '+'; });
 }
 
 // The places of space and plasma a value may be said of ("the solar wind", "the corona").
@@ -168,7 +206,7 @@ bool place_word_of_sky(std::string_view w) {
         "plasma", "tokamak", "sunspot", "flare", "loop", "jet", "shock", "lab", "laboratory", "discharge",
         "region", "cluster", "galaxy", "quasar", "telescope", "scope", "eye", "camera", "detector", "instrument",
         "target", "reference", "standard", "comparison", "model", "sample", "epoch", "night", "site", "observatory"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 bool time_word(std::string_view w) {
@@ -178,7 +216,7 @@ bool time_word(std::string_view w) {
         "years", "decade", "decades", "century", "centuries", "millennium", "millennia", "kyr", "myr", "gyr",
         "orbit", "orbits", "rotation", "rotations", "revolution", "revolutions", "cycle", "cycles", "pulse",
         "pulses", "transit", "transits", "period", "periods", "exposure", "exposures", "step", "steps", "epoch"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // A comparative that says how one value stands to another, or "more"/"less".
@@ -268,7 +306,20 @@ std::optional<PerUnit> per_unit_at(Tokens t, std::size_t x) {
 
 bool change_verb_word(const QuestionToken& t) { return t.kind == token_word && change_verb_lower(t.lower); }
 
-void drop_rejected_values(std::vector<QuestionToken>& t) {
+bool rejects_value(const QuestionToken& t) { return t.kind == token_word && rejecting_word(without_apostrophes(t.lower)); }
+
+void drop_rejected_values(std::vector<QuestionToken>& t, const Model& model) {
+    // (Most questions say none of it: their units are not read for this.)
+    // ("not 5", "(not 210 K)", "rather than 5", "instead of 0.3": a number right after the words;
+    // "but the correct period is 40 yr".)
+    bool said = false;
+    for (std::size_t k = 1; k < t.size() && !said; ++k)
+        said = (t[k].kind == token_number &&
+                (word_in(t[k - 1], {"not"}) || (k >= 2 && word_in(t[k - 2], {"not", "rather", "instead"})))) ||
+               (word_in(t[k], {"correct", "actual", "right", "real", "corrected", "true", "published", "final", "revised",
+                               "updated", "latest", "refined"}) &&
+                word_in(t[k - 1], {"the"}));
+    if (!said) return;
     const QuestionUnits units = question_units(t);
     auto number = [&](std::size_t k) { return k < t.size() && t[k].kind == token_number && !units.inside[k]; };
     auto end_of = [&](std::size_t k) { return k + 1 + (units.after[k] ? units.after[k]->tokens_used : 0); };
@@ -288,8 +339,17 @@ void drop_rejected_values(std::vector<QuestionToken>& t) {
         // "not 5 but 8", "was not +18.5° but +21.0°": the one rejected for the other.
         if (k > 0 && word_in(t[k - 1], {"not"}) && e < t.size() && word_in(t[e], {"but"}) && number(e + 1) && alike(k, e + 1) &&
             !(k > 1 && word_in(t[k - 2], {"if", "whether"}))) {
+            // ("not 10 but 12 Msun (typo in my notes)": the words in brackets after say why the first
+            // was wrong, and go with it.)
+            const std::size_t after = end_of(e + 1);
+            if (after + 1 < t.size() && t[after].kind == token_symbol && t[after].text == "(" &&
+                (rejects_value(t[after + 1]) || (after + 2 < t.size() && rejects_value(t[after + 2])))) {
+                std::size_t close = after;
+                while (close < t.size() && t[close].text != ")" && close < after + 10) ++close;
+                if (close < t.size() && t[close].text == ")") drop(after, close + 1);
+            }
             drop(k - 1, e + 1);
-            return drop_rejected_values(t);
+            return drop_rejected_values(t, model);
         }
         // "215 K (not 210 K)", "135 pc, not 120 pc", "51.5, not 52": the second rejected for the first.
         std::size_t n = e;
@@ -302,19 +362,79 @@ void drop_rejected_values(std::vector<QuestionToken>& t) {
                 ++to;
             }
             drop(n, to);
-            return drop_rejected_values(t);
+            return drop_rejected_values(t, model);
         }
         // "8 rather than 5", "0.8 Msun instead of 0.3".
         if (n + 2 < t.size() && ((word_in(t[n], {"rather"}) && word_in(t[n + 1], {"than"})) ||
                                  (word_in(t[n], {"instead"}) && word_in(t[n + 1], {"of"}))) &&
             number(n + 2) && alike(k, n + 2)) {
             drop(n, end_of(n + 2));
-            return drop_rejected_values(t);
+            return drop_rejected_values(t, model);
+        }
+    }
+    // "The sheet says P = 30 yr, but the correct period is 40 yr", "The preprint had z = 0.8; the
+    // published redshift is 0.85": the value corrected, the nearest before of the corrected one's
+    // kind, for the one after.
+    auto mark = [&](std::size_t x) {
+        return t[x].kind == token_symbol && t[x].text.size() == 1 && std::string_view(".;?!").find(t[x].text[0]) != std::string_view::npos;
+    };
+    for (std::size_t k = 1; k + 2 < t.size(); ++k) {
+        if (!word_in(t[k], {"correct", "actual", "right", "real", "corrected", "true", "published", "final", "revised",
+                            "updated", "latest", "refined"}) ||
+            !word_in(t[k - 1], {"the"}) || word_in(t[k + 1], {"ascension", "anomaly"}))
+            continue;
+        // After "but" ("..., but the correct period is"), or opening a sentence of its own.
+        std::size_t but = k >= 3 && t[k - 2].kind == token_symbol && t[k - 2].text == "," ? k - 3 : k >= 2 ? k - 2 : 0;
+        const bool opens = k == 1 || mark(k - 2);
+        if (!opens && !word_in(t[but], {"but", "however"})) continue;
+        if (opens) but = k - 1;
+        std::size_t v = k + 1;
+        while (v < t.size() && v < k + 9 && !number(v) && !mark(v)) ++v;
+        if (v >= t.size() || !number(v)) continue;
+        // Of one kind: alike units, or, without units, named alike ("z = 0.8" and "the published redshift").
+        auto named_alike = [&](std::size_t j) {
+            std::vector<std::string> words;
+            for (std::size_t x = k + 1; x < v; ++x)
+                if (t[x].kind == token_word && !is_stop_word(t[x].lower)) words.push_back(normalize_word(t[x].lower));
+            for (std::size_t x = j; x-- > 0 && j - x <= 4;) {
+                if (t[x].kind != token_word && !(t[x].kind == token_symbol && t[x].text == "=")) break;
+                if (t[x].kind != token_word) continue;
+                if (std::ranges::find(words, normalize_word(t[x].lower)) != words.end()) return true;
+                if (x + 1 < t.size() && t[x + 1].kind == token_symbol && t[x + 1].text == "=")
+                    for (const Procedure& p : model.procedures)
+                        for (const InputSpec& in : p.inputs)
+                            if (in.symbol == t[x].text)
+                                for (const std::string& w : model_text_words(in.meaning))
+                                    if (std::ranges::find(words, w) != words.end()) return true;
+            }
+            return false;
+        };
+        for (std::size_t j = but; j-- > 0;) {
+            if (!number(j)) continue;
+            const bool alike_units = units.after[j] && units.after[v] && units.after[j]->unit.dim == units.after[v]->unit.dim;
+            if (!alike_units && !(!units.after[j] && !units.after[v] && named_alike(j))) continue;
+            // The words that said it go with it ("the sheet says the distance is 1 m, but"), up to
+            // the values said before it.
+            std::size_t from = j;
+            while (from > 0 && (t[from - 1].kind == token_word || (t[from - 1].kind == token_symbol && t[from - 1].text == "=")))
+                --from;
+            bool between = false;
+            for (std::size_t x = end_of(j); x < but; ++x) between = between || t[x].kind == token_number || t[x].kind == token_list;
+            // (A sentence of its own ends at its mark, which stays.) One correction is read: the
+            // words left would read as one again.
+            drop(from, between ? end_of(j) : opens ? but - 1 : but + 1);
+            return;
         }
     }
 }
 
 void read_units_per(std::vector<QuestionToken>& t, const Model& model) {
+    // (Only where such a word follows a number closely.)
+    bool said = false;
+    for (std::size_t k = 0; k < t.size() && !said; ++k)
+        if (t[k].kind == token_number)
+            for (std::size_t j = k + 1; j < t.size() && j < k + 5 && !said;) said = word_in(t[j++], {"per", "a", "an", "each", "every"});
+    if (!said) return;
     const QuestionUnits units = question_units(t);
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != token_number || units.inside[k] || !units.after[k] || unit_dimensionless(units.after[k]->unit)) continue;
@@ -366,7 +486,12 @@ struct RoleReader {
     const QuestionUnits& u;
     NumberRoles roles;
     std::optional<std::vector<std::string>> per_phrases{};  // "per airmass" of the model's inputs
-    std::vector<std::string> asked_head{};                  // the words the question asks for (asked_phrase)
+    std::optional<std::vector<std::string>> asked_head{};   // the words the question asks for (asked_phrase), read when needed
+    std::pair<std::size_t, std::size_t> ask{0, 0};          // the asking sentence, read once
+    std::optional<bool> whole{};                             // asks_whole, read once
+    std::optional<std::size_t> asked_limit{};                // a word of a limit in the asking sentence, read once
+    std::vector<std::int8_t> several_in{};                   // per sentence start: several things named (-1 unread)
+    std::vector<std::size_t> sentence_first{}, sentence_end{}, clause_first{};
 
     std::size_t size() const { return t.size(); }
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
@@ -412,17 +537,24 @@ struct RoleReader {
 
     // The sentence of token k: (first, end).
     std::pair<std::size_t, std::size_t> sentence(std::size_t k) const {
-        std::size_t first = k, end = k;
-        while (first > 0 && !clause_mark(t[first - 1])) --first;
-        while (end < t.size() && !clause_mark(t[end])) ++end;
-        return {first, end};
+        if (k >= t.size()) return {t.size(), t.size()};
+        return {sentence_first[k], sentence_end[k]};
     }
     // The clause of token k: its sentence cut at commas and colons.
-    std::size_t clause_start(std::size_t k) const {
-        std::size_t first = k;
-        while (first > 0 && !clause_mark(t[first - 1]) && !symbol_is(t[first - 1], ",") && !symbol_is(t[first - 1], ":"))
-            --first;
-        return first;
+    std::size_t clause_start(std::size_t k) const { return k < t.size() ? clause_first[k] : t.size(); }
+    // Where each token's sentence and clause start and its sentence ends, read once.
+    void read_sentences() {
+        sentence_first.assign(t.size(), 0);
+        sentence_end.assign(t.size(), t.size());
+        clause_first.assign(t.size(), 0);
+        for (std::size_t k = 1; k < t.size(); ++k) {
+            const QuestionToken& before = t[k - 1];
+            const bool mark = clause_mark(before);
+            sentence_first[k] = mark ? k : sentence_first[k - 1];
+            clause_first[k] = mark || symbol_is(before, ",") || symbol_is(before, ":") ? k : clause_first[k - 1];
+        }
+        for (std::size_t k = t.size(); k-- > 0;)
+            sentence_end[k] = clause_mark(t[k]) ? k : k + 1 < t.size() ? sentence_end[k + 1] : t.size();
     }
 
     // A question asked yes or no ("Is it more than 100 pc away?"): the sentence of k opens with
@@ -503,6 +635,40 @@ struct RoleReader {
         const std::size_t e = value_end(k);
         if (b >= 1 && is(b - 1, {"in"}) && is(e, {"units", "unit"})) {
             set(k, NumberRole::scale, b - 1, e + 1);
+            return true;
+        }
+        // "L/10^4 Lsun = 3.2": a quantity in the scale's units, as a table's header writes it.
+        if (b >= 2 && symbol_is(t[b - 1], "/") && word(b - 2) && u.after[k] && !t[b - 1].spaced == !t[b].spaced) {
+            const std::size_t eq = e;
+            if (eq + 1 < t.size() && symbol_is(t[eq], "=") && number(eq + 1) && !u.after[eq + 1]) {
+                std::string scale;
+                for (std::size_t j = k; j < eq; ++j) scale += (j > k && t[j].spaced ? " " : "") + written_text(t[j]);
+                set(k, NumberRole::scale, b - 2, eq);
+                set(eq + 1, NumberRole::scaled, b - 2, value_end(eq + 1), {}, scale, k);
+                return true;
+            }
+        }
+        // "0.68 (x100 km/s/Mpc)", "2.5 (×10^12 m^-3)": a value counted in the scale after it.
+        if (e + 1 < t.size() && symbol_is(t[e], "(") && !u.after[k] && value_end(k) == k + 1) {
+            std::size_t x = e + 1;
+            std::string scale;
+            if (word(x) && times_number(t[x].lower)) {
+                scale = t[x].text.substr(t[x].text.starts_with("\u00d7") ? 2 : 1);
+                ++x;
+            } else if ((is(x, {"x"}) || symbol_is(t[x], "\u00d7") || symbol_is(t[x], "*")) && x + 1 < t.size() &&
+                       t[x + 1].kind == token_number) {
+                scale = t[x + 1].text;
+                x += 2;
+            } else {
+                return false;
+            }
+            std::size_t end = x;
+            while (end < t.size() && end < x + 8 && !symbol_is(t[end], ")") && !clause_mark(t[end])) {
+                scale += (t[end].spaced ? " " : "") + t[end].text;
+                ++end;
+            }
+            if (end >= t.size() || !symbol_is(t[end], ")")) return false;
+            set(k, NumberRole::scaled, k, end + 1, {}, scale);
             return true;
         }
         return false;
@@ -586,6 +752,13 @@ struct RoleReader {
             set(e + 1, NumberRole::uncertainty, k, end + 1, {}, {}, k);
             return true;
         }
+        // "uncertain at the 0.1 Rjup level", "known at the 5% level".
+        if (b >= 2 && is(b - 1, {"the"}) && is(b - 2, {"at"}) && is(e, {"level"}))
+            for (std::size_t w = b - 2; w-- > clause_start(k) && w + 8 > b;)
+                if (uncertainty_word(t[w]) || is(w, {"uncertain", "known", "precise", "accurate", "good", "constrained"})) {
+                    set(k, NumberRole::uncertainty, b - 2, e + 1);
+                    return true;
+                }
         return false;
     }
 
@@ -665,15 +838,29 @@ struct RoleReader {
 
     // A total or an average of several things ("a total mass of 2.5 Msun", "the mean
     // temperature of the two stars is 5500 K", "together they weigh 3 Msun", "add up to 12 Lsun").
+    // Some word of a total or an average stands in the number's clause or right after it.
+    bool total_words_near(std::size_t k) const {
+        const std::size_t first = sentence_first[k];
+        const std::size_t end = std::min(t.size(), value_end(k) + 3);
+        for (std::size_t j = first; j < end; ++j)
+            if (word(j) && listed(t[j].lower, total_words)) return true;
+        return false;
+    }
+
     // The question asks of the several things as one ("If all of it collapsed into a single black
     // hole, what would its Schwarzschild radius be?"), not of one of them.
-    bool asks_whole() const {
-        const auto [ask_first, ask_end] = asking_sentence(t);
+    bool asks_whole() {
+        if (!whole) whole = asks_whole_now();
+        return *whole;
+    }
+    bool asks_whole_now() const {
+        const auto [ask_first, ask_end] = ask;
         const auto [first, end] = sentence(std::min(ask_first, t.size() - 1));
         bool whole = false;
         for (std::size_t j = first; j < std::max(end, ask_end) && j < t.size(); ++j) {
             if (is(j, {"lighter", "heavier", "smaller", "larger", "brighter", "fainter", "hotter", "cooler", "primary",
-                       "secondary", "one", "each", "either", "first", "second", "other", "companion", "former", "latter"}))
+                       "secondary", "one", "each", "either", "first", "second", "other", "companion", "former", "latter",
+                       "alone", "component", "individual", "individually", "separately"}))
                 return false;
             whole = whole || is(j, {"all", "whole", "entire", "merged", "merger", "merge", "merges", "single", "combined", "total",
                                     "together", "system", "pair", "binary", "both"});
@@ -682,11 +869,25 @@ struct RoleReader {
     }
 
     bool read_total(std::size_t k) {
-        if (counts_things(k) || asks_whole()) return false;
+        if (counts_things(k)) return false;
+        // "a_1 + a_2 = 20 au", "M1 + M2 = 2.5 Msun": a sum written out.
+        if (const std::size_t b = value_start(k); b >= 4 && symbol_is(t[b - 1], "=") && word(b - 2) && symbol_is(t[b - 3], "+") &&
+                                                  word(b - 4) && !asks_whole()) {
+            set(k, NumberRole::total, b - 4, value_end(k), "total", several_things(k));
+            return true;
+        }
+        if (read_span_average(k)) return true;
+        // (A total of what the question asks of as one is its value: checked where a total is found.)
+        if (!total_words_near(k)) return false;
+        if (asks_whole()) return false;
         const std::size_t b = value_start(k);
         const std::size_t e = value_end(k);
         const auto [sentence_first, sentence_end] = sentence(k);
-        auto several = [&] { return several_things_named(sentence_first, sentence_end); };
+        auto several = [&] {
+            std::int8_t& known = several_in[sentence_first];
+            if (known < 0) known = several_things_named(sentence_first, sentence_end) ? 1 : 0;
+            return known == 1;
+        };
         // After the value: "3 Msun in total", "12 Lsun combined", "3 Msun between them". (Not of a
         // value a symbol names, "m2 = 1.3 in total?", nor "B = 0.45 G total", the field's strength.)
         const bool symbol_stated = b >= 2 && symbol_is(t[b - 1], "=") && word(b - 2);
@@ -741,8 +942,9 @@ struct RoleReader {
             if (total_word || mean_word) {
                 // (Not the words of what the question asks: "Combined magnitude of a mag 5 star and
                 // ...", "combined mag 2.1 3.8".)
-                if (std::ranges::find(asked_head, without_apostrophes(x.lower)) != asked_head.end()) {
-                    const auto [ask_first, ask_end] = asking_sentence(t);
+                if (!asked_head) asked_head = asked_phrase(t);
+                if (std::ranges::find(*asked_head, without_apostrophes(x.lower)) != asked_head->end()) {
+                    const auto [ask_first, ask_end] = ask;
                     if (w >= ask_first && w < ask_end) return false;
                 }
                 // (A total needs the things it is of; "together" and "combined" say so.)
@@ -792,6 +994,70 @@ struct RoleReader {
                 return true;
             }
         return false;
+    }
+
+    // "Averaged over the orbit, the field is 30 nT. What is the gyrofrequency at perigee?", "Mean B
+    // over the flyby was 25 nT ... at closest approach?", "orbit-mean |B| ... at perigee?", "the
+    // yearly mean extinction ... tonight?": an average over a span is no value at one point of it.
+    bool read_span_average(std::size_t k) {
+        const auto [first, end] = sentence(k);
+        auto mean_at = [&](std::size_t j) {
+            if (!word(j)) return false;
+            const std::string_view w = t[j].lower;
+            // ("orbit-averaged", "flyby-mean", "seasonal-average".)
+            if (w.find('-') != std::string_view::npos &&
+                (w.ends_with("-averaged") || w.ends_with("-average") || w.ends_with("-mean") || w.ends_with("-integrated")))
+                return true;
+            // (Not the names of quantities: "mean anomaly", "Greenwich mean sidereal time", "mean molar mass".)
+            return is(j, {"averaged", "average", "mean", "time-averaged"}) &&
+                   !is(j + 1, {"anomaly", "motion", "sidereal", "solar", "molar", "molecular", "longitude", "free"}) &&
+                   !(j > 0 && is(j - 1, {"greenwich", "local"}));
+        };
+        std::optional<std::size_t> mean;
+        bool span = false;
+        for (std::size_t j = first; j < end; ++j) {
+            if (!mean_at(j)) continue;
+            mean = j;
+            span = span || t[j].lower.find('-') != std::string::npos ||
+                   (j > 0 && is(j - 1, {"yearly", "annual", "monthly", "daily", "nightly", "seasonal", "long-term", "cycle",
+                                        "orbital", "line-of-sight"}));
+        }
+        if (!mean) return false;
+        for (std::size_t j = first; j < end && !span; ++j) span = is(j, {"over", "across", "throughout", "along", "during"});
+        if (!span) return false;
+        // The point the question asks at: "at perigee", "at the peak", "at this solar minimum", "right
+        // now", "tonight", "at the start of the run".
+        // (Said after the value's sentence: "...; right now it's at r = 12000 km. Orbital elements?")
+        bool point = false;
+        for (std::size_t a = value_end(k); a < t.size() && !point; ++a) {
+            if (is(a, {"now", "tonight", "today", "currently", "instantaneous", "instantaneously"})) {
+                point = true;
+                break;
+            }
+            // "when the shutter closed".
+            if (is(a, {"when"}) && is(a + 1, {"the", "it", "its"}))
+                for (std::size_t v = a + 2; v < t.size() && v < a + 5 && word(v) && !point; ++v)
+                    point = t[v].lower.ends_with("ed") && !is(v, {"need", "needed", "used", "assumed", "given"});
+            if (!is(a, {"at", "near"})) continue;
+            for (std::size_t p = a + 1; p < a + 4 && p < t.size() && word(p) && !point; ++p)
+                point = is(p, {"perigee", "apogee", "perihelion", "aphelion", "periapsis", "apoapsis", "periastron", "apastron",
+                               "pericentre", "pericenter", "apocentre", "apocenter", "perijove", "apojove", "peak", "maximum",
+                               "minimum", "closest", "noon", "midnight", "pole", "poles", "equator", "start", "end", "beginning",
+                               "moment", "instant", "crossing", "position", "location", "spot", "hottest", "coldest",
+                               "brightest", "faintest", "onset"});
+        }
+        if (!point) return false;
+        std::string about = "over";
+        std::size_t o = first;
+        while (o < end && !is(o, {"over", "across", "throughout", "along", "during"})) ++o;
+        if (o < end) {
+            for (std::size_t j = o + 1; j < end && j < o + 5 && word(j) && !is_clause_word(t[j].lower) && !mean_at(j); ++j)
+                about += " " + t[j].text;
+        } else {
+            about = "over its span";
+        }
+        set(k, NumberRole::average, value_start(k), value_end(k), "span", about == "over" ? "over its span" : about);
+        return true;
     }
 
     // A plural thing of the sky ("stars", "the components"), not of instruments or craft.
@@ -857,9 +1123,16 @@ struct RoleReader {
     bool read_bound(std::size_t k) {
         // ("Comoving volume out to sample 2's limit?": the bound is what the question asks of.)
         {
-            const auto [ask_first, ask_end] = asking_sentence(t);
-            for (std::size_t a = ask_first; a < ask_end && a < t.size(); ++a)
-                if (is(a, {"limit", "limits", "cutoff", "cut-off", "threshold", "edge"}) && !(a <= k && k < ask_end)) return false;
+            if (!asked_limit) {
+                asked_limit = SIZE_MAX;
+                // (Not "(upper limit)": the words of a bound.)
+                for (std::size_t a = ask.first; a < ask.second && a < t.size(); ++a)
+                    if (is(a, {"limit", "limits", "cutoff", "cut-off", "threshold", "edge"}) && !(a > 0 && is(a - 1, {"upper", "lower"}))) {
+                        asked_limit = a;
+                        break;
+                    }
+            }
+            if (*asked_limit != SIZE_MAX && !(*asked_limit <= k && k < ask.second)) return false;
         }
         const std::size_t b = value_start(k);
         const std::size_t e = value_end(k);
@@ -920,6 +1193,8 @@ struct RoleReader {
             return m;
         }
         if (t[j].kind != token_word) return std::nullopt;
+        // ("fainter than mag 18": the unit before its number.)
+        if (j > 0 && is(j, {"mag", "magnitude", "mags"}) && is(j - 1, {"than"})) --j;
         const std::string& w = t[j].lower;
         // "less than", "more than", "brighter than", "no later than".
         if (w == "than" && j >= 1 && comparing_word(t[j - 1])) return negated(j - 1);
@@ -949,6 +1224,8 @@ struct RoleReader {
         // "in excess of", "upwards of", "a maximum of", "an upper limit of", "the limit of".
         if (w == "of" && j >= 1) {
             if (is(j - 1, {"excess"}) && j >= 2 && is(j - 2, {"in"})) return j - 2;
+            // ("north of 60 Msun", "south of 2 mas": above and below, as some say it.)
+            if (is(j - 1, {"north", "south"})) return negated(j - 1);
             if (is(j - 1, {"upwards", "upward"})) return j - 1;
             if (is(j - 1, {"maximum", "minimum", "max", "min", "ceiling", "floor", "cap", "cutoff", "cut-off", "threshold"})) {
                 // ("its maximum of 23.44 deg", "the minimum of 3.1": the value of a maximum, named.)
@@ -1032,6 +1309,7 @@ struct RoleReader {
             return e + 2;
         if (is(e, {"at"}) && is(e + 1, {"most", "least", "maximum", "minimum", "max", "min", "best"})) return e + 2;
         if (is(e, {"at"}) && is(e + 1, {"the"}) && is(e + 2, {"most", "least"})) return e + 3;
+        if (is(e, {"at"}) && is(e + 1, {"the"}) && is(e + 2, {"very"}) && is(e + 3, {"most", "least"})) return e + 4;
         if (is(e, {"max", "max.", "maximum", "tops", "minimum"}) && closes(e + 1)) return e + 1;
         if (is(e, {"upper", "lower"}) && is(e + 1, {"limit", "bound"})) return e + 2;
         if (symbol_is(t[e], "(") && is(e + 1, {"upper", "lower"}) && is(e + 2, {"limit", "bound"}))
@@ -1225,11 +1503,10 @@ struct RoleReader {
                 if (word(s)) {
                     const std::string& x = t[s].text;
                     const bool delta = x.starts_with("\u0394") || (s >= 1 && is(s - 1, {"delta", "\u0394"})) ||
-                                       engine_detail::lower_text(x).starts_with("delta") ||
-                                       (s >= 1 && symbol_is(t[s - 1], "\u0394"));
+                                       t[s].lower.starts_with("delta") || (s >= 1 && symbol_is(t[s - 1], "\u0394"));
                     // ("Δv = 9.4 km/s": the delta-v of a burn, a quantity of its own.)
-                    const std::string base = engine_detail::lower_text(t[s].text);
-                    if (delta && !(base == "\u03b4v" || base == "v" || base == "deltav" || base == "delta-v" || base.ends_with("v") && base.size() <= 3)) {
+                    const std::string& base = t[s].lower;
+                    if (delta && !(base == "\u03b4v" || base == "v" || base == "deltav" || base == "delta-v" || (base.ends_with("v") && base.size() <= 3))) {
                         const std::size_t first = s >= 1 && (is(s - 1, {"delta", "\u0394"}) || symbol_is(t[s - 1], "\u0394")) ? s - 1 : s;
                         std::string trigger;
                         for (std::size_t m = first; m <= s; ++m) trigger += t[m].text;
@@ -1322,14 +1599,25 @@ struct RoleReader {
         // copied".
         std::size_t j = e;
         if (j < t.size() && symbol_is(t[j], "(")) {
+            // "n = 1e17 m^-3 (withdrawn - bad probe calibration)".
+            for (std::size_t x = j + 1; x < t.size() && x < j + 3 && t[x].kind == token_word; ++x)
+                if (rejecting_word(without_apostrophes(t[x].lower)) || rejecting_adverb(without_apostrophes(t[x].lower))) {
+                    std::size_t end = x;
+                    while (end < t.size() && !symbol_is(t[end], ")") && end < j + 10) ++end;
+                    set(k, NumberRole::rejected, b, std::min(end + 1, t.size()));
+                    return true;
+                }
             while (j < t.size() && !symbol_is(t[j], ")") && j < e + 8) ++j;
             if (j < t.size() && symbol_is(t[j], ")")) ++j;
         }
         // ("1e-18 kg/m^3 in the paper was a typo", "4 mas from the old catalogue is wrong": where it
         // was given.)
-        if (j < t.size() && word_in(t[j], {"in", "from", "on", "by", "at"})) {
+        if (j < t.size() && word_in(t[j], {"in", "from", "on", "by", "at", "for"})) {
             std::size_t g = j + 1;
-            while (g < t.size() && g < j + 5 && t[g].kind == token_word &&
+            // ("in Table 2": a label's number is part of the name.)
+            while (g < t.size() && g < j + 5 &&
+                   (t[g].kind == token_word || (t[g].kind == token_number && t[g - 1].kind == token_word &&
+                                                t[g - 1].text[0] >= 'A' && t[g - 1].text[0] <= 'Z')) &&
                    !word_in(t[g], {"is", "was", "were", "are", "has", "had", "turned", "turns", "proved", "proves", "seems",
                                    "seemed", "appears", "looks"}))
                 ++g;
@@ -1339,21 +1627,33 @@ struct RoleReader {
         std::size_t lead = j;
         while (lead < t.size() && lead < j + 2 && (symbol_is(t[lead], ",") || symbol_is(t[lead], "-") || is(lead, {"but", "and", "although", "though"})))
             ++lead;
+        // ("..., which we now know was a calibration glitch": past the words of who says so.)
+        auto past_clause = [&](std::size_t from) {
+            std::size_t v = from + 1;
+            while (v < t.size() && v < from + 7 && t[v].kind == token_word && !is(v, {"is", "was", "were", "are", "has", "had"})) ++v;
+            return v < t.size() && is(v, {"is", "was", "were", "are", "has", "had"}) ? v : from + 1;
+        };
         if (lead < t.size() && is(lead, {"that", "this", "it", "which", "that's", "thats", "it's", "its", "this's"}) &&
             (lead > j || is(lead, {"that's", "thats", "it's"})))
-            j = lead + 1;
+            j = is(lead, {"which", "that"}) ? past_clause(lead) : lead + 1;
         else if (lead > j)
             j = e + 100;  // nothing after a comma but a pronoun speaks of the value
-        else if (is(j, {"that", "which"})) {
+        else if (is(j, {"that", "which"}))
             // "the field value of 3 gauss that the student used is incorrect": past its clause.
-            std::size_t v = j + 1;
-            while (v < t.size() && v < j + 7 && t[v].kind == token_word && !is(v, {"is", "was", "were", "are", "has", "had"})) ++v;
-            if (v < t.size() && is(v, {"is", "was", "were", "are", "has", "had"})) j = v;
-        }
+            j = past_clause(j) == j + 1 ? j : past_clause(j);
+        // ("the z = 2.1 photo-z got ruled out": the name of the estimate after its value.)
+        if (j == e && word(j) && !is_clause_word(t[j].lower) && !is_stop_word(t[j].lower) &&
+            is(j + 1, {"got", "gets", "was", "is", "has", "had", "were", "are"}))
+            ++j;
         const std::size_t after = j;
         for (std::size_t steps = 0; j < t.size() && steps < 9; ++steps, ++j) {
             if (t[j].kind != token_word) break;
             const std::string w = without_apostrophes(t[j].lower);
+            // "ruled out", "thrown out".
+            if (is(j, {"ruled", "thrown", "crossed", "struck"}) && is(j + 1, {"out"}) && j > e) {
+                set(k, NumberRole::rejected, b, j + 2);
+                return true;
+            }
             if (rejecting_word(w) || rejecting_adverb(w) || (w == "error" && j > after && is(j - 1, {"an", "in"})) ||
                 (w == "right" && j > after && is(j - 1, {"not", "isnt", "wasnt"})) ||
                 (w == "valid" && j > after && is(j - 1, {"longer"}))) {
@@ -1362,13 +1662,18 @@ struct RoleReader {
                 return true;
             }
             if (!word_in(t[j], {"turned", "turns", "out", "to", "be", "is", "was", "were", "are", "has", "have", "had",
-                                "been", "proved", "proves", "proven", "appears", "appeared", "seems", "seemed", "looks",
+                                "got", "gets", "been", "proved", "proves", "proven", "appears", "appeared", "seems", "seemed", "looks",
                                 "looked", "found", "shown", "known", "later", "since", "now", "probably", "clearly",
                                 "actually", "definitely", "completely", "totally", "simply", "just", "quite", "a",
                                 "an", "in", "not", "no", "longer", "isn't", "wasn't", "entirely", "obviously",
                                 "certainly", "apparently", "itself", "reported", "claimed", "said", "all", "plain",
-                                "badly", "way", "far", "evidently", "surely", "likely", "almost"}))
-                break;
+                                "badly", "way", "far", "evidently", "surely", "likely", "almost", "long"})) {
+                // ("was a calibration glitch": a word or two before the word that says so.)
+                bool said_wrong = false;
+                for (std::size_t x = j + 1; x < t.size() && x < j + 3 && t[x].kind == token_word && !said_wrong; ++x)
+                    said_wrong = j > after && is(j - 1, {"a", "an"}) && rejecting_word(without_apostrophes(t[x].lower));
+                if (!said_wrong) break;
+            }
         }
         // Before the value, in its clause: "wrongly lists its parallax as", "an outdated parallax of".
         const std::size_t c = clause_start(k);
@@ -1406,6 +1711,20 @@ struct RoleReader {
                 set(k, NumberRole::other_thing, b, e, {}, subject_of(c, b));
                 return true;
             }
+            // "Earth's surface field is ~50000 nT whereas out in the solar wind it's tiny. What's the
+            // magnetic pressure out there?": the place set against is the one asked of.
+            if (is(j, {"whereas", "unlike"})) {
+                const auto [ask_first, ask_end] = ask;
+                for (std::size_t p = j + 1; p < t.size() && p < j + 8 && !clause_mark(t[p]) && !symbol_is(t[p], ","); ++p) {
+                    if (!word(p) || !place_word_of_sky(normalize_word(t[p].lower))) continue;
+                    bool asked = false;
+                    for (std::size_t a = ask_first; a < ask_end && a < t.size() && !asked; ++a)
+                        asked = (a < j || a > p) && (is(a, {"there"}) || (word(a) && t[a].lower == t[p].lower));
+                    if (!asked) break;
+                    set(k, NumberRole::other_thing, b, e, {}, subject_of(c, b));
+                    return true;
+                }
+            }
         }
         // "Unlike the Sun, whose temperature is 5772 K, this star ...": the clause after the
         // contrasted thing's name, up to the next comma.
@@ -1427,7 +1746,7 @@ struct RoleReader {
     // the one asked about, in the parenthesis after it or up to the end of their clause; not
     // where the question asks of that very thing.
     void read_contrasts() {
-        const auto [ask_first, ask_end] = asking_sentence(t);
+        const auto [ask_first, ask_end] = ask;
         for (std::size_t w = 0; w < t.size(); ++w) {
             const bool than = is(w, {"than"});
             if (!contrast_at(t, w) && !(is(w, {"relative"}) && is(w + 1, {"to"})) && !than) continue;
@@ -1504,13 +1823,22 @@ struct RoleReader {
         std::string about;
         std::size_t capitals = 0;
         std::size_t j = c;
+        auto possessive_at = [&](std::size_t i) {
+            return word(i) && (t[i].text.ends_with("'s") || t[i].text.ends_with("\u2019s"));
+        };
+        // "My friend's Dobsonian", "our neighbour's scope": a thing of someone's.
+        if (j + 2 < b && is(j, {"my", "our", "his", "her", "your"}) && possessive_at(j + 1) && word(j + 2) &&
+            !is_stop_word(t[j + 2].lower))
+            return t[j].lower + " " + t[j + 1].text + " " + t[j + 2].text;
         if (j < b && is(j, {"the"})) ++j;
         for (; j < b && j < c + 4 && word(j); ++j) {
             const std::string& x = t[j].text;
             const bool possessive = x.ends_with("'s") || x.ends_with("\u2019s");
             const std::string bare = possessive ? x.substr(0, x.size() - (x.ends_with("'s") ? 2 : 4)) : x;
-            const bool capital = bare.size() >= 2 && bare[0] >= 'A' && bare[0] <= 'Z' &&
-                                 std::ranges::any_of(bare.substr(1), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+            // ("jupiter radius 71492 km": the bodies of the Sun's family, however written.)
+            const bool capital = (bare.size() >= 2 && bare[0] >= 'A' && bare[0] <= 'Z' &&
+                                  std::ranges::any_of(bare.substr(1), [](char ch) { return ch >= 'a' && ch <= 'z'; })) ||
+                                 reference_body(engine_detail::lower_text(bare));
             const bool thing = thing_word(normalize_word(engine_detail::lower_text(bare)));
             if (possessive && (capital || thing)) return about + (about.empty() ? "" : " ") + bare;
             if (!capital) break;
@@ -1519,7 +1847,7 @@ struct RoleReader {
         }
         // (One capitalised word that opens a sentence may be any word: "Magnetic field is 5 nT".)
         if (capitals == 1 && !thing_word(normalize_word(engine_detail::lower_text(about))) &&
-            (c == 0 || clause_mark(t[c - 1])))
+            !reference_body(engine_detail::lower_text(about)) && (c == 0 || clause_mark(t[c - 1])))
             return {};
         return capitals ? about : std::string();
     }
@@ -1565,17 +1893,13 @@ struct RoleReader {
     void read_compared_things() {
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (!number(k) || roles.of[k].role != NumberRole::value) continue;
-            const std::size_t c = clause_start(k);
-            const std::string about = subject_of(c, value_start(k));
-            if (about.empty()) continue;
-            const std::vector<QuestionToken> named = tokenize_question(about);
-            if (named.empty()) continue;
-            const std::string named_word = normalize_word(named.back().lower);
             // The next clause, after the value's.
             std::size_t j = value_end(k);
-            while (j < t.size() && !clause_mark(t[j]) && !symbol_is(t[j], ",")) ++j;
+            while (j < t.size() && !clause_mark(t[j]) && !symbol_is(t[j], ",") && !is(j, {"but", "whereas", "however", "yet"})) ++j;
             if (j >= t.size()) continue;
-            ++j;
+            if (!word(j)) ++j;
+            // ("Cepheids over there have M around -4 but this star is an RR Lyrae": set against.)
+            const bool contrast = is(j, {"but", "whereas", "however", "yet"});
             while (j < t.size() && is(j, {"but", "while", "whereas", "and", "yet", "however"})) ++j;
             if (j + 1 >= t.size() || !is(j, {"this", "that", "our", "my", "another", "its"})) continue;
             std::size_t w = j + 1;
@@ -1585,13 +1909,225 @@ struct RoleReader {
                 ++w;
             if (w >= t.size() || !word(w)) continue;
             const std::string other = normalize_word(without_apostrophes(t[w].lower));
-            if (!thing_word(other) || other == named_word) continue;
-            bool compares = false;
+            if (!thing_word(other)) continue;
+            // The thing the value is said of: by its name, or a kind of things ("cepheids").
+            const std::size_t c = clause_start(k);
+            std::string about = subject_of(c, value_start(k));
+            const std::size_t kind = c < t.size() && is(c, {"the"}) ? c + 1 : c;
+            const bool kind_of_things = kind < value_start(k) && plural_thing(kind);
+            if (kind_of_things && about.empty()) about = t[kind].text;
+            bool compares = contrast && kind_of_things;
             for (std::size_t x = w + 1; x < t.size() && !clause_mark(t[x]) && x < w + 8; ++x)
                 compares = compares || comparing_word(t[x]) || is(x, {"unlike", "different", "differs", "twice", "times", "half"});
             if (!compares) continue;
+            if (about.empty()) continue;
+            const std::vector<QuestionToken> named = tokenize_question(about);
+            if (named.empty() || other == normalize_word(named.back().lower)) continue;
             set(k, NumberRole::other_thing, value_start(k), value_end(k), {}, about);
         }
+    }
+
+    // "Hubble's mirror is 2.4 m across. What is the diffraction limit of the telescope we are
+    // proposing?", "jupiter radius 71492 km ... how deep is the transit of this mini-neptune?",
+    // "Proxima Centauri is 1.30 pc away. How many light-years is it to Barnard's Star?": the
+    // question asks of another thing than the one a value before it is said of.
+    void read_asked_other_things() {
+        auto [ask_first, ask_end] = ask;
+        if (ask_first >= t.size()) return;
+        // (Where the question mark comes before more values, "... angular size? H0 = 70, Om = 0.3",
+        // the sentence it ends is asked.)
+        if (std::none_of(t.begin() + static_cast<std::ptrdiff_t>(ask_first),
+                         t.begin() + static_cast<std::ptrdiff_t>(std::min(ask_end + 1, t.size())),
+                         [](const QuestionToken& x) { return x.kind == token_symbol && x.text == "?"; }) &&
+            std::none_of(t.begin() + static_cast<std::ptrdiff_t>(ask_first), t.begin() + static_cast<std::ptrdiff_t>(std::min(ask_end, t.size())),
+                         [](const QuestionToken& x) { return x.kind == token_word && is_asking_word(x.lower); }))
+            for (std::size_t q = t.size(); q-- > ask_end;)
+                if (symbol_is(t[q], "?")) {
+                    ask_end = q;
+                    ask_first = sentence_first[q];
+                    break;
+                }
+        const std::size_t from = sentence_first[ask_first];
+        auto thing_at = [&](std::size_t a) {
+            if (!word(a)) return false;
+            const std::string n = normalize_word(without_apostrophes(t[a].lower));
+            return thing_word(n) || !thing_class(n).empty() || body_kind(n) ||
+                   listed(n, {"galaxy", "cluster", "quasar", "nebula", "cloud", "asteroid", "comet"});
+        };
+        auto capital_at = [&](std::size_t a) {
+            return word(a) && a > from && t[a].text.size() >= 2 && t[a].text[0] >= 'A' && t[a].text[0] <= 'Z' &&
+                   std::ranges::any_of(t[a].text.substr(1), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+        };
+        // (Most questions say none of it.)
+        bool marked = false;
+        for (std::size_t a = from; a < ask_end && a < t.size() && !marked; ++a)
+            marked = is(a, {"another", "other", "own", "this", "these", "next", "near", "beside", "nearby", "from", "we", "i",
+                            "foreground", "background", "inner", "outer"}) ||
+                     (word(a) && t[a].lower.find('-') != std::string::npos) || (capital_at(a) && t[a].text.ends_with("'s"));
+        if (!marked) return;
+        // The thing asked of, said to be another: "another star", "my own telescope", "the faint
+        // star next to it", "the telescope we are proposing", "Barnard's Star" (sure); "this
+        // mini-neptune", "a sub-Neptune" (another only than a body of the Sun's family that is no
+        // such thing).
+        std::optional<std::size_t> asked;
+        bool sure = false, own = false;
+        // ("The foreground galaxy sits at z = 0.8. The lensed background galaxy spans 20 kpc —
+        // angular size?": two things of one kind told apart by their places.)
+        std::string_view apart;
+        for (std::size_t a = from; a < ask_end && a < t.size() && !asked; ++a) {
+            if (!thing_at(a)) continue;
+            for (std::size_t d = a; d-- > from && d + 3 > a && word(d) && apart.empty();)
+                apart = is(d, {"background"}) ? "foreground" : is(d, {"foreground"}) ? "background"
+                        : is(d, {"outer"})    ? "inner"      : is(d, {"inner"})      ? "outer" : "";
+            if (!apart.empty()) {
+                asked = a;
+                sure = true;
+                break;
+            }
+            // ("Barnard's Star": a thing by its own name.)
+            if (a > from && capital_at(a - 1) && t[a - 1].text.ends_with("'s") && capital_at(a)) {
+                asked = a;
+                sure = true;
+                break;
+            }
+            for (std::size_t d = a; d-- > from && d + 4 > a;) {
+                if (!word(d)) break;
+                if (is(d, {"another", "other", "own"})) {
+                    asked = a;
+                    sure = true;
+                    own = is(d, {"own"});
+                    break;
+                }
+                if (is(d, {"this", "these"}) || (body_kind(normalize_word(t[a].lower)) && is(d, {"a", "an", "the"}))) {
+                    asked = a;
+                    break;
+                }
+                if (is_clause_word(t[d].lower) || is_stop_word(t[d].lower)) break;
+            }
+            if (!asked && ((is(a + 1, {"next"}) && is(a + 2, {"to"}) && is(a + 3, {"it", "them"})) ||
+                           (is(a + 1, {"near", "beside"}) && is(a + 2, {"it", "them"})) || is(a + 1, {"nearby"}) ||
+                           (is(a + 1, {"we", "i"}) && word(a + 2)))) {
+                asked = a;
+                sure = true;
+            }
+            // ("the faint background star 2 arcmin from it")
+            if (!asked)
+                for (std::size_t f = a + 1; f < t.size() && f < a + 5 && !asked; ++f)
+                    if (is(f, {"from"}) && is(f + 1, {"it", "them"})) {
+                        asked = a;
+                        sure = true;
+                    }
+        }
+        if (!asked) return;
+        const std::string noun = normalize_word(without_apostrophes(t[*asked].lower));
+        std::vector<std::string> asked_words{noun};
+        if (*asked > from && capital_at(*asked - 1)) asked_words.push_back(normalize_word(without_apostrophes(t[*asked - 1].lower)));
+        for (std::size_t k = 0; k < std::min(ask_first, *asked) && k < t.size(); ++k) {
+            if (!number(k) || roles.of[k].role != NumberRole::value) continue;
+            const std::size_t c = clause_start(k);
+            std::string about = subject_of(c, value_start(k));
+            // (Where the question is sure of it, any thing the clause opens with: "The neighbouring star has".)
+            if (about.empty() && sure) {
+                std::size_t x = c < t.size() && is(c, {"the"}) ? c + 1 : c;
+                std::string named;
+                for (; x < value_start(k) && x < c + 4 && word(x) && !is_clause_word(t[x].lower); ++x) {
+                    named += (named.empty() ? "" : " ") + t[x].text;
+                    if (thing_at(x)) {
+                        about = (is(c, {"the"}) ? "the " : "") + named;
+                        break;
+                    }
+                }
+            }
+            if (about.empty()) continue;
+            bool same = false, body = false, owned = false, told_apart = false;
+            for (const QuestionToken& q : tokenize_question(about)) {
+                if (q.kind != token_word) continue;
+                told_apart = told_apart || (!apart.empty() && q.lower == apart);
+                owned = owned || q.lower.ends_with("'s") || q.lower.ends_with("\u2019s");
+                const std::string n = normalize_word(without_apostrophes(q.lower));
+                same = same || std::ranges::find(asked_words, n) != asked_words.end();
+                body = body || reference_body(n);
+                // ("Jupiter's radius ... this planet": the same thing, by its kind.)
+                same = same || (!sure && !thing_class(n).empty() && thing_class(n) == noun);
+            }
+            // ("my brother's eyepiece ... my own eyepiece": another's.)
+            if ((own && owned) || told_apart) same = false;
+            if (same || (!sure && !body) || (!apart.empty() && !told_apart)) continue;
+            set(k, NumberRole::other_thing, value_start(k), value_end(k), "asked", about);
+        }
+    }
+
+    // "Combined flux from both components is 4e-10 W/m^2; the primary emits 2 Lsun. How far is the
+    // system?": a value of one part where the question asks of the whole.
+    void read_parts_of_whole() {
+        if (!asks_whole()) return;
+        // (Only beside a total of the whole said apart from the question: "Combined flux from both
+        // components is ...; the primary emits 2 Lsun"; not "what magnitude do the primary and
+        // secondary show together?", which asks of the parts' values.)
+        bool total = false;
+        for (std::size_t j = 0; j < ask.first && j < t.size() && !total; ++j)
+            total = is(j, {"combined", "total", "sum", "together", "altogether", "joint"});
+        if (!total) return;
+        for (std::size_t k = 0; k < ask.first && k < t.size(); ++k) {
+            if (!number(k) || roles.of[k].role != NumberRole::value) continue;
+            const std::size_t c = clause_start(k);
+            const std::size_t x = is(c, {"the"}) ? c + 1 : c;
+            if (x >= value_start(k) || !is(x, {"primary", "secondary", "companion", "brighter", "fainter", "heavier", "lighter"}))
+                continue;
+            set(k, NumberRole::other_thing, value_start(k), value_end(k), "part", "the " + t[x].lower);
+        }
+    }
+
+    // "In the slow wind we had B = 4 nT. In the fast stream: n = 3 per cc, T = 2e5 K. Plasma beta in
+    // the fast stream?": the values of a sentence that opens with another place than the one asked.
+    void read_other_places() {
+        const auto [ask_first, ask_end] = ask;
+        if (ask_first >= t.size()) return;
+        // The words of a place after "in the", "at the": "slow wind", "fast stream".
+        auto place_at = [&](std::size_t a) {
+            std::vector<std::string> out;
+            if (!is(a, {"in", "at", "inside", "within"})) return out;
+            std::size_t w = is(a + 1, {"the"}) ? a + 2 : a + 1;
+            for (; w < t.size() && w < a + 5 && word(w) && !is_clause_word(t[w].lower) && !is_stop_word(t[w].lower); ++w)
+                out.push_back(normalize_word(t[w].lower));
+            return out;
+        };
+        const std::size_t from = sentence_first[ask_first];
+        std::vector<std::string> asked;
+        for (std::size_t a = from; a < ask_end && a < t.size() && asked.empty(); ++a) asked = place_at(a);
+        if (asked.empty()) return;
+        auto shares = [&](const std::vector<std::string>& p) {
+            return std::ranges::any_of(p, [&](const std::string& w) { return std::ranges::find(asked, w) != asked.end(); });
+        };
+        // (Only where another sentence opens with the place asked: the question tells places apart.)
+        bool told = false;
+        for (std::size_t k = 0; k < from; ++k)
+            if ((k == 0 || clause_mark(t[k - 1])) && shares(place_at(k))) told = true;
+        if (!told) return;
+        for (std::size_t k = 0; k < from; ++k) {
+            if (!(k == 0 || clause_mark(t[k - 1]))) continue;
+            const std::vector<std::string> p = place_at(k);
+            if (p.empty() || shares(p)) continue;
+            std::string about = "the";
+            for (const std::string& w : p) about += " " + w;
+            for (std::size_t j = k; j < sentence_end[k]; ++j)
+                if (number(j) && roles.of[j].role == NumberRole::value)
+                    set(j, NumberRole::other_thing, value_start(j), value_end(j), "place", about);
+        }
+    }
+
+    // "the faint star 2 arcmin from it": an angle from another thing is how far apart the two are,
+    // no value of either.
+    bool read_separation(std::size_t k) {
+        const std::size_t e = value_end(k);
+        const Unit* unit = unit_of(k);
+        if (!unit || unit->dim[dim_angle].num != 1 || !is(e, {"from", "away"})) return false;
+        const std::size_t f = is(e, {"away"}) && is(e + 1, {"from"}) ? e + 1 : e;
+        // (Not "20 degrees from the zenith": an angle from a point of the sky is a value.)
+        if (!is(f, {"from"}) || !is(f + 1, {"it", "them"})) return false;
+        const std::size_t end = f + 2;
+        set(k, NumberRole::difference, value_start(k), end, "apart");
+        return true;
     }
 
     // The numbers counted in a scale's units: "In units of 10^20 m^-3 the density is 4".
@@ -1611,8 +2147,60 @@ struct RoleReader {
         }
     }
 
+    // The words each kind of role needs somewhere in the question, read once: a question without
+    // any of them is not searched for that kind.
+    struct Said {
+        bool scale = false, uncertainty = false, total = false, rejection = false, contrast = false;
+    } said{};
+    void read_said() {
+        enum : std::uint8_t { scale = 1, uncertainty = 2, total = 4, rejection = 8, contrast = 16 };
+        // (Asked of every word of every question: one table, built once.)
+        static const std::unordered_map<std::string_view, std::uint8_t> table = [] {
+            std::unordered_map<std::string_view, std::uint8_t> out;
+            auto add = [&](const auto& words, std::uint8_t bit) {
+                for (std::string_view w : words) out[w] |= bit;
+            };
+            using Words = std::initializer_list<std::string_view>;
+            add(Words{"units", "unit"}, scale);
+            add(uncertainty_words, uncertainty);
+            add(Words{"within", "off", "take", "minus", "good", "precise", "known", "level"}, uncertainty);
+            add(total_words, total);
+            add(rejecting_words, rejection);
+            add(rejecting_adverbs, rejection);
+            add(Words{"not", "nor", "rather", "instead", "right", "valid", "ruled", "thrown", "crossed", "struck"}, rejection);
+            add(contrast_words, contrast);
+            add(Words{"relative", "than", "about"}, contrast);
+            return out;
+        }();
+        std::uint8_t found = 0;
+        for (const QuestionToken& x : t) {
+            if (x.kind == token_symbol) {
+                if (x.text == "\u00b1") found |= uncertainty;
+                if (x.text == "/") found |= scale;
+                if (x.text == "+") found |= uncertainty | total;
+                continue;
+            }
+            if (x.kind != token_word) continue;
+            const std::string_view w = x.lower;
+            if (auto it = table.find(w); it != table.end()) found |= it->second;
+            else if (times_number(w)) found |= scale;
+            else if (w.ends_with("-averaged") || w.ends_with("-average") || w.ends_with("-mean")) found |= total;
+            // ("σ_p", "sigma_T", "err_B": an uncertainty's symbol.)
+            else if (w.starts_with("\u03c3") || w.starts_with("sigma_") || w.starts_with("err_") || w.starts_with("unc_"))
+                found |= uncertainty;
+        }
+        said.scale = found & scale;
+        said.uncertainty = found & uncertainty;
+        said.total = found & total;
+        said.rejection = found & rejection;
+        said.contrast = found & contrast;
+    }
+
     void read() {
-        asked_head = asked_phrase(t);
+        read_said();
+        ask = asking_sentence(t);
+        several_in.assign(t.size() + 1, -1);
+        read_sentences();
         roles.of.assign(t.size(), NumberRoleSpan{});
         roles.words.assign(t.size(), false);
         for (std::size_t k = 0; k < t.size(); ++k) {
@@ -1633,12 +2221,16 @@ struct RoleReader {
                 continue;
             }
             if (name_number(k)) continue;
-            read_scale(k) || read_uncertainty(k) || read_rate(k) || read_total(k) || read_bound(k) || read_range(k) ||
-                read_change(k) || read_rejected(k) || read_other_thing(k);
+            (said.scale && read_scale(k)) || (said.uncertainty && read_uncertainty(k)) || read_rate(k) || read_separation(k) ||
+                (said.total && read_total(k)) || read_bound(k) || read_range(k) || read_change(k) ||
+                (said.rejection && read_rejected(k)) || (said.contrast && read_other_thing(k));
         }
-        read_contrasts();
+        if (said.contrast) read_contrasts();
         read_turned_things();
         read_compared_things();
+        read_asked_other_things();
+        read_parts_of_whole();
+        read_other_places();
         read_scaled();
         for (std::size_t k = 0; k < t.size(); ++k)
             if (roles.of[k].role != NumberRole::value && yes_no_sentence(k)) roles.of[k].asked = true;
@@ -1686,6 +2278,7 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
         case NumberRole::change:
             return quote + " is a change, not a value" + of;
         case NumberRole::difference:
+            if (span.trigger == "apart") return quote + " is how far apart two things are, not a value" + of;
             return quote + " says how a value compares with another, not a value" + of;
         case NumberRole::uncertainty:
             return quote + " is an uncertainty, not a value" + of;
@@ -1693,6 +2286,7 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             if (span.about == "peak-to-peak") return quote + " is a peak-to-peak value, not a value" + of;
             return quote + " is of " + span.about + ", not of the one asked about";
         case NumberRole::average:
+            if (span.trigger == "span") return quote + " is an average " + span.about + ", not a value at the point asked about";
             return quote + " is an average of " + span.about + ", not a value of the one asked about";
         case NumberRole::other_thing:
             return quote + " is a value of " + (span.about.empty() ? std::string("another thing") : span.about) +
@@ -1728,6 +2322,10 @@ void drop_attached_uncertainties(std::vector<QuestionToken>& t) {
         if (sym(k, "+") && sym(k + 1, "-") && !t[k + 1].spaced) return 2;
         return 0;
     };
+    if (std::ranges::none_of(t, [](const QuestionToken& x) {
+            return (x.kind == token_symbol && (x.text == "\u00b1" || x.text == "+")) || (x.kind == token_number && x.text.starts_with('+'));
+        }))
+        return;
     const QuestionUnits units = question_units(t);
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != token_number || units.inside[k]) continue;

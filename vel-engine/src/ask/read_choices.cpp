@@ -17,7 +17,7 @@ bool is_place_word(std::string_view w) {
     static constexpr std::string_view words[] = {"in",     "at",     "near",  "inside", "within", "throughout",
                                                  "around", "across", "on",    "along",  "above",  "below",
                                                  "beneath", "beyond", "outside", "into", "through", "over"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // Words that tell what happens in a question ("A particle moves ...", "a spacecraft
@@ -30,7 +30,7 @@ bool happening_word(std::string_view w) {
         "applied",   "enter",     "entering", "cross",    "crosse",     "crossing",  "pass",      "passe",
         "passing",   "reach",     "reache",   "reaching", "sit",        "sitting",   "take",      "taking",
         "say",       "said",      "know",     "known"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // Words that say how much or what like ("a hot plasma", "a typical field"), normalised: a
@@ -41,7 +41,7 @@ bool degree_word(std::string_view w) {
         "thin",   "thick",  "strong", "weak",   "typical", "uniform", "steady",  "large",   "small",  "big",
         "high",   "low",    "fast",   "slow",   "bright",  "faint",   "nearby",  "distant", "far",    "close",
         "young",  "old",    "new",    "certain", "some",   "such",    "same",    "different"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // The question's own words of asking, joining and telling: no value of anything.

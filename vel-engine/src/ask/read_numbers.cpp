@@ -774,7 +774,7 @@ void check_relative_values(ReadState& s) {
         static constexpr std::string_view words[] = {"two",  "three", "four", "five",   "six",     "seven", "eight",
                                                      "nine", "ten",   "twenty", "hundred", "thousand", "few", "several"};
         return w.kind == token_number ||
-               (w.kind == token_word && std::ranges::find(words, std::string_view(w.lower)) != std::end(words));
+               (w.kind == token_word && listed(w.lower, words));
     };
     auto comparative = [&](const QuestionToken& w) {
         static constexpr std::string_view words[] = {"more", "less", "fewer", "further", "farther", "larger", "smaller",
@@ -782,7 +782,7 @@ void check_relative_values(ReadState& s) {
                                                      "fainter", "hotter", "cooler", "colder", "heavier", "lighter",
                                                      "denser", "stronger", "weaker", "closer", "nearer", "wider",
                                                      "longer", "shorter", "greater", "as"};
-        return w.kind == token_word && std::ranges::find(words, std::string_view(w.lower)) != std::end(words);
+        return w.kind == token_word && listed(w.lower, words);
     };
     for (std::size_t k = 1; k + 1 < t.size(); ++k) {
         // (A change relative to a value the question names is read as such.)

@@ -110,8 +110,11 @@ void set_aside_roles(ReadState& s) {
             case NumberRole::other_thing:
                 // (Of a capability of two things, "compared with star 2 (m = 5)" states the other's;
                 // the body the others go around is none of theirs.)
+                // (Not where the question asks of things other than the one it names: "My friend's
+                // Dobsonian has a 200 mm mirror. How much more light does my own telescope gather than
+                // my eye?")
                 if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& in) {
-                        return paired_input(in) ||
+                        return (paired_input(in) && fits_by_unit(s, k, in) && span->trigger != "asked") ||
                                (fits_by_unit(s, k, in) && std::ranges::find(model_text_words(in.meaning), "central") !=
                                                               model_text_words(in.meaning).end());
                     }))

@@ -90,6 +90,22 @@ Json unplaced_json(Tokens tokens, const Reading& reading) {
 
 }  // namespace
 
+namespace {
+
+// How the list of numbers not placed quotes a token: as written, but "[10^6 cm^-3]" (a table's
+// header, brackets around one number and its unit) by its number.
+std::string unplaced_quote(const QuestionToken& t) {
+    if (t.kind != token_list || t.text.size() < 3 || t.text.find(',') != std::string::npos) return written_text(t);
+    const std::string_view inner = std::string_view(t.text).substr(1, t.text.size() - 2);
+    std::size_t n = 0;
+    while (n < inner.size() && std::string_view("0123456789.eE^+-*").find(inner[n]) != std::string_view::npos) ++n;
+    const std::string_view rest = inner.substr(n);
+    if (n == 0 || inner[0] == 'e' || inner[0] == 'E' || rest.empty() || rest[0] != ' ') return written_text(t);
+    return std::string(inner.substr(0, n));
+}
+
+}  // namespace
+
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
     const QuestionUnits units = question_units(tokens);
     std::vector<std::size_t> stated;
@@ -117,7 +133,7 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
             }
     std::vector<std::string> out;
     for (std::size_t s = 0; s < stated.size(); ++s)
-        if (!placed[s]) out.push_back(written_text(tokens[stated[s]]));
+        if (!placed[s]) out.push_back(unplaced_quote(tokens[stated[s]]));
     return out;
 }
 

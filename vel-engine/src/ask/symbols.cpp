@@ -207,15 +207,18 @@ void read_unit_spellings(std::vector<QuestionToken>& tokens) {
         QuestionToken& tok = tokens[i];
         // ("in lsun": the unit a result is asked in, spelled as after a number.)
         const bool after_number = i > 0 && (tokens[i - 1].kind == token_number || tokens[i - 1].lower == "in");
-        if (after_number && tok.kind == token_word && tok.text.size() == 1 && i + 1 < tokens.size() &&
-            !tokens[i + 1].spaced && (tok.text == "M" || tok.text == "R" || tok.text == "L")) {
+        // ("1.1 M_⊙": the mark written as a subscript.)
+        const bool marked = tok.text.size() == 1 || (tok.text.size() == 2 && tok.text[1] == '_');
+        if (after_number && tok.kind == token_word && marked && i + 1 < tokens.size() && !tokens[i + 1].spaced &&
+            (tok.text[0] == 'M' || tok.text[0] == 'R' || tok.text[0] == 'L')) {
             const std::string& sign = tokens[i + 1].text;
+            const char letter = tok.text[0];
             std::string_view body;
             if (sign == "\u2609" || sign == "\u2299") body = "sun";
-            else if (sign == "\u2295" && tok.text != "L") body = "earth";
-            else if (sign == "\u2643" && tok.text != "L") body = "jup";
+            else if (sign == "\u2295" && letter != 'L') body = "earth";
+            else if (sign == "\u2643" && letter != 'L') body = "jup";
             if (!body.empty()) {
-                tok.text += body;
+                tok.text = std::string(1, letter) + std::string(body);
                 tok.lower = tok.text;
                 out.push_back(std::move(tok));
                 ++i;

@@ -17,7 +17,7 @@ bool craft_word(std::string_view w) {
     static constexpr std::string_view words[] = {"satellite", "spacecraft", "probe",  "rocket",   "orbiter", "station",
                                                  "craft",     "ship",       "vehicle", "iss",     "lander",  "rover",
                                                  "impactor",  "capsule",    "module"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // What a question's story is told in parts of, each with its own values: "Exercise 3 used JD
@@ -25,7 +25,7 @@ bool craft_word(std::string_view w) {
 bool case_word(std::string_view w) {
     static constexpr std::string_view words[] = {"exercise", "problem", "example", "night", "exposure", "observation",
                                                  "epoch",    "plate",   "frame",   "session", "observatory", "site"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // A dash between blanks, as the tokenizer writes a text's dashes, which sets a clause apart.
@@ -53,7 +53,7 @@ bool body_word(std::string_view w) {
     static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
                                                  "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
                                                  "clump",  "globule", "filament", "arc",     "knot",     "jet"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // The class of a word that names a thing of the question; empty for any other word. An
@@ -77,7 +77,7 @@ bool mark_word(std::string_view w) {
         "further", "closer",  "other",    "heaviest", "lightest", "biggest", "largest", "smallest", "brightest",
         "faintest", "hottest", "coolest", "nearest", "farthest", "massive", "denser",  "distant", "target",
         "comparison", "reference", "check", "guide", "background", "foreground", "finder", "main"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // Words whose thing is a part it plays: they tell the thing from the others whatever it is.
@@ -85,7 +85,7 @@ bool role_word(std::string_view w) {
     static constexpr std::string_view words[] = {"companion", "primary",  "secondary", "host",      "lens",
                                                  "len",       "source",   "eyepiece",  "objective", "telescope",
                                                  "camera",    "eye",      "neighbour", "neighbor",  "sibling"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 // Words of what things do, which end the words before a thing ("a moon circles Earth").
@@ -95,7 +95,7 @@ bool doing_word(std::string_view w) {
                                                  "lenses", "gathers", "gather",   "give",    "gives",    "see",
                                                  "sees",   "uses",    "using",    "round",   "towards",  "toward",
                                                  "behind", "beyond",  "orbited",  "seen"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 bool determiner(const QuestionToken& t) {
@@ -866,9 +866,9 @@ std::string region_word(Tokens t, std::size_t k) {
         {"ionospheric", "ionosphere"},   {"magnetospheric", "magnetosphere"}, {"magnetosheath", "magnetosheath"}};
     for (const auto& [adjective, region] : adjectives)
         if (w == adjective) return std::string(region);
-    if (std::ranges::find(words, w) != std::end(words)) return std::string(w);
+    if (listed(w, words)) return std::string(w);
     if (w.ends_with('s')) w.remove_suffix(1);
-    return std::ranges::find(words, w) != std::end(words) ? std::string(w) : std::string();
+    return listed(w, words) ? std::string(w) : std::string();
 }
 
 }  // namespace
@@ -881,7 +881,7 @@ bool person_word(std::string_view w) {
                                                  "sister",    "cousin", "uncle",   "aunt",   "colleague", "partner", "wife",
                                                  "husband",   "son",    "daughter", "neighbour", "neighbor", "buddy", "pal",
                                                  "companero", "compañero", "teacher", "student", "classmate", "grandpa", "grandma"};
-    return std::ranges::find(words, w) != std::end(words);
+    return listed(w, words);
 }
 
 }  // namespace

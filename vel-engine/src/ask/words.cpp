@@ -17,7 +17,7 @@ namespace {
 
 template <std::size_t N>
 bool in_table(const std::array<std::string_view, N>& table, std::string_view w) {
-    return std::find(table.begin(), table.end(), w) != table.end();
+    return listed(w, table);
 }
 
 constexpr std::array<std::string_view, 14> asking_words = {
@@ -68,15 +68,14 @@ bool is_word(const QuestionToken& t) { return t.kind == 0; }
 }  // namespace
 
 // ("what's", "how's": the asking word and "is".)
+bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
+    return t.kind == token_word && listed(t.lower, words);
+}
 bool is_asking_word(std::string_view w) {
     if (w.size() > 2 && w.ends_with("'s")) w.remove_suffix(2);
     return in_table(asking_words, w);
 }
 bool is_check_word(std::string_view w) { return in_table(check_words, w); }
-bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && std::ranges::find(words, std::string_view(t.lower)) != words.end();
-}
-
 bool comparative_word(const QuestionToken& t) {
     return word_in(t, {"larger", "bigger", "higher", "smaller", "lower", "more", "less", "farther", "further", "closer",
                        "nearer", "brighter", "fainter", "dimmer", "hotter", "cooler", "colder", "warmer", "denser",

@@ -137,6 +137,11 @@ std::optional<InputValue> read_slot(const QuestionToken& d, std::span<const Ques
 
 bool looks_like_symbol(const QuestionToken& token) {
     if (token.kind != token_word || is_stop_word(token.lower)) return false;
+    // (Most words are plain ASCII: read without decoding.)
+    if (std::ranges::all_of(token.text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (token.text.size() < 3) return true;
+        return std::any_of(token.text.begin() + 1, token.text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    }
     const std::u32string chars = decode_text(token.text);
     if (chars.size() < 3) return true;
     for (std::size_t k = 1; k < chars.size(); ++k)
