@@ -1956,14 +1956,27 @@ struct RoleReader {
         };
         auto capital_at = [&](std::size_t a) {
             return word(a) && a > from && t[a].text.size() >= 2 && t[a].text[0] >= 'A' && t[a].text[0] <= 'Z' &&
-                   std::ranges::any_of(t[a].text.substr(1), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+                   std::ranges::any_of(std::string_view(t[a].text).substr(1), [](char ch) { return ch >= 'a' && ch <= 'z'; });
         };
-        // (Most questions say none of it.)
+        // The words a thing asked of may be, near the words that say it is another. (Most questions
+        // say none of it.)
+        const std::size_t last = std::min(ask_end, t.size());
+        std::vector<bool> near(last + 1, false);
         bool marked = false;
-        for (std::size_t a = from; a < ask_end && a < t.size() && !marked; ++a)
-            marked = is(a, {"another", "other", "own", "this", "these", "next", "near", "beside", "nearby", "from", "we", "i",
-                            "foreground", "background", "inner", "outer"}) ||
-                     (word(a) && t[a].lower.find('-') != std::string::npos) || (capital_at(a) && t[a].text.ends_with("'s"));
+        auto mark_span = [&](std::size_t first, std::size_t end) {
+            for (std::size_t x = std::max(first, from); x < std::min(end, last); ++x) near[x] = true;
+            marked = true;
+        };
+        for (std::size_t a = from; a < last; ++a) {
+            if (!word(a)) continue;
+            if (is(a, {"another", "other", "own", "this", "these", "foreground", "background", "inner", "outer"}))
+                mark_span(a + 1, a + 5);
+            else if (is(a, {"next", "near", "beside", "nearby"}) || (is(a, {"from"}) && is(a + 1, {"it", "them"})) ||
+                     (is(a, {"we", "i"}) && a > from && word(a - 1)))
+                mark_span(a >= 5 ? a - 5 : 0, a);
+            else if (body_kind(t[a].lower) || (capital_at(a) && t[a].text.ends_with("'s") && capital_at(a + 1)))
+                mark_span(a, a + 2);
+        }
         if (!marked) return;
         // The thing asked of, said to be another: "another star", "my own telescope", "the faint
         // star next to it", "the telescope we are proposing", "Barnard's Star" (sure); "this
@@ -1974,8 +1987,8 @@ struct RoleReader {
         // ("The foreground galaxy sits at z = 0.8. The lensed background galaxy spans 20 kpc —
         // angular size?": two things of one kind told apart by their places.)
         std::string_view apart;
-        for (std::size_t a = from; a < ask_end && a < t.size() && !asked; ++a) {
-            if (!thing_at(a)) continue;
+        for (std::size_t a = from; a < last && !asked; ++a) {
+            if (!near[a] || !thing_at(a)) continue;
             for (std::size_t d = a; d-- > from && d + 3 > a && word(d) && apart.empty();)
                 apart = is(d, {"background"}) ? "foreground" : is(d, {"foreground"}) ? "background"
                         : is(d, {"outer"})    ? "inner"      : is(d, {"inner"})      ? "outer" : "";
@@ -2060,14 +2073,16 @@ struct RoleReader {
     // "Combined flux from both components is 4e-10 W/m^2; the primary emits 2 Lsun. How far is the
     // system?": a value of one part where the question asks of the whole.
     void read_parts_of_whole() {
-        if (!asks_whole()) return;
         // (Only beside a total of the whole said apart from the question: "Combined flux from both
         // components is ...; the primary emits 2 Lsun"; not "what magnitude do the primary and
         // secondary show together?", which asks of the parts' values.)
-        bool total = false;
-        for (std::size_t j = 0; j < ask.first && j < t.size() && !total; ++j)
-            total = is(j, {"combined", "total", "sum", "together", "altogether", "joint"});
-        if (!total) return;
+        if (!said.total) return;
+        bool total = false, part = false;
+        for (std::size_t j = 0; j < ask.first && j < t.size(); ++j) {
+            total = total || is(j, {"combined", "total", "sum", "together", "altogether", "joint"});
+            part = part || is(j, {"primary", "secondary", "companion", "brighter", "fainter", "heavier", "lighter"});
+        }
+        if (!total || !part || !asks_whole()) return;
         for (std::size_t k = 0; k < ask.first && k < t.size(); ++k) {
             if (!number(k) || roles.of[k].role != NumberRole::value) continue;
             const std::size_t c = clause_start(k);
@@ -2093,6 +2108,10 @@ struct RoleReader {
             return out;
         };
         const std::size_t from = sentence_first[ask_first];
+        // (Only where a sentence before opens with a place: "In the slow wind ...".)
+        bool opens = false;
+        for (std::size_t k = 0; k < from && !opens; ++k) opens = (k == 0 || clause_mark(t[k - 1])) && is(k, {"in", "at", "inside", "within"});
+        if (!opens) return;
         std::vector<std::string> asked;
         for (std::size_t a = from; a < ask_end && a < t.size() && asked.empty(); ++a) asked = place_at(a);
         if (asked.empty()) return;
@@ -2182,12 +2201,20 @@ struct RoleReader {
             }
             if (x.kind != token_word) continue;
             const std::string_view w = x.lower;
-            if (auto it = table.find(w); it != table.end()) found |= it->second;
-            else if (times_number(w)) found |= scale;
-            else if (w.ends_with("-averaged") || w.ends_with("-average") || w.ends_with("-mean")) found |= total;
-            // ("σ_p", "sigma_T", "err_B": an uncertainty's symbol.)
-            else if (w.starts_with("\u03c3") || w.starts_with("sigma_") || w.starts_with("err_") || w.starts_with("unc_"))
+            if (w.empty()) continue;
+            if (auto it = table.find(w); it != table.end()) {
+                found |= it->second;
+                continue;
+            }
+            // (The first byte before the rest: "x100", "×1e20" a scale; "σ_p", "sigma_T", "err_B" an
+            // uncertainty's symbol; "orbit-averaged" an average.)
+            const char c = w[0];
+            if ((c == 'x' || c == '\xc3') && times_number(w)) found |= scale;
+            if ((c == '\xcf' || c == 's' || c == 'e' || c == 'u') &&
+                (w.starts_with("\u03c3") || w.starts_with("sigma_") || w.starts_with("err_") || w.starts_with("unc_")))
                 found |= uncertainty;
+            if (w.find('-') != std::string_view::npos && (w.ends_with("-averaged") || w.ends_with("-average") || w.ends_with("-mean")))
+                found |= total;
         }
         said.scale = found & scale;
         said.uncertainty = found & uncertainty;
