@@ -181,6 +181,15 @@ const Role roles[] = {
     // Unit scales and bounds written as some do.
     {"L/10^4 Lsun = 3.2 and T_eff = 25000 K. Radius?", "stellar_radius", "L", "3.2", "is the scale of a unit",
      "L = 3.2e4 Lsun and T_eff = 25000 K. Radius?", "SOLVED", "3.2e4 Lsun"},
+    {"luminosity column is in 10^26 W. T = 3500 K. radius?", "stellar_radius", "L", "10^26",
+     "'in 10^26 W' is the scale of a unit", "luminosity is 10^26 W. T = 3500 K. radius?", "SOLVED", "10^26 W"},
+    {"The 2.3 kpc distance quoted in the press release is wrong. m = 11.2. Absolute magnitude?", "absolute_magnitude", "d",
+     "2.3", "is a value the question rejects", "The 2.3 kpc distance quoted in the press release. m = 11.2. Absolute magnitude?",
+     "SOLVED", "2.3 kpc"},
+    {"Earth's surface field is 50000 nT; by contrast the field in the quiet solar wind is tiny. Magnetic pressure of the "
+     "solar wind?",
+     "magnetic_pressure", "B", "50000", "'50000 nT' is a value of Earth",
+     "Earth's surface field is 50000 nT. Magnetic pressure at Earth's surface?", "SOLVED", "50000 nT"},
     {"The galaxy is fainter than mag 18 and lies at 40 Mpc. What is its absolute magnitude?", "absolute_magnitude", "m", "18",
      "'fainter than mag 18' is a bound", "The galaxy is mag 18 and lies at 40 Mpc. What is its absolute magnitude?",
      "NEEDS_INPUT", "18.0"},

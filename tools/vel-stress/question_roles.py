@@ -69,6 +69,17 @@ def start_of(cap):
     return o, nums, words, asked, said, by_symbol
 
 
+def each_input(cap, count=3):
+    """The first `count` stated inputs in turn, each with the asked result and the statements:
+    (i, d, o, words, asked, said, by_symbol)."""
+    start = start_of(cap)
+    if not start:
+        return
+    o, nums, words, asked, said, by_symbol = start
+    for i, d in enumerate(nums[:count]):
+        yield i, d, o, words, asked, said, by_symbol
+
+
 def spoken(said):
     """The value as a statement says it, its named unit after a pure number ("70 km/s/Mpc")."""
     return said.spoken_value()
@@ -135,12 +146,8 @@ def numeric_with_unit(d, said):
 
 def bounds_kind(cap):
     """(B) a bound, written before its number, after it, or as a sign after a symbol."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         v = spoken(said[i])
         k = i + len(cap.key)
         for phrase in (BOUNDS_BEFORE[k % len(BOUNDS_BEFORE)], BOUNDS_AFTER[k % len(BOUNDS_AFTER)]):
@@ -157,12 +164,8 @@ def bounds_kind(cap):
 
 def ranges_kind(cap):
     """(R) a range of one quantity: its two ends in the value's unit."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         x = q.split_value(said[i].value)
         if not x or x[0] <= 0 or q.integer_input(d):
             continue
@@ -177,12 +180,8 @@ def ranges_kind(cap):
 
 def rates_kind(cap):
     """(P) a rate: the number's unit goes on with "per", "each", "every" or "a"."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         if not numeric_with_unit(d, said[i]) or d["kind"] == "time":
             continue
         k = i + len(cap.key)
@@ -195,12 +194,8 @@ def rates_kind(cap):
 
 def changes_kind(cap):
     """(C) a change without its new value, by a verb, a noun, a difference or a delta symbol."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         v = spoken(said[i])
         k = i + len(cap.key)
         change = CHANGES[k % len(CHANGES)].format(v=v)
@@ -231,12 +226,8 @@ def changes_kind(cap):
 
 def uncertainties_kind(cap):
     """(U) an uncertainty, said with no value beside it."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         v = spoken(said[i])
         k = i + len(cap.key)
         phrase = UNCERTAINTIES[k % len(UNCERTAINTIES)].format(v=v)
@@ -248,12 +239,8 @@ def uncertainties_kind(cap):
 def totals_kind(cap):
     """(T) a total or an average of several things, asked of one of them; refused, unless the
     input is itself a total of its own ("total density of hydrogen nuclei")."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         # (Quantities that several things have and add or average: masses, luminosities, ...)
         if re.search(r"\b(?:total|sum|combined)\b", d["meaning"]) or " of " in said[i].name or \
                 d["kind"] not in ("mass", "power", "temperature", "number_density", "intensity", "magnetic_field"):
@@ -296,12 +283,10 @@ def totals_kind(cap):
 def others_kind(cap):
     """(O) another thing's value, in a parenthesis after the thing set against the asked one;
     not for a capability of two things alike (m1 and m2), which takes both."""
-    start = start_of(cap)
-    if not start or q.numbered(cap):
+    if q.numbered(cap):
         return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         if "central" in d["meaning"] or q.integer_input(d):
             continue
         contrast, thing = OTHERS[(i + len(cap.key)) % len(OTHERS)]
@@ -334,12 +319,8 @@ def others_kind(cap):
 
 def rejected_kind(cap):
     """(X) a value the question rejects: with no other, refused; "not V but W", solved with W."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         v = spoken(said[i])
         k = i + len(cap.key)
         others = [s for j, s in enumerate(said) if j != i]
@@ -387,12 +368,8 @@ def rejected_kind(cap):
 
 def scales_kind(cap):
     """(S) the scale of a unit, and the number counted in it."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:3]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap):
         x = q.split_value(said[i].value)
         if not x or not x[1].strip() or x[0] == 0:
             continue
@@ -426,12 +403,8 @@ def scales_kind(cap):
 def kept_kind(cap):
     """(K) the same words where they make no such number: a supposed case asked about, a value
     with its own uncertainty beside it; solved with the values."""
-    start = start_of(cap)
-    if not start:
-        return []
-    o, nums, words, asked, said, by_symbol = start
     out = []
-    for i, d in enumerate(nums[:2]):
+    for i, d, o, words, asked, said, by_symbol in each_input(cap, 2):
         others = [s for j, s in enumerate(said) if j != i]
         lead = lead_of(others)
         v = spoken(said[i])

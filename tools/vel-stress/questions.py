@@ -98,6 +98,25 @@ and in the ways a question ties a value to the thing and case it asks about
      change ("rose to", "was lowered to", "is now", "became", "was switched to"): solved
      with the new value, the old in no form
 
+and in the ways a question states a number that is no value of its quantity
+(question_roles.py), refused with that number in no form:
+
+  B  a bound ("at most 5 mas", "5 mas or less", "p <= 5 mas", "north of 5 mas")
+  R  a range of one quantity ("somewhere between 5 and 6 mas", "5-6 mas")
+  P  a rate ("10 nT per second", "rises 10 nT every hour")
+  C  a change without its new value ("increases by 4 nT", "dT = 300 K")
+  U  an uncertainty ("known to within 4 nT", "uncertain at the 4 nT level")
+  T  a total or an average of several things asked of one ("a combined mass of ...", "M_1 +
+     M_2 = ..."), an average over a span asked at one point of it ("at perigee")
+  O  another thing's value ("Unlike Vega (m 0.03), ...", "Vega's m is 0.03. What is the ... of
+     another object?")
+  X  a rejected value ("turned out to be wrong", "p = 4 mas -- scratch that"); one rejected or
+     corrected for another said beside it ("not 4 but 5", "the correct ... is 5") is solved
+     with the other
+  S  the scale of a unit ("In units of 100 pc, the distance is 0.5", "d = 0.5 (x100 pc)")
+  K  the same words where they make no such number (a supposed case, a value with its own
+     uncertainty): solved
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").

@@ -26,6 +26,9 @@ NUM = DECIMAL + r"(?:[eE][-+]?\d+)?"
 # (a quantity's number is never "10 × 10^7" nor "2e3 × 10^4": the engine reads no such number).
 POWER = re.compile(r"(?<![\w.^])(?<![eE][-+])(?:[-+]?(?!10(?![\d.]))" + DECIMAL + r"\s*[*xX]\s*)?10\s*(?:\^\s*[-+]?\d+|[\u207b\u207a]?[" +
                    SUPERSCRIPTS[:10] + r"]+)(?![\d_])")
+# "4.3 million", "2 billion": a number and the word of its thousands, read whole.
+SCALED = re.compile(r"(?<![\w.])[-+]?" + DECIMAL + r"\s+(?:thousand|million|billion|trillion)\b", re.I)
+SCALES = {"thousand": 1e3, "million": 1e6, "billion": 1e9, "trillion": 1e12}
 # "100,000", "2,460,000.5", and any other run of digits and commas ("1,5"), which is one
 # number or none, never two.
 COMMAS = re.compile(r"(?<![\w.,^])(?<!\^-)[-+]?\d+(?:,\d+)+(?:\.\d+)?(?!\d)")
@@ -53,6 +56,9 @@ def fold(text):
 def value_of(item):
     """The value of a number as written; None for words and for what is no number."""
     t = fold(item).strip().translate(FROM_SUPERSCRIPTS)
+    scaled = re.fullmatch(r"([-+]?" + DECIMAL + r")\s+(thousand|million|billion|trillion)", t, re.I)
+    if scaled:
+        return float(scaled.group(1)) * SCALES[scaled.group(2).lower()]
     # ("5.97*10²⁴" reads "5.97*1024" once its superscripts are digits.)
     if "^" not in t and "*" in t and re.search(r"\*\s*10[-+]?\d+$", t):
         t = re.sub(r"(\*\s*10)([-+]?\d+)$", r"\1^\2", t)
@@ -77,7 +83,7 @@ def compounds(question):
     """(start, end, text) of every number written in more than one piece."""
     q = fold(question)
     out = []
-    for rx in (POWER, COMMAS, SPACES):
+    for rx in (POWER, COMMAS, SPACES, SCALED):
         for m in rx.finditer(q):
             if not any(s <= m.start() < e for s, e, _ in out):
                 out.append((m.start(), m.end(), m.group(0)))

@@ -637,6 +637,13 @@ struct RoleReader {
             set(k, NumberRole::scale, b - 1, e + 1);
             return true;
         }
+        // "the luminosity column is in 10^26 W", "values are given in 1e20 m^-3": a bare power of ten
+        // that values are said in.
+        if (b >= 2 && is(b - 1, {"in"}) && u.after[k] && (t[k].text.starts_with("10^") || t[k].text.starts_with("1e")) &&
+            is(b - 2, {"is", "are", "was", "were", "given", "quoted", "listed", "expressed", "written", "tabulated"})) {
+            set(k, NumberRole::scale, b - 1, e);
+            return true;
+        }
         // "L/10^4 Lsun = 3.2": a quantity in the scale's units, as a table's header writes it.
         if (b >= 2 && symbol_is(t[b - 1], "/") && word(b - 2) && u.after[k] && !t[b - 1].spaced == !t[b].spaced) {
             const std::size_t eq = e;
@@ -1641,10 +1648,21 @@ struct RoleReader {
         else if (is(j, {"that", "which"}))
             // "the field value of 3 gauss that the student used is incorrect": past its clause.
             j = past_clause(j) == j + 1 ? j : past_clause(j);
-        // ("the z = 2.1 photo-z got ruled out": the name of the estimate after its value.)
-        if (j == e && word(j) && !is_clause_word(t[j].lower) && !is_stop_word(t[j].lower) &&
-            is(j + 1, {"got", "gets", "was", "is", "has", "had", "were", "are"}))
-            ++j;
+        // ("the z = 2.1 photo-z got ruled out": the name of the estimate after its value; "the 2.3 kpc
+        // distance quoted in the press release is wrong": and where it was said.)
+        if (j == e && word(j) && !is_clause_word(t[j].lower) && !is_stop_word(t[j].lower)) {
+            if (is(j + 1, {"got", "gets", "was", "is", "has", "had", "were", "are"})) {
+                ++j;
+            } else if (is(j + 1, {"quoted", "given", "listed", "reported", "stated", "cited", "published", "used", "found"})) {
+                std::size_t g = j + 2;
+                if (is(g, {"in", "from", "on", "by", "at", "for"}))
+                    while (g < t.size() && g < j + 8 && t[g].kind == token_word &&
+                           !is(g, {"is", "was", "were", "are", "has", "had", "turned", "turns", "proved", "seems", "looks"}))
+                        ++g;
+                if (g < t.size() && is(g, {"is", "was", "were", "are", "has", "had", "turned", "turns", "proved", "seems", "looks"}))
+                    j = g;
+            }
+        }
         const std::size_t after = j;
         for (std::size_t steps = 0; j < t.size() && steps < 9; ++steps, ++j) {
             if (t[j].kind != token_word) break;
@@ -1712,10 +1730,13 @@ struct RoleReader {
                 return true;
             }
             // "Earth's surface field is ~50000 nT whereas out in the solar wind it's tiny. What's the
-            // magnetic pressure out there?": the place set against is the one asked of.
-            if (is(j, {"whereas", "unlike"})) {
+            // magnetic pressure out there?", "...; by contrast the field in the quiet solar wind is
+            // tiny. Magnetic pressure of the solar wind?": the place set against is the one asked of.
+            if (j < t.size() && symbol_is(t[j], ";")) ++j;
+            if (is(j, {"by", "in"}) && is(j + 1, {"contrast", "comparison"})) j += 1;
+            if (is(j, {"whereas", "unlike", "contrast", "comparison"})) {
                 const auto [ask_first, ask_end] = ask;
-                for (std::size_t p = j + 1; p < t.size() && p < j + 8 && !clause_mark(t[p]) && !symbol_is(t[p], ","); ++p) {
+                for (std::size_t p = j + 1; p < t.size() && p < j + 10 && !clause_mark(t[p]); ++p) {
                     if (!word(p) || !place_word_of_sky(normalize_word(t[p].lower))) continue;
                     bool asked = false;
                     for (std::size_t a = ask_first; a < ask_end && a < t.size() && !asked; ++a)
@@ -2193,6 +2214,8 @@ struct RoleReader {
         }();
         std::uint8_t found = 0;
         for (const QuestionToken& x : t) {
+            // ("in 10^26 W": a bare power of ten values are said in.)
+            if (x.kind == token_number && (x.text.starts_with("10^") || x.text.starts_with("1e"))) found |= scale;
             if (x.kind == token_symbol) {
                 if (x.text == "\u00b1") found |= uncertainty;
                 if (x.text == "/") found |= scale;
