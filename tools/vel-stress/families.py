@@ -1421,13 +1421,16 @@ def gen_ask(rng):
         # A result asked in a unit no output is given in: a number in another unit is
         # another value.
         return as_request({"op": "ask", "question": rng.choice(asked_units())}, True)
+    roled = False
     if rng.random() < 0.2:
         base, signs, refuse = sign_words(rng, base)
     elif rng.random() < 0.1:
-        base, refuse = role_words(rng, base)
+        base, roled = role_words(rng, base)
+        refuse = roled
     if r < 0.3:
         question = base
-        if rng.random() < 0.4:
+        # (Not amid the words that make a number no value: "p = 0.379 arcsec or in lsun, less".)
+        if rng.random() < 0.4 and not roled:
             question = stray_words(rng, question)
             signs = ()  # the words put in may say a sign of their own
     elif r < 0.6:
@@ -1435,6 +1438,8 @@ def gen_ask(rng):
         refuse = refuse or moved
     elif r < 0.9:
         question = hostile_text(rng, base)
+        # (A hostile text may cut the words that make a number no value.)
+        refuse = refuse and not roled
     else:
         question = vocabulary_words(rng) + rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
     if rng.random() < 0.1:

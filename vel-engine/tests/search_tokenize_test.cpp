@@ -92,6 +92,9 @@ TEST(Tokenize, PowersOfTenAreOneNumber) {
                 break;
             }
     }
+    // A long decimal before its power is one number too, however many digits it writes.
+    const std::string longer = "0." + std::string(300, '0') + "1";
+    EXPECT_EQ(shape(longer + " x 10^-17 kg"), "1:" + longer + " x 10^-17|0:kg");
 }
 
 TEST(Tokenize, FieldsOfEachToken) {

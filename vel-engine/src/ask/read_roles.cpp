@@ -38,6 +38,7 @@ bool fits_by_unit(const ReadState& s, std::size_t k, const InputSpec& in) { retu
 bool names_own_quantity(const ReadState& s, const NumberRoleSpan& span, std::size_t k) {
     const Procedure& p = s.procedure;
     std::vector<std::string_view> words;
+    std::string noun;  // (the words below look at it: it lives as long as they do)
     if (span.role == NumberRole::total) {
         if (span.trigger == "peak") return false;
         words = {"total", "combined", "sum", "system", "both"};
@@ -56,7 +57,7 @@ bool names_own_quantity(const ReadState& s, const NumberRoleSpan& span, std::siz
                 if (fits_by_unit(s, k, in) && std::ranges::find(model_text_words(in.meaning), "extinction") !=
                                                   model_text_words(in.meaning).end())
                     return true;
-        const std::string noun = normalize_word(span.trigger);
+        noun = normalize_word(span.trigger);
         if (noun == "by" || noun == "factor" || noun == "another" || noun == "additional" || noun == "extra" ||
             noun == "further" || noun == "more")
             return false;

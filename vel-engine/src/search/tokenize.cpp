@@ -171,28 +171,32 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
     };
     auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<Power> {
         // Most numbers have no power after them: look for its sign first.
+        // (Within a few characters after the number however long it is: "0.000...001 x 10^-17".)
         bool power = false;
-        for (std::size_t k = to; k < n && k < from + 48 && !power; ++k) power = t[k] == '^' || superscript(t[k]) != '\0';
+        for (std::size_t k = to; k < n && k < to + 48 && !power; ++k) power = t[k] == '^' || superscript(t[k]) != '\0';
         if (!power) return std::nullopt;
         std::string ascii;
-        std::array<std::size_t, 64> after{};  // per character of `ascii`: the end of what it read of `t`
+        std::vector<std::size_t> after;  // per character of `ascii`: the end of what it read of `t`
+        after.reserve(to - from + 48);
+        auto keep = [&](std::size_t end, char c) {
+            after.resize(ascii.size() + 1);
+            after[ascii.size()] = end;
+            ascii.push_back(c);
+        };
         bool raised = false;
-        for (std::size_t k = from; k < n && k < from + 48; ++k) {
+        for (std::size_t k = from; k < n && k < to + 48; ++k) {
             if (t[k] < 0x80 && !raised) {
-                after[ascii.size()] = k + 1;
-                ascii.push_back(static_cast<char>(t[k]));
+                keep(k + 1, static_cast<char>(t[k]));
                 continue;
             }
             const char c = superscript(t[k]);
             if (c == '\0') break;
             if (!raised) {
                 if (ascii.size() < 2 || ascii.substr(ascii.size() - 2) != "10") break;
-                after[ascii.size()] = k;
-                ascii.push_back('^');
+                keep(k, '^');
                 raised = true;
             }
-            after[ascii.size()] = k + 1;
-            ascii.push_back(c);
+            keep(k + 1, c);
         }
         auto read = read_leading_number(ascii);
         if (!read || read->length == 0 || after[read->length - 1] <= to ||
