@@ -957,6 +957,12 @@ ROLE_BEFORE = ["at most {n}", "less than {n}", "up to {n}", "at least {n}", "no 
                "an increase of {n}", "another {n}", "> {n}", "<= {n}", "\u2264 {n}"]
 ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max"]
 NUMBER_WITH_UNIT = None
+# The units a worked question writes after its numbers.
+ROLE_UNITS = set(UNIT_WORDS) | {
+    "mas", "arcsec", "arcmin", "deg", "degrees", "degree", "rad", "mag", "nT", "G", "T", "K", "eV", "keV", "MeV", "J", "W",
+    "Lsun", "Msun", "Rsun", "Mjup", "Rjup", "Mearth", "Rearth", "pc", "kpc", "Mpc", "Gpc", "ly", "au", "AU", "km", "m", "cm",
+    "mm", "nm", "um", "\u00b5m", "s", "min", "h", "hr", "d", "day", "days", "yr", "years", "Myr", "Gyr", "kg", "g", "Hz", "kHz",
+    "MHz", "GHz", "Jy", "ppm", "%"}
 
 
 def role_words(rng, question):
@@ -971,9 +977,10 @@ def role_words(rng, question):
         return question, False
     spot = rng.choice(spots)
     number, unit = spot.group(1), spot.group(2)
-    # (A word after the number that is no unit stays where it is: "z = 0.5 with H0 = 68".)
-    if unit.strip().lower() in ("with", "and", "for", "at", "in", "of", "is", "the", "a", "an", "to", "from", "or", "on",
-                                "by", "as", "if", "when", "what", "how", "it", "its", "that", "this", "km/s/mpc?"):
+    # (A word after the number that is no unit stays where it is: "z = 0.5 with H0 = 68", "a
+    # magnitude of 0.5 emit per decade" would make the verb's words a rate.)
+    word = unit.strip()
+    if word.lower() in ("km/s/mpc?",) or not (word in ROLE_UNITS or any(c in word for c in "/^0123456789\u00b0")):
         unit = ""
         spot_end = spot.start(2)
     else:

@@ -24,7 +24,8 @@ DECIMAL = r"(?:\d+(?:\.\d*)?|\.\d+)"
 NUM = DECIMAL + r"(?:[eE][-+]?\d+)?"
 # "3.9×10^26", "2 x 10^4", "10^-19", "5.97×10²⁴": a power of ten with the decimal it multiplies
 # (a quantity's number is never "10 × 10^7" nor "2e3 × 10^4": the engine reads no such number).
-POWER = re.compile(r"(?<![\w.^])(?<![eE][-+])(?:[-+]?(?!10(?![\d.]))" + DECIMAL + r"\s*[*xX]\s*)?10\s*(?:\^\s*[-+]?\d+|[\u207b\u207a]?[" +
+# (Within a line and a cell: a tab or a line break sets numbers apart, as a table's columns.)
+POWER = re.compile(r"(?<![\w.^])(?<![eE][-+])(?:[-+]?(?!10(?![\d.]))" + DECIMAL + r"[ ]*[*xX][ ]*)?10[ ]*(?:\^[ ]*[-+]?\d+|[\u207b\u207a]?[" +
                    SUPERSCRIPTS[:10] + r"]+)(?![\d_])")
 # "4.3 million", "2 billion": a number and the word of its thousands, read whole.
 SCALED = re.compile(r"(?<![\w.])[-+]?" + DECIMAL + r"\s+(?:thousand|million|billion|trillion)\b", re.I)
@@ -49,6 +50,8 @@ def fold(text):
                  ("\\times", "*"), ("\\cdot", "*"),
                  ("\u2009", " "), ("\u202f", " "), ("\u00a0", " ")):
         text = text.replace(a, b)
+    # (Characters that show nothing are read as nothing: "10²\ufeff⁷" is 10²⁷.)
+    text = re.sub("[\u200b\u200c\u200d\u2060\ufeff\u00ad]", "", text)
     # (LaTeX's braces around a power: "10^{-21}".)
     return re.sub(r"\^\{([-+]?\d+)\}", r"^\1", text)
 

@@ -92,6 +92,10 @@ TEST(Tokenize, PowersOfTenAreOneNumber) {
                 break;
             }
     }
+    // Characters that show nothing are read as nothing: a byte-order mark amid a power, a zero-width
+    // space before a word.
+    EXPECT_EQ(shape("L = 3.2 \u00d7 10\u00b2\ufeff\u2077 W"), "0:L|3:=|1:3.2 * 10^27|0:W");
+    EXPECT_EQ(shape("\ufeffL = 2\u200b0 K"), "0:L|3:=|1:20|0:K");
     // A long decimal before its power is one number too, however many digits it writes.
     const std::string longer = "0." + std::string(300, '0') + "1";
     EXPECT_EQ(shape(longer + " x 10^-17 kg"), "1:" + longer + " x 10^-17|0:kg");

@@ -23,18 +23,28 @@ std::u32string fold_text(const std::u32string& chars, std::vector<std::uint32_t>
     std::u32string out;
     out.reserve(chars.size() + 8);
     source.clear();
+    bool mapped = false;
+    auto start_source = [&] {
+        if (mapped) return;
+        mapped = true;
+        source.reserve(chars.size() + 8);
+        for (std::size_t j = 0; j < out.size(); ++j) source.push_back(static_cast<std::uint32_t>(j));
+    };
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const char32_t c = chars[k];
+        // Characters that show nothing (a zero-width space, a byte-order mark, a soft hyphen) are
+        // read as nothing: "10²\u{FEFF}⁷" is 10²⁷, as the eye sees it.
+        if (c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF || c == 0x00AD) {
+            start_source();
+            continue;
+        }
         const std::u32string_view ascii = typographic_ascii(c);
         if (ascii.empty()) {
             out.push_back(c);
-            if (!source.empty()) source.push_back(static_cast<std::uint32_t>(k));
+            if (mapped) source.push_back(static_cast<std::uint32_t>(k));
             continue;
         }
-        if (source.empty()) {
-            source.reserve(chars.size() + 8);
-            for (std::size_t j = 0; j < out.size(); ++j) source.push_back(static_cast<std::uint32_t>(j));
-        }
+        start_source();
         out += ascii;
         source.insert(source.end(), ascii.size(), static_cast<std::uint32_t>(k));
     }
