@@ -284,6 +284,18 @@ TEST(AskNames, NoNumberIsReadInPieces) {
     const Json twelve = ask("A probe is 12,500 km from the centre of a body of M = 5.972e24 kg. Semi-major axis?");
     EXPECT_EQ(input(twelve, "r"), "12500 km") << write_json(twelve);
 
+    // Thousands before a power of ten are read with it; any other run of digits and commas
+    // before one is no number, never a piece of it and the rest.
+    EXPECT_EQ(input(ask("Plasma frequency for n = 2,500 x 10^6 cm^-3?"), "n"), "2500 x 10^6 cm^-3");
+    EXPECT_EQ(input(ask("Plasma frequency for n = 12,345.5e3 cm^-3?"), "n"), "12345.5e3 cm^-3");
+    const std::pair<const char*, const char*> no_number[] = {
+        {"1,5 x 10^6", "1,5 x 10^6"}, {"1,5\u00d710\u2076", "1,5*10^6"}, {"1,5.2 x 10^6", "1,5.2 x 10^6"}};
+    for (const auto& [written, held] : no_number) {
+        const Json r = ask(std::string("Plasma frequency for n = ") + written + " cm^-3?");
+        EXPECT_NE(text(r, "outcome"), "SOLVED") << written << ": " << write_json(r);
+        EXPECT_EQ(input(r, "n"), std::string(held) + " cm^-3") << write_json(r);
+    }
+
     // A decimal comma is no number this reader can be sure of: the engine refuses it as written.
     const Json comma = ask("What is the distance for a parallax of 12,5 mas?");
     EXPECT_NE(text(comma, "outcome"), "SOLVED") << write_json(comma);

@@ -25,14 +25,18 @@ NUM = DECIMAL + r"(?:[eE][-+]?\d+)?"
 # "3.9×10^26", "2 x 10^4", "10^-19", "5.97×10²⁴": a power of ten with the decimal it multiplies
 # (a quantity's number is never "10 × 10^7" nor "2e3 × 10^4": the engine reads no such number).
 # (Within a line and a cell: a tab or a line break sets numbers apart, as a table's columns.)
-POWER = re.compile(r"(?<![\w.^])(?<![eE][-+])(?:[-+]?(?!10(?![\d.]))" + DECIMAL + r"[ ]*[*xX][ ]*)?10[ ]*(?:\^[ ]*[-+]?\d+|[\u207b\u207a]?[" +
+# (Its decimal may be a run of digits and commas: "2,500 x 10^6" is one number, "1,5 x 10^6" none.)
+MANTISSA = r"(?:\d+(?:,\d+)*(?:\.\d*)?|\.\d+)"
+POWER = re.compile(r"(?<![\w.^,])(?<![eE][-+])(?:[-+]?(?!10(?![\d.,]))" + MANTISSA + r"[ ]*[*xX][ ]*)?10[ ]*(?:\^[ ]*[-+]?\d+|[\u207b\u207a]?[" +
                    SUPERSCRIPTS[:10] + r"]+)(?![\d_])")
 # "4.3 million", "2 billion": a number and the word of its thousands, read whole.
 SCALED = re.compile(r"(?<![\w.])[-+]?" + DECIMAL + r"\s+(?:thousand|million|billion|trillion)\b", re.I)
 SCALES = {"thousand": 1e3, "million": 1e6, "billion": 1e9, "trillion": 1e12}
 # "100,000", "2,460,000.5", and any other run of digits and commas ("1,5"), which is one
 # number or none, never two.
-COMMAS = re.compile(r"(?<![\w.,^])(?<!\^-)[-+]?\d+(?:,\d+)+(?:\.\d+)?(?!\d)")
+# (Nor one before a power of ten: "1,10^6" and "1500,1e12" are a list, "12,345.5e3" one number.)
+COMMAS = re.compile(r"(?<![\w.,^])(?<!\^-)[-+]?(?:\d{1,3}(?:,\d{3})+(?:\.\d+)?[eE][-+]?\d+(?!\d)|"
+                    r"\d+(?:,\d+)+(?:\.\d+)?(?![\d^]|\.\d|[eE][-+]?\d))")
 # "12 500": thousands apart by a space, as the SI writes them.
 SPACES = re.compile(r"(?<![\w.,])\d{1,3}(?: \d{3})+(?:\.\d+)?(?![\d.,])")
 # A number on its own; not the power of a unit ("cm^-3", "m^2") nor a part of a name ("H0"). (A
@@ -65,14 +69,19 @@ def value_of(item):
     # ("5.97*10²⁴" reads "5.97*1024" once its superscripts are digits.)
     if "^" not in t and "*" in t and re.search(r"\*\s*10[-+]?\d+$", t):
         t = re.sub(r"(\*\s*10)([-+]?\d+)$", r"\1^\2", t)
-    m = re.fullmatch(r"([-+]?)(?:(" + DECIMAL + r")\s*[*xX]\s*)?10\s*\^\s*([-+]?\d+)", t)
+    m = re.fullmatch(r"([-+]?)(?:(" + MANTISSA + r")\s*[*xX]\s*)?10\s*\^\s*([-+]?\d+)", t)
     if m:
+        mantissa = m.group(2) or "1"
+        if "," in mantissa:
+            if not re.fullmatch(r"\d{1,3}(?:,\d{3})+(?:\.\d*)?", mantissa):
+                return None
+            mantissa = mantissa.replace(",", "")
         try:
-            v = (float(m.group(2)) if m.group(2) else 1.0) * 10.0 ** int(m.group(3))
+            v = float(mantissa) * 10.0 ** int(m.group(3))
         except OverflowError:
             v = math.inf
         return -v if m.group(1) == "-" else v
-    if re.fullmatch(r"[-+]?\d{1,3}(?:,\d{3})+(?:\.\d+)?", t) or re.fullmatch(r"[-+]?\d{1,3}(?: \d{3})+(?:\.\d+)?", t):
+    if re.fullmatch(r"[-+]?\d{1,3}(?:,\d{3})+(?:\.\d+)?(?:[eE][-+]?\d+)?", t) or re.fullmatch(r"[-+]?\d{1,3}(?: \d{3})+(?:\.\d+)?", t):
         t = t.replace(",", "").replace(" ", "")
     if re.fullmatch(r"[-+]?" + NUM, t):
         try:

@@ -15,6 +15,7 @@ from collections import Counter, defaultdict
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 import questions as Q  # noqa: E402
+import unplaced  # noqa: E402
 
 CAPS = Q.load_caps()
 Q._CAPS.update({c.key: c for c in CAPS})
@@ -249,6 +250,31 @@ def list_cases():
     return failures
 
 
+# A run of digits and commas before a power of ten is one number with it ("2,500 x 10^6") or
+# none ("1,5 x 10^6", "1,10^6"): never a piece and the rest.
+PIECES = [
+    ("n = 2,500 x 10^6 cm^-3 and T = 7 K", ["2,500 x 10^6"], []),
+    ("n = 2,500 x 10^6 cm^-3 and T = 7 K", ["2", "500 x 10^6"], ["'2' is a piece of '2,500 x 10^6'", "'500 x 10^6' is a piece of '2,500 x 10^6'"]),
+    ("n = 1,5 x 10^6 cm^-3 and T = 7 K", ["1,5 x 10^6"], []),
+    ("n = 1,5 x 10^6 cm^-3 and T = 7 K", ["1", "5 x 10^6"],
+     ["'1' is a piece of '1,5 x 10^6'", "'5 x 10^6' is a piece of '1,5 x 10^6'"]),
+    ("n = 1,10^6 cm^-3", ["1", "10^6"], []),
+    ("n = 1,5.2 x 10^6 cm^-3", ["1", "5.2 x 10^6"],
+     ["'1' is a piece of '1,5.2 x 10^6'", "'5.2 x 10^6' is a piece of '1,5.2 x 10^6'"]),
+    ("row: 1500,1e12 and 7", ["1500", "1e12", "7"], []),
+    ("n = 12,345.5e3 cm^-3", ["12", "345.5e3"], ["'12' is a piece of '12,345.5e3'", "'345.5e3' is a piece of '12,345.5e3'"]),
+]
+
+
+def piece_cases():
+    failures = []
+    for question, listed, want in PIECES:
+        got = unplaced.faults(question, {"outcome": "NEEDS_INPUT", "inputs": {}, "unplaced": listed})
+        if got != want:
+            failures.append(f"{question}: {listed} judged {got}, want {want}")
+    return failures
+
+
 def judge_cases():
     failures = []
     for (kind, key, note), reply, reference, want in CASES:
@@ -392,7 +418,7 @@ def spans_shapes_and_orders():
 
 
 def main():
-    failures = (judge_cases() + list_cases() + states_what_it_means() + tells_apart_what_it_does_not_mean()
+    failures = (judge_cases() + list_cases() + piece_cases() + states_what_it_means() + tells_apart_what_it_does_not_mean()
                 + written_whole() + spans_shapes_and_orders())
     print(f"{len(CASES) + len(LIST_CASES)} judged replies, {len(QUESTIONS)} questions of kinds {Q.NEW_KINDS}")
     for f in failures:

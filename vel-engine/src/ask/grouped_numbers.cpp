@@ -6,6 +6,7 @@
 // sure of: it becomes one number token whose value is not a number, so that no piece of it
 // is ever placed and the engine refuses it as written.
 #include "ask/ask.hpp"
+#include "num/num.hpp"
 #include "num/text.hpp"
 
 #include <cmath>
@@ -54,11 +55,31 @@ bool comma_joined(const std::vector<QuestionToken>& t, std::size_t comma) {
            t[comma + 1].kind == token_number && !t[comma + 1].spaced;
 }
 
-bool plain_digits(const QuestionToken& t) {
-    std::string_view s = t.text;
+bool plain_digits(std::string_view s) {
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
     const std::size_t point = s.find('.');
     return all_digits(s.substr(0, point)) && (point == std::string_view::npos || all_digits(s.substr(point + 1)));
+}
+bool plain_digits(const QuestionToken& t) { return plain_digits(std::string_view(t.text)); }
+
+// A power of ten ("500 x 10^6", "5×10⁶", "10^6", "500e6"): where the digits it starts with end
+// in its text, and whether the power is written with a sign of times. None for any other token.
+struct PowerStart {
+    std::size_t mantissa_end;
+    bool times;
+};
+std::optional<PowerStart> power_start(const QuestionToken& t) {
+    if (t.kind != token_number) return std::nullopt;
+    std::string_view s = t.text;
+    std::size_t m = 0;
+    while (m < s.size() && ((s[m] >= '0' && s[m] <= '9') || s[m] == '.')) ++m;
+    if (m == 0 || !plain_digits(s.substr(0, m))) return std::nullopt;
+    std::size_t k = m;
+    while (k < s.size() && s[k] == ' ') ++k;
+    if (k == s.size()) return std::nullopt;
+    if (k == m && (s[k] == '^' || s[k] == 'e' || s[k] == 'E')) return PowerStart{m, false};
+    if ((s[k] != '*' && s[k] != 'x' && s[k] != 'X') || s.find('^') == std::string_view::npos) return std::nullopt;
+    return PowerStart{m, true};
 }
 
 // The token's value read from its text, the sign written before the digits included; NaN
@@ -90,12 +111,34 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
             written += "," + tokens[k].text;
             shown += "," + written_text(tokens[k]);
         }
+        // A power of ten after the run: its decimal is the run's last group where that makes
+        // thousands ("2,500 x 10^6", "12,345.5e3"); where the power is written with a sign of
+        // times, any other run is one number none can be sure of, as it is without the power
+        // ("1,5 x 10^6" as "1,5"). Otherwise the commas part a list ("1500,1e12" of a table's row).
+        std::string power;
+        if (comma_joined(tokens, last + 1))
+            if (const std::optional<PowerStart> p = power_start(tokens[last + 2])) {
+                const std::string& text = tokens[last + 2].text;
+                const std::string joined = written + "," + text.substr(0, p->mantissa_end);
+                if (p->times || comma_grouped_number(joined)) {
+                    written = joined;
+                    power = text.substr(p->mantissa_end);
+                    shown += "," + written_text(tokens[last + 2]);
+                    last += 2;
+                }
+            }
         QuestionToken number = std::move(tokens[i]);
         if (std::optional<std::string> plain = comma_grouped_number(written)) {
-            number.text = number.lower = std::move(*plain);
-            read_value(number);
+            number.text = number.lower = std::move(*plain) + power;
+            if (power.empty()) {
+                read_value(number);
+            } else {
+                const std::optional<LeadingNumber> read = read_leading_number(number.text);
+                number.number = read && read->length == number.text.size() ? read->value
+                                                                          : std::numeric_limits<double>::quiet_NaN();
+            }
         } else {
-            number.text = number.lower = written;
+            number.text = number.lower = written + power;
             number.number = std::numeric_limits<double>::quiet_NaN();
         }
         number.written = shown != number.text ? std::move(shown) : std::string();

@@ -790,6 +790,11 @@ struct RoleReader {
 
     // Where "per ..." after the value ends, when it makes the value a rate.
     std::optional<std::size_t> rate_end(std::size_t k, std::size_t e) const {
+        // "5. per decade": a point written on the number, with the sentence going on in small
+        // letters, is the number's own ("5." as 5.0), not the end of the sentence.
+        if (e == k + 1 && e + 2 < t.size() && symbol_is(t[e], ".") && !t[e].spaced && t[e + 1].spaced &&
+            word_in(t[e + 1], {"per", "each", "every", "a", "an"}) && t[e + 1].text == t[e + 1].lower)
+            ++e;
         if (e + 1 >= t.size()) return std::nullopt;
         const QuestionToken& link = t[e];
         const std::size_t x = e + 1;
