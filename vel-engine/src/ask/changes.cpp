@@ -901,13 +901,18 @@ void repeat_shared_change_verbs(std::vector<QuestionToken>& tokens) {
 }  // namespace
 
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model) {
-    doubt_values(tokens, question_units(tokens), model);
+    // (The units are read again only where the tokens changed: doubting a value leaves them.)
+    std::optional<QuestionUnits> read{question_units(tokens)};
+    doubt_values(tokens, *read, model);
     if (asks_before_change(Tokens(tokens))) return;
+    const std::size_t before = tokens.size();
     repeat_shared_change_verbs(tokens);
+    if (tokens.size() != before) read.reset();
     // (A question changes a few values at most; each change is read against the question as the
     // ones before it left it.)
     for (int round = 0; round < 4; ++round) {
-        const QuestionUnits units = question_units(tokens);
+        if (!read) read = question_units(tokens);
+        const QuestionUnits& units = *read;
         const Tokens t(tokens);
         const std::vector<ChangeClause> clauses = change_clauses(t, units);
         const std::pair<std::size_t, std::size_t> asking = asking_sentence(t);
@@ -1014,6 +1019,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             break;
         }
         if (!changed) return;
+        read.reset();
     }
 }
 

@@ -1917,11 +1917,17 @@ struct RoleReader {
     // said of a named thing, and then another thing said to compare with it, which the question
     // goes on about.
     void read_compared_things() {
+        // Where the next clause starts, from each token on (read once from the end: a question
+        // of many values and no clause mark is not read again for each value).
+        std::vector<std::size_t> next_clause(t.size() + 1, t.size());
+        for (std::size_t j = t.size(); j-- > 0;)
+            next_clause[j] = clause_mark(t[j]) || symbol_is(t[j], ",") || is(j, {"but", "whereas", "however", "yet"})
+                                 ? j
+                                 : next_clause[j + 1];
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (!number(k) || roles.of[k].role != NumberRole::value) continue;
             // The next clause, after the value's.
-            std::size_t j = value_end(k);
-            while (j < t.size() && !clause_mark(t[j]) && !symbol_is(t[j], ",") && !is(j, {"but", "whereas", "however", "yet"})) ++j;
+            std::size_t j = next_clause[std::min(value_end(k), t.size())];
             if (j >= t.size()) continue;
             if (!word(j)) ++j;
             // ("Cepheids over there have M around -4 but this star is an RR Lyrae": set against.)

@@ -182,8 +182,13 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
     auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<Power> {
         // Most numbers have no power after them: look for its sign first.
         // (Within a few characters after the number however long it is: "0.000...001 x 10^-17".)
+        // (Only a sign of times, spaces and the digits of "10" stand between it and its power.)
         bool power = false;
-        for (std::size_t k = to; k < n && k < to + 48 && !power; ++k) power = t[k] == '^' || superscript(t[k]) != '\0';
+        for (std::size_t k = to; k < n && k < to + 48 && !power; ++k) {
+            const char32_t c = t[k];
+            power = c == '^' || superscript(c) != '\0';
+            if (!power && !is_space(c) && c != '*' && c != 'x' && c != 'X' && c != '.' && !(c >= '0' && c <= '9')) break;
+        }
         if (!power) return std::nullopt;
         std::string ascii;
         std::vector<std::size_t> after;  // per character of `ascii`: the end of what it read of `t`
