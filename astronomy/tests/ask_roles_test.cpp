@@ -58,10 +58,17 @@ const Role roles[] = {
      "'20 nT per km' is a rate, not a value of B", "Magnetic pressure for a field of 20 nT?", "SOLVED", "20 nT"},
     {"Temperature falling 100 K per day. Thermal speed of protons?", "thermal_speed", "T", "100",
      "'100 K per day' is a rate, not a value of T", "Temperature 100 K. Thermal speed of protons?", "NEEDS_INPUT", "100 K"},
-    // (A point written on the number is the number's own when the sentence goes on in small letters.)
+    // (A point written on the number is the number's own where the sentence goes on in small
+    // letters with what goes on from a value; "z = 0.5. what is v?" ends its sentence.)
     {"Radial velocity from a Doppler redshift: z = 5. per decade", "recession_velocity_from_redshift", "z", "5",
      "'5. per decade' is a rate, not a value of z", "Radial velocity from a Doppler redshift: z = 5.",
      "SOLVED", "5.0"},
+    {"Radial velocity from a Doppler redshift: z = 5. or more", "recession_velocity_from_redshift", "z", "5",
+     "'5. or more' is a bound, not a value of z", "Radial velocity from a Doppler redshift: z = 5. what is v?",
+     "SOLVED", "5.0"},
+    {"Radial velocity from a Doppler redshift: z = 0.3. to 0.5.", "recession_velocity_from_redshift", "z", "0.3",
+     "is a range, not a value of z", "Radial velocity from a Doppler redshift: z = 0.3. the velocity?", "SOLVED",
+     "0.3"},
     // Changes.
     {"The field increases by 4 nT. Magnetic pressure?", "magnetic_pressure", "B", "4",
      "'increases by 4 nT' is a change, not a value of B", "The field is 4 nT. Magnetic pressure?", "SOLVED", "4 nT"},

@@ -91,79 +91,67 @@ void read_value(QuestionToken& number) {
     if (sign && text[0] == '-') number.number = -number.number;
 }
 
-}  // namespace
-
-void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
-    // (Most questions write no such number: their tokens are not copied.)
-    bool commas = false, spaces = false;
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i].kind != token_number) continue;
-        commas = commas || comma_joined(tokens, i + 1);
-        bool fraction = false;
-        spaces = spaces ||
-                 (tokens[i + 1].kind == token_number && tokens[i + 1].spaced && following_group(tokens[i + 1], fraction));
-    }
+// "12,500", "2,460,000.5", "2,500 x 10^6": a run of digits and commas written without a space
+// is one number token, its value none where it is no thousands.
+void join_comma_groups(std::vector<QuestionToken>& tokens) {
     std::vector<QuestionToken> out;
-    if (commas) {
-        out.reserve(tokens.size());
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const QuestionToken& first = tokens[i];
-            if (first.kind != token_number || !plain_digits(first) || !comma_joined(tokens, i + 1)) {
-                out.push_back(std::move(tokens[i]));
-                continue;
-            }
-            // The whole run of digits and commas written without a space.
-            std::size_t last = i;
-            while (comma_joined(tokens, last + 1) && plain_digits(tokens[last + 2])) last += 2;
-            std::string written = first.text;
-            std::string shown = written_text(first);
-            for (std::size_t k = i + 2; k <= last; k += 2) {
-                written += "," + tokens[k].text;
-                shown += "," + written_text(tokens[k]);
-            }
-            // A power of ten after the run: its decimal is the run's last group where that makes
-            // thousands ("2,500 x 10^6", "12,345.5e3"); where the power is written with a sign of
-            // times, any other run is one number none can be sure of, as it is without the power
-            // ("1,5 x 10^6" as "1,5"). Otherwise the commas part a list ("1500,1e12" of a table's row).
-            std::string power;
-            if (comma_joined(tokens, last + 1))
-                if (const std::optional<PowerStart> p = power_start(tokens[last + 2])) {
-                    const std::string& text = tokens[last + 2].text;
-                    const std::string joined = written + "," + text.substr(0, p->mantissa_end);
-                    if (p->times || comma_grouped_number(joined)) {
-                        written = joined;
-                        power = text.substr(p->mantissa_end);
-                        shown += "," + written_text(tokens[last + 2]);
-                        last += 2;
-                    }
-                }
-            QuestionToken number = std::move(tokens[i]);
-            if (std::optional<std::string> plain = comma_grouped_number(written)) {
-                number.text = number.lower = std::move(*plain) + power;
-                if (power.empty()) {
-                    read_value(number);
-                } else {
-                    const std::optional<LeadingNumber> read = read_leading_number(number.text);
-                    number.number = read && read->length == number.text.size() ? read->value
-                                                                              : std::numeric_limits<double>::quiet_NaN();
-                }
-            } else {
-                number.text = number.lower = written + power;
-                number.number = std::numeric_limits<double>::quiet_NaN();
-            }
-            number.written = shown != number.text ? std::move(shown) : std::string();
-            out.push_back(std::move(number));
-            i = last;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& first = tokens[i];
+        if (first.kind != token_number || !plain_digits(first) || !comma_joined(tokens, i + 1)) {
+            out.push_back(std::move(tokens[i]));
+            continue;
         }
-        tokens = std::move(out);
+        // The whole run of digits and commas written without a space.
+        std::size_t last = i;
+        while (comma_joined(tokens, last + 1) && plain_digits(tokens[last + 2])) last += 2;
+        std::string written = first.text;
+        std::string shown = written_text(first);
+        for (std::size_t k = i + 2; k <= last; k += 2) {
+            written += "," + tokens[k].text;
+            shown += "," + written_text(tokens[k]);
+        }
+        // A power of ten after the run: its decimal is the run's last group where that makes
+        // thousands ("2,500 x 10^6", "12,345.5e3"); where the power is written with a sign of
+        // times, any other run is one number none can be sure of, as it is without the power
+        // ("1,5 x 10^6" as "1,5"). Otherwise the commas part a list ("1500,1e12" of a table's row).
+        std::string power;
+        if (comma_joined(tokens, last + 1))
+            if (const std::optional<PowerStart> p = power_start(tokens[last + 2])) {
+                const std::string& text = tokens[last + 2].text;
+                const std::string joined = written + "," + text.substr(0, p->mantissa_end);
+                if (p->times || comma_grouped_number(joined)) {
+                    written = joined;
+                    power = text.substr(p->mantissa_end);
+                    shown += "," + written_text(tokens[last + 2]);
+                    last += 2;
+                }
+            }
+        QuestionToken number = std::move(tokens[i]);
+        if (std::optional<std::string> plain = comma_grouped_number(written)) {
+            number.text = number.lower = std::move(*plain) + power;
+            if (power.empty()) {
+                read_value(number);
+            } else {
+                const std::optional<LeadingNumber> read = read_leading_number(number.text);
+                number.number = read && read->length == number.text.size() ? read->value
+                                                                          : std::numeric_limits<double>::quiet_NaN();
+            }
+        } else {
+            number.text = number.lower = written + power;
+            number.number = std::numeric_limits<double>::quiet_NaN();
+        }
+        number.written = shown != number.text ? std::move(shown) : std::string();
+        out.push_back(std::move(number));
+        i = last;
     }
-    if (!spaces) {
-        read_number_words(tokens);
-        return;
-    }
-    // "2 460 310.5", "12 500 km": groups of three digits after a space are one number too, as
-    // the SI writes thousands; the first group has one to three digits.
-    out.clear();
+    tokens = std::move(out);
+}
+
+// "2 460 310.5", "12 500 km": groups of three digits after a space are one number too, as the
+// SI writes thousands; the first group has one to three digits.
+void join_space_groups(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         out.push_back(std::move(tokens[i]));
@@ -189,6 +177,22 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         i = last;
     }
     tokens = std::move(out);
+}
+
+}  // namespace
+
+void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
+    // (Most questions write no such number: their tokens are not copied.)
+    bool commas = false, spaces = false;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != token_number) continue;
+        commas = commas || comma_joined(tokens, i + 1);
+        bool fraction = false;
+        spaces = spaces ||
+                 (tokens[i + 1].kind == token_number && tokens[i + 1].spaced && following_group(tokens[i + 1], fraction));
+    }
+    if (commas) join_comma_groups(tokens);
+    if (spaces) join_space_groups(tokens);
     read_number_words(tokens);
 }
 

@@ -509,6 +509,14 @@ struct RoleReader {
         if (is(e, {"mag", "mags", "magnitude", "magnitudes", "dex", "percent"})) return e + 1;
         if (word(e))
             if (auto words = unit_in_words(t, e)) return e + words->first;
+        // "5. per decade", "5. or more", "0.3. to 0.5": a point written on the number, with the
+        // sentence going on in small letters with what goes on from a value, is the number's own
+        // ("5." as 5.0), not the end of the sentence ("z is 0.5. what is v?").
+        if (e + 1 < t.size() && symbol_is(t[e], ".") && !t[e].spaced && t[e + 1].spaced && word(e + 1) &&
+            t[e + 1].text == t[e + 1].lower &&
+            (is(e + 1, {"per", "each", "every", "or", "to"}) ||
+             (is(e + 1, {"a", "an"}) && word(e + 2) && time_word(t[e + 2].lower))))
+            return e + 1;
         return e;
     }
     // The first token of the value: its sign, where one is written apart ("- 5", "minus 5").
@@ -790,11 +798,6 @@ struct RoleReader {
 
     // Where "per ..." after the value ends, when it makes the value a rate.
     std::optional<std::size_t> rate_end(std::size_t k, std::size_t e) const {
-        // "5. per decade": a point written on the number, with the sentence going on in small
-        // letters, is the number's own ("5." as 5.0), not the end of the sentence.
-        if (e == k + 1 && e + 2 < t.size() && symbol_is(t[e], ".") && !t[e].spaced && t[e + 1].spaced &&
-            word_in(t[e + 1], {"per", "each", "every", "a", "an"}) && t[e + 1].text == t[e + 1].lower)
-            ++e;
         if (e + 1 >= t.size()) return std::nullopt;
         const QuestionToken& link = t[e];
         const std::size_t x = e + 1;
