@@ -69,6 +69,15 @@ const Role roles[] = {
     {"Radial velocity from a Doppler redshift: z = 0.3. to 0.5.", "recession_velocity_from_redshift", "z", "0.3",
      "is a range, not a value of z", "Radial velocity from a Doppler redshift: z = 0.3. the velocity?", "SOLVED",
      "0.3"},
+    {"z = 2. at least. angular size of a 10 kpc galaxy with H0 = 70, Om = 0.3?", "angular_size_at_redshift", "z", "2",
+     "'2. at least' is a bound, not a value of z", "z = 2. angular size of a 10 kpc galaxy with H0 = 70, Om = 0.3?",
+     "SOLVED", "2.0"},
+    // Ranges said with "up to" and "through" between their ends.
+    {"m = 15 up to 16, M = 5, distance?", "distance_from_distance_modulus", "m", "15",
+     "'15 up to 16' is a range, not a value of m", "m = 15, M = 5, distance?", "SOLVED", "15.0"},
+    {"lookback time at z = 0.5 through 1.5 with H0 = 70 and Om = 0.3?", "lookback_time", "z", "0.5",
+     "'0.5 through 1.5' is a range, not a value of z", "lookback time at z = 0.5 with H0 = 70 and Om = 0.3?", "SOLVED",
+     "0.5"},
     // Changes.
     {"The field increases by 4 nT. Magnetic pressure?", "magnetic_pressure", "B", "4",
      "'increases by 4 nT' is a change, not a value of B", "The field is 4 nT. Magnetic pressure?", "SOLVED", "4 nT"},

@@ -509,15 +509,18 @@ struct RoleReader {
         if (is(e, {"mag", "mags", "magnitude", "magnitudes", "dex", "percent"})) return e + 1;
         if (word(e))
             if (auto words = unit_in_words(t, e)) return e + words->first;
-        // "5. per decade", "5. or more", "0.3. to 0.5": a point written on the number, with the
-        // sentence going on in small letters with what goes on from a value, is the number's own
-        // ("5." as 5.0), not the end of the sentence ("z is 0.5. what is v?").
-        if (e + 1 < t.size() && symbol_is(t[e], ".") && !t[e].spaced && t[e + 1].spaced && word(e + 1) &&
-            t[e + 1].text == t[e + 1].lower &&
-            (is(e + 1, {"per", "each", "every", "or", "to"}) ||
-             (is(e + 1, {"a", "an"}) && word(e + 2) && time_word(t[e + 2].lower))))
-            return e + 1;
+        // (Read through the point written on it, where the rules are asked so: see `read`.)
+        if (k == through_point) return e + 1;
         return e;
+    }
+    // "5. per decade", "5. or more", "0.3. to 0.5": a point written on a number with no unit,
+    // with the sentence going on in small letters, may be the number's own ("5." as 5.0) or the
+    // end of its sentence ("z is 0.5. what is v?"). Where no rule finds a role for the number
+    // read the first way, the rules read it through the point.
+    std::size_t through_point = SIZE_MAX;
+    bool point_goes_on(std::size_t k) const {
+        return k + 2 < t.size() && !u.after[k] && symbol_is(t[k + 1], ".") && !t[k + 1].spaced && t[k + 2].spaced &&
+               word(k + 2) && t[k + 2].text == t[k + 2].lower && value_end(k) == k + 1;
     }
     // The first token of the value: its sign, where one is written apart ("- 5", "minus 5").
     std::size_t value_start(std::size_t k) const {
@@ -1363,8 +1366,13 @@ struct RoleReader {
         std::size_t first = from_between ? b - 1 : b;
         NumberRole role = NumberRole::range;
         bool found = false;
-        if (between.size() == 1) {
-            const std::string_view w = text_at(between[0]);
+        // ("15 up to 16", "0.5 through 1.5": the same as "to".)
+        const bool up_to = between.size() == 2 && text_at(between[0]) == "up" && text_at(between[1]) == "to";
+        if (between.size() == 1 || up_to) {
+            std::string_view w = up_to ? "to" : text_at(between[0]);
+            // (Through as a way, not a span: "at magnitude 13.5 through 1.0 mag of dust". Its ends
+            // are written alike.)
+            if ((w == "through" || w == "thru") && (a == nullptr) == (c == nullptr) && !is(value_end(q), {"of"})) w = "to";
             if (w == "and" && from_between) found = true;
             if (w == "to") {
                 // "from 1 au to 1.52 au" names two values (a transfer's two radii), unless the
@@ -2285,9 +2293,15 @@ struct RoleReader {
                 continue;
             }
             if (name_number(k)) continue;
-            (said.scale && read_scale(k)) || (said.uncertainty && read_uncertainty(k)) || read_rate(k) || read_separation(k) ||
-                (said.total && read_total(k)) || read_bound(k) || read_range(k) || read_change(k) ||
-                (said.rejection && read_rejected(k)) || (said.contrast && read_other_thing(k));
+            auto read_number = [&] {
+                return (said.scale && read_scale(k)) || (said.uncertainty && read_uncertainty(k)) || read_rate(k) ||
+                       read_separation(k) || (said.total && read_total(k)) || read_bound(k) || read_range(k) ||
+                       read_change(k) || (said.rejection && read_rejected(k)) || (said.contrast && read_other_thing(k));
+            };
+            if (read_number() || !point_goes_on(k)) continue;
+            through_point = k;
+            read_number();
+            through_point = SIZE_MAX;
         }
         if (said.contrast) read_contrasts();
         read_turned_things();
