@@ -582,9 +582,13 @@ std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& na
         stated[i] = true;
         if (value == 0) stated[i + 2] = true;
     }
-    // "z 1.5 H0 70 Om 0.3": a word like a symbol written right before a number states it.
+    // "z 1.5 H0 70 Om 0.3": a word like a symbol written right before a number states it; so
+    // does one that opens its clause before "is" and a number ("m is 12, distance if M = 2?").
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (!is_word(tokens[i]) || tokens[i + 1].kind != 1 || !tokens[i + 1].spaced) continue;
+        if (!is_word(tokens[i])) continue;
+        const bool opens = i == 0 || (tokens[i - 1].kind == token_symbol && tokens[i - 1].text != "-") || word_in(tokens[i - 1], {"and"});
+        const std::size_t v = opens && i + 2 < tokens.size() && word_in(tokens[i + 1], {"is", "was", "equals"}) ? i + 2 : i + 1;
+        if (tokens[v].kind != 1 || !tokens[v].spaced) continue;
         const std::string& w = tokens[i].lower;
         const bool symbol_like = w.find('_') != std::string::npos ||
                                  std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
