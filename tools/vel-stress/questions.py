@@ -163,7 +163,7 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
-         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K"]
+         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -174,7 +174,8 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "y": "y: things asked in turn", "z": "z: changes by any name", "B": "B: bounds", "R": "R: ranges",
               "P": "P: rates", "C": "C: changes, no new value", "U": "U: uncertainties",
               "T": "T: totals and averages", "O": "O: another thing's value", "X": "X: rejected values",
-              "S": "S: scales of units", "K": "K: the same words, values"}
+              "S": "S: scales of units", "K": "K: the same words, values", "I": "I: invented word in a tie",
+              "N": "N: another role's word"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1324,9 +1325,11 @@ def new_kinds(model, cap):
     """The questions of kinds l to z and B to K for one capability."""
     import question_ties  # kinds w to z, which build on this module's records and helpers
     import question_roles  # kinds B to K: numbers that are no values
+    import question_words  # kinds I and N: words of a number's tie that state no value
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
-           + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap))
+           + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
+           + question_words.words_kinds(cap))
     return dedupe(out, lambda q: q.text)
 
 

@@ -308,6 +308,26 @@ bound)
     last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
     stop
     ;;
+tie-bound)
+    # A bound said in the words that tie the number to its quantity ("Parallax upper limit: 0.9
+    # mas"): no answer, the parallax stays empty, and the message names the bound.
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "Parallax upper limit: 0.9 mas. Distance?"
+    wait_text "is a bound" || { last_texts | tail -20; fail "no message naming the bound"; }
+    sleep 0.5
+    shot tie-bound
+    read_somewhere "'upper limit: 0.9 mas' is a bound, not a value of p"
+    read_somewhere "Not placed in the form: 0.9."
+    last_texts | grep -qE ' Answer$' && fail "an answer from a bound"
+    last_texts | grep -qF "Read from the question: p" && fail "the form reads the bound as p"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '0.9|0.9 mas|mas' && fail "the form holds the bound"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
+    stop
+    ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
     # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").

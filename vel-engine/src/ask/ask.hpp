@@ -242,6 +242,7 @@ enum class NumberRole : std::uint8_t {
     rejected,      // "4 mas turned out to be wrong", "not 5 but 8", "instead of 5"
     scale,         // "in units of 10^20 m^-3"
     scaled,        // the "4" counted in those units
+    unread,        // tied to its quantity through a word this reader does not read as giving a value
 };
 struct NumberRoleSpan {
     NumberRole role = NumberRole::value;
@@ -282,6 +283,9 @@ void read_units_per(std::vector<QuestionToken>& tokens, const Model& model);
 bool change_verb_word(const QuestionToken& t);
 // A word that says a value was wrong ("wrong", "incorrect", "a typo", "outdated", "misread").
 bool rejects_value(const QuestionToken& t);
+// The role a word says a number near it has, wherever it stands ("error" an uncertainty,
+// "retracted" a rejected value, "dropped" a change, "total" a total); none for any other.
+std::optional<NumberRole> word_role(const QuestionToken& t);
 // The first word of the question that may change its meaning in a way the reader does not read
 // ("dont", "without"), leaving out the words that say what a number is ("no more than").
 std::optional<std::string> negation_piece(Tokens tokens, const NumberRoles& roles);
@@ -369,6 +373,14 @@ struct ReadState {
     std::vector<std::size_t> role_numbers{};
     std::vector<std::string> role_doubts{};
     std::vector<std::size_t> blocking_asides{};
+    // The numbers tied to an input through a word that does not state a value (unheld_tie),
+    // each with the input and what the reading says it is.
+    struct TieRole {
+        std::size_t token = 0;
+        std::vector<std::string> symbols;  // the inputs it would stand on but for its tie
+        NumberRoleSpan span;
+    };
+    std::vector<TieRole> tie_roles{};
 };
 
 // The input's kind is in the pack with some non-zero exponent.
@@ -664,6 +676,23 @@ void check_relative_changes(ReadState& state);
 // (say_roles, once the values are placed).
 void set_aside_roles(ReadState& state);
 void say_roles(ReadState& state);
+// The first word of the tie of the number at token k to the input that this reader does not hold
+// as stating a value, as the role it says ("upper limit" a bound, "went down" a change) or as a
+// word not read (`NumberRole::unread`, "blorfed"); none where every word of the tie is held.
+std::optional<NumberRoleSpan> unheld_tie(const ReadState& state, std::size_t k, const InputSpec& input);
+// A rule about to place the number at token k on the input asks this first: where its tie holds
+// a word that does not state a value, the number goes on no input, the reading says why, and
+// true is returned.
+bool set_aside_unheld(ReadState& state, std::size_t k, const InputSpec& input);
+// The same without setting it aside: what its tie says it is, for a rule that weighs its inputs
+// first, and what the reading then says of it once it is placed nowhere.
+std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, const InputSpec& input);
+void say_unheld(ReadState& state, std::size_t k, const std::vector<const InputSpec*>& inputs, NumberRoleSpan span);
+// Another value placed on an input that a number set aside through a word not read was said of
+// ("Om = 0.3; suppose instead Om = 0.35"): which of them the question means, this reader cannot
+// tell, and the form holds neither; nor does it hold a value the question rejects where it says
+// it again ("speed 5 km/s ... ignore the 5 km/s").
+void contest_ties(ReadState& state);
 // The number at token k could stand on the input by its unit: a unit of the input's kind, or no
 // dimension (or the unit it is counted in) for a pure number.
 bool number_fits_input(const ReadState& state, std::size_t k, const InputSpec& input);

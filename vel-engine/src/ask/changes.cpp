@@ -800,12 +800,14 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
         // we ignore".)
         if (k > 0 && t[k - 1].kind == token_word &&
             !word_in(t[k - 1], {"no", "so", "just", "please", "pls", "plz", "and", "then", "oh", "oops", "sorry", "actually",
-                                "hmm", "ok", "okay", "wait"}))
+                                "hmm", "ok", "okay", "wait"}) &&
+            // ("I retract that": a value the writer takes back; not "the moons we ignore".)
+            !(word_in(t[k - 1], {"i", "we"}) && word_in(t[k], {"retract", "withdraw", "cancel"})))
             continue;
         const bool leave = at == k && word_in(t[k], {"leave"});
         const bool dismiss = at < t.size() &&
                              ((at == k && (leave || word_in(t[k], {"scratch", "ignore", "disregard", "forget", "strike", "erase",
-                                                                    "discard", "delete"}))) ||
+                                                                    "discard", "delete", "retract", "withdraw", "cancel"}))) ||
                               (at > k && word_in(t[at], {"use", "trust", "mind"})));
         if (!dismiss || at + 1 >= t.size()) continue;
         std::size_t object = at + 1;
@@ -961,6 +963,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                     std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
                                                     tokens.begin() + static_cast<std::ptrdiff_t>(new_end));
                     with.front().spaced = tokens[*c.old_at].spaced;
+                    with.front().restated = 1;
                     std::size_t end = c.end;
                     // ("a 6 mm one": the word that stands for the thing goes too.)
                     if (end < tokens.size() && word_in(tokens[end], {"one", "ones"})) ++end;
@@ -995,6 +998,18 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                 }
             }
             if (!old || tokens[*old].doubted) continue;
+            // ("a parallax of 7.9 mas ... scratch that, the 7.9 mas came from a bad frame": the same value
+            // taken back and said again is no new one; what the words say of it, the reading of its tie
+            // reads. "z is 1. or rather, the photometric redshift is 1" says which it is.)
+            if (t[*old].number == t[c.value].number &&
+                (units.after[*old] ? units.after[*old]->unit_text : std::string()) ==
+                    (units.after[c.value] ? units.after[c.value]->unit_text : std::string()) &&
+                std::any_of(t.begin() + static_cast<std::ptrdiff_t>(std::min(c.first, c.value)),
+                            t.begin() + static_cast<std::ptrdiff_t>(c.value), [](const QuestionToken& w) {
+                                return word_in(w, {"scratch", "ignore", "forget", "strike", "disregard", "discard", "no",
+                                                   "nope", "not"});
+                            }))
+                continue;
             if (c.restated) {
                 const std::size_t from = *old, to = value_end(t, units, from);
                 tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(to));
@@ -1006,6 +1021,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
                                             tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, c.value)));
             with.front().spaced = tokens[*old].spaced;
+            with.front().restated = 1;
             // The words that change it are read no further, with the mark that sets them apart.
             std::size_t first = c.first, end = c.end;
             while (first > 0 && (mark_in(tokens[first - 1], "-,") || tokens[first - 1].text == "...") && first - 1 > old_end) --first;

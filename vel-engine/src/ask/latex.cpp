@@ -17,7 +17,7 @@ struct Command {
 
 // The commands a question may use, as the reader reads them. A command it does not know is read
 // as its name ("\arcsec" arcsec).
-constexpr std::array<Command, 62> commands = {{
+constexpr std::array<Command, 72> commands = {{
     {"odot", "\u2609"},     {"sun", "\u2609"},      {"oplus", "\u2295"},    {"earth", "\u2295"},
     {"star", "*"},          {"ast", "*"},           {"infty", "inf"},       {"times", "\u00d7"},
     {"cdot", "\u00b7"},     {"approx", "\u2248"},   {"simeq", "\u2248"},    {"sim", "~"},
@@ -34,6 +34,9 @@ constexpr std::array<Command, 62> commands = {{
     {"Xi", "\u039e"},       {"Pi", "\u03a0"},       {"Sigma", "\u03a3"},    {"Phi", "\u03a6"},
     {"Psi", "\u03a8"},      {"Omega", "\u03a9"},    {"percent", "%"},       {"AA", "\u00c5"},
     {"angstrom", "\u00c5"}, {"dots", "..."},
+    // The bounds astronomers write loosely: "M \lesssim 12 M_\odot", "z \ga 6".
+    {"lesssim", "\u2272"}, {"gtrsim", "\u2273"}, {"lsim", "\u2272"}, {"gsim", "\u2273"}, {"la", "\u2272"},
+    {"ga", "\u2273"},      {"ll", "\u226a"},      {"gg", "\u226b"},      {"lt", "<"},            {"gt", ">"},
 }};
 
 // Commands that only set a style or a size: "\mathrm{km}" is "km", "\left(" is "(".

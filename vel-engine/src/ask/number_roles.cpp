@@ -308,6 +308,20 @@ bool change_verb_word(const QuestionToken& t) { return t.kind == token_word && c
 
 bool rejects_value(const QuestionToken& t) { return t.kind == token_word && rejecting_word(without_apostrophes(t.lower)); }
 
+std::optional<NumberRole> word_role(const QuestionToken& t) {
+    if (t.kind != token_word) return std::nullopt;
+    const std::string w = without_apostrophes(t.lower);
+    if (uncertainty_word(t)) return NumberRole::uncertainty;
+    if (rejecting_word(w) || rejecting_adverb(w)) return NumberRole::rejected;
+    if (change_verb_lower(w) || change_noun(w) || gain_verb(w)) return NumberRole::change;
+    if (listed(w, {"total", "sum", "combined", "joint", "aggregate", "collective", "cumulative", "summed", "together",
+                   "altogether", "integrated", "totals", "totalling", "totaling", "totalled", "totaled"}))
+        return NumberRole::total;
+    if (listed(w, {"mean", "average", "averaged", "median", "typical"})) return NumberRole::average;
+    if (contrast_word(t)) return NumberRole::other_thing;
+    return std::nullopt;
+}
+
 void drop_rejected_values(std::vector<QuestionToken>& t, const Model& model) {
     // (Most questions say none of it: their units are not read for this.)
     // ("not 5", "(not 210 K)", "rather than 5", "instead of 0.3": a number right after the words;
@@ -665,6 +679,18 @@ struct RoleReader {
                 set(eq + 1, NumberRole::scaled, b - 2, value_end(eq + 1), {}, scale, k);
                 return true;
             }
+        }
+        // "Electron density (10^18 m^-3): 4", "n [1e18 m^-3] = 4": a table's header that writes the
+        // scale its values are counted in, in brackets after the name.
+        if (b >= 2 && (symbol_is(t[b - 1], "(") || symbol_is(t[b - 1], "[")) && word(b - 2) && u.after[k] &&
+            (t[k].text.starts_with("10^") || t[k].text.starts_with("1e") || t[k].text.starts_with("1E")) && e + 2 < t.size() &&
+            (symbol_is(t[e], ")") || symbol_is(t[e], "]")) && (symbol_is(t[e + 1], ":") || symbol_is(t[e + 1], "=")) &&
+            number(e + 2) && !u.after[e + 2]) {
+            std::string scale;
+            for (std::size_t j = k; j < e; ++j) scale += (j > k && t[j].spaced ? " " : "") + written_text(t[j]);
+            set(k, NumberRole::scale, b - 1, e + 1);
+            set(e + 2, NumberRole::scaled, b - 2, value_end(e + 2), {}, scale, k);
+            return true;
         }
         // "0.68 (x100 km/s/Mpc)", "2.5 (×10^12 m^-3)": a value counted in the scale after it.
         if (e + 1 < t.size() && symbol_is(t[e], "(") && !u.after[k] && value_end(k) == k + 1) {
@@ -1095,8 +1121,11 @@ struct RoleReader {
     bool several_things_named(std::size_t first, std::size_t end) const {
         for (std::size_t j = first; j < end; ++j) {
             if (!word(j)) continue;
-            if (is(j, {"both", "pair", "binary", "trio", "twins", "their", "they", "them", "components", "members", "together",
-                       "altogether"}))
+            // ("The pair's total mass": the possessive of such a thing too.)
+            std::string_view w = t[j].lower;
+            if (w.ends_with("'s") || w.ends_with("\u2019s")) w.remove_suffix(w.ends_with("'s") ? 2 : 4);
+            if (listed(w, {"both", "pair", "binary", "trio", "twins", "their", "they", "them", "components", "members",
+                           "together", "altogether"}))
                 return true;
             // ("two emission lines", "three probes").
             // (Not "6 exposures over two years": how often it was measured.)
@@ -1117,7 +1146,8 @@ struct RoleReader {
         int count = 0;
         for (std::size_t j = first; j < end; ++j) {
             if (!word(j)) continue;
-            const std::string w = without_apostrophes(t[j].lower);
+            std::string w = without_apostrophes(t[j].lower);
+            if ((w == "pairs" || w == "binarys") && t[j].lower.find('\'') != std::string::npos) w.pop_back();
             if (w == "both" || w == "two" || w == "pair" || w == "binary" || w == "twins") count = count ? count : 2;
             if (w == "three" || w == "trio" || w == "triple") count = 3;
             if (w == "four") count = 4;
@@ -1331,7 +1361,9 @@ struct RoleReader {
         if (is(e, {"max", "max.", "maximum", "tops", "minimum"}) && closes(e + 1)) return e + 1;
         if (is(e, {"upper", "lower"}) && is(e + 1, {"limit", "bound"})) return e + 2;
         if (symbol_is(t[e], "(") && is(e + 1, {"upper", "lower"}) && is(e + 2, {"limit", "bound"}))
-            return e + 3 < t.size() && symbol_is(t[e + 3], ")") ? e + 4 : e + 3;
+            // (Not "2.5 mas (upper limit was 3 mas)": the words go on to a bound of their own.)
+            return e + 3 >= t.size() || symbol_is(t[e + 3], ")") ? std::optional<std::size_t>(e + 4 < t.size() ? e + 4 : t.size())
+                   : symbol_is(t[e + 3], ",") || symbol_is(t[e + 3], ";") ? std::optional<std::size_t>(e + 3) : std::nullopt;
         if (symbol_is(t[e], "(") && is(e + 1, {"max", "maximum", "min", "minimum", "limit"}) && e + 2 < t.size() &&
             symbol_is(t[e + 2], ")"))
             return e + 3;
@@ -1588,7 +1620,12 @@ struct RoleReader {
                 return true;
             }
             // "as much again"? no. "2 Msun more", "0.1 mag less" at a clause's end.
-            if (is(e, {"more", "less"}) && u.after[k] && (e + 1 >= t.size() || t[e + 1].kind == token_symbol || is(e + 1, {"than", "and", "but"}))) {
+            // (Not "with parallax 2 mas more than 400 pc away": "more than" says the bound of the number
+            // after it.)
+            const bool than_number = is(e + 1, {"than"}) && e + 2 < t.size() &&
+                                     (number(e + 2) || (is(e + 2, {"about", "roughly", "approximately", "some"}) && number(e + 3)));
+            if (is(e, {"more", "less"}) && u.after[k] && !than_number &&
+                (e + 1 >= t.size() || t[e + 1].kind == token_symbol || is(e + 1, {"than", "and", "but"}))) {
                 set(k, NumberRole::change, b, e + 1, "more");
                 return true;
             }
@@ -2375,6 +2412,8 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             return quote + " is the scale of a unit, not a value" + of;
         case NumberRole::scaled:
             return quote + " is counted in units of " + span.about + ", which this reader does not read";
+        case NumberRole::unread:
+            return quote + ": this reader does not read '" + span.trigger + "' as giving a value" + of;
         case NumberRole::value:
             break;
     }

@@ -410,6 +410,10 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             return;
         }
     }
+    if (t[j].kind == token_number && set_aside_unheld(s, j, *input)) {
+        s.used[i] = s.used[link] = true;
+        return;
+    }
     s.place_stated(input->symbol, std::move(*value));
     s.used[i] = s.used[link] = s.used[j] = s.used[first] = true;
     for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
@@ -666,6 +670,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     read_lists(s);
     read_numbers(s);
     say_roles(s);
+    contest_ties(s);
     check_relative_changes(s);
     check_relative_values(s);
     check_asked_today(s);

@@ -1180,6 +1180,10 @@ void read_numbers(ReadState& s) {
     // Why a value named with a species is of none of the inputs it fits ("an electron
     // temperature" where the question asks of protons).
     std::vector<std::optional<std::string>> species_away(numbers.size());
+    // The input a value fits but is tied to through a word that does not state a value, and what
+    // that word says it is.
+    std::vector<std::optional<NumberRoleSpan>> tie_away(numbers.size());
+    std::vector<std::vector<const InputSpec*>> tie_inputs(numbers.size());
     // The body an orbit named by a length is shorter than the radius of.
     std::vector<std::optional<std::string>> below_surface(numbers.size());
     // The body a value is the own size of ("Moon ..., radius 1737.4 km", "R⊕ = 6378 km").
@@ -1412,6 +1416,14 @@ void read_numbers(ReadState& s) {
                     named_elsewhere[r] = true;
                     continue;
                 }
+            // "The field blorfed 6 nT", "parallax upper limit: 0.9 mas": a word of its tie that does
+            // not state a value.
+            if (std::optional<NumberRoleSpan> tie = tie_fault(s, numbers[r].token, *inputs[c])) {
+                if (!tie_away[r]) tie_away[r] = std::move(*tie);
+                tie_inputs[r].push_back(inputs[c]);
+                named_elsewhere[r] = true;
+                continue;
+            }
             matrix[r][c] = context_score(numbers[r].context, input_words[c], idf);
             // A day or a year beside a month's name is that input's by the month, not by words.
             if (date_part(t, numbers[r])) matrix[r][c] = std::max(matrix[r][c], 2.0f);
@@ -1837,6 +1849,10 @@ void read_numbers(ReadState& s) {
     }
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
+        if (tie_away[r] && std::ranges::none_of(fitting[r], [](bool b) { return b; })) {
+            say_unheld(s, numbers[r].token, tie_inputs[r], std::move(*tie_away[r]));
+            continue;
+        }
         // "a 1.1 RJ planet": a short word written as a unit right after a bare number, where an
         // input of a dimension waits for a value, is a unit this reader does not read.
         if (!numbers[r].unit && !numbers[r].percent && numbers[r].token + 1 < t.size()) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace vel {
 namespace {
@@ -240,19 +242,111 @@ void say_roles(ReadState& s) {
     }
 }
 
+std::optional<NumberRoleSpan> tie_fault(const ReadState& s, std::size_t k, const InputSpec& input) {
+    std::optional<NumberRoleSpan> span = unheld_tie(s, k, input);
+    // ("a dust lane dims it by 0.6 mag" of an extinction, "the total hydrogen density" of a
+    // capability that takes the total: the word names the input's own quantity.)
+    if (span && (span->role == NumberRole::change || span->role == NumberRole::total || span->role == NumberRole::average) &&
+        names_own_quantity(s, *span, k))
+        return std::nullopt;
+    return span;
+}
+
+void say_unheld(ReadState& s, std::size_t k, const std::vector<const InputSpec*>& inputs, NumberRoleSpan span) {
+    // (The input it is no value of, where one is sure.)
+    std::string doubt = role_doubt(s.tokens, span, inputs.size() == 1 ? &inputs[0]->symbol : nullptr);
+    s.role_doubts.push_back(doubt);
+    if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
+    std::vector<std::string> symbols;
+    for (const InputSpec* in : inputs) symbols.push_back(in->symbol);
+    s.tie_roles.push_back({k, std::move(symbols), std::move(span)});
+}
+
+bool set_aside_unheld(ReadState& s, std::size_t k, const InputSpec& input) {
+    std::optional<NumberRoleSpan> span = tie_fault(s, k, input);
+    if (!span) return false;
+    s.used[k] = true;
+    ++s.reading.unread;
+    say_unheld(s, k, {&input}, std::move(*span));
+    return true;
+}
+
+namespace {
+
+// The placed value is the number at token k as the question writes it (its number and unit).
+bool same_value(const ReadState& s, const InputValue& v, std::size_t k) {
+    const Tokens t = s.tokens;
+    double x = std::numeric_limits<double>::quiet_NaN();
+    std::string_view unit;
+    if (const double* f = v.as_float()) x = *f;
+    else if (const std::int64_t* i = v.as_int()) x = static_cast<double>(*i);
+    else if (const std::string* text = v.as_text()) {
+        char* end = nullptr;
+        x = std::strtod(text->c_str(), &end);
+        unit = std::string_view(*text).substr(static_cast<std::size_t>(end - text->c_str()));
+        while (!unit.empty() && unit.front() == ' ') unit.remove_prefix(1);
+    }
+    const std::string said = s.units.after[k] ? s.units.after[k]->unit_text : std::string();
+    return x == t[k].number && unit == said;
+}
+
+void withdraw(ReadState& s, const std::string& symbol, std::string doubt) {
+    const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == symbol; });
+    if (held == s.placed.end()) return;
+    s.role_doubts.push_back(doubt);
+    if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
+    s.placed.erase(held);
+    s.reading.withheld.push_back(symbol);
+}
+
+}  // namespace
+
+void contest_ties(ReadState& s) {
+    const Tokens t = s.tokens;
+    // (A label, "Spectrum 311", is no rival of a value said of the thing it labels.)
+    for (const ReadState::TieRole& tie : s.tie_roles)
+        if (tie.span.role == NumberRole::unread && tie.span.about != "label")
+            for (const std::string& symbol : tie.symbols)
+                withdraw(s, symbol, "this reader cannot tell which stated value the question means for " + symbol);
+    // "planet radius 1.4 Rjup ... 1.4 Rjup is the 3-sigma ceiling", "a parallax of 7.9 mas ... scratch
+    // that, the 7.9 mas came from a frame with a tracking error": a placed value said again where its
+    // words say it is no value.
+    for (std::size_t p = 0; p < s.placed.size();) {
+        const std::string symbol = s.placed[p].first;
+        const InputSpec* input = nullptr;
+        for (const InputSpec& in : s.procedure.inputs)
+            if (in.symbol == symbol) input = &in;
+        std::optional<std::string> doubt;
+        for (std::size_t k = 0; input && !doubt && k < t.size(); ++k) {
+            // (A number another rule read is none of it: "dec1 = 0 deg, ra1 <= 0 deg".)
+            if (t[k].kind != token_number || s.units.inside[k] || s.used[k] || !same_value(s, s.placed[p].second, k)) continue;
+            const std::optional<NumberRoleSpan> span = tie_fault(s, k, *input);
+            // (Not a label that happens to be the same number: "epoch 2: z = 2".)
+            if (span && span->about != "label")
+                doubt = role_doubt(t, *span, &symbol);
+        }
+        if (!doubt) {
+            ++p;
+            continue;
+        }
+        withdraw(s, symbol, std::move(*doubt));
+    }
+}
+
 bool blocked_by_roles(const ReadState& s) {
     const auto blocking = std::ranges::count_if(s.role_numbers, [&](std::size_t k) { return !aside_role(s.roles->at(k)->role); }) +
-                          static_cast<std::ptrdiff_t>(s.blocking_asides.size());
-    if (s.role_numbers.empty() || s.reading.unread != static_cast<std::size_t>(blocking)) return false;
+                          static_cast<std::ptrdiff_t>(s.blocking_asides.size() + s.tie_roles.size());
+    if ((s.role_numbers.empty() && s.tie_roles.empty()) || s.reading.unread != static_cast<std::size_t>(blocking)) return false;
     for (const std::string& d : s.reading.doubts)
         if (std::ranges::find(s.role_doubts, d) == s.role_doubts.end()) return false;
     for (const std::string& need : s.reading.needs) {
         const InputSpec* in = nullptr;
         for (const InputSpec& x : s.procedure.inputs)
             if (x.symbol == need) in = &x;
-        if (!in || std::ranges::none_of(s.role_numbers, [&](std::size_t k) {
-                return s.tokens[k].kind == token_number && fits_by_unit(s, k, *in);
-            }))
+        if (!in || (std::ranges::none_of(s.role_numbers, [&](std::size_t k) {
+                        return s.tokens[k].kind == token_number && fits_by_unit(s, k, *in);
+                    }) &&
+                    std::ranges::none_of(s.tie_roles, [&](const auto& r) { return fits_by_unit(s, r.token, *in); })))
             return false;
     }
     return true;

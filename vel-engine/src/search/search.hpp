@@ -55,6 +55,9 @@ struct QuestionToken {
     // A number said in words that is not read whole ("a few hundred thousand"): one token
     // that holds no number, so that no piece of it is read as a value.
     std::uint8_t in_words = 0;
+    // A value the question changes to, put in the place of the value it changes ("B = 5 nT, then it
+    // rose to 8 nT"): the words around that place were said of the old value.
+    std::uint8_t restated = 0;
     // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
     // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
     std::string written;

@@ -1,0 +1,835 @@
+// The words that tie a stated number to its quantity, and which of them state a value. A number
+// goes on an input only where every word of its tie is one this reader holds as saying "this is
+// the value": the quantity's own names and symbols, the links that state a value ("is", "=",
+// "of", "measured"), neutral words ("the", "our", "about"), the things a value is of and units.
+// Any other word, one the reader knows in another role ("limit", "went down", "nominal") or one it
+// does not know at all, makes the number no value, whatever else the reading would do with it.
+//
+// The tie of a number: the words between the quantity's name and the number; the words that
+// qualify the name within its phrase, before it, after it and in brackets; the verb and the
+// preposition that govern the phrase holding the number; and the words after the number that
+// qualify it ("(upper limit)", "at worst", "between epochs").
+#include "ask/ask.hpp"
+
+#include "engine/engine_private.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vel {
+namespace {
+
+inline bool symbol_at(Tokens t, std::size_t k, std::string_view s) {
+    return k < t.size() && t[k].kind == token_symbol && t[k].text == s;
+}
+
+// ---- the held words ----------------------------------------------------------------------------
+
+// Words that join a quantity to its value, as they are written ("is", "of", "equals", "measured",
+// "reads", "has", "comes out at"), and the verbs a value is said with ("a star shines at magnitude
+// 6", "moves at 8 km/s", "we receive a flux of").
+constexpr std::string_view link_words[] = {
+    "is", "was", "are", "were", "be", "been", "being", "'s", "s", "equals", "equal", "equalled", "equaled",
+    "equalling", "equaling", "of", "at", "with", "has", "have", "had", "having", "as", "to", "for", "from", "in",
+    "on", "into", "by", "per", "via", "whose", "which", "that", "where", "when", "while", "if", "and", "or", "then",
+    "now", "measured", "measures", "measure", "measuring", "reads", "read", "reading", "gives", "give", "gave",
+    "given", "giving", "shows", "show", "showed", "shown", "showing", "comes", "come", "came", "coming", "out",
+    "logged", "recorded", "quoted", "listed", "lists", "list", "reported", "reports", "found", "finds", "find",
+    "determined", "derived", "estimated", "inferred", "obtained", "obtain", "got", "get", "gets", "getting",
+    "observed", "observes", "observe", "observing", "live", "lives", "living", "detected", "fitted", "fits", "says", "say", "said", "states", "stated",
+    "known", "know", "knows", "thought", "believed", "taken", "assume", "assumes", "assumed", "assuming",
+    "take", "takes", "taking", "use", "uses", "used", "using", "adopt", "adopted", "adopting", "let", "suppose",
+    "supposing", "consider", "considering", "set", "put", "call", "called", "named", "labelled", "labeled",
+    "becomes", "became", "become", "appears", "appear", "appeared", "shines", "shine", "shining", "sits", "sit",
+    "sitting", "lies", "lie", "lying", "lay", "stands", "stand", "standing", "located", "placed", "orbits", "orbit",
+    "orbiting", "orbited", "circles", "circling", "moves", "move", "moving", "moved", "travels", "travel",
+    "travelling", "traveling", "flies", "flying", "streams", "streaming", "rotates", "rotating", "spins",
+    "spinning", "gyrates", "gyrate", "gyrating", "transits", "transit", "transiting", "crosses", "cross",
+    "crossing", "emits", "emit", "emitting", "radiates", "radiating", "receive", "receives", "received",
+    "receiving", "collects", "collect", "weighs", "weigh", "weighing", "weighed", "spans", "span", "spanning",
+    "spanned", "across", "wide", "long", "tall", "high", "deep", "far", "away", "distant", "old", "thick",
+    "holds", "hold", "holding", "carries", "carry", "carrying", "contains", "contain", "reach", "reaches",
+    "reaching", "built", "made", "seen", "see", "sees", "fixed", "given", "sampled", "computed", "calculated",
+    "worked", "evaluated", "gauged", "clocked", "registered", "registers", "indicates", "indicated", "yields",
+    "yielded", "yield", "returns", "returned", "puts", "places", "tells", "told", "means", "makes", "make",
+    "equivalent", "corresponds", "corresponding", "amounts", "amounting", "totals", "counting", "counts", "rated",
+    "mounted", "fitted", "equipped", "using", "through", "behind", "operating", "operates", "works", "working",
+    "within", "rotate", "rotated", "goes", "go", "going", "went", "gone", "but", "averages", "averaging", "held",
+    "stays", "stayed", "remains", "remained", "unchanged", "still", "keeps", "kept", "keep", "keeping", "sees",
+    "saw", "produces", "produce", "produced", "producing", "circle", "meant", "think", "thinks", "believe",
+    "believes", "reckon", "dated", "transited", "convert", "converts", "compute", "calculate", "evaluate", "solve",
+    "plug", "enter", "input", "type", "feed", "work", "tonight", "tonight's", "today's", "prefers", "prefer", "favours", "favors", "favoured", "favored", "lit", "ref", "est", "obs", "meas", "calc", "i.e", "e.g", "ie", "eg"};
+
+// Words that say nothing of the value: articles, pronouns, approximations, "now".
+constexpr std::string_view neutral_words[] = {
+    "the", "a", "an", "this", "these", "those", "its", "it's", "our", "my", "your", "their", "his", "her", "we",
+    "i", "you", "they", "it", "he", "she", "one", "ones", "each", "every", "both", "same", "about", "around",
+    "approximately", "approx", "roughly", "nearly", "almost", "some", "only", "just", "exactly", "precisely", "ca",
+    "circa", "like", "currently", "presently", "today", "still", "also", "here", "there", "actually", "indeed",
+    "already", "so", "please", "apparent", "actual", "true", "real", "current", "present", "new", "certain",
+    "steady", "usual", "typical", "typically", "correct", "corrected", "right", "proper", "revised", "updated",
+    "published", "final", "latest", "adopted", "accepted", "preferred", "official", "catalogue", "catalog",
+    "cataloged", "catalogued", "tabulated", "standard", "nice", "good", "well", "exact", "precise", "accurate",
+    "best", "mean", "average", "averaged", "median", "total", "combined", "overall", "net", "whole", "full",
+    "entire", "own", "other", "another", "first", "second", "third", "fourth", "last", "next", "previous",
+    "former", "latter", "main", "primary", "secondary", "i'm", "we're", "we've", "i've", "you're", "they're",
+    "that's", "there's", "here's", "he's", "she's", "let's", "what's", "whats", "what", "which", "how", "why",
+    "who", "do", "does", "did", "can", "could", "would", "should", "will", "shall", "may", "might", "must",
+    "ok", "okay", "yes", "hi", "hello", "thanks", "thank", "um", "uh", "er",
+    "hmm", "well", "oh", "so", "basically", "really", "quite", "very", "pretty", "fairly", "locally", "there",
+    "value", "values", "number", "figure", "amount", "size", "level", "strength", "magnitude", "measurement",
+    "reading", "estimate", "result", "data", "datum", "quantity", "parameter", "parameters", "many", "much",
+    "trigonometric", "annual", "ish", "zero", "two", "three", "four", "five", "six", "seven", "eight",
+    "nine", "ten", "eleven", "twelve", "hundred", "thousand", "million", "billion", "half", "quarter"};
+
+bool determiner(std::string_view w) {
+    return listed(w, {"the", "a", "an", "this", "that", "these", "those", "its", "our", "my", "your", "their", "his",
+                      "her", "each", "every", "some", "any", "whose"});
+}
+
+bool preposition(std::string_view w) {
+    return listed(w, {"of", "on", "for", "in", "at", "from", "with", "to", "about", "over", "under", "by", "into",
+                      "onto", "upon", "near", "within", "behind", "across", "around", "through", "via", "per",
+                      "inside", "outside", "beyond", "above", "below", "along", "toward", "towards", "against", "between",
+                      "among", "during", "after", "before"});
+}
+
+// Things, places and records a value is said of ("the supernova at z = 0.45", "a 20 nT magnetotail
+// field", "the F layer", "the log says"): its owner, no word of what the value is.
+constexpr std::string_view owner_nouns[] = {
+    "wind", "corona", "chromosphere", "photosphere", "ionosphere", "magnetosphere", "magnetosheath", "magnetopause",
+    "magnetotail", "plasmasphere", "plasmasheet", "sheet", "lobe", "lobes", "cusp", "bow", "tail", "ring", "nebula",
+    "cloud", "disk", "disc", "halo", "bulge", "core", "envelope", "atmosphere", "troposphere", "stratosphere",
+    "mesosphere", "thermosphere", "exosphere", "air", "plasma", "tokamak", "stellarator", "sunspot", "spot", "umbra",
+    "penumbra", "flare", "loop", "rope", "jet", "knot", "blob", "shock", "lab", "laboratory", "discharge", "chamber",
+    "device", "machine", "rig", "setup", "bench", "magnet", "coil", "region", "layer", "zone", "interior", "surface",
+    "edge", "top", "bottom", "base", "centre", "center", "barycentre", "barycenter", "field", "stream", "filament",
+    "prominence", "cluster", "galaxy", "quasar", "blazar", "agn", "nucleus", "supernova", "nova", "remnant",
+    "pulsar", "magnetar", "bh", "hole", "star", "sun", "planet", "moon", "satellite", "spacecraft", "craft",
+    "probe", "rover", "lander", "mission", "station", "iss", "orbit", "orbiter", "rocket", "vehicle", "ship",
+    "beacon", "source", "lens", "lensing", "absorber", "emitter", "host", "target", "object", "system", "binary",
+    "pair", "component", "member", "companion", "primary", "secondary", "twin", "analog", "analogue", "telescope",
+    "scope", "refractor", "reflector", "dobsonian", "dob", "newtonian", "cassegrain", "mirror", "objective",
+    "eyepiece", "ep", "ocular", "barlow", "camera", "cam", "dish", "antenna", "array", "sensor", "ccd", "cmos",
+    "chip", "detector", "instrument", "spectrograph", "spectrometer", "photometer", "interferometer", "ionosonde",
+    "magnetometer", "radar", "spectrum", "spectra", "line", "lines", "eye", "pupil", "observer", "observatory",
+    "site", "city", "town", "location", "place", "universe", "cosmos", "sky", "horizon", "equator", "exoplanet",
+    "world", "comet", "asteroid", "meteor", "dwarf", "giant", "supergiant", "subgiant", "cepheid", "variable",
+    "globule", "gas", "dust", "beam", "ion", "ions", "electrons", "protons", "particle", "particles", "species",
+    "population", "survey", "catalogue", "catalog", "sample", "run", "shot", "pass", "flyby", "encounter",
+    "approach", "event", "burst", "storm", "substorm", "interval", "pulse", "epoch", "night", "session", "exposure",
+    "frame", "image", "plate", "observation", "campaign", "fit", "refit", "model", "simulation", "case", "scenario",
+    "exercise", "problem", "question", "homework", "example", "test", "trial", "experiment", "tracking", "log",
+    "logbook", "header", "table", "report", "paper", "record", "database", "notes", "summary", "peak", "crossing",
+    "transit", "eclipse", "occultation", "noon", "midnight", "dawn", "dusk", "type", "class", "kind"};
+
+// Words that say which thing or place, said before its noun ("solar wind", "a hot jupiter", "the
+// upstream plasma", "a circ orbit").
+constexpr std::string_view owner_adjectives[] = {
+    "upstream", "downstream", "foreground", "background", "inner", "outer", "central", "local", "solar", "stellar",
+    "planetary", "lunar", "galactic", "interstellar", "intergalactic", "interplanetary", "coronal", "ionospheric",
+    "magnetospheric", "geomagnetic", "heliospheric", "cosmic", "earth", "terrestrial", "jovian", "martian", "black",
+    "white", "brown", "red", "blue", "yellow", "orange", "hot", "cool", "warm", "cold", "young", "massive", "bright",
+    "faint", "distant", "nearby", "close", "far", "big", "small", "large", "tiny", "huge", "low", "high", "thin",
+    "dense", "diffuse", "quiet", "fast", "slow", "molecular", "neutral", "ionized", "ionised", "magnetized",
+    "magnetised", "eclipsing", "spectroscopic", "visual", "triple", "double", "single", "new", "old", "like",
+    "sized", "sun-like", "jupiter-like", "earth-like", "geostationary", "geosynchronous", "sun-synchronous", "polar",
+    "equatorial", "parking", "circular", "circ", "elliptical", "transfer", "initial"};
+
+bool owner_noun(std::string_view w) { return listed(w, owner_nouns) || listed(w, owner_adjectives); }
+bool thing_noun(std::string_view w) { return listed(w, owner_nouns); }
+
+// A word of the names of the quantities no capability takes ("secular" of "secular parallax",
+// "elevation"): a name the reading judges as another quantity's.
+bool other_quantity_word(const std::string& w) {
+    static const WordSet words = [] {
+        WordSet out;
+        for (const OtherQuantity& q : other_quantities())
+            for (const std::string& piece : text_words(q.name)) insert_word(out, normalize_word(piece));
+        return out;
+    }();
+    return words.contains(w);
+}
+
+// Missions and instruments a value is measured by ("Gaia's parallax", "the Hipparcos parallax").
+bool instrument_name(std::string_view w) {
+    return listed(w, {"gaia", "hipparcos", "hubble", "hst", "jwst", "webb", "kepler", "tess", "spitzer", "chandra",
+                      "xmm", "sdss", "2mass", "wise", "keck", "vlt", "alma", "vla", "lsst", "rubin", "euclid",
+                      "planck", "wmap", "cobe", "ace", "wind", "themis", "mms", "cluster", "voyager", "cassini",
+                      "juno", "parker", "psp", "soho", "sdo", "stereo", "goes", "iss", "jpl", "horizons", "simbad",
+                      "ned", "vizier", "nist", "iers", "usno", "mpc"});
+}
+
+// Words of a bound said as a noun or an idiom ("upper limit", "caps at", "tops out at", "shy of",
+// "at worst"): the comparisons said before or after a number are read where they stand.
+bool bound_word(std::string_view w) {
+    return listed(w, {"limit", "limits", "limiting", "bound", "bounds", "upper", "lower", "max", "maximum", "maxes",
+                      "maxed", "maximal", "maximally", "min", "minimum", "minimal", "minimally", "ceiling",
+                      "ceilings", "floor", "floors", "cap", "caps", "capped", "capping", "tops", "topped", "topping",
+                      "bottoms", "bottomed", "bottoming", "shy", "worst", "threshold", "thresholds", "cutoff",
+                      "cut-off", "exceeds", "exceeding", "exceeded", "peaks", "peaked", "peaking", "plateaus",
+                      "plateaued", "saturates", "saturated", "saturating", "clipped", "reached", "hits", "hit",
+                      "<", ">", "\u2264", "\u2265", "\u2272", "\u2273", "\u226a", "\u226b"});
+}
+
+// Words that take a stated value back or say it was never right ("disregard", "struck out").
+bool rejecting_verb(std::string_view w) {
+    return listed(w, {"disregard", "disregarded", "disregarding", "ignore", "ignored", "ignoring", "retract",
+                      "retracts", "retracting", "withdraw", "withdraws", "withdrew", "struck", "strike", "strikes",
+                      "crossed", "cross-out", "scratch", "scratched", "discard", "discarding", "delete", "deleted",
+                      "deleting", "reject", "rejected", "rejects", "rejecting", "forget", "obsolete", "void", "voided", "invalidated", "erratum",
+                      "errata", "bogus", "placeholder", "dummy", "tbd", "tbc", "buggy", "recalled", "wrong",
+                      "incorrect", "erroneous", "mistaken", "invalid", "retracted", "withdrawn"});
+}
+
+// Words that say the value is one of another case than the measured one asked about: intended,
+// designed, predicted, hoped for ("the design aperture", "the model predicts", "aiming for").
+bool other_case_word(std::string_view w) {
+    return listed(w, {"nominal", "nominally", "design", "designed", "predicted", "predict", "predicts",
+                      "prediction", "expected", "expect", "expects", "planned", "plan", "targeted",
+                      "aim", "aimed", "aiming", "hoped", "hoping", "hope", "intended", "goal", "required",
+                      "requirement", "spec", "specified", "theoretical", "simulated", "modelled", "modeled",
+                      "projected", "forecast", "would-be", "supposed", "ideal", "idealised",
+                      "idealized", "rated", "draft", "provisional", "tentative", "need", "needs", "needed",
+                      "requires", "require", "proposal", "proposed", "commanded", "requested", "calls", "ultimately",
+                      "eventually"});
+}
+
+// ---- what the words around a number are ----------------------------------------------------
+
+enum class Tie : std::uint8_t {
+    held,    // a word that states a value, or says nothing of it
+    name,    // a word of the input's own name, or of its capability's texts, its symbol
+    owner,   // a thing, species, place or label the value is of
+    other,   // a word that names another quantity (the reading judges it as a name)
+    stop,    // not a word of this number's tie
+    unheld,  // a word that does not state a value
+};
+
+struct TieReader {
+    const ReadState& s;
+    Tokens t;
+    const InputSpec& in;
+    const WordSet& own;
+    const WordSet& inputs;   // the words of the capability's inputs' meanings
+    const WordSet& results;  // the words of its name and its outputs' meanings
+    std::vector<std::size_t>* found = nullptr;  // every word not held, nearest the number first
+    // One past the last token a message quotes: the end of a remark, the name after the value.
+    mutable std::size_t quote_end = 0;
+    // The number is the label of a thing or a record ("Spectrum 311"), not a value said otherwise.
+    mutable bool label = false;
+
+    bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
+    std::string norm(std::string_view lower) const { return normalize_word(without_apostrophes(lower)); }
+
+    std::size_t value_start(std::size_t k) const {
+        if (k > 0 && t[k - 1].kind == token_symbol && (t[k - 1].text == "-" || t[k - 1].text == "+") && !t[k].spaced)
+            return k - 1;
+        if (k > 0 && word(k - 1) && sign_word(t[k - 1].lower)) return k - 1;
+        return k;
+    }
+    std::size_t value_end(std::size_t k) const {
+        std::size_t e = k + 1;
+        if (s.units.after[k]) e += s.units.after[k]->tokens_used;
+        else if (e < t.size() && t[e].text == "%") ++e;
+        else if (word(e) && listed(t[e].lower, {"mag", "mags", "magnitude", "magnitudes", "dex", "percent", "h", "hr",
+                                                 "hrs", "hours", "hour"}))
+            ++e;
+        else if (word(e))
+            if (auto words = unit_in_words(t, e)) e += words->first;
+        // A direction after an angle ("33.9 deg S", "118.3 deg west").
+        if (e < t.size() && direction_word(t[e], true)) ++e;
+        return e;
+    }
+
+    // What one word (or one piece of a hyphenated word) is.
+    Tie piece_class(std::string_view lower, std::string_view text, bool opens) const {
+        const std::string n = norm(lower);
+        if (own.contains(n) || own.contains(lower) || own.contains(spelled_out(n))) return Tie::name;
+        // ("parallaxes", "axes", "radii": plurals the normaliser keeps.)
+        if (lower.ends_with("es") && own.contains(lower.substr(0, lower.size() - 2))) return Tie::name;
+        if ((lower == "axes" && own.contains("axis")) || (lower == "radii" && own.contains("radius"))) return Tie::name;
+        // (A blueshift is a redshift below zero, a Doppler shift the redshift itself.)
+        if ((n == "blueshift" || n == "shift") && own.contains("redshift")) return Tie::name;
+        if (inputs.contains(n)) return Tie::name;
+        // (The words of what the question asks for: "GMST at JD ...", "the diffraction limit of a
+        // 2.4 m telescope".)
+        if (results.contains(n)) return Tie::other;
+        if (bound_word(lower) || rejecting_verb(lower) || other_case_word(lower)) return Tie::unheld;
+        // ("went up 6 nT", "is down 3 K on yesterday": a change.)
+        if (lower == "up" || lower == "down") return Tie::unheld;
+        // ("suppose instead Om = 0.35": the case the question turns to; "instead of 5" rejects 5.)
+        if (lower == "instead") return Tie::held;
+        if (listed(lower, link_words) || listed(lower, neutral_words)) return Tie::held;
+        if (thing_word(n) || !thing_class(n).empty() || species_word(n) || case_word(n) || owner_noun(lower) ||
+            owner_noun(n) || instrument_name(lower))
+            return Tie::owner;
+        // A possessive ("the star's", "Vega's").
+        if (lower.ends_with("'s") || lower.ends_with("s'") || lower.ends_with("\u2019s")) return Tie::owner;
+        // A name written with a capital where no sentence opens ("Tokyo", "Barnard").
+        if (!opens && text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z') return Tie::owner;
+        // A label ("star B", "planet c") or a name in capitals ("RR Lyrae", "SN Ia", "LMC").
+        if (text.size() == 1 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) return Tie::owner;
+        if (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }) &&
+            std::ranges::count_if(text, [](char c) { return c >= 'A' && c <= 'Z'; }) >= 2)
+            return Tie::owner;
+        if (quantity_noun(s.model, n) || other_quantity_word(n) || s.index.input_symbols.contains(lower) ||
+            conventional_name(text, false) ||
+            conventional_name(text, true))
+            return Tie::other;
+        if (parse_unit(text).has_value() || unit_in_words_text(lower)) return Tie::held;
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+            std::string capital(text);
+            capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+            if (parse_unit(capital).has_value()) return Tie::held;
+        }
+        if (is_stop_word(lower) || is_stop_word(n)) return Tie::held;
+        return Tie::unheld;
+    }
+
+    static bool unit_in_words_text(std::string_view lower) {
+        return listed(lower, {"mag", "mags", "magnitudes", "ppm", "percent", "dex", "arcsec", "arcmin", "mas",
+                              "degrees", "degree", "deg", "au", "pc", "kpc", "mpc", "gpc", "ly", "km", "nm", "um",
+                              "mm", "cm", "hz", "khz", "mhz", "ghz", "gauss", "tesla", "kelvin", "watts", "watt",
+                              "hours", "hour", "days", "day", "years", "year", "seconds", "minutes", "cubic",
+                              "square", "per", "squared", "cubed"});
+    }
+
+    bool opens_sentence(std::size_t k) const {
+        return k == 0 || (t[k - 1].kind == token_symbol && listed(t[k - 1].text, {".", "?", "!", ":", ";", "\n"})) ||
+               (t[k - 1].kind == token_word && listed(t[k - 1].lower, {"q", "a"}) && k >= 2 && symbol_at(t, k - 2, ":"));
+    }
+
+    // A word that names a thing or a place, whatever class the capability's texts give it.
+    bool thing_at(std::size_t k) const {
+        if (!word(k)) return false;
+        const std::string n = norm(t[k].lower);
+        return thing_word(n) || species_word(n) || thing_noun(t[k].lower) || thing_noun(n) || instrument_name(t[k].lower) ||
+               t[k].lower.ends_with("'s");
+    }
+
+    // The class of the token at k.
+    Tie word_class(std::size_t k) const {
+        const QuestionToken& x = t[k];
+        if (x.kind == token_number || x.kind == token_list || s.units.inside[k] || s.unit_words[k]) return Tie::stop;
+        if (x.kind == token_symbol) {
+            if (listed(x.text, {"=", ":", "~", "\u2248", "\u2243", "\u2245", "'", "\u2019", "\"", "_", "*", "$", "#",
+                                "@", "&", "|", "\u2032", "\u2033"}))
+                return Tie::held;
+            // ("R first 40 Rsun, revised -> R = 44 Rsun": an arrow.)
+            if (x.text == ">" && k > 0 && !x.spaced && (symbol_at(t, k - 1, "-") || symbol_at(t, k - 1, "="))) return Tie::held;
+            if (bound_word(x.text)) return Tie::unheld;
+            return Tie::stop;
+        }
+        const std::string& lower = x.lower;
+        // ("declination south 20 deg", "a positive declination of 20 deg": its sign.)
+        if (sign_word(lower) != 0 || direction_word(x, false) != 0) return Tie::held;
+        if (const InputSpec* spelled = input_spelled(s.procedure, x.text)) return spelled == &in ? Tie::name : Tie::other;
+        if (engine_detail::lower_text(in.symbol) == lower) return Tie::name;
+        for (const InputSpec& other : s.procedure.inputs)
+            if (engine_detail::lower_text(other.symbol) == lower) return Tie::other;
+        std::string upper = x.text;
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        for (const OutputSpec& o : s.procedure.outputs)
+            if (engine_detail::lower_text(o.symbol) == lower || initials_of(o, upper)) return Tie::other;
+        if (output_spelled(s.procedure, x.text)) return Tie::other;
+        // A symbol of the field's own ("ϖ", "T_e", "M_V"): a name the reading judges.
+        if (lower.find('_') != std::string::npos || greek_letter(lower) ||
+            (x.text.size() <= 3 && std::ranges::any_of(x.text, [](char c) { return c >= '0' && c <= '9'; })))
+            return Tie::other;
+        const bool opens = opens_sentence(k);
+        Tie whole = piece_class(lower, x.text, opens);
+        if (whole != Tie::unheld || lower.find('-') == std::string::npos) return whole;
+        // "A-type", "sun-like", "dark-adapted": each piece for itself.
+        Tie worst = Tie::held;
+        for (std::string_view piece : split_at(lower, '-')) {
+            if (piece.empty()) continue;
+            const Tie c = piece_class(piece, piece, false);
+            if (c == Tie::unheld) return Tie::unheld;
+            if (c != Tie::held) worst = c;
+        }
+        return worst;
+    }
+
+    static bool greek_letter(std::string_view w) {
+        if (w.starts_with("var")) w.remove_prefix(3);
+        return listed(w, {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa", "lambda",
+                          "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon", "phi", "chi", "psi",
+                          "omega"});
+    }
+
+    bool boundary(std::size_t k) const {
+        const QuestionToken& x = t[k];
+        if (x.kind == token_word)
+            return listed(x.lower, {"but", "and", "or", "where", "when", "which", "that", "if", "because", "while",
+                                    "whereas", "although", "though", "unless", "so", "then", "since", "after",
+                                    "before", "until"});
+        if (x.kind != token_symbol) return false;
+        if (listed(x.text, {".", ";", "?", "!", ",", "(", ")", "[", "]", "{", "}", "\u2014", "\u2013", "\n"})) return true;
+        // A dash between blanks sets a clause apart.
+        return x.text == "-" && x.spaced && k + 1 < t.size() && t[k + 1].spaced;
+    }
+
+    // A word that reads as a verb: a form in -ed or -ing, or one the reader knows as one.
+    bool verb_like(std::size_t k) const {
+        const std::string& w = t[k].lower;
+        return (w.size() > 4 && (w.ends_with("ed") || w.ends_with("ing"))) || bound_word(w) || rejecting_verb(w) ||
+               other_case_word(w) || change_verb_word(t[k]);
+    }
+
+    // An adjective of the thing named right after it ("black hole", "upper troposphere", "hot
+    // jupiter"), which says which thing, not what the value is.
+    bool thing_adjective(std::size_t k) const {
+        // (Before the noun of a thing, over other words that say which: "a supermassive black hole";
+        // not before a noun that is a part of a quantity's name, "snorvy detector width".)
+        if (!word(k) || !adjective_of_thing(k)) return false;
+        std::size_t n = k + 1;
+        while (word(n) && listed(t[n].lower, owner_adjectives)) ++n;
+        if (!thing_at(n)) return false;
+        return !(word_class(n) == Tie::name && word(n + 1) && word_class(n + 1) == Tie::name);
+    }
+    // A word that may say which thing ("hot", "unresolved", "heating"), not one that says what the
+    // value is ("upper limit", "nominal", "retracted", "rose").
+    bool adjective_of_thing(std::size_t k) const {
+        const std::string& w = t[k].lower;
+        if (listed(w, {"upper", "lower", "inner", "outer"})) return true;
+        if (bound_word(w) || rejecting_verb(w) || other_case_word(w)) return false;
+        const std::optional<NumberRole> role = word_role(t[k]);
+        return !role || (role == NumberRole::change && w.ends_with("ing"));
+    }
+
+    // The family of a bound said as the extreme of a thing ("peaked", "maximum"), where the
+    // question asks at that extreme itself ("... at that peak?"): then it is the case asked.
+    static std::string_view extreme(std::string_view w) {
+        if (w.starts_with("peak") || w.starts_with("max")) return "max";
+        if (w.starts_with("min") || w.starts_with("bottom")) return "min";
+        return {};
+    }
+    bool asked_extreme(std::size_t k) const {
+        const std::string_view family = extreme(t[k].lower);
+        if (family.empty()) return false;
+        for (std::size_t a = s.asking.first; a < s.asking.second && a < t.size(); ++a)
+            if (a != k && word(a) && extreme(t[a].lower) == family) return true;
+        return false;
+    }
+
+    // A noun a place is named by ("at the launcher", "in the sheath"): where, not what.
+    bool place_noun(std::size_t k) const {
+        const auto place_preposition = [&](std::size_t p) {
+            return word(p) && listed(t[p].lower, {"at", "in", "on", "near", "inside", "within", "around", "behind",
+                                                   "beyond", "above", "below", "across", "along", "through"});
+        };
+        if (!adjective_of_thing(k) || verb_like(k)) return false;
+        std::size_t p = k;
+        // ("at closest approach", "in the quiet corona": a word that says which before it.)
+        if (p >= 1 && word(p - 1) && (listed(t[p - 1].lower, neutral_words) || comparative_word(t[p - 1]) ||
+                                      t[p - 1].lower.ends_with("est") || owner_noun(t[p - 1].lower)))
+            --p;
+        return (p >= 1 && place_preposition(p - 1)) || (p >= 2 && determiner(t[p - 1].lower) && place_preposition(p - 2));
+    }
+
+    // The words of a remark in square brackets, which the tokens hold as one: any not held.
+    bool remark_says(std::string_view text) const {
+        // (A list of numbers is none: "[0.3, 0.5]".)
+        if (text.size() < 2) return false;
+        text = text.substr(1, text.size() - 2);
+        for (const QuestionToken& w : tokenize_question(text))
+            if (w.kind == token_word && piece_class(w.lower, w.text, false) == Tie::unheld) return true;
+        return false;
+    }
+
+    bool asked_word(std::string_view w) const {
+        for (std::size_t a = s.asking.first; a < s.asking.second && a < t.size(); ++a)
+            if (word(a) && t[a].lower == w) return true;
+        return false;
+    }
+
+    // The words of a remark said of the value ("(upper limit)", "[withdrawn]", "# no wait, ..."),
+    // tokens [from, to): each must be held, a thing or a name ("(Gaia DR3)", "(measured)").
+    void remark(std::size_t from, std::size_t to) const {
+        for (std::size_t w = from; w < to; ++w)
+            if (word(w) && word_class(w) == Tie::unheld && !thing_adjective(w) && !place_noun(w) &&
+                !std::ranges::any_of(t[w].text, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+                fault(w);
+                quote_end = std::max(quote_end, to < t.size() && t[to].kind == token_symbol ? to + 1 : to);
+            }
+    }
+
+    // "sank to a zenith angle of 65 deg", "moved up to lat 48 N": a change to the value it states.
+    bool changes_to(std::size_t to) const {
+        if (!word(to) || t[to].lower != "to" || to == 0 || !word(to - 1)) return false;
+        const std::size_t v = to - 1;
+        return listed(t[v].lower, {"up", "down"}) || change_verb_word(t[v]) || word_role(t[v]) == NumberRole::change;
+    }
+
+    void fault(std::size_t k, int line = __builtin_LINE()) const {
+        if (std::getenv("VEL_TIE_TRACE")) std::fprintf(stderr, "fault %s at line %d\n", t[k].text.c_str(), line);
+        if (asked_extreme(k)) return;
+        if (found && std::ranges::find(*found, k) == found->end()) found->push_back(k);
+    }
+
+    // Reads the tie of the number at k; every word not held goes into `found`.
+    void check(std::size_t k) const {
+        const std::size_t b = value_start(k), e = value_end(k);
+        // The name after the value ("a 4 mas parallax", "a 5500 K star"), read first: a phrase that
+        // names a thing by its value ("a 1 Rsun star") is governed by a verb between two things.
+        std::size_t after = e;
+        while (after < t.size() && t[after].kind == token_symbol && listed(t[after].text, {"~", "*", "_", "\""})) ++after;
+        bool thing_named = false;
+        for (std::size_t j = after; word(j) && !preposition(t[j].lower) && !is_clause_word(t[j].lower); ++j) {
+            if (thing_at(j) && !word_role(t[j])) thing_named = true;
+            if (word_class(j) == Tie::held) break;
+        }
+        // "Spectrum 311:", "frame 5772", "exposure 300 of the series": a whole number with no unit
+        // right after the noun of a thing or a record, with nothing between, is its label.
+        if (b > 0 && e == k + 1 && word(b - 1) && std::isfinite(t[k].number) && t[k].number == std::trunc(t[k].number) &&
+            t[k].number >= 0 && word_class(b - 1) == Tie::owner && !t[b - 1].lower.ends_with("'s") && thing_at(b - 1)) {
+            fault(b - 1);
+            label = true;
+        }
+        // Before the number: the words between its name and it, the name's qualifiers and the
+        // word that governs its phrase.
+        enum { between, name, governor } phase = between;
+        bool to_first = false;  // the number comes right after "to" ("rose to 6 nT")
+        std::size_t links = 0;
+        std::size_t stopped = b;  // the first token the walk read
+        for (std::size_t j = b; j-- > 0; stopped = j) {
+            // "simulations forecast that the giant would have a radius of 180 Rsun": a clause said as
+            // what a word of another case says.
+            if (word(j) && listed(t[j].lower, {"that", "which", "whether"}) && j > 0 && word(j - 1) &&
+                (other_case_word(t[j - 1].lower) || rejecting_verb(t[j - 1].lower) ||
+                 listed(t[j - 1].lower, {"forecasts", "predicted", "predicts", "claims", "claimed", "hoped", "hopes", "suggests",
+                                         "suggested", "speculate", "speculated", "guessed"})))
+                fault(j - 1);
+            // "z (lower limit): 6.2", "Parallax (upper limit) 3 mas": a remark in brackets after the name.
+            if (phase == between && (symbol_at(t, j, ")") || symbol_at(t, j, "]")) && j > 0) {
+                const std::string open = t[j].text == ")" ? "(" : "[";
+                std::size_t o = j;
+                bool number = false;
+                while (o > 0 && o + 10 > j && t[o - 1].text != open) {
+                    --o;
+                    number = number || t[o].kind == token_number || t[o].kind == token_list;
+                }
+                if (o > 0 && t[o - 1].text == open && !number && o > 1 && word(o - 2)) {
+                    remark(o, j);
+                    j = o - 1;
+                    continue;
+                }
+            }
+            if (boundary(j)) break;
+            const QuestionToken& x = t[j];
+            Tie c = word_class(j);
+            // ("the right ascension of object 1 of 0 deg": the label of a thing.)
+            if (c == Tie::stop && x.kind == token_number && j > 0 && thing_at(j - 1) && !s.units.after[j] &&
+                x.text.size() <= 2 && std::ranges::all_of(x.text, [](char ch) { return ch >= '0' && ch <= '9'; }))
+                continue;
+            if (c == Tie::stop) break;
+            if (x.kind == token_symbol) {
+                if (c == Tie::unheld) fault(j);
+                if (phase != between && (x.text == ":" || x.text == "=")) break;
+                continue;
+            }
+            if (phase == between && links == 0 && x.lower == "to") to_first = true;
+            // ("The mass is within 8 Msun": a bound; "the volume within z = 1" names what it holds.)
+            if (phase == between && links == 0 && x.lower == "within") c = Tie::unheld;
+            // "rose to 6 nT", "went up to 6 nT", "dropped the flux to 0.99": a change to a new value
+            // states it.
+            if (c == Tie::unheld && to_first && (change_verb_word(x) || word_role(x) == NumberRole::change ||
+                                                 listed(x.lower, {"up", "down"})))
+                c = Tie::held;
+            if (c == Tie::unheld && (thing_adjective(j) || place_noun(j))) c = Tie::owner;
+            // "my dark-adapted 7 mm eye": a word before a value that names its thing after it.
+            if (c == Tie::unheld && phase == between && links == 0 && thing_named && adjective_of_thing(j)) c = Tie::owner;
+            if (phase == between) {
+                ++links;
+                if (c == Tie::unheld) fault(j);
+                else if (c == Tie::name || c == Tie::other) {
+                    phase = name;
+                    // ("lenses a bulge source at 8 kpc": a thing the input's name holds.)
+                    thing_named = thing_named || thing_word(norm(x.lower)) || !thing_class(norm(x.lower)).empty();
+                } else if (c == Tie::owner) {
+                    phase = name;
+                    thing_named = true;
+                } else if (determiner(x.lower)) phase = governor;
+                continue;
+            }
+            if (phase == name) {
+                if (c == Tie::unheld) {
+                    fault(j);
+                    continue;
+                }
+                // ("a diameter of the object of 2 m": the thing is the name's, and the name heads the phrase.)
+                if (c == Tie::name && !thing_word(norm(x.lower)) && thing_class(norm(x.lower)).empty()) thing_named = false;
+                if (determiner(x.lower)) {
+                    phase = governor;
+                    continue;
+                }
+                if (c == Tie::held && preposition(x.lower)) {
+                    // "the upper limit on the density", "the nominal value of the parallax": a head
+                    // the name is the complement of; "a star with T", "the supernova at z": the
+                    // preposition links the name to its thing.
+                    for (std::size_t h = j; listed(x.lower, {"of", "on", "for", "to", "upon"}) && !changes_to(j) && h > 0 && word(h - 1) && !determiner(t[h - 1].lower) && !boundary(h - 1); --h) {
+                        const Tie hc = word_class(h - 1);
+                        if (hc == Tie::unheld && (word_role(t[h - 1]) || bound_word(t[h - 1].lower) ||
+                                                  other_case_word(t[h - 1].lower) || rejecting_verb(t[h - 1].lower) ||
+                                                  (verb_like(h - 1) && x.lower != "of")))
+                            fault(h - 1);
+                        else if (hc != Tie::held || preposition(t[h - 1].lower) || !listed(t[h - 1].lower, neutral_words))
+                            break;
+                    }
+                    break;
+                }
+                // The verb the phrase is said with ("has", "measured", "shows").
+                if (c == Tie::held && !listed(x.lower, neutral_words)) break;
+                continue;
+            }
+            // "diameter of the object: 2 m", "a magnitude of the first of 2.1": the thing is a part of the
+            // name's phrase, which goes on before it.
+            if (c == Tie::held && preposition(x.lower) && j > 0 && word(j - 1) && word_class(j - 1) == Tie::name) {
+                phase = name;
+                thing_named = false;
+                continue;
+            }
+            // The word that governs the phrase, where the phrase names the quantity ("disregard the 4
+            // mas parallax", "designed for a density of"); a verb between two things ("crossing a 1
+            // Rsun star", "drifting under a field of") says nothing of the value.
+            if (c == Tie::unheld && !thing_named) {
+                if (!(to_first && change_verb_word(x))) fault(j);
+            } else if (c == Tie::held && listed(x.lower, {"for", "on", "upon", "to", "towards", "toward"}) && j > 0 &&
+                       word(j - 1) && !thing_named && word_class(j - 1) == Tie::unheld && verb_like(j - 1) && !changes_to(j)) {
+                fault(j - 1);
+            }
+            break;
+        }
+        // The rest of its clause before the tie: a verb of another case that governs the clause the
+        // number is said in ("simulations forecast that the giant would have a radius of 180 Rsun",
+        // "the survey will ultimately map galaxies out to z = 3"). (Not in the sentence that asks:
+        // "what would the predicted luminosity be for T = 6000 K?" names its result so.)
+        if (!(k >= s.asking.first && k < s.asking.second))
+            for (std::size_t j = stopped; j-- > 0 && j + 18 > stopped;) {
+                if (t[j].kind == token_symbol && listed(t[j].text, {".", ";", "?", "!", ":", "(", ")", "\n"})) break;
+                if (t[j].kind == token_number || t[j].kind == token_list) break;
+                if (word(j) && listed(t[j].lower, {"but", "and", "while", "whereas", "although", "though"})) break;
+                // (Not a word of the thing: "a planned survey", "the design team".)
+                if (word(j) && word_class(j) == Tie::unheld && !thing_at(j + 1) &&
+                    (other_case_word(t[j].lower) || rejecting_verb(t[j].lower) ||
+                     listed(t[j].lower, {"forecasts", "predicted", "predicts", "claims", "claimed", "hoped", "hopes",
+                                         "suggests", "suggested", "speculate", "speculated", "guessed"})))
+                    fault(j);
+            }
+        // After it: a remark in brackets, the name after the value, and the words that qualify it.
+        std::size_t j = after;
+        // "3 mas [withdrawn, see erratum]", "p = 3 mas. [retracted]": a remark in square brackets, right
+        // after the value or right after the end of its sentence.
+        {
+            std::size_t r = j;
+            if (r + 1 < t.size() && t[r].kind == token_symbol && listed(t[r].text, {".", ";"}) && t[r + 1].kind == token_list)
+                ++r;
+            if (r < t.size() && t[r].kind == token_list && remark_says(t[r].text)) {
+                fault(r);
+                quote_end = std::max(quote_end, r + 1);
+            }
+        }
+        if (symbol_at(t, j, "(") || symbol_at(t, j, "[")) {
+            const std::string close = t[j].text == "(" ? ")" : "]";
+            std::size_t c = j + 1;
+            bool number = false;
+            for (; c < t.size() && t[c].text != close && c < j + 12; ++c)
+                number = number || t[c].kind == token_number || t[c].kind == token_list;
+            if (c < t.size() && t[c].text == close && !number) {
+                remark(j + 1, c);
+                j = c + 1;
+            }
+        }
+        // "z = 0.42  # no wait, that's the photo-z": a remark after a mark of one.
+        if (symbol_at(t, j, "#")) {
+            std::size_t c = j + 1;
+            while (c < t.size() && c < j + 12 && t[c].kind != token_number && t[c].kind != token_list &&
+                   !(t[c].kind == token_symbol && listed(t[c].text, {".", ";", "?", "!", "#"})))
+                ++c;
+            remark(j + 1, c);
+        }
+        // The name after it; an unheld word inside it ("a 4 mas frobic parallax"), not a verb after it
+        // ("2451545 fall in").
+        bool named_after = false;
+        while (word(j) && !preposition(t[j].lower) && !is_clause_word(t[j].lower) && !place_word(t[j].lower)) {
+            const Tie c = word_class(j);
+            if (c == Tie::unheld) {
+                if (word(j + 1) && (word_class(j + 1) == Tie::name || thing_at(j + 1)) && !verb_like(j) && !thing_adjective(j))
+                    fault(j);
+                else if (bound_word(t[j].lower) || rejecting_verb(t[j].lower))
+                    fault(j);
+                break;
+            }
+            if (c == Tie::held) break;
+            named_after = true;
+            ++j;
+        }
+        if (named_after) quote_end = j;
+        // "R was 5 Rsun before it puffed up", "6 nT yesterday": a value of another time than the one
+        // asked, unless the question asks of that time.
+        if (!named_after && word(j) && listed(t[j].lower, {"before", "earlier", "previously", "formerly",
+                                                           "originally", "initially", "yesterday", "beforehand"}) &&
+            !asked_word(t[j].lower))
+            fault(j);
+        // "the 0.3 Msun lens mass in the draft", "6.2 mas, from the buggy pipeline release that got
+        // recalled", "H0 = 70 as a placeholder", "1.4 Rjup is the 3-sigma ceiling", "'m = 0.4' in your
+        // working is wrong": what the words after the value say of it, to the end of its clause.
+        {
+            std::size_t w = j;
+            while (w < t.size() && t[w].kind == token_symbol && listed(t[w].text, {",", "'", "\"", "\u2019"})) ++w;
+            if (word(w) && listed(t[w].lower, {"in", "from", "of", "per", "as", "is", "was", "are", "were", "according",
+                                               "came", "comes", "taken", "quoted"})) {
+                for (std::size_t x = w + 1; x < t.size() && x < w + 14; ++x) {
+                    // ("the 3-sigma ceiling": the level of a bound or an uncertainty.)
+                    if (t[x].kind == token_number && x + 1 < t.size() &&
+                        (word(x + 1) ? t[x + 1].lower.starts_with("sigma") || t[x + 1].lower.starts_with("\u03c3")
+                                     : symbol_at(t, x + 1, "-")))
+                        continue;
+                    if (t[x].kind == token_number || t[x].kind == token_list) break;
+                    if (t[x].kind == token_symbol && listed(t[x].text, {".", ";", "?", "!", ",", "(", ")"})) break;
+                    // (A clause of its own: "not 73 as I wrongly assumed" said of another value.)
+                    if (!word(x) || listed(t[x].lower, {"but", "and", "while", "whereas", "so", "because", "i", "we", "you",
+                                                        "they", "he", "she"})) {
+                        if (word(x)) break;
+                        continue;
+                    }
+                    const std::string& v = t[x].lower;
+                    if (rejecting_verb(v) || other_case_word(v) || listed(v, {"ceiling", "floor", "limit", "bound",
+                                                                                 "cap", "threshold", "cutoff"}) ||
+                        ((word_role(t[x]) == NumberRole::rejected || word_role(t[x]) == NumberRole::uncertainty) &&
+                         !listed(v, {"correct", "corrected", "revised"})))
+                        fault(x);
+                }
+            }
+        }
+        // "0.3 mas between epochs", "at worst", "at best".
+        if (!named_after && word(j) && t[j].lower == "between") {
+            std::size_t w = j + 1;
+            while (word(w) && determiner(t[w].lower)) ++w;
+            if (word(w) && (listed(t[w].lower, {"epochs", "epoch", "observations", "measurements", "nights", "runs",
+                                                "passes", "visits", "scans", "frames", "exposures", "dates", "years",
+                                                "days", "releases", "orbits", "seasons", "sessions"}))) {
+                fault(j);
+                quote_end = std::max(quote_end, w + 1);
+            }
+        }
+        if (word(j) && t[j].lower == "at") {
+            std::size_t w = j + 1;
+            if (word(w) && determiner(t[w].lower)) ++w;
+            if (word(w) && (listed(t[w].lower, {"best", "worst", "most", "least", "maximum", "minimum", "max", "min"}) ||
+                            (word_class(w) == Tie::unheld && (rejecting_verb(t[w].lower) || other_case_word(t[w].lower)))))
+                fault(w);
+        }
+    }
+};
+
+const WordSet& capability_words(const Procedure& p, bool results) {
+    thread_local const Procedure* cached = nullptr;
+    thread_local WordSet input_words, result_words;
+    if (cached != &p) {
+        cached = &p;
+        input_words.clear();
+        result_words.clear();
+        for (const InputSpec& in : p.inputs)
+            for (const std::string& w : model_text_words(in.meaning)) insert_word(input_words, w);
+        for (const std::string& w : model_text_words(p.name)) insert_word(result_words, w);
+        for (const OutputSpec& o : p.outputs)
+            for (const std::string& w : model_text_words(o.meaning)) insert_word(result_words, w);
+    }
+    return results ? result_words : input_words;
+}
+
+}  // namespace
+
+std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, const InputSpec& in) {
+    const Tokens t = s.tokens;
+    // (A value a change put in the place of the old one: the change's own words stated it.)
+    if (k >= t.size() || t[k].kind != token_number || t[k].restated) return std::nullopt;
+    // (A part of a date or of a time of day: "on 2026 April 3", "31 December 2016", "at 23:59:60" are
+    // named by their month and their colons.)
+    const auto month = [&](std::size_t j) {
+        return j < t.size() && word_in(t[j], {"january", "february", "march", "april", "may", "june", "july", "august",
+                                              "september", "october", "november", "december", "jan", "feb", "mar", "apr",
+                                              "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"}) &&
+               t[j].text[0] >= 'A' && t[j].text[0] <= 'Z';
+    };
+    if ((k > 0 && month(k - 1)) || month(k + 1) || (k > 1 && month(k - 2) && t[k - 1].text == ",") ||
+        (k + 1 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && k + 2 < t.size() && t[k + 2].kind == token_number) ||
+        (k > 1 && t[k - 1].text == ":" && !t[k].spaced && t[k - 2].kind == token_number))
+        return std::nullopt;
+    const WordSet own = input_name_words(in);
+    std::vector<std::size_t> found;
+    const TieReader r{s, t, in, own, capability_words(s.procedure, false), capability_words(s.procedure, true), &found};
+    r.check(k);
+    static const bool debug = std::getenv("VEL_TIE_DEBUG") != nullptr;
+    if (debug && !found.empty()) {
+        std::string q, w;
+        for (const QuestionToken& x : t) q += (x.spaced ? " " : "") + x.text;
+        for (std::size_t f : found) w += t[f].text + " ";
+        std::fprintf(stderr, "TIE\t%s\t%s\t%s\t%s\t%s\n", s.procedure.key.c_str(), in.symbol.c_str(), t[k].text.c_str(),
+                     w.c_str(), q.c_str());
+    }
+    if (found.empty()) return std::nullopt;
+    const std::size_t b = r.value_start(k), e = r.value_end(k);
+    NumberRoleSpan span;
+    span.first = b;
+    span.end = e;
+    for (std::size_t f : found) {
+        span.first = std::min(span.first, f);
+        span.end = std::max(span.end, f + 1);
+    }
+    // (The name after the value and the remark it stands in: "disregard the 4 mas parallax", "3 mas
+    // (struck out)".)
+    if (!found.empty() && r.quote_end > span.end) span.end = std::min(r.quote_end, t.size());
+    // ("went down 6 nT", "is up 6 nT": the verb the change is said with.)
+    if (span.first > 0 && t[span.first - 1].kind == token_word &&
+        listed(t[span.first - 1].lower, {"went", "goes", "gone", "is", "was", "are", "were", "has", "had", "have"}) &&
+        listed(t[span.first].lower, {"up", "down"}))
+        --span.first;
+    span.group = k;
+    // The word the message names: the first that says a role, else the first not read.
+    std::sort(found.begin(), found.end());
+    span.role = NumberRole::unread;
+    span.trigger = t[found.front()].text;
+    for (std::size_t f : found) {
+        const QuestionToken& w = t[f];
+        std::optional<NumberRole> role;
+        if (w.kind == token_list) {
+            // ("[withdrawn, see erratum]": the role its words say.)
+            for (const QuestionToken& x : tokenize_question(std::string_view(w.text).substr(1, w.text.size() - 2))) {
+                if (x.kind != token_word) continue;
+                if (bound_word(x.lower)) role = NumberRole::bound;
+                else if (rejecting_verb(x.lower)) role = NumberRole::rejected;
+                else role = word_role(x);
+                if (role) break;
+            }
+            if (role) {
+                span.role = *role;
+                span.trigger = w.text;
+                break;
+            }
+            continue;
+        }
+        if (bound_word(w.kind == token_word ? w.lower : w.text) || w.lower == "within") role = NumberRole::bound;
+        else if (rejecting_verb(w.lower)) role = NumberRole::rejected;
+        else if (listed(w.lower, {"up", "down", "varies", "vary", "varied", "varying", "swung", "swing", "swings",
+                                  "swinging", "fluctuates", "fluctuated", "fluctuating", "oscillates", "oscillated"}))
+            role = NumberRole::change;
+        else role = word_role(w);
+        if (role) {
+            span.role = *role;
+            span.trigger = w.text;
+            break;
+        }
+    }
+    if (span.role == NumberRole::total || span.role == NumberRole::average) span.about = "several things";
+    if (r.label && found.size() == 1) span.about = "label";
+    if (span.role == NumberRole::other_thing) span.about = "another thing";
+    return span;
+}
+
+}  // namespace vel
