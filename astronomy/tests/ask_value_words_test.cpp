@@ -177,6 +177,17 @@ TEST(AskValueWords, AnInventedWordInAnyPlaceOfTheTieLeavesTheNumberOff) {
     }
 }
 
+// Where the input is optional, its default does not stand in the place of the number set aside.
+TEST(AskValueWords, NoDefaultStandsForANumberSetAside) {
+    for (const char* q : {"m = 8, M = 2, and the extinction is nominally 0.5 mag. Distance?",
+                          "Absolute magnitude of a star at m = 12, 100 pc away, behind a frobic 0.3 mag of extinction?"}) {
+        const Json r = ask(q);
+        EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << q << ": " << write_json(r);
+        EXPECT_EQ(input(r, "A"), "<none>") << q << ": " << write_json(r);
+        EXPECT_NE(text(r, "message").find("as giving a value of A"), std::string::npos) << q << ": " << write_json(r);
+    }
+}
+
 // The words that do state a value keep their reading, wherever they stand: a change to a new value,
 // a source or an instrument, a thing and the words that say which, a symbol of the field, a sign,
 // a time of day, and a value said again where its words say what it is.

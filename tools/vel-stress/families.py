@@ -950,12 +950,17 @@ def move_numbers(rng, question, count=1):
 
 
 # A stated number said as no value of its quantity: a bound, a range, a rate, a change without
-# its new value, an uncertainty. Answered, the number would stand for a value the question does
-# not give.
+# its new value, an uncertainty; or tied to its quantity through a word that states no value, one
+# of another role ("tops out at", "went down", "(withdrawn)") or one no dictionary has ("blorfed").
+# Answered, the number would stand for a value the question does not give.
 ROLE_BEFORE = ["at most {n}", "less than {n}", "up to {n}", "at least {n}", "no more than {n}", "not exceeding {n}",
                "an upper limit of {n}", "known to within {n}", "\u00b1 {n}", "somewhere between {n} and {m}",
-               "an increase of {n}", "another {n}", "> {n}", "<= {n}", "\u2264 {n}"]
-ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max"]
+               "an increase of {n}", "another {n}", "> {n}", "<= {n}", "\u2264 {n}", "blorfed {n}", "tops out at {n}",
+               "caps at {n}", "climbed {n}", "swung by {n}", "went down {n}", "nominally {n}", "frobically {n}",
+               "\u2272 {n}"]
+ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max",
+              "{n} (upper limit)", "{n} (withdrawn)", "{n} (frobic)", "{n} [retracted]", "{n} at worst",
+              "{n} between epochs"]
 NUMBER_WITH_UNIT = None
 # The units a worked question writes after its numbers.
 ROLE_UNITS = set(UNIT_WORDS) | {

@@ -117,6 +117,12 @@ and in the ways a question states a number that is no value of its quantity
   K  the same words where they make no such number (a supposed case, a value with its own
      uncertainty): solved
 
+and in the ways a number is tied to its quantity through a word that states no value
+(question_words.py), refused with that number in no form, its plain twin solved:
+
+  I  a word no dictionary has, in each place of the tie ("the distance blorfed 1000 pc")
+  N  a word of another role there ("went down", "nominal", "(upper limit)", "at worst")
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").

@@ -422,7 +422,8 @@ struct TieReader {
             return word(p) && listed(t[p].lower, {"at", "in", "on", "near", "inside", "within", "around", "behind",
                                                    "beyond", "above", "below", "across", "along", "through"});
         };
-        if (!adjective_of_thing(k) || verb_like(k)) return false;
+        // (Not a word right before a number: "behind a frobic 0.3 mag of extinction".)
+        if (!adjective_of_thing(k) || verb_like(k) || (k + 1 < t.size() && t[k + 1].kind == token_number)) return false;
         std::size_t p = k;
         // ("at closest approach", "in the quiet corona": a word that says which before it.)
         if (p >= 1 && word(p - 1) && (listed(t[p - 1].lower, neutral_words) || comparative_word(t[p - 1]) ||
