@@ -8,7 +8,6 @@
 namespace vel::astro {
 namespace {
 
-Json ask_as(std::string_view q, std::string_view key) { return ask_question_as(astronomy_model(), q, key); }
 
 std::vector<std::string> texts(const Json& reply, std::string_view key) {
     std::vector<std::string> out;

@@ -11,16 +11,6 @@
 namespace vel::astro {
 namespace {
 
-Json ask_as(std::string_view q, std::string_view key) { return ask_question_as(astronomy_model(), q, key); }
-
-std::vector<std::string> listed(const Json& reply) {
-    std::vector<std::string> out;
-    if (const Json* items = reply.find("unplaced"); items && items->is_array())
-        for (const Json& item : items->items())
-            if (item.is_string()) out.push_back(item.as_string());
-    return out;
-}
-
 struct Role {
     const char* question;
     const char* capability;
@@ -225,7 +215,7 @@ TEST(AskRoles, ANumberThatIsNoValueGoesOnNoInput) {
             EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << label;
             EXPECT_EQ(text(r, "capability"), c.capability) << label;
             EXPECT_EQ(input(r, c.symbol), "<none>") << label;
-            const std::vector<std::string> unplaced = listed(r);
+            const std::vector<std::string> unplaced = unplaced_of(r);
             EXPECT_NE(std::ranges::find(unplaced, std::string(c.number)), unplaced.end()) << label;
             EXPECT_NE(text(r, "message").find(c.said), std::string::npos) << label;
         }

@@ -15,10 +15,21 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel::astro {
 
 inline Json ask(std::string_view q) { return ask_question(astronomy_model(), q); }
+// The question read as the capability alone.
+inline Json ask_as(std::string_view q, std::string_view key) { return ask_question_as(astronomy_model(), q, key); }
+// The numbers the reply lists as not placed in its form.
+inline std::vector<std::string> unplaced_of(const Json& reply) {
+    std::vector<std::string> out;
+    if (const Json* items = reply.find("unplaced"); items && items->is_array())
+        for (const Json& item : items->items())
+            if (item.is_string()) out.push_back(item.as_string());
+    return out;
+}
 
 // A text member of the reply; "<none>" when it is absent or no text.
 inline std::string text(const Json& reply, std::string_view key) {

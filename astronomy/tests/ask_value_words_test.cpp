@@ -13,16 +13,6 @@
 namespace vel::astro {
 namespace {
 
-Json ask_as(std::string_view q, std::string_view key) { return ask_question_as(astronomy_model(), q, key); }
-
-std::vector<std::string> unplaced(const Json& reply) {
-    std::vector<std::string> out;
-    if (const Json* items = reply.find("unplaced"); items && items->is_array())
-        for (const Json& item : items->items())
-            if (item.is_string()) out.push_back(item.as_string());
-    return out;
-}
-
 struct Tied {
     const char* question;
     const char* capability;
@@ -109,7 +99,7 @@ TEST(AskValueWords, ANumberGoesOnAnInputOnlyThroughWordsThatStateAValue) {
             EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << label;
             EXPECT_EQ(input(r, c.symbol), c.holds) << label;
             if (as || std::string_view(c.capability) != "stellar_luminosity") EXPECT_EQ(text(r, "capability"), c.capability) << label;
-            const std::vector<std::string> listed = unplaced(r);
+            const std::vector<std::string> listed = unplaced_of(r);
             EXPECT_NE(std::ranges::find(listed, std::string(c.number)), listed.end()) << label;
             EXPECT_NE(text(r, "message").find(c.said), std::string::npos) << label;
         }
@@ -163,7 +153,7 @@ TEST(AskValueWords, AnInventedWordInAnyPlaceOfTheTieLeavesTheNumberOff) {
                 const std::string label = question + (as ? " as the capability: " : ": ") + write_json(r);
                 EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << label;
                 EXPECT_EQ(input(r, q.symbol), "<none>") << label;
-                const std::vector<std::string> listed = unplaced(r);
+                const std::vector<std::string> listed = unplaced_of(r);
                 EXPECT_NE(std::ranges::find(listed, std::string(q.number)), listed.end()) << label;
                 EXPECT_NE(text(r, "message").find(std::string("does not read '") + p.word + "' as giving a value"),
                           std::string::npos)

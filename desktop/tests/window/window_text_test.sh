@@ -114,6 +114,27 @@ wait_answer_below() {
 }
 # The last frame's figure records: "X0 Y0 X1 Y1 WxH text N slug" each.
 last_figures() { awk '/^frame /{n=0; delete t} /^figure /{t[++n]=$0} END{for (i=1;i<=n;i++) print t[i]}' "$work/err"; }
+# Types the parallax question $1, whose number $3 is a bound said as $2: the card gives no answer,
+# the message names the bound, the form's parallax holds nothing (no text of the form reads the
+# number, and its unit is still the form's own, not the bound's); the screenshot is $4.
+bound_read_as_no_value() {
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "$1"
+    wait_text "is a bound" || { last_texts | tail -20; fail "no message naming the bound"; }
+    sleep 0.5
+    shot "$4"
+    read_somewhere "$2 is a bound, not a value of p"
+    read_somewhere "Not placed in the form: $3."
+    last_texts | grep -qE ' Answer$' && fail "an answer from a bound"
+    last_texts | grep -qF "Read from the question: p" && fail "the form reads the bound as p"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxF -e "$3" -e "$3 mas" -e mas && fail "the form holds the bound"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
+    stop
+}
 
 case "$case_name" in
 layout)
@@ -289,44 +310,12 @@ not-placed)
 bound)
     # A question whose only number is a bound ("at most 5 mas"): the card gives no answer, the
     # form's parallax stays empty, and the message says the number is a bound.
-    start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "Star's parallax is at most 5 mas. How far away is it?"
-    wait_text "is a bound" || { last_texts | tail -20; fail "no message naming the bound"; }
-    sleep 0.5
-    shot bound
-    read_somewhere "'at most 5 mas' is a bound, not a value of p"
-    read_somewhere "Not placed in the form: 5."
-    last_texts | grep -qE ' Answer$' && fail "an answer from a bound"
-    last_texts | grep -qF "Read from the question: p" && fail "the form reads the bound as p"
-    # The parallax field holds nothing: no text of the form reads 5, and its unit is still the
-    # form's own, not the bound's.
-    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas|mas' && fail "the form holds the bound"
-    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
-    stop
+    bound_read_as_no_value "Star's parallax is at most 5 mas. How far away is it?" "'at most 5 mas'" 5 bound
     ;;
 tie-bound)
     # A bound said in the words that tie the number to its quantity ("Parallax upper limit: 0.9
-    # mas"): no answer, the parallax stays empty, and the message names the bound.
-    start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "Parallax upper limit: 0.9 mas. Distance?"
-    wait_text "is a bound" || { last_texts | tail -20; fail "no message naming the bound"; }
-    sleep 0.5
-    shot tie-bound
-    read_somewhere "'upper limit: 0.9 mas' is a bound, not a value of p"
-    read_somewhere "Not placed in the form: 0.9."
-    last_texts | grep -qE ' Answer$' && fail "an answer from a bound"
-    last_texts | grep -qF "Read from the question: p" && fail "the form reads the bound as p"
-    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '0.9|0.9 mas|mas' && fail "the form holds the bound"
-    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
-    stop
+    # mas"): the same.
+    bound_read_as_no_value "Parallax upper limit: 0.9 mas. Distance?" "'upper limit: 0.9 mas'" 0.9 tie-bound
     ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
