@@ -230,5 +230,14 @@ TEST(AskValueWords, AValueSaidAgainAsNoValueLeavesTheForm) {
     EXPECT_EQ(input(r, "z"), "0.5") << write_json(r);
 }
 
+// A fraction glued to the word before it ("inf.5") is a piece of a word that is no number: the
+// list of numbers not placed does not hold it, nor does it take the place of the value another
+// input holds ("b = 0.5").
+TEST(AskValueWords, APieceOfAWordIsNoNumberNotPlaced) {
+    const Json r = ask("Transit depth: Rp = inf.5-Rearth, Rs = 0.8 Rsun, b = 0.5");
+    EXPECT_EQ(input(r, "b"), "0.5") << write_json(r);
+    EXPECT_TRUE(unplaced_of(r).empty()) << write_json(r);
+}
+
 }  // namespace
 }  // namespace vel::astro

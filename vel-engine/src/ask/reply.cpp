@@ -116,6 +116,11 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
         // The "3" of "cm^-3" spells a unit, not a value.
         if (k < units.inside.size() && units.inside[k]) continue;
+        // ("Rp = inf.5-Rearth, ..., b = 0.5": a fraction glued to the word before it is a piece of a word
+        // that is no number, not a number of the question; no input holds it, whatever input holds its
+        // value.)
+        if (t.kind == token_number && k > 0 && !t.spaced && t.text.starts_with('.') && tokens[k - 1].kind == token_word)
+            continue;
         stated.push_back(k);
     }
     // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
