@@ -237,6 +237,9 @@ TEST(AskValueWords, APieceOfAWordIsNoNumberNotPlaced) {
     const Json r = ask("Transit depth: Rp = inf.5-Rearth, Rs = 0.8 Rsun, b = 0.5");
     EXPECT_EQ(input(r, "b"), "0.5") << write_json(r);
     EXPECT_TRUE(unplaced_of(r).empty()) << write_json(r);
+    // ("v_perp = 1 × 10⁵ m/s" holds the whole number, not the "1" of "B = 1" said without its unit.)
+    const Json g = ask("Gyroradius: B = 1 in the V band, G, v_perp = 1 × 10⁵ m/s");
+    EXPECT_EQ(unplaced_of(g), std::vector<std::string>{"1"}) << write_json(g);
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ bool text_begins_with(std::string_view text, std::string_view number) {
     if (text.starts_with('-') && !number.starts_with('-')) text.remove_prefix(1);
     if (!text.starts_with(number)) return false;
     std::size_t at = number.size();
-    return at == text.size() || is_white_space(next_char(text, at));
+    if (at == text.size()) return true;
+    if (!is_white_space(next_char(text, at))) return false;
+    // (Not the "1" of "1 * 10^5 m/s": the number goes on with its power of ten.)
+    const std::size_t rest = text.find_first_not_of(' ', at);
+    return rest == std::string_view::npos || (text[rest] != '*' && !text.substr(rest).starts_with("\u00d7"));
 }
 
 // How surely the placed value holds the stated number, 0 when it does not:
