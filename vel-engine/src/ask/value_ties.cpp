@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace vel {
 namespace {
@@ -728,20 +729,56 @@ struct TieReader {
     }
 };
 
-const WordSet& capability_words(const Procedure& p, bool results) {
-    thread_local const Procedure* cached = nullptr;
-    thread_local WordSet input_words, result_words;
-    if (cached != &p) {
-        cached = &p;
-        input_words.clear();
-        result_words.clear();
+// The words of a capability's inputs, and of its name and results, read once per capability and
+// thread. (A fixture pack may put another capability where a freed one stood: the texts the words
+// come from are kept beside them and compared, not the address alone.)
+struct CapabilityWords {
+    const Procedure* procedure = nullptr;
+    std::vector<std::string> texts;
+    WordSet inputs, results;
+};
+const CapabilityWords& capability_words(const Procedure& p) {
+    thread_local CapabilityWords cached;
+    auto same = [&] {
+        if (cached.procedure != &p || cached.texts.size() != p.inputs.size() + p.outputs.size() + 1) return false;
+        std::size_t i = 0;
+        if (cached.texts[i++] != p.name) return false;
         for (const InputSpec& in : p.inputs)
-            for (const std::string& w : model_text_words(in.meaning)) insert_word(input_words, w);
-        for (const std::string& w : model_text_words(p.name)) insert_word(result_words, w);
+            if (cached.texts[i++] != in.meaning) return false;
         for (const OutputSpec& o : p.outputs)
-            for (const std::string& w : model_text_words(o.meaning)) insert_word(result_words, w);
+            if (cached.texts[i++] != o.meaning) return false;
+        return true;
+    };
+    if (same()) return cached;
+    cached = CapabilityWords{&p, {p.name}, {}, {}};
+    for (const InputSpec& in : p.inputs) {
+        cached.texts.push_back(in.meaning);
+        for (const std::string& w : model_text_words(in.meaning)) insert_word(cached.inputs, w);
     }
-    return results ? result_words : input_words;
+    for (const std::string& w : model_text_words(p.name)) insert_word(cached.results, w);
+    for (const OutputSpec& o : p.outputs) {
+        cached.texts.push_back(o.meaning);
+        for (const std::string& w : model_text_words(o.meaning)) insert_word(cached.results, w);
+    }
+    return cached;
+}
+
+// The words of an input's own name (input_name_words), read once per input and thread, kept with
+// the symbol and meaning they come from.
+const WordSet& own_name_words(const InputSpec& in) {
+    struct Entry {
+        std::string symbol, meaning;
+        WordSet words;
+    };
+    thread_local std::unordered_map<const InputSpec*, Entry> cache;
+    if (const auto found = cache.find(&in); found != cache.end() && found->second.symbol == in.symbol &&
+                                            found->second.meaning == in.meaning)
+        return found->second.words;
+    // (Bounded: fixture packs come and go.)
+    if (cache.size() >= 4096) cache.clear();
+    Entry& e = cache[&in];
+    e = Entry{in.symbol, in.meaning, input_name_words(in)};
+    return e.words;
 }
 
 }  // namespace
@@ -762,9 +799,10 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
         (k + 1 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && k + 2 < t.size() && t[k + 2].kind == token_number) ||
         (k > 1 && t[k - 1].text == ":" && !t[k].spaced && t[k - 2].kind == token_number))
         return std::nullopt;
-    const WordSet own = input_name_words(in);
+    const WordSet& own = own_name_words(in);
     std::vector<std::size_t> found;
-    const TieReader r{s, t, in, own, capability_words(s.procedure, false), capability_words(s.procedure, true), &found};
+    const CapabilityWords& words = capability_words(s.procedure);
+    const TieReader r{s, t, in, own, words.inputs, words.results, &found};
     r.check(k);
     static const bool debug = std::getenv("VEL_TIE_DEBUG") != nullptr;
     if (debug && !found.empty()) {
