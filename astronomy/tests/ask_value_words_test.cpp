@@ -81,6 +81,10 @@ const Tied tied[] = {
     {"Electron density (10^18 m^-3): 4. Plasma frequency?", "plasma_frequency", "n", "4",
      "is the scale of a unit, not a value of n", "<none>", "Electron density: 4e18 m^-3. Plasma frequency?", "SOLVED",
      "4e18 m^-3"},
+    // The head of the phrase the quantity's name is the complement of.
+    {"The peak-to-peak amplitude of the field is 20 nT. Magnetic pressure?", "magnetic_pressure", "B", "20",
+     "this reader does not read 'amplitude' as giving a value of B", "<none>",
+     "The strength of the field is 20 nT. Magnetic pressure?", "SOLVED", "20 nT"},
     // A bound's words belong to the number beside them in their own clause; the asked part of a
     // yes/no question keeps its value.
     {"Our best parallax is 2.5 mas (upper limit was 3 mas). Distance?", "parallax_distance", "p", "3",

@@ -603,6 +603,13 @@ struct TieReader {
             } else if (c == Tie::held && listed(x.lower, {"for", "on", "upon", "to", "towards", "toward"}) && j > 0 &&
                        word(j - 1) && !thing_named && word_class(j - 1) == Tie::unheld && verb_like(j - 1) && !changes_to(j)) {
                 fault(j - 1);
+            } else if (c == Tie::held && x.lower == "of" && j > 0 && word(j - 1) && !thing_named &&
+                       word_class(j - 1) == Tie::unheld && !verb_like(j - 1) && !thing_adjective(j - 1) && !place_noun(j - 1)) {
+                // "the peak-to-peak amplitude of the field is 20 nT": the head of the phrase the name
+                // is the complement of, and the words before it that say which.
+                fault(j - 1);
+                for (std::size_t h = j - 1; h > 0 && word(h - 1) && !determiner(t[h - 1].lower) && !boundary(h - 1); --h)
+                    if (word_class(h - 1) == Tie::unheld) fault(h - 1);
             }
             break;
         }
