@@ -54,7 +54,8 @@ struct Reading {
 // ---- entry and ranking ------------------------------------------------------------------
 
 // Reads a question against the model. Any text gets a reply; at most one request is
-// solved. With VEL_ASK_DEBUG=1 the first 8 ranked readings are printed to stderr.
+// solved. With VEL_ASK_DEBUG=1 the first 8 ranked readings are printed to stderr, and each
+// number a reading sets aside for words of its tie with those words (unheld_tie).
 AskReply ask_question(const Model& model, std::string_view question);
 
 // The question's tokens, or the refusal of a question too long, too long to read or empty.

@@ -39,51 +39,50 @@ constexpr std::string_view link_words[] = {
     "given", "giving", "shows", "show", "showed", "shown", "showing", "comes", "come", "came", "coming", "out",
     "logged", "recorded", "quoted", "listed", "lists", "list", "reported", "reports", "found", "finds", "find",
     "determined", "derived", "estimated", "inferred", "obtained", "obtain", "got", "get", "gets", "getting",
-    "observed", "observes", "observe", "observing", "live", "lives", "living", "detected", "fitted", "fits", "says", "say", "said", "states", "stated",
-    "known", "know", "knows", "thought", "believed", "taken", "assume", "assumes", "assumed", "assuming",
-    "take", "takes", "taking", "use", "uses", "used", "using", "adopt", "adopted", "adopting", "let", "suppose",
-    "supposing", "consider", "considering", "set", "put", "call", "called", "named", "labelled", "labeled",
-    "becomes", "became", "become", "appears", "appear", "appeared", "shines", "shine", "shining", "sits", "sit",
-    "sitting", "lies", "lie", "lying", "lay", "stands", "stand", "standing", "located", "placed", "orbits", "orbit",
-    "orbiting", "orbited", "circles", "circling", "moves", "move", "moving", "moved", "travels", "travel",
-    "travelling", "traveling", "flies", "flying", "streams", "streaming", "rotates", "rotating", "spins",
-    "spinning", "gyrates", "gyrate", "gyrating", "transits", "transit", "transiting", "crosses", "cross",
-    "crossing", "emits", "emit", "emitting", "radiates", "radiating", "receive", "receives", "received",
-    "receiving", "collects", "collect", "weighs", "weigh", "weighing", "weighed", "spans", "span", "spanning",
-    "spanned", "across", "wide", "long", "tall", "high", "deep", "far", "away", "distant", "old", "thick",
-    "holds", "hold", "holding", "carries", "carry", "carrying", "contains", "contain", "reach", "reaches",
-    "reaching", "built", "made", "seen", "see", "sees", "fixed", "given", "sampled", "computed", "calculated",
-    "worked", "evaluated", "gauged", "clocked", "registered", "registers", "indicates", "indicated", "yields",
-    "yielded", "yield", "returns", "returned", "puts", "places", "tells", "told", "means", "makes", "make",
-    "equivalent", "corresponds", "corresponding", "amounts", "amounting", "totals", "counting", "counts", "rated",
-    "mounted", "fitted", "equipped", "using", "through", "behind", "operating", "operates", "works", "working",
-    "within", "rotate", "rotated", "goes", "go", "going", "went", "gone", "but", "averages", "averaging", "held",
-    "stays", "stayed", "remains", "remained", "unchanged", "still", "keeps", "kept", "keep", "keeping", "sees",
-    "saw", "produces", "produce", "produced", "producing", "circle", "meant", "think", "thinks", "believe",
+    "observed", "observes", "observe", "observing", "live", "lives", "living", "detected", "fitted", "fits", "says",
+    "say", "said", "states", "stated", "known", "know", "knows", "thought", "believed", "taken", "assume", "assumes",
+    "assumed", "assuming", "take", "takes", "taking", "use", "uses", "used", "using", "adopt", "adopted", "adopting",
+    "let", "suppose", "supposing", "consider", "considering", "set", "put", "call", "called", "named", "labelled",
+    "labeled", "becomes", "became", "become", "appears", "appear", "appeared", "shines", "shine", "shining", "sits",
+    "sit", "sitting", "lies", "lie", "lying", "lay", "stands", "stand", "standing", "located", "placed", "orbits",
+    "orbit", "orbiting", "orbited", "circles", "circling", "moves", "move", "moving", "moved", "travels", "travel",
+    "travelling", "traveling", "flies", "flying", "streams", "streaming", "rotates", "rotating", "spins", "spinning",
+    "gyrates", "gyrate", "gyrating", "transits", "transit", "transiting", "crosses", "cross", "crossing", "emits",
+    "emit", "emitting", "radiates", "radiating", "receive", "receives", "received", "receiving", "collects",
+    "collect", "weighs", "weigh", "weighing", "weighed", "spans", "span", "spanning", "spanned", "across", "wide",
+    "long", "tall", "high", "deep", "far", "away", "distant", "old", "thick", "holds", "hold", "holding", "carries",
+    "carry", "carrying", "contains", "contain", "reach", "reaches", "reaching", "built", "made", "seen", "see",
+    "sees", "fixed", "sampled", "computed", "calculated", "worked", "evaluated", "gauged", "clocked", "registered",
+    "registers", "indicates", "indicated", "yields", "yielded", "yield", "returns", "returned", "puts", "places",
+    "tells", "told", "means", "makes", "make", "equivalent", "corresponds", "corresponding", "amounts", "amounting",
+    "totals", "counting", "counts", "rated", "mounted", "equipped", "through", "behind", "operating", "operates",
+    "works", "working", "within", "rotate", "rotated", "goes", "go", "going", "went", "gone", "but", "averages",
+    "averaging", "held", "stays", "stayed", "remains", "remained", "unchanged", "still", "keeps", "kept", "keep",
+    "keeping", "saw", "produces", "produce", "produced", "producing", "circle", "meant", "think", "thinks", "believe",
     "believes", "reckon", "dated", "transited", "convert", "converts", "compute", "calculate", "evaluate", "solve",
-    "plug", "enter", "input", "type", "feed", "work", "tonight", "tonight's", "today's", "prefers", "prefer", "favours", "favors", "favoured", "favored", "lit", "ref", "est", "obs", "meas", "calc", "i.e", "e.g", "ie", "eg"};
+    "plug", "enter", "input", "type", "feed", "work", "tonight", "tonight's", "today's", "prefers", "prefer",
+    "favours", "favors", "favoured", "favored", "lit", "ref", "est", "obs", "meas", "calc", "i.e", "e.g", "ie", "eg"};
 
 // Words that say nothing of the value: articles, pronouns, approximations, "now".
 constexpr std::string_view neutral_words[] = {
-    "the", "a", "an", "this", "these", "those", "its", "it's", "our", "my", "your", "their", "his", "her", "we",
-    "i", "you", "they", "it", "he", "she", "one", "ones", "each", "every", "both", "same", "about", "around",
+    "the", "a", "an", "this", "these", "those", "its", "it's", "our", "my", "your", "their", "his", "her", "we", "i",
+    "you", "they", "it", "he", "she", "one", "ones", "each", "every", "both", "same", "about", "around",
     "approximately", "approx", "roughly", "nearly", "almost", "some", "only", "just", "exactly", "precisely", "ca",
     "circa", "like", "currently", "presently", "today", "still", "also", "here", "there", "actually", "indeed",
-    "already", "so", "please", "apparent", "actual", "true", "real", "current", "present", "new", "certain",
-    "steady", "usual", "typical", "typically", "correct", "corrected", "right", "proper", "revised", "updated",
-    "published", "final", "latest", "adopted", "accepted", "preferred", "official", "catalogue", "catalog",
-    "cataloged", "catalogued", "tabulated", "standard", "nice", "good", "well", "exact", "precise", "accurate",
-    "best", "mean", "average", "averaged", "median", "total", "combined", "overall", "net", "whole", "full",
-    "entire", "own", "other", "another", "first", "second", "third", "fourth", "last", "next", "previous",
-    "former", "latter", "main", "primary", "secondary", "i'm", "we're", "we've", "i've", "you're", "they're",
-    "that's", "there's", "here's", "he's", "she's", "let's", "what's", "whats", "what", "which", "how", "why",
-    "who", "do", "does", "did", "can", "could", "would", "should", "will", "shall", "may", "might", "must",
-    "ok", "okay", "yes", "hi", "hello", "thanks", "thank", "um", "uh", "er",
-    "hmm", "well", "oh", "so", "basically", "really", "quite", "very", "pretty", "fairly", "locally", "there",
+    "already", "so", "please", "apparent", "actual", "true", "real", "current", "present", "new", "certain", "steady",
+    "usual", "typical", "typically", "correct", "corrected", "right", "proper", "revised", "updated", "published",
+    "final", "latest", "adopted", "accepted", "preferred", "official", "catalogue", "catalog", "cataloged",
+    "catalogued", "tabulated", "standard", "nice", "good", "well", "exact", "precise", "accurate", "best", "mean",
+    "average", "averaged", "median", "total", "combined", "overall", "net", "whole", "full", "entire", "own", "other",
+    "another", "first", "second", "third", "fourth", "last", "next", "previous", "former", "latter", "main",
+    "primary", "secondary", "i'm", "we're", "we've", "i've", "you're", "they're", "that's", "there's", "here's",
+    "he's", "she's", "let's", "what's", "whats", "what", "which", "how", "why", "who", "do", "does", "did", "can",
+    "could", "would", "should", "will", "shall", "may", "might", "must", "ok", "okay", "yes", "hi", "hello", "thanks",
+    "thank", "um", "uh", "er", "hmm", "oh", "basically", "really", "quite", "very", "pretty", "fairly", "locally",
     "value", "values", "number", "figure", "amount", "size", "level", "strength", "magnitude", "measurement",
     "reading", "estimate", "result", "data", "datum", "quantity", "parameter", "parameters", "many", "much",
-    "trigonometric", "annual", "ish", "zero", "two", "three", "four", "five", "six", "seven", "eight",
-    "nine", "ten", "eleven", "twelve", "hundred", "thousand", "million", "billion", "half", "quarter"};
+    "trigonometric", "annual", "ish", "zero", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+    "eleven", "twelve", "hundred", "thousand", "million", "billion", "half", "quarter"};
 
 bool determiner(std::string_view w) {
     return listed(w, {"the", "a", "an", "this", "that", "these", "those", "its", "our", "my", "your", "their", "his",
@@ -107,24 +106,24 @@ constexpr std::string_view owner_nouns[] = {
     "penumbra", "flare", "loop", "rope", "jet", "knot", "blob", "shock", "lab", "laboratory", "discharge", "chamber",
     "device", "machine", "rig", "setup", "bench", "magnet", "coil", "region", "layer", "zone", "interior", "surface",
     "edge", "top", "bottom", "base", "centre", "center", "barycentre", "barycenter", "field", "stream", "filament",
-    "prominence", "cluster", "galaxy", "quasar", "blazar", "agn", "nucleus", "supernova", "nova", "remnant",
-    "pulsar", "magnetar", "bh", "hole", "star", "sun", "planet", "moon", "satellite", "spacecraft", "craft",
-    "probe", "rover", "lander", "mission", "station", "iss", "orbit", "orbiter", "rocket", "vehicle", "ship",
-    "beacon", "source", "lens", "lensing", "absorber", "emitter", "host", "target", "object", "system", "binary",
-    "pair", "component", "member", "companion", "primary", "secondary", "twin", "analog", "analogue", "telescope",
-    "scope", "refractor", "reflector", "dobsonian", "dob", "newtonian", "cassegrain", "mirror", "objective",
-    "eyepiece", "ep", "ocular", "barlow", "camera", "cam", "dish", "antenna", "array", "sensor", "ccd", "cmos",
-    "chip", "detector", "instrument", "spectrograph", "spectrometer", "photometer", "interferometer", "ionosonde",
-    "magnetometer", "radar", "spectrum", "spectra", "line", "lines", "eye", "pupil", "observer", "observatory",
-    "site", "city", "town", "location", "place", "universe", "cosmos", "sky", "horizon", "equator", "exoplanet",
-    "world", "comet", "asteroid", "meteor", "dwarf", "giant", "supergiant", "subgiant", "cepheid", "variable",
-    "globule", "gas", "dust", "beam", "ion", "ions", "electrons", "protons", "particle", "particles", "species",
-    "population", "survey", "catalogue", "catalog", "sample", "run", "shot", "pass", "flyby", "encounter",
-    "approach", "event", "burst", "storm", "substorm", "interval", "pulse", "epoch", "night", "session", "exposure",
-    "frame", "image", "plate", "observation", "campaign", "fit", "refit", "model", "simulation", "case", "scenario",
-    "exercise", "problem", "question", "homework", "example", "test", "trial", "experiment", "tracking", "log",
-    "logbook", "header", "table", "report", "paper", "record", "database", "notes", "summary", "peak", "crossing",
-    "transit", "eclipse", "occultation", "noon", "midnight", "dawn", "dusk", "type", "class", "kind"};
+    "prominence", "cluster", "galaxy", "quasar", "blazar", "agn", "nucleus", "supernova", "nova", "remnant", "pulsar",
+    "magnetar", "bh", "hole", "star", "sun", "planet", "moon", "satellite", "spacecraft", "craft", "probe", "rover",
+    "lander", "mission", "station", "iss", "orbit", "orbiter", "rocket", "vehicle", "ship", "beacon", "source",
+    "lens", "lensing", "absorber", "emitter", "host", "target", "object", "system", "binary", "pair", "component",
+    "member", "companion", "primary", "secondary", "twin", "analog", "analogue", "telescope", "scope", "refractor",
+    "reflector", "dobsonian", "dob", "newtonian", "cassegrain", "mirror", "objective", "eyepiece", "ep", "ocular",
+    "barlow", "camera", "cam", "dish", "antenna", "array", "sensor", "ccd", "cmos", "chip", "detector", "instrument",
+    "spectrograph", "spectrometer", "photometer", "interferometer", "ionosonde", "magnetometer", "radar", "spectrum",
+    "spectra", "line", "lines", "eye", "pupil", "observer", "observatory", "site", "city", "town", "location",
+    "place", "universe", "cosmos", "sky", "horizon", "equator", "exoplanet", "world", "comet", "asteroid", "meteor",
+    "dwarf", "giant", "supergiant", "subgiant", "cepheid", "variable", "globule", "gas", "dust", "beam", "ion",
+    "ions", "electrons", "protons", "particle", "particles", "species", "population", "survey", "catalogue",
+    "catalog", "sample", "run", "shot", "pass", "flyby", "encounter", "approach", "event", "burst", "storm",
+    "substorm", "interval", "pulse", "epoch", "night", "session", "exposure", "frame", "image", "plate",
+    "observation", "campaign", "fit", "refit", "model", "simulation", "case", "scenario", "exercise", "problem",
+    "question", "homework", "example", "test", "trial", "experiment", "tracking", "log", "logbook", "header", "table",
+    "report", "paper", "record", "database", "notes", "summary", "peak", "crossing", "transit", "eclipse",
+    "occultation", "noon", "midnight", "dawn", "dusk", "type", "class", "kind"};
 
 // Words that say which thing or place, said before its noun ("solar wind", "a hot jupiter", "the
 // upstream plasma", "a circ orbit").
@@ -135,8 +134,8 @@ constexpr std::string_view owner_adjectives[] = {
     "white", "brown", "red", "blue", "yellow", "orange", "hot", "cool", "warm", "cold", "young", "massive", "bright",
     "faint", "distant", "nearby", "close", "far", "big", "small", "large", "tiny", "huge", "low", "high", "thin",
     "dense", "diffuse", "quiet", "fast", "slow", "molecular", "neutral", "ionized", "ionised", "magnetized",
-    "magnetised", "eclipsing", "spectroscopic", "visual", "triple", "double", "single", "new", "old", "like",
-    "sized", "sun-like", "jupiter-like", "earth-like", "geostationary", "geosynchronous", "sun-synchronous", "polar",
+    "magnetised", "eclipsing", "spectroscopic", "visual", "triple", "double", "single", "new", "old", "like", "sized",
+    "sun-like", "jupiter-like", "earth-like", "geostationary", "geosynchronous", "sun-synchronous", "polar",
     "equatorial", "parking", "circular", "circ", "elliptical", "transfer", "initial"};
 
 bool owner_noun(std::string_view w) { return listed(w, owner_nouns) || listed(w, owner_adjectives); }
@@ -467,8 +466,7 @@ struct TieReader {
         return listed(t[v].lower, {"up", "down"}) || change_verb_word(t[v]) || word_role(t[v]) == NumberRole::change;
     }
 
-    void fault(std::size_t k, int line = __builtin_LINE()) const {
-        if (std::getenv("VEL_TIE_TRACE")) std::fprintf(stderr, "fault %s at line %d\n", t[k].text.c_str(), line);
+    void fault(std::size_t k) const {
         if (asked_extreme(k)) return;
         if (found && std::ranges::find(*found, k) == found->end()) found->push_back(k);
     }
@@ -811,15 +809,14 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     const CapabilityWords& words = capability_words(s.procedure);
     const TieReader r{s, t, in, own, words.inputs, words.results, &found};
     r.check(k);
-    static const bool debug = std::getenv("VEL_TIE_DEBUG") != nullptr;
-    if (debug && !found.empty()) {
-        std::string q, w;
-        for (const QuestionToken& x : t) q += (x.spaced ? " " : "") + x.text;
-        for (std::size_t f : found) w += t[f].text + " ";
-        std::fprintf(stderr, "TIE\t%s\t%s\t%s\t%s\t%s\n", s.procedure.key.c_str(), in.symbol.c_str(), t[k].text.c_str(),
-                     w.c_str(), q.c_str());
-    }
     if (found.empty()) return std::nullopt;
+    // (With VEL_ASK_DEBUG=1: the capability, the input, the number and the words of its tie not held, a
+    // line each, so that the held words can be read against the questions a reader answers.)
+    if (const char* debug = std::getenv("VEL_ASK_DEBUG"); debug && std::string_view(debug) == "1") {
+        std::string w;
+        for (std::size_t f : found) w += " " + t[f].text;
+        std::fprintf(stderr, "tie %s %s %s:%s\n", s.procedure.key.c_str(), in.symbol.c_str(), t[k].text.c_str(), w.c_str());
+    }
     const std::size_t b = r.value_start(k), e = r.value_end(k);
     NumberRoleSpan span;
     span.first = b;
