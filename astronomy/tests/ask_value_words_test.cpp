@@ -102,7 +102,9 @@ TEST(AskValueWords, ANumberGoesOnAnInputOnlyThroughWordsThatStateAValue) {
             const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
             EXPECT_EQ(text(r, "outcome"), "NEEDS_INPUT") << label;
             EXPECT_EQ(input(r, c.symbol), c.holds) << label;
-            if (as || std::string_view(c.capability) != "stellar_luminosity") EXPECT_EQ(text(r, "capability"), c.capability) << label;
+            if (as || std::string_view(c.capability) != "stellar_luminosity") {
+                EXPECT_EQ(text(r, "capability"), c.capability) << label;
+            }
             const std::vector<std::string> listed = unplaced_of(r);
             EXPECT_NE(std::ranges::find(listed, std::string(c.number)), listed.end()) << label;
             EXPECT_NE(text(r, "message").find(c.said), std::string::npos) << label;
@@ -228,6 +230,14 @@ TEST(AskValueWords, AValueSaidAgainAsNoValueLeavesTheForm) {
          "parallax_distance", "p", "rejects"},
         {"The runaway white dwarf has a parallax of 4.9 mas. No, that 4.9 mas is the astrometric error bar. Distance?",
          "parallax_distance", "p", "uncertainty"},
+        // (The value as the reader wrote it, with its thousands separator or its direction; what the
+        // words say of it is said once, of the input it leaves.)
+        {"A star at a distance of 1,200 pc has apparent magnitude 12. What is its absolute magnitude? The 1,200 pc is "
+         "only an upper limit.",
+         "absolute_magnitude", "d", "placed; '1,200 pc is only an upper limit' is a bound, not a value of d)"},
+        {"An observer at latitude 40 deg S sees a star at declination -20 deg. What is its altitude at upper transit? "
+         "40 deg S is the upper bound.",
+         "culmination_altitude", "lat", "placed; '40 deg S is the upper bound' is a bound, not a value of lat)"},
     };
     for (const LeftOpen& c : cases) EXPECT_TRUE(leaves_open(c)) << c.question;
     const Json r = ask("Spectrum 311 has a redshift of 0.5. What is the radial velocity?");

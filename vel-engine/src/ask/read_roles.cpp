@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 
 namespace vel {
 namespace {
@@ -273,26 +271,29 @@ bool set_aside_unheld(ReadState& s, std::size_t k, const InputSpec& input) {
 
 namespace {
 
-// The placed value is the number at token k as the question writes it (its number and unit).
+// The placed value is the number at token k as the reader writes it: the number's own text, a
+// "-" a sign word gave it, then the unit said after it ("1200 pc", "-3.5 deg W"); a bare number
+// where no unit follows.
 bool same_value(const ReadState& s, const InputValue& v, std::size_t k) {
-    const Tokens t = s.tokens;
-    double x = std::numeric_limits<double>::quiet_NaN();
-    std::string_view unit;
-    if (const double* f = v.as_float()) x = *f;
-    else if (const std::int64_t* i = v.as_int()) x = static_cast<double>(*i);
-    else if (const std::string* text = v.as_text()) {
-        char* end = nullptr;
-        x = std::strtod(text->c_str(), &end);
-        unit = std::string_view(*text).substr(static_cast<std::size_t>(end - text->c_str()));
-        while (!unit.empty() && unit.front() == ' ') unit.remove_prefix(1);
-    }
-    const std::string said = s.units.after[k] ? s.units.after[k]->unit_text : std::string();
-    return x == t[k].number && unit == said;
+    const QuestionToken& token = s.tokens[k];
+    const std::string said = s.units.after[k] ? " " + s.units.after[k]->unit_text : std::string();
+    if (const double* f = v.as_float()) return said.empty() && std::fabs(*f) == std::fabs(token.number);
+    if (const std::int64_t* i = v.as_int()) return said.empty() && std::fabs(static_cast<double>(*i)) == std::fabs(token.number);
+    const std::string* text = v.as_text();
+    if (!text) return false;
+    std::string_view rest = *text;
+    if (rest.starts_with('-') && !token.text.starts_with('-')) rest.remove_prefix(1);
+    if (!rest.starts_with(token.text)) return false;
+    rest.remove_prefix(token.text.size());
+    return rest.starts_with(said) && (rest.size() == said.size() || rest[said.size()] == ' ');
 }
 
 void withdraw(ReadState& s, const std::string& symbol, std::string doubt) {
     const auto held = std::ranges::find_if(s.placed, [&](const auto& p) { return p.first == symbol; });
     if (held == s.placed.end()) return;
+    // (Words said first of no input are now said of this one, and once.)
+    if (const std::string of = " of " + symbol; doubt.ends_with(of))
+        std::erase(s.reading.doubts, doubt.substr(0, doubt.size() - of.size()));
     s.role_doubts.push_back(doubt);
     if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
     s.placed.erase(held);
