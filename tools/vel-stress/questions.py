@@ -123,6 +123,22 @@ and in the ways a number is tied to its quantity through a word that states no v
   I  a word no dictionary has, in each place of the tie ("the distance blorfed 1000 pc")
   N  a word of another role there ("went down", "nominal", "(upper limit)", "at worst")
 
+and in the ways the rest of a number's clause, the clause's frame or a later sentence says
+it is no value of the asked thing and case (question_frames.py), refused with that number in
+no form, each with its twin solved:
+
+  W  a word after the number or elsewhere in its clause, invented or of another role: right
+     after it ("1000 pc at the outside"), after "as" ("as planned"), a comparative after it
+     ("above the background"), glued to the unit ("1000 pc-max"), a passive verb after the
+     value's phrase ("was excluded"), a relative clause ("which is an upper limit"), a
+     governing clause ("Nobody believes that ..."), a heading ("Hard cap: distance 1000 pc")
+  F  the clause's frame: a negation without "not" ("far from", "anything but"), an unreal
+     case ("If only ... were", "would have been"), an earlier case ("used to be", "the
+     former"); a value said after the one it replaced ("used to be V; the X changed to W")
+     solved
+  L  a later sentence that speaks of the number ("That number is only an upper limit.", "It
+     was later retracted."); one that affirms it ("This was measured last night.") solved
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").
@@ -169,7 +185,7 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
-         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N"]
+         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N", "W", "F", "L"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -181,7 +197,8 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "P": "P: rates", "C": "C: changes, no new value", "U": "U: uncertainties",
               "T": "T: totals and averages", "O": "O: another thing's value", "X": "X: rejected values",
               "S": "S: scales of units", "K": "K: the same words, values", "I": "I: invented word in a tie",
-              "N": "N: another role's word"}
+              "N": "N: another role's word", "W": "W: words in the clause", "F": "F: the clause's frame",
+              "L": "L: a later sentence"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1332,10 +1349,11 @@ def new_kinds(model, cap):
     import question_ties  # kinds w to z, which build on this module's records and helpers
     import question_roles  # kinds B to K: numbers that are no values
     import question_words  # kinds I and N: words of a number's tie that state no value
+    import question_frames  # kinds W, F and L: the clause, its frame and later sentences
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
            + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
-           + question_words.words_kinds(cap))
+           + question_words.words_kinds(cap) + question_frames.frames_kinds(cap))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3579,6 +3597,9 @@ def main():
     caps, names = load(args.probe, args.root)
     _CAPS.update({c.key: c for c in caps})
     model = Model(caps, names)
+    if "L" in args.kinds:
+        import question_frames
+        question_frames.LATER = True
     questions = generate(caps, names)
     if args.kinds:
         questions = [q for q in questions if q.kind in args.kinds]

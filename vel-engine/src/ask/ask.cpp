@@ -289,6 +289,19 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
             all[i + 1].spaced = 1;
         }
+    // "max. 68 km/s/Mpc", "approx. 5 mas", "ca. 2 Msun": the period of an abbreviation ends no
+    // sentence where a number, a unit or a word in small letters goes on; "approx." and "ca." say
+    // "about".
+    for (std::size_t i = 0; i + 2 < all.size(); ++i)
+        if (all[i].kind == token_word && all[i + 1].kind == token_symbol && all[i + 1].text == "." && !all[i + 1].spaced &&
+            listed(all[i].lower, {"max", "min", "lim", "nom", "approx", "ca", "est", "prelim", "req", "tgt", "typ",
+                                  "avg", "meas", "obs", "calc", "ref", "resp", "incl", "excl"}) &&
+            (all[i + 2].kind == token_number ||
+             (all[i + 2].kind == token_word && !all[i + 2].text.empty() && !(all[i + 2].text[0] >= 'A' && all[i + 2].text[0] <= 'Z')) ||
+             (all[i + 2].kind == token_symbol && listed(all[i + 2].text, {"-", "+", "~", "\u2212"})))) {
+            if (all[i].lower == "approx" || all[i].lower == "ca") all[i].lower = "about";
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        }
     // "obj: M31 | dist 778 kpc | size 3 deg": a bar between fields parts them as a ";" does.
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].kind == token_symbol && all[i].text == "|" && all[i].spaced && i + 1 < all.size() && all[i + 1].spaced)

@@ -688,6 +688,10 @@ bool set_aside_unheld(ReadState& state, std::size_t k, const InputSpec& input);
 // The same without setting it aside: what its tie says it is, for a rule that weighs its inputs
 // first, and what the reading then says of it once it is placed nowhere.
 std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, const InputSpec& input);
+// A number set aside for its tie as a value taken back or of another thing or case, where every
+// input it fits holds the value the question states: said beside the reading, not against it.
+bool set_aside_beside_values(ReadState& state, const std::vector<const InputSpec*>& inputs,
+                             const NumberRoleSpan& span);
 void say_unheld(ReadState& state, std::size_t k, const std::vector<const InputSpec*>& inputs, NumberRoleSpan span);
 // Another value placed on an input that a number set aside through a word not read was said of
 // ("Om = 0.3; suppose instead Om = 0.35"): which of them the question means, this reader cannot

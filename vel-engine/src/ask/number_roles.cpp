@@ -2407,6 +2407,9 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             return quote + " is a value of " + (span.about.empty() ? std::string("another thing") : span.about) +
                    ", not of the thing asked about";
         case NumberRole::rejected:
+            if (span.about == "negated") return quote + " is said not to hold, not as a value" + of;
+            if (span.about == "unreal") return quote + " is an unreal case, not a value" + of;
+            if (span.about == "earlier") return quote + " is an earlier value, not a value" + of + " now";
             return quote + " is a value the question rejects, not a value" + of;
         case NumberRole::scale:
             return quote + " is the scale of a unit, not a value" + of;

@@ -1850,6 +1850,12 @@ void read_numbers(ReadState& s) {
     s.reading.unread += static_cast<std::uint32_t>(a.open_rows.size());
     for (std::size_t r : a.open_rows) {
         if (tie_away[r] && std::ranges::none_of(fitting[r], [](bool b) { return b; })) {
+            // (A value taken back or of another case, where the question states the value itself
+            // beside it: "used to be 4 mas; now the parallax is 5 mas".)
+            if (set_aside_beside_values(s, tie_inputs[r], *tie_away[r])) {
+                --s.reading.unread;
+                continue;
+            }
             say_unheld(s, numbers[r].token, tie_inputs[r], std::move(*tie_away[r]));
             continue;
         }

@@ -240,6 +240,16 @@ void say_roles(ReadState& s) {
     }
 }
 
+bool set_aside_beside_values(ReadState& s, const std::vector<const InputSpec*>& inputs,
+                             const NumberRoleSpan& span) {
+    if (!aside_role(span.role) || inputs.empty() ||
+        !std::ranges::all_of(inputs, [&](const InputSpec* in) { return s.has_value(in->symbol); }))
+        return false;
+    std::string doubt = role_doubt(s.tokens, span, inputs.size() == 1 ? &inputs[0]->symbol : nullptr);
+    if (std::ranges::find(s.asides, doubt) == s.asides.end()) s.asides.push_back(std::move(doubt));
+    return true;
+}
+
 std::optional<NumberRoleSpan> tie_fault(const ReadState& s, std::size_t k, const InputSpec& input) {
     std::optional<NumberRoleSpan> span = unheld_tie(s, k, input);
     // ("a dust lane dims it by 0.6 mag" of an extinction, "the total hydrogen density" of a

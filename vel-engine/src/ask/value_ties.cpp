@@ -171,7 +171,8 @@ bool bound_word(std::string_view w) {
                       "bottoms", "bottomed", "bottoming", "shy", "worst", "threshold", "thresholds", "cutoff",
                       "cut-off", "exceeds", "exceeding", "exceeded", "peaks", "peaked", "peaking", "plateaus",
                       "plateaued", "saturates", "saturated", "saturating", "clipped", "reached", "hits", "hit",
-                      "<", ">", "\u2264", "\u2265", "\u2272", "\u2273", "\u226a", "\u226b"});
+                      "<", ">", "\u2264", "\u2265", "\u2272", "\u2273", "\u226a", "\u226b", "\u2a86", "\u2a85", "\u2a7e",
+                      "\u2a7d", "\u2267", "\u2266", "\u227b", "\u227a", "\u2a8a", "\u2a89"});
 }
 
 // Words that take a stated value back or say it was never right ("disregard", "struck out").
@@ -181,7 +182,9 @@ bool rejecting_verb(std::string_view w) {
                       "crossed", "cross-out", "scratch", "scratched", "discard", "discarding", "delete", "deleted",
                       "deleting", "reject", "rejected", "rejects", "rejecting", "forget", "obsolete", "void", "voided", "invalidated", "erratum",
                       "errata", "bogus", "placeholder", "dummy", "tbd", "tbc", "buggy", "recalled", "wrong",
-                      "incorrect", "erroneous", "mistaken", "invalid", "retracted", "withdrawn"});
+                      "incorrect", "erroneous", "mistaken", "invalid", "retracted", "withdrawn", "excluded", "exclude",
+                      "excludes", "discarded", "superseded", "refuted", "debunked", "spurious", "mistake", "blunder",
+                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped"});
 }
 
 // Words that say the value is one of another case than the measured one asked about: intended,
@@ -448,11 +451,23 @@ struct TieReader {
         return false;
     }
 
+    // An abbreviation in capitals that qualifies a quantity's name or its value ("Parallax (UL)", "B
+    // (TARGET)", "Parallax UL:"): held only where it names the source a value is of ("(HST)",
+    // "(DR3)"), never as what kind of value it is.
+    bool capital_qualifier(std::size_t k) const {
+        if (!word(k)) return false;
+        const std::string& x = t[k].text;
+        if (x.size() < 2 || x.size() > 8 || !std::ranges::all_of(x, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+        return !instrument_name(t[k].lower) && word_class(k) == Tie::owner;
+    }
+
     // The words of a remark said of the value ("(upper limit)", "[withdrawn]", "# no wait, ..."),
     // tokens [from, to): each must be held, a thing or a name ("(Gaia DR3)", "(measured)").
     void remark(std::size_t from, std::size_t to) const {
         for (std::size_t w = from; w < to; ++w)
-            if (word(w) && word_class(w) == Tie::unheld && !thing_adjective(w) && !place_noun(w) &&
+            // (Capitals in brackets between a name and its "=" or ":" say what kind of value it is.)
+            if (word(w) && ((capital_qualifier(w) && to + 1 < t.size() && listed(t[to + 1].text, {"=", ":"})) ||
+                            (word_class(w) == Tie::unheld && !thing_adjective(w) && !place_noun(w))) &&
                 !std::ranges::any_of(t[w].text, [](char ch) { return ch >= '0' && ch <= '9'; })) {
                 fault(w);
                 quote_end = std::max(quote_end, to < t.size() && t[to].kind == token_symbol ? to + 1 : to);
@@ -469,6 +484,362 @@ struct TieReader {
     void fault(std::size_t k) const {
         if (asked_extreme(k)) return;
         if (found && std::ranges::find(*found, k) == found->end()) found->push_back(k);
+    }
+
+    // ---- the clause around the tie, its frame and the sentences after it ----------------------
+
+    // A word that makes the clause it stands in negated, unreal or of an earlier case than the one
+    // asked ("nobody believes", "far from", "if only ... were", "would have been", "used to be",
+    // "had been", "the former parallax"): no value said in that clause is a value of the asked case.
+    std::string_view frame_word(std::size_t j) const {
+        if (!word(j)) return {};
+        const std::string& w = t[j].lower;
+        const auto next = [&](std::size_t d) -> std::string_view {
+            return word(j + d) ? std::string_view(t[j + d].lower) : std::string_view();
+        };
+        const std::string_view before = j > 0 && word(j - 1) ? std::string_view(t[j - 1].lower) : std::string_view();
+        // Negation, in any of its words.
+        if (listed(w, {"not", "never", "nobody", "noone", "none", "neither", "nor", "hardly", "scarcely", "nowhere",
+                       "isn't", "wasn't", "aren't", "weren't", "doesn't", "didn't", "don't", "isnt", "wasnt", "arent",
+                       "werent", "doesnt", "didnt", "dont", "cannot", "can't", "cant", "won't", "wont", "n't",
+                       "disbelieve", "disbelieves", "deny", "denies", "denied", "untrue", "false"}))
+            return "negated";
+        if (w == "no" && listed(next(1), {"one", "longer", "way"})) return next(1) == "longer" ? "earlier" : "negated";
+        if ((w == "far" && next(1) == "from") || (w == "anything" && next(1) == "but") ||
+            (w == "nowhere" && next(1) == "near"))
+            return "negated";
+        // An unreal case: a wish, a counterfactual, a case imagined.
+        if (listed(w, {"wish", "wished", "wishes", "wishing", "dreamed", "dreamt"}))
+            return "unreal";
+        if (w == "only" && before == "if") return "unreal";
+        if (listed(w, {"would", "could", "might", "should", "must"}) && next(1) == "have") return "unreal";
+        // ("Had it been at 32 Mpc", "had the parallax been 5 mas": an inverted condition.)
+        if (w == "had" && listed(next(1), {"it", "they", "the", "its", "our"}) && (opens_sentence(j) || before == "if"))
+            return "unreal";
+        if (w == "were" && listed(next(1), {"it", "they"})) return "unreal";
+        // An earlier case.
+        if ((w == "used" && next(1) == "to" && listed(next(2), {"be", "have", "read", "show", "give", "measure"})) ||
+            (w == "had" && next(1) == "been") || w == "once")
+            return "earlier";
+        if (listed(w, {"formerly", "previously", "originally", "erstwhile", "outdated", "superseded", "obsolete",
+                       "bygone", "earlier"}))
+            return w == "earlier" && listed(next(1), {"today", "tonight", "this"}) ? "" : "earlier";
+        // ("the former parallax", "the previous estimate", "the old value": a qualifier of the name
+        // or of the value.)
+        if (listed(w, {"former", "previous", "prior", "original", "old", "older", "last", "initial"})) {
+            for (std::size_t d = 1; d <= 3 && word(j + d); ++d) {
+                const Tie c = word_class(j + d);
+                if (c == Tie::name || listed(t[j + d].lower, {"value", "values", "estimate", "estimates", "figure",
+                                                              "number", "measurement", "measurements", "reading",
+                                                              "result", "determination", "fit", "solution"}))
+                    return listed(w, {"last", "initial"}) && c == Tie::name ? "" : "earlier";
+                if (c != Tie::held && c != Tie::owner) break;
+            }
+        }
+        return {};
+    }
+
+    // The first token of the clause that holds the tie, walking back from `from`: past a stop, a
+    // clause's own conjunction or another value's number. (A heading before a colon, "Hard cap:
+    // zenith angle 70 deg", is the clause's too.)
+    std::size_t clause_start(std::size_t from) const {
+        std::size_t j = from;
+        bool colon = false;
+        while (j > 0 && j + 40 > from) {
+            const QuestionToken& x = t[j - 1];
+            if (x.kind == token_symbol && listed(x.text, {".", ";", "?", "!", "\n", "(", ")", "[", "]", "|", "\u2014"})) break;
+            if (x.kind == token_symbol && x.text == ",") break;
+            if (x.kind == token_symbol && x.text == ":") {
+                if (colon) break;
+                colon = true;
+            }
+            // (A label goes on: "declination of object 1".)
+            const bool label = x.kind == token_number && x.text.size() <= 2 && j > 1 && thing_at(j - 2) && !s.units.after[j - 1];
+            if ((x.kind == token_number || x.kind == token_list) && !label && !(colon && j > 1 && word(j - 2))) break;
+            if (x.kind == token_word && listed(x.lower, {"but", "and", "while", "whereas", "although", "though",
+                                                         "because", "so", "then", "yet"}) &&
+                !(x.lower == "but" && j > 1 && word(j - 2) && listed(t[j - 2].lower, {"anything", "all", "nothing"})))
+                break;
+            --j;
+        }
+        return j;
+    }
+
+    bool in_asking(std::size_t k) const { return k >= s.asking.first && k < s.asking.second; }
+
+    // A word after the number that says where, when, by what or of which thing the value is ("in
+    // the lobe", "near the pole", "today", "as measured", "from the spectrum", "or so").
+    bool held_after(std::size_t x) const {
+        if (!word(x)) return true;
+        const std::string& w = t[x].lower;
+        if (!frame_word(x).empty()) return false;
+        // "40 nT above the background", "below its usual level": a difference from another value;
+        // "above the surface", "below the horizon": where.
+        if (listed(w, {"above", "below", "beneath"})) {
+            std::size_t n = x + 1;
+            while (word(n) && (determiner(t[n].lower) || listed(t[n].lower, owner_adjectives)) &&
+                   !thing_noun(t[n].lower))
+                ++n;
+            return word(n) && (thing_noun(t[n].lower) || thing_word(norm(t[n].lower)) || t[n].text[0] < 'a' ||
+                               listed(t[n].lower, {"horizontal", "vertical", "zenith", "meridian", "ecliptic", "plane",
+                                                   "sea", "ground", "cloud", "clouds", "photosphere"}));
+        }
+        if (listed(w, {"plus", "outside", "excess", "short", "tops", "max", "min"})) return false;
+        // ("40 nT higher", "5 mas more than that"; not "at lower culmination".)
+        if (listed(w, {"more", "less", "higher", "lower", "greater", "fewer", "larger", "smaller", "bigger"}))
+            return word(x + 1) && t[x + 1].lower != "than";
+        // Where and when: "near the probe", "along the line of sight", "over the whole sky"; how:
+        // "moving horizontally", "crossing centrally".
+        if (listed(w, {"near", "inside", "around", "behind", "across", "along", "toward", "towards", "through",
+                       "throughout", "beside", "over", "under", "beyond", "past", "off", "onto", "upon", "amid",
+                       "during", "after", "since", "until", "till", "ago", "later", "earlier", "away", "apart"}))
+            return true;
+        if (w.size() > 4 && w.ends_with("ly") && !bound_word(w) && !rejecting_verb(w) && !other_case_word(w) &&
+            !listed(w, {"supposedly", "allegedly", "hypothetically", "theoretically", "ideally", "maximally",
+                        "minimally", "reportedly", "purportedly", "ostensibly", "provisionally", "tentatively"}))
+            return true;
+        // ("JD 2460676.5 falls in which year?": a verb of where it lies.)
+        if (change_verb_word(t[x]) && word(x + 1) && listed(t[x + 1].lower, {"in", "on", "into", "within", "at"}))
+            return true;
+        // A comparative said of the value ("stronger than before", "glenter than that").
+        if (word(x + 1) && t[x + 1].lower == "than") return false;
+        if (listed(w, {"today", "tonight", "now", "currently", "presently", "recently", "lately", "nowadays",
+                       "meanwhile", "overall", "thereabouts", "apiece", "each", "respectively", "exactly", "flat",
+                       "afterwards", "afterward", "then", "there", "here", "normal", "px", "pix", "pixels", "light",
+                       "fills", "fill", "filled", "filling", "assigned", "improve", "improves", "improved", "contracted",
+                       "heated", "cooled", "settles", "settled", "week", "weekend", "month", "morning", "evening",
+                       "afternoon", "season"}))
+            return true;
+        // ("z = 2.1 photo-z", "spec-z": a kind of the quantity by its own name.)
+        if (const std::size_t dash = w.rfind('-'); dash != std::string::npos && own.contains(norm(w.substr(dash + 1))))
+            return true;
+        const Tie c = word_class(x);
+        // ("A galaxy at z = 0.5 lenses a quasar": a verb between two things says nothing of the value;
+        // "was brundled by" is said of it.)
+        if (c == Tie::unheld && x > 0 && !(word(x - 1) && listed(t[x - 1].lower, {"is", "was", "are", "were", "be", "been"})) &&
+            word(x + 1) && determiner(t[x + 1].lower) && thing_at(x + 2))
+            return true;
+        if (c == Tie::unheld) return thing_adjective(x) || place_noun(x);
+        return true;
+    }
+
+    // The words after the value to its clause's end (its relative clause and "or so" included):
+    // each must say where, when, by what or of which thing it is. `from` is the first token after
+    // what the tie has read; in the sentence that asks, only the words of another role count.
+    void clause_after(std::size_t from, std::size_t k) const {
+        if (t[k].text.ends_with('.')) return;
+        const bool asking = in_asking(k);
+        bool in_phrase = false;
+        for (std::size_t x = from; x < t.size() && x < from + 24; ++x) {
+            const QuestionToken& y = t[x];
+            if (y.kind == token_number || y.kind == token_list) break;
+            if (y.kind == token_symbol) {
+                if (y.text == "," && word(x + 1) && listed(t[x + 1].lower, {"which", "that"})) continue;
+                if (y.text == "," && word(x + 1) && t[x + 1].lower == "or" && word(x + 2) && t[x + 2].lower == "so") continue;
+                // ("The aperture is 0.2 m, tops.", "5 mas, at most.": a word or two after a comma that
+                // end the sentence are said of the value.)
+                if (y.text == "," && closing_words(x + 1)) continue;
+                // ("40 nT-wix": a word glued to the unit.)
+                if (y.text == "-" && !y.spaced && word(x + 1) && !t[x + 1].spaced) continue;
+                if (listed(y.text, {"'", "\u2019", "\"", "*", "_", "~"})) continue;
+                if (bound_word(y.text)) fault(x);
+                break;
+            }
+            if (s.units.inside[x] || s.unit_words[x]) continue;
+            if (boundary(x) && !listed(y.lower, {"which", "that"}) &&
+                !(y.lower == "or" && word(x + 1) && t[x + 1].lower == "so") && !(y.lower == "so" && t[x - 1].lower == "or"))
+                break;
+            // (A comparison with another thing, "203 mm telescope vs the eye", and a clause with a
+            // subject of its own, "6.3, not 3.6 as I typed", go on about something else; but "or
+            // so they claimed" is said of this value.)
+            const bool or_so = x >= 2 && t[x - 2].lower == "or" && t[x - 1].lower == "so";
+            if (listed(y.lower, {"vs", "versus", "against", "compared", "unlike"}) ||
+                (!or_so && listed(y.lower, {"i", "we", "you", "they", "he", "she"})))
+                break;
+            if (y.lower == "as" && word(x + 1) && listed(t[x + 1].lower, {"it", "i", "we", "you", "they", "he", "she"})) break;
+            // A phrase of where, when, by what or of which thing ("from the P-L relation", "over the
+            // window", "for my target"): its words say which, but for a word of another role.
+            if (listed(y.lower, {"from", "by", "via", "using", "with", "in", "on", "for", "at", "of", "per", "near",
+                                 "over", "under", "inside", "around", "behind", "across", "along", "toward", "towards",
+                                 "through", "throughout", "during", "after", "into", "onto", "according"}))
+                in_phrase = true;
+            if (in_phrase || asking) {
+                // (In the sentence that asks, a word of another case asks: "around M = ... require?")
+                if (role_after(x) && !(asking && other_case_word(y.lower))) fault(x);
+            } else if (!held_after(x)) {
+                fault(x);
+            }
+        }
+    }
+
+    // One or two words from `x` to the end of the sentence that name no quantity ("0.2 m, tops.", "5
+    // mas, at most."): said of the value before them, not a clause of their own ("density unknown").
+    bool closing_words(std::size_t x) const {
+        const auto names_none = [&](std::size_t j) {
+            const Tie c = word_class(j);
+            return c != Tie::name && c != Tie::other;
+        };
+        const auto ends = [&](std::size_t j) { return j >= t.size() || (t[j].kind == token_symbol && listed(t[j].text, {".", "!", ";"})); };
+        if (!word(x) || !names_none(x)) return false;
+        return ends(x + 1) || (word(x + 1) && names_none(x + 1) && ends(x + 2));
+    }
+
+    // A word after the value that says it is a bound, a value taken back, of another case or of a
+    // negated, unreal or earlier frame, wherever it stands ("at lower culmination" names a place).
+    bool role_after(std::size_t x) const {
+        const std::string& w = t[x].lower;
+        if (!frame_word(x).empty() && !listed(w, {"after", "earlier", "later"})) return true;
+        if (listed(w, {"upper", "lower", "inner", "outer"}) && word(x + 1)) return false;
+        if (listed(w, {"excess", "outside"})) return true;
+        return word_class(x) == Tie::unheld && (bound_word(w) || rejecting_verb(w) || other_case_word(w));
+    }
+
+    // The clause before the tie, from its start to the first token the tie read: every word held
+    // (but in the sentence that asks, whose words name what it asks), and no word of a negated,
+    // unreal or earlier frame anywhere in it, the tie included.
+    void clause_before(std::size_t stopped, std::size_t b, std::size_t k) const {
+        const std::size_t start = clause_start(b);
+        // (The sentence that asks supposes its own case: "had it been at 32 Mpc, what would ...".)
+        const auto [ask_first, ask_end] = sentence_of(std::min(s.asking.first, t.size() - 1));
+        const bool asking = in_asking(k) || (k >= ask_first && k < ask_end);
+        // The part of the clause that governs the value's own: a heading before a colon ("Hard cap:
+        // zenith angle 70 deg") and a clause that takes it as "that ..." ("nobody snibs that the
+        // parallax is 5 mas"): each of its words must be held. Elsewhere a verb before the value's
+        // phrase names a thing it is of ("lenses a bulge source at 8 kpc"), which the tie has read.
+        std::size_t governs = start;
+        bool heading = false, heading_thing = false;
+        for (std::size_t j = start; j < stopped && j < b; ++j) {
+            const bool colon = symbol_at(t, j, ":");
+            if (colon || (word(j) && listed(t[j].lower, {"that", "whether"}) && j + 1 < b && word(j + 1) &&
+                          (determiner(t[j + 1].lower) || word_class(j + 1) == Tie::name))) {
+                governs = j + 1;
+                heading = colon;
+            }
+        }
+        for (std::size_t j = start; heading && j < governs; ++j)
+            if (word(j) && (thing_at(j) || word_class(j) == Tie::other || word_class(j) == Tie::owner)) heading_thing = true;
+        for (std::size_t j = start; j < b; ++j) {
+            if (!word(j)) {
+                // ("Aperture ⪆ 200 mm": a relation sign this reader does not read.)
+                if (j + 1 == b && t[j].kind == token_symbol && sign_not_read(t[j].text)) fault(j);
+                // ("⟨n⟩ = 1e12 m^-3", "M′ = 3 Msun", "M' = 3 Msun": a decoration of the symbol makes
+                // it an average or another thing's.)
+                if (t[j].kind == token_symbol &&
+                    (listed(t[j].text, {"\u27e8", "\u27e9", "\u2032", "\u2033"}) ||
+                     (t[j].text == "'" && !t[j].spaced && j > 0 && word(j - 1) && count_chars(t[j - 1].text) <= 3 &&
+                      (symbol_at(t, j + 1, "=") || symbol_at(t, j + 1, ":")))))
+                    fault(j);
+                continue;
+            }
+            // ("weaker than Jupiter's 4e-4 T", "about as strong as Jupiter's": the value of the thing
+            // compared with.)
+            if (!asking && (t[j].lower == "than" || (t[j].lower == "as" && j >= 2 && word(j - 2) && t[j - 2].lower == "as"))) {
+                fault(j);
+                if (word(j - 1)) fault(j - 1);
+                continue;
+            }
+            if (!asking && !frame_word(j).empty()) {
+                fault(j);
+                continue;
+            }
+            if (asking || j >= governs || s.units.inside[j] || s.unit_words[j]) continue;
+            if (word_class(j) != Tie::unheld || thing_adjective(j) || place_noun(j) || thing_at(j + 1)) continue;
+            if (heading) {
+                // A heading names the topic in words of its own; its words of a bound, of a value
+                // taken back or (with no thing named) of another case say what the value is.
+                const std::string& w = t[j].lower;
+                const bool last = symbol_at(t, j + 1, ":") || (word(j + 1) && bound_word(t[j + 1].lower));
+                if ((bound_word(w) && last) || rejecting_verb(w) || (other_case_word(w) && !heading_thing)) fault(j);
+            } else {
+                fault(j);
+            }
+        }
+    }
+
+    // A sign between a name and its value that this reader does not read as "is" ("⪆", "∝", "→").
+    static bool sign_not_read(std::string_view s) {
+        return !s.empty() && static_cast<unsigned char>(s[0]) >= 0x80 &&
+               !listed(s, {"\u2248", "\u2243", "\u2245", "\u2019", "\u2032", "\u2033", "\u2014", "\u2013", "\u00b1",
+                           "\u00b0", "\u00d7", "\u2212", "\u00b5", "\u03bc"});
+    }
+
+    // The tokens [first, end) of the sentence holding token k.
+    std::pair<std::size_t, std::size_t> sentence_of(std::size_t k) const {
+        const auto stop = [&](std::size_t j) {
+            return t[j].kind == token_symbol && listed(t[j].text, {".", "?", "!", "\n"});
+        };
+        // ("The apparent magnitude is 12. Treat that as a floor.": a point written on the number
+        // that ends its sentence.)
+        const auto ends = [&](std::size_t j) { return t[j].kind == token_number && t[j].text.ends_with('.'); };
+        std::size_t first = k, end = k;
+        while (first > 0 && !stop(first - 1) && !(first - 1 != k && ends(first - 1))) --first;
+        while (end < t.size() && !stop(end)) {
+            // (The number's point stands for the stop: the next sentence starts after it.)
+            if (ends(end) && end + 1 < t.size() && t[end + 1].spaced) return {first, end};
+            ++end;
+        }
+        return {first, end};
+    }
+
+    // A sentence after the number's own that speaks of it again ("That number is only an upper
+    // limit.", "Sadly this turned out to be a reduction error.", "Treat that as a floor.") is part of
+    // its tie: each of its words must be held. It speaks of the value through a word that points
+    // back ("that", "this", "it", "the figure", "the value") or the quantity's own name; where it
+    // names another quantity only, it speaks of that one. The sentences read are those up to the
+    // next that states a number of its own, and never the one that asks.
+    void later_sentences(std::size_t k) const {
+        std::size_t end = sentence_of(k).second;
+        for (int n = 0; n < 4 && end < t.size(); ++n) {
+            const std::size_t first = end + 1;
+            if (first >= t.size()) break;
+            const std::size_t last = sentence_of(first).second;
+            if (first < s.asking.second && last > s.asking.first) break;
+            bool number = false, points_back = false, own = false, other = false;
+            for (std::size_t j = first; j < last; ++j) {
+                if (t[j].kind == token_number || t[j].kind == token_list) number = true;
+                if (!word(j)) continue;
+                const std::string& w = t[j].lower;
+                if (listed(w, {"that", "this", "it", "these", "those", "which"})) {
+                    const bool of_thing = word(j + 1) && (thing_noun(t[j + 1].lower) || thing_word(norm(t[j + 1].lower)));
+                    if (!of_thing && (j == first || !word(j - 1) || !listed(t[j - 1].lower, {"so", "such"})))
+                        points_back = true;
+                }
+                if (listed(w, {"figure", "value", "number", "estimate", "assumption", "measurement", "reading",
+                               "result", "above", "quote", "quoted"}))
+                    points_back = true;
+                const Tie c = word_class(j);
+                if (c == Tie::name) own = true;
+                // (Not a word of a role that a result's name holds too: "upper" of "upper culmination".)
+                else if (c == Tie::other && !bound_word(w) && !rejecting_verb(w) && !other_case_word(w)) other = true;
+            }
+            if (number) break;
+            if ((points_back && !(other && !own)) || own) {
+                // (Its own words count where it opens with what it speaks of, "That number is ...",
+                // "Sadly this turned out ...", "Treat that as ...": not "I misread it", which speaks of
+                // the writer.)
+                std::size_t opener = first;
+                while (opener < last && (!word(opener) || (t[opener].lower.size() > 4 && t[opener].lower.ends_with("ly")) ||
+                                         listed(t[opener].lower, {"but", "and", "so", "also", "however", "note", "ok",
+                                                                  "oh", "well", "treat", "take", "consider", "regard"})))
+                    ++opener;
+                const bool about_it = opener < last && (listed(t[opener].lower, {"that", "this", "it", "these", "those"}) ||
+                                                        (determiner(t[opener].lower) && word(opener + 1) &&
+                                                         (word_class(opener + 1) == Tie::name ||
+                                                          listed(t[opener + 1].lower, {"figure", "value", "number",
+                                                                                       "estimate", "assumption",
+                                                                                       "measurement", "reading",
+                                                                                       "result", "last", "above"}))));
+                for (std::size_t j = first; j < last; ++j) {
+                    if (!word(j)) continue;
+                    const std::string& w = t[j].lower;
+                    const bool role = !frame_word(j).empty() || bound_word(w) || rejecting_verb(w) ||
+                                      (about_it && other_case_word(w)) || listed(w, {"error", "mistake", "typo", "glitch"});
+                    if (role || (about_it && word_class(j) == Tie::unheld && !thing_adjective(j) && !place_noun(j)))
+                        fault(j);
+                }
+            }
+            end = last;
+        }
     }
 
     // Reads the tie of the number at k; every word not held goes into `found`.
@@ -545,6 +916,8 @@ struct TieReader {
             if (c == Tie::unheld && phase == between && links == 0 && thing_named && adjective_of_thing(j)) c = Tie::owner;
             if (phase == between) {
                 ++links;
+                // ("Parallax UL: 5 mas".)
+                if (c == Tie::owner && capital_qualifier(j) && j > 0 && word(j - 1) && word_class(j - 1) == Tie::name) c = Tie::unheld;
                 if (c == Tie::unheld) fault(j);
                 else if (c == Tie::name || c == Tie::other) {
                     phase = name;
@@ -731,6 +1104,11 @@ struct TieReader {
                             (word_class(w) == Tie::unheld && (rejecting_verb(t[w].lower) || other_case_word(t[w].lower)))))
                 fault(w);
         }
+        // The rest of the clause after the value, the clause's frame before it and the sentences
+        // after it that speak of it again.
+        clause_after(j, k);
+        clause_before(stopped, b, k);
+        later_sentences(k);
     }
 };
 
@@ -834,11 +1212,34 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
         listed(t[span.first].lower, {"up", "down"}))
         --span.first;
     span.group = k;
-    // The word the message names: the first that says a role, else the first not read.
+    // The word the message names: the first that says a role, else the first not read. A clause
+    // negated, unreal or of an earlier case says so first.
     std::sort(found.begin(), found.end());
     span.role = NumberRole::unread;
     span.trigger = t[found.front()].text;
+    for (std::size_t f : found)
+        if (const std::string_view frame = r.frame_word(f); !frame.empty()) {
+            span.role = NumberRole::rejected;
+            span.trigger = t[f].text;
+            span.about = std::string(frame);
+            break;
+        }
+    // (A value said to be a mistake, "this turned out to be a reduction error", whatever else the
+    // sentence says; a difference said after the value, "40 nT above the background".)
     for (std::size_t f : found) {
+        if (span.role != NumberRole::unread || t[f].kind != token_word) break;
+        const bool mistake = rejecting_verb(t[f].lower) ||
+                             (listed(t[f].lower, {"error", "errors", "glitch", "bug"}) && f > 1 &&
+                              (listed(t[f - 1].lower, {"a", "an"}) || listed(t[f - 2].lower, {"a", "an"})));
+        const bool difference = listed(t[f].lower, {"above", "below", "over", "under", "beneath", "beyond", "excess"}) &&
+                                f > k;
+        if (mistake || difference) {
+            span.role = mistake ? NumberRole::rejected : NumberRole::difference;
+            span.trigger = t[f].text;
+        }
+    }
+    for (std::size_t f : found) {
+        if (span.role != NumberRole::unread) break;
         const QuestionToken& w = t[f];
         std::optional<NumberRole> role;
         if (w.kind == token_list) {
