@@ -230,14 +230,9 @@ def later_kind(f):
     return out
 
 
-# Kind L is asked only where it is named (--kinds L): a later sentence said of a value with no
-# unit, or of one followed by another sentence of values, is not yet read as speaking of it.
-LATER = False
-
-
 def frames_kinds(cap):
     """Questions of kinds W, F and L for one capability."""
     f = Frame(cap)
     if not f.ok:
         return []
-    return q.dedupe(clause_kind(f) + frame_kind(f) + (later_kind(f) if LATER else []), lambda x: x.text)
+    return q.dedupe(clause_kind(f) + frame_kind(f) + later_kind(f), lambda x: x.text)

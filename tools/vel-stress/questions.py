@@ -3597,9 +3597,6 @@ def main():
     caps, names = load(args.probe, args.root)
     _CAPS.update({c.key: c for c in caps})
     model = Model(caps, names)
-    if "L" in args.kinds:
-        import question_frames
-        question_frames.LATER = True
     questions = generate(caps, names)
     if args.kinds:
         questions = [q for q in questions if q.kind in args.kinds]

@@ -2404,12 +2404,15 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             if (span.trigger == "span") return quote + " is an average " + span.about + ", not a value at the point asked about";
             return quote + " is an average of " + span.about + ", not a value of the one asked about";
         case NumberRole::other_thing:
+            if (span.about == "another time")
+                return quote + " is a value of " + span.about + " than the one the question asks about";
             return quote + " is a value of " + (span.about.empty() ? std::string("another thing") : span.about) +
                    ", not of the thing asked about";
         case NumberRole::rejected:
             if (span.about == "negated") return quote + " is said not to hold, not as a value" + of;
             if (span.about == "unreal") return quote + " is an unreal case, not a value" + of;
             if (span.about == "earlier") return quote + " is an earlier value, not a value" + of + " now";
+            if (span.about == "case") return quote + " is a value of another case than the one asked, not a value" + of;
             return quote + " is a value the question rejects, not a value" + of;
         case NumberRole::scale:
             return quote + " is the scale of a unit, not a value" + of;

@@ -853,13 +853,14 @@ std::string region_word(Tokens t, std::size_t k) {
         "corona",       "photosphere",   "chromosphere",  "wind",        "core",       "edge",
         "sheath",       "loop",          "tail",          "lobe",        "cusp",       "footpoint",
         "footpoints",   "interior",      "plasmapause",   "sheet",       "plume",      "chamber",
-        "rope",         "upstream",      "downstream",    "inside",      "outside",   "coma"};
+        "rope",         "upstream",      "downstream",    "inside",      "outside",   "coma",
+        "lab",          "laboratory",    "tokamak",       "stellarator"};
     // (The words as written, and without a plural's "s": "footpoints", "lobes"; the last
     // part of a joined word: "solar-wind".)
     std::string_view w = t[k].lower;
     if (const std::size_t hyphen = w.rfind('-'); hyphen != std::string_view::npos) w.remove_prefix(hyphen + 1);
     if (w.ends_with("'s")) w.remove_suffix(2);
-    if (w.size() < 4) return {};
+    if (w.size() < 4 && w != "lab") return {};
     // ("the photospheric density", "coronal loops": the region's adjective.)
     static constexpr std::pair<std::string_view, std::string_view> adjectives[] = {
         {"photospheric", "photosphere"}, {"chromospheric", "chromosphere"}, {"coronal", "corona"},

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -223,6 +224,8 @@ struct TieReader {
     mutable std::size_t quote_end = 0;
     // The number is the label of a thing or a record ("Spectrum 311"), not a value said otherwise.
     mutable bool label = false;
+    // The word that names another day than the one asked ("on Monday"): the number is that day's.
+    mutable std::size_t other_day = SIZE_MAX;
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
     std::string norm(std::string_view lower) const { return normalize_word(without_apostrophes(lower)); }
@@ -517,6 +520,12 @@ struct TieReader {
         if (w == "had" && listed(next(1), {"it", "they", "the", "its", "our"}) && (opens_sentence(j) || before == "if"))
             return "unreal";
         if (w == "were" && listed(next(1), {"it", "they"})) return "unreal";
+        // Another case of the same thing: "the textbook example", "the default value" (not "for
+        // example", nor a heading "Example 3:").
+        if (listed(w, {"textbook", "default", "defaults", "fiducial", "best-case", "worst-case"}) ||
+            (listed(w, {"example", "examples"}) && before != "for" && !(j + 1 < t.size() && (t[j + 1].text == ":" ||
+                                                                                         t[j + 1].kind == token_number))))
+            return "case";
         // An earlier case.
         if ((w == "used" && next(1) == "to" && listed(next(2), {"be", "have", "read", "show", "give", "measure"})) ||
             (w == "had" && next(1) == "been") || w == "once")
@@ -566,6 +575,22 @@ struct TieReader {
     }
 
     bool in_asking(std::size_t k) const { return k >= s.asking.first && k < s.asking.second; }
+    // The whole sentence that asks, the words before its asking word included.
+    bool in_asking_sentence(std::size_t k) const {
+        const auto [first, end] = sentence_of(std::min(s.asking.first, t.size() - 1));
+        return in_asking(k) || (k >= first && k < end);
+    }
+
+    // "40 nT above the background", "below its usual level": a difference from another value, not
+    // "above the surface", "below the horizon", which say where.
+    bool difference_after(std::size_t x) const {
+        if (!word(x) || !listed(t[x].lower, {"above", "below", "beneath"})) return false;
+        std::size_t n = x + 1;
+        while (word(n) && (determiner(t[n].lower) || listed(t[n].lower, owner_adjectives)) && !thing_noun(t[n].lower)) ++n;
+        return !(word(n) && (thing_noun(t[n].lower) || thing_word(norm(t[n].lower)) || t[n].text[0] < 'a' ||
+                             listed(t[n].lower, {"horizontal", "vertical", "zenith", "meridian", "ecliptic", "plane",
+                                                 "sea", "ground", "cloud", "clouds", "photosphere"})));
+    }
 
     // A word after the number that says where, when, by what or of which thing the value is ("in
     // the lobe", "near the pole", "today", "as measured", "from the spectrum", "or so").
@@ -573,17 +598,7 @@ struct TieReader {
         if (!word(x)) return true;
         const std::string& w = t[x].lower;
         if (!frame_word(x).empty()) return false;
-        // "40 nT above the background", "below its usual level": a difference from another value;
-        // "above the surface", "below the horizon": where.
-        if (listed(w, {"above", "below", "beneath"})) {
-            std::size_t n = x + 1;
-            while (word(n) && (determiner(t[n].lower) || listed(t[n].lower, owner_adjectives)) &&
-                   !thing_noun(t[n].lower))
-                ++n;
-            return word(n) && (thing_noun(t[n].lower) || thing_word(norm(t[n].lower)) || t[n].text[0] < 'a' ||
-                               listed(t[n].lower, {"horizontal", "vertical", "zenith", "meridian", "ecliptic", "plane",
-                                                   "sea", "ground", "cloud", "clouds", "photosphere"}));
-        }
+        if (listed(w, {"above", "below", "beneath"})) return !difference_after(x);
         if (listed(w, {"plus", "outside", "excess", "short", "tops", "max", "min"})) return false;
         // ("40 nT higher", "5 mas more than that"; not "at lower culmination".)
         if (listed(w, {"more", "less", "higher", "lower", "greater", "fewer", "larger", "smaller", "bigger"}))
@@ -639,6 +654,9 @@ struct TieReader {
                 // ("The aperture is 0.2 m, tops.", "5 mas, at most.": a word or two after a comma that
                 // end the sentence are said of the value.)
                 if (y.text == "," && closing_words(x + 1)) continue;
+                // ("0.05 au was the discovery paper's, superseded by the refit": a participle with no
+                // subject of its own is said of the value.)
+                if (y.text == "," && word(x + 1) && verb_like(x + 1) && !change_verb_word(t[x + 1])) continue;
                 // ("40 nT-wix": a word glued to the unit.)
                 if (y.text == "-" && !y.spaced && word(x + 1) && !t[x + 1].spaced) continue;
                 if (listed(y.text, {"'", "\u2019", "\"", "*", "_", "~"})) continue;
@@ -690,7 +708,7 @@ struct TieReader {
         const std::string& w = t[x].lower;
         if (!frame_word(x).empty() && !listed(w, {"after", "earlier", "later"})) return true;
         if (listed(w, {"upper", "lower", "inner", "outer"}) && word(x + 1)) return false;
-        if (listed(w, {"excess", "outside"})) return true;
+        if (listed(w, {"excess", "outside"}) || difference_after(x)) return true;
         return word_class(x) == Tie::unheld && (bound_word(w) || rejecting_verb(w) || other_case_word(w));
     }
 
@@ -700,8 +718,7 @@ struct TieReader {
     void clause_before(std::size_t stopped, std::size_t b, std::size_t k) const {
         const std::size_t start = clause_start(b);
         // (The sentence that asks supposes its own case: "had it been at 32 Mpc, what would ...".)
-        const auto [ask_first, ask_end] = sentence_of(std::min(s.asking.first, t.size() - 1));
-        const bool asking = in_asking(k) || (k >= ask_first && k < ask_end);
+        const bool asking = in_asking_sentence(k);
         // The part of the clause that governs the value's own: a heading before a colon ("Hard cap:
         // zenith angle 70 deg") and a clause that takes it as "that ..." ("nobody snibs that the
         // parallax is 5 mas"): each of its words must be held. Elsewhere a verb before the value's
@@ -742,15 +759,24 @@ struct TieReader {
                 fault(j);
                 continue;
             }
-            if (asking || j >= governs || s.units.inside[j] || s.unit_words[j]) continue;
+            // ("desing value for the orbit radius was 6800 km", "the nominel figure": a word that says
+            // what kind of value it is.)
+            if (!asking && word(j + 1) && j + 1 < b &&
+                listed(t[j + 1].lower, {"value", "values", "figure", "estimate", "number", "measurement", "reading", "result"}) &&
+                word_class(j) == Tie::unheld && !thing_adjective(j) && !place_noun(j)) {
+                fault(j);
+                continue;
+            }
+            if (j >= governs || s.units.inside[j] || s.unit_words[j]) continue;
             if (word_class(j) != Tie::unheld || thing_adjective(j) || place_noun(j) || thing_at(j + 1)) continue;
             if (heading) {
                 // A heading names the topic in words of its own; its words of a bound, of a value
-                // taken back or (with no thing named) of another case say what the value is.
+                // taken back or (with no thing named, where it asks nothing) of another case say what
+                // the value is.
                 const std::string& w = t[j].lower;
                 const bool last = symbol_at(t, j + 1, ":") || (word(j + 1) && bound_word(t[j + 1].lower));
-                if ((bound_word(w) && last) || rejecting_verb(w) || (other_case_word(w) && !heading_thing)) fault(j);
-            } else {
+                if ((bound_word(w) && last) || rejecting_verb(w) || (other_case_word(w) && !heading_thing && !asking)) fault(j);
+            } else if (!asking) {
                 fault(j);
             }
         }
@@ -781,6 +807,24 @@ struct TieReader {
         return {first, end};
     }
 
+    // A word of the input's own name (not of another input's, which the capability's texts hold too).
+    bool own_word(std::size_t j) const { return word(j) && (own.contains(norm(t[j].lower)) || own.contains(t[j].lower)); }
+
+    // The end of a sentence, or of a clause that may speak of an earlier one on its own: after ";",
+    // a dash or "but" ("JD 2460400.5 but it's hardly to be trusted", "0.05 T but this is only the
+    // planned one", "40 deg N -- n.b. that's the guard value").
+    std::size_t later_stop(std::size_t from) const {
+        for (std::size_t j = from; j < t.size(); ++j) {
+            const QuestionToken& x = t[j];
+            if (x.kind == token_symbol && (listed(x.text, {".", "?", "!", "\n", ";", "\u2014"}) || (x.text == "-" && x.spaced)))
+                return j;
+            if (x.kind == token_number && x.text.ends_with('.') && j + 1 < t.size() && t[j + 1].spaced) return j;
+            if (word(j) && x.lower == "but" && !(j > 0 && word(j - 1) && listed(t[j - 1].lower, {"anything", "all", "nothing"})))
+                return j;
+        }
+        return t.size();
+    }
+
     // A sentence after the number's own that speaks of it again ("That number is only an upper
     // limit.", "Sadly this turned out to be a reduction error.", "Treat that as a floor.") is part of
     // its tie: each of its words must be held. It speaks of the value through a word that points
@@ -788,18 +832,18 @@ struct TieReader {
     // names another quantity only, it speaks of that one. The sentences read are those up to the
     // next that states a number of its own, and never the one that asks.
     void later_sentences(std::size_t k) const {
-        std::size_t end = sentence_of(k).second;
+        std::size_t end = t[k].text.ends_with('.') ? k : later_stop(k + 1);
         for (int n = 0; n < 4 && end < t.size(); ++n) {
             const std::size_t first = end + 1;
             if (first >= t.size()) break;
-            const std::size_t last = sentence_of(first).second;
+            const std::size_t last = later_stop(first);
             if (first < s.asking.second && last > s.asking.first) break;
-            bool number = false, points_back = false, own = false, other = false;
+            bool number = false, points_back = false, names_own = false, names_other = false;
             for (std::size_t j = first; j < last; ++j) {
                 if (t[j].kind == token_number || t[j].kind == token_list) number = true;
                 if (!word(j)) continue;
                 const std::string& w = t[j].lower;
-                if (listed(w, {"that", "this", "it", "these", "those", "which"})) {
+                if (listed(w, {"that", "this", "it", "these", "those", "which", "it's", "that's"})) {
                     const bool of_thing = word(j + 1) && (thing_noun(t[j + 1].lower) || thing_word(norm(t[j + 1].lower)));
                     if (!of_thing && (j == first || !word(j - 1) || !listed(t[j - 1].lower, {"so", "such"})))
                         points_back = true;
@@ -808,27 +852,38 @@ struct TieReader {
                                "result", "above", "quote", "quoted"}))
                     points_back = true;
                 const Tie c = word_class(j);
-                if (c == Tie::name) own = true;
+                if (c == Tie::name && own_word(j)) names_own = true;
                 // (Not a word of a role that a result's name holds too: "upper" of "upper culmination".)
-                else if (c == Tie::other && !bound_word(w) && !rejecting_verb(w) && !other_case_word(w)) other = true;
+                else if ((c == Tie::other || c == Tie::name) && !bound_word(w) && !rejecting_verb(w) && !other_case_word(w))
+                    names_other = true;
             }
             if (number) break;
-            if ((points_back && !(other && !own)) || own) {
-                // (Its own words count where it opens with what it speaks of, "That number is ...",
-                // "Sadly this turned out ...", "Treat that as ...": not "I misread it", which speaks of
-                // the writer.)
-                std::size_t opener = first;
-                while (opener < last && (!word(opener) || (t[opener].lower.size() > 4 && t[opener].lower.ends_with("ly")) ||
-                                         listed(t[opener].lower, {"but", "and", "so", "also", "however", "note", "ok",
-                                                                  "oh", "well", "treat", "take", "consider", "regard"})))
-                    ++opener;
-                const bool about_it = opener < last && (listed(t[opener].lower, {"that", "this", "it", "these", "those"}) ||
-                                                        (determiner(t[opener].lower) && word(opener + 1) &&
-                                                         (word_class(opener + 1) == Tie::name ||
-                                                          listed(t[opener + 1].lower, {"figure", "value", "number",
-                                                                                       "estimate", "assumption",
-                                                                                       "measurement", "reading",
-                                                                                       "result", "last", "above"}))));
+            // Its own words count where it opens with what it speaks of ("That number is ...", "Sadly
+            // this turned out ...", "Treat that as ...", "The parallax was ..."); elsewhere ("I
+            // misread it") its words of a role do, unless it names only another quantity.
+            std::size_t opener = first;
+            while (opener < last && (!word(opener) || (t[opener].lower.size() > 4 && t[opener].lower.ends_with("ly")) ||
+                                     listed(t[opener].lower, {"but", "and", "so", "also", "however", "note", "ok", "oh",
+                                                              "well", "treat", "take", "consider", "regard", "n.b", "nb",
+                                                              "ps", "btw", "sadly", "alas"})))
+                ++opener;
+            const bool pointer = opener < last &&
+                                 listed(t[opener].lower, {"that", "this", "it", "these", "those", "it's", "that's"}) &&
+                                 !(word(opener + 1) && (thing_noun(t[opener + 1].lower) || thing_word(norm(t[opener + 1].lower))));
+            const bool value_noun = opener < last && determiner(t[opener].lower) && word(opener + 1) &&
+                                    listed(t[opener + 1].lower, {"figure", "value", "number", "estimate", "assumption",
+                                                                 "measurement", "reading", "result", "last", "above"});
+            const std::size_t head = opener < last && determiner(t[opener].lower) ? opener + 1 : opener;
+            // (A unit is no name: "... 1.4 mag... mag, sorry.")
+            const Tie named = head < last && word(head) && !s.units.inside[head] && !s.unit_words[head] &&
+                                      !unit_in_words_text(t[head].lower)
+                                  ? word_class(head)
+                                  : Tie::stop;
+            // (The input's own name, not a word of another input's: "its period is still being
+            // monitored" speaks of the period, not of a2.)
+            const bool own_named = named == Tie::name && own_word(head);
+            const bool about_it = pointer || value_noun || own_named;
+            if (about_it || (points_back && named != Tie::other && named != Tie::name && !(names_other && !names_own)))
                 for (std::size_t j = first; j < last; ++j) {
                     if (!word(j)) continue;
                     const std::string& w = t[j].lower;
@@ -837,9 +892,38 @@ struct TieReader {
                     if (role || (about_it && word_class(j) == Tie::unheld && !thing_adjective(j) && !place_noun(j)))
                         fault(j);
                 }
-            }
             end = last;
         }
+    }
+
+    // A value said on another day than the asking sentence names ("3e17 m^-3 on Monday ... on
+    // Wednesday?"). (Another place is the reading's own rule: "0.3 is stated of the lab".)
+    void day_apart(std::size_t k) const {
+        if (in_asking_sentence(k)) return;
+        const auto [first, last] = sentence_of(k);
+        const auto [ask_first, ask_end] = sentence_of(std::min(s.asking.first, t.size() - 1));
+        const auto day = [&](std::size_t from, std::size_t to) -> std::size_t {
+            for (std::size_t j = from; j < to && j < t.size(); ++j)
+                if (word(j) && listed(t[j].lower, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
+                                                   "sunday", "yesterday", "today", "tonight", "tomorrow"}))
+                    return j;
+            return SIZE_MAX;
+        };
+        const std::size_t mine = day(first, last), asked = day(ask_first, ask_end);
+        if (mine != SIZE_MAX && asked != SIZE_MAX && t[mine].lower != t[asked].lower) {
+            other_day = mine;
+            fault(mine);
+        }
+    }
+
+    // A part of a date or a time of day is named by its month and its colons, not by words: only its
+    // sentence's frame and words of another case ("First light was planned for 12 May 2031") and a
+    // later sentence about it ("That date slipped.") say it is none.
+    void check_date(std::size_t k) const {
+        const bool asking = in_asking_sentence(k);
+        for (std::size_t j = sentence_of(k).first; j < k && !asking; ++j)
+            if (word(j) && (!frame_word(j).empty() || other_case_word(t[j].lower) || rejecting_verb(t[j].lower))) fault(j);
+        later_sentences(k);
     }
 
     // Reads the tie of the number at k; every word not held goes into `found`.
@@ -1017,7 +1101,7 @@ struct TieReader {
             const std::string close = t[j].text == "(" ? ")" : "]";
             std::size_t c = j + 1;
             bool number = false;
-            for (; c < t.size() && t[c].text != close && c < j + 12; ++c)
+            for (; c < t.size() && t[c].text != close && c < j + 24; ++c)
                 number = number || t[c].kind == token_number || t[c].kind == token_list;
             if (c < t.size() && t[c].text == close && !number) {
                 remark(j + 1, c);
@@ -1109,6 +1193,7 @@ struct TieReader {
         clause_after(j, k);
         clause_before(stopped, b, k);
         later_sentences(k);
+        day_apart(k);
     }
 };
 
@@ -1178,15 +1263,16 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
                                               "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"}) &&
                t[j].text[0] >= 'A' && t[j].text[0] <= 'Z';
     };
-    if ((k > 0 && month(k - 1)) || month(k + 1) || (k > 1 && month(k - 2) && t[k - 1].text == ",") ||
-        (k + 1 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && k + 2 < t.size() && t[k + 2].kind == token_number) ||
-        (k > 1 && t[k - 1].text == ":" && !t[k].spaced && t[k - 2].kind == token_number))
-        return std::nullopt;
+    const bool date = (k > 0 && month(k - 1)) || month(k + 1) || (k > 1 && month(k - 2) && t[k - 1].text == ",") ||
+                      (k + 1 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && k + 2 < t.size() &&
+                       t[k + 2].kind == token_number) ||
+                      (k > 1 && t[k - 1].text == ":" && !t[k].spaced && t[k - 2].kind == token_number);
     const WordSet& own = own_name_words(in);
     std::vector<std::size_t> found;
     const CapabilityWords& words = capability_words(s.procedure);
     const TieReader r{s, t, in, own, words.inputs, words.results, &found};
-    r.check(k);
+    if (date) r.check_date(k);
+    else r.check(k);
     if (found.empty()) return std::nullopt;
     // (With VEL_ASK_DEBUG=1: the capability, the input, the number and the words of its tie not held, a
     // line each, so that the held words can be read against the questions a reader answers.)
@@ -1272,7 +1358,12 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     }
     if (span.role == NumberRole::total || span.role == NumberRole::average) span.about = "several things";
     if (r.label && found.size() == 1) span.about = "label";
-    if (span.role == NumberRole::other_thing) span.about = "another thing";
+    if (span.role == NumberRole::unread && r.other_day != SIZE_MAX) {
+        span.role = NumberRole::other_thing;
+        span.trigger = t[r.other_day].text;
+        span.about = "another time";
+    }
+    if (span.role == NumberRole::other_thing && span.about.empty()) span.about = "another thing";
     return span;
 }
 
