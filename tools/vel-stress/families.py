@@ -951,16 +951,19 @@ def move_numbers(rng, question, count=1):
 
 # A stated number said as no value of its quantity: a bound, a range, a rate, a change without
 # its new value, an uncertainty; or tied to its quantity through a word that states no value, one
-# of another role ("tops out at", "went down", "(withdrawn)") or one no dictionary has ("blorfed").
-# Answered, the number would stand for a value the question does not give.
+# of another role ("tops out at", "went down", "(withdrawn)") or one no dictionary has ("blorfed"),
+# anywhere in its clause ("5 mas quorled", "5 mas, which is an upper limit"), in its clause's
+# frame ("far from", "used to be") or in a sentence after it that speaks of it ("That number is
+# only an upper limit."). Answered, the number would stand for a value the question does not give.
 ROLE_BEFORE = ["at most {n}", "less than {n}", "up to {n}", "at least {n}", "no more than {n}", "not exceeding {n}",
                "an upper limit of {n}", "known to within {n}", "\u00b1 {n}", "somewhere between {n} and {m}",
                "an increase of {n}", "another {n}", "> {n}", "<= {n}", "\u2264 {n}", "blorfed {n}", "tops out at {n}",
                "caps at {n}", "climbed {n}", "swung by {n}", "went down {n}", "nominally {n}", "frobically {n}",
-               "\u2272 {n}"]
+               "\u2272 {n}", "far from {n}", "anything but {n}", "\u2a86 {n}", "max. {n}"]
 ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max",
               "{n} (upper limit)", "{n} (withdrawn)", "{n} (frobic)", "{n} [retracted]", "{n} at worst",
-              "{n} between epochs"]
+              "{n} between epochs", "{n} quorled", "{n} by design", "{n} at the outside", "{n} above the background",
+              "{n}, which is an upper limit", "{n}. That number is only an upper limit."]
 NUMBER_WITH_UNIT = None
 # The units a worked question writes after its numbers.
 ROLE_UNITS = set(UNIT_WORDS) | {

@@ -117,21 +117,23 @@ last_figures() { awk '/^frame /{n=0; delete t} /^figure /{t[++n]=$0} END{for (i=
 # Types the parallax question $1, whose number $3 is a bound said as $2: the card gives no answer,
 # the message names the bound, the form's parallax holds nothing (no text of the form reads the
 # number, and its unit is still the form's own, not the bound's); the screenshot is $4.
-bound_read_as_no_value() {
+# A question whose number is no value of the parallax: no answer, the form's parallax empty,
+# the message quoting the words and saying what the number is ($5), the number not placed.
+no_value_read() {
     start
     wait_text "Ask in words, e.g. " || fail "no hint"
     xdotool windowfocus --sync "$win"
     click_text "Ask in words, e.g. "
     sleep 0.3
     type_line "$1"
-    wait_text "is a bound" || { last_texts | tail -20; fail "no message naming the bound"; }
+    wait_text "$5" || { last_texts | tail -20; fail "no message saying the number $5"; }
     sleep 0.5
     shot "$4"
-    read_somewhere "$2 is a bound, not a value of p"
+    read_somewhere "$2 $5, not a value of p"
     read_somewhere "Not placed in the form: $3."
-    last_texts | grep -qE ' Answer$' && fail "an answer from a bound"
-    last_texts | grep -qF "Read from the question: p" && fail "the form reads the bound as p"
-    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxF -e "$3" -e "$3 mas" -e mas && fail "the form holds the bound"
+    last_texts | grep -qE ' Answer$' && fail "an answer from a number that is no value"
+    last_texts | grep -qF "Read from the question: p" && fail "the form reads the number as p"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxF -e "$3" -e "$3 mas" -e mas && fail "the form holds the number"
     last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qx 'rad' || fail "no empty parallax field"
     stop
 }
@@ -310,12 +312,18 @@ not-placed)
 bound)
     # A question whose only number is a bound ("at most 5 mas"): the card gives no answer, the
     # form's parallax stays empty, and the message says the number is a bound.
-    bound_read_as_no_value "Star's parallax is at most 5 mas. How far away is it?" "'at most 5 mas'" 5 bound
+    no_value_read "Star's parallax is at most 5 mas. How far away is it?" "'at most 5 mas'" 5 bound "is a bound"
     ;;
 tie-bound)
     # A bound said in the words that tie the number to its quantity ("Parallax upper limit: 0.9
     # mas"): the same.
-    bound_read_as_no_value "Parallax upper limit: 0.9 mas. Distance?" "'upper limit: 0.9 mas'" 0.9 tie-bound
+    no_value_read "Parallax upper limit: 0.9 mas. Distance?" "'upper limit: 0.9 mas'" 0.9 tie-bound "is a bound"
+    ;;
+earlier)
+    # A value of an earlier case, said through words that would state a value today ("used to
+    # be"): the same, the message saying it is an earlier value.
+    no_value_read "The parallax used to be 5 mas. How far away is the star?" "'used to be 5 mas'" 5 earlier \
+        "is an earlier value"
     ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the

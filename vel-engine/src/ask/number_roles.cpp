@@ -2405,7 +2405,9 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             return quote + " is an average of " + span.about + ", not a value of the one asked about";
         case NumberRole::other_thing:
             if (span.about == "another time")
-                return quote + " is a value of " + span.about + " than the one the question asks about";
+                return quote + " is a value of another time than the one the question asks about";
+            if (span.about == "another person's")
+                return quote + " is another person's value, not the one the question asks about";
             return quote + " is a value of " + (span.about.empty() ? std::string("another thing") : span.about) +
                    ", not of the thing asked about";
         case NumberRole::rejected:

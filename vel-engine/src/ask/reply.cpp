@@ -42,9 +42,16 @@ bool text_begins_with(std::string_view text, std::string_view number) {
     std::size_t at = number.size();
     if (at == text.size()) return true;
     if (!is_white_space(next_char(text, at))) return false;
-    // (Not the "1" of "1 * 10^5 m/s": the number goes on with its power of ten.)
+    // (Not the "1" of "1 * 10^5 m/s" or "2 x 10^6 K": the number goes on with its power of ten.)
     const std::size_t rest = text.find_first_not_of(' ', at);
-    return rest == std::string_view::npos || (text[rest] != '*' && !text.substr(rest).starts_with("\u00d7"));
+    if (rest == std::string_view::npos) return true;
+    std::string_view after = text.substr(rest);
+    if (after.starts_with('x') || after.starts_with('X')) {
+        after.remove_prefix(1);
+        while (after.starts_with(' ')) after.remove_prefix(1);
+        if (after.starts_with("10")) return false;
+    }
+    return text[rest] != '*' && !text.substr(rest).starts_with("\u00d7");
 }
 
 // How surely the placed value holds the stated number, 0 when it does not:

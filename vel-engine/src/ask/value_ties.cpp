@@ -224,8 +224,10 @@ struct TieReader {
     mutable std::size_t quote_end = 0;
     // The number is the label of a thing or a record ("Spectrum 311"), not a value said otherwise.
     mutable bool label = false;
-    // The word that names another day than the one asked ("on Monday"): the number is that day's.
-    mutable std::size_t other_day = SIZE_MAX;
+    // The word that names another day or person than the one asked ("on Monday", "my friend uses
+    // ..."): the number is that day's or that person's, `other_of` says which.
+    mutable std::size_t other_at = SIZE_MAX;
+    mutable std::string_view other_of;
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
     std::string norm(std::string_view lower) const { return normalize_word(without_apostrophes(lower)); }
@@ -461,7 +463,14 @@ struct TieReader {
         if (!word(k)) return false;
         const std::string& x = t[k].text;
         if (x.size() < 2 || x.size() > 8 || !std::ranges::all_of(x, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
-        return !instrument_name(t[k].lower) && word_class(k) == Tie::owner;
+        if (instrument_name(t[k].lower) || word_class(k) != Tie::owner) return false;
+        // (Read in small letters, a word that says the value is the one measured, "(BEST FIT)", is
+        // held; one that names another case or no word at all, "(TARGET)", "(UL)", "(NOM)", is not.)
+        const std::string& w = t[k].lower;
+        if (listed(w, {"target", "targets", "goal", "tgt", "req", "spec", "model", "sim", "exp", "pred", "nom"}) ||
+            bound_word(w) || rejecting_verb(w) || other_case_word(w))
+            return true;
+        return piece_class(w, w, false) == Tie::unheld;
     }
 
     // The words of a remark said of the value ("(upper limit)", "[withdrawn]", "# no wait, ..."),
@@ -526,6 +535,8 @@ struct TieReader {
             (listed(w, {"example", "examples"}) && before != "for" && !(j + 1 < t.size() && (t[j + 1].text == ":" ||
                                                                                          t[j + 1].kind == token_number))))
             return "case";
+        // ("The 10 mm eyepiece is only on order": one to come.)
+        if (w == "order" && before == "on") return "case";
         // An earlier case.
         if ((w == "used" && next(1) == "to" && listed(next(2), {"be", "have", "read", "show", "give", "measure"})) ||
             (w == "had" && next(1) == "been") || w == "once")
@@ -623,7 +634,8 @@ struct TieReader {
                        "afterwards", "afterward", "then", "there", "here", "normal", "px", "pix", "pixels", "light",
                        "fills", "fill", "filled", "filling", "assigned", "improve", "improves", "improved", "contracted",
                        "heated", "cooled", "settles", "settled", "week", "weekend", "month", "morning", "evening",
-                       "afternoon", "season"}))
+                       "afternoon", "season", "flown", "launched", "installed", "delivered", "operated", "confirmed",
+                       "tracked"}))
             return true;
         // ("z = 2.1 photo-z", "spec-z": a kind of the quantity by its own name.)
         if (const std::size_t dash = w.rfind('-'); dash != std::string::npos && own.contains(norm(w.substr(dash + 1))))
@@ -681,13 +693,32 @@ struct TieReader {
                                  "over", "under", "inside", "around", "behind", "across", "along", "toward", "towards",
                                  "through", "throughout", "during", "after", "into", "onto", "according"}))
                 in_phrase = true;
-            if (in_phrase || asking) {
-                // (In the sentence that asks, a word of another case asks: "around M = ... require?")
-                if (role_after(x) && !(asking && other_case_word(y.lower))) fault(x);
+            if (asking && !in_phrase && x == from && closes_after(x, k) && !held_after(x)) {
+                // (In the sentence that asks, a word that ends the value's phrase is still said of
+                // it: "n = 1e22 m^-3 quorled", "m1 = 2.1 quorled, m2 = 6".)
+                fault(x);
+            } else if (in_phrase || asking) {
+                // (In the sentence that asks, a word of needing asks: "around M = ... require?")
+                if (role_after(x) && !(asking && listed(y.lower, {"require", "requires", "required", "need", "needs",
+                                                                   "needed", "expect", "expects"})))
+                    fault(x);
             } else if (!held_after(x)) {
                 fault(x);
             }
         }
+    }
+
+    // The word at x ends the phrase of the value at k: a stop, a comma or "and" follows, and no
+    // "does" or "will" before the value makes it the verb the question asks with ("In which year
+    // does JD 2500000 fall?").
+    bool closes_after(std::size_t x, std::size_t k) const {
+        const bool ends = x + 1 >= t.size() || (t[x + 1].kind == token_symbol && listed(t[x + 1].text, {".", ",", "?", "!", ";"})) ||
+                          (word(x + 1) && t[x + 1].lower == "and");
+        if (!ends) return false;
+        for (std::size_t j = std::min(clause_start(value_start(k)), s.asking.first); j < k; ++j)
+            if (word(j) && listed(t[j].lower, {"do", "does", "did", "will", "would", "can", "could", "should", "shall"}))
+                return false;
+        return true;
     }
 
     // One or two words from `x` to the end of the sentence that name no quantity ("0.2 m, tops.", "5
@@ -755,7 +786,8 @@ struct TieReader {
                 if (word(j - 1)) fault(j - 1);
                 continue;
             }
-            if (!asking && !frame_word(j).empty()) {
+            // (A negation holds in the sentence that asks too: "whose magnitude is anything but -7.5".)
+            if (const std::string_view frame = frame_word(j); !frame.empty() && (!asking || frame == "negated")) {
                 fault(j);
                 continue;
             }
@@ -902,18 +934,59 @@ struct TieReader {
         if (in_asking_sentence(k)) return;
         const auto [first, last] = sentence_of(k);
         const auto [ask_first, ask_end] = sentence_of(std::min(s.asking.first, t.size() - 1));
-        const auto day = [&](std::size_t from, std::size_t to) -> std::size_t {
+        // The day a word names, one spelling each ("tonight's" is tonight, "last night" the night
+        // before): empty where it names none.
+        const auto day = [&](std::size_t j) -> std::string {
+            if (!word(j)) return {};
+            std::string w = t[j].lower;
+            if (w.ends_with("'s")) w.resize(w.size() - 2);
+            if (listed(w, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "yesterday",
+                           "today", "tonight", "tomorrow"}))
+                return w;
+            if (listed(w, {"night", "week", "month", "year"}) && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"last", "next"}))
+                return t[j - 1].lower + " " + w;
+            return {};
+        };
+        const auto first_day = [&](std::size_t from, std::size_t to) {
             for (std::size_t j = from; j < to && j < t.size(); ++j)
-                if (word(j) && listed(t[j].lower, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
-                                                   "sunday", "yesterday", "today", "tonight", "tomorrow"}))
-                    return j;
+                if (!day(j).empty()) return j;
             return SIZE_MAX;
         };
-        const std::size_t mine = day(first, last), asked = day(ask_first, ask_end);
-        if (mine != SIZE_MAX && asked != SIZE_MAX && t[mine].lower != t[asked].lower) {
-            other_day = mine;
+        // (The value's own clause: "662.0 nm last night and has moved since; tonight's spectrum ...".)
+        const std::size_t mine = first_day(first, std::min(last, later_stop(k + 1)));
+        const std::size_t asked = first_day(ask_first, ask_end);
+        if (mine != SIZE_MAX && asked != SIZE_MAX && day(mine) != day(asked)) {
+            other_at = mine;
+            other_of = "another time";
             fault(mine);
         }
+    }
+
+    // A value of another person's thing, where the question asks of the writer's own ("my friend uses
+    // a 25 mm eyepiece but I use my own ... what magnification do I get").
+    void person_apart(std::size_t k) const {
+        const std::size_t start = clause_start(value_start(k));
+        std::size_t person = SIZE_MAX;
+        for (std::size_t j = start; j < k; ++j) {
+            if (!word(j)) continue;
+            if (listed(t[j].lower, {"i", "my", "me", "we", "our", "mine", "ours"}) &&
+                !(t[j].lower == "my" && word(j + 1) && person_noun(t[j + 1].lower)))
+                return;
+            if (person_noun(t[j].lower) || listed(t[j].lower, {"he", "she"})) person = j;
+        }
+        if (person == SIZE_MAX) return;
+        for (std::size_t a = s.asking.first; a < s.asking.second && a < t.size(); ++a)
+            if (word(a) && listed(t[a].lower, {"i", "my", "me", "we", "our", "mine", "ours"})) {
+                other_at = person;
+                other_of = "another person's";
+                fault(person);
+                return;
+            }
+    }
+    static bool person_noun(std::string_view w) {
+        return listed(w, {"friend", "brother", "sister", "colleague", "neighbour", "neighbor", "dad", "mum", "mom",
+                          "father", "mother", "teacher", "classmate", "partner", "wife", "husband", "son", "daughter",
+                          "uncle", "aunt", "cousin", "roommate", "flatmate", "supervisor", "student"});
     }
 
     // A part of a date or a time of day is named by its month and its colons, not by words: only its
@@ -1194,6 +1267,7 @@ struct TieReader {
         clause_before(stopped, b, k);
         later_sentences(k);
         day_apart(k);
+        person_apart(k);
     }
 };
 
@@ -1358,10 +1432,10 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     }
     if (span.role == NumberRole::total || span.role == NumberRole::average) span.about = "several things";
     if (r.label && found.size() == 1) span.about = "label";
-    if (span.role == NumberRole::unread && r.other_day != SIZE_MAX) {
+    if (span.role == NumberRole::unread && r.other_at != SIZE_MAX) {
         span.role = NumberRole::other_thing;
-        span.trigger = t[r.other_day].text;
-        span.about = "another time";
+        span.trigger = t[r.other_at].text;
+        span.about = std::string(r.other_of);
     }
     if (span.role == NumberRole::other_thing && span.about.empty()) span.about = "another thing";
     return span;
