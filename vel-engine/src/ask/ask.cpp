@@ -289,6 +289,14 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
             all[i + 1].spaced = 1;
         }
+    // "> The parallax is 4 mas.": a ">" that opens a line quotes it, as mail and forums do; it is no
+    // sign of a bound.
+    for (std::size_t i = 0; i < all.size();)
+        if (all[i].kind == token_symbol && all[i].text == ">" && (i == 0 || all[i - 1].text == "\n") && i + 1 < all.size() &&
+            (all[i + 1].kind == token_word || (all[i + 1].kind == token_symbol && all[i + 1].text == ">")))
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
     // "max. 68 km/s/Mpc", "approx. 5 mas", "ca. 2 Msun": the period of an abbreviation ends no
     // sentence where a number, a unit or a word in small letters goes on; "approx." and "ca." say
     // "about".

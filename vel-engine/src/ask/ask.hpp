@@ -47,6 +47,9 @@ struct Reading {
     // The reading would be complete but for stated numbers that are no values (a bound, a rate
     // ...): where no reading is complete, the one the question means.
     bool role_blocked = false;
+    // The capability takes a time of day ("hour", "minute"): "08:30" states values of it, which
+    // the list of numbers not placed names where they find no input.
+    bool takes_clock = false;
 
     bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
 };
@@ -368,6 +371,9 @@ struct ReadState {
     };
     mutable std::optional<Comparison> comparison{};
     mutable std::optional<std::string_view> centred_body{};
+    // For the words that tie numbers to their values (unheld_tie), read once per reading: where
+    // each token's sentence starts and ends, and where the clause that may speak of it again ends.
+    mutable std::vector<std::uint32_t> tie_spans{};
     // What each stated number is (number_roles), and the numbers set aside as no values, which
     // the reading names once the others are placed.
     const NumberRoles* roles = nullptr;
@@ -688,6 +694,9 @@ bool set_aside_unheld(ReadState& state, std::size_t k, const InputSpec& input);
 // The same without setting it aside: what its tie says it is, for a rule that weighs its inputs
 // first, and what the reading then says of it once it is placed nowhere.
 std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, const InputSpec& input);
+// The hours or the minutes of a time of day written "08:00", "23:59:60": no number of the
+// question where no input takes a time of day.
+bool clock_part(Tokens tokens, std::size_t k);
 // A number set aside for its tie as a value taken back or of another thing or case, where every
 // input it fits holds the value the question states: said beside the reading, not against it.
 bool set_aside_beside_values(ReadState& state, const std::vector<const InputSpec*>& inputs,

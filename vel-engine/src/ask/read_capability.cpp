@@ -584,6 +584,9 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
                 number_labels(procedure, tokens),
                 std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
+    s.reading.takes_clock = std::ranges::any_of(procedure.inputs, [](const InputSpec& in) {
+        return in.symbol == "hour" || in.symbol == "minute" || in.symbol == "second";
+    });
     s.roles = &roles;
     s.asking = asking_sentence(tokens);
     s.things = question_things(tokens, units.inside);

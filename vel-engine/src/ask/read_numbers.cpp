@@ -859,6 +859,8 @@ void read_numbers(ReadState& s) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value; nor does a
         // part of an expression ("2**10", "3*10"), which is refused as such.
         if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i] || asked_unit[i]) continue;
+        // ("Observations at 08:00 and 09:30 gave 40 nT": a time of day, where no input takes one.)
+        if (clock_part(t, i) && !s.reading.takes_clock) continue;
         // "star 1", "object 2": a small number after a thing labels it, whatever the
         // capability calls its things.
         // The label goes on to what is said of the thing ("star 1 (mag 3.2)", "star 1 at

@@ -117,6 +117,18 @@ std::string unplaced_quote(const QuestionToken& t) {
 
 }  // namespace
 
+// The hours or the minutes of a time of day written "08:00", "23:59:60".
+bool clock_part(Tokens tokens, std::size_t k) {
+    const auto digits = [&](std::size_t j) {
+        return j < tokens.size() && tokens[j].kind == token_number && tokens[j].text.size() == 2 &&
+               std::ranges::all_of(tokens[j].text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto colon = [&](std::size_t j) { return j < tokens.size() && tokens[j].text == ":" && !tokens[j].spaced; };
+    if (!digits(k) && !(tokens[k].kind == token_number && tokens[k].text.size() == 1 && colon(k + 1) && digits(k + 2)))
+        return false;
+    return (colon(k + 1) && digits(k + 2) && !tokens[k + 2].spaced) || (k >= 2 && colon(k - 1) && !tokens[k].spaced && tokens[k - 2].kind == token_number);
+}
+
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
     const QuestionUnits units = question_units(tokens);
     std::vector<std::size_t> stated;
@@ -132,6 +144,8 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         // value.)
         if (t.kind == token_number && k > 0 && !t.spaced && t.text.starts_with('.') && tokens[k - 1].kind == token_word)
             continue;
+        // ("at 08:00 and 09:30": a time of day is one time, not numbers of the question.)
+        if (t.kind == token_number && !reading.takes_clock && clock_part(tokens, k)) continue;
         stated.push_back(k);
     }
     // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an

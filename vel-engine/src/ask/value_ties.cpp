@@ -227,6 +227,7 @@ struct TieReader {
     // The word that names another day or person than the one asked ("on Monday", "my friend uses
     // ..."): the number is that day's or that person's, `other_of` says which.
     mutable std::size_t other_at = SIZE_MAX;
+    mutable std::optional<std::pair<std::size_t, std::size_t>> asking_bounds;
     mutable std::string_view other_of;
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
@@ -588,8 +589,12 @@ struct TieReader {
     bool in_asking(std::size_t k) const { return k >= s.asking.first && k < s.asking.second; }
     // The whole sentence that asks, the words before its asking word included.
     bool in_asking_sentence(std::size_t k) const {
-        const auto [first, end] = sentence_of(std::min(s.asking.first, t.size() - 1));
+        const auto [first, end] = asking_sentence_bounds();
         return in_asking(k) || (k >= first && k < end);
+    }
+    std::pair<std::size_t, std::size_t> asking_sentence_bounds() const {
+        if (!asking_bounds) asking_bounds = sentence_of(std::min(s.asking.first, t.size() - 1));
+        return *asking_bounds;
     }
 
     // "40 nT above the background", "below its usual level": a difference from another value, not
@@ -821,22 +826,38 @@ struct TieReader {
                            "\u00b0", "\u00d7", "\u2212", "\u00b5", "\u03bc"});
     }
 
-    // The tokens [first, end) of the sentence holding token k.
-    std::pair<std::size_t, std::size_t> sentence_of(std::size_t k) const {
-        const auto stop = [&](std::size_t j) {
-            return t[j].kind == token_symbol && listed(t[j].text, {".", "?", "!", "\n"});
-        };
+    // Where each token's sentence starts and ends and where its clause that may speak of an earlier
+    // value ends (later_stop), read once per reading: a long question asks for them of every number.
+    const std::vector<std::uint32_t>& spans() const {
+        std::vector<std::uint32_t>& out = s.tie_spans;
+        const std::size_t n = t.size();
+        if (out.size() == 3 * n + 1) return out;
+        out.assign(3 * n + 1, static_cast<std::uint32_t>(n));
+        const auto stop = [&](std::size_t j) { return t[j].kind == token_symbol && listed(t[j].text, {".", "?", "!", "\n"}); };
         // ("The apparent magnitude is 12. Treat that as a floor.": a point written on the number
         // that ends its sentence.)
         const auto ends = [&](std::size_t j) { return t[j].kind == token_number && t[j].text.ends_with('.'); };
-        std::size_t first = k, end = k;
-        while (first > 0 && !stop(first - 1) && !(first - 1 != k && ends(first - 1))) --first;
-        while (end < t.size() && !stop(end)) {
-            // (The number's point stands for the stop: the next sentence starts after it.)
-            if (ends(end) && end + 1 < t.size() && t[end + 1].spaced) return {first, end};
-            ++end;
+        const auto spaced_after = [&](std::size_t j) { return j + 1 < n && t[j + 1].spaced; };
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = j == 0 || stop(j - 1) || ends(j - 1) ? static_cast<std::uint32_t>(j) : out[j - 1];
+        for (std::size_t j = n; j-- > 0;) {
+            out[n + j] = stop(j) || (ends(j) && spaced_after(j)) ? static_cast<std::uint32_t>(j)
+                                                                  : (j + 1 < n ? out[n + j + 1] : static_cast<std::uint32_t>(n));
+            const QuestionToken& x = t[j];
+            const bool clause = (x.kind == token_symbol && (listed(x.text, {".", "?", "!", "\n", ";", "\u2014"}) ||
+                                                            (x.text == "-" && x.spaced))) ||
+                                (ends(j) && spaced_after(j)) ||
+                                (word(j) && x.lower == "but" &&
+                                 !(j > 0 && word(j - 1) && listed(t[j - 1].lower, {"anything", "all", "nothing"})));
+            out[2 * n + j] = clause ? static_cast<std::uint32_t>(j) : out[2 * n + j + 1];
         }
-        return {first, end};
+        return out;
+    }
+
+    // The tokens [first, end) of the sentence holding token k.
+    std::pair<std::size_t, std::size_t> sentence_of(std::size_t k) const {
+        const std::vector<std::uint32_t>& at = spans();
+        return {at[k], at[t.size() + k]};
     }
 
     // A word of the input's own name (not of another input's, which the capability's texts hold too).
@@ -845,17 +866,7 @@ struct TieReader {
     // The end of a sentence, or of a clause that may speak of an earlier one on its own: after ";",
     // a dash or "but" ("JD 2460400.5 but it's hardly to be trusted", "0.05 T but this is only the
     // planned one", "40 deg N -- n.b. that's the guard value").
-    std::size_t later_stop(std::size_t from) const {
-        for (std::size_t j = from; j < t.size(); ++j) {
-            const QuestionToken& x = t[j];
-            if (x.kind == token_symbol && (listed(x.text, {".", "?", "!", "\n", ";", "\u2014"}) || (x.text == "-" && x.spaced)))
-                return j;
-            if (x.kind == token_number && x.text.ends_with('.') && j + 1 < t.size() && t[j + 1].spaced) return j;
-            if (word(j) && x.lower == "but" && !(j > 0 && word(j - 1) && listed(t[j - 1].lower, {"anything", "all", "nothing"})))
-                return j;
-        }
-        return t.size();
-    }
+    std::size_t later_stop(std::size_t from) const { return from >= t.size() ? t.size() : spans()[2 * t.size() + from]; }
 
     // A sentence after the number's own that speaks of it again ("That number is only an upper
     // limit.", "Sadly this turned out to be a reduction error.", "Treat that as a floor.") is part of
@@ -870,8 +881,8 @@ struct TieReader {
             if (first >= t.size()) break;
             const std::size_t last = later_stop(first);
             if (first < s.asking.second && last > s.asking.first) break;
-            bool number = false, points_back = false, names_own = false, names_other = false;
-            for (std::size_t j = first; j < last; ++j) {
+            bool number = false, points_back = false;
+            for (std::size_t j = first; j < last && !number; ++j) {
                 if (t[j].kind == token_number || t[j].kind == token_list) number = true;
                 if (!word(j)) continue;
                 const std::string& w = t[j].lower;
@@ -883,11 +894,6 @@ struct TieReader {
                 if (listed(w, {"figure", "value", "number", "estimate", "assumption", "measurement", "reading",
                                "result", "above", "quote", "quoted"}))
                     points_back = true;
-                const Tie c = word_class(j);
-                if (c == Tie::name && own_word(j)) names_own = true;
-                // (Not a word of a role that a result's name holds too: "upper" of "upper culmination".)
-                else if ((c == Tie::other || c == Tie::name) && !bound_word(w) && !rejecting_verb(w) && !other_case_word(w))
-                    names_other = true;
             }
             if (number) break;
             // Its own words count where it opens with what it speaks of ("That number is ...", "Sadly
@@ -915,7 +921,21 @@ struct TieReader {
             // monitored" speaks of the period, not of a2.)
             const bool own_named = named == Tie::name && own_word(head);
             const bool about_it = pointer || value_noun || own_named;
-            if (about_it || (points_back && named != Tie::other && named != Tie::name && !(names_other && !names_own)))
+            // (A sentence that names another quantity and not this one speaks of that one; not a word
+            // of a role a result's name holds too, "upper" of "upper culmination".)
+            const auto names_another = [&] {
+                bool own_named = false, other_named = false;
+                for (std::size_t j = first; j < last; ++j) {
+                    if (!word(j)) continue;
+                    const std::string& w = t[j].lower;
+                    const Tie c = word_class(j);
+                    if (c == Tie::name && own_word(j)) own_named = true;
+                    else if ((c == Tie::other || c == Tie::name) && !bound_word(w) && !rejecting_verb(w) && !other_case_word(w))
+                        other_named = true;
+                }
+                return other_named && !own_named;
+            };
+            if (about_it || (points_back && named != Tie::other && named != Tie::name && !names_another()))
                 for (std::size_t j = first; j < last; ++j) {
                     if (!word(j)) continue;
                     const std::string& w = t[j].lower;
@@ -933,7 +953,7 @@ struct TieReader {
     void day_apart(std::size_t k) const {
         if (in_asking_sentence(k)) return;
         const auto [first, last] = sentence_of(k);
-        const auto [ask_first, ask_end] = sentence_of(std::min(s.asking.first, t.size() - 1));
+        const auto [ask_first, ask_end] = asking_sentence_bounds();
         // The day a word names, one spelling each ("tonight's" is tonight, "last night" the night
         // before): empty where it names none.
         const auto day = [&](std::size_t j) -> std::string {
