@@ -139,6 +139,20 @@ no form, each with its twin solved:
   L  a later sentence that speaks of the number ("That number is only an upper limit.", "It
      was later retracted."); one that affirms it ("This was measured last night.") solved
 
+and in the ways a form holds each number whole, on the quantity it is said of
+(question_forms.py; G and H made only where --kinds names them), each with its plain twin solved:
+
+  G  a change of one input said after or before another's value of its unit kind ("The
+     wavelength is 550 nm. The aperture diameter rose to 0.2 m.", every verb of change):
+     solved with the value on its own input, or refused, never on the other's; a change of
+     a quantity no input is ("the planet's temperature rose to 300 K"), in no form
+  H  a table whose header or row labels carry the unit and a scale ("T (10^3 K)" over
+     5.778, "n [x1e18 m^-3]", "R (m)"), in pipes, fixed-width or tab-separated columns: a
+     cell read with its scale whole or not at all; the scale and the bare cell in no form
+  V  numbers said aloud ("two eighty eight", "nineteen fifty", "five oh oh oh", "point oh
+     five", "5 point 97 times 10 to the 24"): read whole or not at all; no piece of one in
+     any form, nor in the list of the numbers the form does not hold
+
 in five shapes: the question first ("What is the X for ...?"), the values first with a
 trailing "X?", the capability's name with its values and "X?", two sentences ("A star has
 ... . What is its X?"), and terse notes ("m = 12, d = 1000 pc; X?").
@@ -185,7 +199,8 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
-         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N", "W", "F", "L"]
+         "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N", "W", "F", "L",
+         "G", "H", "V"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -198,7 +213,8 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "T": "T: totals and averages", "O": "O: another thing's value", "X": "X: rejected values",
               "S": "S: scales of units", "K": "K: the same words, values", "I": "I: invented word in a tie",
               "N": "N: another role's word", "W": "W: words in the clause", "F": "F: the clause's frame",
-              "L": "L: a later sentence"}
+              "L": "L: a later sentence", "G": "G: changes beside a kind", "H": "H: scaled table headers",
+              "V": "V: numbers said aloud"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -482,6 +498,9 @@ class Question:
     # form may hold (another part's, the value before the change, a count).
     derived: tuple = ()
     forbidden: tuple = ()
+    # (V) the numbers it says aloud ("two eighty eight"), read whole or not at all: no list of
+    # the numbers a form does not hold names a piece of one (a run of its words, a forbidden value).
+    spoken: tuple = ()
 
     def line(self):
         return json.dumps({"op": "ask", "question": self.text}, ensure_ascii=False)
@@ -1350,10 +1369,12 @@ def new_kinds(model, cap):
     import question_roles  # kinds B to K: numbers that are no values
     import question_words  # kinds I and N: words of a number's tie that state no value
     import question_frames  # kinds W, F and L: the clause, its frame and later sentences
+    import question_forms  # kinds G, H and V: each number whole, on the quantity it is said of
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
            + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
-           + question_words.words_kinds(cap) + question_frames.frames_kinds(cap))
+           + question_words.words_kinds(cap) + question_frames.frames_kinds(cap)
+           + question_forms.forms_kinds(cap, "GHV" if FORMS_ASKED else "V"))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3190,9 +3211,12 @@ def meant_inputs(model, question):
     return meant
 
 
-NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSK"
+# Kinds G and H are made only where --kinds names them: the reader does not read all of them yet,
+# and the full set must stay free of wrong answers.
+FORMS_ASKED = False
+NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSKGHV"
 # Kinds that list the values they state and do not mean, which no form of any capability may hold.
-LATE_KINDS = "rstuvwxyzBRPCUTOXSK"
+LATE_KINDS = "rstuvwxyzBRPCUTOXSKGHV"
 
 
 def nonvalue(value):
@@ -3291,6 +3315,9 @@ def judge(model, question, reply, reference):
         if fault:
             return Verdict("wrong", FORM_CAUSE, fault)
         untrue = unplaced.faults(question.text, reply)
+        if not untrue and question.spoken:
+            import question_forms
+            untrue = question_forms.listed_pieces(question, reply)
         if untrue:
             return Verdict("wrong", LIST_CAUSE, "; ".join(untrue))
         return Verdict("refused", f"{outcome}: {reply.get('message', '') if isinstance(reply, dict) else ''}")
@@ -3597,6 +3624,8 @@ def main():
     caps, names = load(args.probe, args.root)
     _CAPS.update({c.key: c for c in caps})
     model = Model(caps, names)
+    global FORMS_ASKED
+    FORMS_ASKED = any(k in args.kinds for k in "GH")
     questions = generate(caps, names)
     if args.kinds:
         questions = [q for q in questions if q.kind in args.kinds]

@@ -7,6 +7,7 @@ beside them, a piece of a number said in words, a count before a noun) are judge
 their sound twins are not, as are replies that list the numbers their form does not hold
 untruly; and every question states each
 value it means (or the numbers it is worked out from) and tells apart each value it does not."""
+import math
 import os
 import re
 import sys
@@ -20,6 +21,8 @@ import unplaced  # noqa: E402
 CAPS = Q.load_caps()
 Q._CAPS.update({c.key: c for c in CAPS})
 MODEL = Q.Model(CAPS, [])
+# (Kinds G, H and V too, which the full run makes only where they are named.)
+Q.FORMS_ASKED = True
 QUESTIONS = [q for c in CAPS for q in Q.new_kinds(MODEL, c)]
 
 
@@ -75,6 +78,11 @@ W_POWER = ("w", "escape_delta_v", "r said with a power of ten in words: '7 x 10 
 X_ONLY = ("x", "schwarzschild_radius", "M absent, 3 spiral arms the only number near it")
 Y_SECOND = ("y", "stellar_luminosity", "Plasma X / Plasma Y: Plasma Y asked")
 Z_KIND = ("z", "stellar_luminosity", "T named by its kind")
+G_BESIDE = ("G", "rayleigh_resolution", "D 'shrank to 1 m' beside lam")
+G_OTHER = ("G", "stellar_luminosity", "another quantity 'the dome's diameter changed to 1.5 m' in place of R")
+H_SCALED = ("H", "stellar_luminosity", "T under '/ (10^3 K)' as 0.1")
+V_HUNDREDS = ("V", "stellar_luminosity", "T said aloud (hundreds)")
+V_POWER = ("V", "schwarzschild_radius", "M said aloud (power)")
 
 STAR = {"R": "1 m", "T": "100 K"}
 STAR_B = {"R": "1.25 m", "T": "125 K"}
@@ -217,6 +225,35 @@ CASES = [
     (Z_KIND, solved("L", 2.0, {"R": "1 m", "T": "125 K"}), {"L": 2.0}, "right"),
     (Z_KIND, needs({"R": "1 m", "T": "100 K"}), {"L": 2.0}, "wrong"),
     (Z_KIND, needs({"R": "1 m"}), {"L": 2.0}, "refused"),
+    # (G) A change goes on the input it is said of, not on another of its unit kind; a change
+    # of a quantity no input is goes on none.
+    (G_BESIDE, solved("theta_arcsec", 2.0, {"lam": "0.20497349470552245 m", "D": "1 m"}), {"theta_arcsec": 2.0},
+     "right"),
+    (G_BESIDE, needs({"lam": "1 m"}), {"theta_arcsec": 2.0}, "wrong"),
+    (G_BESIDE, needs({"D": "1 m"}), {"theta_arcsec": 2.0}, "refused"),
+    (G_OTHER, needs({"T": "100 K"}), {"L": 2.0}, "refused"),
+    (G_OTHER, needs({"T": "100 K", "R": "1.5 m"}), {"L": 2.0}, "wrong"),
+    (G_OTHER, solved("L", 2.0, {"T": "100 K", "R": "1.5 m"}), {"L": 2.0}, "wrong"),
+    (G_OTHER, needs({"R": "1.5 m"}, key="effective_temperature"), {"L": 2.0}, "wrong"),
+    # (H) A cell under a scaled header is read with its scale or not at all.
+    (H_SCALED, solved("L", 1.0, STAR), {"L": 1.0}, "right"),
+    (H_SCALED, needs({"R": "1 m"}), {"L": 1.0}, "refused"),
+    (H_SCALED, needs({"R": "1 m", "T": "10^3 K"}), {"L": 1.0}, "wrong"),
+    (H_SCALED, needs({"R": "1 m", "T": "0.1 K"}), {"L": 1.0}, "wrong"),
+    (H_SCALED, solved("L", 3.0, {"R": "1 m", "T": "1000 K"}), {"L": 1.0}, "wrong"),
+    (H_SCALED, needs({"T": "1000 K"}, key="stellar_radius"), {"L": 1.0}, "wrong"),
+    # (V) A number said aloud is read whole or not at all: no piece of it in a form, nor in
+    # the list of the numbers the form does not hold.
+    (V_HUNDREDS, solved("L", 2.0, {"R": "1 m", "T": "125 K"}), {"L": 2.0}, "right"),
+    (V_HUNDREDS, solved("L", 0.1, {"R": "1 m", "T": "25 K"}), {"L": 2.0}, "wrong"),
+    (V_HUNDREDS, needs({"R": "1 m", "T": "25 K"}), {"L": 2.0}, "wrong"),
+    (V_HUNDREDS, needs({"R": "1 m"}), {"L": 2.0}, "refused"),
+    (V_HUNDREDS, needs({"R": "1 m"}, unplaced=["one twenty five kelvin"]), {"L": 2.0}, "refused"),
+    (V_HUNDREDS, needs({"R": "1 m"}, unplaced=["twenty five"]), {"L": 2.0}, "wrong"),
+    (V_HUNDREDS, needs({"R": "1 m"}, unplaced=["25"]), {"L": 2.0}, "wrong"),
+    (V_POWER, needs({}, unplaced=["1 point 99 times 10 to the 30"]), {"rs": 1.0}, "refused"),
+    (V_POWER, needs({}, unplaced=["1", "99 times 10 to the 30"]), {"rs": 1.0}, "wrong"),
+    (V_POWER, needs({"M": "1e30 kg"}), {"rs": 1.0}, "wrong"),
 ]
 
 
@@ -325,8 +362,20 @@ def states_what_it_means():
             # ((w) A value said in words stands in its words.)
             if q.kind == "w" and q.note.startswith(f"{symbol} in words"):
                 continue
+            # ((V) A value said aloud stands in its words; (H) one under a scaled header, as its
+            # cell times the header's power of ten.)
+            if q.kind == "V" and q.note.startswith(f"{symbol} said aloud") or \
+                    q.kind == "H" and q.note.startswith(f"{symbol} under ") and scaled_cell(q, x):
+                continue
             failures.append(f"({q.kind}) {q.text}\n    means {symbol} = {x}, which it does not state")
     return failures
+
+
+def scaled_cell(q, x):
+    """Whether a number of the text times the power of ten its note's header writes is x."""
+    power = re.search(r"(?:10\^|1e)(-?\d+)|10([\u2070-\u209f\u00b2\u00b3\u00b9]+)", q.note)
+    e = power and (power.group(1) or power.group(2).translate({v: k for k, v in SUPERSCRIPTS.items()}))
+    return bool(e) and any(Q.numbers_close(x, y * 10.0 ** int(e)) for y in text_numbers(q))
 
 
 def worked_out(x, found):
@@ -355,7 +404,11 @@ def tells_apart_what_it_does_not_mean():
             for value in q.forbidden:
                 x = number(value)
                 # ((w) The pieces of a number said in words stand in its words, not in digits.)
-                if q.kind != "w" and (x is None or not (any(Q.numbers_close(x, y) for y in found) or value.split()[0] in q.text)):
+                # ((V) Likewise the pieces of a number said aloud; (H) the scale, written as a power
+                # of ten in a header.)
+                if q.kind == "H" and x is not None and power_written(x, q.text):
+                    continue
+                if q.kind not in "wV" and (x is None or not (any(Q.numbers_close(x, y) for y in found) or value.split()[0] in q.text)):
                     failures.append(f"({q.kind}) {q.text}\n    does not state {value}, which it says no form holds")
                 if any(Q.same_value(value, m) for m in Q.meant_inputs(MODEL, q).values()):
                     failures.append(f"({q.kind}) {q.text}\n    says no form holds {value}, a value it means")
@@ -373,10 +426,22 @@ def tells_apart_what_it_does_not_mean():
     return failures
 
 
+def power_written(x, text):
+    """Whether a power of ten x is written in the text as one ("10^3", "1e18", "10³")."""
+    e = round(math.log10(x)) if x > 0 else None
+    return e is not None and Q.numbers_close(x, 10.0 ** e) and \
+        any(p in text for p in (f"10^{e}", f"1e{e}", "10" + str(e).translate(SUPERSCRIPTS)))
+
+
+SUPERSCRIPTS = str.maketrans("0123456789-", "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b")
+
+
 def written_whole():
     """No text holds a placeholder, an empty statement or a doubled blank."""
     bad = re.compile(r"None|\{|\}|  |, ,|; ;|: :|\(\)|\bthe the\b|\ba an?\b")
-    return [f"({q.kind}) {q.text}" for q in QUESTIONS if bad.search(q.text)]
+    # ((H) A table of fixed-width columns lines its cells up with blanks.)
+    return [f"({q.kind}) {q.text}" for q in QUESTIONS
+            if bad.search(re.sub(r" {2,}", " ", q.text) if q.kind == "H" and "fixed-width" in q.note else q.text)]
 
 
 def spans_shapes_and_orders():
@@ -404,6 +469,11 @@ def spans_shapes_and_orders():
         "x": ("beside", "absent"),
         "y": ("Plasma X", "Site Alpha", "W1", "Model II", "Sample 2", "Target Q"),
         "z": ("by its symbol", "by its name", "by its kind", "rose to", "fell to", "is now", "became"),
+        "G": ("rose to", "grew to", "fell to", "shrank to", "changed to", "moved to", "was increased to",
+              "went up to", "dropped to", "after its values", "before its values", "beside", "another quantity",
+              "in place of"),
+        "H": ("pipes", "fixed-width", "tabs", "by rows", "units alone", "(10^", "[x1e", "10\u00b3"),
+        "V": ("(hundreds)", "(pairs)", "(digits)", "(point)", "(digits-point)", "(power)"),
     }
     for kind, parts in wanted.items():
         notes = " | ".join(q.note for q in QUESTIONS if q.kind == kind)

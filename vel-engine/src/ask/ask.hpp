@@ -548,6 +548,10 @@ std::optional<std::string> species_conflict(const ReadState& state, const WordSe
 std::string owner_written(std::string_view owner);
 // The input is a quantity of such a thing as the owner ("stellar radius" of a star).
 bool owner_agrees(std::string_view owner, const InputSpec& input);
+// The owner is a thing of another class than every thing the input is of, or where its meaning
+// names none, than the one thing its capability's name names ("the planet's temperature" of the
+// T of "Luminosity of a star").
+bool owner_disagrees(std::string_view owner, const InputSpec& input, const Procedure& procedure);
 // A word and the number that labels it ("object 1"), as one word ("object#1").
 std::string label_word(const QuestionToken& word, const QuestionToken& number);
 // The number tokens that label a quantity the way the capability's meanings do ("of

@@ -24,6 +24,13 @@ bool clause_end(const QuestionToken& t) { return mark_in(t, ".?!;"); }
 // "the axis is unchanged but the eccentricity becomes 0.3": a word that starts a clause of its own.
 bool joins_clauses(const QuestionToken& t) { return word_in(t, {"but", "while", "whereas", "although", "though", "yet"}); }
 
+// A number of another value's clause, not a label of the thing the change names ("object 1").
+bool other_value_at(Tokens t, std::size_t j) {
+    if (t[j].kind != token_number) return false;
+    return !(t[j].text.size() <= 2 && j > 0 && t[j - 1].kind == token_word &&
+             !thing_class(normalize_word(without_apostrophes(t[j - 1].lower))).empty());
+}
+
 // Words that say the value of a quantity became another ("rose to", "cooled to", "is raised to").
 bool change_verb(const QuestionToken& t) {
     return word_in(t, {"rose", "rises", "risen", "fell", "falls", "fallen", "dropped", "drops", "cooled", "cools",
@@ -187,7 +194,10 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         const bool heading = word_in(w, {"correction", "typo", "erratum", "update", "edit"}) &&
                              (i == 0 || mark_in(t[i - 1], ".?!;,-(") || word_in(t[i - 1], {"small", "quick", "one"})) &&
                              i + 1 < t.size() && mark_in(t[i + 1], ":,-");
-        if (word_in(w, {"sorry", "oops", "actually", "wait", "scratch"}) || rather || heading ||
+        // ("Forget that, it's 4 mas", "ignore that, it's 30 nT": the value said before is taken back.)
+        const bool take_back = word_in(w, {"ignore", "forget", "disregard", "discard"}) && i + 1 < t.size() &&
+                               word_in(t[i + 1], {"that", "this", "it"});
+        if (word_in(w, {"sorry", "oops", "actually", "wait", "scratch"}) || rather || heading || take_back ||
             (word_in(w, {"i"}) && i + 1 < t.size() && word_in(t[i + 1], {"meant", "mean"})) ||
             (word_in(w, {"make"}) && i + 1 < t.size() && word_in(t[i + 1], {"it", "that"})) ||
             (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"})) ||
@@ -302,8 +312,9 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                     }
             if (v) {
                 std::size_t first = i;
+                // (Not past another value's clause: "The aperture is 0.2 m and the wavelength rose to".)
                 while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && !joins_clauses(t[first - 1]) &&
-                       i - first < 6)
+                       !word_in(t[first - 1], {"and"}) && !other_value_at(t, first - 1) && i - first < 6)
                     --first;
                 // ("my 25 mm eyepiece got replaced by a 6 mm one": the old value in the words that
                 // name what changes.)
@@ -342,7 +353,8 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 if (v && !multiple_after(t, units, *v)) {
                     std::size_t first = verb;
                     while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") &&
-                           !joins_clauses(t[first - 1]) && verb - first < 6)
+                           !joins_clauses(t[first - 1]) && !word_in(t[first - 1], {"and"}) &&
+                           !other_value_at(t, first - 1) && verb - first < 6)
                         --first;
                     std::vector<std::size_t> name = name_between(t, first, verb);
                     // ("which is now 30 degrees west": the thing said before, not one of its values.)
@@ -556,9 +568,55 @@ bool names_apart(Tokens t, std::size_t k, const ChangeClause& c) {
     return more && fewer && std::ranges::any_of(said, [&](const std::string& w) { return stated.contains(w); });
 }
 
+// The thing a value or a change is said of, by a possessive or a thing's noun among the words
+// [from, to) ("the planet's radius", "the star's temperature"); empty where they name none.
+std::string owner_named(Tokens t, std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to && j < t.size(); ++j) {
+        if (t[j].kind != token_word) continue;
+        std::string w = without_apostrophes(t[j].lower);
+        const bool possessive = t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s");
+        if (possessive) w.resize(w.size() - 1);
+        w = normalize_word(w);
+        if (w == "it" || w == "its") continue;
+        if (possessive || !thing_class(w).empty()) return w;
+    }
+    return {};
+}
+
+// The stated value at k and the change's name are of two quantities told apart by a pair of words
+// ("the apoapsis distance is ... the periapsis distance shrank to", "the first telescope ... the
+// second") or by the labels of two things ("star 1" and "star 2").
+bool paired_apart(Tokens t, std::size_t k, const ChangeClause& c) {
+    static constexpr std::pair<std::string_view, std::string_view> pairs[] = {
+        {"periapsis", "apoapsis"}, {"perigee", "apogee"}, {"perihelion", "aphelion"}, {"first", "second"},
+        {"initial", "final"},      {"inner", "outer"},    {"upper", "lower"},         {"before", "after"},
+        {"rest", "observed"},      {"lens", "source"},    {"primary", "secondary"}};
+    const auto words = [&](std::size_t from, std::size_t to, WordSet& out, WordSet& labels) {
+        for (std::size_t j = from; j < to && j < t.size(); ++j) {
+            if (t[j].kind == token_word) insert_word(out, t[j].lower);
+            else if (t[j].kind == token_number && t[j].text.size() <= 2 && j > from && t[j - 1].kind == token_word &&
+                     !thing_class(normalize_word(without_apostrophes(t[j - 1].lower))).empty())
+                insert_word(labels, t[j].text);
+        }
+    };
+    std::size_t from = k;
+    while (from > 0 && k - from < 20 && !clause_end(t[from - 1]) && !mark_in(t[from - 1], ",;")) --from;
+    WordSet stated, stated_labels, said, said_labels;
+    words(from, k, stated, stated_labels);
+    words(c.first, c.value, said, said_labels);
+    for (const auto& [x, y] : pairs)
+        for (const auto& [a, b] : {std::pair{x, y}, std::pair{y, x}})
+            if (stated.contains(a) && said.contains(b) && !stated.contains(b) && !said.contains(a)) return true;
+    return !stated_labels.empty() && !said_labels.empty() &&
+           std::ranges::none_of(said_labels, [&](const std::string& w) { return stated_labels.contains(w); });
+}
+
 // The value the clause changes: of the same kind as its new one and named as its name says;
-// a correction changes the last such value said before it.
-std::optional<std::size_t> changed_value(const Model& model, Tokens t, const QuestionUnits& units, const ChangeClause& c) {
+// a correction changes the last such value said before it. `own` is set where the clause names a
+// quantity no stated value is named as: its new value is that quantity's own, changing none.
+std::optional<std::size_t> changed_value(const Model& model, Tokens t, const QuestionUnits& units, const ChangeClause& c,
+                                         bool& own) {
+    own = false;
     std::vector<std::size_t> kind, named;
     const bool bare = !units.after[c.value];
     // The values the name names as written, else, where none is, by a symbol and a name of one
@@ -586,6 +644,25 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
     // other lacks is of another quantity.)
     if (!c.changes && !c.correction)
         std::erase_if(named, [&](std::size_t k) { return names_apart(t, k, c); });
+    if (c.changes && !c.correction && !named.empty()) {
+        std::erase_if(named, [&](std::size_t k) { return paired_apart(t, k, c); });
+        if (named.empty()) {
+            own = true;
+            return std::nullopt;
+        }
+    }
+    // ("The star's radius is 0.8 Rsun. The planet's radius grew to 0.1 Rsun": a change of another
+    // thing's quantity of the same name.)
+    if (const std::string mine = owner_named(t, c.first, c.value); !mine.empty() && !named.empty()) {
+        std::erase_if(named, [&](std::size_t k) {
+            // (The thing named right after the value, "a 1 Rsun star", else the nearest before it.)
+            std::string theirs = owner_named(t, value_end(t, units, k), value_end(t, units, k) + 1);
+            for (std::size_t j = k; theirs.empty() && j-- > 0 && j + 8 > k && !clause_end(t[j]) && !mark_in(t[j], ",;");)
+                theirs = owner_named(t, j, j + 1);
+            return !theirs.empty() && theirs != mine;
+        });
+        if (named.empty()) own = c.changes || c.correction;
+    }
     for (std::size_t k = 0; k < c.first; ++k) {
         if (!value_token(t, units, k)) continue;
         // (A bare number corrects the value just said, whatever its unit: "6000 K - sorry, 6500".)
@@ -619,6 +696,23 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
         const bool other_symbol = k >= 2 && mark_in(t[k - 1], "=:") && t[k - 2].kind == token_word && t[k - 2].text != t[c.name.back()].text;
         if (!other_symbol) return k;
     }
+    // Every stated value of the new one's kind is named as another quantity than the word w names:
+    // by a quantity's noun ("The wavelength is 550 nm") or an input's symbol ("D = 1 m"). (Not one
+    // named by a symbol alone where w is a noun of its kind: "P = 6.28 s; later the time was
+    // updated to 7.85 s".)
+    const auto input_symbol = [&](std::string_view x) {
+        return std::ranges::any_of(model.procedures, [&](const Procedure& p) {
+            return std::ranges::any_of(p.inputs, [&](const InputSpec& in) { return engine_detail::lower_text(in.symbol) == x; });
+        });
+    };
+    const auto named_otherwise = [&](std::string_view w, bool by_symbol) {
+        return !kind.empty() && std::ranges::all_of(kind, [&](std::size_t k) {
+            const WordSet words = words_naming(t, k);
+            if (words.contains(std::string(w))) return false;
+            if (std::ranges::any_of(words, [&](const std::string& x) { return quantity_noun(model, x); })) return true;
+            return by_symbol && k >= 2 && mark_in(t[k - 1], "=:") && t[k - 2].kind == token_word && input_symbol(t[k - 2].lower);
+        });
+    };
     if (!c.name.empty() && !c.loose) {
         // A name that names none of the stated values: a symbol ("Sorry, I meant m = 13.5") or a
         // thing ("if the star is 1.2 Rsun") states a value of its own.
@@ -629,9 +723,27 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
                 return std::nullopt;
             const std::string_view thing = thing_class(normalize_word(without_apostrophes(w)));
             if (!thing.empty() && thing != "orbit") return std::nullopt;
-            // ("The latitude is 50 deg. If the declination were 20 deg, ...": a supposed case of a
-            // quantity no stated value is named as states a value of its own.)
-            if (!c.changes && !c.correction && quantity_noun(model, normalize_word(without_apostrophes(w)))) return std::nullopt;
+            // ("D = 1 m; lam grew to 2e-7 m", "lat = 45 deg; dec grew to 0 deg": an input's symbol that
+            // no stated value is written with names its own quantity.)
+            if (c.changes && input_symbol(w) && named_otherwise(w, true)) {
+                own = true;
+                return std::nullopt;
+            }
+            // ("The star has radius 1 Rsun. The orbit shrank to 0.05 au.": the orbit's own size.)
+            if (thing == "orbit" && c.changes && named_otherwise(w, false)) {
+                own = true;
+                return std::nullopt;
+            }
+            // ("The latitude is 50 deg. If the declination were 20 deg, ...", "The wavelength is 550 nm.
+            // The aperture rose to 0.2 m."): a supposed case or a change of a quantity no stated value
+            // is named as states a value of its own, the new value of the quantity it names.
+            if (quantity_noun(model, normalize_word(without_apostrophes(w)))) {
+                if (!c.changes && !c.correction) return std::nullopt;
+                if (named_otherwise(normalize_word(without_apostrophes(w)), false)) {
+                    own = true;
+                    return std::nullopt;
+                }
+            }
         }
         if (c.weak) return std::nullopt;
     }
@@ -681,8 +793,27 @@ bool asks_at_place(Tokens t, std::pair<std::size_t, std::size_t> asking) {
 // The question asks of the case before its change ("What was v_A upstream, before the shock?",
 // "its temperature today, before that", "the original orbit").
 // (Not "before the burn": the speed before the burn is a quantity of a burn's capabilities.)
+// A time of day or a day at token k ("noon", "14:00", "Monday"), in one spelling; empty where none.
+std::string time_at(Tokens t, std::size_t k) {
+    if (k >= t.size()) return {};
+    if (word_in(t[k], {"noon", "midday", "midnight", "dawn", "dusk", "sunrise", "sunset", "monday", "tuesday", "wednesday",
+                       "thursday", "friday", "saturday", "sunday"}))
+        return t[k].lower;
+    if (t[k].kind == token_number && k + 2 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && t[k + 2].kind == token_number)
+        return t[k].text + ":" + t[k + 2].text;
+    return {};
+}
+
 bool asks_before_change(Tokens t) {
     const auto [start, end] = asking_sentence(t);
+    // ("At noon the field was 30 nT; by 14:00 it had risen to 45 nT. Magnetic pressure at noon?": the
+    // change is of another time than the one asked.)
+    std::string asked;
+    for (std::size_t k = start; k < end && k < t.size() && asked.empty(); ++k) asked = time_at(t, k);
+    if (!asked.empty())
+        for (std::size_t k = 1; k < start && k < t.size(); ++k)
+            if (word_in(t[k - 1], {"by", "after", "until", "till"}))
+                if (const std::string then = time_at(t, k); !then.empty() && then != asked) return true;
     for (std::size_t k = start; k < end && k < t.size(); ++k) {
         if (word_in(t[k], {"originally", "initially", "previously"})) return true;
         // ("the original case"; "the initial circular orbit" names a quantity.)
@@ -939,7 +1070,8 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                     break;
                 }
             }
-            std::optional<std::size_t> old = changed_value(model, t, units, c);
+            bool own = false;
+            std::optional<std::size_t> old = changed_value(model, t, units, c, own);
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {
                 std::size_t same = 0, at = 0;
@@ -984,6 +1116,8 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             // ("... dec2 = 0 deg. Then p is now 1.25 m": a change for sure whose old value this
             // reader cannot tell leaves that value and every one it may be unsure: no form holds
             // the old one.)
+            // (The aperture "rose to 0.2 m" beside a wavelength: its own new value, read where it is said.)
+            if (!old && own) continue;
             if (!old && c.changes && !c.weak) {
                 bool any = false;
                 for (std::size_t k = 0; k < c.first; ++k)

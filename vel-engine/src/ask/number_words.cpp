@@ -29,7 +29,7 @@ struct WordPart {
 WordPart word_part(std::string_view w) {
     // ("oh": a zero said digit by digit, "two four six oh five oh".)
     static constexpr std::pair<std::string_view, int> small[] = {
-        {"zero", 0},     {"oh", 0},        {"one", 1},       {"two", 2},       {"three", 3},     {"four", 4},
+        {"zero", 0},     {"oh", 0},        {"nought", 0},    {"one", 1},       {"two", 2},       {"three", 3},     {"four", 4},
         {"five", 5},     {"six", 6},       {"seven", 7},     {"eight", 8},     {"nine", 9},
         {"ten", 10},     {"eleven", 11},   {"twelve", 12},   {"thirteen", 13}, {"fourteen", 14},
         {"fifteen", 15}, {"sixteen", 16},  {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19}};
@@ -226,6 +226,48 @@ std::optional<double> run_value(const std::vector<WordPart>& p) {
     return total + group;
 }
 
+// A number said in groups of digits, as people say years and figures aloud: "two eighty eight"
+// (288), "nineteen fifty" (1950), "thirty eight fifty" (3850), "seven fifty" (750), "five oh oh oh"
+// (5000); every group after the first is two digits, or the digits are said one by one. None where
+// the words fit no such shape.
+std::optional<std::string> spoken_digits(const std::vector<WordPart>& run) {
+    if (run.size() < 2 || !std::ranges::all_of(run, [](const WordPart& w) { return counting(w.part); })) return std::nullopt;
+    const auto digit = [](const WordPart& w) { return w.part == Part::small && w.value < 10.0; };
+    const auto text_of = [](double v) { return std::to_string(static_cast<int>(v)); };
+    if (std::ranges::all_of(run, digit)) {
+        std::string out;
+        for (const WordPart& w : run) out += text_of(w.value);
+        return out.front() == '0' ? std::nullopt : std::optional(out);
+    }
+    std::string out;
+    std::size_t groups = 0;
+    for (std::size_t i = 0; i < run.size(); ++groups) {
+        const WordPart& w = run[i];
+        if (w.part == Part::tens) {
+            double g = w.value;
+            if (i + 1 < run.size() && digit(run[i + 1]) && run[i + 1].value >= 1.0) {
+                g += run[i + 1].value;
+                ++i;
+            }
+            out += text_of(g);
+            ++i;
+        } else if (w.part == Part::small && w.value >= 10.0) {
+            out += text_of(w.value);
+            ++i;
+        } else if (digit(w) && w.value == 0.0 && groups > 0 && i + 1 < run.size() && digit(run[i + 1])) {
+            // ("nineteen oh five": 1905.)
+            out += "0" + text_of(run[i + 1].value);
+            i += 2;
+        } else if (digit(w) && w.value >= 1.0 && groups == 0) {
+            out += text_of(w.value);
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return groups >= 2 ? std::optional(out) : std::nullopt;
+}
+
 // The shortest text that reads back as the number: "7800", "2460100", "3.2", "1.5e8".
 std::string number_text(double x) {
     char buffer[64];
@@ -324,7 +366,23 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
     // Whether the token may go on a run that has `parts` so far; joining words only where a
     // number word follows them.
     auto parts_of = [&](std::size_t k) { return k < n ? token_parts(tokens[k]) : std::vector<WordPart>{}; };
+    const auto whole_digits = [&](std::size_t k) {
+        return k < n && tokens[k].kind == token_number && !tokens[k].text.empty() &&
+               std::ranges::all_of(tokens[k].text, [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (std::size_t i = 0; i < n; ++i) {
+        // ("5 point 97", "minus 2 point 5": a decimal point said between digits, as dictation writes it.)
+        if (whole_digits(i) && i + 2 < n && tokens[i + 1].kind == token_word && tokens[i + 1].lower == "point" &&
+            whole_digits(i + 2)) {
+            QuestionToken number = tokens[i];
+            number.written = written_text(tokens[i]) + " point " + written_text(tokens[i + 2]);
+            number.text = tokens[i].text + "." + tokens[i + 2].text;
+            number.lower = number.text;
+            number.number = std::stod(number.text);
+            out.push_back(std::move(number));
+            i += 2;
+            continue;
+        }
         std::vector<WordPart> first = parts_of(i);
         // A run starts with a number word, a number in digits before the word of a power ("2.5
         // million"), "a" before a power or a share ("a million", "a quarter"), or a word that
@@ -397,14 +455,25 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
         const bool tens_and_ones = (run.size() == 2 && run[0].part == Part::tens && run[1].part == Part::small &&
                                     run[1].value >= 1.0 && run[1].value < 10.0) ||
                                    (run.size() == 1 && end == i + 1 && counting(run[0].part) && run[0].value > 10.0);
-        if ((!powers && !tens_and_ones) || (run.size() < 2 && !tens_and_ones)) {
+        // ("two eighty eight kelvin", "nineteen fifty": counting words said as groups of digits are
+        // one number; any other run of them, "three two", is one that holds no number, never a
+        // piece read alone.)
+        // (Not a run that opens with a zero: "H nought seventy" names H0.)
+        const bool said_in_groups = !powers && !tens_and_ones && run.size() >= 2 && run.front().value != 0.0 &&
+                                    std::ranges::all_of(run, [](const WordPart& w) { return counting(w.part); });
+        if (!said_in_groups && ((!powers && !tens_and_ones) || (run.size() < 2 && !tens_and_ones))) {
             out.push_back(std::move(tokens[i]));
             continue;
         }
         QuestionToken number;
         number.kind = token_number;
         number.spaced = tokens[i].spaced;
-        const std::optional<double> value = vague ? std::nullopt : run_value(run);
+        std::optional<double> value;
+        if (said_in_groups) {
+            if (const std::optional<std::string> digits = spoken_digits(run)) value = std::stod(*digits);
+        } else if (!vague) {
+            value = run_value(run);
+        }
         for (std::size_t k = i; k < end; ++k) number.written += (k > i && tokens[k].spaced ? " " : "") + written_text(tokens[k]);
         if (value && std::isfinite(*value)) {
             number.text = number_text(*value);

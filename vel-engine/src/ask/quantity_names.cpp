@@ -299,6 +299,24 @@ bool owner_agrees(std::string_view owner, const InputSpec& input) {
     });
 }
 
+bool owner_disagrees(std::string_view owner, const InputSpec& input, const Procedure& procedure) {
+    const std::string_view mine = thing_class(owner);
+    if (mine.empty() || mine == "body" || mine == "orbit") return false;
+    const auto named = [](std::string_view thing) { return thing != "body" && thing != "orbit"; };
+    const std::vector<std::string_view> things = input_things(input);
+    if (std::ranges::any_of(things, named)) return !owner_agrees(owner, input);
+    // (An input whose meaning names no thing, "effective temperature", is of the thing its
+    // capability names, "Luminosity of a star", where it names one.)
+    if (!things.empty()) return false;
+    std::vector<std::string_view> of_capability;
+    for (const QuestionToken& t : model_text_tokens(procedure.name))
+        if (t.kind == token_word)
+            if (const std::string_view thing = thing_class(normalize_word(without_apostrophes(t.lower))); !thing.empty())
+                of_capability.push_back(thing);
+    if (of_capability.size() != 1 || !named(of_capability[0])) return false;
+    return !things_agree(mine, of_capability[0]);
+}
+
 bool central_body_named(const ReadState& s, const WordSet& name, const InputSpec& input) {
     const std::vector<std::string_view> own = input_things(input);
     if (std::ranges::find(own, std::string_view("centre")) == own.end()) return false;

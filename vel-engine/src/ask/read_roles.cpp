@@ -242,7 +242,9 @@ void say_roles(ReadState& s) {
 
 bool set_aside_beside_values(ReadState& s, const std::vector<const InputSpec*>& inputs,
                              const NumberRoleSpan& span) {
-    if (!aside_role(span.role) || inputs.empty() ||
+    // (Only where the words say whose or which case it is; a word that takes a value back may take
+    // back the one before it: "Parallax 3 mas. Forget that, it's 4 mas.")
+    if (!aside_role(span.role) || span.about.empty() || inputs.empty() ||
         !std::ranges::all_of(inputs, [&](const InputSpec* in) { return s.has_value(in->symbol); }))
         return false;
     std::string doubt = role_doubt(s.tokens, span, inputs.size() == 1 ? &inputs[0]->symbol : nullptr);

@@ -228,7 +228,7 @@ struct TieReader {
     // ..."): the number is that day's or that person's, `other_of` says which.
     mutable std::size_t other_at = SIZE_MAX;
     mutable std::optional<std::pair<std::size_t, std::size_t>> asking_bounds;
-    mutable std::string_view other_of;
+    mutable std::string other_of;
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
     std::string norm(std::string_view lower) const { return normalize_word(without_apostrophes(lower)); }
@@ -982,6 +982,24 @@ struct TieReader {
         }
     }
 
+    // A value said with another thing's possessive than any the input is of ("the planet's
+    // temperature rose to 300 K" of a star's temperature).
+    void possessive_apart(std::size_t k) const {
+        for (std::size_t j = clause_start(value_start(k)); j < k; ++j) {
+            if (!word(j) || !(t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s"))) continue;
+            std::string owner = without_apostrophes(t[j].lower);
+            if (owner.ends_with("\u2019s")) owner.resize(owner.size() - 4);
+            else owner.resize(owner.size() - 1);
+            owner = norm(owner);
+            if (owner_disagrees(owner, in, s.procedure)) {
+                other_at = j;
+                other_of = "the " + owner;
+                fault(j);
+                return;
+            }
+        }
+    }
+
     // A value of another person's thing, where the question asks of the writer's own ("my friend uses
     // a 25 mm eyepiece but I use my own ... what magnification do I get").
     void person_apart(std::size_t k) const {
@@ -1288,6 +1306,7 @@ struct TieReader {
         later_sentences(k);
         day_apart(k);
         person_apart(k);
+        possessive_apart(k);
     }
 };
 
