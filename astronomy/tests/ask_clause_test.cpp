@@ -49,7 +49,7 @@ const InClause clauses[] = {
     {"A mass of 10 Msun is excluded by the data. Schwarzschild radius?", "schwarzschild_radius", "M", "10",
      "is a value the question rejects", "A mass of 10 Msun is given by the data. Schwarzschild radius?", "10 Msun"},
     {"The parallax is 5 mas, or so they claimed before the erratum. Distance?", "parallax_distance", "p", "5",
-     "'claimed'", "The parallax is 5 mas, or so. Distance?", "5 mas"},
+     "'5 mas, or so they claimed before the erratum' is a value the question rejects", "The parallax is 5 mas, or so. Distance?", "5 mas"},
     {"The parallax is 5 mas, which is a lower bound. Distance?", "parallax_distance", "p", "5", "is a bound",
      "The parallax is 5 mas, as measured. Distance?", "5 mas"},
     // The clause's frame.

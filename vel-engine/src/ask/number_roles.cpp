@@ -2406,6 +2406,8 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
         case NumberRole::other_thing:
             if (span.about == "another time")
                 return quote + " is a value of another time than the one the question asks about";
+            if (span.about == "another case")
+                return quote + " is a value of another case than the one the question asks about";
             if (span.about == "another person's")
                 return quote + " is another person's value, not the one the question asks about";
             return quote + " is a value of " + (span.about.empty() ? std::string("another thing") : span.about) +

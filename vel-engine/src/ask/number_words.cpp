@@ -383,6 +383,21 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
             i += 2;
             continue;
         }
+        // ("omega matter is point 3": 0.3; not "at this point 3 stars".)
+        if (tokens[i].kind == token_word && tokens[i].lower == "point" && whole_digits(i + 1) &&
+            !(!out.empty() && (out.back().kind == token_number ||
+                        word_in(out.back(), {"this", "that", "the", "a", "one", "some", "any", "which", "what", "each",
+                                                "every", "no", "its", "their"})))) {
+            QuestionToken number = tokens[i + 1];
+            number.spaced = tokens[i].spaced;
+            number.written = "point " + written_text(tokens[i + 1]);
+            number.text = "0." + tokens[i + 1].text;
+            number.lower = number.text;
+            number.number = std::stod(number.text);
+            out.push_back(std::move(number));
+            i += 1;
+            continue;
+        }
         std::vector<WordPart> first = parts_of(i);
         // A run starts with a number word, a number in digits before the word of a power ("2.5
         // million"), "a" before a power or a share ("a million", "a quarter"), or a word that
@@ -394,7 +409,8 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
             // (Not the noun: "at this point three stars"; nor a point after a number no run took,
             // which the number and its point are said as one with or not at all.)
             start = !next.empty() && next.front().part == Part::small && next.front().value < 10.0 &&
-                    !(i > 0 && word_in(tokens[i - 1], {"this", "that", "the", "a", "one", "some", "any", "which", "what",
+                    // (The word before, as the run so far has kept it: the tokens read are moved on.)
+                    !(!out.empty() && word_in(out.back(), {"this", "that", "the", "a", "one", "some", "any", "which", "what",
                                                        "each", "every", "no", "its", "their"})) &&
                     !(!out.empty() && out.back().kind == token_number);
         }

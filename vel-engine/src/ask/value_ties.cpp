@@ -629,6 +629,11 @@ struct TieReader {
             !listed(w, {"supposedly", "allegedly", "hypothetically", "theoretically", "ideally", "maximally",
                         "minimally", "reportedly", "purportedly", "ostensibly", "provisionally", "tentatively"}))
             return true;
+        // ("12000 km, or so they said before the correction": a value of the time before, where the
+        // question does not ask of that time.)
+        // ("-2.5 h as before" says it is unchanged.)
+        if (listed(w, {"before", "previously", "formerly", "beforehand"}))
+            return asked_word(w) || (x > 0 && word(x - 1) && t[x - 1].lower == "as");
         // ("JD 2460676.5 falls in which year?": a verb of where it lies.)
         if (change_verb_word(t[x]) && word(x + 1) && listed(t[x + 1].lower, {"in", "on", "into", "within", "at"}))
             return true;
@@ -681,7 +686,8 @@ struct TieReader {
                 break;
             }
             if (s.units.inside[x] || s.unit_words[x]) continue;
-            if (boundary(x) && !listed(y.lower, {"which", "that"}) &&
+            // (A time said after the value is of it: "12000 km, or so they said before the correction".)
+            if (boundary(x) && !listed(y.lower, {"which", "that", "before", "after", "since", "until"}) &&
                 !(y.lower == "or" && word(x + 1) && t[x + 1].lower == "so") && !(y.lower == "so" && t[x - 1].lower == "or"))
                 break;
             // (A comparison with another thing, "203 mm telescope vs the eye", and a clause with a
@@ -745,6 +751,13 @@ struct TieReader {
         if (!frame_word(x).empty() && !listed(w, {"after", "earlier", "later"})) return true;
         if (listed(w, {"upper", "lower", "inner", "outer"}) && word(x + 1)) return false;
         if (listed(w, {"excess", "outside"}) || difference_after(x)) return true;
+        // ("12000 km or so they said before the correction": a value of the time before, where the
+        // question asks of no such time.)
+        if (listed(w, {"before", "previously", "formerly", "beforehand"}) && !(x > 0 && word(x - 1) && t[x - 1].lower == "as")) {
+            for (std::size_t a = s.asking.first; a < s.asking.second && a < t.size(); ++a)
+                if (a != x && word(a) && t[a].lower == w) return false;
+            return true;
+        }
         return word_class(x) == Tie::unheld && (bound_word(w) || rejecting_verb(w) || other_case_word(w));
     }
 
@@ -996,6 +1009,47 @@ struct TieReader {
                 other_of = "the " + owner;
                 fault(j);
                 return;
+            }
+        }
+    }
+
+    // A value of another labelled case of the same thing than the asked one ("in our old paper the
+    // Hubble constant was 70 ... for the new paper?", "the simulated cloud" against "the real
+    // cloud"), or of a thing the sentence opens with where the question asks of the writer's own
+    // ("For Sirius the period is 50 years. ... Total mass of our binary?").
+    void case_apart(std::size_t k) const {
+        const auto [first, last] = sentence_of(k);
+        // (Where the value stands in the sentence that asks, as a dictated question's do, what is
+        // asked is said after the value's clause.)
+        auto [ask_first, ask_end] = asking_sentence_bounds();
+        if (in_asking_sentence(k)) {
+            ask_first = later_stop(k + 1);
+            ask_end = std::max(ask_first, std::min(s.asking.second, t.size()));
+        }
+        static constexpr std::string_view cases[] = {"old", "new", "previous", "current", "simulated", "real", "draft",
+                                                     "published", "revised", "original", "replacement", "present"};
+        for (std::size_t j = first; j + 1 < std::min(last, later_stop(k + 1)); ++j) {
+            if (!word(j) || !listed(t[j].lower, cases) || !word(j + 1)) continue;
+            for (std::size_t a = ask_first; a + 1 < ask_end; ++a)
+                if (word(a) && listed(t[a].lower, cases) && t[a].lower != t[j].lower && word(a + 1) &&
+                    norm(t[a + 1].lower) == norm(t[j + 1].lower)) {
+                    other_at = j;
+                    other_of = "another case";
+                    fault(j);
+                    return;
+                }
+        }
+        if (!in_asking_sentence(k) && first + 1 < k && word(first) && t[first].lower == "for" && word(first + 1) && t[first + 1].text[0] >= 'A' &&
+            t[first + 1].text[0] <= 'Z') {
+            bool named = false, own = false;
+            for (std::size_t a = ask_first; a < ask_end; ++a) {
+                named = named || (word(a) && t[a].lower == t[first + 1].lower);
+                own = own || (word(a) && listed(t[a].lower, {"our", "my"}));
+            }
+            if (own && !named) {
+                other_at = first + 1;
+                other_of = "the " + t[first + 1].text;
+                fault(first + 1);
             }
         }
     }
@@ -1307,6 +1361,7 @@ struct TieReader {
         day_apart(k);
         person_apart(k);
         possessive_apart(k);
+        case_apart(k);
     }
 };
 

@@ -1,0 +1,80 @@
+// A form holds each number whole, on the quantity it is said of: a change goes to the quantity
+// it names and leaves a value stated of another in its place; a value taken back gives way to
+// the one said after it; a time of day and a quoting ">" are no numbers; a number said aloud in
+// groups of digits is one number. Each question is read as a person would write it and as the
+// capability; its twin states the same values plainly.
+#include "ask_support.hpp"
+
+#include <string>
+
+namespace vel::astro {
+namespace {
+
+struct Held {
+    const char* question;
+    const char* capability;
+    const char* placed;  // "sym=value; ..." the form (or the answer) holds
+    const char* outcome;
+    const char* twin;    // the same values said plainly
+    const char* twin_outcome = "SOLVED";
+};
+
+const Held held[] = {
+    // A change goes to the quantity it names.
+    {"The wavelength is 550 nm. The aperture rose to 0.2 m. Rayleigh resolution?", "rayleigh_resolution",
+     "D=0.2 m; lam=550 nm", "SOLVED", "The wavelength is 550 nm. The aperture is 0.2 m. Rayleigh resolution?"},
+    {"The wavelength is 550 nm. The aperture was increased to 0.2 m. Rayleigh resolution?", "rayleigh_resolution",
+     "D=0.2 m; lam=550 nm", "SOLVED", "The wavelength is 550 nm. The aperture is 0.2 m. Rayleigh resolution?"},
+    {"The aperture is 0.2 m and the wavelength rose to 550 nm. Rayleigh resolution?", "rayleigh_resolution",
+     "D=0.2 m; lam=550 nm", "SOLVED", "The aperture is 0.2 m and the wavelength is 550 nm. Rayleigh resolution?"},
+    {"The star's declination is +20 deg. The observer's latitude changed to 52 deg. Culmination altitude?",
+     "culmination_altitude", "dec=+20 deg; lat=52 deg", "SOLVED",
+     "The star's declination is +20 deg. The observer's latitude is 52 deg. Culmination altitude?"},
+    {"The star's radius is 0.8 Rsun. The planet's radius grew to 0.1 Rsun in the new fit. Transit depth?", "transit_depth",
+     "Rp=0.1 Rsun; Rs=0.8 Rsun", "SOLVED", "The star's radius is 0.8 Rsun. The planet's radius is 0.1 Rsun. Transit depth?"},
+    {"The star has temperature 5800 K and radius 1 Rsun. The orbit shrank to 0.05 au. Equilibrium temperature?",
+     "planet_equilibrium_temperature", "R_star=1 Rsun; T_star=5800 K", "NEEDS_INPUT",
+     "The star has temperature 5800 K and radius 1 Rsun. The orbit is 0.05 au. Equilibrium temperature?", "NEEDS_INPUT"},
+    {"The star's radius is 0.9 Rsun. After the flare the planet's temperature rose to 300 K. What's the star's luminosity?",
+     "stellar_luminosity", "R=0.9 Rsun", "NEEDS_INPUT",
+     "The star's radius is 0.9 Rsun and its temperature is 300 K. What's the star's luminosity?"},
+    {"R_star = 2 m, T_star = 1000 K; lat grew to 4 deg. Rise and set hour angle?", "rise_set_hour_angle", "lat=4 deg",
+     "NEEDS_INPUT", "lat = 4 deg. Rise and set hour angle?", "NEEDS_INPUT"},
+    // A value taken back gives way to the one said after it; a change at another time changes nothing.
+    {"The magnetic field is 20 nT; ignore that, it's 30 nT. Magnetic pressure?", "magnetic_pressure", "B=30 nT", "SOLVED",
+     "The magnetic field is 30 nT. Magnetic pressure?"},
+    {"Parallax 3 mas. Forget that, it's 4 mas. Distance?", "parallax_distance", "p=4 mas", "SOLVED",
+     "Parallax 4 mas. Distance?"},
+    {"At noon the magnetic field was 30 nT; by 14:00 it had risen to 45 nT. Magnetic pressure at noon?",
+     "magnetic_pressure", "", "NEEDS_INPUT", "At noon the magnetic field was 30 nT. Magnetic pressure at noon?"},
+    // A time of day and a quoting ">" are no numbers.
+    {"Observations at 08:00 and 09:30 gave a field of 40 nT. Magnetic pressure?", "magnetic_pressure", "B=40 nT",
+     "SOLVED", "Observations gave a field of 40 nT. Magnetic pressure?"},
+    {"> The parallax is 4 mas.\nThanks! Distance?", "parallax_distance", "p=4 mas", "SOLVED",
+     "The parallax is 4 mas. Distance?"},
+    // Numbers said aloud are read whole.
+    {"The star's temperature is two eighty eight kelvin and its radius is 1 Rsun. Luminosity?", "stellar_luminosity",
+     "R=1 Rsun; T=288 K", "SOLVED", "The star's temperature is 288 K and its radius is 1 Rsun. Luminosity?"},
+    {"the distance is seven fifty parsecs and the apparent magnitude is 12. absolute magnitude?", "absolute_magnitude",
+     "d=750 pc; m=12.0", "SOLVED", "the distance is 750 parsecs and the apparent magnitude is 12. absolute magnitude?"},
+    {"The field is nineteen fifty nT. Magnetic pressure?", "magnetic_pressure", "B=1950 nT", "SOLVED",
+     "The field is 1950 nT. Magnetic pressure?"},
+};
+
+TEST(AskForms, AFormHoldsEachNumberWholeOnTheQuantityItIsSaidOf) {
+    for (const Held& c : held) {
+        for (bool as : {false, true}) {
+            const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
+            const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+            EXPECT_EQ(text(r, "outcome"), c.outcome) << label;
+            EXPECT_EQ(text(r, "capability"), c.capability) << label;
+            EXPECT_EQ(placed_of(r), listed(c.placed)) << label;
+        }
+        const Json twin = ask(c.twin);
+        EXPECT_EQ(text(twin, "capability"), c.capability) << c.twin << ": " << write_json(twin);
+        EXPECT_EQ(text(twin, "outcome"), c.twin_outcome) << c.twin << ": " << write_json(twin);
+    }
+}
+
+}  // namespace
+}  // namespace vel::astro
