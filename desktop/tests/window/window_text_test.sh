@@ -325,6 +325,25 @@ earlier)
     no_value_read "The parallax used to be 5 mas. How far away is the star?" "'used to be 5 mas'" 5 earlier \
         "is an earlier value"
     ;;
+change-own)
+    # A change said of one quantity beside a value of another of its unit's kind ("The aperture
+    # rose to 0.2 m" after "The wavelength is 550 nm"): each value on its own input, and the
+    # answer from both; the wavelength never holds the aperture's new value.
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "The wavelength is 550 nm. The aperture rose to 0.2 m. Rayleigh resolution?"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot change-own
+    read_nowhere "lam = 0.2 m"
+    fields=$(last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //')
+    echo "$fields" | grep -qxE '550|550 nm' || fail "no wavelength field holding 550 nm"
+    echo "$fields" | grep -qxE '0.2|0.2 m' || fail "no aperture field holding 0.2 m"
+    stop
+    ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
     # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").
