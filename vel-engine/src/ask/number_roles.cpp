@@ -682,14 +682,27 @@ struct RoleReader {
         }
         // "Electron density (10^18 m^-3): 4", "n [1e18 m^-3] = 4": a table's header that writes the
         // scale its values are counted in, in brackets after the name.
-        if (b >= 2 && (symbol_is(t[b - 1], "(") || symbol_is(t[b - 1], "[")) && word(b - 2) && u.after[k] &&
-            (t[k].text.starts_with("10^") || t[k].text.starts_with("1e") || t[k].text.starts_with("1E")) && e + 2 < t.size() &&
-            (symbol_is(t[e], ")") || symbol_is(t[e], "]")) && (symbol_is(t[e + 1], ":") || symbol_is(t[e + 1], "=")) &&
-            number(e + 2) && !u.after[e + 2]) {
+        // ("| T_eff (10^3 K) | 6.1 |": a cell of a pasted table, the bar read as a stop, counts so too;
+        // and a header's scale with no value beside it is none either.)
+        // ("n / (10^3 m^-3)", "density (in 1e3 m^-3)", "L (x 10^27 W)": the same header, said so.)
+        std::size_t open = b;
+        while (open > 0 && open + 2 > b && (is(open - 1, {"in", "x"}) || symbol_is(t[open - 1], "\u00d7") || symbol_is(t[open - 1], "*")))
+            --open;
+        const bool header_scale = open >= 2 && (symbol_is(t[open - 1], "(") || symbol_is(t[open - 1], "[")) &&
+                                  (word(open - 2) || (symbol_is(t[open - 2], "/") && open >= 3 && word(open - 3))) && u.after[k] &&
+                                  (t[k].text.starts_with("10^") || t[k].text.starts_with("1e") || t[k].text.starts_with("1E")) &&
+                                  e < t.size() && (symbol_is(t[e], ")") || symbol_is(t[e], "]"));
+        if (header_scale && e + 2 < t.size() &&
+            (symbol_is(t[e + 1], ":") || symbol_is(t[e + 1], "=") || symbol_is(t[e + 1], ";")) && number(e + 2) &&
+            !u.after[e + 2]) {
             std::string scale;
             for (std::size_t j = k; j < e; ++j) scale += (j > k && t[j].spaced ? " " : "") + written_text(t[j]);
-            set(k, NumberRole::scale, b - 1, e + 1);
-            set(e + 2, NumberRole::scaled, b - 2, value_end(e + 2), {}, scale, k);
+            set(k, NumberRole::scale, open - 1, e + 1);
+            set(e + 2, NumberRole::scaled, open - 2, value_end(e + 2), {}, scale, k);
+            return true;
+        }
+        if (header_scale && (e + 1 >= t.size() || !number(e + 1))) {
+            set(k, NumberRole::scale, open - 1, e + 1);
             return true;
         }
         // "0.68 (x100 km/s/Mpc)", "2.5 (×10^12 m^-3)": a value counted in the scale after it.
