@@ -227,8 +227,8 @@ struct TieReader {
     // The word that names another day or person than the one asked ("on Monday", "my friend uses
     // ..."): the number is that day's or that person's, `other_of` says which.
     mutable std::size_t other_at = SIZE_MAX;
-    mutable std::optional<std::pair<std::size_t, std::size_t>> asking_bounds;
-    mutable std::string other_of;
+    mutable std::optional<std::pair<std::size_t, std::size_t>> asking_bounds{};
+    mutable std::string other_of{};
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word; }
     std::string norm(std::string_view lower) const { return normalize_word(without_apostrophes(lower)); }
