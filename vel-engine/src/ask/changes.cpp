@@ -656,9 +656,15 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
     if (const std::string mine = owner_named(t, c.first, c.value); !mine.empty() && !named.empty()) {
         std::erase_if(named, [&](std::size_t k) {
             // (The thing named right after the value, "a 1 Rsun star", else the nearest before it.)
+            // ("The star's radius is 0.9 Rsun and its surface temperature is 5300 K": "its" is the
+            // star's, named before it in the sentence.)
             std::string theirs = owner_named(t, value_end(t, units, k), value_end(t, units, k) + 1);
-            for (std::size_t j = k; theirs.empty() && j-- > 0 && j + 8 > k && !clause_end(t[j]) && !mark_in(t[j], ",;");)
+            bool its = false;
+            for (std::size_t j = k; theirs.empty() && j-- > 0 && (its || j + 8 > k) && !clause_end(t[j]) &&
+                                    (its || !mark_in(t[j], ",;"));) {
+                its = its || word_in(t[j], {"its"});
                 theirs = owner_named(t, j, j + 1);
+            }
             return !theirs.empty() && theirs != mine;
         });
         if (named.empty()) own = c.changes || c.correction;

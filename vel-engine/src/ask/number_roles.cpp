@@ -2419,6 +2419,8 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
         case NumberRole::other_thing:
             if (span.about == "another time")
                 return quote + " is a value of another time than the one the question asks about";
+            if (span.about == "another quantity")
+                return quote + " is a new value of another quantity, not of the one it would stand for";
             if (span.about == "another case")
                 return quote + " is a value of another case than the one the question asks about";
             if (span.about == "another person's")

@@ -952,7 +952,10 @@ struct TieReader {
                 for (std::size_t j = first; j < last; ++j) {
                     if (!word(j)) continue;
                     const std::string& w = t[j].lower;
-                    const bool role = !frame_word(j).empty() || bound_word(w) || rejecting_verb(w) ||
+                    // ("18 nT - no wait, that was yesterday's reading; today's is 24 nT": another day's.)
+                    const std::size_t asked_day = first_day(asking_sentence_bounds().first, asking_sentence_bounds().second);
+                    const bool other_day = points_back && !day_of(j).empty() && asked_day != SIZE_MAX && day_of(j) != day_of(asked_day);
+                    const bool role = !frame_word(j).empty() || bound_word(w) || rejecting_verb(w) || other_day ||
                                       (about_it && other_case_word(w)) || listed(w, {"error", "mistake", "typo", "glitch"});
                     if (role || (about_it && word_class(j) == Tie::unheld && !thing_adjective(j) && !place_noun(j)))
                         fault(j);
@@ -961,37 +964,67 @@ struct TieReader {
         }
     }
 
-    // A value said on another day than the asking sentence names ("3e17 m^-3 on Monday ... on
-    // Wednesday?"). (Another place is the reading's own rule: "0.3 is stated of the lab".)
+    // The day or time of day token j names, one spelling each ("tonight's" is tonight, "last night"
+    // the night before, "21:00" that hour): empty where it names none.
+    std::string day_of(std::size_t j) const {
+        if (j >= t.size()) return {};
+        if (t[j].kind == token_number && j + 2 < t.size() && t[j + 1].text == ":" && !t[j + 1].spaced &&
+            t[j + 2].kind == token_number && !t[j + 2].spaced)
+            return t[j].text + ":" + t[j + 2].text;
+        if (!word(j)) return {};
+        std::string w = t[j].lower;
+        if (w.ends_with("'s")) w.resize(w.size() - 2);
+        if (listed(w, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "yesterday", "today",
+                       "tonight", "tomorrow", "noon", "midday", "midnight"}))
+            return w;
+        if (listed(w, {"night", "week", "month", "year"}) && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"last", "next"}))
+            return t[j - 1].lower + " " + w;
+        return {};
+    }
+    std::size_t first_day(std::size_t from, std::size_t to) const {
+        for (std::size_t j = from; j < to && j < t.size(); ++j)
+            if (!day_of(j).empty()) return j;
+        return SIZE_MAX;
+    }
+
+    // A value said on another day or at another time than the asking sentence names ("3e17 m^-3
+    // on Monday ... on Wednesday?", "At 21:00 the zenith angle was 60 deg ... Airmass at 23:00?").
+    // (Another place is the reading's own rule: "0.3 is stated of the lab".)
     void day_apart(std::size_t k) const {
         if (in_asking_sentence(k)) return;
         const auto [first, last] = sentence_of(k);
         const auto [ask_first, ask_end] = asking_sentence_bounds();
-        // The day a word names, one spelling each ("tonight's" is tonight, "last night" the night
-        // before): empty where it names none.
-        const auto day = [&](std::size_t j) -> std::string {
-            if (!word(j)) return {};
-            std::string w = t[j].lower;
-            if (w.ends_with("'s")) w.resize(w.size() - 2);
-            if (listed(w, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "yesterday",
-                           "today", "tonight", "tomorrow"}))
-                return w;
-            if (listed(w, {"night", "week", "month", "year"}) && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"last", "next"}))
-                return t[j - 1].lower + " " + w;
-            return {};
-        };
-        const auto first_day = [&](std::size_t from, std::size_t to) {
-            for (std::size_t j = from; j < to && j < t.size(); ++j)
-                if (!day(j).empty()) return j;
-            return SIZE_MAX;
-        };
         // (The value's own clause: "662.0 nm last night and has moved since; tonight's spectrum ...".)
         const std::size_t mine = first_day(first, std::min(last, later_stop(k + 1)));
         const std::size_t asked = first_day(ask_first, ask_end);
-        if (mine != SIZE_MAX && asked != SIZE_MAX && day(mine) != day(asked)) {
+        if (mine != SIZE_MAX && asked != SIZE_MAX && day_of(mine) != day_of(asked)) {
             other_at = mine;
             other_of = "another time";
             fault(mine);
+        }
+    }
+
+    // A change's new value is of the quantity its subject names: "the planet's orbit grew to 0.1 au"
+    // gives no planet radius, "the aperture rose to 0.2 m" no wavelength.
+    void change_subject_apart(std::size_t k) const {
+        const std::size_t b = value_start(k);
+        if (b < 3 || !word(b - 1) || t[b - 1].lower != "to") return;
+        std::size_t verb = b - 2;
+        if (word(verb) && listed(t[verb].lower, {"up", "down", "back"})) --verb;
+        if (!word(verb) || !(change_verb_word(t[verb]) || word_role(t[verb]) == NumberRole::change)) return;
+        std::size_t j = verb;
+        while (j > 0 && word(j - 1) && listed(t[j - 1].lower, {"has", "had", "have", "was", "were", "is", "been", "then",
+                                                               "later", "now", "also", "suddenly", "slowly"}))
+            --j;
+        if (j == 0 || !word(j - 1)) return;
+        const std::size_t subject = j - 1;
+        const std::string n = norm(t[subject].lower);
+        if (own_word(subject) || listed(n, {"it", "this", "that", "which", "value", "figure", "number"})) return;
+        const Tie c = word_class(subject);
+        if (c == Tie::other || (c == Tie::name && !own_word(subject)) || thing_noun(t[subject].lower) || thing_word(n)) {
+            other_at = subject;
+            other_of = "another quantity";
+            fault(subject);
         }
     }
 
@@ -1362,6 +1395,7 @@ struct TieReader {
         person_apart(k);
         possessive_apart(k);
         case_apart(k);
+        change_subject_apart(k);
     }
 };
 
