@@ -98,6 +98,32 @@ void join_comma_groups(std::vector<QuestionToken>& tokens) {
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& first = tokens[i];
+        // "1_000", "2_460_000": digits grouped by underscores, as programs write them, which the
+        // tokenizer cuts into a number and a word; one number, none where the groups are no
+        // thousands ("1_00").
+        const bool glued = first.kind == token_number && all_digits(first.text) && i + 1 < tokens.size() &&
+                           tokens[i + 1].kind == token_word && !tokens[i + 1].spaced && tokens[i + 1].text.starts_with('_');
+        if (glued || (first.kind == token_number && first.text.find('_') != std::string::npos)) {
+            const std::string whole = first.text + (glued ? tokens[i + 1].text : std::string());
+            const std::size_t cut = whole.find('_');
+            const std::string_view lead = std::string_view(whole).substr(0, cut), rest = std::string_view(whole).substr(cut);
+            std::string digits(lead);
+            bool thousands = all_digits(lead) && lead.size() <= 3 && lead[0] != '0';
+            for (std::size_t at = 0; at < rest.size(); at += 4) {
+                const std::string_view group = rest.substr(at, 4);
+                thousands = thousands && group.size() == 4 && group[0] == '_' && all_digits(group.substr(1));
+                if (group.size() > 1) digits += group.substr(1);
+            }
+            QuestionToken number = first;
+            number.written = glued ? written_text(first) + tokens[i + 1].text : written_text(first);
+            number.text = thousands ? digits : whole;
+            number.lower = number.text;
+            if (thousands) read_value(number);
+            else number.number = std::numeric_limits<double>::quiet_NaN();
+            out.push_back(std::move(number));
+            if (glued) ++i;
+            continue;
+        }
         if (first.kind != token_number || !plain_digits(first) || !comma_joined(tokens, i + 1)) {
             out.push_back(std::move(tokens[i]));
             continue;
@@ -186,7 +212,9 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
     bool commas = false, spaces = false;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != token_number) continue;
-        commas = commas || comma_joined(tokens, i + 1);
+        // ("1_000": grouped by an underscore, read with the commas.)
+        commas = commas || comma_joined(tokens, i + 1) || tokens[i].text.find('_') != std::string::npos ||
+                 (tokens[i + 1].kind == token_word && !tokens[i + 1].spaced && tokens[i + 1].text.starts_with('_'));
         bool fraction = false;
         spaces = spaces ||
                  (tokens[i + 1].kind == token_number && tokens[i + 1].spaced && following_group(tokens[i + 1], fraction));
