@@ -633,7 +633,7 @@ struct TieReader {
         // question does not ask of that time.)
         // ("-2.5 h as before" says it is unchanged.)
         if (listed(w, {"before", "previously", "formerly", "beforehand"}))
-            return asked_word(w) || (x > 0 && word(x - 1) && t[x - 1].lower == "as");
+            return asked_word(w) || (x > 0 && word(x - 1) && t[x - 1].lower == "as") || word_class(x) == Tie::name;
         // ("JD 2460676.5 falls in which year?": a verb of where it lies.)
         if (change_verb_word(t[x]) && word(x + 1) && listed(t[x + 1].lower, {"in", "on", "into", "within", "at"}))
             return true;
@@ -753,7 +753,9 @@ struct TieReader {
         if (listed(w, {"excess", "outside"}) || difference_after(x)) return true;
         // ("12000 km or so they said before the correction": a value of the time before, where the
         // question asks of no such time.)
-        if (listed(w, {"before", "previously", "formerly", "beforehand"}) && !(x > 0 && word(x - 1) && t[x - 1].lower == "as")) {
+        // (Not a word of the quantity's own name: "a 1.6 km/s speed before the burn".)
+        if (listed(w, {"before", "previously", "formerly", "beforehand"}) && !(x > 0 && word(x - 1) && t[x - 1].lower == "as") &&
+            word_class(x) != Tie::name) {
             for (std::size_t a = s.asking.first; a < s.asking.second && a < t.size(); ++a)
                 if (a != x && word(a) && t[a].lower == w) return false;
             return true;
@@ -1033,6 +1035,8 @@ struct TieReader {
     void possessive_apart(std::size_t k) const {
         for (std::size_t j = clause_start(value_start(k)); j < k; ++j) {
             if (!word(j) || !(t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s"))) continue;
+            // (Not the owner of the result asked: "the planet's equilibrium temperature for T_star = ...".)
+            if (word(j + 1) && results.contains(norm(t[j + 1].lower))) continue;
             std::string owner = without_apostrophes(t[j].lower);
             if (owner.ends_with("\u2019s")) owner.resize(owner.size() - 4);
             else owner.resize(owner.size() - 1);
