@@ -1324,7 +1324,11 @@ struct TieReader {
         while (word(j) && !preposition(t[j].lower) && !is_clause_word(t[j].lower) && !place_word(t[j].lower)) {
             const Tie c = word_class(j);
             if (c == Tie::unheld) {
-                if (word(j + 1) && (word_class(j + 1) == Tie::name || thing_at(j + 1)) && !verb_like(j) && !thing_adjective(j))
+                // ("a 0.3 G quorled magnetic field": a word in -ed right before the quantity's own name
+                // qualifies it as much as any other.)
+                if (word(j + 1) && !thing_adjective(j) &&
+                    ((word_class(j + 1) == Tie::name && own_word(j + 1) && !change_verb_word(t[j])) ||
+                     ((word_class(j + 1) == Tie::name || thing_at(j + 1)) && !verb_like(j))))
                     fault(j);
                 else if (bound_word(t[j].lower) || rejecting_verb(t[j].lower))
                     fault(j);
