@@ -682,6 +682,8 @@ struct TieReader {
                 // ("40 nT-wix": a word glued to the unit.)
                 if (y.text == "-" && !y.spaced && word(x + 1) && !t[x + 1].spaced) continue;
                 if (listed(y.text, {"'", "\u2019", "\"", "*", "_", "~"})) continue;
+                // ("70 KM/S/MPC at the outside": a unit's pieces the units do not read, glued together.)
+                if (listed(y.text, {"/", "^"}) && !y.spaced && x + 1 < t.size() && !t[x + 1].spaced) continue;
                 if (bound_word(y.text)) fault(x);
                 break;
             }
