@@ -17,7 +17,15 @@ struct Held {
     const char* outcome;
     const char* twin;    // the same values said plainly
     const char* twin_outcome = "SOLVED";
+    // The numbers listed as not placed, "a, b", where the question leaves some so.
+    const char* unplaced = nullptr;
 };
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& x : items) out += (out.empty() ? "" : ", ") + x;
+    return out;
+}
 
 const Held held[] = {
     // A change goes to the quantity it names.
@@ -45,8 +53,21 @@ const Held held[] = {
      "The magnetic field is 30 nT. Magnetic pressure?"},
     {"Parallax 3 mas. Forget that, it's 4 mas. Distance?", "parallax_distance", "p=4 mas", "SOLVED",
      "Parallax 4 mas. Distance?"},
+    // A change at a time gives the value at that time; the one before it holds before.
     {"At noon the magnetic field was 30 nT; by 14:00 it had risen to 45 nT. Magnetic pressure at noon?",
-     "magnetic_pressure", "", "NEEDS_INPUT", "At noon the magnetic field was 30 nT. Magnetic pressure at noon?"},
+     "magnetic_pressure", "B=30 nT", "SOLVED", "At noon the magnetic field was 30 nT. Magnetic pressure at noon?"},
+    {"At noon the magnetic field was 30 nT; by 14:00 it had risen to 45 nT. Magnetic pressure at 14:00?",
+     "magnetic_pressure", "B=45 nT", "SOLVED", "At 14:00 the magnetic field was 45 nT. Magnetic pressure at 14:00?"},
+    // A value that takes a rejected or an old one's place is the value.
+    {"The obsolete parallax of 5 mas was replaced by 6 mas. Distance?", "parallax_distance", "p=6 mas", "SOLVED",
+     "The parallax is 6 mas. Distance?"},
+    {"The old parallax of 5 mas was replaced by 6 mas. Distance?", "parallax_distance", "p=6 mas", "SOLVED",
+     "The parallax is 6 mas. Distance?"},
+    // A header's scale is never a value, nor listed as one; the cells under it are read with it or not at all.
+    {"| parameter | value |\n|---|---|\n| T_eff (10^3 K) | 6.1 |\n| R (Rsun) | 1.2 |\n\nLuminosity of the star?",
+     "stellar_luminosity", "", "NEEDS_INPUT", "T_eff = 6100 K, R = 1.2 Rsun. Luminosity of the star?", "SOLVED", "6.1, 1.2"},
+    {"run  n_e [x1e18 m^-3]  T_e (10^4 K)\n 12   3.0             1.5\n\nDebye length for run 12?", "debye_length", "",
+     "NEEDS_INPUT", "n_e = 3.0e18 m^-3, T_e = 1.5e4 K. Debye length?", "SOLVED", "12, 3.0, 1.5"},
     // A time of day and a quoting ">" are no numbers.
     {"Observations at 08:00 and 09:30 gave a field of 40 nT. Magnetic pressure?", "magnetic_pressure", "B=40 nT",
      "SOLVED", "Observations gave a field of 40 nT. Magnetic pressure?"},
@@ -69,6 +90,7 @@ TEST(AskForms, AFormHoldsEachNumberWholeOnTheQuantityItIsSaidOf) {
             EXPECT_EQ(text(r, "outcome"), c.outcome) << label;
             EXPECT_EQ(text(r, "capability"), c.capability) << label;
             EXPECT_EQ(placed_of(r), listed(c.placed)) << label;
+            if (c.unplaced) EXPECT_EQ(joined(unplaced_of(r)), c.unplaced) << label;
         }
         const Json twin = ask(c.twin);
         EXPECT_EQ(text(twin, "capability"), c.capability) << c.twin << ": " << write_json(twin);

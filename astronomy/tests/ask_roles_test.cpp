@@ -100,8 +100,8 @@ const Role roles[] = {
     {"The catalogue's old parallax of 4 mas turned out to be wrong. How far away is the star?", "parallax_distance", "p",
      "4", "'4 mas turned out to be wrong' is a value the question rejects, not a value of p",
      "The catalogue's parallax of 4 mas. How far away is the star?", "SOLVED", "4 mas"},
-    {"In units of 10^20 m^-3 the density is 4. Plasma frequency?", "plasma_frequency", "n", "10^20",
-     "is the scale of a unit, not a value of n", "The density is 4e20 m^-3. Plasma frequency?", "SOLVED", "4e20 m^-3"},
+    {"In units of 10^20 m^-3 the density is 4. Plasma frequency?", "plasma_frequency", "n", "4",
+     "'4' is counted in units of 10^20 m^-3", "The density is 4e20 m^-3. Plasma frequency?", "SOLVED", "4e20 m^-3"},
     {"H0 = 0.68 (x100 km/s/Mpc), Om = 0.31, z = 0.5: comoving volume?", "comoving_volume", "H0", "0.68",
      "'0.68 (x100 km/s/Mpc)' is counted in units of 100 km/s/Mpc", "H0 = 68 km/s/Mpc, Om = 0.31, z = 0.5: comoving volume?",
      "SOLVED", "68 km/s/Mpc"},
@@ -189,9 +189,9 @@ const Role roles[] = {
      "parallax_distance", "p", "2", "'2 arcmin from it' is how far apart two things are",
      "The faint background star has a parallax of 2 arcmin. How far is it?", "SOLVED", "2 arcmin"},
     // Unit scales and bounds written as some do.
-    {"L/10^4 Lsun = 3.2 and T_eff = 25000 K. Radius?", "stellar_radius", "L", "3.2", "is the scale of a unit",
+    {"L/10^4 Lsun = 3.2 and T_eff = 25000 K. Radius?", "stellar_radius", "L", "3.2", "'L/10^4 Lsun = 3.2' is counted in units of 10^4 Lsun",
      "L = 3.2e4 Lsun and T_eff = 25000 K. Radius?", "SOLVED", "3.2e4 Lsun"},
-    {"luminosity column is in 10^26 W. T = 3500 K. radius?", "stellar_radius", "L", "10^26",
+    {"luminosity column is in 10^26 W. T = 3500 K. radius?", "stellar_radius", "L", "<none>",
      "'in 10^26 W' is the scale of a unit", "luminosity is 10^26 W. T = 3500 K. radius?", "SOLVED", "10^26 W"},
     {"The 2.3 kpc distance quoted in the press release is wrong. m = 11.2. Absolute magnitude?", "absolute_magnitude", "d",
      "2.3", "is a value the question rejects", "The 2.3 kpc distance quoted in the press release. m = 11.2. Absolute magnitude?",
@@ -216,7 +216,11 @@ TEST(AskRoles, ANumberThatIsNoValueGoesOnNoInput) {
             EXPECT_EQ(text(r, "capability"), c.capability) << label;
             EXPECT_EQ(input(r, c.symbol), "<none>") << label;
             const std::vector<std::string> unplaced = unplaced_of(r);
-            EXPECT_NE(std::ranges::find(unplaced, std::string(c.number)), unplaced.end()) << label;
+            // (A unit's scale is no stated number: "<none>" where the question states no other.)
+            if (std::string_view(c.number) == "<none>")
+                EXPECT_TRUE(unplaced.empty()) << label;
+            else
+                EXPECT_NE(std::ranges::find(unplaced, std::string(c.number)), unplaced.end()) << label;
             EXPECT_NE(text(r, "message").find(c.said), std::string::npos) << label;
         }
         const Json twin = ask(c.twin);

@@ -79,7 +79,7 @@ const Tied tied[] = {
      "is of both of the pair, not of the one asked about", "<none>", "The star's mass is 3 Msun. Schwarzschild radius?",
      "SOLVED", "3 Msun"},
     {"Electron density (10^18 m^-3): 4. Plasma frequency?", "plasma_frequency", "n", "4",
-     "is the scale of a unit, not a value of n", "<none>", "Electron density: 4e18 m^-3. Plasma frequency?", "SOLVED",
+     "'density (10^18 m^-3): 4' is counted in units of 10^18 m^-3", "<none>", "Electron density: 4e18 m^-3. Plasma frequency?", "SOLVED",
      "4e18 m^-3"},
     // The head of the phrase the quantity's name is the complement of.
     {"The peak-to-peak amplitude of the field is 20 nT. Magnetic pressure?", "magnetic_pressure", "B", "20",

@@ -292,8 +292,11 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // "> The parallax is 4 mas.": a ">" that opens a line quotes it, as mail and forums do; it is no
     // sign of a bound.
     for (std::size_t i = 0; i < all.size();)
-        if (all[i].kind == token_symbol && all[i].text == ">" && (i == 0 || all[i - 1].text == "\n") && i + 1 < all.size() &&
-            (all[i + 1].kind == token_word || (all[i + 1].kind == token_symbol && all[i + 1].text == ">")))
+        if (all[i].kind == token_symbol && all[i].text == ">" &&
+            (i == 0 || (lines && all[i - 1].kind == token_symbol && listed(all[i - 1].text, {";", ".", "!", "?"}))) &&
+            i + 1 < all.size() &&
+            ((all[i + 1].kind == token_word && (i == 0 || (all[i + 1].text[0] >= 'A' && all[i + 1].text[0] <= 'Z'))) ||
+             (all[i + 1].kind == token_symbol && all[i + 1].text == ">")))
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
@@ -313,7 +316,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // "obj: M31 | dist 778 kpc | size 3 deg": a bar between fields parts them as a ";" does.
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].kind == token_symbol && all[i].text == "|" && all[i].spaced && i + 1 < all.size() && all[i + 1].spaced)
+{
             all[i].text = all[i].lower = ";";
+            all[i].written = "|";
+        }
     read_starred_symbols(all);
     read_unit_spellings(all);
     read_angle_marks(all);

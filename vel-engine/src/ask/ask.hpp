@@ -50,6 +50,9 @@ struct Reading {
     // The capability takes a time of day ("hour", "minute"): "08:30" states values of it, which
     // the list of numbers not placed names where they find no input.
     bool takes_clock = false;
+    // The numbers that state no value: a unit's scale in a header ("T_eff (10^3 K)"), a label
+    // ("run 12"). No list of numbers not placed names them.
+    std::vector<std::size_t> no_values;
 
     bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
 };
@@ -701,6 +704,10 @@ std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, c
 // The hours or the minutes of a time of day written "08:00", "23:59:60": no number of the
 // question where no input takes a time of day.
 bool clock_part(Tokens tokens, std::size_t k);
+// A column's or a row's unit in brackets after its name, with the scale its values are counted
+// in or none ("n_e [x1e18 m^-3]", "n [m^-3]", "[10^6 cm^-3]"): a header, no number of the question.
+// The scale and the unit ("1e18 m^-3"), empty where it writes none.
+std::optional<std::string> header_unit(Tokens tokens, std::size_t k);
 // A number set aside for its tie as a value taken back or of another thing or case, where every
 // input it fits holds the value the question states: said beside the reading, not against it.
 bool set_aside_beside_values(ReadState& state, const std::vector<const InputSpec*>& inputs,

@@ -133,7 +133,10 @@ std::optional<std::size_t> value_after(Tokens t, const QuestionUnits& units, std
 std::vector<std::size_t> name_between(Tokens t, std::size_t from, std::size_t to) {
     std::vector<std::size_t> out;
     for (std::size_t k = from; k < to; ++k)
-        if (t[k].kind == token_word && !is_stop_word(t[k].lower) && !is_clause_word(t[k].lower) &&
+        // ("a moved to 4 m": right before the verb, "a" is no article but a symbol.)
+        if (k + 1 == to && t[k].kind == token_word && t[k].text == "a" && to < t.size() && change_verb(t[to]))
+            out.push_back(k);
+        else if (t[k].kind == token_word && !is_stop_word(t[k].lower) && !is_clause_word(t[k].lower) &&
             !word_in(t[k], {"the", "its", "their", "a", "an", "it", "this", "that", "we", "you", "i", "they", "instead", "now",
                             "then", "at", "in", "on", "by", "after", "there", "here", "oh", "hmm", "um", "uh", "ah",
                             "well", "okay", "ok", "really", "up", "down", "back", "got", "been", "has", "had"}))
@@ -535,9 +538,9 @@ bool same_dimension(const QuestionUnits& units, std::size_t a, std::size_t b) {
 }
 
 // The words that name the value at token k, right before it in its clause, normalised.
-WordSet words_naming(Tokens t, std::size_t k) {
+WordSet words_naming(Tokens t, std::size_t k, std::size_t reach = 7) {
     WordSet out;
-    for (std::size_t j = k, n = 0; j-- > 0 && n < 7; ++n) {
+    for (std::size_t j = k, n = 0; j-- > 0 && n < reach; ++n) {
         if (clause_end(t[j]) || mark_in(t[j], ",;") || t[j].kind == token_number) break;
         if (t[j].kind != token_word) continue;
         // (The words of an order or a side tell two quantities apart: "before" and "after".)
@@ -590,7 +593,8 @@ bool paired_apart(Tokens t, std::size_t k, const ChangeClause& c) {
     static constexpr std::pair<std::string_view, std::string_view> pairs[] = {
         {"periapsis", "apoapsis"}, {"perigee", "apogee"}, {"perihelion", "aphelion"}, {"first", "second"},
         {"initial", "final"},      {"inner", "outer"},    {"upper", "lower"},         {"before", "after"},
-        {"rest", "observed"},      {"lens", "source"},    {"primary", "secondary"}};
+        {"rest", "observed"},      {"lens", "source"},    {"primary", "secondary"},   {"absolute", "apparent"},
+        {"starting", "final"},     {"start", "end"},      {"starting", "ending"}};
     const auto words = [&](std::size_t from, std::size_t to, WordSet& out, WordSet& labels) {
         for (std::size_t j = from; j < to && j < t.size(); ++j) {
             if (t[j].kind == token_word) insert_word(out, t[j].lower);
@@ -601,9 +605,15 @@ bool paired_apart(Tokens t, std::size_t k, const ChangeClause& c) {
     };
     std::size_t from = k;
     while (from > 0 && k - from < 20 && !clause_end(t[from - 1]) && !mark_in(t[from - 1], ",;")) --from;
+    // (The change's subject as far back as its clause goes: "and then the periapsis distance from the
+    // centre of the central body shrank to".)
+    std::size_t said_from = c.first;
+    while (said_from > 0 && c.first - said_from < 20 && !clause_end(t[said_from - 1]) && !mark_in(t[said_from - 1], ",;") &&
+           t[said_from - 1].kind != token_number && !word_in(t[said_from - 1], {"and", "but", "while", "whereas"}))
+        --said_from;
     WordSet stated, stated_labels, said, said_labels;
     words(from, k, stated, stated_labels);
-    words(c.first, c.value, said, said_labels);
+    words(said_from, c.value, said, said_labels);
     for (const auto& [x, y] : pairs)
         for (const auto& [a, b] : {std::pair{x, y}, std::pair{y, x}})
             if (stated.contains(a) && said.contains(b) && !stated.contains(b) && !said.contains(a)) return true;
@@ -645,7 +655,29 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
     if (!c.changes && !c.correction)
         std::erase_if(named, [&](std::size_t k) { return names_apart(t, k, c); });
     if (c.changes && !c.correction && !named.empty()) {
-        std::erase_if(named, [&](std::size_t k) { return paired_apart(t, k, c); });
+        // ("The diameter of the object is 2 m. The distance to the object moved to 1 m": named by
+        // another quantity's noun than the stated value, whatever thing both are of.)
+        // (Not a value written with a symbol, "z = 0.8", "T 210 K", nor one named after it, "a 0.5 G field".)
+        std::vector<std::string> said;
+        bool noun = false;
+        for (std::size_t n : c.name) {
+            const std::string w = normalize_word(without_apostrophes(t[n].lower));
+            if (count_chars(w) > 2 && quantity_noun(model, w)) {
+                said.push_back(w);
+                noun = true;
+            }
+        }
+        std::erase_if(named, [&](std::size_t k) {
+            if (paired_apart(t, k, c)) return true;
+            if (!noun || k == 0 || mark_in(t[k - 1], "=:") || (t[k - 1].kind == token_word && count_chars(t[k - 1].text) <= 3 &&
+                                                                  !is_stop_word(t[k - 1].lower) && !is_clause_word(t[k - 1].lower)))
+                return false;
+            WordSet stated = words_naming(t, k, 16);
+            for (std::size_t j = value_end(t, units, k); j < t.size() && j < value_end(t, units, k) + 3 && t[j].kind == token_word; ++j)
+                insert_word(stated, normalize_word(without_apostrophes(t[j].lower)));
+            return std::ranges::any_of(stated, [&](const std::string& w) { return quantity_noun(model, w); }) &&
+                   std::ranges::none_of(said, [&](const std::string& w) { return stated.contains(w); });
+        });
         if (named.empty()) {
             own = true;
             return std::nullopt;
@@ -713,7 +745,9 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
     };
     const auto named_otherwise = [&](std::string_view w, bool by_symbol) {
         return !kind.empty() && std::ranges::all_of(kind, [&](std::size_t k) {
-            const WordSet words = words_naming(t, k);
+            // (As far back as its clause goes: "the apoapsis distance from the centre of the central
+            // body equal to 1.016711 au".)
+            const WordSet words = words_naming(t, k, 16);
             if (words.contains(std::string(w))) return false;
             if (std::ranges::any_of(words, [&](const std::string& x) { return quantity_noun(model, x); })) return true;
             return by_symbol && k >= 2 && mark_in(t[k - 1], "=:") && t[k - 2].kind == token_word && input_symbol(t[k - 2].lower);
@@ -1037,6 +1071,18 @@ void repeat_shared_change_verbs(std::vector<QuestionToken>& tokens) {
     }
 }
 
+// "The obsolete parallax of 5 mas was replaced by 6 mas": the words before the old value, in its
+// clause, that said it was wrong or of before were said of it, and go with it where the new value
+// takes its place at `at`.
+void drop_old_qualifiers(std::vector<QuestionToken>& tokens, std::size_t at) {
+    for (std::size_t k = at, n = 0; k > 0 && n < 6 && !clause_end(tokens[k - 1]) && tokens[k - 1].kind != token_number; ++n) {
+        --k;
+        if (tokens[k].kind == token_word &&
+            (rejects_value(tokens[k]) || word_in(tokens[k], {"old", "former", "previous", "original", "earlier", "prior"})))
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
 }  // namespace
 
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model) {
@@ -1115,6 +1161,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                     tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*c.old_at),
                                  tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, *c.old_at)));
                     tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(*c.old_at), with.begin(), with.end());
+                    drop_old_qualifiers(tokens, *c.old_at);
                 }
                 changed = true;
                 break;
@@ -1164,6 +1211,8 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             with.front().restated = 1;
             // The words that change it are read no further, with the mark that sets them apart.
             std::size_t first = c.first, end = c.end;
+            // (Not the old value's own unit: "The old parallax of 5 mas was replaced by 6 mas".)
+            if (*old < first && first < old_end) first = old_end;
             while (first > 0 && (mark_in(tokens[first - 1], "-,") || tokens[first - 1].text == "...") && first - 1 > old_end) --first;
             if (end < tokens.size() && mark_in(tokens[end], ",") ) ++end;
             // (A sentence of the change alone goes whole: "Actually, use 45000 nT.")
@@ -1171,6 +1220,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.begin() + static_cast<std::ptrdiff_t>(end));
             tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*old), tokens.begin() + static_cast<std::ptrdiff_t>(old_end));
             tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(*old), with.begin(), with.end());
+            drop_old_qualifiers(tokens, *old);
             changed = true;
             break;
         }

@@ -651,6 +651,20 @@ struct RoleReader {
     bool read_scale(std::size_t k) {
         // "in units of 10^20 m^-3", "in 10^6 K units".
         const std::size_t b = value_start(k);
+        // "n [10^18 m^-3] = 4", "| B [x1e-9 T] | 4 |", "B [x1e-9 T]   4": a header's unit in brackets,
+        // with the scale its values are counted in.
+        if (b >= 1 && !u.after[k]) {
+            std::size_t h = b - 1;
+            if (h >= 1 && (symbol_is(t[h], ":") || symbol_is(t[h], "=") || (symbol_is(t[h], ";") && t[h].written == "|"))) --h;
+            else if (!t[b].spaced) h = t.size();
+            if (h < t.size() && t[h].kind == token_list)
+                if (const std::optional<std::string> header = header_unit(t, h); header && !header->empty()) {
+                    const std::size_t first = h > 0 && word(h - 1) ? h - 1 : h;
+                    set(h, NumberRole::scale, first, h + 1);
+                    set(k, NumberRole::scaled, first, value_end(k), {}, *header, h);
+                    return true;
+                }
+        }
         if (b >= 2 && is(b - 1, {"of"}) && is(b - 2, {"units", "unit"})) {
             std::size_t first = b - 2;
             if (first > 0 && is(first - 1, {"in"})) --first;
@@ -692,13 +706,16 @@ struct RoleReader {
                                   (word(open - 2) || (symbol_is(t[open - 2], "/") && open >= 3 && word(open - 3))) && u.after[k] &&
                                   (t[k].text.starts_with("10^") || t[k].text.starts_with("1e") || t[k].text.starts_with("1E")) &&
                                   e < t.size() && (symbol_is(t[e], ")") || symbol_is(t[e], "]"));
-        if (header_scale && e + 2 < t.size() &&
-            (symbol_is(t[e + 1], ":") || symbol_is(t[e + 1], "=") || symbol_is(t[e + 1], ";")) && number(e + 2) &&
-            !u.after[e + 2]) {
+        // ("Rp (in 1e3 m)   0.001": a fixed-width row's cell right after it.)
+        const std::size_t cell = e + 1 < t.size() && number(e + 1) && t[e + 1].spaced ? e + 1 : e + 2;
+        if (header_scale && cell < t.size() &&
+            (cell == e + 1 || symbol_is(t[e + 1], ":") || symbol_is(t[e + 1], "=") ||
+             (symbol_is(t[e + 1], ";") && t[e + 1].written == "|")) &&
+            number(cell) && !u.after[cell]) {
             std::string scale;
             for (std::size_t j = k; j < e; ++j) scale += (j > k && t[j].spaced ? " " : "") + written_text(t[j]);
             set(k, NumberRole::scale, open - 1, e + 1);
-            set(e + 2, NumberRole::scaled, open - 2, value_end(e + 2), {}, scale, k);
+            set(cell, NumberRole::scaled, open - 2, value_end(cell), {}, scale, k);
             return true;
         }
         if (header_scale && (e + 1 >= t.size() || !number(e + 1))) {
@@ -2288,6 +2305,10 @@ struct RoleReader {
         for (const QuestionToken& x : t) {
             // ("in 10^26 W": a bare power of ten values are said in.)
             if (x.kind == token_number && (x.text.starts_with("10^") || x.text.starts_with("1e"))) found |= scale;
+            // ("n [10^18 m^-3]", "[x1e-9 T]": a header's scale in brackets.)
+            if (x.kind == token_list && x.text.starts_with("[") &&
+                (x.text.find("10") != std::string::npos || x.text.find("1e") != std::string::npos))
+                found |= scale;
             if (x.kind == token_symbol) {
                 if (x.text == "\u00b1") found |= uncertainty;
                 if (x.text == "/") found |= scale;

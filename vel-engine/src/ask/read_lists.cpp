@@ -102,6 +102,11 @@ void read_lists(ReadState& s) {
         if (t[i].kind == 2) {
             // "[O III]": a name in brackets, with no number, is no list.
             if (std::ranges::none_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; })) continue;
+            // ("n_e [x1e18 m^-3]": a header's unit, which states no value.)
+            if (header_unit(t, i)) {
+                s.used[i] = true;
+                continue;
+            }
             if (t[i].text[0] == '(' && paren_lists >= 2)
                 s.reading.doubts.push_back("points written as pairs are read only by a documented form");
             if (auto list = parse_number_list(t[i].text))

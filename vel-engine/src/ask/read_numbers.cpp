@@ -858,7 +858,14 @@ void read_numbers(ReadState& s) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         // A number inside a unit or a power ("5 cm^-3", "2^10") states no value; nor does a
         // part of an expression ("2**10", "3*10"), which is refused as such.
-        if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || s.labels[i] || asked_unit[i]) continue;
+        if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || asked_unit[i]) continue;
+        // (A label is no stated number either: the list of those not placed leaves it out.)
+        const auto no_value = [&] { s.reading.no_values.push_back(i); };
+        if (s.labels[i]) {
+            // (Not "an object 1 Mpc across", which states a size, whatever it labels.)
+            if (!s.units.after[i]) no_value();
+            continue;
+        }
         // ("Observations at 08:00 and 09:30 gave 40 nT": a time of day, where no input takes one.)
         if (clock_part(t, i) && !s.reading.takes_clock) continue;
         // "star 1", "object 2": a small number after a thing labels it, whatever the
@@ -878,22 +885,27 @@ void read_numbers(ReadState& s) {
                 if (t[k].kind == token_symbol && std::string_view(".;?!").find(t[k].text) != std::string_view::npos) break;
                 if (t[k].kind == token_number || t[k].kind == token_list) said_of = true;
             }
-            if (said_of) continue;
+            if (said_of) {
+                no_value();
+                continue;
+            }
         }
         // ("the absolute magnitude of star 2?", "Star 2: m = 11.5": at a clause's end too; but
         // "magnitude of the first object 1," states its value.)
         // ("Observation 1 at JD ...", "Layer 2:": a part of the story labels so too.)
         auto labelled = [&](const QuestionToken& w) {
             const std::string n = normalize_word(without_apostrophes(w.lower));
-            return thing_word(n) || case_word(n) || n == "layer" || n == "component";
+            return thing_word(n) || case_word(n) || listed(n, {"layer", "component", "run", "shot", "row", "trial"});
         };
         if (i > 0 && i + 1 < t.size() && labelled(t[i - 1]) &&
             (i < 2 || (t[i - 2].lower != "first" && t[i - 2].lower != "second" && t[i - 2].lower != "third" &&
                        t[i - 2].lower != "other")) &&
             t[i].text.size() <= 2 && !s.units.after[i] && t[i].spaced &&
             std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; }) && t[i + 1].kind == token_symbol &&
-            std::string_view("?.!,:;").find(t[i + 1].text) != std::string_view::npos)
+            std::string_view("?.!,:;").find(t[i + 1].text) != std::string_view::npos) {
+            no_value();
             continue;
+        }
         // "a density of a few times 10^18 m^-3": a number said to be so many times over, roughly, is
         // no one value.
         if (i >= 2 && word_in(t[i - 1], {"times"}) &&

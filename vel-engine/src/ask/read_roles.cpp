@@ -140,7 +140,9 @@ void set_aside_roles(ReadState& s) {
         s.used[k] = true;
         // (A value surely of another thing than the one asked about is no reason not to answer
         // with the asked thing's own: the reading says whose it is only where it stops anyway.)
-        if (!aside_role(span->role)) ++s.reading.unread;
+        // (A header's scale is no stated value at all.)
+        if (span->role == NumberRole::scale) s.reading.no_values.push_back(k);
+        else if (!aside_role(span->role)) ++s.reading.unread;
         s.role_numbers.push_back(k);
     }
 }
@@ -189,6 +191,11 @@ void say_roles(ReadState& s) {
     for (std::size_t k : s.role_numbers) {
         const NumberRoleSpan& span = *s.roles->at(k);
         if (std::ranges::find(said, span.group) != said.end()) continue;
+        // ("Electron density (10^18 m^-3): 4": the value counted in the scale says it, not the scale.)
+        if (span.role == NumberRole::scale && std::ranges::any_of(s.role_numbers, [&](std::size_t j) {
+                return j != k && s.roles->at(j)->group == span.group && s.roles->at(j)->role == NumberRole::scaled;
+            }))
+            continue;
         said.push_back(span.group);
         // The input the number would stand on but for what it is: the one its unit fits, an
         // open one before one that holds a value, else the one the words around it name.
@@ -347,7 +354,9 @@ void contest_ties(ReadState& s) {
 }
 
 bool blocked_by_roles(const ReadState& s) {
-    const auto blocking = std::ranges::count_if(s.role_numbers, [&](std::size_t k) { return !aside_role(s.roles->at(k)->role); }) +
+    const auto blocking = std::ranges::count_if(s.role_numbers, [&](std::size_t k) {
+                              return !aside_role(s.roles->at(k)->role) && s.roles->at(k)->role != NumberRole::scale;
+                          }) +
                           static_cast<std::ptrdiff_t>(s.blocking_asides.size() + s.tie_roles.size());
     if ((s.role_numbers.empty() && s.tie_roles.empty()) || s.reading.unread != static_cast<std::size_t>(blocking)) return false;
     for (const std::string& d : s.reading.doubts)

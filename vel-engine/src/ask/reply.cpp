@@ -129,6 +129,31 @@ bool clock_part(Tokens tokens, std::size_t k) {
     return (colon(k + 1) && digits(k + 2) && !tokens[k + 2].spaced) || (k >= 2 && colon(k - 1) && !tokens[k].spaced && tokens[k - 2].kind == token_number);
 }
 
+std::optional<std::string> header_unit(Tokens tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != token_list || t.text.size() < 3 || t.text[0] != '[' || t.text.find(',') != std::string::npos) return std::nullopt;
+    // (After the name it is of, or opening a column's header.)
+    if (k > 0 && tokens[k - 1].kind != token_word && !(tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {";", "\n"})))
+        return std::nullopt;
+    std::string_view inner = std::string_view(t.text).substr(1, t.text.size() - 2);
+    while (!inner.empty() && inner.front() == ' ') inner.remove_prefix(1);
+    // The scale: "x1e18", "× 10^6", "*1e3", "10^6", "1e18", "10³".
+    if (inner.starts_with("x") || inner.starts_with("*")) inner.remove_prefix(1);
+    else if (inner.starts_with("\u00d7")) inner.remove_prefix(2);
+    while (!inner.empty() && inner.front() == ' ') inner.remove_prefix(1);
+    const std::string_view first = inner.substr(0, inner.find(' '));
+    const bool scaled = first.size() < inner.size() &&
+                        (first.starts_with("10^") || first.starts_with("1e") || first.starts_with("1E") ||
+                         (first.size() > 2 && first.starts_with("10") && static_cast<unsigned char>(first[2]) >= 0x80));
+    std::string_view unit = scaled ? inner.substr(first.size()) : inner;
+    const std::vector<QuestionToken> read = tokenize_question("1 " + std::string(unit));
+    if (read.size() < 2) return std::nullopt;
+    const QuestionUnits units = question_units(read);
+    if (!units.after[0] || units.after[0]->tokens_used + 1 != read.size()) return std::nullopt;
+    while (!unit.empty() && unit.front() == ' ') unit.remove_prefix(1);
+    return scaled ? std::string(first) + " " + std::string(unit) : std::string();
+}
+
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
     const QuestionUnits units = question_units(tokens);
     std::vector<std::size_t> stated;
@@ -137,6 +162,9 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         if (t.kind != token_number && t.kind != token_list) continue;
         // ("[O III]": brackets around words hold no number.)
         if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
+        // ("n_e [x1e18 m^-3]": a header's unit and scale.)
+        if (header_unit(tokens, k)) continue;
+        if (std::ranges::find(reading.no_values, k) != reading.no_values.end()) continue;
         // The "3" of "cm^-3" spells a unit, not a value.
         if (k < units.inside.size() && units.inside[k]) continue;
         // ("Rp = inf.5-Rearth, ..., b = 0.5": a fraction glued to the word before it is a piece of a word

@@ -998,8 +998,18 @@ struct TieReader {
         if (in_asking_sentence(k)) return;
         const auto [first, last] = sentence_of(k);
         const auto [ask_first, ask_end] = asking_sentence_bounds();
-        // (The value's own clause: "662.0 nm last night and has moved since; tonight's spectrum ...".)
-        const std::size_t mine = first_day(first, std::min(last, later_stop(k + 1)));
+        // (The value's own clause: "662.0 nm last night and has moved since; tonight's spectrum ...";
+        // else the nearest before it: "At noon B was 30 nT; by 14:00 it had risen to 45 nT".)
+        std::size_t mine = SIZE_MAX;
+        for (std::size_t j = k + 1; mine == SIZE_MAX && j < std::min(last, later_stop(k + 1)); ++j) {
+            // (Not the next clause's: "was 3e17 m^-3 and on Wednesday it was 5e17 m^-3".)
+            if ((word(j) && listed(t[j].lower, {"and", "but", "while", "whereas", "then"})) ||
+                (t[j].kind == token_symbol && listed(t[j].text, {",", ";"})))
+                break;
+            if (!day_of(j).empty()) mine = j;
+        }
+        for (std::size_t j = k; mine == SIZE_MAX && j > first;)
+            if (!day_of(--j).empty()) mine = j;
         const std::size_t asked = first_day(ask_first, ask_end);
         if (mine != SIZE_MAX && asked != SIZE_MAX && day_of(mine) != day_of(asked)) {
             other_at = mine;
