@@ -40,7 +40,8 @@ SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "s
         "set_w.json", "set_x.json", "set_y.json", "set_z.json", "set_aa.json", "set_ab.json", "set_ac.json",
         "set_ad.json", "set_ae.json", "set_af.json", "set_ag.json", "set_ah.json",
         "set_ai.json", "set_aj.json", "set_ak.json", "set_al.json", "set_am.json", "set_an.json", "set_ao.json",
-        "set_ap.json", "set_aq.json", "set_ar.json", "set_as.json", "set_at.json", "set_au.json", "set_av.json"]
+        "set_ap.json", "set_aq.json", "set_ar.json", "set_as.json", "set_at.json", "set_au.json", "set_av.json",
+        "set_aw.json"]
 REL = 1e-9
 
 
@@ -160,12 +161,19 @@ def not_written(item, reply):
         return []
     norm = lambda t: re.sub(r"\s+", "", generated.unplaced.fold(t)).lower()
     written = Counter(norm(n) for n in item["numbers"])
+    # A time of day is one time, listed whole ("08:30"); its writer may list it so or by its parts.
+    for n in list(written):
+        if re.fullmatch(r"\d+(:\d+)+", n):
+            written.update(n.split(":"))
     out = []
     for x in reply.get("unplaced") or []:
         if not isinstance(x, str):
             continue
+        parts = norm(x).split(":") if re.fullmatch(r"\d+(:\d+)+", norm(x)) else []
         if written[norm(x)] > 0:
             written[norm(x)] -= 1
+        elif parts and all(written[p] > 0 for p in parts):
+            written.subtract(parts)
         elif not re.search(r"[A-Za-z]\d*-?" + re.escape(x) + r"|" + re.escape(x) + r"[A-Za-z]", item["q"]):
             out.append(f"'{x}' is no number the question writes")
     return out

@@ -50,6 +50,9 @@ struct Reading {
     // The capability takes a time of day ("hour", "minute"): "08:30" states values of it, which
     // the list of numbers not placed names where they find no input.
     bool takes_clock = false;
+    // The capability takes a date ("year", "month", "day"): "3 May" states values of it; elsewhere
+    // a date is no number of the question.
+    bool takes_date = false;
     // The numbers that state no value: a unit's scale in a header ("T_eff (10^3 K)"), a label
     // ("run 12"). No list of numbers not placed names them.
     std::vector<std::size_t> no_values;
@@ -704,6 +707,8 @@ std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, c
 // The hours or the minutes of a time of day written "08:00", "23:59:60": no number of the
 // question where no input takes a time of day.
 bool clock_part(Tokens tokens, std::size_t k);
+// The day or the year of a date written with its month's name ("3 May", "March 15, 2024").
+bool date_number(Tokens tokens, const QuestionUnits& units, std::size_t k);
 // A column's or a row's unit in brackets after its name, with the scale its values are counted
 // in or none ("n_e [x1e18 m^-3]", "n [m^-3]", "[10^6 cm^-3]"): a header, no number of the question.
 // The scale and the unit ("1e18 m^-3"), empty where it writes none.

@@ -662,7 +662,8 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
         bool noun = false;
         for (std::size_t n : c.name) {
             const std::string w = normalize_word(without_apostrophes(t[n].lower));
-            if (count_chars(w) > 2 && quantity_noun(model, w)) {
+            // (And the orbit, whose size is no size of the body on it: "The planet's orbit grew to 0.1 au".)
+            if (count_chars(w) > 2 && (quantity_noun(model, w) || thing_class(w) == "orbit")) {
                 said.push_back(w);
                 noun = true;
             }
@@ -675,8 +676,15 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
             WordSet stated = words_naming(t, k, 16);
             for (std::size_t j = value_end(t, units, k); j < t.size() && j < value_end(t, units, k) + 3 && t[j].kind == token_word; ++j)
                 insert_word(stated, normalize_word(without_apostrophes(t[j].lower)));
-            return std::ranges::any_of(stated, [&](const std::string& w) { return quantity_noun(model, w); }) &&
-                   std::ranges::none_of(said, [&](const std::string& w) { return stated.contains(w); });
+            // (The orbit's size against a value not said of an orbit: "the planet's is 2.1 Earth radii".)
+            const bool orbit = std::ranges::any_of(said, [](const std::string& w) { return thing_class(w) == "orbit"; }) &&
+                               std::ranges::none_of(stated, [](const std::string& w) {
+                                   return thing_class(w) == "orbit" ||
+                                          listed(w, {"orbital", "axis", "semi", "distance", "separation", "sma"});
+                               });
+            return orbit ||
+                   (std::ranges::any_of(stated, [&](const std::string& w) { return quantity_noun(model, w); }) &&
+                    std::ranges::none_of(said, [&](const std::string& w) { return stated.contains(w); }));
         });
         if (named.empty()) {
             own = true;

@@ -490,6 +490,33 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
         } else if (!vague) {
             value = run_value(run);
         }
+        // ("one point two e five", "four point five e minus three": the power of ten after "e", as a
+        // calculator shows it, is part of the number; one not read leaves the whole no number.)
+        if (!vague && end + 1 < n && tokens[end].kind == token_word && tokens[end].lower == "e") {
+            std::size_t x = end + 1;
+            double sign = 1.0;
+            if (word_in(tokens[x], {"minus", "negative"})) {
+                sign = -1.0;
+                ++x;
+            } else if (word_in(tokens[x], {"plus"})) {
+                ++x;
+            }
+            std::vector<WordPart> power;
+            std::size_t y = x;
+            for (; y < n && tokens[y].kind == token_word; ++y) {
+                const std::vector<WordPart> p = token_parts(tokens[y]);
+                if (p.empty() || !counting(p.front().part)) break;
+                power.insert(power.end(), p.begin(), p.end());
+            }
+            if (y > x) {
+                const std::optional<double> e = power.size() == 1 ? std::optional(power.front().value) : run_value(power);
+                // (Read as the digits say it, "1.2e5", not as a product that rounds.)
+                if (value && e && *e == std::trunc(*e) && *e <= 300)
+                    value = std::stod(number_text(*value) + "e" + std::to_string(static_cast<int>(sign * *e)));
+                else value.reset();
+                end = y;
+            }
+        }
         for (std::size_t k = i; k < end; ++k) number.written += (k > i && tokens[k].spaced ? " " : "") + written_text(tokens[k]);
         if (value && std::isfinite(*value)) {
             number.text = number_text(*value);

@@ -587,6 +587,9 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     s.reading.takes_clock = std::ranges::any_of(procedure.inputs, [](const InputSpec& in) {
         return in.symbol == "hour" || in.symbol == "minute" || in.symbol == "second";
     });
+    s.reading.takes_date = std::ranges::any_of(procedure.inputs, [](const InputSpec& in) {
+        return in.symbol == "year" || in.symbol == "month" || in.symbol == "day";
+    });
     s.roles = &roles;
     s.asking = asking_sentence(tokens);
     s.things = question_things(tokens, units.inside);

@@ -531,6 +531,28 @@ std::optional<bool> date_part(Tokens t, const StatedNumber& n) {
     return whole(x) && x >= 1 && x <= 31;  // a day; else a year
 }
 
+}  // namespace
+
+bool date_number(Tokens t, const QuestionUnits& units, std::size_t k) {
+    if (k >= t.size() || t[k].kind != token_number || (k < units.after.size() && units.after[k]) ||
+        (k + 1 < t.size() && t[k + 1].text == "%"))
+        return false;
+    // (A month written whole: "dec 20" is as often a declination.)
+    const auto month = [&](std::size_t m) {
+        return m < t.size() && month_name(t[m]) &&
+               listed(t[m].lower, {"january", "february", "march", "april", "may", "june", "july", "august", "september",
+                                   "october", "november", "december"});
+    };
+    const double x = t[k].number;
+    const bool day = whole(x) && x >= 1 && x <= 31, year = whole(x) && x >= 1000 && x <= 3000;
+    if (day && (month(k + 1) || (k > 0 && month(k - 1)))) return true;
+    // ("15 March 2024", "March 15, 2024", "March 2024": the year of it.)
+    return year && ((k > 0 && month(k - 1)) || (k > 1 && month(k - 2) && t[k - 1].kind == token_number) ||
+                    (k > 2 && t[k - 1].text == "," && month(k - 3) && t[k - 2].kind == token_number));
+}
+
+namespace {
+
 bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& input) {
     if (kind_dimensioned(s.model, input.kind) || (n.unit && !unit_dimensionless(n.unit->unit)))
         if (!input_unit_after(s.model, input, s.tokens, s.units, n.token)) return false;
@@ -868,6 +890,8 @@ void read_numbers(ReadState& s) {
         }
         // ("Observations at 08:00 and 09:30 gave 40 nT": a time of day, where no input takes one.)
         if (clock_part(t, i) && !s.reading.takes_clock) continue;
+        // ("Orbit solution of 3 May: ...": the day of a date, where no input takes one.)
+        if (!s.reading.takes_date && date_number(t, s.units, i)) continue;
         // "star 1", "object 2": a small number after a thing labels it, whatever the
         // capability calls its things.
         // The label goes on to what is said of the thing ("star 1 (mag 3.2)", "star 1 at

@@ -174,6 +174,7 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
             continue;
         // ("at 08:00 and 09:30": a time of day is one time, not numbers of the question.)
         if (t.kind == token_number && !reading.takes_clock && clock_part(tokens, k)) continue;
+        if (!reading.takes_date && date_number(tokens, units, k)) continue;
         stated.push_back(k);
     }
     // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
@@ -190,8 +191,24 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
                         input_taken[i] = placed[s] = true;
             }
     std::vector<std::string> out;
-    for (std::size_t s = 0; s < stated.size(); ++s)
-        if (!placed[s]) out.push_back(unplaced_quote(tokens[stated[s]]));
+    std::size_t clock_end = 0;  // past the parts of a time of day already named whole
+    for (std::size_t s = 0; s < stated.size(); ++s) {
+        const std::size_t k = stated[s];
+        if (placed[s] || k < clock_end) continue;
+        // ("JD for 15 March 2024, 08:30 UT?": a time of day whole, as written, "08:30".)
+        if (clock_part(tokens, k) && k + 2 < tokens.size() && tokens[k + 1].text == ":") {
+            std::string time = written_text(tokens[k]);
+            std::size_t j = k;
+            while (j + 2 < tokens.size() && tokens[j + 1].text == ":" && !tokens[j + 1].spaced && clock_part(tokens, j + 2)) {
+                time += ":" + written_text(tokens[j + 2]);
+                j += 2;
+            }
+            clock_end = j + 1;
+            out.push_back(std::move(time));
+            continue;
+        }
+        out.push_back(unplaced_quote(tokens[k]));
+    }
     return out;
 }
 

@@ -975,6 +975,19 @@ struct TieReader {
         if (t[j].kind == token_number && j + 2 < t.size() && t[j + 1].text == ":" && !t[j + 1].spaced &&
             t[j + 2].kind == token_number && !t[j + 2].spaced)
             return t[j].text + ":" + t[j + 2].text;
+        // ("on 3 May", "May 9": a day of a month.)
+        const auto month = [&](std::size_t m) {
+            return word(m) && t[m].text[0] >= 'A' && t[m].text[0] <= 'Z' &&
+                   listed(t[m].lower, {"january", "february", "march", "april", "may", "june", "july", "august",
+                                       "september", "october", "november", "december", "jan", "feb", "mar", "apr",
+                                       "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"});
+        };
+        const auto day = [&](std::size_t d) {
+            return d < t.size() && t[d].kind == token_number && !s.units.after[d] && t[d].number >= 1 && t[d].number <= 31 &&
+                   t[d].number == std::trunc(t[d].number);
+        };
+        if (day(j) && month(j + 1)) return t[j].text + " " + t[j + 1].lower.substr(0, 3);
+        if (month(j) && day(j + 1)) return t[j + 1].text + " " + t[j].lower.substr(0, 3);
         if (!word(j)) return {};
         std::string w = t[j].lower;
         if (w.ends_with("'s")) w.resize(w.size() - 2);
@@ -1015,6 +1028,9 @@ struct TieReader {
             other_at = mine;
             other_of = "another time";
             fault(mine);
+            // (The time of day whole: "12 nT at 09:15".)
+            if (t[mine].kind == token_number && t[mine + 1].text == ":") fault(mine + 2);
+            else if (!day_of(mine).empty() && day_of(mine).find(' ') != std::string::npos) fault(mine + 1);
         }
     }
 
@@ -1079,9 +1095,13 @@ struct TieReader {
                                                      "published", "revised", "original", "replacement", "present"};
         for (std::size_t j = first; j + 1 < std::min(last, later_stop(k + 1)); ++j) {
             if (!word(j) || !listed(t[j].lower, cases) || !word(j + 1)) continue;
-            for (std::size_t a = ask_first; a + 1 < ask_end; ++a)
-                if (word(a) && listed(t[a].lower, cases) && t[a].lower != t[j].lower && word(a + 1) &&
-                    norm(t[a + 1].lower) == norm(t[j + 1].lower)) {
+            // (Or the case asked of by its word alone: "The current mirror is 0.25 m; ... with the
+            // replacement?", "... for the new one?".)
+            if (is_stop_word(t[j + 1].lower) || is_clause_word(t[j + 1].lower)) continue;
+            for (std::size_t a = ask_first; a < ask_end; ++a)
+                if (word(a) && listed(t[a].lower, cases) && t[a].lower != t[j].lower && a > 0 && word(a - 1) &&
+                    determiner(t[a - 1].lower) &&
+                    (!word(a + 1) || listed(t[a + 1].lower, {"one", "ones"}) || norm(t[a + 1].lower) == norm(t[j + 1].lower))) {
                     other_at = j;
                     other_of = "another case";
                     fault(j);

@@ -119,6 +119,8 @@ std::optional<std::size_t> trailing_fragment(Tokens tokens) {
     // Words, and the unit the result is asked in ("Alfven speed in km/s?").
     auto in_fragment = [&](std::size_t i) {
         if (is_word(tokens[i])) return true;
+        // ("Magnetic pressure at 10:40 please.": the time of day it asks of.)
+        if (clock_part(tokens, i) || (i > 0 && tokens[i].text == ":" && clock_part(tokens, i - 1))) return true;
         if (tokens[i].kind == 3) return std::string_view("/^*-").find(tokens[i].text) != std::string_view::npos;
         if (tokens[i].kind != 1 || i == 0) return false;
         if (tokens[i - 1].kind == 3) return std::string_view("/^-").find(tokens[i - 1].text) != std::string_view::npos;
