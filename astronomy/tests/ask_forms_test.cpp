@@ -58,6 +58,29 @@ const Held held[] = {
      "magnetic_pressure", "B=30 nT", "SOLVED", "At noon the magnetic field was 30 nT. Magnetic pressure at noon?"},
     {"At noon the magnetic field was 30 nT; by 14:00 it had risen to 45 nT. Magnetic pressure at 14:00?",
      "magnetic_pressure", "B=45 nT", "SOLVED", "At 14:00 the magnetic field was 45 nT. Magnetic pressure at 14:00?"},
+    {"Magnetometer log: field 12 nT at 09:15, then it kept climbing until the sensor saturated just before 10:40. "
+     "Magnetic pressure at 10:40 please.",
+     "magnetic_pressure", "", "NEEDS_INPUT", "Magnetometer log: field 12 nT at 10:40. Magnetic pressure at 10:40 please."},
+    {"Orbit solution of 3 May: periapsis radius 6800 km, apoapsis radius 12000 km, central mass 5.97e24 kg. On 9 May a "
+     "burn changed both apsides; the new solution isn't out yet. Periapsis speed after 9 May?",
+     "apsis_speeds", "", "NEEDS_INPUT",
+     "Orbit solution of 3 May: periapsis radius 6800 km, apoapsis radius 12000 km, central mass 5.97e24 kg. Periapsis "
+     "speed on 3 May?"},
+    // A change goes to the quantity its name says, past a long name, by its symbol or as an orbit's.
+    {"The diameter of the object is 2 m. The distance to the object moved to 1 m. What is the angular diameter?",
+     "angular_size", "D=2 m; d=1 m", "SOLVED", "The diameter of the object is 2 m. The distance is 1 m. What is the angular diameter?"},
+    {"Absolute magnitude 4.8, interstellar extinction 1.2 mag; the apparent magnitude shrank to 15: distance?",
+     "distance_from_distance_modulus", "A=1.2 mag; M=4.8; m=15.0", "SOLVED",
+     "Absolute magnitude 4.8, interstellar extinction 1.2 mag, apparent magnitude 15: distance?"},
+    {"The star's radius is 0.85 Rsun and the planet's is 2.1 Earth radii. The planet's orbit grew to 0.1 au during "
+     "migration. Transit depth?",
+     "transit_depth", "Rp=2.1 Rearth; Rs=0.85 Rsun", "SOLVED",
+     "The star's radius is 0.85 Rsun and the planet's is 2.1 Earth radii. Transit depth?"},
+    // A case asked of by its word alone.
+    {"Wavelength fixed at 550 nm. The current mirror is 0.25 m; the replacement will be larger but its size hasn't been "
+     "decided. Rayleigh limit with the replacement?",
+     "rayleigh_resolution", "lam=550 nm", "NEEDS_INPUT",
+     "Wavelength fixed at 550 nm. The current mirror is 0.25 m. Rayleigh limit with the current mirror?"},
     // A value that takes a rejected or an old one's place is the value.
     {"The obsolete parallax of 5 mas was replaced by 6 mas. Distance?", "parallax_distance", "p=6 mas", "SOLVED",
      "The parallax is 6 mas. Distance?"},
@@ -73,7 +96,14 @@ const Held held[] = {
      "SOLVED", "Observations gave a field of 40 nT. Magnetic pressure?"},
     {"> The parallax is 4 mas.\nThanks! Distance?", "parallax_distance", "p=4 mas", "SOLVED",
      "The parallax is 4 mas. Distance?"},
+    {"Electron density [10^18 m^-3] = 4. Plasma frequency?", "plasma_frequency", "particle=electron", "NEEDS_INPUT",
+     "Electron density = 4e18 m^-3. Plasma frequency?", "SOLVED", "4"},
+    // A date and a time of day: no numbers where no input takes them, and listed whole where one does.
+    {"JD for 15 March 2024, 08:30 UT?", "julian_date", "day=15; year=2024", "NEEDS_INPUT",
+     "JD for year 2024, month 3, day 15, hour 8, minute 30?", "SOLVED", "08:30"},
     // Numbers said aloud are read whole.
+    {"The field is one point two e minus five tesla. Magnetic pressure?", "magnetic_pressure", "B=0.000012 T", "SOLVED",
+     "The field is 1.2e-5 tesla. Magnetic pressure?"},
     {"The star's temperature is two eighty eight kelvin and its radius is 1 Rsun. Luminosity?", "stellar_luminosity",
      "R=1 Rsun; T=288 K", "SOLVED", "The star's temperature is 288 K and its radius is 1 Rsun. Luminosity?"},
     {"the distance is seven fifty parsecs and the apparent magnitude is 12. absolute magnitude?", "absolute_magnitude",

@@ -963,7 +963,8 @@ ROLE_BEFORE = ["at most {n}", "less than {n}", "up to {n}", "at least {n}", "no 
 ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max",
               "{n} (upper limit)", "{n} (withdrawn)", "{n} (frobic)", "{n} [retracted]", "{n} at worst",
               "{n} between epochs", "{n} quorled", "{n} by design", "{n} at the outside", "{n} above the background",
-              "{n}, which is an upper limit", "{n}. That number is only an upper limit."]
+              "{n}, which is an upper limit", "{n}. That number is only an upper limit.", "{n}, since replaced",
+              "{n} (obsolete, since replaced)"]
 NUMBER_WITH_UNIT = None
 # The units a worked question writes after its numbers.
 ROLE_UNITS = set(UNIT_WORDS) | {
@@ -1346,6 +1347,8 @@ STRAY_WORDS = [
     "a 200 km parking orbit around Mars, ", "a secular parallax of 0.02 arcsec, ", "in the V band, ",
     "in an open universe, ", "on an eccentric orbit, ", "with a 2\u00d7 Barlow, ", "in lsun, ", "in the lens plane, in au, ",
     "of a proton or electron, ", "31 May 2024 ", "May 31 ", "1.1 RJ ", "3 kG ", "the first burn of ", "perihelion speed ",
+    "| T_eff (10^3 K) | 6.1 | ", "n_e [x1e18 m^-3] ", "t [10\u00b3 Gyr] ", "at 08:30 and 09:45, ", "On 3 May, ", "> ",
+    "run 12: ", "Rp (in 1e3 m)   0.001 ",
 ]
 
 

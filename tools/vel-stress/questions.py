@@ -140,7 +140,7 @@ no form, each with its twin solved:
      was later retracted."); one that affirms it ("This was measured last night.") solved
 
 and in the ways a form holds each number whole, on the quantity it is said of
-(question_forms.py; G and H made only where --kinds names them), each with its plain twin solved:
+(question_forms.py), each with its plain twin solved:
 
   G  a change of one input said after or before another's value of its unit kind ("The
      wavelength is 550 nm. The aperture diameter rose to 0.2 m.", every verb of change):
@@ -1374,7 +1374,7 @@ def new_kinds(model, cap):
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
            + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
            + question_words.words_kinds(cap) + question_frames.frames_kinds(cap)
-           + question_forms.forms_kinds(cap, "GHV" if FORMS_ASKED else "V"))
+           + question_forms.forms_kinds(cap, "GHV"))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3211,9 +3211,6 @@ def meant_inputs(model, question):
     return meant
 
 
-# Kinds G and H are made only where --kinds names them: the reader does not read all of them yet,
-# and the full set must stay free of wrong answers.
-FORMS_ASKED = False
 NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSKGHV"
 # Kinds that list the values they state and do not mean, which no form of any capability may hold.
 LATE_KINDS = "rstuvwxyzBRPCUTOXSKGHV"
@@ -3624,8 +3621,6 @@ def main():
     caps, names = load(args.probe, args.root)
     _CAPS.update({c.key: c for c in caps})
     model = Model(caps, names)
-    global FORMS_ASKED
-    FORMS_ASKED = any(k in args.kinds for k in "GH")
     questions = generate(caps, names)
     if args.kinds:
         questions = [q for q in questions if q.kind in args.kinds]

@@ -21,8 +21,6 @@ import unplaced  # noqa: E402
 CAPS = Q.load_caps()
 Q._CAPS.update({c.key: c for c in CAPS})
 MODEL = Q.Model(CAPS, [])
-# (Kinds G, H and V too, which the full run makes only where they are named.)
-Q.FORMS_ASKED = True
 QUESTIONS = [q for c in CAPS for q in Q.new_kinds(MODEL, c)]
 
 
