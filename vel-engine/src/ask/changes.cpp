@@ -849,6 +849,16 @@ std::string time_at(Tokens t, std::size_t k) {
         return t[k].lower;
     if (t[k].kind == token_number && k + 2 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && t[k + 2].kind == token_number)
         return t[k].text + ":" + t[k + 2].text;
+    // ("in January", "in March": a month, with its capital.)
+    if (k > 0 && word_in(t[k - 1], {"in", "during"}) && t[k].kind == token_word && t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' &&
+        word_in(t[k], {"january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
+                       "november", "december"}))
+        return t[k].lower;
+    // ("2 pm", "two pm".)
+    if (k + 1 < t.size() && word_in(t[k + 1], {"pm", "am"}) &&
+        (t[k].kind == token_number || word_in(t[k], {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                                     "ten", "eleven", "twelve"})))
+        return t[k].lower + " " + t[k + 1].lower;
     return {};
 }
 
@@ -858,10 +868,31 @@ bool asks_before_change(Tokens t) {
     // change is of another time than the one asked.)
     std::string asked;
     for (std::size_t k = start; k < end && k < t.size() && asked.empty(); ++k) asked = time_at(t, k);
-    if (!asked.empty())
-        for (std::size_t k = 1; k < start && k < t.size(); ++k)
-            if (word_in(t[k - 1], {"by", "after", "until", "till"}))
-                if (const std::string then = time_at(t, k); !then.empty() && then != asked) return true;
+    if (!asked.empty()) {
+        // The time a change is said at, in its own clause ("by 14:00 it had risen to", "rose to 3.2 in
+        // February", "switched to 8 nT at 12:30"): a change at another time than the asked one is none
+        // of the asked time's.
+        const auto parts = [&](std::size_t j) {
+            return clause_end(t[j]) || mark_in(t[j], ",;") || word_in(t[j], {"and", "but", "then", "while", "whereas"});
+        };
+        bool timed = false;
+        for (std::size_t v = 0; v < start && v < t.size(); ++v) {
+            if (!change_verb(t[v])) continue;
+            std::size_t from = v, to = v + 1;
+            while (from > 0 && !parts(from - 1)) --from;
+            while (to < start && !parts(to)) ++to;
+            for (std::size_t k = from; k < to; ++k)
+                if (const std::string then = time_at(t, k); !then.empty()) {
+                    if (then != asked) return true;
+                    timed = true;
+                    break;
+                }
+        }
+        if (!timed)
+            for (std::size_t k = 1; k < start && k < t.size(); ++k)
+                if (word_in(t[k - 1], {"by", "after", "until", "till"}))
+                    if (const std::string then = time_at(t, k); !then.empty() && then != asked) return true;
+    }
     for (std::size_t k = start; k < end && k < t.size(); ++k) {
         if (word_in(t[k], {"originally", "initially", "previously"})) return true;
         // ("the original case"; "the initial circular orbit" names a quantity.)

@@ -212,6 +212,19 @@ enum class Tie : std::uint8_t {
     unheld,  // a word that does not state a value
 };
 
+// The words of a labelled case of a thing ("the old paper", "the current mirror", "the replacement").
+constexpr std::string_view case_words[] = {"old", "new", "previous", "current", "simulated", "real", "draft",
+                                           "published", "revised", "original", "replacement", "present"};
+
+// "one" to "twelve", said as an hour.
+std::optional<double> small_number_word(std::string_view w) {
+    static constexpr std::string_view words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                                 "ten", "eleven", "twelve"};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        if (words[i] == w) return static_cast<double>(i + 1);
+    return std::nullopt;
+}
+
 struct TieReader {
     const ReadState& s;
     Tokens t;
@@ -848,8 +861,8 @@ struct TieReader {
     const std::vector<std::uint32_t>& spans() const {
         std::vector<std::uint32_t>& out = s.tie_spans;
         const std::size_t n = t.size();
-        if (out.size() == 3 * n + 1) return out;
-        out.assign(3 * n + 1, static_cast<std::uint32_t>(n));
+        if (out.size() == 4 * n + 1) return out;
+        out.assign(4 * n + 1, static_cast<std::uint32_t>(n));
         const auto stop = [&](std::size_t j) { return t[j].kind == token_symbol && listed(t[j].text, {".", "?", "!", "\n"}); };
         // ("The apparent magnitude is 12. Treat that as a floor.": a point written on the number
         // that ends its sentence.)
@@ -867,9 +880,12 @@ struct TieReader {
                                 (word(j) && x.lower == "but" &&
                                  !(j > 0 && word(j - 1) && listed(t[j - 1].lower, {"anything", "all", "nothing"})));
             out[2 * n + j] = clause ? static_cast<std::uint32_t>(j) : out[2 * n + j + 1];
+            out[3 * n + j] = word(j) && listed(x.lower, case_words) ? static_cast<std::uint32_t>(j) : out[3 * n + j + 1];
         }
         return out;
     }
+    // The first word of a labelled case ("old", "current", "replacement") at or after token j.
+    std::size_t next_case(std::size_t j) const { return j >= t.size() ? t.size() : spans()[3 * t.size() + j]; }
 
     // The tokens [first, end) of the sentence holding token k.
     std::pair<std::size_t, std::size_t> sentence_of(std::size_t k) const {
@@ -988,6 +1004,20 @@ struct TieReader {
         };
         if (day(j) && month(j + 1)) return t[j].text + " " + t[j + 1].lower.substr(0, 3);
         if (month(j) && day(j + 1)) return t[j + 1].text + " " + t[j].lower.substr(0, 3);
+        // ("in January", "in March": a month.)
+        if (month(j) && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"in", "during", "through", "throughout"}))
+            return t[j].lower.substr(0, 3);
+        // ("two pm", "2 pm", "11am": an hour of the clock.)
+        if (word(j + 1) && listed(t[j + 1].lower, {"pm", "am", "p.m", "a.m", "p.m.", "a.m."})) {
+            const std::optional<double> hour = t[j].kind == token_number ? std::optional(t[j].number) : small_number_word(t[j].lower);
+            if (hour && *hour >= 1 && *hour <= 12) return std::to_string(static_cast<int>(*hour)) + " " + t[j + 1].lower.substr(0, 1);
+        }
+        // ("when we started", "when it stopped": the start or the end of what was done.)
+        if (word(j) && j >= 2 && word(j - 2) && t[j - 2].lower == "when" && word(j - 1) &&
+            listed(t[j - 1].lower, {"we", "i", "it", "they", "you"})) {
+            if (listed(t[j].lower, {"started", "start", "began", "begin", "begun", "opened"})) return "start";
+            if (listed(t[j].lower, {"stopped", "stop", "ended", "end", "finished", "finish", "closed"})) return "stop";
+        }
         if (!word(j)) return {};
         std::string w = t[j].lower;
         if (w.ends_with("'s")) w.resize(w.size() - 2);
@@ -1008,9 +1038,16 @@ struct TieReader {
     // on Monday ... on Wednesday?", "At 21:00 the zenith angle was 60 deg ... Airmass at 23:00?").
     // (Another place is the reading's own rule: "0.3 is stated of the lab".)
     void day_apart(std::size_t k) const {
-        if (in_asking_sentence(k)) return;
-        const auto [first, last] = sentence_of(k);
-        const auto [ask_first, ask_end] = asking_sentence_bounds();
+        auto [first, last] = sentence_of(k);
+        auto [ask_first, ask_end] = asking_sentence_bounds();
+        // (In the sentence that asks, as dictation writes it, the asked time is said from the asking
+        // word on: "field was thirty nT at noon then forty five by two pm what is the magnetic
+        // pressure at two pm".)
+        if (in_asking_sentence(k)) {
+            if (k >= s.asking.first) return;
+            last = s.asking.first;
+            ask_first = s.asking.first;
+        }
         // (The value's own clause: "662.0 nm last night and has moved since; tonight's spectrum ...";
         // else the nearest before it: "At noon B was 30 nT; by 14:00 it had risen to 45 nT".)
         std::size_t mine = SIZE_MAX;
@@ -1023,6 +1060,8 @@ struct TieReader {
         }
         for (std::size_t j = k; mine == SIZE_MAX && j > first;)
             if (!day_of(--j).empty()) mine = j;
+        // (The asked time itself is no time of the value.)
+        if (mine != SIZE_MAX && mine >= ask_first && mine < ask_end) return;
         const std::size_t asked = first_day(ask_first, ask_end);
         if (mine != SIZE_MAX && asked != SIZE_MAX && day_of(mine) != day_of(asked)) {
             other_at = mine;
@@ -1091,15 +1130,14 @@ struct TieReader {
             ask_first = later_stop(k + 1);
             ask_end = std::max(ask_first, std::min(s.asking.second, t.size()));
         }
-        static constexpr std::string_view cases[] = {"old", "new", "previous", "current", "simulated", "real", "draft",
-                                                     "published", "revised", "original", "replacement", "present"};
-        for (std::size_t j = first; j + 1 < std::min(last, later_stop(k + 1)); ++j) {
-            if (!word(j) || !listed(t[j].lower, cases) || !word(j + 1)) continue;
+        const std::size_t stated_end = std::min(last, later_stop(k + 1));
+        for (std::size_t j = next_case(first); j + 1 < stated_end; j = next_case(j + 1)) {
+            if (!word(j + 1)) continue;
             // (Or the case asked of by its word alone: "The current mirror is 0.25 m; ... with the
             // replacement?", "... for the new one?".)
             if (is_stop_word(t[j + 1].lower) || is_clause_word(t[j + 1].lower)) continue;
-            for (std::size_t a = ask_first; a < ask_end; ++a)
-                if (word(a) && listed(t[a].lower, cases) && t[a].lower != t[j].lower && a > 0 && word(a - 1) &&
+            for (std::size_t a = next_case(ask_first); a < ask_end; a = next_case(a + 1))
+                if (t[a].lower != t[j].lower && a > 0 && word(a - 1) &&
                     determiner(t[a - 1].lower) &&
                     (!word(a + 1) || listed(t[a + 1].lower, {"one", "ones"}) || norm(t[a + 1].lower) == norm(t[j + 1].lower))) {
                     other_at = j;
