@@ -91,12 +91,28 @@ def value_of(item):
     return None
 
 
+# A row of comma-separated values ("HD 101,10.1,62,0.0", "689.1,656.28", "2015,8.1"): a run of
+# numbers joined by commas that no thousands make, with a fraction before its last group, a first
+# group of more than three digits or more than two groups, writes each of its numbers.
+COMMA_RUN = re.compile(r"(?<![\w.,^])(?<!\^-)[-+]?\d+(?:\.\d+)?(?:,\d+(?:\.\d+)?)+(?![\d^]|[eE][-+]?\d)")
+
+
+def comma_row(text):
+    cells = text.lstrip("+-").split(",")
+    thousands = len(cells[0]) <= 3 and "." not in cells[0] and all(
+        re.fullmatch(r"\d{3}", c) for c in cells[1:-1]) and re.fullmatch(r"\d{3}(?:\.\d+)?", cells[-1])
+    return not thousands and (any("." in c for c in cells[:-1]) or len(cells[0]) > 3 or len(cells) > 2)
+
+
 def compounds(question):
     """(start, end, text) of every number written in more than one piece."""
     q = fold(question)
     out = []
+    rows = [(m.start(), m.end()) for m in COMMA_RUN.finditer(q) if comma_row(m.group(0))]
     for rx in (POWER, COMMAS, SPACES, SCALED):
         for m in rx.finditer(q):
+            if rx is COMMAS and any(s <= m.start() < e for s, e in rows):
+                continue
             if not any(s <= m.start() < e for s, e, _ in out):
                 out.append((m.start(), m.end(), m.group(0)))
     return out

@@ -795,6 +795,13 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
         }
         if (c.weak) return std::nullopt;
     }
+    // ("The periapsis is 7000 km; the apoapsis became 12000 km": a change of the other of a pair is
+    // of no stated value of the one.)
+    if (c.changes && !c.correction && !c.name.empty() && !kind.empty() &&
+        std::ranges::all_of(kind, [&](std::size_t k) { return paired_apart(t, k, c); })) {
+        own = true;
+        return std::nullopt;
+    }
     if (kind.size() == 1 && (c.name.empty() || c.loose || !bare || c.correction)) return kind[0];
     // ("Omega_m was 0.3 in the draft; switched to 0.315", "was using a 20 mm eyepiece, upgraded to a
     // 10 mm": a change that names nothing changes the last value of its kind.)
@@ -805,6 +812,13 @@ std::optional<std::size_t> changed_value(const Model& model, Tokens t, const Que
         for (std::size_t k = kind.back(); k < c.first; ++k) ends += clause_end(t[k]) ? 1 : 0;
         if (!bare || ends <= 1) return kind.back();
     }
+    // ("Hubble constant 70 km/s/Mpc, revised to 67.4": a bare number changes the value said right
+    // before it, in its unit.)
+    if (kind.empty() && bare && c.elided && !c.correction)
+        for (std::size_t k = c.first; k-- > 0;) {
+            if (clause_end(t[k])) break;
+            if (value_token(t, units, k)) return k;
+        }
     // ("JD of 2000 January 1 at 12h. Now make it the same date and time in 2001.": a bare whole
     // number corrects the one bare whole number said before with as many digits.)
     if (bare && c.correction && (c.name.empty() || c.loose) && kind.size() > 1) {
@@ -896,8 +910,9 @@ bool asks_before_change(Tokens t) {
     for (std::size_t k = start; k < end && k < t.size(); ++k) {
         if (word_in(t[k], {"originally", "initially", "previously"})) return true;
         // ("the original case"; "the initial circular orbit" names a quantity.)
-        if (word_in(t[k], {"original", "initial", "previous"}) && k + 1 < t.size() &&
-            word_in(t[k + 1], {"case", "value", "values", "one", "state", "situation", "setup", "configuration"}))
+        if (word_in(t[k], {"original", "initial", "previous", "old", "earlier", "former"}) && k + 1 < t.size() &&
+            word_in(t[k + 1], {"case", "value", "values", "one", "state", "situation", "setup", "configuration", "estimate",
+                               "figure", "number", "measurement", "reading", "fit", "solution"}))
             return true;
         if (word_in(t[k], {"before"}) && k + 1 < t.size() &&
             (word_in(t[k + 1], {"that", "it", "this", "then", "them"}) ||

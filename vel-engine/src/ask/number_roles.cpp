@@ -693,6 +693,12 @@ struct RoleReader {
                 set(eq + 1, NumberRole::scaled, b - 2, value_end(eq + 1), {}, scale, k);
                 return true;
             }
+            // ("#   L / Lsun   T / 10^3 K": a column's header, its cells on the lines below.)
+            if (eq >= t.size() || clause_mark(t[eq]) || (word(eq) && !is_stop_word(t[eq].lower)) ||
+                (symbol_is(t[eq], ";") && t[eq].written.empty())) {
+                set(k, NumberRole::scale, b - 2, eq);
+                return true;
+            }
         }
         // "Electron density (10^18 m^-3): 4", "n [1e18 m^-3] = 4": a table's header that writes the
         // scale its values are counted in, in brackets after the name.
@@ -1404,6 +1410,15 @@ struct RoleReader {
     bool read_range(std::size_t k) {
         const std::size_t e = value_end(k);
         const std::size_t b = value_start(k);
+        // ("field five or was it fifteen nanotesla", "six or maybe 7 mag": the other said in words that
+        // are no number; unsure which, neither is the value.)
+        if (b >= 2 && ((is(b - 2, {"or"}) && is(b - 1, {"maybe", "perhaps", "possibly"})) ||
+                       (b >= 3 && is(b - 3, {"or"}) && is(b - 2, {"was", "is"}) && is(b - 1, {"it"})))) {
+            std::size_t first = is(b - 2, {"or"}) ? b - 2 : b - 3;
+            if (first > 0 && t[first - 1].kind == token_word) --first;
+            set(k, NumberRole::alternatives, first, e);
+            return true;
+        }
         // The next number, and the words between the two.
         std::size_t q = e;
         std::vector<std::size_t> between;
@@ -1480,8 +1495,11 @@ struct RoleReader {
                 found = true;
                 role = NumberRole::alternatives;
             }
-        } else if (between.size() == 2 && text_at(between[0]) == "or" &&
-                   word_in(t[between[1]], {"maybe", "perhaps", "possibly", "even"})) {
+        } else if ((between.size() == 2 && text_at(between[0]) == "or" &&
+                    word_in(t[between[1]], {"maybe", "perhaps", "possibly", "even"})) ||
+                   (between.size() == 3 && text_at(between[0]) == "or" && word_in(t[between[1]], {"was", "is"}) &&
+                    word_in(t[between[2]], {"it"}))) {
+            // ("5 or was it 15 nT": unsure which.)
             found = true;
             role = NumberRole::alternatives;
         }

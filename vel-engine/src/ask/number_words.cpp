@@ -427,6 +427,15 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
         std::vector<WordPart> run = std::move(first);
         std::size_t end = i + 1;
         while (end < n) {
+            // ("five thousand, eight hundred": a comma after a power, as some write thousands.)
+            if (tokens[end].kind == token_symbol && tokens[end].text == "," && !tokens[end].spaced &&
+                run.back().part == Part::scale && end + 1 < n) {
+                const std::vector<WordPart> after = parts_of(end + 1);
+                if (!after.empty() && counting(after.front().part)) {
+                    ++end;
+                    continue;
+                }
+            }
             const QuestionToken& t = tokens[end];
             if (t.kind != token_word) break;
             std::vector<WordPart> more = token_parts(t);

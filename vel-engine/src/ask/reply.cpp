@@ -207,7 +207,30 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
             out.push_back(std::move(time));
             continue;
         }
-        out.push_back(unplaced_quote(tokens[k]));
+        // ("H-beta,510.4,486.13", "2015,8.1": numbers a row of comma-separated values writes, which no
+        // thousands make; one token that holds no number, listed as the numbers it writes.)
+        const std::string quote = unplaced_quote(tokens[k]);
+        if (tokens[k].kind == token_number && !std::isfinite(tokens[k].number) && quote.find(',') != std::string::npos &&
+            quote.find(' ') == std::string::npos) {
+            std::vector<std::string> cells;
+            for (std::size_t from = 0; from <= quote.size();) {
+                const std::size_t comma = std::min(quote.find(',', from), quote.size());
+                cells.push_back(quote.substr(from, comma - from));
+                from = comma + 1;
+            }
+            const bool thousands = cells.front().size() <= 3 &&
+                                   std::all_of(cells.begin() + 1, cells.end(), [](const std::string& c) {
+                                       return c.size() == 3 || (c.size() > 4 && c[3] == '.');
+                                   });
+            const bool fraction_inside =
+                std::any_of(cells.begin(), cells.end() - 1, [](const std::string& c) { return c.find('.') != std::string::npos; });
+            if (!thousands && (fraction_inside || cells.front().size() > 3 || cells.size() > 2) &&
+                std::ranges::none_of(cells, [](const std::string& c) { return c.empty(); })) {
+                for (std::string& c : cells) out.push_back(std::move(c));
+                continue;
+            }
+        }
+        out.push_back(quote);
     }
     return out;
 }

@@ -935,6 +935,7 @@ struct TieReader {
             std::size_t opener = first;
             while (opener < last && (!word(opener) || (t[opener].lower.size() > 4 && t[opener].lower.ends_with("ly")) ||
                                      listed(t[opener].lower, {"but", "and", "so", "also", "however", "note", "ok", "oh",
+                                                              "no", "nope", "wait", "hmm",
                                                               "well", "treat", "take", "consider", "regard", "n.b", "nb",
                                                               "ps", "btw", "sadly", "alas"})))
                 ++opener;

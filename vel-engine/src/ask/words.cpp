@@ -171,8 +171,16 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
     bool asking = false;
     // ("what if the density were doubled" supposes a case; it asks nothing of its own.)
     auto supposing = [&](std::size_t i) { return i + 1 < n && (tokens[i + 1].lower == "if" || tokens[i + 1].lower == "about"); };
+    // ("That was the old estimate.", "The mass estimate was revised": a word of asking that is as often
+    // a noun asks only where it opens what is said, or after a word that leads to an imperative.)
+    auto noun = [&](std::size_t i) {
+        return i > 0 && is_word(tokens[i - 1]) &&
+               !listed(tokens[i - 1].lower, {"please", "pls", "plz", "to", "and", "then", "now", "you", "kindly", "also",
+                                             "just", "so", "ok", "okay"});
+    };
     for (std::size_t i = 0; i < n; ++i)
-        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower) && !supposing(i)) {
+        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower) && !supposing(i) &&
+            !(noun(i) && listed(tokens[i].lower, {"estimate", "calculation", "computation", "guess", "determination"}))) {
             start = i;
             asking = true;
         }
