@@ -293,10 +293,15 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             std::optional<std::size_t> from_value;
             if (to < t.size() && word_in(t[to], {"up", "down", "back"})) ++to;
             // ("B goes from 4 nT to 12 nT" across a shock is a range of places, not a change.)
-            if (to < t.size() && word_in(t[to], {"from"}) && value_token(t, units, to + 1) &&
-                !word_in(w, {"goes", "went", "moved", "set", "cut"})) {
-                from_value = to + 1;
-                to = value_end(t, units, to + 1);
+            // ("moved from longitude 15 deg east to 10 deg east": the quantity named after "from".)
+            std::size_t named = to + 1;
+            while (to < t.size() && word_in(t[to], {"from"}) && named < t.size() && named < to + 3 && t[named].kind == token_word &&
+                   !is_stop_word(t[named].lower) && !is_clause_word(t[named].lower))
+                ++named;
+            if (to < t.size() && word_in(t[to], {"from"}) && value_token(t, units, named) &&
+                !word_in(w, {"goes", "went", "set", "cut"})) {
+                from_value = named;
+                to = value_end(t, units, named);
             }
             const bool by = word_in(w, {"replaced", "swapped", "exchanged", "traded"});
             const std::optional<std::size_t> v =

@@ -498,6 +498,19 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
             if (const std::optional<std::string> digits = spoken_digits(run)) value = std::stod(*digits);
         } else if (!vague) {
             value = run_value(run);
+            // ("forty two thousand one sixty four": the hundreds after a thousand said as groups of
+            // digits, 42164.)
+            if (!value) {
+                std::size_t cut = run.size();
+                while (cut > 0 && counting(run[cut - 1].part)) --cut;
+                if (cut > 0 && cut < run.size() && run[cut - 1].part == Part::scale && run[cut - 1].value == 1000.0) {
+                    const std::vector<WordPart> head(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(cut)),
+                        tail(run.begin() + static_cast<std::ptrdiff_t>(cut), run.end());
+                    const std::optional<double> thousands = run_value(head);
+                    const std::optional<std::string> rest = spoken_digits(tail);
+                    if (thousands && rest && rest->size() == 3) value = *thousands + std::stod(*rest);
+                }
+            }
         }
         // ("one point two e five", "four point five e minus three": the power of ten after "e", as a
         // calculator shows it, is part of the number; one not read leaves the whole no number.)
