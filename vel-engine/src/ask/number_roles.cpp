@@ -1410,6 +1410,22 @@ struct RoleReader {
     bool read_range(std::size_t k) {
         const std::size_t e = value_end(k);
         const std::size_t b = value_start(k);
+        // ("86 deg with one limb-darkening law and 88 deg with the other": two values, neither chosen.)
+        if (e + 1 < t.size() && is(e, {"with", "for", "in", "from", "by"}) && is(e + 1, {"one"})) {
+            for (std::size_t q = e + 2; q < t.size() && q < e + 10 && !clause_mark(t[q]); ++q) {
+                if (!number(q)) continue;
+                const std::size_t qe = value_end(q);
+                const Unit* a = unit_of(k);
+                const Unit* c = unit_of(q);
+                if (a && c && a->dim == c->dim && qe + 2 < t.size() && is(qe, {"with", "for", "in", "from", "by"}) &&
+                    is(qe + 1, {"the"}) && is(qe + 2, {"other"})) {
+                    set(k, NumberRole::alternatives, b, qe + 3);
+                    set(q, NumberRole::alternatives, b, qe + 3, {}, {}, k);
+                    return true;
+                }
+                break;
+            }
+        }
         // ("field five or was it fifteen nanotesla", "six or maybe 7 mag": the other said in words that
         // are no number; unsure which, neither is the value.)
         if (b >= 2 && ((is(b - 2, {"or"}) && is(b - 1, {"maybe", "perhaps", "possibly"})) ||

@@ -1685,6 +1685,9 @@ void read_numbers(ReadState& s) {
                                  std::string_view("NSEW").find(between.text[0]) != std::string_view::npos;
             if (between.kind == token_word && (between.lower == "and" || between.lower == "or"))
                 joined = true;
+            // ("a 10 mm and a 25 mm eyepiece": each with its article.)
+            else if (between.kind == token_word && (between.lower == "a" || between.lower == "an") && joined)
+                continue;
             else if (!(between.kind == token_symbol && between.text == ",") && !compass)
                 listed = false;
         }

@@ -7,6 +7,7 @@
 #include "num/text.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace vel {
@@ -124,9 +125,15 @@ bool clock_part(Tokens tokens, std::size_t k) {
                std::ranges::all_of(tokens[j].text, [](char c) { return c >= '0' && c <= '9'; });
     };
     const auto colon = [&](std::size_t j) { return j < tokens.size() && tokens[j].text == ":" && !tokens[j].spaced; };
-    if (!digits(k) && !(tokens[k].kind == token_number && tokens[k].text.size() == 1 && colon(k + 1) && digits(k + 2)))
+    // (The minutes may open a row of comma-separated values: "08:00,5.1,6.2".)
+    const auto minutes = [&](std::size_t j) {
+        return digits(j) || (j < tokens.size() && tokens[j].kind == token_number && tokens[j].text.size() > 3 &&
+                             tokens[j].text[2] == ',' && std::isdigit(static_cast<unsigned char>(tokens[j].text[0])) &&
+                             std::isdigit(static_cast<unsigned char>(tokens[j].text[1])));
+    };
+    if (!digits(k) && !(tokens[k].kind == token_number && tokens[k].text.size() == 1 && colon(k + 1) && minutes(k + 2)))
         return false;
-    return (colon(k + 1) && digits(k + 2) && !tokens[k + 2].spaced) || (k >= 2 && colon(k - 1) && !tokens[k].spaced && tokens[k - 2].kind == token_number);
+    return (colon(k + 1) && minutes(k + 2) && !tokens[k + 2].spaced) || (k >= 2 && colon(k - 1) && !tokens[k].spaced && tokens[k - 2].kind == token_number);
 }
 
 std::optional<std::string> header_unit(Tokens tokens, std::size_t k) {
@@ -218,17 +225,30 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
                 cells.push_back(quote.substr(from, comma - from));
                 from = comma + 1;
             }
-            const bool thousands = cells.front().size() <= 3 &&
-                                   std::all_of(cells.begin() + 1, cells.end(), [](const std::string& c) {
-                                       return c.size() == 3 || (c.size() > 4 && c[3] == '.');
+            const auto digits = [](std::string_view c) {
+                return !c.empty() && std::ranges::all_of(c, [](char x) { return x >= '0' && x <= '9'; });
+            };
+            const bool thousands = cells.front().size() <= 3 && digits(cells.front()) &&
+                                   std::all_of(cells.begin() + 1, cells.end(), [&](const std::string& c) {
+                                       return (c.size() == 3 && digits(c)) ||
+                                              (c.size() > 4 && c[3] == '.' && digits(std::string_view(c).substr(0, 3)));
                                    });
             const bool fraction_inside =
                 std::any_of(cells.begin(), cells.end() - 1, [](const std::string& c) { return c.find('.') != std::string::npos; });
-            if (!thousands && (fraction_inside || cells.front().size() > 3 || cells.size() > 2) &&
+            // ("08:00,5.1,6.2": the first cell the minutes of a time of day, which is no number here.)
+            const bool minutes = !reading.takes_clock && k >= 2 && tokens[k - 1].text == ":" && !tokens[k - 1].spaced &&
+                                 tokens[k - 2].kind == token_number && cells.front().size() == 2;
+            if (!thousands && (fraction_inside || minutes || cells.front().size() > 3 || cells.size() > 2) &&
                 std::ranges::none_of(cells, [](const std::string& c) { return c.empty(); })) {
-                for (std::string& c : cells) out.push_back(std::move(c));
+                for (std::size_t c = minutes ? 1 : 0; c < cells.size(); ++c) out.push_back(std::move(cells[c]));
                 continue;
             }
+        }
+        // ("declination minus twenty three": a number said all in words, with the word of its sign.)
+        if (k > 0 && tokens[k - 1].kind == token_word && listed(tokens[k - 1].lower, {"minus", "negative"}) &&
+            std::ranges::none_of(quote, [](char c) { return c >= '0' && c <= '9'; })) {
+            out.push_back(tokens[k - 1].text + " " + quote);
+            continue;
         }
         out.push_back(quote);
     }

@@ -629,6 +629,10 @@ struct TieReader {
         if (!frame_word(x).empty()) return false;
         if (listed(w, {"above", "below", "beneath"})) return !difference_after(x);
         if (listed(w, {"plus", "outside", "excess", "short", "tops", "max", "min"})) return false;
+        // ("twelve solar masses no wait hang on I have to check the mass again": taken back.)
+        if ((w == "wait" && x > 0 && word(x - 1) && listed(t[x - 1].lower, {"no", "oh"})) ||
+            (listed(w, {"hang", "hold"}) && word(x + 1) && t[x + 1].lower == "on"))
+            return false;
         // ("40 nT higher", "5 mas more than that"; not "at lower culmination".)
         if (listed(w, {"more", "less", "higher", "lower", "greater", "fewer", "larger", "smaller", "bigger"}))
             return word(x + 1) && t[x + 1].lower != "than";
@@ -766,6 +770,10 @@ struct TieReader {
         if (!frame_word(x).empty() && !listed(w, {"after", "earlier", "later"})) return true;
         if (listed(w, {"upper", "lower", "inner", "outer"}) && word(x + 1)) return false;
         if (listed(w, {"excess", "outside"}) || difference_after(x)) return true;
+        // ("twelve solar masses no wait hang on I have to check the mass again": taken back.)
+        if ((w == "wait" && x > 0 && word(x - 1) && listed(t[x - 1].lower, {"no", "oh"})) ||
+            (listed(w, {"hang", "hold"}) && word(x + 1) && t[x + 1].lower == "on"))
+            return true;
         // ("12000 km or so they said before the correction": a value of the time before, where the
         // question asks of no such time.)
         // (Not a word of the quantity's own name: "a 1.6 km/s speed before the burn".)
@@ -937,7 +945,7 @@ struct TieReader {
                                      listed(t[opener].lower, {"but", "and", "so", "also", "however", "note", "ok", "oh",
                                                               "no", "nope", "wait", "hmm",
                                                               "well", "treat", "take", "consider", "regard", "n.b", "nb",
-                                                              "ps", "btw", "sadly", "alas"})))
+                                                              "ps", "btw", "sadly", "alas", "yes", "yeah", "yep"})))
                 ++opener;
             const bool pointer = opener < last &&
                                  listed(t[opener].lower, {"that", "this", "it", "these", "those", "it's", "that's"}) &&
@@ -1025,7 +1033,7 @@ struct TieReader {
         if (listed(w, {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "yesterday", "today",
                        "tonight", "tomorrow", "noon", "midday", "midnight"}))
             return w;
-        if (listed(w, {"night", "week", "month", "year"}) && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"last", "next"}))
+        if (listed(w, {"night", "week", "month", "year"}) && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"last", "next", "this"}))
             return t[j - 1].lower + " " + w;
         return {};
     }
