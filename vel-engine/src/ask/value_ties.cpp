@@ -185,7 +185,7 @@ bool rejecting_verb(std::string_view w) {
                       "errata", "bogus", "placeholder", "dummy", "tbd", "tbc", "buggy", "recalled", "wrong",
                       "incorrect", "erroneous", "mistaken", "invalid", "retracted", "withdrawn", "excluded", "exclude",
                       "excludes", "discarded", "superseded", "refuted", "debunked", "spurious", "mistake", "blunder",
-                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped"});
+                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped", "replaced", "outdated"});
 }
 
 // Words that say the value is one of another case than the measured one asked about: intended,
@@ -696,6 +696,10 @@ struct TieReader {
                 // ("0.05 au was the discovery paper's, superseded by the refit": a participle with no
                 // subject of its own is said of the value.)
                 if (y.text == "," && word(x + 1) && verb_like(x + 1) && !change_verb_word(t[x + 1])) continue;
+                // ("B = 5 T, since replaced, and ...": so too after a word of when.)
+                if (y.text == "," && word(x + 1) && listed(t[x + 1].lower, {"since", "later", "subsequently", "now"}) &&
+                    word(x + 2) && verb_like(x + 2) && !change_verb_word(t[x + 2]))
+                    continue;
                 // ("40 nT-wix": a word glued to the unit.)
                 if (y.text == "-" && !y.spaced && word(x + 1) && !t[x + 1].spaced) continue;
                 if (listed(y.text, {"'", "\u2019", "\"", "*", "_", "~"})) continue;
