@@ -28,6 +28,7 @@ import re
 from decimal import Decimal
 
 import questions as q
+import question_frames as frames
 import question_roles as roles
 from question_ties import ONES, TENS
 
@@ -62,17 +63,13 @@ def unit_kind(d):
     return q.kind_of(d["kind"], d["meaning"], d.get("unit"))
 
 
-class Start:
+class Start(frames.Frame):
     """One capability's asked result and stated inputs, by their words and by symbol."""
 
     def __init__(self, cap):
-        start = roles.start_of(cap)
-        self.ok = bool(start and start[1])
-        if not self.ok:
-            return
-        self.cap = cap
-        self.o, self.nums, self.words, self.asked, self.said, self.by_symbol = start
-        self.targets = q.result_targets(cap, self.o, self.words)
+        super().__init__(cap)
+        if self.ok:
+            self.targets = q.result_targets(cap, self.o, self.words)
 
     def question(self, kind, shape, text, note, inputs=None, forbidden=(), spoken=()):
         """A question meant with the inputs (the worked ones when None): solved with them, or

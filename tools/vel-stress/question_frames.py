@@ -127,7 +127,7 @@ class Frame:
         if not self.ok:
             return
         self.cap = cap
-        self.o, self.nums, self.words, self.asked, self.said, _ = start
+        self.o, self.nums, self.words, self.asked, self.said, self.by_symbol = start
 
     def pick(self, k):
         """The k-th choice of an input, among the first three, so that each capability's

@@ -707,6 +707,8 @@ std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, c
 // The hours or the minutes of a time of day written "08:00", "23:59:60": no number of the
 // question where no input takes a time of day.
 bool clock_part(Tokens tokens, std::size_t k);
+// A month's name written whole, with its capital ("May", "March").
+bool month_word(const QuestionToken& t);
 // The day or the year of a date written with its month's name ("3 May", "March 15, 2024").
 bool date_number(Tokens tokens, const QuestionUnits& units, std::size_t k);
 // A column's or a row's unit in brackets after its name, with the scale its values are counted

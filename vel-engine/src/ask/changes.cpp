@@ -869,9 +869,7 @@ std::string time_at(Tokens t, std::size_t k) {
     if (t[k].kind == token_number && k + 2 < t.size() && t[k + 1].text == ":" && !t[k + 1].spaced && t[k + 2].kind == token_number)
         return t[k].text + ":" + t[k + 2].text;
     // ("in January", "in March": a month, with its capital.)
-    if (k > 0 && word_in(t[k - 1], {"in", "during"}) && t[k].kind == token_word && t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' &&
-        word_in(t[k], {"january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
-                       "november", "december"}))
+    if (k > 0 && word_in(t[k - 1], {"in", "during"}) && month_word(t[k]))
         return t[k].lower;
     // ("2 pm", "two pm".)
     if (k + 1 < t.size() && word_in(t[k + 1], {"pm", "am"}) &&

@@ -168,11 +168,15 @@ bool several_word(std::string_view w) {
     return listed(w, words);
 }
 
+}  // namespace
+
 bool month_word(const QuestionToken& t) {
     return word_in(t, {"january", "february", "march", "april", "may", "june", "july", "august", "september",
                        "october", "november", "december"}) &&
            t.text[0] >= 'A' && t.text[0] <= 'Z';
 }
+
+namespace {
 
 // The Sun and the bodies of its family, whose values a question may give to compare with:
 // "jupiter radius 71492 km", "Earth's field is 50000 nT".

@@ -538,11 +538,7 @@ bool date_number(Tokens t, const QuestionUnits& units, std::size_t k) {
         (k + 1 < t.size() && t[k + 1].text == "%"))
         return false;
     // (A month written whole: "dec 20" is as often a declination.)
-    const auto month = [&](std::size_t m) {
-        return m < t.size() && month_name(t[m]) &&
-               listed(t[m].lower, {"january", "february", "march", "april", "may", "june", "july", "august", "september",
-                                   "october", "november", "december"});
-    };
+    const auto month = [&](std::size_t m) { return m < t.size() && month_word(t[m]); };
     const double x = t[k].number;
     const bool day = whole(x) && x >= 1 && x <= 31, year = whole(x) && x >= 1000 && x <= 3000;
     if (day && (month(k + 1) || (k > 0 && month(k - 1)))) return true;

@@ -1005,12 +1005,7 @@ struct TieReader {
             t[j + 2].kind == token_number && !t[j + 2].spaced)
             return t[j].text + ":" + t[j + 2].text;
         // ("on 3 May", "May 9": a day of a month.)
-        const auto month = [&](std::size_t m) {
-            return word(m) && t[m].text[0] >= 'A' && t[m].text[0] <= 'Z' &&
-                   listed(t[m].lower, {"january", "february", "march", "april", "may", "june", "july", "august",
-                                       "september", "october", "november", "december", "jan", "feb", "mar", "apr",
-                                       "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"});
-        };
+        const auto month = [&](std::size_t m) { return m < t.size() && month_word(t[m]); };
         const auto day = [&](std::size_t d) {
             return d < t.size() && t[d].kind == token_number && !s.units.after[d] && t[d].number >= 1 && t[d].number <= 31 &&
                    t[d].number == std::trunc(t[d].number);
