@@ -1459,7 +1459,11 @@ def gen_ask(rng):
         # (A hostile text may cut the words that make a number no value.)
         refuse = refuse and not roled
     else:
-        question = vocabulary_words(rng) + rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
+        tail = rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
+        question = vocabulary_words(rng) + tail
+        # (Another question than the base: what made the base's number no value is not in it; a
+        # value beyond the doubles is refused whatever reads it.)
+        refuse, signs = "1e400" in tail, ()
     if rng.random() < 0.1:
         question, refuse = foreign_particle(rng)
         signs = ()  # another question, whose values say no sign in words
