@@ -70,7 +70,7 @@ const InClause clauses[] = {
     {"The former parallax was 5 mas. Distance?", "parallax_distance", "p", "5", "is an earlier value",
      "The parallax was 5 mas. Distance?", "5 mas"},
     {"Everyone snibs that the parallax is 5 mas. Distance?", "parallax_distance", "p", "5",
-     "'Everyone snibs that the parallax is 5 mas': this reader does not read",
+     "'snibs that the parallax is 5 mas': this reader does not read",
      "We know that the parallax is 5 mas. Distance?", "5 mas"},
     {"Hard cap: zenith angle 70 deg. Airmass?", "airmass_extinction", "zen", "70", "is a bound",
      "Tonight: zenith angle 70 deg. Airmass?", "70 deg"},

@@ -133,7 +133,7 @@ TEST(AskParts, AChangedValueIsTheAskedCases) {
          "saha_hydrogen_ionization", "neutral", 0.426288796453},
         {"upper hybrid frequency for B = 0.5 T, n = 2e18 m^-3 ... oh, the density was 5e18, sorry", "upper_hybrid_frequency",
          "f_uh", 24474002557.4},
-        {"Type Ia supernova peaked at m = 19.1 with M = -19.3 - oh wait, it peaked at 18.9. Distance in light-years?",
+        {"Type Ia supernova seen at m = 19.1 with M = -19.3 - oh wait, it was at 18.9. Distance in light-years?",
          "distance_from_distance_modulus", "d_ly", 1423724226.59},
     };
     for (const Answered& c : corrected) EXPECT_TRUE(answers(c)) << c.question;

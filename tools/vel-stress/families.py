@@ -959,12 +959,15 @@ ROLE_BEFORE = ["at most {n}", "less than {n}", "up to {n}", "at least {n}", "no 
                "an upper limit of {n}", "known to within {n}", "\u00b1 {n}", "somewhere between {n} and {m}",
                "an increase of {n}", "another {n}", "> {n}", "<= {n}", "\u2264 {n}", "blorfed {n}", "tops out at {n}",
                "caps at {n}", "climbed {n}", "swung by {n}", "went down {n}", "nominally {n}", "frobically {n}",
-               "\u2272 {n}", "far from {n}", "anything but {n}", "\u2a86 {n}", "max. {n}"]
+               "\u2272 {n}", "far from {n}", "anything but {n}", "\u2a86 {n}", "max. {n}", "- a typo - {n}",
+               "(zorbled) {n}"]
 ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{n} per decade", "{n} at most", "{n} max",
               "{n} (upper limit)", "{n} (withdrawn)", "{n} (frobic)", "{n} [retracted]", "{n} at worst",
               "{n} between epochs", "{n} quorled", "{n} by design", "{n} at the outside", "{n} above the background",
               "{n}, which is an upper limit", "{n}. That number is only an upper limit.", "{n}, since replaced",
-              "{n} (obsolete, since replaced)"]
+              "{n} (obsolete, since replaced)", "{n}; zorbled, of course.", "{n} in our dreams",
+              "{n}. The gauge was zorbled.", "{n}. Of course, that figure is flimbed.", "{n}. Someone mistyped it.",
+              "{n} - a typo -"]
 NUMBER_WITH_UNIT = None
 # The units a worked question writes after its numbers.
 ROLE_UNITS = set(UNIT_WORDS) | {

@@ -344,6 +344,37 @@ change-own)
     echo "$fields" | grep -qxE '0.2|0.2 m' || fail "no aperture field holding 0.2 m"
     stop
     ;;
+unread)
+    # A word this reader does not read, in a later sentence that may speak of the stated number:
+    # no answer, the message quoting the word, the density's field left empty.
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "The density is 1e18 m^-3. Of course, that figure is zorbled. Plasma frequency?"
+    wait_text "this reader does not read 'zorbled'" || { last_texts | tail -20; fail "no message quoting the word"; }
+    sleep 0.5
+    shot unread
+    last_texts | grep -qE ' Answer$' && fail "an answer from a number said of with a word not read"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '1e18|1e18 m\^-3' && fail "the form holds the density"
+    read_somewhere "Not placed in the form: 1e18."
+    stop
+    ;;
+label)
+    # A place in a document before the question ("See eq. 7:") labels, states no value: answered.
+    start
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "See eq. 7: the electron density is 1e18 m^-3. Plasma frequency?"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot label
+    read_nowhere "Not placed in the form: 7."
+    stop
+    ;;
 caption-wrap)
     # Captions, at the default size and the smallest, wrap between words: no line ends in the
     # first part of a number whose rest begins the next line ("mean: 1." over "45e+05").

@@ -306,7 +306,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     for (std::size_t i = 0; i + 2 < all.size(); ++i)
         if (all[i].kind == token_word && all[i + 1].kind == token_symbol && all[i + 1].text == "." && !all[i + 1].spaced &&
             listed(all[i].lower, {"max", "min", "lim", "nom", "approx", "ca", "est", "prelim", "req", "tgt", "typ",
-                                  "avg", "meas", "obs", "calc", "ref", "resp", "incl", "excl"}) &&
+                                  "avg", "meas", "obs", "calc", "ref", "resp", "incl", "excl", "eq", "eqn", "fig", "sec", "sect",
+                                  "ch", "pp", "pg", "no"}) &&
             (all[i + 2].kind == token_number ||
              (all[i + 2].kind == token_word && !all[i + 2].text.empty() && !(all[i + 2].text[0] >= 'A' && all[i + 2].text[0] <= 'Z')) ||
              (all[i + 2].kind == token_symbol && listed(all[i + 2].text, {"-", "+", "~", "\u2212"})))) {
@@ -320,6 +321,9 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].text = all[i].lower = ";";
             all[i].written = "|";
         }
+    // (The words the readers of corrections and changes below take out of the question, which the
+    // accounting of its words still reads.)
+    std::vector<QuestionToken> before = all;
     read_starred_symbols(all);
     read_unit_spellings(all);
     read_angle_marks(all);
@@ -327,6 +331,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     drop_rejected_values(all, model);
     read_units_per(all, model);
     read_changed_values(all, model);
+    note_taken_words(std::move(before), all);
     // "a gas giant", "an ice giant", "a super-Earth": planets, whatever their last word names.
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
         if ((all[i].lower == "gas" || all[i].lower == "ice") && all[i + 1].lower == "giant") all[i + 1].lower = "planet";

@@ -56,6 +56,9 @@ struct Reading {
     // The numbers that state no value: a unit's scale in a header ("T_eff (10^3 K)"), a label
     // ("run 12"). No list of numbers not placed names them.
     std::vector<std::size_t> no_values;
+    // Per token: the words the reading read as what a number is or is of (its name, its unit,
+    // the words of its role, its label): accounted for, whatever list they are in.
+    std::vector<bool> read_words;
 
     bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
 };
@@ -299,6 +302,9 @@ std::optional<NumberRole> word_role(const QuestionToken& t);
 // The first word of the question that may change its meaning in a way the reader does not read
 // ("dont", "without"), leaving out the words that say what a number is ("no more than").
 std::optional<std::string> negation_piece(Tokens tokens, const NumberRoles& roles);
+// The negation at token k says what the asker does not know or cannot do ("I'm not sure how to
+// do this one") in a sentence that states no number: nothing of any value.
+bool asker_negation(Tokens tokens, std::size_t k);
 
 // What one call of read_for_capability works on; the steps below share it.
 struct ReadState {
@@ -960,5 +966,38 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
 // is written ("100,000", "3.9×10^26", "two thousand"); a number that spells a unit ("cm^-3")
 // is none; a number stated twice and held once is listed once.
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading);
+// The stated numbers the reading's inputs hold: (input index, number token), surest first.
+std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading);
+
+// ---- what the reader has read --------------------------------------------------------------
+
+// Accounts for every word of the question for the reading that answers it: a word not accounted
+// for is quoted in a doubt, and the numbers it is said of leave the form (accounting.cpp).
+void account_for_words(const Model& model, const QuestionIndex& index, Reading& reading, Tokens tokens,
+                       const QuestionUnits& units);
+// Notes the words the readers of changes and corrections took out of the question (`before`: its
+// words before them, `after`: the tokens they left), for the accounting of its words.
+void note_taken_words(const std::vector<QuestionToken>& before, const std::vector<QuestionToken>& after);
+// A number that labels a place in a document ("eq. 7", "Section 3", "Table 2, row 5"): no value.
+bool reference_label(Tokens tokens, const QuestionUnits& units, std::size_t k);
+// The words the reader holds as linking a quantity to its value or as saying nothing of it.
+bool held_word(std::string_view lower);
+std::span<const std::string_view> link_word_list();
+std::span<const std::string_view> neutral_word_list();
+// The words the accounting of a question knows beside them: things, records, abbreviations.
+std::span<const std::string_view> known_word_list();
+// The words that make a number no value of its quantity (a bound, a rejection, another case, an
+// uncertainty, a contrast, a total), one list, and whether a token is one.
+bool no_value_word(std::string_view lower);
+bool no_value_role_word(const QuestionToken& t);
+// "unlike", "compared", "versus": a word that opens a clause about another thing.
+bool contrasting_word(const QuestionToken& t);
+std::vector<std::string_view> no_value_word_lists();
+std::span<const std::string_view> bound_word_list();
+std::span<const std::string_view> rejecting_verb_list();
+bool rejecting_verb_word(std::string_view lower);
+std::span<const std::string_view> other_case_word_list();
+// A thing, place, record or instrument a value is said of ("corona", "magnetometer", "Gaia").
+bool owner_word(std::string_view lower);
 
 }  // namespace vel

@@ -308,6 +308,24 @@ std::optional<PerUnit> per_unit_at(Tokens t, std::size_t x) {
 
 }  // namespace
 
+bool contrasting_word(const QuestionToken& t) { return contrast_word(t); }
+
+bool no_value_role_word(const QuestionToken& t) {
+    if (t.kind != token_word) return false;
+    const std::string w = without_apostrophes(t.lower);
+    return uncertainty_word(t) || rejecting_word(w) || rejecting_adverb(w) || contrast_word(t) || no_value_word(w);
+}
+
+std::vector<std::string_view> no_value_word_lists() {
+    std::vector<std::string_view> out;
+    for (auto list : {std::span<const std::string_view>(uncertainty_words), std::span<const std::string_view>(rejecting_words),
+                      std::span<const std::string_view>(rejecting_adverbs), std::span<const std::string_view>(contrast_words),
+                      bound_word_list(), rejecting_verb_list(),
+                      other_case_word_list()})
+        out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
 bool change_verb_word(const QuestionToken& t) { return t.kind == token_word && change_verb_lower(t.lower); }
 
 bool rejects_value(const QuestionToken& t) { return t.kind == token_word && rejecting_word(without_apostrophes(t.lower)); }
@@ -2504,9 +2522,49 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
     return {};
 }
 
+bool asker_negation(Tokens tokens, std::size_t k) {
+    // "I'm not sure how to do this one", "I don't know where to start": what the asker does not
+    // know or cannot do, in a sentence that states no number, says nothing of any value.
+    // "No rush", "if you don't mind", "I'm no expert": said to the one who answers.
+    const auto said_to_the_answerer = [&](std::size_t k) {
+        std::size_t next = k + 1;
+        if (next < tokens.size() && word_in(tokens[next], {"a", "an"})) ++next;
+        return next < tokens.size() &&
+               word_in(tokens[next], {"rush", "worries", "problem", "problems", "hurry", "pressure", "mind", "bother",
+                                      "expert", "scientist", "astronomer", "physicist", "mathematician", "idea", "clue",
+                                      "my"});
+    };
+    const auto of_the_asker = [&](std::size_t k) {
+        const bool polite = said_to_the_answerer(k);
+        bool first_person = polite;
+        for (std::size_t j = k; j-- > 0 && j + 4 > k;) {
+            if (clause_mark(tokens[j])) break;
+            first_person = first_person || word_in(tokens[j], {"i", "i'm", "im", "we", "we're", "i've", "we've"});
+        }
+        if (!first_person) return false;
+        // (Not "I don't need M, only its distance modulus": what is asked.)
+        std::size_t next = k + 1;
+        while (next < tokens.size() && word_in(tokens[next], {"really", "quite", "totally", "entirely", "even", "fully"})) ++next;
+        if (!polite && (next >= tokens.size() ||
+                        !word_in(tokens[next], {"sure", "know", "understand", "get", "remember", "recall", "follow", "see",
+                                                "certain", "figure", "grasp", "work", "do", "solve", "find", "tell",
+                                                "manage", "crack", "quite"})))
+            return false;
+        // ("if you don't mind", "no rush": nothing a number could be, whatever the sentence states.)
+        if (polite && k + 1 < tokens.size() && word_in(tokens[k + 1], {"mind", "rush", "hurry", "worries"})) return true;
+        for (std::size_t j = k; j-- > 0 && !clause_mark(tokens[j]);)
+            if (tokens[j].kind == token_number || tokens[j].kind == token_list) return false;
+        for (std::size_t j = k; j < tokens.size() && !clause_mark(tokens[j]); ++j)
+            if (tokens[j].kind == token_number || tokens[j].kind == token_list) return false;
+        return true;
+    };
+    return k < tokens.size() && of_the_asker(k);
+}
+
 std::optional<std::string> negation_piece(Tokens tokens, const NumberRoles& roles) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         if (tokens[k].kind != token_word || (k < roles.words.size() && roles.words[k])) continue;
+        if (asker_negation(tokens, k)) continue;
         for (std::string_view piece : split_at(tokens[k].lower, '-'))
             if (!piece.empty())
                 if (std::string w = without_apostrophes(piece); is_negation_word(w)) return w;

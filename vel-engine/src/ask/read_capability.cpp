@@ -689,6 +689,18 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     if (!s.reading.complete())
         for (std::string& aside : s.asides) s.reading.doubts.push_back(std::move(aside));
     s.reading.role_blocked = blocked_by_roles(s);
+    // The words this reading read, for the accounting of the whole question.
+    std::vector<bool>& read = s.reading.read_words;
+    read.assign(tokens.size(), false);
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const auto at = [k](const std::vector<bool>& v) { return k < v.size() && v[k]; };
+        read[k] = at(s.used) || at(s.unit_words) || at(s.choice_words) || at(s.relative_words) || at(s.part_labels) ||
+                  at(s.labels) || at(roles.words);
+        if (const NumberRoleSpan* span = roles.at(k))
+            for (std::size_t j = span->first; j < span->end && j < tokens.size(); ++j) read[j] = true;
+    }
+    for (const ReadState::TieRole& tie : s.tie_roles)
+        for (std::size_t j = tie.span.first; j < tie.span.end && j < tokens.size(); ++j) read[j] = true;
     return std::move(s.reading);
 }
 

@@ -884,6 +884,11 @@ void read_numbers(ReadState& s) {
             if (!s.units.after[i]) no_value();
             continue;
         }
+        // ("See eq. 7: ...", "Table 2, row 5: ...": a place in a document.)
+        if (reference_label(t, s.units, i)) {
+            no_value();
+            continue;
+        }
         // ("Observations at 08:00 and 09:30 gave 40 nT": a time of day, where no input takes one.)
         if (clock_part(t, i) && !s.reading.takes_clock) continue;
         // ("Orbit solution of 3 May: ...": the day of a date, where no input takes one.)

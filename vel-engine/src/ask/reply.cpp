@@ -161,6 +161,39 @@ std::optional<std::string> header_unit(Tokens tokens, std::size_t k) {
     return scaled ? std::string(first) + " " + std::string(unit) : std::string();
 }
 
+namespace {
+
+// Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
+// Om of 0.3 as a percentage before "0.3" itself is, nor "1st" for "1.0 Rjup" before "1.0".
+std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, const Reading& reading,
+                                                              const std::vector<std::size_t>& stated) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
+    for (bool ordinals : {false, true})
+        for (int sureness = 3; sureness >= 1; --sureness)
+            for (std::size_t s = 0; s < stated.size(); ++s) {
+                const std::size_t k = stated[s];
+                if (placed[s] || ordinal(tokens, k) != ordinals) continue;
+                const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
+                for (std::size_t i = 0; i < reading.inputs.size() && !placed[s]; ++i)
+                    if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second) == sureness) {
+                        input_taken[i] = placed[s] = true;
+                        out.emplace_back(i, k);
+                    }
+            }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading) {
+    const QuestionUnits units = question_units(tokens);
+    std::vector<std::size_t> stated;
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) stated.push_back(k);
+    return match_placed(tokens, reading, stated);
+}
+
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
     const QuestionUnits units = question_units(tokens);
     std::vector<std::size_t> stated;
@@ -184,19 +217,8 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         if (!reading.takes_date && date_number(tokens, units, k)) continue;
         stated.push_back(k);
     }
-    // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
-    // Om of 0.3 as a percentage before "0.3" itself is, nor "1st" for "1.0 Rjup" before "1.0".
-    std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
-    for (bool ordinals : {false, true})
-        for (int sureness = 3; sureness >= 1; --sureness)
-            for (std::size_t s = 0; s < stated.size(); ++s) {
-                const std::size_t k = stated[s];
-                if (placed[s] || ordinal(tokens, k) != ordinals) continue;
-                const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
-                for (std::size_t i = 0; i < reading.inputs.size() && !placed[s]; ++i)
-                    if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second) == sureness)
-                        input_taken[i] = placed[s] = true;
-            }
+    std::vector<bool> placed(stated.size(), false);
+    for (const auto& [input, k] : match_placed(tokens, reading, stated)) placed[static_cast<std::size_t>(std::ranges::find(stated, k) - stated.begin())] = true;
     std::vector<std::string> out;
     std::size_t clock_end = 0;  // past the parts of a time of day already named whole
     for (std::size_t s = 0; s < stated.size(); ++s) {
@@ -308,9 +330,13 @@ InputList clone_inputs(const InputList& inputs) {
     return out;
 }
 
-AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives,
+AskReply reading_result(const Model& model, const Reading& read, std::string_view label, JsonArray alternatives,
                         Tokens tokens) {
-    auto [name, kind] = capability_name_kind(model, reading.key);
+    auto [name, kind] = capability_name_kind(model, read.key);
+    // Every word of the question accounted for, or the reply says which is not.
+    Reading reading = read;
+    reading.inputs = clone_inputs(read.inputs);
+    account_for_words(model, *question_index(model), reading, tokens, question_units(tokens));
 
     Json inputs = Json::object();
     for (const auto& [symbol, value] : reading.inputs) set_member(inputs, symbol, input_to_json(value));

@@ -56,7 +56,7 @@ constexpr std::string_view link_words[] = {
     "sees", "fixed", "sampled", "computed", "calculated", "worked", "evaluated", "gauged", "clocked", "registered",
     "registers", "indicates", "indicated", "yields", "yielded", "yield", "returns", "returned", "puts", "places",
     "tells", "told", "means", "makes", "make", "equivalent", "corresponds", "corresponding", "amounts", "amounting",
-    "totals", "counting", "counts", "rated", "mounted", "equipped", "through", "behind", "operating", "operates",
+    "totals", "counting", "counts", "mounted", "equipped", "through", "behind", "operating", "operates",
     "works", "working", "within", "rotate", "rotated", "goes", "go", "going", "went", "gone", "but", "averages",
     "averaging", "held", "stays", "stayed", "remains", "remained", "unchanged", "still", "keeps", "kept", "keep",
     "keeping", "saw", "produces", "produce", "produced", "producing", "circle", "meant", "think", "thinks", "believe",
@@ -73,7 +73,7 @@ constexpr std::string_view neutral_words[] = {
     "already", "so", "please", "apparent", "actual", "true", "real", "current", "present", "new", "certain", "steady",
     "usual", "typical", "typically", "correct", "corrected", "right", "proper", "revised", "updated", "published",
     "final", "latest", "adopted", "accepted", "preferred", "official", "catalogue", "catalog", "cataloged",
-    "catalogued", "tabulated", "standard", "nice", "good", "well", "exact", "precise", "accurate", "best", "mean",
+    "catalogued", "tabulated", "standard", "nice", "good", "well", "exact", "precise", "best", "mean",
     "average", "averaged", "median", "total", "combined", "overall", "net", "whole", "full", "entire", "own", "other",
     "another", "first", "second", "third", "fourth", "last", "next", "previous", "former", "latter", "main",
     "primary", "secondary", "i'm", "we're", "we've", "i've", "you're", "they're", "that's", "there's", "here's",
@@ -83,7 +83,29 @@ constexpr std::string_view neutral_words[] = {
     "value", "values", "number", "figure", "amount", "size", "level", "strength", "magnitude", "measurement",
     "reading", "estimate", "result", "data", "datum", "quantity", "parameter", "parameters", "many", "much",
     "trigonometric", "annual", "ish", "zero", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
-    "eleven", "twelve", "hundred", "thousand", "million", "billion", "half", "quarter"};
+    "eleven", "twelve", "hundred", "thousand", "million", "billion", "half", "quarter",
+    // Greetings, thanks, politeness and fillers, and who asks and why: words of the asker, none of a value.
+    "hey", "hiya", "greetings", "morning", "evening", "afternoon", "cheers", "thx", "thanx", "ty", "sorry", "sry",
+    "pls", "plz", "dear", "lol", "haha", "kind", "kindly", "regards", "appreciated", "appreciate", "advance",
+    "help", "helping", "helps", "curious", "curiosity", "interest", "interested", "interesting", "wondering",
+    "wonder", "wondered", "quick", "sure", "idea", "start", "started", "starting", "begin", "honestly", "anyway",
+    "anyways", "btw", "fyi", "guys", "folks", "everyone", "anyone", "someone", "somebody", "anybody", "people",
+    "son", "daughter", "kids", "kid", "child", "children", "grandson", "granddaughter", "nephew", "niece", "friend",
+    "friends", "partner", "wife", "husband", "dad", "mum", "mom", "father", "mother", "brother", "sister",
+    "teacher", "students", "student", "pupils", "class", "school", "university", "uni", "college", "exam",
+    "exams", "revising", "revision", "studying", "study", "course", "coursework", "assignment", "project", "essay",
+    "club", "society", "talk", "outreach", "newsletter", "hobby", "amateur", "beginner", "novice", "fun", "story",
+    "pub", "quiz", "again", "bother", "mind", "asked", "asks", "asking", "ask", "want", "wants", "wanted",
+    "wanting", "looking", "trying", "tried", "try", "me", "him", "them", "us", "am", "im", "i'd", "i'll", "tell",
+    "explain", "done", "doing", "learn", "learning", "understand", "obvious", "silly", "simple", "easy", "tricky",
+    "confused", "stuck", "alright", "cool", "great", "awesome", "lovely", "brilliant", "fine", "retired",
+    "engineer", "scientist", "physicist", "astronomer", "astronomers", "team", "authors", "moment", "checked",
+    "confirmed", "noted", "gather", "took", "sight", "candidate", "sanity", "speaking", "honest", "welcome",
+    "clear", "skies", "rush", "pointers", "ta", "thankyou", "everybody", "chance", "obliged", "sense", "grateful",
+    "wishes", "waiting", "hear", "bugging", "bit", "basic", "hobbyist", "excuse", "writing", "random", "preparing",
+    "hopeless", "stargazing", "sci-fi", "discussing", "badge", "always", "g'day", "gday", "worries", "hurry",
+    "bedtime", "mate", "heya", "yo", "ignorance", "putting", "puzzled", "astrophotography", "lesson", "forgive", "pardon", "something", "point",
+    "forte", "maths", "math", "strong"};
 
 bool determiner(std::string_view w) {
     return listed(w, {"the", "a", "an", "this", "that", "these", "those", "its", "our", "my", "your", "their", "his",
@@ -165,41 +187,38 @@ bool instrument_name(std::string_view w) {
 
 // Words of a bound said as a noun or an idiom ("upper limit", "caps at", "tops out at", "shy of",
 // "at worst"): the comparisons said before or after a number are read where they stand.
-bool bound_word(std::string_view w) {
-    return listed(w, {"limit", "limits", "limiting", "bound", "bounds", "upper", "lower", "max", "maximum", "maxes",
+constexpr std::string_view bound_words[] = {"limit", "limits", "limiting", "bound", "bounds", "upper", "lower", "max", "maximum", "maxes",
                       "maxed", "maximal", "maximally", "min", "minimum", "minimal", "minimally", "ceiling",
                       "ceilings", "floor", "floors", "cap", "caps", "capped", "capping", "tops", "topped", "topping",
                       "bottoms", "bottomed", "bottoming", "shy", "worst", "threshold", "thresholds", "cutoff",
                       "cut-off", "exceeds", "exceeding", "exceeded", "peaks", "peaked", "peaking", "plateaus",
                       "plateaued", "saturates", "saturated", "saturating", "clipped", "reached", "hits", "hit",
                       "<", ">", "\u2264", "\u2265", "\u2272", "\u2273", "\u226a", "\u226b", "\u2a86", "\u2a85", "\u2a7e",
-                      "\u2a7d", "\u2267", "\u2266", "\u227b", "\u227a", "\u2a8a", "\u2a89"});
-}
+                      "\u2a7d", "\u2267", "\u2266", "\u227b", "\u227a", "\u2a8a", "\u2a89"};
+bool bound_word(std::string_view w) { return listed(w, bound_words); }
 
 // Words that take a stated value back or say it was never right ("disregard", "struck out").
-bool rejecting_verb(std::string_view w) {
-    return listed(w, {"disregard", "disregarded", "disregarding", "ignore", "ignored", "ignoring", "retract",
+constexpr std::string_view rejecting_verbs[] = {"disregard", "disregarded", "disregarding", "ignore", "ignored", "ignoring", "retract",
                       "retracts", "retracting", "withdraw", "withdraws", "withdrew", "struck", "strike", "strikes",
                       "crossed", "cross-out", "scratch", "scratched", "discard", "discarding", "delete", "deleted",
                       "deleting", "reject", "rejected", "rejects", "rejecting", "forget", "obsolete", "void", "voided", "invalidated", "erratum",
                       "errata", "bogus", "placeholder", "dummy", "tbd", "tbc", "buggy", "recalled", "wrong",
                       "incorrect", "erroneous", "mistaken", "invalid", "retracted", "withdrawn", "excluded", "exclude",
                       "excludes", "discarded", "superseded", "refuted", "debunked", "spurious", "mistake", "blunder",
-                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped", "replaced", "outdated"});
-}
+                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped", "replaced", "outdated"};
+bool rejecting_verb(std::string_view w) { return listed(w, rejecting_verbs); }
 
 // Words that say the value is one of another case than the measured one asked about: intended,
 // designed, predicted, hoped for ("the design aperture", "the model predicts", "aiming for").
-bool other_case_word(std::string_view w) {
-    return listed(w, {"nominal", "nominally", "design", "designed", "predicted", "predict", "predicts",
+constexpr std::string_view other_case_words[] = {"nominal", "nominally", "design", "designed", "predicted", "predict", "predicts",
                       "prediction", "expected", "expect", "expects", "planned", "plan", "targeted",
                       "aim", "aimed", "aiming", "hoped", "hoping", "hope", "intended", "goal", "required",
                       "requirement", "spec", "specified", "theoretical", "simulated", "modelled", "modeled",
                       "projected", "forecast", "would-be", "supposed", "ideal", "idealised",
                       "idealized", "rated", "draft", "provisional", "tentative", "need", "needs", "needed",
                       "requires", "require", "proposal", "proposed", "commanded", "requested", "calls", "ultimately",
-                      "eventually"});
-}
+                      "eventually"};
+bool other_case_word(std::string_view w) { return listed(w, other_case_words); }
 
 // ---- what the words around a number are ----------------------------------------------------
 
@@ -1654,5 +1673,19 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     if (span.role == NumberRole::other_thing && span.about.empty()) span.about = "another thing";
     return span;
 }
+
+std::span<const std::string_view> link_word_list() { return link_words; }
+std::span<const std::string_view> neutral_word_list() { return neutral_words; }
+bool held_word(std::string_view lower) {
+    return listed(lower, link_words) || listed(lower, neutral_words) || determiner(lower) || preposition(lower);
+}
+bool no_value_word(std::string_view lower) {
+    return bound_word(lower) || rejecting_verb(lower) || other_case_word(lower);
+}
+std::span<const std::string_view> bound_word_list() { return bound_words; }
+std::span<const std::string_view> rejecting_verb_list() { return rejecting_verbs; }
+std::span<const std::string_view> other_case_word_list() { return other_case_words; }
+bool rejecting_verb_word(std::string_view lower) { return rejecting_verb(lower); }
+bool owner_word(std::string_view lower) { return owner_noun(lower) || instrument_name(lower) || listed(lower, case_words); }
 
 }  // namespace vel

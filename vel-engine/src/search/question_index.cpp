@@ -245,6 +245,54 @@ QuestionIndex build_question_index(const Model& model) {
     }
     for (const Relation& r : model.relations) add_naming(r.name);
 
+    auto add_text = [&](std::string_view text) {
+        for (const QuestionToken& t : tokenize_question(text)) {
+            if (t.kind != token_word) continue;
+            std::string w;
+            for (char c : t.lower)
+                if (c != '\'') w.push_back(c);
+            insert_word(index.text_words, normalize_word(w));
+            insert_word(index.text_words, w);
+            for (std::size_t from = 0; from < w.size();) {
+                const std::size_t dash = std::min(w.find('-', from), w.size());
+                if (dash > from && dash < w.size()) insert_word(index.text_words, normalize_word(w.substr(from, dash - from)));
+                if (dash > from && from > 0) insert_word(index.text_words, normalize_word(w.substr(from, dash - from)));
+                from = dash + 1;
+            }
+        }
+    };
+    const auto add_json = [&](const auto& self, const Json& j) -> void {
+        if (j.is_string()) add_text(j.as_string());
+        else if (j.is_array())
+            for (const Json& x : j.items()) self(self, x);
+        else if (j.is_object())
+            for (const JsonMember& m : j.members()) {
+                add_text(m.first);
+                self(self, m.second);
+            }
+    };
+    for (const Procedure& p : model.procedures) {
+        for (const std::string* text : {&p.name, &p.topic, &p.method}) add_text(*text);
+        for (const auto* list : {&p.assumptions, &p.keywords, &p.templates, &p.questions})
+            for (const std::string& text : *list) add_text(text);
+        for (const InputSpec& input : p.inputs) {
+            add_text(input.meaning);
+            add_text(input.symbol);
+            for (const std::string& c : input.choices) add_text(c);
+        }
+        for (const OutputSpec& output : p.outputs) {
+            add_text(output.meaning);
+            add_text(output.symbol);
+        }
+    }
+    for (const Relation& r : model.relations) {
+        add_text(r.name);
+        for (const std::string& text : r.assumptions) add_text(text);
+        for (const std::string& text : r.examples) add_text(text);
+    }
+    for (const auto& [phrase, label] : model.labels) add_text(phrase);
+    add_json(add_json, model.terms);
+
     index.name_words.reserve(index.entries.size());
     for (const CapabilityEntry& e : index.entries) {
         NameWords name;

@@ -282,6 +282,10 @@ struct QuestionIndex {
     // of a question that is none of them ("moving", "seen") says how things are, not which
     // quantity or capability the question is about.
     WordSet naming_words;
+    // Every word of every text of the model (names, topics, methods, assumptions, keywords,
+    // question templates and worked questions, meanings, choices, symbols, phrase labels and the
+    // reader's terms), lower-cased and normalised: the words the reader knows from its model.
+    WordSet text_words;
     // Derived from `entries` and `idf` by build_question_index, so that scoring looks a
     // variant up once instead of once per entry and set. An index assembled by hand may
     // leave it empty; scoring then reads the word sets themselves, with the same result.

@@ -1,0 +1,314 @@
+#!/usr/bin/python3
+"""Every word of a question is read before it is answered: properties over the questions the
+reader answers, asked through vel-probe.
+
+    accounting_property.py PROBE [--base OTHER_PROBE] [--show N]
+
+The questions: those of the written sets recorded as answered right, and the documented
+questions of the model's pack (with their checks), that PROBE answers SOLVED as they are.
+Each is changed in two ways, and each change is judged:
+
+  invented  a word no dictionary has ("zorbled") put at a word boundary of a sentence that holds
+            a number or asks: the reply is never SOLVED, and no number said only in that
+            sentence is in the form.
+  role      a word of each list of words that make a number no value (a bound, a rejection,
+            another case, an uncertainty, a contrast) put before a sentence that states a number
+            ("Wrongly, ...") or right after its first number and unit: the reply is never SOLVED
+            with that number in its form.
+
+and the same questions with friendly words added (greetings, thanks, fillers, politeness, named
+objects, remarks on who asks and why: tools/vel-stress/friendly_words.json, written apart) are
+still answered as they are: none of those words can change a value.
+
+With --base, the same changes are judged on another probe too, and both counts are printed
+(the counts before and after a change of the reader). Exit status 1 when PROBE breaks either
+property or loses a friendly question.
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+INVENTED = ["zorbled", "flimbed", "quaxing", "snorbly"]
+CORRECTS = re.compile(r"\s*(sorry|oops|correction|actually|no,? wait|wait|i meant|i mean|scratch that|ignore that|"
+                      r"forget that|make that|edit)\b", re.I)
+NEGATIONS = {"no", "not", "nor", "never", "neither", "cannot", "cant", "dont", "doesnt", "isnt", "arent", "wasnt",
+             "werent", "didnt", "wont", "hasnt", "havent", "hadnt", "couldnt", "wouldnt", "shouldnt", "hope", "hoping"}
+NUMBER = re.compile(r"(?<![\w.])[-+\u2212]?\d+(?:[.,_]\d+)*(?:[eE][-+\u2212]?\d+)?")
+# Per sentence at most this many places for the invented word: the ends, the places around the
+# numbers and an even spread of the others.
+PLACES = 10
+
+
+def role_lists():
+    """The lists of words that make a number no value, as the reader's sources declare them."""
+    lists = {}
+    for name, file in (("bound_words", "value_ties.cpp"), ("rejecting_verbs", "value_ties.cpp"),
+                       ("other_case_words", "value_ties.cpp"), ("rejecting_words", "number_roles.cpp"),
+                       ("rejecting_adverbs", "number_roles.cpp"), ("uncertainty_words", "number_roles.cpp"),
+                       ("contrast_words", "number_roles.cpp")):
+        with open(os.path.join(ROOT, "vel-engine", "src", "ask", file), encoding="utf-8") as f:
+            text = f.read()
+        m = re.search(r"constexpr std::string_view " + name + r"\[\] = \{(.*?)\};", text, re.S)
+        if not m:
+            sys.exit(f"no list {name} in {file}")
+        words = [w for w in re.findall(r'"([^"]*)"', m.group(1)) if re.fullmatch(r"[a-z][a-z-]*", w)]
+        if not words:
+            sys.exit(f"the list {name} is empty")
+        lists[name] = words
+    return lists
+
+
+def questions():
+    out = []
+    for name in sorted(os.listdir(HERE)):
+        if not (name.startswith("set_") and name.endswith(".json")):
+            continue
+        with open(os.path.join(HERE, name), encoding="utf-8") as f:
+            for item in json.load(f):
+                if item.get("reader") == "right" and item["expect"] == "solved":
+                    out.append(item["q"])
+    with open(os.path.join(ROOT, "astronomy", "data", "pack.json"), encoding="utf-8") as f:
+        pack = json.load(f)
+    for form in pack.get("forms", []):
+        if form.get("outcome") == "SOLVED" and form.get("q"):
+            out.append(form["q"])
+            out.extend(c["q"] for c in form.get("checks", []) if c.get("q"))
+    return list(dict.fromkeys(out))
+
+
+_TEXTS = {}
+
+
+def capability_words(key):
+    """The words of a capability's own texts (its name, meanings, templates and worked questions),
+    whose role words name what it computes with ("the speed needed")."""
+    if not _TEXTS:
+        with open(os.path.join(ROOT, "astronomy", "data", "pack.json"), encoding="utf-8") as f:
+            for p in json.load(f).get("procedures", []):
+                _TEXTS[p["key"]] = {stem(w) for w in re.findall(r"[a-z][a-z-]*", json.dumps(p).lower())}
+    return _TEXTS.get(key, set())
+
+
+def stem(word):
+    for end in ("ing", "ed", "es", "s"):
+        if word.endswith(end) and len(word) > len(end) + 2:
+            return word[:-len(end)]
+    return word
+
+
+class Probe:
+    def __init__(self, path, workers):
+        self.path = path
+        self.workers = workers
+
+    def ask_all(self, texts):
+        chunks = [texts[i::self.workers] for i in range(self.workers)]
+
+        def run(chunk):
+            lines = "".join(json.dumps({"op": "ask", "question": t}) + "\n" for t in chunk)
+            out = subprocess.run([self.path], input=lines, capture_output=True, text=True, encoding="utf-8").stdout
+            replies = [json.loads(line).get("reply", {}) for line in out.splitlines()]
+            if len(replies) != len(chunk):
+                sys.exit(f"{self.path} answered {len(replies)} of {len(chunk)} questions")
+            return replies
+
+        with ThreadPoolExecutor(self.workers) as pool:
+            parts = list(pool.map(run, chunks))
+        replies = [None] * len(texts)
+        for w, part in enumerate(parts):
+            replies[w::self.workers] = part
+        return replies
+
+
+def sentences(q):
+    """(start, end) of each sentence as the reader parts them: after ". ", "? ", "! ", "; ", ": ",
+    a line break, a tab or a bar between blanks (the fields of a pasted table)."""
+    out, start = [], 0
+    for m in re.finditer(r"[.?!;:](?=\s)|\n|\t| \| ", q):
+        end = m.end()
+        if q[start:end].strip():
+            out.append((start, end))
+        start = end
+    if q[start:].strip():
+        out.append((start, len(q)))
+    return out
+
+
+def numbers_in(text):
+    out = []
+    for m in NUMBER.finditer(text):
+        try:
+            out.append(float(m.group(0).replace("\u2212", "-").replace(",", "").replace("_", "")))
+        except ValueError:
+            pass
+    return out
+
+
+def form_numbers(reply):
+    out = []
+    for v in (reply.get("inputs") or {}).values():
+        if isinstance(v, bool):
+            continue
+        if isinstance(v, (int, float)):
+            out.append(float(v))
+        elif isinstance(v, str):
+            out.extend(numbers_in(v)[:1])
+    return out
+
+
+def holds(reply, number):
+    return any(abs(x - number) <= 1e-9 * max(abs(x), abs(number)) for x in form_numbers(reply))
+
+
+def invented_changes(q, index):
+    """The question with an invented word at places of each sentence that holds a number or asks,
+    each with the numbers said only in that sentence."""
+    spans = sentences(q)
+    out = []
+    for si, (a, b) in enumerate(spans):
+        text = q[a:b]
+        # (Without the mark that ends it: a word put at its end stays in it.)
+        body = len(text.rstrip().rstrip("|:;.?!").rstrip())
+        asks = text.rstrip().endswith("?")
+        own = numbers_in(text)
+        if not own and not asks:
+            continue
+        others = [x for sj, (c, d) in enumerate(spans) if sj != si for x in numbers_in(q[c:d])]
+        only_here = [x for x in own if x not in others]
+        gaps = [m.start() for m in re.finditer(r"(?<=\S)\s+(?=\S)", text)]
+        places = [0] + [g for g in gaps if g < body] + [body]
+        if len(places) > PLACES:
+            near = [g for g in gaps if NUMBER.search(text[max(0, g - 12):g + 12])]
+            step = len(places) / PLACES
+            places = sorted(set(places[:1] + places[-1:] + near[:4] + [places[int(i * step)] for i in range(PLACES)]))
+        for p in places:
+            word = INVENTED[(index + p) % len(INVENTED)]
+            changed = text[:p] + (" " if p else "") + word + ("" if p else " ") + text[p:]
+            out.append((q[:a] + changed + q[b:], only_here))
+    return out
+
+
+def role_changes(q, lists, index):
+    """The question with a role word before its first sentence that states a number and does not
+    ask ("Wrongly, ..."), and right after the first number and its unit there; each with that number."""
+    out = []
+    spans = sentences(q)
+    for si, (a, b) in enumerate(spans):
+        text = q[a:b]
+        if text.rstrip().endswith("?") or not NUMBER.search(text):
+            continue
+        if si > 0 and CORRECTS.match(q[spans[si - 1][0]:spans[si - 1][1]]):
+            continue
+        # (A sentence that corrects one before it, "Sorry, I meant 21 solar masses.", reads a word of a
+        # rejection before it as said of the value it corrects.)
+        if CORRECTS.match(text):
+            continue
+        m = NUMBER.search(text)
+        number = numbers_in(m.group(0))
+        if not number:
+            continue
+        if numbers_in(q).count(number[0]) > 1:
+            break
+        lead = len(text) - len(text.lstrip())
+        after = re.match(r"\s*[^\s,.;:?!()]+", text[m.end():])
+        word_after = after.group(0).strip().lower() if after else ""
+        unit = after and not NUMBER.match(word_after) and word_after not in (
+            "and", "for", "with", "of", "in", "at", "to", "or", "from", "is", "was", "the", "a", "but", "on", "by")
+        cut = m.end() + (after.end() if unit else 0)
+        for li, words in enumerate(lists.values()):
+            word = words[(index + li) % len(words)]
+            before = text[:lead] + word.capitalize() + ", " + text[lead].lower() + text[lead + 1:]
+            out.append((q[:a] + before + q[b:], number[0], word))
+            out.append((q[:a] + text[:cut] + " " + word + text[cut:] + q[b:], number[0], word))
+        break
+    return out
+
+
+def friendly_changes(q, phrases, index):
+    out = []
+    before = phrases["before"][index % len(phrases["before"])]
+    after = phrases["after"][index % len(phrases["after"])]
+    out.append((before + " " + q, False))
+    out.append((q + " " + after, False))
+    inside = phrases["inside"][index % len(phrases["inside"])]
+    if q.rstrip().endswith("?"):
+        if inside["at"] == "end":
+            out.append((q.rstrip()[:-1] + " " + inside["text"] + "?", False))
+        named = phrases["named"][index % len(phrases["named"])]
+        out.append((q.rstrip()[:-1] + " " + named["text"] + "?", True))
+    return out
+
+
+def judge(probe, qs, lists, phrases, show):
+    base = probe.ask_all(qs)
+    solved = [(i, q, r) for i, (q, r) in enumerate(zip(qs, base)) if r.get("outcome") == "SOLVED"]
+    inv, rol, fri = [], [], []
+    for i, q, r in solved:
+        inv += [(t, nums) for t, nums in invented_changes(q, i)]
+        rol += role_changes(q, lists, i)
+        fri += [(t, r, named) for t, named in friendly_changes(q, phrases, i)]
+    inv_r = probe.ask_all([t for t, _ in inv])
+    rol_r = probe.ask_all([t for t, _, _ in rol])
+    fri_r = probe.ask_all([t for t, _, _ in fri])
+    bad_inv = [(t, r) for (t, nums), r in zip(inv, inv_r)
+               if r.get("outcome") == "SOLVED" or any(holds(r, x) for x in nums)]
+    bad_rol = [(t, r) for (t, n, w), r in zip(rol, rol_r)
+               if r.get("outcome") == "SOLVED" and holds(r, n) and stem(w) not in capability_words(r.get("capability"))]
+
+    def same_answer(a, b):
+        va = {row[0]: row[1] for row in (a.get("answer") or {}).get("values", [])}
+        vb = {row[0]: row[1] for row in (b.get("answer") or {}).get("values", [])}
+        return b.get("outcome") == "SOLVED" and a.get("target") == b.get("target") and \
+            va.get(a.get("target")) == vb.get(a.get("target"))
+
+    # (A named object may say whose the values are, so the reader may well read them otherwise:
+    # those are counted, not judged.)
+    # Only the accounting's own refusal counts: that a friendly word is not read ("this reader
+    # does not read 'Hiya'"); the other readings of a question made longer are the reader's own.
+    roles = {w for words in lists.values() for w in words} | NEGATIONS
+
+    def gate(r):
+        """The accounting refused it for a word that can change no value (a word of a role, or a
+        negation, may: that is its cost)."""
+        said = re.findall(r"(?:\(|; )this reader does not read ((?:'[^']*'(?:, )?)+)(?=[;)])", r.get("message", ""))
+        words = re.findall(r"'([^']*)'", said[-1]) if said else []
+        return any(w.lower().replace("\u2019", "'").replace("'", "") not in roles for w in words)
+
+    lost_fri = [(t, r) for (t, was, named), r in zip(fri, fri_r) if not named and not same_answer(was, r) and gate(r)]
+    lost_named = [(t, r) for (t, was, named), r in zip(fri, fri_r) if named and not same_answer(was, r) and gate(r)]
+    lost_other = sum(1 for (t, was, named), r in zip(fri, fri_r) if not same_answer(was, r) and not gate(r))
+    print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
+    print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")
+    print(f"  role word:     {len(rol)} questions, {len(bad_rol)} answered with that number")
+    print(f"  friendly:      {len(fri)} questions, {len(lost_fri)} refused for a word not read"
+          f" (and {len(lost_named)} of those that name an object); {lost_other} read otherwise")
+    for label, bad in (("invented", bad_inv), ("role", bad_rol), ("friendly", lost_fri)):
+        for t, r in bad[:show]:
+            print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
+    return len(bad_inv) + len(bad_rol) + len(lost_fri)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("probe")
+    parser.add_argument("--base", help="another probe, judged the same way for its counts")
+    parser.add_argument("--show", type=int, default=10)
+    parser.add_argument("--workers", type=int, default=2)
+    args = parser.parse_args()
+    with open(os.path.join(ROOT, "tools", "vel-stress", "friendly_words.json"), encoding="utf-8") as f:
+        phrases = json.load(f)
+    lists = role_lists()
+    qs = questions()
+    if args.base:
+        judge(Probe(args.base, args.workers), qs, lists, phrases, args.show)
+    return 1 if judge(Probe(args.probe, args.workers), qs, lists, phrases, args.show) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
