@@ -225,14 +225,20 @@ QuestionIndex build_question_index(const Model& model) {
         }
     }
 
-    auto add_naming = [&](std::string_view text) {
+    // The words of a text, lower-cased and without apostrophes.
+    const auto words_of = [](std::string_view text) {
+        std::vector<std::string> out;
         for (const QuestionToken& t : tokenize_question(text)) {
             if (t.kind != token_word) continue;
-            std::string w;
+            std::string& w = out.emplace_back();
             for (char c : t.lower)
                 if (c != '\'') w.push_back(c);
-            if (!is_stop_word(w)) insert_word(index.naming_words, normalize_word(w));
         }
+        return out;
+    };
+    auto add_naming = [&](std::string_view text) {
+        for (const std::string& w : words_of(text))
+            if (!is_stop_word(w)) insert_word(index.naming_words, normalize_word(w));
     };
     for (const Procedure& p : model.procedures) {
         add_naming(p.name);
@@ -246,19 +252,16 @@ QuestionIndex build_question_index(const Model& model) {
     for (const Relation& r : model.relations) add_naming(r.name);
 
     auto add_text = [&](std::string_view text) {
-        for (const QuestionToken& t : tokenize_question(text)) {
-            if (t.kind != token_word) continue;
-            std::string w;
-            for (char c : t.lower)
-                if (c != '\'') w.push_back(c);
+        for (const std::string& w : words_of(text)) {
             insert_word(index.text_words, normalize_word(w));
             insert_word(index.text_words, w);
-            for (std::size_t from = 0; from < w.size();) {
-                const std::size_t dash = std::min(w.find('-', from), w.size());
-                if (dash > from && dash < w.size()) insert_word(index.text_words, normalize_word(w.substr(from, dash - from)));
-                if (dash > from && from > 0) insert_word(index.text_words, normalize_word(w.substr(from, dash - from)));
-                from = dash + 1;
-            }
+            // (Each piece of a hyphenated word: "free-fall" holds "free" and "fall".)
+            if (w.find('-') != std::string::npos)
+                for (std::size_t from = 0; from < w.size();) {
+                    const std::size_t dash = std::min(w.find('-', from), w.size());
+                    if (dash > from) insert_word(index.text_words, normalize_word(w.substr(from, dash - from)));
+                    from = dash + 1;
+                }
         }
     };
     const auto add_json = [&](const auto& self, const Json& j) -> void {
