@@ -87,7 +87,7 @@ constexpr std::string_view known_words[] = {
     "halved", "tripled", "quadrupled", "blend", "blended", "together", "hasn", "haven", "hadn", "wasn", "weren",
     "isn", "aren", "doesn", "didn", "couldn", "wouldn", "shouldn", "won", "inf", "infinity", "nan", "monitored",
     "parks", "park", "parked", "lock", "locked", "tidal-lock", "lensed", "supported", "pending", "left", "mid",
-    "photometric", "re-fit", "puff", "correctly", "preprint", "published", "squeezed", "calculation", "computation", "repeated", "wait", "oops", "whoops", "redo", "redone", "redid", "switch", "switched", "exponent", "spectroscopy",
+    "garden", "backyard", "balcony", "photometric", "re-fit", "puff", "correctly", "preprint", "published", "squeezed", "calculation", "computation", "repeated", "wait", "oops", "whoops", "redo", "redone", "redid", "switch", "switched", "exponent", "spectroscopy",
     "recomputed", "recalibrated", "recalibration", "re-reduction", "re-reduced", "reanalysis", "update", "edit",
     "spring", "summer", "autumn", "winter", "freshly", "fresh", "favourite", "favorite", "fair", "heaps", "lot",
     "lots", "bear", "brochure", "word", "words", "anywhere", "calibrated", "recently", "mine", "yours", "ours"};
