@@ -87,10 +87,31 @@ constexpr std::string_view known_words[] = {
     "halved", "tripled", "quadrupled", "blend", "blended", "together", "hasn", "haven", "hadn", "wasn", "weren",
     "isn", "aren", "doesn", "didn", "couldn", "wouldn", "shouldn", "won", "inf", "infinity", "nan", "monitored",
     "parks", "park", "parked", "lock", "locked", "tidal-lock", "lensed", "supported", "pending", "left", "mid",
+    "middle", "decided", "modelling", "modeling", "spectro", "interferometry", "classical", "commit", "phone", "marking", "comment",
+    "caption", "online", "ladder", "post", "author", "scribble", "scribbled", "pencil", "margin",
     "garden", "backyard", "balcony", "photometric", "re-fit", "puff", "correctly", "preprint", "published", "squeezed", "calculation", "computation", "repeated", "wait", "oops", "whoops", "redo", "redone", "redid", "switch", "switched", "exponent", "spectroscopy",
     "recomputed", "recalibrated", "recalibration", "re-reduction", "re-reduced", "reanalysis", "update", "edit",
     "spring", "summer", "autumn", "winter", "freshly", "fresh", "favourite", "favorite", "fair", "heaps", "lot",
     "lots", "bear", "brochure", "word", "words", "anywhere", "calibrated", "recently", "mine", "yours", "ours"};
+
+}  // namespace
+
+bool prose_list(std::string_view text) {
+    // Two words of three letters or more: a remark in brackets, not a list of numbers or a unit.
+    std::size_t words = 0, run = 0;
+    for (char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter) ++run;
+        else {
+            if (run >= 3) ++words;
+            run = 0;
+        }
+    }
+    if (run >= 3) ++words;
+    return words >= 2;
+}
+
+namespace {
 
 // Marks that tie a number to a note below it ("12000 K‡ ... ‡ an upper limit").
 bool footnote_mark(std::string_view text) {
@@ -134,8 +155,9 @@ struct Accountant {
     std::pair<std::size_t, std::size_t> asking;
 
     bool number(std::size_t k) const {
-        // ("[O III]": brackets around words hold no number.)
-        if (t[k].kind == token_list) return std::ranges::any_of(t[k].text, [](char c) { return c >= '0' && c <= '9'; });
+        // ("[O III]", "[pencil: see lecture 9]": brackets around words hold no number.)
+        if (t[k].kind == token_list)
+            return !prose_list(t[k].text) && std::ranges::any_of(t[k].text, [](char c) { return c >= '0' && c <= '9'; });
         return t[k].kind == token_number && k < units.inside.size() && !units.inside[k] && !label_number[k];
     }
 
@@ -469,9 +491,12 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     for (const Sentence& s : sentences) {
         // A name signed after the question ("... Kofi", "D. Kowalczyk").
         const bool signature = a.asking.second > 0 && s.start >= a.asking.second && !s.numbers && [&] {
-            for (std::size_t k = s.start; k < s.end; ++k)
-                if (t[k].kind == token_word && !capital(k)) return false;
-            return true;
+            bool words = false;
+            for (std::size_t k = s.start; k < s.end; ++k) {
+                if (t[k].kind == token_list || (t[k].kind == token_word && !capital(k))) return false;
+                words = words || t[k].kind == token_word;
+            }
+            return words;
         }();
         if (signature) continue;
         // (A name signed before a word of thanks: "Kofi Thanks, ...", "D. Kowalczyk Best wishes.")
@@ -485,8 +510,8 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
         for (std::size_t k = s.start; k < s.end; ++k) {
             const QuestionToken& x = t[k];
             // ("[O III]": brackets around words read as a name; every word in them is read.)
-            if (x.kind == token_list && std::ranges::none_of(x.text, [](char c) { return c >= '0' && c <= '9'; }) &&
-                x.text.size() > 2) {
+            if (x.kind == token_list && x.text.size() > 2 &&
+                (prose_list(x.text) || std::ranges::none_of(x.text, [](char c) { return c >= '0' && c <= '9'; }))) {
                 std::vector<QuestionToken> inner = tokenize_question(std::string_view(x.text).substr(1, x.text.size() - 2));
                 Accountant within{model, index, reading, Tokens(inner), units, {}, {},
                                   std::vector<bool>(inner.size(), false), std::vector<bool>(inner.size(), false), {0, 0}};
@@ -568,7 +593,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                     if (j < s.end && word_in(t[j], {"the", "a", "an", "my", "our", "your", "their", "its"})) ++j;
                     bool named = false;
                     for (std::size_t m = j; determined && m < s.end && m <= j + 2 && !named && t[m].kind == token_word; ++m)
-                        named = thing_at(m);
+                        named = thing_at(m) || (m == j && capital(m));
                     if (named) {
                         loose[k] = true;
                         continue;
@@ -598,7 +623,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 if (rejecting_verb_word(lower) && k + 2 < s.end && word_in(t[k + 1], {"that", "this", "it"}) &&
                     t[k + 2].kind == token_symbol && listed(t[k + 2].text, {",", "\u2014", "-", ":"}))
                     continue;
-                if (other_case_word_list().size() && listed(lower, other_case_word_list()) && k > s.start &&
+                if (listed(lower, {"need", "needs", "needed", "require", "requires"}) && k > s.start &&
                     (word_in(t[k - 1], {"i", "we", "you"}) || (k > s.start + 1 && word_in(t[k - 2], {"i", "we", "you"}))))
                     continue;
                 unread[k] = true;
@@ -726,16 +751,20 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             taint_sentence(s);
         } else if (s.numbers) {
             taint_sentence(s);
-        } else if (s.asking && s.end < t.size() && t[s.end].text == "?") {
-            // (A question that holds no number speaks of what it asks.)
         } else {
             // A sentence that holds no number speaks of the numbers said just before it ("The
             // field is 30 nT. The gauge was broken."), or of those after it where none is.
+            // (A number the form holds: "Post #2" labels no value a later remark could speak of.)
+            const auto holds = [&](const Sentence& x) {
+                for (std::size_t m = x.start; m < x.end; ++m)
+                    if (a.number(m) && on_form[m]) return true;
+                return false;
+            };
             std::optional<std::size_t> spoken;
             for (std::size_t j = i; j-- > 0 && !spoken;)
-                if (sentences[j].numbers) spoken = j;
+                if (holds(sentences[j])) spoken = j;
             for (std::size_t j = i + 1; j < sentences.size() && !spoken; ++j)
-                if (sentences[j].numbers) spoken = j;
+                if (holds(sentences[j])) spoken = j;
             if (spoken) taint_sentence(sentences[*spoken]);
         }
     }

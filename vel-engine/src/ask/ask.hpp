@@ -978,6 +978,8 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
 // Notes the words the readers of changes and corrections took out of the question (`before`: its
 // words before them, `after`: the tokens they left), for the accounting of its words.
 void note_taken_words(const std::vector<QuestionToken>& before, const std::vector<QuestionToken>& after);
+// Brackets around words ("[pencil: see lecture 9]"), no list of numbers nor a unit's header.
+bool prose_list(std::string_view text);
 // A number that labels a place in a document ("eq. 7", "Section 3", "Table 2, row 5"): no value.
 bool reference_label(Tokens tokens, const QuestionUnits& units, std::size_t k);
 // The words the reader holds as linking a quantity to its value or as saying nothing of it.

@@ -204,6 +204,8 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
         // ("n_e [x1e18 m^-3]": a header's unit and scale.)
         if (header_unit(tokens, k)) continue;
+        // ("[pencil: see lecture 9]": a remark in brackets, which the accounting of the words reads.)
+        if (t.kind == token_list && !parse_number_list(t.text) && prose_list(t.text)) continue;
         if (std::ranges::find(reading.no_values, k) != reading.no_values.end()) continue;
         // The "3" of "cm^-3" spells a unit, not a value.
         if (k < units.inside.size() && units.inside[k]) continue;
