@@ -1003,6 +1003,13 @@ def role_words(rng, question):
         return question, False
     if rng.random() < 0.6:
         template = rng.choice(ROLE_BEFORE)
+        # ("in another 0.5 G magnetic field": a thing named by its value, the reader's as the question
+        # means it, not a change of one.)
+        follows = re.match(r"\s*([A-Za-z]+)", question[spot_end:])
+        if template.startswith("another") and follows and follows.group(1).lower() not in (
+                "and", "or", "but", "with", "for", "to", "in", "on", "at", "from", "of", "by", "is", "was", "what",
+                "how", "which", "the", "a", "an"):
+            template = "at most {n}"
         # (A range names its unit once, after its second end.)
         text = template.format(n=number if "{m}" in template else number + unit, m=other + unit)
     else:
