@@ -212,7 +212,9 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         // ("Rp = inf.5-Rearth, ..., b = 0.5": a fraction glued to the word before it is a piece of a word
         // that is no number, not a number of the question; no input holds it, whatever input holds its
         // value.)
-        if (t.kind == token_number && k > 0 && !t.spaced && t.text.starts_with('.') && tokens[k - 1].kind == token_word)
+        // ("P = 1e+308.5-d": nor one glued to a number before it, a piece of a number no one reads.)
+        if (t.kind == token_number && k > 0 && !t.spaced && t.text.starts_with('.') &&
+            (tokens[k - 1].kind == token_word || tokens[k - 1].kind == token_number))
             continue;
         // ("at 08:00 and 09:30": a time of day is one time, not numbers of the question.)
         if (t.kind == token_number && !reading.takes_clock && clock_part(tokens, k)) continue;
