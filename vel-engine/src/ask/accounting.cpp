@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace vel {
 namespace {
@@ -142,14 +143,65 @@ struct Sentence {
     bool numbers = false;
 };
 
+struct CapabilityWords {
+    WordSet words;    // the words of its texts and documented questions
+    WordSet results;  // the words of its results' meanings that name no input
+};
+
+// Read once per capability and thread: the same question asks it again and again.
+const CapabilityWords& capability_words_of(const Model& model, const QuestionIndex& index, const std::string& key) {
+    thread_local const QuestionIndex* cached_index = nullptr;
+    thread_local std::unordered_map<std::string, CapabilityWords> cache;
+    if (cached_index != &index) {
+        cache.clear();
+        cached_index = &index;
+    }
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    CapabilityWords out;
+    auto add_text = [&](std::string_view text) {
+        for (const QuestionToken& w : model_text_tokens(text))
+            if (w.kind == token_word) {
+                insert_word(out.words, normalize_word(without_apostrophes(w.lower)));
+                for (const std::string& piece : hyphen_parts(w.lower)) insert_word(out.words, normalize_word(piece));
+            }
+    };
+    if (const Procedure* p = find_capability(model.procedures, key)) {
+        add_text(p->name);
+        for (const InputSpec& in : p->inputs) {
+            add_text(in.meaning);
+            add_text(in.symbol);
+            for (const std::string& choice : in.choices) add_text(choice);
+        }
+        for (const OutputSpec& o : p->outputs) {
+            add_text(o.meaning);
+            add_text(o.symbol);
+        }
+        WordSet input_words;
+        for (const InputSpec& in : p->inputs)
+            for (const QuestionToken& w : model_text_tokens(in.meaning))
+                if (w.kind == token_word) insert_word(input_words, normalize_word(w.lower));
+        for (const OutputSpec& o : p->outputs)
+            for (const QuestionToken& w : model_text_tokens(o.meaning))
+                if (w.kind == token_word && !input_words.contains(normalize_word(w.lower)) && !is_stop_word(w.lower) &&
+                    !held_word(w.lower))
+                    insert_word(out.results, normalize_word(w.lower));
+    }
+    for (const Relation& r : model.relations)
+        if (r.key == key) add_text(r.name);
+    for (const DocumentedQuestion& dq : index.documented_questions)
+        if (dq.key == key)
+            for (const QuestionToken& w : dq.tokens)
+                if (w.kind == token_word) insert_word(out.words, normalize_word(without_apostrophes(w.lower)));
+    return cache.emplace(key, std::move(out)).first->second;
+}
+
 struct Accountant {
     const Model& model;
     const QuestionIndex& index;
     Reading& reading;
     Tokens t;
     const QuestionUnits& units;
-    WordSet capability_words;
-    WordSet result_words;  // the words of its results' meanings that name no input
+    const CapabilityWords* cap = nullptr;
     std::vector<bool> unit_token;
     std::vector<bool> label_number;
     std::pair<std::size_t, std::size_t> asking;
@@ -159,43 +211,6 @@ struct Accountant {
         if (t[k].kind == token_list)
             return !prose_list(t[k].text) && std::ranges::any_of(t[k].text, [](char c) { return c >= '0' && c <= '9'; });
         return t[k].kind == token_number && k < units.inside.size() && !units.inside[k] && !label_number[k];
-    }
-
-    void collect_capability_words() {
-        auto add_text = [&](std::string_view text) {
-            for (const QuestionToken& w : model_text_tokens(text))
-                if (w.kind == token_word) {
-                    insert_word(capability_words, normalize_word(without_apostrophes(w.lower)));
-                    for (const std::string& piece : hyphen_parts(w.lower)) insert_word(capability_words, normalize_word(piece));
-                }
-        };
-        if (const Procedure* p = find_capability(model.procedures, reading.key)) {
-            add_text(p->name);
-            for (const InputSpec& in : p->inputs) {
-                add_text(in.meaning);
-                add_text(in.symbol);
-                for (const std::string& choice : in.choices) add_text(choice);
-            }
-            for (const OutputSpec& out : p->outputs) {
-                add_text(out.meaning);
-                add_text(out.symbol);
-            }
-            WordSet input_words;
-            for (const InputSpec& in : p->inputs)
-                for (const QuestionToken& w : model_text_tokens(in.meaning))
-                    if (w.kind == token_word) insert_word(input_words, normalize_word(w.lower));
-            for (const OutputSpec& out : p->outputs)
-                for (const QuestionToken& w : model_text_tokens(out.meaning))
-                    if (w.kind == token_word && !input_words.contains(normalize_word(w.lower)) && !is_stop_word(w.lower) &&
-                        !held_word(w.lower))
-                        insert_word(result_words, normalize_word(w.lower));
-        }
-        for (const Relation& r : model.relations)
-            if (r.key == reading.key) add_text(r.name);
-        for (const DocumentedQuestion& dq : index.documented_questions)
-            if (dq.key == reading.key)
-                for (const QuestionToken& w : dq.tokens)
-                    if (w.kind == token_word) insert_word(capability_words, normalize_word(without_apostrophes(w.lower)));
     }
 
     void find_labels() {
@@ -208,19 +223,27 @@ struct Accountant {
         const QuestionToken& x = t[k];
         const std::string lower = without_apostrophes(x.lower);
         if (lower.empty()) return true;
+        if (cap->words.contains(lower)) return true;
+        // (The held and known words looked up at once: asked of every word of every question.)
+        static const WordSet lexicon = [] {
+            WordSet out;
+            for (auto list : {link_word_list(), neutral_word_list(), std::span<const std::string_view>(known_words),
+                              std::span<const std::string_view>(unit_words), std::span<const std::string_view>(reference_nouns)})
+                for (std::string_view w : list) insert_word(out, std::string(w));
+            return out;
+        }();
+        if (lexicon.contains(x.lower) || lexicon.contains(lower) || index.text_words.contains(lower)) return true;
         const std::string n = normalize_word(lower);
-        if (capability_words.contains(n) || capability_words.contains(lower)) return true;
-        if (held_word(x.lower) || held_word(lower) || held_word(n) || is_stop_word(lower) || is_stop_word(n)) return true;
-        if (index.text_words.contains(n) || index.text_words.contains(lower) || index.idf.contains(n) ||
-            index.naming_words.contains(n))
-            return true;
+        if (cap->words.contains(n) || lexicon.contains(n) || index.text_words.contains(n)) return true;
+        if (held_word(lower) || is_stop_word(lower) || is_stop_word(n)) return true;
+        if (index.idf.contains(n) || index.naming_words.contains(n)) return true;
         // A unit said in words ("in watts", "in ppm"), a word of a change the change reader reads
         // ("rose to", "was revised").
-        if (unit_in_words(t, k) || listed(lower, unit_words) || change_verb_word(x) || word_role(x) == NumberRole::change)
+        if (unit_in_words(t, k) || change_verb_word(x) || word_role(x) == NumberRole::change)
             return true;
         // ("rose fivefold", "a tenfold drop": a change the change reader reads.)
         if (lower.size() > 4 && lower.ends_with("fold")) return true;
-        if (listed(lower, known_words)) return true;
+
         if (index.input_symbols.contains(x.lower)) return true;
         if (sign_word(lower) != 0 || direction_word(x, true) != 0) return true;
         if (thing_word(n) || !thing_class(n).empty() || species_word(n) || case_word(n) || owner_word(lower) ||
@@ -273,7 +296,7 @@ struct Accountant {
                 any = true;
                 const std::string p(piece);
                 const std::string pn = normalize_word(p);
-                all = all && (capability_words.contains(pn) || held_word(p) || is_stop_word(p) || index.idf.contains(pn) ||
+                all = all && (cap->words.contains(pn) || held_word(p) || is_stop_word(p) || index.idf.contains(pn) ||
                               index.text_words.contains(pn) || listed(p, known_words) ||
                               thing_word(pn) || owner_word(p) || parse_unit(p) || sign_word(p) != 0);
             }
@@ -387,6 +410,10 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
     taken_words.left.clear();
     for (const QuestionToken& t : after)
         if (t.kind == token_word) taken_words.left.push_back(t.text);
+    // (Most questions have nothing taken out: the same tokens, in the same order.)
+    if (before.size() == after.size() &&
+        std::ranges::equal(before, after, [](const QuestionToken& a, const QuestionToken& b) { return a.text == b.text; }))
+        return;
     // Which tokens of the question are gone: those the tokens left do not go on with, in order.
     // (A value put in the place of the one it changes stands for none of the question's own tokens.)
     // A token left that none of the next ones of the question spells is one a reader made ("Earth
@@ -466,19 +493,20 @@ std::string quote_words(const std::vector<std::string>& words) {
 void account_for_words(const Model& model, const QuestionIndex& index, Reading& reading, Tokens t,
                        const QuestionUnits& units) {
     if (t.empty()) return;
-    Accountant a{model, index, reading, t, units, {}, {}, std::vector<bool>(t.size(), false), {}, asking_sentence(t)};
+    Accountant a{model, index, reading, t, units, nullptr, std::vector<bool>(t.size(), false), {}, asking_sentence(t)};
     for (std::size_t k = 0; k < t.size(); ++k)
         if (units.after[k])
             for (std::size_t j = k + 1; j <= k + units.after[k]->tokens_used && j < t.size(); ++j) a.unit_token[j] = true;
     a.find_labels();
-    a.collect_capability_words();
+    a.cap = &capability_words_of(model, index, reading.key);
     const std::vector<Sentence> sentences = a.sentences();
 
     // The numbers on the form.
     std::vector<bool> on_form(t.size(), false);
     // (A value put in the place of the one it changes is not the number the words there were said
     // of: "Omega_m was 0.3 in the draft; switched to 0.315".)
-    for (const auto& [input, token] : placed_numbers(t, reading)) on_form[token] = !t[token].restated;
+    const std::vector<std::pair<std::size_t, std::size_t>> placed = placed_numbers(t, reading, units);
+    for (const auto& [input, token] : placed) on_form[token] = !t[token].restated;
 
     // Each word: accounted for, or not; and of those not, the ones the reader does not know at all,
     // which no remark keeps to the number beside it.
@@ -513,9 +541,9 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             if (x.kind == token_list && x.text.size() > 2 &&
                 (prose_list(x.text) || std::ranges::none_of(x.text, [](char c) { return c >= '0' && c <= '9'; }))) {
                 std::vector<QuestionToken> inner = tokenize_question(std::string_view(x.text).substr(1, x.text.size() - 2));
-                Accountant within{model, index, reading, Tokens(inner), units, {}, {},
+                Accountant within{model, index, reading, Tokens(inner), units, nullptr,
                                   std::vector<bool>(inner.size(), false), std::vector<bool>(inner.size(), false), {0, 0}};
-                within.capability_words = a.capability_words;
+                within.cap = a.cap;
                 for (std::size_t j = 0; j < inner.size(); ++j)
                     if (inner[j].kind == token_word && !within.known(j, false)) unread[k] = unknown[k] = true;
                 first = false;
@@ -535,10 +563,9 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                                     [&](const std::string& d) { return d.starts_with("the question says '" + x.text + "'"); }))
                 continue;
             const std::string lower = without_apostrophes(x.lower);
-            const std::string n = normalize_word(lower);
             // A word of the capability's own texts names what it computes with ("the
             // diffraction limit"), whatever role it has elsewhere.
-            if (a.capability_words.contains(n) || a.capability_words.contains(lower)) continue;
+            if (a.cap->words.contains(lower) || a.cap->words.contains(normalize_word(lower))) continue;
             // A negation is a frame of no value where the reading attached it to nothing ("(no idea
             // where this number came from)"), but where it says what the asker does not know ("I'm
             // not sure how to do this").
@@ -612,7 +639,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 // ("What is the maximum altitude ...?", "What delta-v does the burn require?": a
                 // word of the asked result.)
                 if ((s.asking || s.heading) && ((k + 1 < s.end && t[k + 1].kind == token_word &&
-                                  a.result_words.contains(normalize_word(without_apostrophes(t[k + 1].lower)))) ||
+                                  a.cap->results.contains(normalize_word(without_apostrophes(t[k + 1].lower)))) ||
                                  (listed(lower, {"require", "requires", "need", "needs"}) && k + 1 < t.size() &&
                                   t[k + 1].kind == token_symbol && t[k + 1].text == "?"))) {
                     asked_word[k] = true;
@@ -650,11 +677,14 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     if (same_question(taken_words.left, t))
         for (std::size_t i = 0; i < taken_words.words.size(); ++i) {
             const std::string& w = taken_words.words[i];
-            std::vector<QuestionToken> one = tokenize_question(w);
-            if (one.size() != 1 || one[0].kind != token_word) continue;
+            std::vector<QuestionToken> one(1);
+            one[0].text = w;
+            one[0].lower = w;
+            for (char& c : one[0].lower)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             one[0].spaced = 1;
-            Accountant alone{model, index, reading, Tokens(one), units, {}, {}, {false}, {false}, {1, 1}};
-            alone.capability_words = a.capability_words;
+            Accountant alone{model, index, reading, Tokens(one), units, nullptr, {false}, {false}, {1, 1}};
+            alone.cap = a.cap;
             // (A word of a role taken out with the number it is said of was read with it: "not 5
             // but 8", "the 5 mas was wrong, it's 6 mas".)
             const bool role = no_value_role_word(one[0]);
@@ -790,7 +820,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     std::vector<std::string> beside;
     for (std::size_t k = 0; k < t.size(); ++k) {
         const bool role = t[k].kind == token_word && no_value_role_word(t[k]) &&
-                          !a.capability_words.contains(normalize_word(without_apostrophes(t[k].lower)));
+                          !a.cap->words.contains(normalize_word(without_apostrophes(t[k].lower)));
         if ((!loose[k] && !role) || asked_word[k]) continue;
         for (std::size_t j = 0; j < t.size(); ++j) {
             if (!a.number(j) || !on_form[j] || tainted[j]) continue;
@@ -833,7 +863,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     std::vector<std::size_t> tainted_tokens;
     for (std::size_t k = 0; k < t.size(); ++k)
         if (tainted[k]) tainted_tokens.push_back(k);
-    for (const auto& [input, token] : placed_numbers(t, reading))
+    for (const auto& [input, token] : placed)
         if (std::ranges::find(tainted_tokens, token) != tainted_tokens.end()) {
             const std::string symbol = reading.inputs[input].first;
             reading.inputs[input].first.clear();

@@ -49,7 +49,7 @@ bool same_reading(const DocumentedMatch& a, const DocumentedMatch& b) {
 }
 
 std::optional<AskReply> documented_reply(const Model& model, const QuestionIndex& index, Tokens tokens,
-                                         Tokens trimmed) {
+                                         Tokens trimmed, const QuestionUnits& units) {
     std::vector<DocumentedMatch> matches;
     // Only a solved documented question settles the reply: one recorded as invalid,
     // missing an input or unreadable is a question about its capability, which the
@@ -79,7 +79,7 @@ std::optional<AskReply> documented_reply(const Model& model, const QuestionIndex
         reading.target = first.question->target;
         if (const Procedure* p = find_capability(model.procedures, reading.key))
             reading.target = find_asked_output(*p, tokens);
-        return reading_result(model, reading, "form", {}, tokens);
+        return reading_result(model, reading, "form", {}, tokens, &index, &units);
     }
     AskReply reply = ask_outcome_reply(
         "AMBIGUOUS",
@@ -359,7 +359,7 @@ AskReply ask_question(const Model& model, std::string_view question) {
     const bool changes_values = std::ranges::any_of(all, [](const QuestionToken& t) { return t.doubted != 0; }) ||
                                 !relative_changes(tokens, units).empty() || roles.any;
     if (!changes_values)
-        if (auto reply = documented_reply(model, index, tokens, trimmed)) return std::move(*reply);
+        if (auto reply = documented_reply(model, index, tokens, trimmed, units)) return std::move(*reply);
 
     // "How far away is it?" asks a distance: the reader reads the word so, as it reads the
     // words of a capability's texts.
@@ -413,12 +413,12 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
     std::vector<std::string> fallback;
     for (std::size_t c = 0; c < candidates.size() && c < alternatives_limit; ++c)
         fallback.push_back(index.entries[candidates[c].entry].key);
-    return rank_readings(model, std::move(readings), tokens, reasons, fallback, &roles);
+    return rank_readings(model, std::move(readings), tokens, reasons, fallback, &roles, &index, &units);
 }
 
 AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens tokens,
                        const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys,
-                       const NumberRoles* roles) {
+                       const NumberRoles* roles, const QuestionIndex* index, const QuestionUnits* units) {
     const bool has_relations = !model.relations.empty();
     std::stable_sort(readings.begin(), readings.end(), same_key_order);
 
@@ -458,7 +458,7 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
         std::vector<std::string> others;
         for (std::size_t i = 0; i < readings.size() && others.size() < alternatives_limit; ++i)
             if (readings[i].key != top.key) others.push_back(readings[i].key);
-        return reading_result(model, top, "reader", alternatives_json(model, others), tokens);
+        return reading_result(model, top, "reader", alternatives_json(model, others), tokens, index, units);
     }
 
     const Reading& c0 = *first_complete;
@@ -469,7 +469,7 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
     std::vector<std::string> rival_keys;
     while (const Reading* r = walk.next_rival_reading()) rival_keys.push_back(r->key);
     if (!rival_keys.empty()) {
-        AskReply reply = reading_result(model, c0, "reader", alternatives_json(model, rival_keys), tokens);
+        AskReply reply = reading_result(model, c0, "reader", alternatives_json(model, rival_keys), tokens, index, units);
         std::vector<std::string> all_keys{c0.key};
         all_keys.insert(all_keys.end(), rival_keys.begin(), rival_keys.end());
         set_member(reply, "outcome", Json::string("AMBIGUOUS"));
@@ -486,7 +486,7 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
     const Reading& top = readings[0];
     // (A reading that finds no result the question asks is no rival.)
     if (top.key != c0.key && top.unread == 0 && top.target && top.score >= clear_lead_factor * c0.score) {
-        AskReply reply = reading_result(model, top, "reader", alternatives_json(model, {c0.key}), tokens);
+        AskReply reply = reading_result(model, top, "reader", alternatives_json(model, {c0.key}), tokens, index, units);
         set_member(reply, "outcome", Json::string("AMBIGUOUS"));
         remove_member(reply, "answer");
         remove_member(reply, "unplaced");
@@ -494,7 +494,7 @@ AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens
                                                   capability_name_kind(model, c0.key).first + ": choose one."));
         return reply;
     }
-    return reading_result(model, c0, "reader", {}, tokens);
+    return reading_result(model, c0, "reader", {}, tokens, index, units);
 }
 
 }  // namespace vel

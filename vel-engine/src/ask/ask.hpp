@@ -95,7 +95,8 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens);
 // choice between rivals or a clear lead, or the first complete reading solved.
 AskReply rank_readings(const Model& model, std::vector<Reading> readings, Tokens tokens,
                        const std::vector<std::string>& reasons, const std::vector<std::string>& fallback_keys,
-                       const NumberRoles* roles = nullptr);
+                       const NumberRoles* roles = nullptr, const QuestionIndex* index = nullptr,
+                       const QuestionUnits* units = nullptr);
 
 // One weight-1.0 variant per distinct content word of the trimmed question (at most 60).
 std::vector<std::vector<QueryVariant>> question_query_words(Tokens trimmed);
@@ -130,7 +131,7 @@ AskReply ask_outcome_reply(std::string_view code, std::string_view message);
 // that stops at the form (NEEDS_INPUT) lists as "unplaced", before "answer", the numbers of
 // `tokens` (the question as the reading read it) that no input holds (unplaced_values).
 AskReply reading_result(const Model& model, const Reading& reading, std::string_view label, JsonArray alternatives,
-                        Tokens tokens);
+                        Tokens tokens, const QuestionIndex* index = nullptr, const QuestionUnits* units = nullptr);
 // One {"capability", "name"} object per key, in order, repeats kept.
 JsonArray alternatives_json(const Model& model, const std::vector<std::string>& keys);
 // (display name, "formula" | "procedure"); both empty for an unknown key.
@@ -967,7 +968,8 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
 // is none; a number stated twice and held once is listed once.
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading);
 // The stated numbers the reading's inputs hold: (input index, number token), surest first.
-std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading);
+std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading,
+                                                                 const QuestionUnits& units);
 
 // ---- what the reader has read --------------------------------------------------------------
 

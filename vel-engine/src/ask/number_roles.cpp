@@ -313,6 +313,15 @@ bool contrasting_word(const QuestionToken& t) { return contrast_word(t); }
 bool no_value_role_word(const QuestionToken& t) {
     if (t.kind != token_word) return false;
     const std::string w = without_apostrophes(t.lower);
+    // (Asked of every word of every question: one look-up where the word is in no list.)
+    static const WordSet words = [] {
+        WordSet out;
+        for (std::string_view x : no_value_word_lists()) insert_word(out, std::string(x));
+        return out;
+    }();
+    if (!words.contains(w) && !words.contains(t.lower) && !w.starts_with("\u03c3") && !w.starts_with("sigma_") &&
+        !w.starts_with("err_") && !w.starts_with("unc_"))
+        return false;
     return uncertainty_word(t) || rejecting_word(w) || rejecting_adverb(w) || contrast_word(t) || no_value_word(w);
 }
 

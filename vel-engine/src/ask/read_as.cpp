@@ -25,7 +25,7 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
     // A negation changes what every reading of the question means, this one too.
     if (const std::optional<std::string> piece = negation_piece(tokens, roles))
         reading.doubts.push_back("the word '" + *piece + "' changes the meaning in a way this reader does not read");
-    return reading_result(model, reading, "reader", {}, tokens);
+    return reading_result(model, reading, "reader", {}, tokens, index.get(), &units);
 }
 
 }  // namespace vel

@@ -186,8 +186,8 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading) {
-    const QuestionUnits units = question_units(tokens);
+std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading,
+                                                                 const QuestionUnits& units) {
     std::vector<std::size_t> stated;
     for (std::size_t k = 0; k < tokens.size(); ++k)
         if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) stated.push_back(k);
@@ -335,12 +335,16 @@ InputList clone_inputs(const InputList& inputs) {
 }
 
 AskReply reading_result(const Model& model, const Reading& read, std::string_view label, JsonArray alternatives,
-                        Tokens tokens) {
+                        Tokens tokens, const QuestionIndex* index, const QuestionUnits* units) {
     auto [name, kind] = capability_name_kind(model, read.key);
     // Every word of the question accounted for, or the reply says which is not.
     Reading reading = read;
     reading.inputs = clone_inputs(read.inputs);
-    account_for_words(model, *question_index(model), reading, tokens, question_units(tokens));
+    std::shared_ptr<const QuestionIndex> own_index;
+    if (!index) index = (own_index = question_index(model)).get();
+    std::optional<QuestionUnits> own_units;
+    if (!units) units = &own_units.emplace(question_units(tokens));
+    account_for_words(model, *index, reading, tokens, *units);
 
     Json inputs = Json::object();
     for (const auto& [symbol, value] : reading.inputs) set_member(inputs, symbol, input_to_json(value));
