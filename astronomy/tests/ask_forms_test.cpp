@@ -125,9 +125,16 @@ const Held held[] = {
     {"line,observed (nm),rest (nm)\nH-alpha,689.1,656.28\nH-beta,510.4,486.13\nWhat redshift does the H-beta row give?",
      "redshift_from_wavelengths", "", "NEEDS_INPUT", "Observed 510.4 nm, rest 486.13 nm. What redshift?", "SOLVED",
      "689.1, 656.28, 510.4, 486.13"},
-    // A date and a time of day: no numbers where no input takes them, and listed whole where one does.
-    {"JD for 15 March 2024, 08:30 UT?", "julian_date", "day=15; year=2024", "NEEDS_INPUT",
-     "JD for year 2024, month 3, day 15, hour 8, minute 30?", "SOLVED", "08:30"},
+    // A date and a time of day: no numbers where no input takes them, read into their parts where
+    // one does, and listed whole where the parts are not sure.
+    {"JD for 15 March 2024, 08:30 UT?", "julian_date", "day=15; hour=8; minute=30; year=2024", "NEEDS_INPUT",
+     "JD for year 2024, month 3, day 15, hour 8, minute 30?", "SOLVED", ""},
+    {"JD for 15 March 2024, 08:30 UT, or was it 09:30?", "julian_date", "day=15; year=2024", "NEEDS_INPUT",
+     "JD for year 2024, month 3, day 15, hour 9, minute 30?", "SOLVED", "08:30, 09:30"},
+    {"Julian date of 2026-03-04T21:15:30Z?", "julian_date", "day=4; hour=21; minute=15; month=3; second=30; year=2026",
+     "SOLVED", "Julian date of year 2026, month 3, day 4, hour 21, minute 15, second 30?"},
+    {"Julian date of 04/03/2026 at noon?", "julian_date", "", "NEEDS_INPUT",
+     "Julian date of year 2026, month 3, day 4, hour 12?", "SOLVED", "04/03/2026"},
     // Numbers said aloud are read whole.
     {"Temperature: five thousand, eight hundred kelvin. Radius: 1.2 Rsun. Luminosity?", "stellar_luminosity",
      "R=1.2 Rsun; T=5800 K", "SOLVED", "Temperature: 5800 K. Radius: 1.2 Rsun. Luminosity?"},

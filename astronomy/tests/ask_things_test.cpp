@@ -301,7 +301,7 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
         // A date's day and year are named by its month, not by the words before them; on a
         // local clock they are no date in universal time.
         {"The leap second of 31 December 2016 was inserted at 23:59:60 UTC. What Julian date does that instant have?",
-         "julian_date", "year=2016; day=31", "this reader read no value for: month"},
+         "julian_date", "year=2016; day=31; hour=23; minute=59; second=60", "this reader read no value for: month"},
         {"I started imaging at 9:15 pm EST on 20 January 2024. What's the Julian date?", "julian_date", "",
          "20 is of a date in EST, which this reader does not turn into universal time"},
     };

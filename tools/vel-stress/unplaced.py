@@ -9,7 +9,10 @@ text alone, without the reader's tokens, so that it tells what a person reads th
     is also written on its own elsewhere;
   - no item is a value an input holds: a value listed (however it is written) that an input
     holds is wrong unless the question writes it more often than the list and the inputs
-    together take it.
+    together take it;
+  - the message's "N stated value(s) could not be placed" counts the list's items, and a
+    message that the question could not be read completely says the count of a list that
+    holds any.
 
 faults(question, reply) gives the faults of the reply's own list; listed= judges another
 list against the same reply (the window's, when it made one of its own).
@@ -166,12 +169,21 @@ def faults(question, reply, listed=None):
     """What the list of numbers not placed says untruly; [] when nothing."""
     if not isinstance(reply, dict):
         return []
+    own_list = listed is None
     if listed is None:
         if reply.get("outcome") == "NEEDS_INPUT" and not isinstance(reply.get("unplaced"), list):
             return ["a reply that stops at the form lists no \"unplaced\""]
         listed = reply.get("unplaced") or []
     listed = [item for item in listed if isinstance(item, str)]
     out = []
+    # The message's count of the values not placed is the length of the list beside it.
+    if own_list:
+        message = reply.get("message") if isinstance(reply.get("message"), str) else ""
+        said = re.search(r"(\d+) stated value\(s\) could not be placed", message)
+        if said and int(said.group(1)) != len(listed):
+            out.append(f"the message counts {said.group(1)} value(s) not placed and the list holds {len(listed)}")
+        elif not said and listed and "could not be read completely (" in message:
+            out.append(f"the message counts no value not placed and the list holds {len(listed)}")
     spans = compounds(question)
     q = fold(question)
     outside = "".join(" " if any(s <= k < e for s, e, _ in spans) else ch for k, ch in enumerate(q))

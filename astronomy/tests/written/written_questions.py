@@ -41,7 +41,7 @@ SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "s
         "set_ad.json", "set_ae.json", "set_af.json", "set_ag.json", "set_ah.json",
         "set_ai.json", "set_aj.json", "set_ak.json", "set_al.json", "set_am.json", "set_an.json", "set_ao.json",
         "set_ap.json", "set_aq.json", "set_ar.json", "set_as.json", "set_at.json", "set_au.json", "set_av.json",
-        "set_aw.json", "set_ax.json", "set_ay.json", "set_az.json", "set_ba.json", "set_bb.json"]
+        "set_aw.json", "set_ax.json", "set_ay.json", "set_az.json", "set_ba.json", "set_bb.json", "set_bc.json"]
 REL = 1e-9
 
 
@@ -123,6 +123,19 @@ def default_choice(key, symbol):
     return None
 
 
+def at_default(key, symbol, value):
+    """A value an input takes anyway when none is given: a choice's default, or the number its
+    meaning names as its default ("minute (0-59, default 0)")."""
+    if default_choice(key, symbol) == value:
+        return True
+    cap = generated._CAPS.get(key)
+    for d in (cap.inputs if cap else []):
+        if d["symbol"] == symbol and d.get("type") in ("integer", "number"):
+            m = re.search(r"default (-?[\d.]+)\)", d["meaning"])
+            return bool(m) and isinstance(value, (int, float)) and not isinstance(value, bool) and float(m.group(1)) == value
+    return False
+
+
 def placed_as_stated(placed, stated, key=""):
     """The values the reading placed are those the question states (the same values as the
     engine reads them); an input it does not state is not placed."""
@@ -131,11 +144,12 @@ def placed_as_stated(placed, stated, key=""):
 
 def form_fault(placed, meant, key=""):
     """What a form holds that the question does not mean: an input it states no value of, or
-    another value than it states. "" when the form holds only what the question says. A choice
-    placed at its default where the question states none is what it means."""
+    another value than it states. "" when the form holds only what the question says. An input
+    placed at its default where the question states none ("12:00" of the minutes) is what it
+    means."""
     for symbol, value in (placed or {}).items():
         if symbol not in meant:
-            if default_choice(key, symbol) == value:
+            if at_default(key, symbol, value):
                 continue
             return f"{symbol} = {value}, which the question does not state"
         if not same_placed(value, meant[symbol], key, symbol, meant):
@@ -161,7 +175,8 @@ def not_written(item, reply):
         return []
     norm = lambda t: re.sub(r"\s+", "", generated.unplaced.fold(t)).lower()
     written = Counter(norm(n) for n in item["numbers"])
-    # A time of day is one time, listed whole ("08:30"); its writer may list it so or by its parts.
+    # A time of day, a date or an angle in a base of sixty is one value, listed whole ("08:30",
+    # "2026-03-04", "10h 20m 30s"); its writer may list it so or by its parts.
     for n in list(written):
         if re.fullmatch(r"\d+(:\d+)+", n):
             written.update(n.split(":"))
@@ -169,7 +184,9 @@ def not_written(item, reply):
     for x in reply.get("unplaced") or []:
         if not isinstance(x, str):
             continue
-        parts = norm(x).split(":") if re.fullmatch(r"\d+(:\d+)+", norm(x)) else []
+        parts = re.findall(r"\d+(?:\.\d+)?", norm(x))
+        if len(parts) < 2 or norm(x) not in norm(item["q"]):
+            parts = []
         if written[norm(x)] > 0:
             written[norm(x)] -= 1
         elif parts and all(written[p] > 0 for p in parts):

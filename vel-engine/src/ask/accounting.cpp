@@ -207,6 +207,9 @@ struct Accountant {
     std::pair<std::size_t, std::size_t> asking;
 
     bool number(std::size_t k) const {
+        // (A date or a time stamp whose parts the form holds: "2026-03-04T21:15Z".)
+        if (t[k].stamp)
+            return std::ranges::any_of(reading.stamp_inputs, [&](const auto& held) { return held.first == k; });
         // ("[O III]", "[pencil: see lecture 9]": brackets around words hold no number.)
         if (t[k].kind == token_list)
             return !prose_list(t[k].text) && std::ranges::any_of(t[k].text, [](char c) { return c >= '0' && c <= '9'; });
@@ -505,7 +508,12 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     std::vector<bool> on_form(t.size(), false);
     // (A value put in the place of the one it changes is not the number the words there were said
     // of: "Omega_m was 0.3 in the draft; switched to 0.315".)
-    const std::vector<std::pair<std::size_t, std::size_t>> placed = placed_numbers(t, reading, units);
+    std::vector<std::pair<std::size_t, std::size_t>> placed = placed_numbers(t, reading, units);
+    // (The parts of a date or a time are held as the token they are read from.)
+    for (const auto& [token, symbol] : reading.stamp_inputs)
+        for (std::size_t i = 0; i < reading.inputs.size(); ++i)
+            if (reading.inputs[i].first == symbol && std::ranges::none_of(placed, [&](const auto& p) { return p.first == i; }))
+                placed.emplace_back(i, token);
     for (const auto& [input, token] : placed) on_form[token] = !t[token].restated;
 
     // Each word: accounted for, or not; and of those not, the ones the reader does not know at all,
@@ -556,6 +564,8 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             const bool opens = first;
             first = false;
             if (k < signed_to) continue;
+            // (A date or a time stamp, "2026-03-04T21:15:30Z", is read as one.)
+            if (x.stamp) continue;
             if (a.unit_token[k] || units.inside[k]) continue;
             // (A word the reading read as a condition of the question's own: "the question says
             // 'pressure-supported', but this capability assumes ...".)

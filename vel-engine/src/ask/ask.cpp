@@ -281,6 +281,29 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].lower = "h0";
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
         }
+    // ("absolute magnitude \"-2.5\"", "T = '−63 °C'", "«12 mas»": quotation marks around a number, or
+    // a number and its unit, are no part of it.)
+    for (std::size_t i = 0; i + 2 < all.size(); ++i) {
+        const auto quote = [&](std::size_t k) {
+            return all[k].kind == token_symbol && listed(all[k].text, {"\"", "'", "`"});
+        };
+        if (!quote(i) || all[i + 1].kind != token_number || all[i + 1].spaced) continue;
+        std::size_t close = 0;
+        for (std::size_t j = i + 2; j < all.size() && j < i + 8 && close == 0; ++j) {
+            if (all[j].kind == token_symbol && listed(all[j].text, {".", ";", "?", "!", ",", "(", ")"}) &&
+                !(j + 1 < all.size() && !all[j + 1].spaced && all[j + 1].kind != token_symbol))
+                break;
+            if (quote(j)) {
+                if (all[j].text != all[i].text || all[j].spaced) break;
+                close = j;
+            }
+        }
+        if (close == 0) continue;
+        all[i + 1].spaced = all[i].spaced;
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(close));
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    read_date_stamps(all);
     read_grouped_numbers(all);
     // "a 2-year circular orbit", "a 1.2-m telescope": a number joined to its unit by a hyphen.
     for (std::size_t i = 0; i + 2 < all.size(); ++i)

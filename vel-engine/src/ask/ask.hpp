@@ -56,6 +56,12 @@ struct Reading {
     // The numbers that state no value: a unit's scale in a header ("T_eff (10^3 K)"), a label
     // ("run 12"). No list of numbers not placed names them.
     std::vector<std::size_t> no_values;
+    // The date or time stamps (tokens) the reading could not read into the inputs of a date or a
+    // time: the list of numbers not placed names them whole.
+    std::vector<std::size_t> unplaced_stamps;
+    // The inputs a stamp's parts went on (its token, the input): what the stamp says of them says it
+    // of their values.
+    std::vector<std::pair<std::size_t, std::string>> stamp_inputs;
     // Per token: the words the reading read as what a number is or is of (its name, its unit,
     // the words of its role, its label): accounted for, whatever list they are in.
     std::vector<bool> read_words;
@@ -81,6 +87,20 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
 // number token each; any other run of digits and commas ("12,5") one number token whose
 // value is no number, so that no piece of it is placed.
 void read_grouped_numbers(std::vector<QuestionToken>& tokens);
+// Dates and time stamps written in digits ("2026-03-04", "2026-03-04T21:15:30Z", "04.03.2026
+// 21:15 UT") made one word token each, marked `stamp`: no number of the question.
+void read_date_stamps(std::vector<QuestionToken>& tokens);
+// The parts of a stamp's text; no date where its order of day and month is not sure
+// ("04/03/2026"), no time where it has none.
+struct StampParts {
+    std::optional<int> year, month, day, hour, minute;
+    std::optional<double> second;
+    bool utc = false;  // "Z", "UT", "UTC" or "GMT" written after it
+};
+StampParts stamp_parts(std::string_view text);
+// "9:15 pm EST", "at 22:00 local time", "UTC+2": the clock the question's date is on, where it
+// is none of universal time; empty where the question names none.
+std::string local_zone(Tokens tokens);
 // Numbers said in words ("one hundred fifty million", "a quarter of a million", "2.5 million")
 // made one number token each where the whole run is read; a run that is not ("a few hundred
 // thousand") one token with no number, marked `in_words`.
@@ -654,6 +674,12 @@ bool in_expression(Tokens tokens, std::size_t j);
 // a value in a base of sixty. The end of its tokens, or 0 where the number at `i` starts
 // no such value.
 std::size_t sexagesimal_end(Tokens tokens, std::size_t i);
+// The stamps of the question are read: no values, but for a capability that takes a date or a
+// time of day, which gets their parts where they are sure.
+void read_stamps(ReadState& state);
+// After the numbers are read: the parts of the one date or time stamp, and of the one time of
+// day, go on the inputs of a date and a time, where nothing leaves them unsure.
+void place_stamps(ReadState& state);
 void read_explicit_statements(ReadState& state);
 void read_lists(ReadState& state);
 void read_numbers(ReadState& state);
@@ -716,6 +742,11 @@ std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, c
 bool clock_part(Tokens tokens, std::size_t k);
 // A month's name written whole, with its capital ("May", "March").
 bool month_word(const QuestionToken& t);
+// A time said relative to another at token k ("two hours later", "an hour after that", "the next
+// day", "by then", "afterwards").
+bool relative_time_at(Tokens tokens, std::size_t k);
+// That time in one spelling ("later+two+hours", "after+that"), never one of a time written out.
+std::string relative_time_label(Tokens tokens, std::size_t k);
 // The day or the year of a date written with its month's name ("3 May", "March 15, 2024").
 bool date_number(Tokens tokens, const QuestionUnits& units, std::size_t k);
 // A column's or a row's unit in brackets after its name, with the scale its values are counted

@@ -13,6 +13,38 @@
 #include <cmath>
 
 namespace vel {
+
+// A time said relative to another at token k ("two hours later", "an hour after that", "the next
+// day", "by then", "afterwards"): the time of what follows it is another than the one it counts from.
+bool relative_time_at(Tokens t, std::size_t k) {
+    if (k >= t.size() || t[k].kind != token_word) return false;
+    const auto next_is = [&](std::initializer_list<std::string_view> words) { return k + 1 < t.size() && word_in(t[k + 1], words); };
+    if (word_in(t[k], {"later", "afterwards", "afterward", "subsequently", "thereafter"})) return true;
+    if (word_in(t[k], {"after"}) && next_is({"that", "this", "which", "it"})) return true;
+    if (word_in(t[k], {"by", "since"}) && next_is({"then"})) return true;
+    if (word_in(t[k], {"by"}) && next_is({"that"}) && k + 2 < t.size() && word_in(t[k + 2], {"time", "point"})) return true;
+    return word_in(t[k], {"next", "following"}) &&
+           next_is({"day", "night", "morning", "evening", "afternoon", "week", "month", "year", "hour", "orbit", "pass", "season"});
+}
+
+std::string relative_time_label(Tokens t, std::size_t k) {
+    if (!relative_time_at(t, k)) return {};
+    std::string label = t[k].lower;
+    if (k + 1 < t.size() && !word_in(t[k], {"later", "afterwards", "afterward", "subsequently", "thereafter"}))
+        label += "+" + t[k + 1].lower;
+    // (How long after: "two hours later", "half an hour after that", "30 min later".)
+    std::size_t from = k;
+    while (from > 0 && k - from < 4 &&
+           (t[from - 1].kind == token_number ||
+            word_in(t[from - 1], {"a", "an", "half", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+                                  "eleven", "twelve", "few", "couple", "of", "several", "hour", "hours", "minute", "minutes",
+                                  "min", "mins", "second", "seconds", "sec", "s", "h", "hr", "hrs", "day", "days", "week",
+                                  "weeks", "month", "months", "year", "years", "night", "nights", "orbit", "orbits"})))
+        --from;
+    for (std::size_t j = from; j < k; ++j) label += "+" + t[j].lower;
+    return label;
+}
+
 namespace {
 
 bool mark_in(const QuestionToken& t, std::string_view marks) {
@@ -37,7 +69,7 @@ bool change_verb(const QuestionToken& t) {
                        "heated", "heats", "shrank", "shrinks", "shrunk", "grew", "grows", "raised", "lowered",
                        "increased", "decreased", "changed", "changes", "revised", "reduced", "climbed", "moved",
                        "set", "goes", "went", "jumped", "jumps", "updated", "corrected", "dimmed", "brightened",
-                       "expanded", "contracted", "compressed", "cut", "boosted", "bumped", "upped", "switched",
+                       "expanded", "contracted", "compressed", "cut", "faded", "fades", "brightens", "dims", "boosted", "bumped", "upped", "switched",
                        "switches", "upgraded", "downgraded", "adjusted", "altered", "amended", "modified", "ramped",
                        "turned", "stepped", "dialled", "dialed", "brought", "pushed", "recalibrated", "rescaled"});
 }
@@ -114,8 +146,10 @@ std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
     return k + 1 + (units.after[k] ? units.after[k]->tokens_used : 0);
 }
 
+// (Not the hours or minutes of a time of day, "21:40": a time is no value a change replaces, nor one
+// it changes to.)
 bool value_token(Tokens t, const QuestionUnits& units, std::size_t k) {
-    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number);
+    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k);
 }
 
 // The number a marker leads to, within a few words of its clause.
@@ -863,6 +897,7 @@ bool asks_at_place(Tokens t, std::pair<std::size_t, std::size_t> asking) {
 // A time of day or a day at token k ("noon", "14:00", "Monday"), in one spelling; empty where none.
 std::string time_at(Tokens t, std::size_t k) {
     if (k >= t.size()) return {};
+    if (t[k].stamp) return t[k].lower;
     if (word_in(t[k], {"noon", "midday", "midnight", "dawn", "dusk", "sunrise", "sunset", "monday", "tuesday", "wednesday",
                        "thursday", "friday", "saturday", "sunday"}))
         return t[k].lower;
@@ -898,12 +933,20 @@ bool asks_before_change(Tokens t) {
             std::size_t from = v, to = v + 1;
             while (from > 0 && !parts(from - 1)) --from;
             while (to < start && !parts(to)) ++to;
-            for (std::size_t k = from; k < to; ++k)
+            // ("At 09:00 the field was 30 nT; two hours later it had risen to 45 nT. ... at 09:00?", "a flare
+            // began at 10:20; by then T had climbed to 1e7 K": a change at a time counted from another, said
+            // anywhere in its sentence before it, is at neither the time counted from nor, for all this
+            // reader reads, the one asked.)
+            for (std::size_t k = v; k-- > 0 && !clause_end(t[k]);)
+                if (relative_time_at(t, k)) return true;
+            for (std::size_t k = from; k < to; ++k) {
+                if (relative_time_at(t, k)) return true;
                 if (const std::string then = time_at(t, k); !then.empty()) {
                     if (then != asked) return true;
                     timed = true;
                     break;
                 }
+            }
         }
         if (!timed)
             for (std::size_t k = 1; k < start && k < t.size(); ++k)
@@ -1142,6 +1185,35 @@ void drop_old_qualifiers(std::vector<QuestionToken>& tokens, std::size_t at) {
 
 }  // namespace
 
+namespace {
+
+// "Start of pass: B = 50000 nT. Half an hour later the magnetometer read 42000 nT. Gyrofrequency
+// half an hour later?": where the question asks at a time counted from another, a value stated
+// before that time of a quantity stated again after it is of the earlier time; which one the
+// asked time has, where no change says so, is not sure.
+void doubt_values_of_earlier_times(std::vector<QuestionToken>& tokens) {
+    const Tokens t(tokens);
+    const auto [start, end] = asking_sentence(t);
+    bool asks_later = false;
+    for (std::size_t k = start; k < end && k < t.size() && !asks_later; ++k) asks_later = relative_time_at(t, k);
+    if (!asks_later) return;
+    std::size_t later = start;
+    for (std::size_t k = 0; k < start && later == start; ++k)
+        if (relative_time_at(t, k)) later = k;
+    if (later == start) return;
+    const QuestionUnits units = question_units(t);
+    for (std::size_t j = 0; j < later; ++j) {
+        if (!value_token(t, units, j) || t[j].restated || t[j].doubted) continue;
+        for (std::size_t v = later; v < start; ++v)
+            if (value_token(t, units, v) && !t[v].doubted && same_dimension(units, j, v)) {
+                tokens[j].doubted = 2;
+                break;
+            }
+    }
+}
+
+}  // namespace
+
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model) {
     // (The units are read again only where the tokens changed: doubting a value leaves them.)
     std::optional<QuestionUnits> read{question_units(tokens)};
@@ -1281,9 +1353,10 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             changed = true;
             break;
         }
-        if (!changed) return;
+        if (!changed) break;
         read.reset();
     }
+    doubt_values_of_earlier_times(tokens);
 }
 
 }  // namespace vel

@@ -71,6 +71,40 @@ bool where_a_place_stands(Tokens t, std::size_t i) {
     return i == 0 && i + 1 < t.size() && t[i + 1].text == ":";
 }
 
+// "Values:", "Epoch: JD 2460000.5", "Inputs" alone on its line: a word or two that open the
+// question, a line or an item of a list and end with a colon or the line, all words this reader
+// knows, head what follows; no place, thing or person. ("Tokyo:" may well be the place the
+// question is about: it stays one.)
+bool heading_word_at(const QuestionIndex& index, Tokens t, std::size_t i) {
+    const auto word = [&](std::size_t k) { return k < t.size() && t[k].kind == token_word && !t[k].stamp; };
+    const auto line_end = [&](std::size_t k) { return k < t.size() && t[k].kind == token_symbol && listed(t[k].text, {";", ".", "?", "!", ":"}); };
+    if (!word(i)) return false;
+    std::size_t first = i;
+    while (first > 0 && i - first < 3 && word(first - 1)) --first;
+    std::size_t end = i + 1;
+    while (end < t.size() && end - first < 4 && word(end)) ++end;
+    if (end - first > 3 || (end < t.size() && t[end].text != ":" && t[end].text != ";")) return false;
+    // (At the question's start, after a line or a sentence, or after the mark of an item of a list.)
+    std::size_t before = first;
+    if (before > 0 && t[before - 1].kind == token_symbol && listed(t[before - 1].text, {"-", "*", "\u2022", "#", ">"})) --before;
+    if (before > 0 && !line_end(before - 1)) return false;
+    static constexpr std::string_view headings[] = {
+        "values", "value", "epoch", "data", "input", "inputs", "summary", "given", "givens", "setup", "set-up", "notes", "note",
+        "question", "problem", "task", "result", "results", "parameters", "parameter", "params", "constants", "observations",
+        "observation", "measurements", "measurement", "info", "details", "context", "background", "known", "knowns",
+        "unknown", "unknowns", "find", "answer", "solution", "example", "exercise", "homework", "subject", "update", "log",
+        "specs", "spec", "numbers", "figures", "target", "object", "source", "site", "instrument", "assumptions", "todo",
+        "re", "fwd", "q", "a", "p.s", "ps", "edit", "status", "goal", "aim", "objective", "request", "asked"};
+    for (std::size_t k = first; k < end; ++k) {
+        const std::string lower = without_apostrophes(t[k].lower);
+        const std::string n = normalize_word(lower);
+        if (!(listed(lower, headings) || index.text_words.contains(n) || index.text_words.contains(lower) || held_word(lower) ||
+              listed(lower, known_word_list()) || is_stop_word(lower)))
+            return false;
+    }
+    return true;
+}
+
 bool capital_word(const QuestionToken& t) {
     if (t.kind != 0 || count_chars(t.text) < 2) return false;
     std::size_t i = 0;
@@ -216,7 +250,7 @@ struct Judge {
         auto own = [&](std::string_view w) { return entry && entry_has_word(index.entries, *entry, w); };
         for (std::size_t i = 0; i < t.size(); ++i) {
             const QuestionToken& tok = t[i];
-            if (tok.kind != token_word || s.unit_words[i]) continue;
+            if (tok.kind != token_word || s.unit_words[i] || heading_word_at(index, t, i)) continue;
             const std::string w = normalize_word(without_apostrophes(tok.lower));
             bool names = false;
             if (place) {

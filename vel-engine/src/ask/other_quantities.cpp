@@ -98,6 +98,10 @@ constexpr auto table = std::to_array<OtherQuantity>({
     {"Omega_Lambda", "number"},
     {"Omega_L", "number"},
     {"cosmological constant density", "number"},
+    // ("of the cosmological constant 0.7", "dark energy 0.7": the density parameter said of them.)
+    {"cosmological constant", "number"},
+    {"dark energy", "number"},
+    {"vacuum energy", "number"},
     {"baryon density", "number"},
     {"Omega_b", "number"},
     {"radiation density", "number"},

@@ -672,9 +672,11 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     set_aside_roles(s);
     set_aside_other_parts(s);
     read_relative_changes(s);
+    read_stamps(s);
     if (tokens.size() >= 3) read_explicit_statements(s);
     read_lists(s);
     read_numbers(s);
+    place_stamps(s);
     say_roles(s);
     contest_ties(s);
     check_relative_changes(s);

@@ -501,9 +501,8 @@ bool named_as_another(const ReadState& s, const StatedNumber& n, const InputSpec
 
 bool whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
-// "31 December 2016", "March 3", "2025 March": a number written beside a month's name is a
-// day of that month or a year, whatever words stand before it ("the leap second of 31
-// December").
+}  // namespace
+
 // "9:15 pm EST", "at 22:00 local time", "UTC+2": the clock the question's date is on, where
 // it is none of universal time.
 std::string local_zone(Tokens t) {
@@ -521,6 +520,11 @@ std::string local_zone(Tokens t) {
     return {};
 }
 
+namespace {
+
+// "31 December 2016", "March 3", "2025 March": a number written beside a month's name is a
+// day of that month or a year, whatever words stand before it ("the leap second of 31
+// December").
 std::optional<bool> date_part(Tokens t, const StatedNumber& n) {
     if (n.unit || n.percent) return std::nullopt;
     const std::size_t i = n.token;

@@ -247,6 +247,32 @@ void say_roles(ReadState& s) {
     }
 }
 
+namespace {
+
+// The input a number that is no value would stand on, among those it fits: the one input, else
+// the one the words around it name clearly best ("a latitude of (typo) 45 degrees" is not a value
+// of lat, though it would fit a declination as well); none where nothing tells.
+const std::string* input_not_held(const ReadState& s, std::size_t k, const std::vector<const InputSpec*>& inputs) {
+    if (inputs.size() == 1) return &inputs[0]->symbol;
+    if (inputs.empty() || k >= s.tokens.size()) return nullptr;
+    const std::vector<WeightedWord> context = words_around(s.tokens, k, s.units.after[k] ? s.units.after[k]->tokens_used : 0);
+    float best = 0.0f, second = 0.0f;
+    const InputSpec* chosen = nullptr;
+    for (const InputSpec* in : inputs) {
+        const float score = context_score(context, input_word_set(*in), s.index.idf);
+        if (score > best) {
+            second = best;
+            best = score;
+            chosen = in;
+        } else if (score > second) {
+            second = score;
+        }
+    }
+    return chosen && best > 1.5f * second ? &chosen->symbol : nullptr;
+}
+
+}  // namespace
+
 bool set_aside_beside_values(ReadState& s, const std::vector<const InputSpec*>& inputs,
                              const NumberRoleSpan& span) {
     // (Only where the words say whose or which case it is; a word that takes a value back may take
@@ -254,7 +280,7 @@ bool set_aside_beside_values(ReadState& s, const std::vector<const InputSpec*>& 
     if (!aside_role(span.role) || span.about.empty() || inputs.empty() ||
         !std::ranges::all_of(inputs, [&](const InputSpec* in) { return s.has_value(in->symbol); }))
         return false;
-    std::string doubt = role_doubt(s.tokens, span, inputs.size() == 1 ? &inputs[0]->symbol : nullptr);
+    std::string doubt = role_doubt(s.tokens, span, input_not_held(s, span.group, inputs));
     if (std::ranges::find(s.asides, doubt) == s.asides.end()) s.asides.push_back(std::move(doubt));
     return true;
 }
@@ -271,7 +297,7 @@ std::optional<NumberRoleSpan> tie_fault(const ReadState& s, std::size_t k, const
 
 void say_unheld(ReadState& s, std::size_t k, const std::vector<const InputSpec*>& inputs, NumberRoleSpan span) {
     // (The input it is no value of, where one is sure.)
-    std::string doubt = role_doubt(s.tokens, span, inputs.size() == 1 ? &inputs[0]->symbol : nullptr);
+    std::string doubt = role_doubt(s.tokens, span, input_not_held(s, k, inputs));
     s.role_doubts.push_back(doubt);
     if (std::ranges::find(s.reading.doubts, doubt) == s.reading.doubts.end()) s.reading.doubts.push_back(std::move(doubt));
     std::vector<std::string> symbols;

@@ -199,6 +199,9 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
     std::vector<std::size_t> stated;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
+        // ("2026-03-04 21:15": a date or time stamp whole, where the reading took it for its parts
+        // and could not place them.)
+        if (t.stamp && std::ranges::find(reading.unplaced_stamps, k) != reading.unplaced_stamps.end()) stated.push_back(k);
         if (t.kind != token_number && t.kind != token_list) continue;
         // ("[O III]": brackets around words hold no number.)
         if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
@@ -222,12 +225,19 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         stated.push_back(k);
     }
     std::vector<bool> placed(stated.size(), false);
-    for (const auto& [input, k] : match_placed(tokens, reading, stated)) placed[static_cast<std::size_t>(std::ranges::find(stated, k) - stated.begin())] = true;
+    std::vector<std::size_t> numbers;
+    for (std::size_t k : stated)
+        if (!tokens[k].stamp) numbers.push_back(k);
+    for (const auto& [input, k] : match_placed(tokens, reading, numbers)) placed[static_cast<std::size_t>(std::ranges::find(stated, k) - stated.begin())] = true;
     std::vector<std::string> out;
-    std::size_t clock_end = 0;  // past the parts of a time of day already named whole
+    std::size_t clock_end = 0;  // past the parts of a time of day or an angle already named whole
     for (std::size_t s = 0; s < stated.size(); ++s) {
         const std::size_t k = stated[s];
         if (placed[s] || k < clock_end) continue;
+        if (tokens[k].stamp) {
+            out.push_back(written_text(tokens[k]));
+            continue;
+        }
         // ("JD for 15 March 2024, 08:30 UT?": a time of day whole, as written, "08:30".)
         if (clock_part(tokens, k) && k + 2 < tokens.size() && tokens[k + 1].text == ":") {
             std::string time = written_text(tokens[k]);
@@ -239,6 +249,18 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
             clock_end = j + 1;
             out.push_back(std::move(time));
             continue;
+        }
+        // ("RA 10h 20m 30s": a value in a base of sixty whole, as written, one value.)
+        if (const std::size_t end = sexagesimal_end(tokens, k); end > k + 2) {
+            bool part_placed = false;
+            for (std::size_t s2 = s + 1; s2 < stated.size() && stated[s2] < end; ++s2) part_placed = part_placed || placed[s2];
+            if (!part_placed) {
+                std::string whole;
+                for (std::size_t j = k; j < end; ++j) whole += (j > k && tokens[j].spaced ? " " : "") + written_text(tokens[j]);
+                clock_end = end;
+                out.push_back(std::move(whole));
+                continue;
+            }
         }
         // ("H-beta,510.4,486.13", "2015,8.1": numbers a row of comma-separated values writes, which no
         // thousands make; one token that holds no number, listed as the numbers it writes.)
@@ -371,15 +393,23 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
         for (const std::string& n : reading.needs)
             if (std::ranges::find(reading.withheld, n) == reading.withheld.end()) unread_inputs.push_back(n);
         if (!unread_inputs.empty()) problems.push_back("this reader read no value for: " + join(unread_inputs, ", "));
-        if (reading.unread > 0) problems.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
+        // The count is that of the list beside it, the numbers the form does not hold as a person
+        // reads them: a right ascension "10h 20m 30s" is one, "5, 6 and 7 mas" three.
+        std::vector<std::string> unplaced = unplaced_values(tokens, reading);
+        if (!unplaced.empty()) problems.push_back(std::to_string(unplaced.size()) + " stated value(s) could not be placed");
         for (const std::string& d : reading.doubts) problems.push_back(d);
+        // (A value read and set aside that no list names, such as a piece of a date: still a value
+        // not read.)
+        if (problems.empty()) problems.push_back("the question states a value this reader could not read");
         JsonArray needs;
         for (const std::string& n : reading.needs) needs.push_back(Json::string(n));
         set_member(reply, "outcome", Json::string("NEEDS_INPUT"));
         set_member(reply, "needs", Json::array(std::move(needs)));
         set_member(reply, "message", Json::string("This looks like " + name + ", but the question could not be read completely (" +
                                                   join(problems, "; ") + "). Check the inputs and solve it from the form."));
-        set_member(reply, "unplaced", unplaced_json(tokens, reading));
+        JsonArray listed;
+        for (std::string& v : unplaced) listed.push_back(Json::string(std::move(v)));
+        set_member(reply, "unplaced", Json::array(std::move(listed)));
         return reply;
     }
 
@@ -400,14 +430,19 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
                         needs.push_back(Json::string(in.symbol));
                         empty.push_back(in.symbol);
                     }
+            std::vector<std::string> unplaced = unplaced_values(tokens, reading);
             set_member(reply, "outcome", Json::string("NEEDS_INPUT"));
             set_member(reply, "needs", Json::array(std::move(needs)));
             set_member(reply, "message",
                        Json::string("This looks like " + name + ", but the question could not be read completely (the values it "
                                     "states give no value of the asked " + *reading.target +
                                     (empty.empty() ? std::string() : "; the form has no value for " + join(empty, ", ")) +
+                                    (unplaced.empty() ? std::string()
+                                                      : "; " + std::to_string(unplaced.size()) + " stated value(s) could not be placed") +
                                     "). Check the inputs and solve it from the form."));
-            set_member(reply, "unplaced", unplaced_json(tokens, reading));
+            JsonArray listed;
+            for (std::string& v : unplaced) listed.push_back(Json::string(std::move(v)));
+            set_member(reply, "unplaced", Json::array(std::move(listed)));
             return reply;
         }
     }

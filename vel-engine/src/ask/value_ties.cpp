@@ -354,7 +354,9 @@ struct TieReader {
     // The class of the token at k.
     Tie word_class(std::size_t k) const {
         const QuestionToken& x = t[k];
-        if (x.kind == token_number || x.kind == token_list || s.units.inside[k] || s.unit_words[k]) return Tie::stop;
+        // (A date or time stamp, "[2026-03-04 21:15:30] zenith angle 35 deg", ends the words of a tie as a
+        // number does.)
+        if (x.kind == token_number || x.kind == token_list || x.stamp || s.units.inside[k] || s.unit_words[k]) return Tie::stop;
         if (x.kind == token_symbol) {
             if (listed(x.text, {"=", ":", "~", "\u2248", "\u2243", "\u2245", "'", "\u2019", "\"", "_", "*", "$", "#",
                                 "@", "&", "|", "\u2032", "\u2033"}))
@@ -1020,6 +1022,8 @@ struct TieReader {
     // the night before, "21:00" that hour): empty where it names none.
     std::string day_of(std::size_t j) const {
         if (j >= t.size()) return {};
+        // ("two hours later", "the next day": a time counted from another, which is none written out.)
+        if (std::string relative = relative_time_label(t, j); !relative.empty()) return relative;
         if (t[j].kind == token_number && j + 2 < t.size() && t[j + 1].text == ":" && !t[j + 1].spaced &&
             t[j + 2].kind == token_number && !t[j + 2].spaced)
             return t[j].text + ":" + t[j + 2].text;

@@ -80,7 +80,7 @@ std::expected<double, std::string> read_number(const InputValue& value, std::str
     } else if (const double* f = value.as_float()) {
         x = *f;
     } else if (const std::string* t = value.as_text()) {
-        const std::string plain = coerce_detail::without_minus_signs(*t, false);
+        const std::string plain = coerce_detail::without_minus_signs(unquoted(*t), false);
         auto read = parse_number_text(plain);
         if (!read) {
             // A power of ten ('10^6', '2 x 10^3') is one number here as in a quantity.
@@ -145,7 +145,7 @@ std::optional<QuantityText> read_quantity_text(const InputValue& value, std::str
     const std::string* t = value.as_text();
     if (!t) return std::nullopt;
 
-    std::string_view s = *t;
+    std::string_view s = unquoted(*t);
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t next = i;
@@ -216,7 +216,7 @@ bool written_nonzero(const InputValue& value) {
     if (const std::int64_t* i = value.as_int()) return *i != 0;
     if (const double* x = value.as_float()) return *x != 0.0;
     if (const std::string* t = value.as_text()) {
-        const std::string plain = coerce_detail::without_minus_signs(*t, false);
+        const std::string plain = coerce_detail::without_minus_signs(unquoted(*t), false);
         const auto number = read_leading_number(trim_white_space(plain));
         if (!number || !nonzero_mantissa(number->decimal)) return false;
         // A quotient by an infinity ('1/inf') is zero itself.

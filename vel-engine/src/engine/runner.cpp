@@ -49,7 +49,8 @@ bool is_letter(char32_t c) {
 // A number typed without a unit: blanks anywhere are ignored ('1 000'), 'a/b' is a
 // quotient, a typographic minus is the sign it stands for, and any letter but an
 // exponent's makes it unreadable.
-std::optional<double> plain_text_number(std::string_view text) {
+std::optional<double> plain_text_number(std::string_view typed) {
+    const std::string_view text = unquoted(typed);
     // A power of ten ('10^4', '2 x 10^-3') is one number.
     const std::string_view trimmed = trim_white_space(text);
     if (auto power = read_leading_number(trimmed); power && power->length == trimmed.size()) return power->value;

@@ -26,6 +26,34 @@ std::string with_ascii_minus(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The bytes of a quotation mark that ends at byte `end` (back) or starts at byte 0; 0 when none.
+std::size_t quotation_mark_bytes(std::string_view s, bool back) {
+    static constexpr std::string_view marks[] = {"\"", "'", "`", "\u201c", "\u201d", "\u2018", "\u2019", "\u00ab", "\u00bb", "\u201e"};
+    for (std::string_view m : marks)
+        if (back ? s.ends_with(m) : s.starts_with(m)) return m.size();
+    return 0;
+}
+
+std::string_view ascii_trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::string_view unquoted(std::string_view text) {
+    const std::string_view s = ascii_trimmed(text);
+    const std::size_t open = quotation_mark_bytes(s, false);
+    if (open == 0 || s.size() <= open) return text;
+    const std::size_t close = quotation_mark_bytes(s.substr(open), true);
+    if (close == 0 || s.size() <= open + close) return text;
+    const std::string_view inner = ascii_trimmed(s.substr(open, s.size() - open - close));
+    return inner.empty() ? text : inner;
+}
+
 std::optional<std::string> ungrouped_digits(std::string_view run) {
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     if (run.empty() || !std::all_of(run.begin(), run.end(), [&](char c) { return is_digit(c) || c == ',' || c == '_'; }))

@@ -36,7 +36,7 @@ std::string_view trim_chars(std::string_view s, Strip strip) {
 // what each stands for, so that a question and a number typed into a form are read alike:
 // the minus sign and the en and em dashes are "-", the comparison signs "<=" and ">=", the
 // middle dot, the multiplication sign and the dot operator "*", the no-break space a
-// blank, curly quotation marks straight ones. (The figure dash, the horizontal bar and the
+// blank, curly quotation marks and guillemets straight ones. (The figure dash, the horizontal bar and the
 // low quotation marks stand for nothing.)
 
 // The characters written for a minus sign: the minus sign, the en dash and the em dash.
@@ -53,7 +53,7 @@ constexpr std::u32string_view typographic_ascii(char32_t c) {
         case 0x00B7: case 0x00D7: case 0x22C5: return U"*";
         case 0x00A0: return U" ";
         case 0x2018: case 0x2019: return U"'";
-        case 0x201C: case 0x201D: return U"\"";
+        case 0x201C: case 0x201D: case 0x00AB: case 0x00BB: return U"\"";
         default: return {};
     }
 }
@@ -70,6 +70,11 @@ inline std::size_t minus_sign_at(std::string_view s, std::size_t i) {
 
 // The text with every typographic minus written "-"; everything else as it is.
 std::string with_ascii_minus(std::string_view text);
+
+// A value typed in quotation marks ('"-2.5"', '“−2.5 mag”', '«12»', '`3`'): the text between
+// them, blanks around it taken off; any other text as it is. The marks are no part of the
+// value, and the sign inside them is its sign.
+std::string_view unquoted(std::string_view text);
 
 // The digits of a run of ASCII digits written with thousands separators as people write
 // them: one to three digits, the first not 0, then groups of exactly three digits, each

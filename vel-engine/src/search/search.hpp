@@ -58,6 +58,10 @@ struct QuestionToken {
     // A value the question changes to, put in the place of the value it changes ("B = 5 nT, then it
     // rose to 8 nT"): the words around that place were said of the old value.
     std::uint8_t restated = 0;
+    // A date or a time stamp written in digits ("2026-03-04", "2026-03-04T21:15:30Z", "04.03.2026
+    // 21:15 UT"): one word token, no number of the question, which only a capability that takes a
+    // date or a time reads, into its parts.
+    std::uint8_t stamp = 0;
     // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
     // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
     std::string written;

@@ -128,6 +128,19 @@ bool opens_signed_number(char32_t before) {
     }
 }
 
+// A quotation mark (the curly ones folded to straight ones, the guillemets as they are): around a number it is no part of
+// it, and the sign inside it is the number's.
+bool quotation_mark(char32_t c) { return c == '"' || c == '\'' || c == '`' || c == 0x00AB || c == 0x00BB; }
+
+// Whether a sign at i opens a number: after a space, an opening bracket, a separator or a sign
+// of relation, or after a quotation mark that opens a quote ('"-2.5"', '«−2.5»'), not after an
+// apostrophe of a word.
+bool sign_opens_number(const std::u32string& t, std::size_t i) {
+    if (i == 0 || opens_signed_number(t[i - 1])) return true;
+    if (!quotation_mark(t[i - 1])) return false;
+    return i == 1 || opens_signed_number(t[i - 2]) || quotation_mark(t[i - 2]);
+}
+
 }  // namespace
 
 std::vector<QuestionToken> tokenize_question(std::string_view input) {
@@ -260,7 +273,7 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
             }
         }
         const bool sign = (c == '+' || c == '-') && (digit_at(i + 1) || (at(i + 1) == '.' && digit_at(i + 2))) &&
-                          (i == 0 || opens_signed_number(t[i - 1]));
+                          sign_opens_number(t, i);
         if (sign || is_ascii_digit(c) || (c == '.' && digit_at(i + 1))) {
             std::size_t j = sign ? i + 1 : i;
             while (digit_at(j)) ++j;
