@@ -146,10 +146,11 @@ std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
     return k + 1 + (units.after[k] ? units.after[k]->tokens_used : 0);
 }
 
-// (Not the hours or minutes of a time of day, "21:40": a time is no value a change replaces, nor one
-// it changes to.)
+// (Not the hours or minutes of a time of day, "21:40", nor the day or year of a date, "14 March 2024":
+// a time is no value a change replaces, nor one it changes to.)
 bool value_token(Tokens t, const QuestionUnits& units, std::size_t k) {
-    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k);
+    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k) &&
+           !date_number(t, units, k);
 }
 
 // The number a marker leads to, within a few words of its clause.
