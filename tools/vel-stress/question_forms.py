@@ -1,4 +1,4 @@
-"""Kinds G, H and V of the generated questions: a form holds each number whole, on the quantity
+"""Kinds G, H, V, Q, D and E of the generated questions: a form holds each number whole, on the quantity
 it is said of, over every capability:
 
   G  a change said of one input beside a value of another of its unit kind, after that value
@@ -18,8 +18,18 @@ it is said of, over every capability:
      the 24"): read whole or not at all; no piece of one ("88", "fifty", "97 times 10 to
      the 24") in any form, nor in the list of the numbers the form does not hold
 
-Each question has its plain twin, the same values stated in digits and plain words ("the
-aperture diameter is 0.2 m"), which is solved. Each kind returns questions of the generator's
+  Q  a signed input's value below zero in each kind of quotation mark (' " ‘’ “” «» and the
+     backtick), with the hyphen-minus and the minus sign, the unit inside the marks or after
+     them: solved with the sign, never without it
+  D  a date or a time stamp before the plain question ("Log 2026-03-04 21:15:30:",
+     "2026-03-04T21:15:30Z:", "[2026-03-04 21:15:30]", "04.03.2026 21:15:30 UT:"): no piece of
+     it in any form; where the capability takes a date and a time, its parts on those inputs
+  E  a value said at a time and a change of it at a time counted from that one ("two hours
+     later", "half an hour later", "an hour after that", "by then"), asked at the first time:
+     solved with the first value or refused, the changed value in no form
+
+Each question of G, H, V and Q has its plain twin, the same values stated in digits and plain
+words ("the aperture diameter is 0.2 m"), which is solved. Each kind returns questions of the generator's
 Question record; the judge is the generator's.
 """
 import dataclasses
@@ -521,11 +531,137 @@ def listed_pieces(question, reply):
     return out
 
 
-def forms_kinds(cap, kinds="GHV"):
-    """Questions of kinds G, H and V (those of `kinds`) for one capability."""
+# ---- Q: a signed value in quotation marks ------------------------------------------------------
+
+QUOTES = [("\"", "\""), ("'", "'"), ("\u2018", "\u2019"), ("\u201c", "\u201d"), ("\u00ab", "\u00bb"), ("`", "`")]
+MINUS_SIGNS = ["-", "\u2212"]
+# The inputs a value below zero is one of: a direction, a place on the sky or on an orbit, a magnitude.
+SIGNED_WORDS = ("declination", "latitude", "longitude", "hour angle", "magnitude", "anomaly")
+
+
+def signed_input(d):
+    return d["type"] != "choice" and any(w in d["meaning"].lower() for w in SIGNED_WORDS)
+
+
+def quoted_kind(s):
+    """(Q) each signed input's value below zero in each kind of quotation mark, with each minus
+    sign, the unit inside the marks or after them: solved with the value and its sign, never
+    with the value without it; each with its twin in plain digits, solved."""
+    out = []
+    cap, nums, said = s.cap, s.nums, s.said
+    k = len(cap.key)
+    for i, d in enumerate(nums):
+        if not signed_input(d) or i >= len(said):
+            continue
+        split = q.split_value(cap.example[d["symbol"]])
+        if not split or split[0] == 0:
+            continue
+        x, unit = split
+        unit = unit.strip() or said[i].unit
+        magnitude = q.exact_text(abs(x))
+        meant = f"-{magnitude}" + (f" {unit}" if unit else "")
+        inputs = dict(cap.example, **{d["symbol"]: meant})
+        for n in range(len(QUOTES) * len(MINUS_SIGNS)):
+            (open_mark, close_mark), minus = QUOTES[n % len(QUOTES)], MINUS_SIGNS[(n // len(QUOTES) + i) % 2]
+            inside = (n + k) % 2 == 0 and unit
+            phrase = f"{open_mark}{minus}{magnitude}{' ' + unit if inside else ''}{close_mark}" + \
+                     ("" if inside or not unit else f" {unit}")
+            shape = SPOKEN_SHAPES[(n + k) % len(SPOKEN_SHAPES)]
+            text = spoken_text(shape, i, said, phrase, s.asked)
+            out.append(s.question("Q", shape, text, f"{d['symbol']} below zero in quotation marks: {phrase}", inputs,
+                                  forbidden=[magnitude + (f" {unit}" if unit else "")]))
+        twin = spoken_text(SPOKEN_SHAPES[k % len(SPOKEN_SHAPES)], i, said, meant, s.asked)
+        out.append(s.question("Q", SPOKEN_SHAPES[k % len(SPOKEN_SHAPES)], twin, f"twin of {d['symbol']} in quotation marks",
+                              inputs))
+    return out
+
+
+# ---- D: a date or a time stamp before the question -----------------------------------------------
+
+# (How it opens the question, the stamp as written, and its parts; None for a time of day alone.)
+STAMPS = [("Log {}: ", "2026-03-04 21:15:30", (2026, 3, 4, 21, 15, 30)),
+          ("{}: ", "2026-03-04T21:15:30Z", (2026, 3, 4, 21, 15, 30)),
+          ("[{}] ", "2026-03-04 21:15:30", (2026, 3, 4, 21, 15, 30)),
+          ("{} - ", "2026/03/04 21:15 UT", (2026, 3, 4, 21, 15, None)),
+          ("{}: ", "04.03.2026 21:15:30 UT", (2026, 3, 4, 21, 15, 30)),
+          ("Observed {}. ", "2026-03-04", (2026, 3, 4, None, None, None)),
+          ("Sent: {}\n", "2026-03-04 09:12", (2026, 3, 4, 9, 12, None)),
+          ("{}: ", "21:15:30 UT", None)]
+DATE_SYMBOLS = ("year", "month", "day", "hour", "minute", "second")
+
+
+def stamped_kind(s):
+    """(D) a date or a time stamp before the plain question: no value of any input, which is
+    solved with the values it states; and where the capability takes a date and a time, the
+    stamp's parts on their inputs, solved."""
+    cap, said = s.cap, s.said
+    symbols = {d["symbol"] for d in cap.inputs}
+    out = []
+    if {"year", "month", "day"} <= symbols:
+        for _, written, parts in STAMPS:
+            if parts is None:
+                continue
+            inputs = {sym: str(v) for sym, v in zip(DATE_SYMBOLS, parts) if v is not None and sym in symbols}
+            out.append(s.question("D", "question-first", f"What is the {s.asked} of {written}?",
+                                  f"a stamp read into its parts: {written}", inputs))
+        return out
+    k = len(cap.key)
+    for n, (opening, written, parts) in enumerate(STAMPS):
+        shape = SPOKEN_SHAPES[(n + k) % len(SPOKEN_SHAPES)]
+        plain = spoken_text(shape, 0, said, said[0].spoken_value(), s.asked)
+        # (None of the stamp's numbers in any form.)
+        forbidden = [str(v) for v in (parts or ()) if v is not None] + ["2026", "3", "4", "21", "15", "30"]
+        out.append(s.question("D", shape, opening.format(written) + plain, f"a stamp before the question: {written}",
+                              forbidden=[f for f in forbidden if not any(q.same_value(f, v) for v in cap.example.values())]))
+    return out
+
+
+# ---- E: a change at a time counted from another, asked at the first time --------------------------
+
+LATER = [("At 09:00 {s}; two hours later it had {verb} {v}.", "at 09:00"),
+         ("At 09:00 {s}. Half an hour later it {verb} {v}.", "at 09:00"),
+         ("At 14:00 {s}. An hour after that it {verb} {v}.", "at 14:00"),
+         ("At noon {s}; a storm began at 12:20, and by then it had {verb} {v}.", "at noon")]
+LATER_VERBS = [("rose to", "risen to"), ("changed to", "changed to"), ("dropped to", "dropped to"),
+               ("went up to", "gone up to")]
+
+
+def later_kind(s):
+    """(E) a value said at a time, then a change of it said at a time counted from that one ("two
+    hours later", "an hour after that", "by then"), asked at the first time: solved with the first
+    value, or refused; the changed value in no form."""
+    out = []
+    cap, nums, said = s.cap, s.nums, s.said
+    # (Not of a capability that takes a time of day itself: "at 09:00" would be its value.)
+    if any(d["symbol"] in ("hour", "minute") for d in cap.inputs):
+        return []
+    k = len(cap.key)
+    for i, d in enumerate(nums[:2]):
+        if i >= len(said) or said[i].symbolic():
+            continue
+        changed = q.part_value(d, cap.example[d["symbol"]], 1)
+        if not q.split_value(changed) or q.same_value(changed, cap.example[d["symbol"]]):
+            continue
+        unit = said[i].unit
+        new = f"{changed} {unit}" if unit and not re.search(r"[A-Za-z]", str(changed)) else str(changed)
+        for n, (template, asked_at) in enumerate(LATER):
+            verb = LATER_VERBS[(n + k + i) % len(LATER_VERBS)]
+            first = f"the {said[i].name} was {said[i].spoken_value()}"
+            statement = template.format(s=first, verb=verb[1] if "had" in template else verb[0], v=new)
+            others = [x for j, x in enumerate(said) if j != i]
+            lead = roles.lead_of(others)
+            text = statement + (f" {lead}." if lead else "") + f" What was the {s.asked} {asked_at}?"
+            out.append(s.question("E", "two-sentences", text, f"{d['symbol']} changed at a later time, asked at the first",
+                                  forbidden=[new]))
+    return out
+
+
+def forms_kinds(cap, kinds="GHVQDE"):
+    """Questions of kinds G, H, V, Q, D and E (those of `kinds`) for one capability."""
     s = Start(cap)
     if not s.ok:
         return []
     out = (changes_kind(s) if "G" in kinds else []) + (headers_kind(s) if "H" in kinds else []) + \
-        (spoken_kind(s) if "V" in kinds else [])
+        (spoken_kind(s) if "V" in kinds else []) + (quoted_kind(s) if "Q" in kinds else []) + \
+        (stamped_kind(s) if "D" in kinds else []) + (later_kind(s) if "E" in kinds else [])
     return q.dedupe(out, lambda x: x.text)
