@@ -528,6 +528,10 @@ def paste_minus_signs(rng, procedure, inputs):
         if "-" in text:
             text = "".join(rng.choice(TYPOGRAPHIC_MINUS) if c == "-" else c for c in text)
             written = True
+        # (Quoted as a document quotes it: the marks are no part of the value, its twin has them too.)
+        if rng.random() < 0.3:
+            open_mark, close_mark = rng.choice(QUOTE_MARKS)
+            text = open_mark + text + close_mark
         inputs[decl["symbol"]] = text
     return written
 
@@ -1434,6 +1438,36 @@ def mixed_questions():
     return _MIXED
 
 
+# Quotation marks as documents write them, in pairs.
+QUOTE_MARKS = [("\"", "\""), ("'", "'"), ("\u2018", "\u2019"), ("\u201c", "\u201d"), ("\u00ab", "\u00bb"), ("`", "`"),
+               ("\u201e", "\u201c"), ("\"", ""), ("", "'"), ("``", "''")]
+# Date and time stamps, written well and badly, and changes at a time counted from another.
+STAMP_TEXTS = ["2026-03-04", "2026-03-04 21:15:30", "2026-03-04T21:15:30Z", "2026/03/04 21:15 UT", "04.03.2026",
+               "04/03/2026", "2026-13-45T99:99:99Z", "9999-99-99 99:99:99", "2026-03-04-05-06", "2026--03--04",
+               "[2026-03-04 21:15:30", "2026-03-04T", "T21:15:30Z", "21:15:30:45:50", "2026-03-04 21:15:30.123456789 UTC",
+               "0000-00-00", "2026-3-4 1:2", "2026-03-04T21:15:30+02:00", "1" * 40 + "-03-04", "[" * 30 + "2026-03-04"]
+LATER_TEXTS = [" Two hours later it had risen to {n}.", " Half an hour later it was {n}.", " The next day it dropped to {n}.",
+               " By then it had changed to {n}.", " An hour after that: {n}.", " later later later {n}"]
+
+
+def quote_and_stamp(rng, question):
+    """The question with numbers in quotation marks (matched or not), a date or time stamp before
+    it, or a change at a later time after its first sentence."""
+    r = rng.random()
+    if r < 0.4:
+        numbers = list(re.finditer(r"[-\u2212]?\d+(?:\.\d+)?(?:e[-+]?\d+)?", question))
+        for m in reversed(rng.sample(numbers, min(len(numbers), rng.choice([1, 1, 2, 5])))):
+            open_mark, close_mark = rng.choice(QUOTE_MARKS)
+            question = question[:m.start()] + open_mark + m.group() + close_mark + question[m.end():]
+        return question
+    if r < 0.8:
+        stamp = rng.choice(STAMP_TEXTS)
+        return rng.choice(["{}: ", "Log {} ", "[{}] ", "{} - ", "{}\n", "Sent: {}\n"]).format(stamp) + question
+    cut = question.find(". ")
+    later = rng.choice(LATER_TEXTS).format(n=rng.choice(["45 nT", "1e400", "-3", "\u22122.5 mag", "0", "'7'"]))
+    return question + later if cut < 0 else question[:cut + 1] + later + question[cut + 1:]
+
+
 def gen_ask(rng):
     r = rng.random()
     refuse = False
@@ -1474,6 +1508,11 @@ def gen_ask(rng):
         # (Another question than the base: what made the base's number no value is not in it; a
         # value beyond the doubles is refused whatever reads it.)
         refuse, signs = "1e400" in tail, ()
+    if rng.random() < 0.12:
+        question = quote_and_stamp(rng, question)
+        # (A mark or a stamp may part the words that state a sign; a later change may take the value.)
+        signs = ()
+        refuse = False
     if rng.random() < 0.1:
         question, refuse = foreign_particle(rng)
         signs = ()  # another question, whose values say no sign in words
