@@ -610,7 +610,7 @@ def stamped_kind(s):
         shape = SPOKEN_SHAPES[(n + k) % len(SPOKEN_SHAPES)]
         plain = spoken_text(shape, 0, said, said[0].spoken_value(), s.asked)
         # (None of the stamp's numbers in any form.)
-        forbidden = [str(v) for v in (parts or ()) if v is not None] + ["2026", "3", "4", "21", "15", "30"]
+        forbidden = [str(int(x)) for x in re.findall(r"\d+", written)]
         out.append(s.question("D", shape, opening.format(written) + plain, f"a stamp before the question: {written}",
                               forbidden=[f for f in forbidden if not any(q.same_value(f, v) for v in cap.example.values())]))
     return out
@@ -649,9 +649,18 @@ def later_kind(s):
             first = f"the {said[i].name} was {said[i].spoken_value()}"
             statement = template.format(s=first, verb=verb[1] if "had" in template else verb[0], v=new)
             others = [x for j, x in enumerate(said) if j != i]
-            lead = roles.lead_of(others)
-            text = statement + (f" {lead}." if lead else "") + f" What was the {s.asked} {asked_at}?"
-            out.append(s.question("E", "two-sentences", text, f"{d['symbol']} changed at a later time, asked at the first",
+            # (The others' values after the change, before it, or in terse notes after it.)
+            shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
+            if shape == "two-sentences":
+                lead = roles.lead_of(others)
+                text = statement + (f" {lead}." if lead else "") + f" What was the {s.asked} {asked_at}?"
+            elif shape == "values-first":
+                given = q.join_and(x.of_form() for x in others)
+                text = (f"{q.capital(given)}. " if given else "") + f"{statement} What was the {s.asked} {asked_at}?"
+            else:
+                notes = ", ".join(x.bare() for x in others)
+                text = statement + (f" {notes};" if notes else "") + f" {s.asked} {asked_at}?"
+            out.append(s.question("E", shape, text, f"{d['symbol']} changed at a later time, asked at the first",
                                   forbidden=[new]))
     return out
 

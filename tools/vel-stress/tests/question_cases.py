@@ -325,6 +325,9 @@ def judge_cases():
 # ---- the questions themselves -------------------------------------------------------------
 
 NUMBER_TOKEN = re.compile(r"(?<![\w.\-+])\d+(?:\.\d+)?(?:[eE][+-]?\d+)?(?!\w|\.\d)")
+# A number with its sign, where a blank, a bracket, a sign of relation or a quotation mark opens it
+# ('"-12"', "«−90 deg»", "= -3").
+SIGNED_TOKEN = re.compile("(?:(?<=^)|(?<=[\\s(\\[=:,\"'`\u2018\u201c\u00ab]))[-\u2212]\\d+(?:\\.\\d+)?(?:[eE][+-]?\\d+)?(?!\\w|\\.\\d)")
 
 
 def number(text):
@@ -339,7 +342,8 @@ def meant_numbers(q):
 
 
 def text_numbers(q):
-    return [float(t) for t in NUMBER_TOKEN.findall(q.text)]
+    return [float(t) for t in NUMBER_TOKEN.findall(q.text)] + \
+        [float(t.replace("\u2212", "-")) for t in SIGNED_TOKEN.findall(q.text)]
 
 
 def states_what_it_means():
@@ -350,6 +354,9 @@ def states_what_it_means():
         if q.expect != "right":
             continue
         found = text_numbers(q)
+        # ((D) A date or a time stamp states its parts: "2026-03-04T21:15:30Z".)
+        if q.kind == "D":
+            found += [float(x) for x in re.findall(r"\d+", q.text)]
         for symbol, x in meant_numbers(q).items():
             if x is None or any(Q.numbers_close(x, y) for y in found):
                 continue

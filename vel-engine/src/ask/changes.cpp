@@ -146,11 +146,10 @@ std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
     return k + 1 + (units.after[k] ? units.after[k]->tokens_used : 0);
 }
 
-// (Not the hours or minutes of a time of day, "21:40", nor the day or year of a date, "14 March 2024":
-// a time is no value a change replaces, nor one it changes to.)
+// (Not the hours or minutes of a time of day, "21:40": a time is no value a change replaces, nor one
+// it changes to.)
 bool value_token(Tokens t, const QuestionUnits& units, std::size_t k) {
-    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k) &&
-           !date_number(t, units, k);
+    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k);
 }
 
 // The number a marker leads to, within a few words of its clause.
@@ -1254,6 +1253,12 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             }
             bool own = false;
             std::optional<std::size_t> old = changed_value(model, t, units, c, own);
+            // ("planned for 12 March 2024 ... moved to 14 March 2024", "March 15 - no wait, March 16": a
+            // part of a date changes only the same part of another, a day a day and a year a year.)
+            if (old && (date_number(t, units, *old) || date_number(t, units, c.value))) {
+                const auto day = [&](std::size_t j) { return t[j].number >= 1 && t[j].number <= 31; };
+                if (!date_number(t, units, *old) || !date_number(t, units, c.value) || day(*old) != day(c.value)) continue;
+            }
             // ("the 1e5 should be 1e6": named by its number.)
             if (c.old_number) {
                 std::size_t same = 0, at = 0;

@@ -75,6 +75,11 @@ std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i) {
 }
 
 char32_t next_char(std::string_view s, std::size_t& i) {
+    // (Most text is ASCII, a byte a character.)
+    if (const auto b = static_cast<unsigned char>(s[i]); b < 0x80) {
+        ++i;
+        return b;
+    }
     const Decoded d = decode_at(s, i);
     i += d.length;
     return d.value.value_or(U'\uFFFD');
@@ -82,7 +87,7 @@ char32_t next_char(std::string_view s, std::size_t& i) {
 
 std::size_t count_chars(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++n) i += decode_at(s, i).length;
+    for (std::size_t i = 0; i < s.size(); ++n) i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode_at(s, i).length;
     return n;
 }
 
@@ -94,6 +99,7 @@ std::size_t byte_offset_of_char(std::string_view s, std::size_t n) {
 
 std::u32string decode_text(std::string_view s) {
     std::u32string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) out.push_back(next_char(s, i));
     return out;
 }
