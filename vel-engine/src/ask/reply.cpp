@@ -94,11 +94,13 @@ bool ordinal(Tokens tokens, std::size_t k) {
     return end == "st" || end == "nd" || end == "rd" || end == "th";
 }
 
-Json unplaced_json(Tokens tokens, const Reading& reading) {
+Json strings_json(std::vector<std::string> items) {
     JsonArray values;
-    for (std::string& v : unplaced_values(tokens, reading)) values.push_back(Json::string(std::move(v)));
+    for (std::string& v : items) values.push_back(Json::string(std::move(v)));
     return Json::array(std::move(values));
 }
+
+Json unplaced_json(Tokens tokens, const Reading& reading) { return strings_json(unplaced_values(tokens, reading)); }
 
 }  // namespace
 
@@ -407,9 +409,7 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
         set_member(reply, "needs", Json::array(std::move(needs)));
         set_member(reply, "message", Json::string("This looks like " + name + ", but the question could not be read completely (" +
                                                   join(problems, "; ") + "). Check the inputs and solve it from the form."));
-        JsonArray listed;
-        for (std::string& v : unplaced) listed.push_back(Json::string(std::move(v)));
-        set_member(reply, "unplaced", Json::array(std::move(listed)));
+        set_member(reply, "unplaced", strings_json(std::move(unplaced)));
         return reply;
     }
 
@@ -440,9 +440,7 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
                                     (unplaced.empty() ? std::string()
                                                       : "; " + std::to_string(unplaced.size()) + " stated value(s) could not be placed") +
                                     "). Check the inputs and solve it from the form."));
-            JsonArray listed;
-            for (std::string& v : unplaced) listed.push_back(Json::string(std::move(v)));
-            set_member(reply, "unplaced", Json::array(std::move(listed)));
+            set_member(reply, "unplaced", strings_json(std::move(unplaced)));
             return reply;
         }
     }
