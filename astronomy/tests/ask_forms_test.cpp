@@ -21,12 +21,6 @@ struct Held {
     const char* unplaced = nullptr;
 };
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& x : items) out += (out.empty() ? "" : ", ") + x;
-    return out;
-}
-
 const Held held[] = {
     // A change goes to the quantity it names.
     {"The wavelength is 550 nm. The aperture rose to 0.2 m. Rayleigh resolution?", "rayleigh_resolution",

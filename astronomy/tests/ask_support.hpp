@@ -31,6 +31,13 @@ inline std::vector<std::string> unplaced_of(const Json& reply) {
     return out;
 }
 
+// Items as a message lists them: "a, b, c".
+inline std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& x : items) out += (out.empty() ? "" : ", ") + x;
+    return out;
+}
+
 // A text member of the reply; "<none>" when it is absent or no text.
 inline std::string text(const Json& reply, std::string_view key) {
     const Json* v = reply.find(key);

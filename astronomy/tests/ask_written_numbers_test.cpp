@@ -11,12 +11,6 @@
 namespace vel::astro {
 namespace {
 
-std::string joined_list(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& x : items) out += (out.empty() ? "" : ", ") + x;
-    return out;
-}
-
 // The reply of both readings, the plain one and the capability's alone.
 template <class Check>
 void both_readings(const std::string& question, const char* key, Check check) {
@@ -97,6 +91,9 @@ TEST(AskWrittenNumbers, ADateOrATimeStampIsOneDateOrTime) {
          "cannot tell which date the question means", "2023-09-14 03:00, 17, 05:00"},
         {"JD for 2030-06-01 at 00:00 - no, make that 2031.", "", "2030-06-01, 00:00, 2031"},
         {"I started imaging at 2026-03-04 21:15 EST. What's the Julian date?", "is of EST", "2026-03-04 21:15"},
+        // (Words the reader does not read take the stamp's parts off the form, as they take a number.)
+        {"What is the Julian date of 2026-03-04T21:15:30Z, zorbled?", "this reader does not read 'zorbled'",
+         "2026-03-04T21:15:30Z"},
     };
     for (const Unsure& c : unsure) {
         const Json r = ask(c.question);
@@ -104,7 +101,7 @@ TEST(AskWrittenNumbers, ADateOrATimeStampIsOneDateOrTime) {
         EXPECT_EQ(text(r, "capability"), "julian_date") << c.question << ": " << write_json(r);
         EXPECT_TRUE(placed_of(r).empty()) << c.question << ": " << write_json(r);
         EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << c.question << ": " << write_json(r);
-        EXPECT_EQ(joined_list(unplaced_of(r)), c.listed) << c.question << ": " << write_json(r);
+        EXPECT_EQ(joined(unplaced_of(r)), c.listed) << c.question << ": " << write_json(r);
     }
 }
 
@@ -192,7 +189,7 @@ TEST(AskWrittenNumbers, TheMessageCountsTheValuesItLists) {
     for (const Counted& c : counted)
         both_readings(c.question, c.key, [&](const Json& r, const std::string& label) {
             const std::vector<std::string> items = unplaced_of(r);
-            EXPECT_EQ(joined_list(items), c.listed) << label << write_json(r);
+            EXPECT_EQ(joined(items), c.listed) << label << write_json(r);
             EXPECT_NE(text(r, "message").find(std::to_string(items.size()) + " stated value(s) could not be placed"),
                       std::string::npos)
                 << label << write_json(r);

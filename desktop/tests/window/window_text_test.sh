@@ -114,6 +114,15 @@ wait_answer_below() {
 }
 # The last frame's figure records: "X0 Y0 X1 Y1 WxH text N slug" each.
 last_figures() { awk '/^frame /{n=0; delete t} /^figure /{t[++n]=$0} END{for (i=1;i<=n;i++) print t[i]}' "$work/err"; }
+# Types a question into the question field of the window just started.
+ask_in_words() {
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    type_line "$1"
+}
+
 # Types the parallax question $1, whose number $3 is a bound said as $2: the card gives no answer,
 # the message names the bound, the form's parallax holds nothing (no text of the form reads the
 # number, and its unit is still the form's own, not the bound's); the screenshot is $4.
@@ -121,11 +130,7 @@ last_figures() { awk '/^frame /{n=0; delete t} /^figure /{t[++n]=$0} END{for (i=
 # the message quoting the words and saying what the number is ($5), the number not placed.
 no_value_read() {
     start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "$1"
+    ask_in_words "$1"
     wait_text "$5" || { last_texts | tail -20; fail "no message saying the number $5"; }
     sleep 0.5
     shot "$4"
@@ -294,11 +299,7 @@ not-placed)
     # names as not placed only the value the form lacks, never a piece of "100,000", which
     # the form holds.
     start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "In the solar wind near Earth the proton temperature is about 100,000 K, the density 5 per cm^3 and the field 6 nT. What is the plasma beta?"
+    ask_in_words "In the solar wind near Earth the proton temperature is about 100,000 K, the density 5 per cm^3 and the field 6 nT. What is the plasma beta?"
     wait_text "Not placed in the form: " || { last_texts | tail -20; fail "no line of values not placed"; }
     sleep 0.5
     shot not-placed
@@ -330,11 +331,7 @@ change-own)
     # rose to 0.2 m" after "The wavelength is 550 nm"): each value on its own input, and the
     # answer from both; the wavelength never holds the aperture's new value.
     start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "The wavelength is 550 nm. The aperture rose to 0.2 m. Rayleigh resolution?"
+    ask_in_words "The wavelength is 550 nm. The aperture rose to 0.2 m. Rayleigh resolution?"
     wait_answer || { last_texts | tail -20; fail "no answer"; }
     sleep 0.5
     shot change-own
@@ -348,11 +345,7 @@ unread)
     # A word this reader does not read, in a later sentence that may speak of the stated number:
     # no answer, the message quoting the word, the density's field left empty.
     start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "The density is 1e18 m^-3. Of course, that figure is zorbled. Plasma frequency?"
+    ask_in_words "The density is 1e18 m^-3. Of course, that figure is zorbled. Plasma frequency?"
     wait_text "this reader does not read 'zorbled'" || { last_texts | tail -20; fail "no message quoting the word"; }
     sleep 0.5
     shot unread
@@ -361,14 +354,34 @@ unread)
     read_somewhere "Not placed in the form: 1e18."
     stop
     ;;
+stamp-quote)
+    # A log line's time stamp before the question is no value, and a number in quotation marks keeps
+    # its sign: answered, the absolute magnitude's field holding -2.5, no piece of the stamp listed.
+    start
+    ask_in_words 'Log 2026-03-04 21:15:30: apparent magnitude 10, absolute magnitude "-2.5". Distance in parsecs?'
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot stamp-quote
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE -- '-2.5' || fail "no field holding -2.5"
+    read_nowhere "Not placed in the form"
+    stop
+    ;;
+count)
+    # A right ascension in a base of sixty beside a parallax: not answered, the message counting
+    # one value not placed and the list naming it whole.
+    start
+    ask_in_words "The star is at RA 10h 20m 30s with parallax 5 mas. Distance?"
+    wait_text "1 stated value(s) could not be placed" || { last_texts | tail -20; fail "no count of one value"; }
+    sleep 0.5
+    shot count
+    last_texts | grep -qE ' Answer$' && fail "an answer beside a value not placed"
+    read_somewhere "Not placed in the form: 10h 20m 30s."
+    stop
+    ;;
 label)
     # A place in a document before the question ("See eq. 7:") labels, states no value: answered.
     start
-    wait_text "Ask in words, e.g. " || fail "no hint"
-    xdotool windowfocus --sync "$win"
-    click_text "Ask in words, e.g. "
-    sleep 0.3
-    type_line "See eq. 7: the electron density is 1e18 m^-3. Plasma frequency?"
+    ask_in_words "See eq. 7: the electron density is 1e18 m^-3. Plasma frequency?"
     wait_answer || { last_texts | tail -20; fail "no answer"; }
     sleep 0.5
     shot label

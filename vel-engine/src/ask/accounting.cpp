@@ -877,7 +877,15 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
         if (std::ranges::find(tainted_tokens, token) != tainted_tokens.end()) {
             const std::string symbol = reading.inputs[input].first;
             reading.inputs[input].first.clear();
-            ++reading.unread;
+            // (A date or time stamp taken off is listed whole, once, as one value not placed.)
+            if (t[token].stamp) {
+                if (std::ranges::find(reading.unplaced_stamps, token) == reading.unplaced_stamps.end()) {
+                    reading.unplaced_stamps.push_back(token);
+                    ++reading.unread;
+                }
+            } else {
+                ++reading.unread;
+            }
             const bool required =
                 procedure == nullptr || std::ranges::any_of(procedure->inputs, [&](const InputSpec& in) {
                     return in.symbol == symbol && in.required;

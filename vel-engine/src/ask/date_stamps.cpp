@@ -116,7 +116,10 @@ void read_date_stamps(std::vector<QuestionToken>& tokens) {
     }
 }
 
-StampParts stamp_parts(std::string_view text) {
+namespace {
+
+// The parts of a stamp's text, its date first where `dated`.
+StampParts parts_of(std::string_view text, bool dated) {
     StampParts out;
     std::vector<std::string_view> runs;  // the runs of digits, with their fractions
     std::vector<char> after;             // the character after each run
@@ -131,28 +134,29 @@ StampParts stamp_parts(std::string_view text) {
         after.push_back(e < text.size() ? text[e] : '\0');
         k = e;
     }
-    if (runs.size() < 3) return out;
     out.utc = text.ends_with("Z") || text.ends_with("z") || text.ends_with(" UT") || text.ends_with(" UTC") ||
               text.ends_with(" GMT");
+    const std::size_t next = dated ? 3 : 0;  // the run of the hours
+    if (dated && runs.size() < 3) return out;
     // The date: year first, or day first with dots, or year last in an order no one can be sure of
     // where both of the others could be a month.
-    std::size_t next = 3;
-    int year = 0, month = 0, day = 0;
-    if (runs[0].size() == 4) {
-        year = whole_of(runs[0]), month = whole_of(runs[1]), day = whole_of(runs[2]);
-    } else if (after[0] == '.') {
-        // ("04.03.2026": "04.03" and ".2026", the fraction its own run.)
-        day = whole_of(runs[0]), month = whole_of(runs[1]), year = whole_of(runs[2]);
-    } else {
-        const int a = whole_of(runs[0]), b = whole_of(runs[1]);
-        year = whole_of(runs[2]);
-        if (a > 12 && b <= 12) day = a, month = b;
-        else if (b > 12 && a <= 12) month = a, day = b;
-    }
-    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
-        out.year = year;
-        out.month = month;
-        out.day = day;
+    if (dated) {
+        int year = whole_of(runs[2]), month = 0, day = 0;
+        if (runs[0].size() == 4) {
+            year = whole_of(runs[0]), month = whole_of(runs[1]), day = whole_of(runs[2]);
+        } else if (after[0] == '.') {
+            // ("04.03.2026": "04.03" and ".2026", the fraction its own run.)
+            day = whole_of(runs[0]), month = whole_of(runs[1]);
+        } else if (const int a = whole_of(runs[0]), b = whole_of(runs[1]); a > 12 && b <= 12) {
+            day = a, month = b;
+        } else if (b > 12 && a <= 12) {
+            month = a, day = b;
+        }
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+            out.year = year;
+            out.month = month;
+            out.day = day;
+        }
     }
     if (runs.size() >= next + 2) {
         out.hour = whole_of(runs[next]);
@@ -167,6 +171,10 @@ StampParts stamp_parts(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+StampParts stamp_parts(std::string_view text) { return parts_of(text, true); }
 
 namespace {
 
@@ -271,7 +279,7 @@ void place_stamps(ReadState& s) {
     if (found.clock) {
         std::string time;
         for (std::size_t j = *found.clock; j < found.clock_end; ++j) time += t[j].text;
-        if (const StampParts read = stamp_parts("2000-01-01 " + time); read.hour && zone.empty()) {
+        if (const StampParts read = parts_of(time, false); read.hour && zone.empty()) {
             put_time(*found.clock, read);
         } else {
             ++s.reading.unread;

@@ -94,7 +94,7 @@ bool heading_word_at(const QuestionIndex& index, Tokens t, std::size_t i) {
         "observation", "measurements", "measurement", "info", "details", "context", "background", "known", "knowns",
         "unknown", "unknowns", "find", "answer", "solution", "example", "exercise", "homework", "subject", "update", "log",
         "specs", "spec", "numbers", "figures", "target", "object", "source", "site", "instrument", "assumptions", "todo",
-        "re", "fwd", "q", "a", "p.s", "ps", "edit", "status", "goal", "aim", "objective", "request", "asked"};
+        "re", "fwd", "q", "ps", "edit", "status", "goal", "aim", "objective", "request", "asked"};
     for (std::size_t k = first; k < end; ++k) {
         const std::string lower = without_apostrophes(t[k].lower);
         const std::string n = normalize_word(lower);
@@ -250,7 +250,7 @@ struct Judge {
         auto own = [&](std::string_view w) { return entry && entry_has_word(index.entries, *entry, w); };
         for (std::size_t i = 0; i < t.size(); ++i) {
             const QuestionToken& tok = t[i];
-            if (tok.kind != token_word || s.unit_words[i] || heading_word_at(index, t, i)) continue;
+            if (tok.kind != token_word || s.unit_words[i]) continue;
             const std::string w = normalize_word(without_apostrophes(tok.lower));
             bool names = false;
             if (place) {
@@ -277,7 +277,8 @@ struct Judge {
                     !conventional_name(tok.text, false) && where_a_place_stands(t, i))
                     names = true;
             }
-            if (!names) continue;
+            // ("Values:", "Epoch:": a heading names nothing.)
+            if (!names || heading_word_at(index, t, i)) continue;
             std::string words = tok.text;
             for (std::size_t k = i + 1; k < t.size() && capitalised(t[k]) && !index.idf.contains(t[k].lower); ++k)
                 words += " " + t[k].text;

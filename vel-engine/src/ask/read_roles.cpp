@@ -168,6 +168,36 @@ bool asks_later(const ReadState& s) {
     return false;
 }
 
+// Among the inputs a number would fit, the one the words around it (at token `at`, its unit
+// `unit_tokens` long) name clearly best; none where nothing tells.
+const InputSpec* named_clearly(const ReadState& s, std::size_t at, std::size_t unit_tokens,
+                               const std::vector<const InputSpec*>& inputs) {
+    const std::vector<WeightedWord> context = words_around(s.tokens, at, unit_tokens);
+    float best = 0.0f, second = 0.0f;
+    const InputSpec* chosen = nullptr;
+    for (const InputSpec* in : inputs) {
+        const float score = context_score(context, input_word_set(*in), s.index.idf);
+        if (score > best) {
+            second = best;
+            best = score;
+            chosen = in;
+        } else if (score > second) {
+            second = score;
+        }
+    }
+    return chosen && best > 1.5f * second ? chosen : nullptr;
+}
+
+// The input a number that is no value would stand on, among those it fits: the one input, else
+// the one the words around it name clearly best ("a latitude of (typo) 45 degrees" is not a value
+// of lat, though it would fit a declination as well); none where nothing tells.
+const std::string* input_not_held(const ReadState& s, std::size_t k, const std::vector<const InputSpec*>& inputs) {
+    if (inputs.size() == 1) return &inputs[0]->symbol;
+    if (inputs.empty() || k >= s.tokens.size()) return nullptr;
+    const InputSpec* named = named_clearly(s, k, s.units.after[k] ? s.units.after[k]->tokens_used : 0, inputs);
+    return named ? &named->symbol : nullptr;
+}
+
 }  // namespace
 
 void say_roles(ReadState& s) {
@@ -215,22 +245,7 @@ void say_roles(ReadState& s) {
         const bool relative = at + 1 < t.size() && (t[at + 1].text == "%" || word_in(t[at + 1], {"percent", "times"}));
         if (!relative && open.size() == 1) input = open[0];
         else if (!relative && fitting.size() == 1) input = fitting[0];
-        else if (!fitting.empty()) {
-            const std::vector<WeightedWord> context = words_around(t, at, span.end > at + 1 ? 0 : 0);
-            float best = 0.0f, second = 0.0f;
-            const InputSpec* chosen = nullptr;
-            for (const InputSpec* in : open.empty() ? fitting : open) {
-                const float score = context_score(context, input_word_set(*in), s.index.idf);
-                if (score > best) {
-                    second = best;
-                    best = score;
-                    chosen = in;
-                } else if (score > second) {
-                    second = score;
-                }
-            }
-            if (chosen && best > 1.5f * second) input = chosen;
-        }
+        else if (!fitting.empty()) input = named_clearly(s, at, 0, open.empty() ? fitting : open);
         std::string doubt = role_doubt(t, span, input ? &input->symbol : nullptr);
         s.role_doubts.push_back(doubt);
         // (Another thing's value, or a rejected one, where an input it fits has no value: were the
@@ -246,32 +261,6 @@ void say_roles(ReadState& s) {
         }
     }
 }
-
-namespace {
-
-// The input a number that is no value would stand on, among those it fits: the one input, else
-// the one the words around it name clearly best ("a latitude of (typo) 45 degrees" is not a value
-// of lat, though it would fit a declination as well); none where nothing tells.
-const std::string* input_not_held(const ReadState& s, std::size_t k, const std::vector<const InputSpec*>& inputs) {
-    if (inputs.size() == 1) return &inputs[0]->symbol;
-    if (inputs.empty() || k >= s.tokens.size()) return nullptr;
-    const std::vector<WeightedWord> context = words_around(s.tokens, k, s.units.after[k] ? s.units.after[k]->tokens_used : 0);
-    float best = 0.0f, second = 0.0f;
-    const InputSpec* chosen = nullptr;
-    for (const InputSpec* in : inputs) {
-        const float score = context_score(context, input_word_set(*in), s.index.idf);
-        if (score > best) {
-            second = best;
-            best = score;
-            chosen = in;
-        } else if (score > second) {
-            second = score;
-        }
-    }
-    return chosen && best > 1.5f * second ? &chosen->symbol : nullptr;
-}
-
-}  // namespace
 
 bool set_aside_beside_values(ReadState& s, const std::vector<const InputSpec*>& inputs,
                              const NumberRoleSpan& span) {

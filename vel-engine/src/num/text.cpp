@@ -28,7 +28,7 @@ std::string with_ascii_minus(std::string_view text) {
 
 namespace {
 
-// The bytes of a quotation mark that ends at byte `end` (back) or starts at byte 0; 0 when none.
+// The bytes of a quotation mark that ends the text (`back`) or opens it; 0 when none.
 std::size_t quotation_mark_bytes(std::string_view s, bool back) {
     static constexpr std::string_view marks[] = {"\"", "'", "`", "\u201c", "\u201d", "\u2018", "\u2019", "\u00ab", "\u00bb", "\u201e"};
     for (std::string_view m : marks)

@@ -128,9 +128,9 @@ bool opens_signed_number(char32_t before) {
     }
 }
 
-// A quotation mark (the curly ones folded to straight ones, the guillemets as they are): around a number it is no part of
-// it, and the sign inside it is the number's.
-bool quotation_mark(char32_t c) { return c == '"' || c == '\'' || c == '`' || c == 0x00AB || c == 0x00BB; }
+// A quotation mark (the curly ones and the guillemets folded to straight ones): around a number
+// it is no part of it, and the sign inside it is the number's.
+bool quotation_mark(char32_t c) { return c == '"' || c == '\'' || c == '`'; }
 
 // Whether a sign at i opens a number: after a space, an opening bracket, a separator or a sign
 // of relation, or after a quotation mark that opens a quote ('"-2.5"', '«−2.5»'), not after an
