@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const Model& model = astro::astronomy_model();
     ask_question(model, "warm the index");
+    load_english_dictionary();  // as the window does on its warm-up thread
     vel::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -46,7 +46,7 @@ const Accounted accounted[] = {
      "'zorbled'", "The density is 1e18 m^-3. Plasma frequency?"},
     {"The field is 30 nT. The magnetometer zorbled it. Magnetic pressure?", "magnetic_pressure", "", false,
      "'zorbled'", "The field is 30 nT. Magnetic pressure?"},
-    {"The parallax is 4 mas. Someone mistyped it. Distance?", "parallax_distance", "", false, "'mistyped'",
+    {"The parallax is 4 mas. Someone mistyped it. Distance?", "parallax_distance", "", false, "mistyped",
      "The parallax is 4 mas. Distance?"},
     {"The field reads 30 nT. The gauge was broken. Magnetic pressure?", "magnetic_pressure", "", false, "'broken'",
      "The field reads 30 nT. Magnetic pressure?"},

@@ -137,6 +137,9 @@ TEST(AskParts, AChangedValueIsTheAskedCases) {
          "distance_from_distance_modulus", "d_ly", 1423724226.59},
     };
     for (const Answered& c : corrected) EXPECT_TRUE(answers(c)) << c.question;
+    // ("actually" as the adverb of the verb that asks corrects nothing.)
+    const Json adverb = ask("The aperture is 400 mm. What resolution will our club telescope actually have at 550 nm?");
+    EXPECT_EQ(input(adverb, "D"), "400 mm") << write_json(adverb);
     // A multiple of the old value is no new value; the case before a flare is not the one after.
     const FormOf multiples[] = {
         {"A cloud of density 1e-18 kg/m^3 has some free-fall time. What would it be after the cloud is compressed to 8 times "

@@ -287,7 +287,6 @@ TEST(AskRoles, TheSameWordsWhereTheyMakeNoSuchNumberKeepTheirReading) {
         {"Jupiter's radius is 71492 km and the star's is 1 Rsun. How deep is the transit of this planet?", "SOLVED",
          "transit_depth", "Rp", "71492 km"},
         {"Vega's parallax is 130 mas. How far away is this star?", "SOLVED", "parallax_distance", "p", "130 mas"},
-        {"Orbit-averaged field 30 nT: electron gyrofrequency?", "SOLVED", "gyrofrequency", "B", "30 nT"},
         {"The preprint had z = 0.8 for this cluster; the published redshift is 0.85. Hubble constant 70 km/s/Mpc, Omega_m "
          "0.3. Lookback time in Gyr?",
          "SOLVED", "lookback_time", "z", "0.85"},

@@ -241,6 +241,10 @@ int main() {
     using namespace vel;
     static_assert(std::is_sorted(std::begin(probe::operations), std::end(probe::operations),
                                  [](const auto& a, const auto& b) { return a.name < b.name; }));
+    // The reader tells an English word by hunspell's dictionaries: without them it reads fewer
+    // questions, which the probe says once.
+    if (const std::string& problem = english_dictionary_problem(); !problem.empty())
+        std::cerr << "vel-probe: " << problem << "; the question reader refuses every word it cannot read otherwise\n";
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

@@ -972,6 +972,40 @@ ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{
               "{n} (obsolete, since replaced)", "{n}; zorbled, of course.", "{n} in our dreams",
               "{n}. The gauge was zorbled.", "{n}. Of course, that figure is flimbed.", "{n}. Someone mistyped it.",
               "{n} - a typo -"]
+# The words said of a number that make it no value, written apart from a dictionary's and a
+# thesaurus's words (astronomy/tests/written/slot_words.json): said right after it or in a sentence
+# after it; and the everyday sentences that say nothing of the question, before or after it.
+_SLOT_WORDS = None
+
+
+def slot_words():
+    global _SLOT_WORDS
+    if _SLOT_WORDS is None:
+        import json
+        import os
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "astronomy", "tests", "written",
+                            "slot_words.json")
+        with open(path, encoding="utf-8") as f:
+            _SLOT_WORDS = json.load(f)
+    return _SLOT_WORDS
+
+
+def slot_role_after(rng):
+    """A no-value phrase of the vocabulary as a template after a number ("{n} and rising",
+    "{n}. That figure is out of date.")."""
+    entries = [e for e in slot_words()["no_value"] if e["form"] in ("after", "later")]
+    e = rng.choice(entries)
+    text = e["text"].replace("{", "{{").replace("}", "}}")
+    return "{n}" + text if e["form"] == "after" else "{n}. " + text
+
+
+def plain_sentence(rng, question):
+    """The question with an everyday sentence of its own before or after it."""
+    e = rng.choice(slot_words()["plain"])
+    joint = "\n" if e["text"].endswith((",", ":")) else " "
+    return e["text"] + joint + question if e["at"] == "before" else question.rstrip() + joint + e["text"]
+
+
 NUMBER_WITH_UNIT = None
 # The units a worked question writes after its numbers.
 ROLE_UNITS = set(UNIT_WORDS) | {
@@ -1017,7 +1051,8 @@ def role_words(rng, question):
         # (A range names its unit once, after its second end.)
         text = template.format(n=number if "{m}" in template else number + unit, m=other + unit)
     else:
-        text = rng.choice(ROLE_AFTER).format(n=number + unit)
+        template = slot_role_after(rng) if rng.random() < 0.4 else rng.choice(ROLE_AFTER)
+        text = template.format(n=number + unit)
     return question[: spot.start()] + text + question[spot_end:], True
 
 
@@ -1484,6 +1519,9 @@ def gen_ask(rng):
         # another value.
         return as_request({"op": "ask", "question": rng.choice(asked_units())}, True)
     roled = False
+    if rng.random() < 0.05:
+        # Greetings, thanks and who asks and why, said around the question: no value changes.
+        base = plain_sentence(rng, base)
     if rng.random() < 0.2:
         base, signs, refuse = sign_words(rng, base)
     elif rng.random() < 0.1:

@@ -20,9 +20,23 @@ and the same questions with friendly words added (greetings, thanks, fillers, po
 objects, remarks on who asks and why: tools/vel-stress/friendly_words.json, written apart) are
 still answered as they are: none of those words can change a value.
 
+The words said of a number (slot_words.json, written apart from a dictionary's and a thesaurus's
+words, not from the reader's lists) are put in each place a stated number's words are said
+(before its quantity's name, as its owner, right after it, as the frame of its sentence, in a
+later sentence about it, in a heading over it), for each number of a statement that the question
+writes once:
+
+  no-value  a word or phrase that makes the figure no value of the asked thing now (outdated,
+            wrong, another thing's, a change, a total or average, a bound, a placeholder): the
+            number is never in the form, solved or not.
+  stating   one that says the figure is the value ("measured", "as given", "Gaia's", "Data:"):
+            the question is still answered as it is.
+  plain     an everyday sentence of its own before or after the question ("Madam,", "Awaiting
+            your early response."): the question is still answered as it is.
+
 With --base, the same changes are judged on another probe too, and both counts are printed
 (the counts before and after a change of the reader). Exit status 1 when PROBE breaks either
-property or loses a friendly question.
+property, loses a friendly question, or does worse on the words said of a number than BOUNDS.
 """
 import argparse
 import json
@@ -81,6 +95,10 @@ def questions():
             out.extend(c["q"] for c in form.get("checks", []) if c.get("q"))
     return list(dict.fromkeys(out))
 
+
+# The words said of a number are not yet all read as they must be: the counts the reader was last
+# measured at, which no change may raise (each change that lowers one lowers its bound too).
+BOUNDS = {"no-value": 508, "stating": 278, "plain": 762}
 
 _TEXTS = {}
 
@@ -245,6 +263,109 @@ def friendly_changes(q, phrases, index):
     return out
 
 
+def statement_numbers(q):
+    """(sentence start, sentence end, number match) of each number a statement writes once; not
+    those of the sentence that asks."""
+    out = []
+    counts = numbers_in(q)
+    for a, b in sentences(q):
+        text = q[a:b]
+        if text.rstrip().endswith("?"):
+            continue
+        for m in NUMBER.finditer(text):
+            value = numbers_in(m.group(0))
+            if not value or counts.count(value[0]) != 1:
+                continue
+            # (Not a piece of a name, a date or a time: "HD 209458", "2024-01-10", "21:40".)
+            before, after = text[max(0, m.start() - 1):m.start()], text[m.end():m.end() + 1]
+            if re.match(r"[A-Za-z:\-/]", before) or re.match(r"[:\-/A-Za-z]", after):
+                continue
+            out.append((a, b, m, value[0]))
+    return out
+
+
+def placed(q, a, b, m, entry):
+    """The question with a slot word put in its place for the number m of the sentence [a, b), or
+    None where the sentence has no such place."""
+    text = q[a:b]
+    lead = len(text) - len(text.lstrip())
+    start, end = a + m.start(), a + m.end()
+    form, word = entry["form"], entry["text"]
+    if form == "after":
+        # At the end of the number's clause, after its unit: before the next mark or word of another
+        # clause.
+        stop = re.search(r"[,;?!()|\n]|\.(?=\s|$)|\s(?:and|but|while|which|with|for|at|in)\s", q[end:b] + " ")
+        end = end + (stop.start() if stop else len(q[end:b]))
+        if re.search(r"[A-Za-z]", q[a + m.end():end]) is None and q[end:end + 1] == "(":
+            return None
+        return q[:end].rstrip() + word + q[end:]
+    if form == "frame":
+        body = q[a + lead:b]
+        first = re.match(r"[A-Za-z]+", body)
+        if first and first.group(0) in ("The", "A", "An", "This", "Its", "Our", "My", "Their", "There", "In", "At", "For", "On"):
+            body = body[:1].lower() + body[1:]
+        return q[:a + lead] + word + ", " + body + q[b:]
+    if form == "later":
+        body = q[:b].rstrip()
+        if not body.endswith((".", "?", "!", ";", ":")):
+            body += "."
+        return body + " " + word + " " + q[b:].lstrip()
+    if form == "heading":
+        return q[:a + lead] + word + "\n" + q[a + lead:]
+    # Before the quantity's name: after the article nearest before the number in its clause.
+    clause_start = max(q.rfind(c, a, start) for c in (",", ";", "(", "\n")) + 1 if any(q.rfind(c, a, start) >= 0 for c in (",", ";", "(", "\n")) else a
+    head = q[clause_start:start]
+    words = list(re.finditer(r"[^\s]+", head))
+    for i in range(len(words) - 1, -1, -1):
+        w = words[i].group(0)
+        # (The article of the number's own phrase: its quantity's name right after it, then the
+        # number or a word that links the two: "the parallax is 5 mas", "a field of 30 nT".)
+        between = [x.group(0) for x in words[i + 1:]]
+        if len(between) > 4 or (between and between[-1].lower().strip(",:") not in
+                                ("is", "was", "of", "=", ":", "at", "equals", "reads", "about", "around", "measures")
+                                and not re.fullmatch(r"[=:]", between[-1])):
+            if w.lower() in ("the", "a", "an", "its", "our", "my", "their", "this"):
+                return None
+            continue
+        if w.lower() in ("the", "a", "an", "its", "our", "my", "their", "this") and not (between and between[0] in ("=", ":")):
+            at = clause_start + words[i].start()
+            rest = q[clause_start + words[i].end():].lstrip()
+            if form == "adjective":
+                article = w if w.lower() not in ("a", "an") else ("an" if word[:1].lower() in "aeiou" else "a")
+                if w[:1].isupper():
+                    article = article[:1].upper() + article[1:]
+                return q[:at] + article + " " + word + " " + rest
+            if form == "owner":
+                article = "" if word.lower() in ("our", "my") or word[:1].isupper() else ("The " if w[:1].isupper() else "the ")
+                return q[:at] + article + word + " " + rest
+    return None
+
+
+def slot_changes(q, entries, index, per_number):
+    """The question with entries of one list put in the slots of each of its statement numbers."""
+    out = []
+    numbers = statement_numbers(q)
+    for ni, (a, b, m, value) in enumerate(numbers):
+        for j in range(per_number):
+            entry = entries[(index * per_number * 7 + ni * per_number + j) % len(entries)]
+            changed = placed(q, a, b, m, entry)
+            if changed and changed != q:
+                out.append((changed, value, entry))
+    return out
+
+
+def plain_changes(q, plain, index, per_question):
+    out = []
+    for j in range(per_question):
+        entry = plain[(index * per_question + j) % len(plain)]
+        text = entry["text"]
+        joint = "\n" if text.endswith((",", ":")) else " "
+        # (A sentence of its own: after a question written without its mark, on a line of its own.)
+        ended = q.rstrip().endswith((".", "?", "!"))
+        out.append((text + joint + q if entry["at"] == "before" else q.rstrip() + (joint if ended else "\n") + text, entry))
+    return out
+
+
 def judge(probe, qs, lists, phrases, show):
     base = probe.ask_all(qs)
     solved = [(i, q, r) for i, (q, r) in enumerate(zip(qs, base)) if r.get("outcome") == "SOLVED"]
@@ -283,15 +404,47 @@ def judge(probe, qs, lists, phrases, show):
     lost_fri = [(t, r) for (t, was, named), r in zip(fri, fri_r) if not named and not same_answer(was, r) and gate(r)]
     lost_named = [(t, r) for (t, was, named), r in zip(fri, fri_r) if named and not same_answer(was, r) and gate(r)]
     lost_other = sum(1 for (t, was, named), r in zip(fri, fri_r) if not same_answer(was, r) and not gate(r))
+    # The words said of a number, written apart.
+    with open(os.path.join(HERE, "slot_words.json"), encoding="utf-8") as f:
+        slot_words = json.load(f)
+    nv, st, pl = [], [], []
+    for i, q, r in solved:
+        nv += [(t, n, e) for t, n, e in slot_changes(q, slot_words["no_value"], i, 3)]
+        st += [(t, r, e) for t, n, e in slot_changes(q, slot_words["stating"], i, 1)]
+        pl += [(t, r, e) for t, e in plain_changes(q, slot_words["plain"], i, 3)]
+    nv_r = probe.ask_all([t for t, _, _ in nv])
+    st_r = probe.ask_all([t for t, _, _ in st])
+    pl_r = probe.ask_all([t for t, _, _ in pl])
+    bad_nv = [(t, r, e) for (t, n, e), r in zip(nv, nv_r) if holds(r, n)]
+    lost_st = [(t, r, e) for (t, was, e), r in zip(st, st_r) if not same_answer(was, r)]
+    lost_pl = [(t, r, e) for (t, was, e), r in zip(pl, pl_r) if not same_answer(was, r)]
     print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
     print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")
     print(f"  role word:     {len(rol)} questions, {len(bad_rol)} answered with that number")
     print(f"  friendly:      {len(fri)} questions, {len(lost_fri)} refused for a word not read"
           f" (and {len(lost_named)} of those that name an object); {lost_other} read otherwise")
+    print(f"  no-value word: {len(nv)} questions, {len(bad_nv)} with the number in the form"
+          f" ({sum(1 for t, r, e in bad_nv if r.get('outcome') == 'SOLVED')} of them solved)")
+    print(f"  stating word:  {len(st)} questions, {len(lost_st)} no longer answered as they were")
+    print(f"  plain sentence: {len(pl)} questions, {len(lost_pl)} no longer answered as they were")
+    for label, bad in (("no-value", bad_nv), ("stating", lost_st), ("plain", lost_pl)):
+        by = {}
+        for t, r, e in bad:
+            by.setdefault(e.get("kind", e.get("at")) + "/" + e.get("form", ""), []).append(e["text"])
+        for key, texts in sorted(by.items()):
+            print(f"    {label} {key}: {len(texts)}: " + ", ".join(sorted(set(texts))[:12]))
     for label, bad in (("invented", bad_inv), ("role", bad_rol), ("friendly", lost_fri)):
         for t, r in bad[:show]:
             print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
-    return len(bad_inv) + len(bad_rol) + len(lost_fri)
+    for label, bad in (("no-value", bad_nv), ("stating", lost_st), ("plain", lost_pl)):
+        for t, r, e in bad[:show]:
+            print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
+    over = [f"{label}: {count} > {bound}" for label, count, bound in
+            (("no-value word in the form", len(bad_nv), BOUNDS["no-value"]), ("stating word lost", len(lost_st), BOUNDS["stating"]),
+             ("plain sentence lost", len(lost_pl), BOUNDS["plain"])) if count > bound]
+    for line in over:
+        print(f"  more than the reader was last measured at: {line}")
+    return len(bad_inv) + len(bad_rol) + len(lost_fri) + len(over)
 
 
 def main():

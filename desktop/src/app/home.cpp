@@ -2,6 +2,8 @@
 // page, the closest capabilities of a notice, and the About window's text.
 #include "app/widgets.hpp"
 
+#include "ask/ask.hpp"
+
 #include "num/num.hpp"
 
 #include <imgui_internal.h>
@@ -137,6 +139,12 @@ void model_overview(AppState& app, const Palette& palette, std::string_view mode
     label(std::to_string(capability_count(*model)) + " capabilities in " + std::to_string(model->topics.size()) +
               " topics \u00b7 version " + model->version,
           "proportional", small_size, palette.accent);
+    // (Said once the warm-up has read the dictionaries, or found them missing.)
+    if (const std::string* problem = english_dictionary_problem_if_read(); problem != nullptr && !problem->empty())
+        wrapped_label("Questions in words: " + *problem +
+                          ". Without it the question reader answers only questions whose every word it knows from its own "
+                          "lists; install the two packages to have plain English read.",
+                      "proportional", small_size, palette.muted);
     end_card();
     space(10);
 

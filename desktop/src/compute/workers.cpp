@@ -1,6 +1,7 @@
 // The result channel and the bodies of the re-figure and warm-up threads.
 #include "compute/workers.hpp"
 
+#include "ask/ask.hpp"
 #include "search/search.hpp"
 
 namespace vel::desk {
@@ -48,6 +49,9 @@ void refigure_thread(RefigureJob job) {
 }
 
 void warm_up() {
+    // The English dictionaries the question reader tells words by, read here off the window's
+    // start-up path.
+    load_english_dictionary();
     const Model& model = builtin_models()[0].model();
     // The reply is dropped: what stays is the question index the search builds.
     (void)search_capabilities(model, "energy", 1);

@@ -354,6 +354,31 @@ unread)
     read_somewhere "Not placed in the form: 1e18."
     stop
     ;;
+said-of)
+    # An English word said of the stated number that gives no value of it ("and rising"): no
+    # answer, the message quoting the words and the word, the parallax's field left empty.
+    start
+    ask_in_words "The parallax is 5 mas and rising. How far away is the star?"
+    wait_text "this reader does not read 'rising' as giving a value of p" || { last_texts | tail -20; fail "no message quoting the word"; }
+    sleep 0.5
+    shot said-of
+    last_texts | grep -qE ' Answer$' && fail "an answer from a number said to be rising"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' && fail "the form holds the parallax"
+    read_somewhere "'5 mas and rising'"
+    read_somewhere "Not placed in the form: 5."
+    stop
+    ;;
+plain-words)
+    # A sentence of everyday words after a question that states its value plainly costs no answer.
+    start
+    ask_in_words "The parallax is 5 mas. How far away is the star? My daughter wants to know because she adores astronomy."
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot plain-words
+    read_somewhere "200"
+    read_nowhere "could not be read completely"
+    stop
+    ;;
 stamp-quote)
     # A log line's time stamp before the question is no value, and a number in quotation marks keeps
     # its sign: answered, the absolute magnitude's field holding -2.5, no piece of the stamp listed.

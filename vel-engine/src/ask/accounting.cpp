@@ -16,6 +16,7 @@
 #include "ask/ask.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -120,8 +121,16 @@ bool footnote_mark(std::string_view text) {
                          "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"});
 }
 
-bool sentence_end(const QuestionToken& t, const QuestionToken* next) {
+bool sentence_end(const QuestionToken& t, const QuestionToken* next, const QuestionToken* prev) {
     if (t.kind != token_symbol) return false;
+    // ("n = 1e20 m^-3 ... from pure vibes": the dots of a pause that goes on in small letters end no
+    // sentence; "... hmm, let me redo that" starts another thought.)
+    if (t.text == "." && next != nullptr && next->text == ".") return false;
+    if (t.text == "." && prev != nullptr && prev->text == "." && !t.spaced && next != nullptr &&
+        next->kind == token_word && !next->text.empty() && next->text[0] >= 'a' && next->text[0] <= 'z' &&
+        !listed(next->lower, {"hmm", "oh", "um", "uh", "er", "erm", "ah", "wait", "ok", "okay", "well", "no", "actually",
+                              "so", "anyway", "sorry", "oops", "lol", "and", "but"}))
+        return false;
     // (Not the dot of "k.lindqvist" or "v1.2", with no blank on either side.)
     if (t.text == "." && !t.spaced && next != nullptr && !next->spaced) return false;
     if (listed(t.text, {".", "?", "!", ";"})) return true;
@@ -143,9 +152,15 @@ struct Sentence {
     bool numbers = false;
 };
 
+bool link_only_word(std::string_view lower);
+
 struct CapabilityWords {
     WordSet words;    // the words of its texts and documented questions
     WordSet results;  // the words of its results' meanings that name no input
+    WordSet names;    // the words of its inputs' own names and symbols
+    WordSet asked;    // the words of its name, keywords and results' meanings and symbols: what is asked
+    WordSet asked_roles;  // and of them, the words of a role ("the diffraction limit", "limiting magnitude")
+    WordSet assumed;  // the words of its assumptions: the case it computes ("one impulsive burn")
 };
 
 // Read once per capability and thread: the same question asks it again and again.
@@ -166,6 +181,28 @@ const CapabilityWords& capability_words_of(const Model& model, const QuestionInd
             }
     };
     if (const Procedure* p = find_capability(model.procedures, key)) {
+        const auto add_asked = [&](std::string_view text) {
+            for (const QuestionToken& w : model_text_tokens(text)) {
+                if (w.kind != token_word || is_stop_word(w.lower) || link_only_word(w.lower)) continue;
+                WordSet& into = no_value_role_word(w) ? out.asked_roles : out.asked;
+                insert_word(into, normalize_word(without_apostrophes(w.lower)));
+                insert_word(into, without_apostrophes(w.lower));
+            }
+        };
+        for (const std::string& assumption : p->assumptions)
+            for (const QuestionToken& w : model_text_tokens(assumption))
+                if (w.kind == token_word && !is_stop_word(w.lower) && !link_only_word(w.lower)) {
+                    insert_word(out.assumed, normalize_word(without_apostrophes(w.lower)));
+                    insert_word(out.assumed, without_apostrophes(w.lower));
+                }
+        add_asked(p->name);
+        for (const std::string& k : p->keywords) add_asked(k);
+        for (std::string_view piece : split_at(key, '_')) add_asked(piece);
+        add_asked(p->topic);
+        for (const OutputSpec& o : p->outputs) {
+            add_asked(o.meaning.substr(0, o.meaning.find_first_of("(:=")));
+            add_asked(o.symbol);
+        }
         add_text(p->name);
         for (const InputSpec& in : p->inputs) {
             add_text(in.meaning);
@@ -176,6 +213,8 @@ const CapabilityWords& capability_words_of(const Model& model, const QuestionInd
             add_text(o.meaning);
             add_text(o.symbol);
         }
+        for (const InputSpec& in : p->inputs)
+            for (const std::string& w : input_name_words(in)) insert_word(out.names, w);
         WordSet input_words;
         for (const InputSpec& in : p->inputs)
             for (const QuestionToken& w : model_text_tokens(in.meaning))
@@ -226,6 +265,8 @@ struct Accountant {
         const QuestionToken& x = t[k];
         const std::string lower = without_apostrophes(x.lower);
         if (lower.empty()) return true;
+        // An English word, as the dictionary spells it.
+        if (english_word(x.text) || english_word(x.lower)) return true;
         if (cap->words.contains(lower)) return true;
         // (The held and known words looked up at once: asked of every word of every question.)
         static const WordSet lexicon = [] {
@@ -355,7 +396,7 @@ struct Accountant {
         std::size_t start = 0;
         for (std::size_t k = 0; k <= t.size(); ++k) {
             const bool last = k == t.size();
-            if (!last && (bracketed[k] || !sentence_end(t[k], k + 1 < t.size() ? &t[k + 1] : nullptr))) continue;
+            if (!last && (bracketed[k] || !sentence_end(t[k], k + 1 < t.size() ? &t[k + 1] : nullptr, k > 0 ? &t[k - 1] : nullptr))) continue;
             if (k > start) {
                 Sentence s{start, k};
                 s.heading = !last && t[k].text == ":";
@@ -382,6 +423,1415 @@ struct Accountant {
         return std::nullopt;
     }
 };
+
+// ---- the words said of a stated number ---------------------------------------------------------
+//
+// A number stays on the form only when every word said of it states that it is the value, now, of
+// the thing asked about. The words said of it (its slots): the words before it in its clause that
+// qualify it or its quantity ("the precise parallax", "the parallax wobble", "the rival's"); the
+// frame its clause opens with ("In the last century, ..."); the words after it to the end of its
+// clause ("and rising", ", an old figure", "(superseded)", ", which is dependable"); a heading over
+// it and a footnote on it; and a later sentence whose subject or object is the figure ("That was
+// the neighbour's figure.", "I measured it last night."). Each content word there must be one of
+// the list below, a word of an input's own name, a unit, or a word of the thing, place and time
+// asked about; any other, English or not, known to the model's texts or not, takes the number off.
+
+// What says that a figure IS the value, now, of the thing asked about. Kept small: a word that can
+// make a figure another case's, time's or thing's (old, previous, normal, average, total, limit,
+// target, default, superseded) never joins it.
+constexpr std::string_view value_words[] = {
+    // How it was had: measured, checked, published, adopted.
+    "measured", "measurement", "measurements", "remeasured", "observed", "recorded", "determined", "derived",
+    "obtained", "fitted", "best-fit", "computed", "calculated", "reported", "published", "quoted", "listed",
+    "catalogued", "cataloged", "tabulated", "given", "stated", "known", "adopted", "accepted", "official", "confirmed",
+    "verified", "checked", "double-checked", "rechecked", "re-checked", "triple-checked", "corrected", "final",
+    "definitive", "current", "currently", "latest", "present", "presently", "now", "today", "tonight", "real",
+    "actual", "actually", "true", "exact", "exactly", "correct", "right", "precise", "precisely",
+    "dependable", "reliable", "solid", "trusted", "trustworthy", "best", "estimate", "annual", "trigonometric",
+    "direct", "directly", "own", "independent", "independently", "careful", "carefully", "dynamical", "thought",
+    "believed", "keep", "keeps", "kept", "keeping", "confirm", "confirms", "list", "freshly", "up-to-date", "fixed",
+    "became", "becomes", "become", "settled", "settles", "same", "sent", "posted", "shared", "provided", "supplied",
+    "attached",
+    "according", "based", "straight", "verified", "validated", "vetted",
+    // About so much.
+    "about", "approximately", "approx", "roughly", "around", "circa", "ca", "nearly", "almost", "some", "just",
+    "only", "ish", "or", "so",
+    // The figure itself, named as a figure.
+    "value", "values", "figure", "figures", "number", "numbers", "data", "datum", "reading", "readings", "result",
+    "results", "quantity", "quantities", "parameter", "parameters", "input", "inputs", "info", "information",
+    "details", "observation", "observations", "givens", "knowns", "fact", "facts",
+    // The links and verbs that state a value (a phrase of a name ends at one).
+    "equals", "equal", "equalled", "equaled", "reads", "read", "gives", "give", "gave", "giving", "shows", "show",
+    "showed", "shown", "comes", "come", "came", "measures", "measure", "measuring", "gets", "get", "got", "getting",
+    "find", "finds", "found", "says", "say", "said", "states", "logged", "registers", "registered", "indicates",
+    "indicated", "yields", "yielded", "returns", "returned", "weighs", "weigh", "weighed", "spans", "span",
+    "shines", "shine", "orbits", "orbit", "orbiting", "circles", "moves", "moving", "travels", "travelling",
+    "traveling", "sits", "lies", "located", "emits", "radiates", "receives", "received", "contains", "rotates",
+    "spins", "transits", "crosses", "streams", "flows", "has", "have", "had", "having", "with", "use", "uses",
+    "using", "used", "take", "takes", "taking", "taken", "assume", "assumes", "assuming", "assumed", "adopt",
+    "adopting", "let", "consider", "considering", "call", "called", "named", "labelled", "labeled", "out",
+    "works", "amounts", "corresponds", "across", "wide", "long", "deep", "high", "tall", "far", "away", "distant",
+    "put", "puts", "places", "make", "makes", "means", "imaged", "photographed", "took", "noted", "note", "seen", "see", "sees", "saw", "appears", "appear",
+    "appeared", "lying", "lie", "sitting", "standing", "located", "situated", "front", "meridian", "zenith", "centre",
+    "center", "ecliptic", "pole", "sky"};
+
+// The words that link the parts of a clause and say nothing of a value by themselves: articles,
+// pronouns, prepositions of what and where, conjunctions, the verbs "be", "have" and "do", and the
+// words of meaning ("not", "if", "were", "before", "than") that the readers of roles read.
+constexpr std::string_view link_only_words[] = {
+    "the", "a", "an", "this", "that", "these", "those", "its", "it", "it's", "our", "my", "your", "their", "his",
+    "her", "we", "i", "you", "they", "he", "she", "me", "us", "them", "him", "one", "each", "every", "both",
+    "either", "is", "was", "are", "were", "be", "been", "being", "am", "'s", "s", "of", "at", "in", "on", "for",
+    "from", "by", "to", "into", "onto", "as", "via", "per", "and", "nor", "but", "then", "than", "which", "who",
+    "whom", "whose", "what", "where", "when", "while", "how", "why", "whether", "do", "does", "did", "can", "could",
+    "will", "would", "shall", "should", "may", "might", "must", "not", "no", "if", "before", "after", "until",
+    "till", "since", "there", "here", "also", "too", "very", "quite", "please", "kindly", "thus", "hence",
+    "therefore", "i'm", "im", "we're", "i've", "ive", "we've", "that's", "thats", "there's", "here's", "what's",
+    "whats", "let's", "ok", "okay", "yes", "oh", "well", "again", "still", "already", "even", "suppose", "supposing",
+    "imagine", "whereas", "although", "though", "because", "hi", "hello", "hey", "dear", "sir", "madam", "folks",
+    "guys", "everyone", "anyone", "someone", "somebody", "everybody", "thanks", "thank", "cheers", "honestly",
+    "basically", "anyway", "anyways", "btw", "fyi", "pls", "plz", "respected", "greetings", "regards", "that'd", "all",
+    "back"};
+
+// Words of the case a value is of that say nothing against it: how a thing moves or lies ("moving
+// horizontally", "perpendicular to the field"), where ("in the wake", "along the line of sight"), the
+// model of a universe ("flat"), and the reader's own abbreviations and chat words.
+constexpr std::string_view said_of_case_words[] = {
+    "horizontally", "vertically", "perpendicular", "perpendicularly", "parallel", "radially", "tangentially", "inward",
+    "inwards", "outward", "outwards", "sideways", "head-on", "edge-on", "face-on", "straight", "overhead", "prograde",
+    "retrograde", "wake", "sight", "cusp", "limb", "flat", "sunlight", "starlight", "moonlight", "stayed", "stays",
+    "remained", "remains", "unchanged", "steady", "constant", "holds", "held", "sure", "certain", "certainly",
+    "definitely", "surely", "indeed", "hmm", "lol", "haha", "omg", "imo", "tbh", "ty", "thx", "nd", "rd", "th", "st",
+    "hd", "hip", "ngc", "ic", "sn", "snia", "toi", "koi", "kic", "tic", "wasp", "hat", "trappist", "gj", "psr", "frb",
+    "grb", "agn", "qso", "lbg", "smg", "hii", "h-alpha", "halpha", "ha", "lyman", "rv", "cz", "teff", "te", "ne", "ni",
+    "ti", "tp", "mbol", "plx", "px", "lst", "gmst", "fov", "dist", "obj", "ra", "dec", "jd", "mjd", "ut", "utc", "tt",
+    "tdb", "ii", "iii", "iv", "cme", "icme", "ecrh", "rr", "wr", "lit", "spectro", "photo-z", "spec-z", "varpi",
+    "new", "newest", "updated", "revised", "flown", "interest", "nose", "perigee", "apogee", "perihelion", "aphelion",
+    "periapsis", "apoapsis", "periastron", "apastron", "pericentre", "pericenter", "apocentre", "apocenter", "motion",
+    "pixel", "pixels", "window", "chamber", "doppler", "leap"};
+
+bool value_word(std::string_view lower) {
+    static const WordSet words = [] {
+        WordSet out;
+        for (std::string_view w : value_words) insert_word(out, std::string(w));
+        return out;
+    }();
+    return words.contains(lower);
+}
+
+bool link_only_word(std::string_view lower) {
+    static const WordSet words = [] {
+        WordSet out;
+        for (std::string_view w : link_only_words) insert_word(out, std::string(w));
+        return out;
+    }();
+    return words.contains(lower);
+}
+
+// Times a measurement is said at that are the asked one's, the present ("today", "last night", "this
+// morning"), not another's ("last century", "in 1995", "ages ago").
+bool present_time_at(Tokens t, std::size_t k) {
+    const std::string& w = t[k].lower;
+    if (listed(w, {"today", "tonight", "now", "yesterday", "recently", "lately", "currently", "presently"})) return true;
+    const auto next = [&](std::size_t d) { return k + d < t.size() && t[k + d].kind == token_word ? std::string_view(t[k + d].lower) : std::string_view(); };
+    const auto prev = [&]() { return k > 0 && t[k - 1].kind == token_word ? std::string_view(t[k - 1].lower) : std::string_view(); };
+    static constexpr std::string_view parts[] = {"morning", "evening", "afternoon", "night", "week"};
+    if (w == "last" && next(1) == "night") return true;
+    if (w == "this" && listed(next(1), parts)) return true;
+    if (listed(w, parts) && (prev() == "this" || (w == "night" && prev() == "last"))) return true;
+    if (w == "earlier" && next(1) == "today") return true;
+    // ("at the moment", "at present", "right now", "these days", "nowadays")
+    if (w == "moment" && prev() == "the" && k >= 2 && t[k - 2].lower == "at") return true;
+    if (listed(w, {"nowadays", "present"}) || (w == "right" && next(1) == "now")) return true;
+    if (w == "days" && prev() == "these") return true;
+    return false;
+}
+
+struct Slots {
+    const Accountant& a;
+    Tokens t;
+    const std::vector<bool>& on_form;
+    const std::vector<std::pair<std::size_t, std::size_t>>& placed;
+    const std::vector<Sentence>& sentences;
+    std::pair<std::size_t, std::size_t> asking_bounds{0, 0};  // the sentence that asks, [first, end)
+    std::size_t asking_clause = 0;  // the first token of the clause of its asking word
+    // Each word in small letters without apostrophes, and that normalised, worked out once (prepare).
+    std::vector<std::string> bare_words, norm_words;
+    void prepare() {
+        bare_words.resize(t.size());
+        norm_words.resize(t.size());
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            bare_words[k] = without_apostrophes(t[k].lower);
+            norm_words[k] = normalize_word(bare_words[k]);
+        }
+    }
+    const std::string& bare(std::size_t k) const { return bare_words[k]; }
+    const std::string& norm(std::size_t k) const { return norm_words[k]; }
+
+    bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word && !t[k].stamp; }
+    // A number the form holds, or a value put in the place of one it changes ("rose to 40 nT"): what
+    // a heading, a frame or a later sentence says is said of it too.
+    bool held(std::size_t k) const {
+        return (on_form[k] && a.number(k)) || std::ranges::any_of(placed, [&](const auto& p) { return p.second == k; });
+    }
+    bool symbol(std::size_t k, std::string_view s) const { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; }
+    bool in_asking(std::size_t k) const { return k >= asking_bounds.first && k < asking_bounds.second; }
+    bool any_number(std::size_t k) const {
+        return t[k].kind == token_number || t[k].kind == token_list || t[k].stamp;
+    }
+    bool capital(std::size_t k) const { return !t[k].text.empty() && t[k].text[0] >= 'A' && t[k].text[0] <= 'Z'; }
+
+    std::size_t value_end(std::size_t k) const {
+        std::size_t e = k + 1;
+        while (e < t.size() && (a.unit_token[e] || a.units.inside[e])) ++e;
+        if (e < t.size() && t[e].text == "%") ++e;
+        if (e < t.size() && t[e].kind == token_word && direction_word(t[e], true)) ++e;
+        return e;
+    }
+    std::size_t value_start(std::size_t k) const {
+        if (k > 0 && t[k - 1].kind == token_symbol && (t[k - 1].text == "-" || t[k - 1].text == "+") && !t[k].spaced) return k - 1;
+        return k;
+    }
+
+    // A word of the thing asked about, said in the sentence that asks ("the star" of "How far away is
+    // the star?").
+    bool asked_word(std::string_view w) const {
+        const auto bare = [](std::string x) {
+            if (x.ends_with("'s")) x.resize(x.size() - 2);
+            else if (x.ends_with("\u2019s")) x.resize(x.size() - 4);
+            return without_apostrophes(x);
+        };
+        const std::string want = bare(std::string(w));
+        for (std::size_t j = asking_bounds.first; j < asking_bounds.second; ++j)
+            if (word(j) && bare(t[j].lower) == want) return true;
+        return false;
+    }
+    bool asking_names_thing() const {
+        for (std::size_t j = asking_bounds.first; j < asking_bounds.second; ++j)
+            if (word(j) && thing_ish(norm(j))) return true;
+        return false;
+    }
+    // What is asked of one word alone, whatever the number it is asked for, is worked out once.
+    template <class F>
+    bool per_token(std::vector<std::int8_t>& memo, std::size_t k, F&& f) const {
+        if (memo.size() != t.size()) memo.assign(t.size(), -1);
+        if (k >= memo.size()) return f();
+        if (memo[k] < 0) memo[k] = f() ? 1 : 0;
+        return memo[k] == 1;
+    }
+    static bool thing_ish(const std::string& n) {
+        // (Kept per thread, and bounded: a thread that reads many questions forgets and starts again.)
+        thread_local std::unordered_map<std::string, bool, TextHash, std::equal_to<>> seen;
+        if (const auto it = seen.find(n); it != seen.end()) return it->second;
+        const bool out = thing_ish_here(n);
+        if (seen.size() >= 4096) seen.clear();
+        seen.emplace(n, out);
+        return out;
+    }
+    static bool thing_ish_here(const std::string& n) {
+        // (Not a record a value is read from, "catalogue", "paper", "log": a source, said of the value;
+        // nor a case, "a made-up example"; nor a verb that names a satellite in capitals, "GOES".)
+        if (source_noun(n)) return false;
+        if (listed(n, {"example", "case", "scenario", "exercise", "problem", "question", "homework", "test", "trial",
+                       "experiment", "simulation", "fit", "refit", "peak", "type", "class", "kind", "sample", "population",
+                       "goe", "goes", "exercise", "version", "option", "alternative"}))
+            return false;
+        return thing_word(n) || !thing_class(n).empty() || species_word(n) || craft_word(n) || thing_noun_word(n) ||
+               listed(n, {"wake", "sight", "cusp", "limb", "pixel", "window", "chamber", "segment", "segments", "radar",
+                          "photometer", "lobe", "switchback", "plage", "umbra", "loop", "layer", "sheath", "candidate",
+                       "clock", "gauge", "meter", "logger", "sensor", "aliens", "alien", "dayside", "nightside"});
+    }
+    bool name_word(const std::string& lower, const std::string& n) const {
+        const WordSet& names = a.cap->names;
+        if (names.contains(n) || names.contains(lower) || (lower.ends_with("es") && names.contains(lower.substr(0, lower.size() - 2))))
+            return true;
+        // (The same name in other words: "radii", "axes", an "average" density of a mean density, the
+        // "factor" of a ratio, a blueshift or a Doppler shift of a redshift.)
+        return (lower == "radii" && names.contains("radius")) || (lower == "axes" && names.contains("axis")) ||
+               (lower == "average" && names.contains("mean")) || (lower == "factor" && names.contains("ratio")) ||
+               (lower == "gravity" && (names.contains("gravitational") || names.contains("acceleration"))) ||
+               ((n == "blueshift" || n == "shift") && names.contains("redshift"));
+    }
+
+    // A word of a total or an average ("the whole cluster combined", "averaged over the sample"),
+    // where the capability computes no such thing.
+    mutable std::vector<std::int8_t> role_seen, change_verb_seen, no_value_role_seen;
+    std::optional<NumberRole> role_at(std::size_t k) const {
+        if (role_seen.size() != t.size()) role_seen.assign(t.size(), -1);
+        if (role_seen[k] < 0) {
+            const std::optional<NumberRole> role = word_role(t[k]);
+            role_seen[k] = role ? static_cast<std::int8_t>(static_cast<int>(*role) + 1) : 0;
+        }
+        return role_seen[k] == 0 ? std::nullopt : std::optional<NumberRole>(static_cast<NumberRole>(role_seen[k] - 1));
+    }
+    bool change_verb_at(std::size_t k) const {
+        return per_token(change_verb_seen, k, [&] { return change_verb_word(t[k]); });
+    }
+    bool no_value_role_at(std::size_t k) const {
+        return per_token(no_value_role_seen, k, [&] { return no_value_role_word(t[k]); });
+    }
+    mutable std::vector<std::int8_t> aggregate_seen;
+    bool aggregate_word(std::size_t k) const {
+        return per_token(aggregate_seen, k, [&] { return aggregate_word_here(k); });
+    }
+    bool aggregate_word_here(std::size_t k) const {
+        if (!word(k)) return false;
+        const std::string lower = bare(k);
+        if (!aggregate_role(lower) || role_at(k) != aggregate_role(lower)) return false;
+        return !a.cap->words.contains(lower) && !a.cap->words.contains(normalize_word(lower)) && !a.cap->names.contains(lower);
+    }
+
+    // Whether the word at k may be said of the stated value at `number`.
+    // Whether one of the model's quantities is named by both words ("bolometric" and "flux").
+    bool named_together(const std::string& n, const std::string& next) const {
+        const auto a_of = a.index.quantities_named_by.find(n), b_of = a.index.quantities_named_by.find(next);
+        if (a_of == a.index.quantities_named_by.end() || b_of == a.index.quantities_named_by.end()) return false;
+        const std::vector<std::uint32_t>&x = a_of->second, &y = b_of->second;
+        for (std::size_t i = 0, j = 0; i < x.size() && j < y.size();) {
+            if (x[i] == y[j]) return true;
+            if (x[i] < y[j]) ++i;
+            else ++j;
+        }
+        return false;
+    }
+    // (Both are asked of the same words by several passes; each answer is kept.)
+    mutable std::unordered_map<std::uint64_t, bool> may_say_seen, of_thing_seen;
+    static std::uint64_t memo_key(std::size_t a, std::size_t b, bool c) {
+        return (static_cast<std::uint64_t>(a) << 33) ^ (static_cast<std::uint64_t>(b & 0xffffffffu) << 1) ^ (c ? 1u : 0u);
+    }
+    bool may_say(std::size_t k, bool opens, std::size_t number = SIZE_MAX) const {
+        const std::uint64_t key = memo_key(k, number, opens);
+        if (auto found = may_say_seen.find(key); found != may_say_seen.end()) return found->second;
+        const bool out = may_say_here(k, opens, number);
+        may_say_seen.emplace(key, out);
+        return out;
+    }
+    bool may_say_here(std::size_t k, bool opens, std::size_t number) const {
+        const QuestionToken& x = t[k];
+        if (x.kind != token_word || x.stamp) return true;
+        if (a.unit_token[k] || a.units.inside[k]) return true;
+        const std::string& lower = bare(k);
+        if (lower.empty()) return true;
+        const std::string& n = norm(k);
+        // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
+        // one not had yet.)
+        if (lower == "say" && k >= 1 && symbol(k - 1, ",") && (k + 1 >= t.size() || t[k + 1].kind == token_symbol)) return false;
+        if (value_word(lower) && k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to")
+            return false;
+        // ("since revised", "later corrected", "back then": a value set right after it was given, or of
+        // a time gone by.)
+        if ((value_word(lower) || listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined"})) && k >= 1 &&
+            word(k - 1) && listed(t[k - 1].lower, {"since", "later", "subsequently", "afterwards"}))
+            return false;
+        if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
+        if (link_only_word(x.lower) || link_only_word(lower) || value_word(x.lower) || value_word(lower)) return true;
+        if (present_time_at(t, k) || listed(lower, said_of_case_words) || listed(lower, {"tonights", "todays"})) return true;
+        // (The imperative that asks: "Convert JD = 2451545.25 to a calendar date", "Find the ...".)
+        if ((is_asking_word(lower) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
+        // ("out of date" is no date, "up to date" says the value holds.)
+        if (lower == "date" && k >= 2 && word(k - 1) && t[k - 1].lower == "of" && word(k - 2) && t[k - 2].lower == "out") return false;
+        if (lower == "date" && k >= 2 && word(k - 1) && t[k - 1].lower == "to" && word(k - 2) && t[k - 2].lower == "up") return true;
+        // ("400 days past perihelion": the time since the orbit's point.)
+        if (listed(lower, {"past", "after", "since", "before", "from"}) && word(k + 1) &&
+            listed(t[k + 1].lower, {"perihelion", "periapsis", "perigee", "periastron", "pericentre", "pericenter",
+                                    "aphelion", "apoapsis", "apogee", "apastron", "epoch", "launch", "departure"}))
+            return true;
+        // ("Year on year", "month by month", "night after night": a value that changes from one to the
+        // next; "at the outside": a bound.)
+        if (k >= 2 && word(k - 2) && t[k - 2].lower == x.lower && word(k - 1) &&
+            listed(t[k - 1].lower, {"on", "by", "after", "to", "over"}) &&
+            listed(normalize_word(lower), {"year", "month", "week", "day", "night", "hour", "minute", "decade", "century",
+                                            "orbit", "cycle", "season", "epoch", "run", "step", "pass", "scan", "frame"}))
+            return false;
+        if (lower == "outside" && k >= 2 && word(k - 1) && t[k - 1].lower == "the" && word(k - 2) && t[k - 2].lower == "at")
+            return false;
+        // ("of course", "first light", "for sure": idioms.)
+        if ((lower == "course" && k > 0 && word(k - 1) && t[k - 1].lower == "of") ||
+            (lower == "first" && word(k + 1) && t[k + 1].lower == "light"))
+            return true;
+        // ("The ionosphere's maximum electron density ... at that maximum?": the extreme the question asks at.)
+        // (Or the time or place a value is of, "at the peak of the run", "at maximum".)
+        if (listed(lower, {"maximum", "peak", "minimum"}) && k >= 1 &&
+            ((word(k - 1) && t[k - 1].lower == "at") ||
+             (k >= 2 && word(k - 2) && t[k - 2].lower == "at" && word(k - 1) && listed(t[k - 1].lower, {"the", "its", "their"}))))
+            return true;
+        if (listed(lower, {"maximum", "max", "peak", "peaked", "minimum", "min"}))
+            for (std::size_t j = 0; j < t.size(); ++j)
+                if (j != k && word(j) && (in_asking(j) || of_thing(j, 0)) && listed(t[j].lower, {"maximum", "max", "peak", "peaks", "peaked", "minimum", "min"}) &&
+                    (t[j].lower.starts_with("m") ? t[j].lower.substr(0, 2) == lower.substr(0, 2) : lower.starts_with("peak")))
+                    return true;
+        // A preposition of where or what: what it opens is read word by word.
+        if (listed(lower, preposition_words) && !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
+            return true;
+        // ("rose to 40 nT", "went up to 1.8 Rsun", "was raised to 2.5 Msun": the value a change puts in
+        // place, which the change reader reads.)
+        if (number != SIZE_MAX && k < number && (change_verb_at(k) || role_at(k) == NumberRole::change ||
+                                                  listed(lower, {"went", "raised", "revised", "lowered", "increased", "decreased",
+                                                                 "changed", "updated", "set", "up", "down"}))) {
+            std::size_t to = k + 1;
+            while (to < number && to <= k + 4 && !(word(to) && listed(t[to].lower, {"to", "at"}))) ++to;
+            if (to < number && to <= k + 4) return true;
+        }
+        // (Whose the value is, "for the companion", "of its twin", "Neighbours:": another thing's, and
+        // no doer. But the ordinal that tells this capability's own two inputs apart, "of the first
+        // star"; a word of a baseline or a source, "of normal", "from the model", is read below.)
+        // (Nor a kind's own word, "the white-dwarf companion".)
+        const bool kind_before = k > 0 && word(k - 1) && !listed(t[k - 1].lower, {"the", "a", "an", "its", "their", "our", "my", "this", "that"}) &&
+                                 (thing_adjective_word(bare(k - 1)) || t[k - 1].lower.find('-') != std::string::npos ||
+                                  (capital(k - 1) && !english_word(t[k - 1].lower)));
+        const bool another = other_thing_word(k) && !asked_word(lower) && !a.cap->words.contains(lower) && !kind_before &&
+                             !listed(n, {"normal", "model", "reference", "standard", "default", "mean", "average", "median",
+                                         "typical", "nominal", "usual", "expected", "predicted", "theoretical", "simulated",
+                                         "ideal", "test", "example"});
+        if (another) {
+            std::size_t p = k;
+            while (p > 0 && word(p - 1) && listed(t[p - 1].lower, {"the", "a", "an", "its", "their", "his", "her", "our", "my", "this", "that"})) --p;
+            if (p > 0 && word(p - 1) && listed(t[p - 1].lower, {"for", "of", "from", "to"})) return false;
+        }
+        // (A total or an average of many where this capability computes none: "the combined figure".)
+        // (Not a total said as an input's own name: "the binary's total mass", "an average density".)
+        if (aggregate_word(k) && !in_asking(k) && !(word(k + 1) && quantity_noun(a.model, norm(k + 1))))
+            return false;
+        // (Another thing is a doer only where it does something: "its companion is at dec +10°".)
+        const bool does = word(k + 1) && listed(t[k + 1].lower, {"is", "was", "are", "were", "has", "had", "lies", "sits", "orbits",
+                                                                 "shows", "gives", "gave", "measured", "moves", "shines"});
+        if (agent_at(k) && !possessive(k) && (!another || does)) return true;
+        // (A noun of the model's names or of this capability's texts before a source: "the moment
+        // analysis", "the interferometry fit".)
+        if (word(k + 1) && plain_source(norm(k + 1)) && !other_thing_word(k) &&
+            !no_value_role_at(k) &&
+            (a.index.naming_words.contains(n) || a.cap->words.contains(n) || source_noun(n) ||
+             (lower.ends_with("ing") && english_word(lower)) ||
+             listed(lower, {"discovery", "research", "review", "conference", "journal", "mission", "team", "project",
+                            "spectral", "photometric", "astrometric", "interferometric", "radar", "archival", "space"})))
+            return true;
+        if (quantity_noun(a.model, n) || plain_source(n) || contrasting_word(x) ||
+            listed(n, {"case", "scenario", "option", "version", "trial", "refit", "ladder", "dome", "test"}))
+            return true;
+        // A word that says which thing, right before the thing ("the upper troposphere", "the
+        // strongest pixel"), or a kind of quantity the model names so ("bolometric flux").
+        if (!possessive(k) && word(k + 1) && (!no_value_role_at(k) || listed(lower, {"upper", "lower", "inner", "outer"}))) {
+            const std::string next = norm(k + 1);
+            const bool wordlike = english_word(x.text) || english_word(lower) || listed(lower, known_words) ||
+                                  (lower.find('-') != std::string::npos && std::ranges::all_of(split_at(lower, '-'), [](std::string_view p) {
+                                       return p.size() <= 1 || english_word(p);
+                                   }));
+            if (thing_head_after(k) && !other_thing_word(k) && wordlike) return true;
+            if (word(k + 1) && (name_word(t[k + 1].lower, next) || quantity_noun(a.model, next)) &&
+                named_together(n, next))
+                return true;
+        }
+        // ("dropped to 0.99 of normal": what a ratio is of.)
+        if (number != SIZE_MAX && k > number && k >= 1 && word(k - 1) && t[k - 1].lower == "of" && value_end(number) == k - 1 &&
+            a.cap->names.contains("ratio"))
+            return true;
+        if (name_word(lower, n) || a.cap->results.contains(n) || a.cap->asked.contains(n) || a.cap->asked.contains(lower)) return true;
+        // (The case the capability computes, as its assumptions say it: "with one impulsive burn",
+        // "for a Maxwellian distribution", "with no extinction".)
+        if ((a.cap->assumed.contains(n) || a.cap->assumed.contains(lower)) && !no_value_role_at(k)) return true;
+        if (spelled_out(lower) != lower || listed(lower, {"zero", "one", "two", "three", "four", "five", "six", "seven",
+                                                        "eight", "nine", "ten", "eleven", "twelve", "hundred", "thousand",
+                                                        "million", "billion", "half", "quarter", "third", "twice", "thrice",
+                                                        "single", "pair", "dozen"}))
+            return true;
+        if (a.index.input_symbols.contains(x.lower)) return true;
+        if (sign_word(lower) != 0 || direction_word(x, true) != 0 || month_word(x)) return true;
+        if (listed(lower, unit_words) || parse_unit(x.text) || unit_in_words(t, k)) return true;
+        // ("in lsun", "in rsun": a unit written in small letters.)
+        if (!lower.empty() && lower[0] >= 'a' && lower[0] <= 'z') {
+            std::string capital_first = lower;
+            capital_first[0] = static_cast<char>(capital_first[0] - 'a' + 'A');
+            if (parse_unit(capital_first)) return true;
+        }
+        // A possessive: of the thing asked about, of a source or a name ("Gaia's", "Vega's"), or of a
+        // thing an input is of ("the star's radius" of a planet's question); not another thing's
+        // ("the rival's", "its parent's", "the neighbour's").
+        if (x.lower.ends_with("'s") || x.lower.ends_with("\u2019s") || x.lower.ends_with("s'")) {
+            std::string base = x.lower.substr(0, x.lower.size() - (x.lower.ends_with("\u2019s") ? 4 : 2));
+            if (x.lower.ends_with("s'")) base = x.lower.substr(0, x.lower.size() - 1);
+            if (capital(k) && !(opens && english_word(base))) return true;
+            if (listed(base, {"today", "tonight", "yesterday", "this morning"})) return true;
+            const std::string bn = normalize_word(base);
+            if (a.cap->names.contains(bn) || a.cap->names.contains(base)) return true;
+            // (The thing asked about, named in the question's asking sentence, "the lens star's" of "How
+            // far away is the lens?"; or a thing the thing reader judges, but another's: "the
+            // neighbour's", "the rival's", "its parent's".)
+            for (std::size_t m = k; m > 0 && m + 3 > k && (m == k || run_word(m)); --m)
+                if (asked_word(m == k ? base : bare(m))) return true;
+            // (Nor a thing said to be another: "the foreground star's", "the other planet's".)
+            for (std::size_t m = k; m > 0 && m + 4 > k && run_word(m - 1); --m)
+                if (other_thing_word(m - 1) || listed(t[m - 1].lower, {"foreground", "background", "sister", "reference",
+                                                                        "comparison", "nearest", "nearby", "secondary"}))
+                    return false;
+            if (listed(base, {"team", "group", "lab", "club", "observatory", "survey", "mission", "our", "my"})) return true;
+            const std::size_t at = k;
+            return thing_ish(bn) && !other_thing_word(at) && !listed(base, {"neighbour", "neighbor", "rival", "sibling", "twin",
+                                                                           "parent", "cousin", "friend", "sister", "brother",
+                                                                           "counterpart", "partner", "companion", "else"}) &&
+                   !(base == "primary" && !a.cap->words.contains("primary"));
+        }
+        if (other_thing_word(k) && !asked_word(lower)) return false;
+        if (thing_ish(n) || thing_ish(lower) || thing_adjective_word(lower)) return true;
+        // A name: a capital where no sentence opens ("Tokyo", "Barnard"), or one no dictionary has in
+        // small letters ("Hipparcos gives ..."); a name in capitals, a letter, a symbol with digits.
+        if (capital(k) && (!opens || !english_word(lower))) return true;
+        if (x.text.size() >= 2 && std::ranges::all_of(x.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) return true;
+        if (x.text.size() == 1) return true;
+        if (std::ranges::any_of(x.text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+        // (In the sentence that asks, its words are read as the asking sentence reads them: the words
+        // of what is asked and how, and of this capability's own texts; a word of a role only where it
+        // names the asked result, "the diffraction limit".)
+        if (in_asking(k) && !other_thing_word(k)) {
+            if (a.cap->asked_roles.contains(n) || a.cap->asked_roles.contains(lower)) return true;
+            if (!no_value_role_at(k) &&
+                (is_asking_word(lower) || a.cap->words.contains(n) || a.cap->words.contains(lower) || is_check_word(lower) ||
+                 is_head_filler_word(lower) || held_word(lower) || is_clause_word(lower) || is_qualifier_lead_word(lower) ||
+                 is_qualifier_filler_word(lower) || is_data_noun(lower) || listed(lower, known_words) ||
+                 listed(lower, reference_nouns) || comparative_word(x) || thing_adjective_word(lower)))
+                return true;
+        }
+        if (lower.find('-') != std::string::npos) {
+            bool all = true, any = false;
+            for (std::string_view piece : split_at(lower, '-')) {
+                if (piece.empty()) continue;
+                any = true;
+                const std::string p(piece);
+                const std::string pn = normalize_word(p);
+                all = all && (link_only_word(p) || value_word(p) || name_word(p, pn) || thing_ish(pn) ||
+                              thing_adjective_word(p) || parse_unit(p) || sign_word(p) != 0);
+            }
+            if (any && all) return true;
+        }
+        return false;
+    }
+
+    // Whether the word at j ends a run of words it is in; the run: words to a link, a mark or a
+    // possessive (which ends its own run: "the black hole's | mass").
+    bool possessive(std::size_t j) const {
+        return word(j) && (t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s") || t[j].lower.ends_with("s'"));
+    }
+    mutable std::vector<std::int8_t> run_word_seen;
+    bool run_word(std::size_t j) const {
+        return per_token(run_word_seen, j, [&] { return run_word_here(j); });
+    }
+    bool run_word_here(std::size_t j) const {
+        return word(j) && !link_only_word(t[j].lower) && !listed(t[j].lower, preposition_words) &&
+               !listed(t[j].lower, link_verbs) && !a.unit_token[j] && !a.units.inside[j];
+    }
+    static constexpr std::string_view link_verbs[] = {
+        "has", "have", "had", "having", "gives", "give", "gave", "giving", "shows", "showed", "reads", "measures",
+        "equals", "lists", "says", "said", "yields", "returns", "weighs", "spans", "shines", "orbits", "moves", "travels",
+        "sits", "lies", "emits", "receives", "contains", "rotates", "with", "using", "use", "take", "assume", "let",
+        "consider", "call", "called", "named", "puts", "makes", "means", "seen", "appears", "comes", "came", "gets", "got",
+        "finds", "found", "keep", "keeps", "reaches", "produces", "holds", "shows"};
+    // The thing a value is of, said before it ("a star of 40 Lsun", "a telescope with D = 0.5 m",
+    // "Protons with a perpendicular speed of 400 km/s"): a verb after the value is that thing's.
+    bool owner_before(std::size_t value_first, std::size_t from) const {
+        for (std::size_t j = value_first; j > from && j + 8 > value_first;) {
+            --j;
+            if (t[j].kind == token_symbol && listed(t[j].text, {"=", ":", "(", "~"})) continue;
+            if (!word(j)) return false;
+            if (agent_at(j) && !quantity_noun(a.model, norm(j))) return true;
+            // (Over the words of the value's own phrase: not a "was" that says it of another subject,
+            // "The field in the lobe was 40 nT ages ago".)
+            if (!(listed(t[j].lower, {"of", "with", "at", "a", "an", "the", "its", "their", "having", "whose"}) || run_word(j) ||
+                  a.index.input_symbols.contains(t[j].lower)))
+                return false;
+        }
+        return false;
+    }
+    static constexpr std::string_view preposition_words[] = {
+        "under", "over", "above", "below", "beneath", "beyond", "within", "without", "along", "across", "around",
+        "through", "throughout", "toward", "towards", "against", "between", "among", "amid", "during", "near",
+        "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
+    // Someone or something that does what a verb after it says ("we receive", "protons gyrate",
+    // "the team said").
+    mutable std::vector<std::int8_t> agent_at_seen;
+    bool agent_at(std::size_t j) const {
+        return per_token(agent_at_seen, j, [&] { return agent_at_here(j); });
+    }
+    bool agent_at_here(std::size_t j) const {
+        if (!word(j)) return false;
+        const std::string& lower = bare(j);
+        const std::string& n = norm(j);
+        if (listed(lower, {"i", "we", "you", "they", "he", "she", "it", "someone", "somebody", "everyone",
+                           "team", "authors", "author", "astronomers", "astronomer", "observers", "observer", "students",
+                           "student", "teacher", "friend", "friends", "colleague", "colleagues", "group", "people",
+                           "scientists", "researchers", "club", "class", "who", "which", "that"}))
+            return true;
+        if (name_word(lower, n) && !thing_ish(n)) return false;
+        return thing_ish(n) || (capital(j) && !english_word(lower)) || possessive(j);
+    }
+    // The word at j is said of a thing, not of a value: a word of a noun phrase whose head is a
+    // thing ("a supermassive black hole", "a starless core"), or a verb right after a thing that does
+    // it ("protons gyrate under", "the asteroid follows", "the star is transited by").
+    bool of_thing(std::size_t j, std::size_t from) const {
+        const std::uint64_t key = memo_key(j, from, false);
+        if (auto found = of_thing_seen.find(key); found != of_thing_seen.end()) return found->second;
+        const bool out = of_thing_here(j, from);
+        of_thing_seen.emplace(key, out);
+        return out;
+    }
+    bool of_thing_here(std::size_t j, std::size_t from) const {
+        if (!word(j) || other_thing_word(j) || link_only_word(t[j].lower)) return false;
+        std::size_t m = j;
+        while (run_word(m) && !possessive(m)) ++m;
+        if (!possessive(m) || !run_word(m)) --m;  // the run's head
+        if (run_word(j) && m >= j && m != j) {
+            const std::string head = norm(m);
+            const bool name = name_word(bare(m), head);
+            if (!name && (thing_ish(head) || possessive(m) || (capital(m) && !english_word(t[m].lower)))) return true;
+        }
+        // (A verb: the word before it, over "is", "was" and "has", is a thing or someone; no noun of a
+        // quantity or a thing, "electron density", "the rival's parallax", nor a possessive.)
+        if (possessive(j)) return false;
+        {
+            const std::string& lower = bare(j);
+            const std::string& n = norm(j);
+            if (name_word(lower, n) || quantity_noun(a.model, n) || a.index.input_symbols.contains(t[j].lower) ||
+                thing_ish(n) || source_noun(n))
+                return false;
+        }
+        std::size_t p = j;
+        while (p > from && word(p - 1) && listed(t[p - 1].lower, {"is", "was", "are", "were", "be", "been", "being", "has", "have",
+                                                                  "had", "still", "also", "then", "now", "just", "probably"}))
+            --p;
+        if (p > from && agent_at(p - 1) && !possessive(p - 1) && p - 1 != j) return true;
+        // (Right after a value of a thing: "a star of 40 Lsun produces", "A telescope with D = 0.5 m
+        // observes at".)
+        if (p >= 1 && (a.unit_token[p - 1] || a.units.inside[p - 1] || t[p - 1].kind == token_number ||
+                                   (t[p - 1].kind == token_symbol && t[p - 1].text == ")"))) {
+            std::size_t v = p - 1;
+            while (v > 0 && (a.unit_token[v] || a.units.inside[v] || t[v].kind == token_symbol)) --v;
+            if (t[v].kind == token_number) {
+                std::size_t first = v;
+                if (first > 0 && t[first - 1].kind == token_symbol && listed(t[first - 1].text, {"-", "+"}) && !t[first].spaced) --first;
+                return owner_before(first, first >= 10 ? first - 10 : 0);
+            }
+        }
+        return false;
+    }
+
+    // A word that makes a thing another than the one asked about, or of another case or time ("a
+    // different loop", "the rival star", "the old telescope"'s figure): said of a thing a value is of,
+    // it is said of the value.
+    mutable std::vector<std::int8_t> other_thing_word_seen;
+    bool other_thing_word(std::size_t j) const {
+        return per_token(other_thing_word_seen, j, [&] { return other_thing_word_here(j); });
+    }
+    bool other_thing_word_here(std::size_t j) const {
+        static constexpr std::string_view words[] = {
+            "different", "other", "another", "separate", "rival", "rivals", "neighbouring", "neighboring", "alternative",
+            "comparison", "reference", "previous", "former", "old", "older", "earlier", "last", "past", "prior",
+            "original", "first", "fake", "hypothetical", "imaginary", "fictional", "fictitious", "pretend", "typical",
+            "average", "normal", "mean", "median", "usual", "standard", "default", "nominal", "model", "simulated",
+            "example", "test", "dummy", "placeholder", "future", "planned", "proposed", "intended", "target",
+            "wrong", "unrelated", "similar", "comparable", "twin", "sister", "cousin", "parent", "neighbour", "neighbor",
+            "next", "nearby", "adjacent", "companion", "second", "third", "generic", "ideal", "idealised", "idealized",
+            "theoretical", "predicted", "expected", "assumed", "hoped", "dream", "imagined", "notional", "virtual"};
+        if (!word(j)) return false;
+        const std::string lower = bare(j);
+        // ("for our target", "this target": the thing observed; "the target temperature" is a value
+        // wanted.)
+        if (lower == "target" && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"our", "my", "the", "this", "their", "your"}) &&
+            !word(j + 1))
+            return false;
+        return listed(lower, words) || (lower.size() > 3 && lower.ends_with("s") && listed(normalize_word(lower), words));
+    }
+
+    // The words after k to the head of their phrase name a thing or a source ("the upper |
+    // troposphere", "the strongest | pixel", "the supermassive | black hole's"), not a quantity ("the
+    // normal | electron density").
+    bool thing_head_after(std::size_t k) const {
+        std::size_t m = k + 1;
+        // (To the first thing that is no species of a quantity's name: "the heating pulse | T".)
+        while (run_word(m) && !possessive(m) && run_word(m + 1) &&
+               !(thing_ish(norm(m)) && !species_word(normalize_word(t[m].lower)) &&
+                 !name_word(t[m].lower, normalize_word(t[m].lower))))
+            ++m;
+        if (!run_word(m)) return false;
+        const std::string lower = bare(m);
+        const std::string n = normalize_word(possessive(m) && lower.ends_with('s') ? lower.substr(0, lower.size() - 1) : lower);
+        if (quantity_noun(a.model, n) || (name_word(lower, n) && !thing_ish(n))) return false;
+        return thing_ish(n) || (capital(m) && !english_word(lower));
+    }
+    static bool value_noun(std::string_view n) {
+        return listed(n, {"estimate", "value", "figure", "number", "measurement", "reading", "result", "guess", "data",
+                          "determination", "entry", "solution", "calculation", "prediction"});
+    }
+
+    // A source a value may come from as it is ("the catalogue", "our photometry"): a word of its own
+    // that says nothing against the value; what is said of it is read word by word.
+    static bool plain_source(std::string_view n) {
+        return source_noun(n) && !listed(n, {"guess", "simulation", "prediction", "version", "edition"});
+    }
+
+    // A noun that names where a value comes from or what it is ("the old catalogue lists ...", "our
+    // best estimate of ..."): the words said of it are said of the value.
+    static bool source_noun(std::string_view n) {
+        return listed(n, {"catalogue", "catalog", "paper", "release", "survey", "table", "map", "chart", "log", "logbook",
+                          "database", "textbook", "book", "article", "website", "wiki", "wikipedia", "report", "record",
+                          "reference", "preprint", "study", "analysis", "literature", "estimate", "value", "figure",
+                          "number", "measurement", "reading", "result", "guess", "model", "simulation", "prediction",
+                          "fit", "solution", "determination", "source", "data", "entry", "version", "edition", "run", "chart",
+                          "relation", "photometry", "spectroscopy", "astrometry", "pipeline", "reanalysis", "project",
+                          "caption", "notes", "note", "spreadsheet", "sheet", "header", "archive", "calculation",
+                          "interferometry", "spectrum", "spectra", "website", "site", "post", "forum", "book", "thread",
+                          "press", "story", "newsletter", "magazine", "article"});
+    }
+
+    // Which words before the number at k, from b, are said of the value rather than of a thing: the
+    // phrase of its quantity's name and the words from it to the number ("The parallax wobble of
+    // this star is"), the frame of its clause, and the words of a source said of it ("The old
+    // catalogue lists"); not the subject and the verb of a clause about a thing ("Protons gyrate
+    // under a field of", "A star of 4.5 Lsun produces a flux of").
+    std::vector<bool> said_before(std::size_t k, std::size_t b) const {
+        const std::size_t vs = value_start(k);
+        std::vector<bool> out(vs > b ? vs - b : 0, false);
+        if (out.empty()) return out;
+        std::optional<std::size_t> p;
+        for (std::size_t j = b; j < vs; ++j)
+            if (word(j) && !of_thing(j, b)) {
+                const std::string& lower = bare(j);
+                const std::string& n = norm(j);
+                // (The quantity's own word, not a thing the input is of: "the average temperature for
+                // such stars", whose name is "temperature", not "stars".)
+                // (In the clause that asks, a quantity no input names is the asked result: "Lower hybrid
+                // angular frequency ... with a 100 nT field".)
+                const bool asked_clause = k >= asking_clause && k < asking_bounds.second;
+                if (!link_only_word(t[j].lower) && (name_word(lower, n) || (quantity_noun(a.model, n) && !asked_clause)) &&
+                    (!thing_ish(n) || quantity_noun(a.model, n) || !p))
+                    p = j;
+            }
+        std::size_t q = vs;
+        if (p) {
+            // The phrase of the name: its qualifiers back to a link word.
+            q = *p;
+            while (q > b && run_word(q - 1) &&
+                   !(thing_ish(norm(q - 1)) && !species_word(normalize_word(t[q - 1].lower)) &&
+                     !name_word(t[q - 1].lower, normalize_word(t[q - 1].lower)) && !possessive(q - 1)))
+                --q;
+            // ("our best estimate of the parallax": the value's own noun before it.)
+            std::size_t r = q;
+            while (r > b && word(r - 1) && listed(t[r - 1].lower, {"the", "a", "an", "this", "its", "our", "my", "their"})) --r;
+            if (r > b && word(r - 1) && listed(t[r - 1].lower, {"of", "for"}) && r - 1 > b && word(r - 2) &&
+                source_noun(normalize_word(t[r - 2].lower))) {
+                q = r - 2;
+                while (q > b && run_word(q - 1)) --q;
+            }
+        } else if (k >= asking_clause && k < asking_bounds.second) {
+            // (In the clause that asks, its own words are read as it reads them: only what qualifies
+            // the number right before it, "a whopping 5 mas", is said of it.)
+            while (q > b && run_word(q - 1)) --q;
+        } else {
+            // No name: the words right before the number that are no thing nor its verb.
+            while (q > b && !(word(q - 1) && (of_thing(q - 1, b) || thing_ish(norm(q - 1)) ||
+                                              agent_at(q - 1))))
+                --q;
+        }
+        for (std::size_t j = q; j < vs; ++j) out[j - b] = !of_thing(j, b);
+        // (Whose the thing is that the value is of: "The rival team's planet has a radius of".)
+        for (std::size_t j = b; j < q; ++j)
+            if (possessive(j)) out[j - b] = true;
+        // The words before that phrase: a frame ("In the last century the field was") is said of the
+        // value, and so is a source of it with what qualifies it ("The old catalogue lists").
+        const bool frame = word(b) && frame_opener(b);
+        // ("During an ice age", "During the quiet interval": the time the value is of, which the question
+        // asks at; but not "during the last century".)
+        const bool during = frame && t[b].lower == "during";
+        for (std::size_t j = b; j < q; ++j) {
+            if (frame) out[j - b] = during ? (word(j) && (other_thing_word(j) || no_value_role_word(t[j])))
+                                           : !of_thing(j, b) || source_noun(normalize_word(t[j].lower));
+            if (word(j) && source_noun(norm(j)))
+                for (std::size_t m = j + 1; m-- > b && (m == j || run_word(m));) out[m - b] = true;
+        }
+        return out;
+    }
+
+    // A sentence that asks with its own words: a word of asking or of the asked result.
+    bool asks(const Sentence& s) const {
+        for (std::size_t j = s.start; j < s.end; ++j)
+            if (word(j) && (is_asking_word(t[j].lower) || a.cap->results.contains(norm(j))))
+                return true;
+        return false;
+    }
+    // A heading that labels the question, not the values under it ("Homework help needed:", "Quick
+    // question:", "Hi all:").
+    bool question_label(const Sentence& s) const {
+        for (std::size_t j = s.start; j < s.end; ++j)
+            if (word(j) && !question_label_word(t[j].lower) && !(capital(j) && !english_word(t[j].lower))) return false;
+        return true;
+    }
+    // A word of a heading that names what the text under it is ("Marking comment:", "pointing check:",
+    // "commit a1b2c3:", "Item 3 on my list:"), or says which one: no word of the values under it.
+    static bool label_noun(std::string_view w) {
+        return listed(w, {"check", "checks", "comment", "comments", "note", "notes", "justification", "cell", "item",
+                          "items", "list", "slide", "message", "post", "thread", "email", "mail", "letter", "reply",
+                          "answer", "remark", "reminder", "correction", "update", "commit", "feat", "fix", "chore",
+                          "telecon", "meeting", "minutes", "agenda", "log", "entry", "summary", "context", "background",
+                          "setup", "set-up", "case", "part", "step", "section", "chapter", "page", "table", "row", "column",
+                          "figure", "fig", "exercise", "problem", "question", "task", "assignment", "homework", "lab",
+                          "report", "draft", "review", "proposal", "request", "ticket", "issue", "cosmology", "parameters",
+                          "params", "inputs", "givens", "knowns", "observation", "observations", "observing", "session",
+                          "night", "run", "plan", "memo", "brief", "abstract", "appendix", "caption", "footnote", "reading",
+                          "readings", "specs", "info", "details", "re", "subject", "topic", "scenario", "feasibility",
+                          "motivation", "rationale", "purpose", "scope", "methods", "method", "aside", "status",
+                          "progress", "journal", "diary", "recap", "sketch", "outline", "sked", "schedule", "story",
+                          "puzzle", "riddle", "challenge", "quiz", "sent", "posted", "received", "date", "time", "from",
+                          "to", "cc", "fwd", "attachment", "attached"});
+    }
+    bool label_word(std::size_t j, const Sentence& s) const {
+        const std::string lower = bare(j);
+        if (label_noun(lower) || label_noun(normalize_word(lower)) || listed(lower, reference_nouns) ||
+            a.cap->asked.contains(normalize_word(lower)))
+            return true;
+        // (Words that say which label: "Marking comment", "sanity check for the intro slide"; not
+        // which values, "Disputed figures", "Old readings": those are said of the values.)
+        for (std::size_t m = j + 1; m < s.end && m <= j + 3 && word(m); ++m)
+            if (label_noun(bare(m)) || label_noun(norm(m)))
+                return !no_value_role_word(t[j]) && !is_data_noun(norm(m)) &&
+                       !listed(norm(m),
+                               {"parameter", "param", "input", "given", "known", "reading", "observation", "spec", "detail", "info"}) &&
+                       (english_word(t[j].text) || english_word(t[j].lower) ||
+                        std::ranges::all_of(split_at(t[j].lower, '-'), [](std::string_view p) { return english_word(p); }));
+        return false;
+    }
+
+    // A heading that is a value's own name or a thing's ("- parallax:", "Star A:", "Region 2:").
+    bool field_label(const Sentence& s) const {
+        bool named = false, other = false, kind = false;
+        for (std::size_t j = s.start; j < s.end; ++j) {
+            if (!word(j) || link_only_word(t[j].lower)) continue;
+            const std::string& lower = bare(j);
+            const std::string& n = norm(j);
+            const bool name = name_word(lower, n) || a.index.input_symbols.contains(t[j].lower) || quantity_noun(a.model, n) ||
+                              thing_ish(n) || (capital(j) && !english_word(lower)) || t[j].text.size() == 1 ||
+                              thing_adjective_word(lower) || species_word(n);
+            // (Every word of it names: "electron density", "Star A", "Region 2"; not "Numbers that
+            // turned out to be mistakes", nor another thing than the one asked, "Targets", "Neighbours".)
+            if (!name) return false;
+            other = other || (other_thing_word(j) && !asked_word(n) && !asked_word(lower));
+            kind = kind || (!other_thing_word(j) && !listed(lower, {"values", "value", "figures", "numbers", "data"}));
+            named = true;
+        }
+        // (A thing of its own kind names, "White-dwarf companion"; "Companion values", "Neighbours" say
+        // whose the values are.)
+        return named && (!other || kind);
+    }
+
+    // The numbers on the form of the nearest sentence before sentence i that states any.
+    std::vector<std::size_t> figures_before(std::size_t i) const {
+        for (std::size_t h = i; h-- > 0;) {
+            std::vector<std::size_t> out;
+            for (std::size_t k = sentences[h].start; k < sentences[h].end; ++k)
+                if (held(k)) out.push_back(k);
+            if (!out.empty()) return out;
+            if (sentences[h].numbers) return {};
+        }
+        return {};
+    }
+    // Whether sentence i speaks of the figure stated before it, and which of its words are said of it:
+    // a subject "that figure", "this number", "that", "it" (where the sentence before stated one
+    // figure of its quantity's name), or the quantity's name; or an object ("someone made that number
+    // up", "I measured it last night"). Said of it: its clause's verb and what follows, and the
+    // sentence's other clauses, but for the words of where, with what or by whom ("with my old
+    // school telescope") and the subject of a clause that has the figure as its object.
+    std::vector<bool> figure_said_of(std::size_t i, std::vector<std::size_t>* of = nullptr, bool* weak = nullptr) const {
+        const Sentence& s = sentences[i];
+        const std::vector<std::size_t> figures = figures_before(i);
+        if (figures.empty()) return {};
+        if (of != nullptr) *of = figures;
+        static constexpr std::string_view figure_nouns[] = {"figure", "figures", "number", "numbers", "value", "values",
+                                                            "measurement", "estimate", "reading", "result", "datum", "data",
+                                                            "one", "quote"};
+        const auto one_figure_of_quantity = [&] {
+            if (figures.size() != 1) return false;
+            for (std::size_t h = i; h-- > 0;) {
+                if (!sentences[h].numbers) continue;
+                for (std::size_t j = sentences[h].start; j < sentences[h].end; ++j) {
+                    if (!word(j)) break;
+                    if (listed(t[j].lower, {"is", "was", "are", "were", "equals", "reads"})) break;
+                    const std::string lower = bare(j);
+                    if (name_word(lower, normalize_word(lower)) || a.index.input_symbols.contains(t[j].lower)) return true;
+                }
+                return false;
+            }
+            return false;
+        };
+        std::optional<std::size_t> ref;
+        std::size_t ref_end = 0;
+        for (std::size_t j = s.start; j < s.end && !ref; ++j) {
+            if (!word(j)) continue;
+            const std::string& w = t[j].lower;
+            // (Not the object of a preposition: "The chromosphere above it is hotter".)
+            if (j > s.start && word(j - 1) && (listed(t[j - 1].lower, preposition_words) ||
+                                               listed(t[j - 1].lower, {"for", "to", "from", "with", "at", "in", "on", "by"})))
+                continue;
+            const bool figure = listed(w, {"that", "this", "the", "those", "these"}) && word(j + 1) && listed(t[j + 1].lower, figure_nouns);
+            const bool pronoun = (listed(w, {"that's", "thats"}) && j == s.start) ||
+                                 (listed(w, {"that", "this"}) && j == s.start && word(j + 1) &&
+                                  listed(t[j + 1].lower, {"is", "was", "'s", "came", "comes", "must", "seems", "sounds", "looks"})) ||
+                                 (listed(w, {"it", "it's"}) && !s.asking && one_figure_of_quantity());
+            const std::string lower = without_apostrophes(w);
+            const bool statement = !s.asking || !(s.end < t.size() && t[s.end].text == "?");
+            const bool name = statement && j == s.start + (word(s.start) && listed(t[s.start].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
+                              !link_only_word(w) && name_word(lower, normalize_word(lower));
+            if (figure || pronoun || name) {
+                ref = j;
+                ref_end = j + (figure ? 2 : 1);
+            }
+        }
+        // ("4 au?? autocorrect did something weird there, it's definitely not that 🙄 how big ...": a
+        // clause of its own that says "it" or "that" of the figure stated last, right before the sentence.)
+        if (!ref && i > 0 && sentences[i - 1].numbers)
+            for (std::size_t j = s.start + 1; j + 1 < s.end && !ref; ++j) {
+                if (!(symbol(j - 1, ",") || symbol(j - 1, ";") || (word(j - 1) && listed(t[j - 1].lower, {"but", "so", "and"}))))
+                    continue;
+                if (!(word(j) && (listed(t[j].lower, {"it's", "that's", "thats"}) ||
+                                  (listed(t[j].lower, {"it", "that"}) && word(j + 1) && listed(t[j + 1].lower, {"is", "was", "'s"})))))
+                    continue;
+                std::size_t end = j + 1;
+                while (end < s.end && !(t[end].kind == token_symbol && listed(t[end].text, {",", ";", "-", "\u2014"})) &&
+                       !(!t[end].text.empty() && static_cast<unsigned char>(t[end].text[0]) >= 0x80) &&
+                       !(word(end) && (is_asking_word(t[end].lower) || listed(t[end].lower, {"and", "but", "so", "because"}))))
+                    ++end;
+                if (end < t.size() && symbol(end, "?")) continue;
+                std::vector<bool> out(s.end - s.start, false);
+                for (std::size_t m = j + 1; m < end; ++m) out[m - s.start] = true;
+                if (of != nullptr) *of = {figures.back()};
+                return out;
+            }
+        // ("It is a median.", "They are averages." after several figures: "it" may be the thing or
+        // any of them; only a word of a role says something of a figure then, and of each.)
+        if (!ref && !s.asking && word(s.start) && listed(t[s.start].lower, {"it", "it's", "they", "they're", "these", "those", "both", "all"}) &&
+            s.start + 1 < s.end) {
+            if (weak != nullptr) *weak = true;
+            std::vector<bool> out(s.end - s.start, true);
+            out[0] = false;
+            return out;
+        }
+        if (!ref) return {};
+        std::vector<bool> out(s.end - s.start, true);
+        for (std::size_t j = *ref; j < ref_end; ++j) out[j - s.start] = false;
+        // The clause of the reference; as an object, its subject is not said of it.
+        std::size_t clause = *ref;
+        while (clause > s.start && !(t[clause - 1].kind == token_symbol && listed(t[clause - 1].text, {",", ";", "-", "\u2014"})) &&
+               !(word(clause - 1) && listed(t[clause - 1].lower, {"and", "but", "so", "because", "while"})))
+            --clause;
+        if (*ref > clause + 1 || (*ref == clause + 1 && !listed(t[clause].lower, {"the", "this", "that", "our", "my"}))) {
+            std::size_t verb = *ref;
+            while (verb > clause && word(verb - 1) && listed(t[verb - 1].lower, {"the", "that", "this"})) --verb;
+            if (verb > clause) --verb;
+            for (std::size_t j = clause; j < verb; ++j) out[j - s.start] = false;
+        }
+        // Where, with what or by whom: a phrase of its own.
+        for (std::size_t j = s.start; j < s.end; ++j) {
+            if (!(word(j) && listed(t[j].lower, {"with", "through", "using", "via", "at", "in", "on", "near", "by", "during"})))
+                continue;
+            out[j - s.start] = false;
+            while (j + 1 < s.end && t[j + 1].kind != token_symbol &&
+                   !(word(j + 1) && listed(t[j + 1].lower, {"and", "but", "so", "which", "that", "because", "who"}))) {
+                ++j;
+                out[j - s.start] = false;
+            }
+        }
+        return out;
+    }
+
+    // A verb after a value whose doer is a person ("5 mas, just a number I picked"): what someone did
+    // with the figure is said of it.
+    bool after_person(std::size_t j, std::size_t from) const {
+        std::size_t p = j;
+        while (p > from && word(p - 1) && listed(t[p - 1].lower, {"is", "was", "has", "have", "had", "just", "only", "then"})) --p;
+        return p > from && word(p - 1) && listed(t[p - 1].lower, {"i", "we", "you", "they", "he", "she", "someone", "somebody",
+                                                                   "everyone", "people", "nobody"});
+    }
+
+    // The first token of the words before the number at k that are said of it: back to its clause's
+    // start, and over the frames its sentence opens with ("In the last century, ...").
+    std::size_t before_start(std::size_t k, const Sentence& s) const {
+        std::size_t j = value_start(k);
+        while (j > s.start) {
+            const QuestionToken& x = t[j - 1];
+            if (any_number(j - 1) && !a.units.inside[j - 1]) break;
+            if (x.kind == token_symbol && listed(x.text, {";", ",", "\u2014", "(", ")"})) break;
+            if (x.kind == token_symbol && x.text == "-" && x.spaced && !t[j].spaced == false) break;
+            if (x.kind == token_word && listed(x.lower, {"and", "but", "while", "whereas", "although", "though",
+                                                          "because", "yet", "so"}))
+                break;
+            --j;
+        }
+        // Frames before it, each closed by a comma: each opens with a preposition, a word of when or
+        // a word in -ly, and holds no number.
+        while (j > s.start && symbol(j - 1, ",")) {
+            std::size_t f = j - 1;
+            while (f > s.start && !symbol(f - 1, ",") && !symbol(f - 1, ";")) --f;
+            bool numbers = false;
+            for (std::size_t m = f; m < j - 1; ++m) numbers = numbers || (any_number(m) && !a.units.inside[m]);
+            if (numbers || !word(f) || vocative(f, j - 1)) break;
+            j = f;
+        }
+        return j;
+    }
+    // The word at j is in the frame its sentence opens with: before the sentence's first number and
+    // the phrase of its name, where the sentence opens with a preposition or a word of when.
+    bool in_frame(std::size_t j, const Sentence& s) const {
+        if (!word(s.start) || !frame_opener(s.start)) return false;
+        for (std::size_t m = s.start; m <= j; ++m) {
+            if (any_number(m) && !a.units.inside[m]) return false;
+            if (word(m) && !link_only_word(t[m].lower)) {
+                const std::string lower = bare(m);
+                if (name_word(lower, normalize_word(lower))) return false;
+            }
+        }
+        return true;
+    }
+
+    // A date or a time the form holds: a stamp, or a number on an input of a date or a time.
+    bool dated(std::size_t k) const {
+        if (t[k].stamp) return true;
+        const std::optional<std::string> symbol = symbol_of(k);
+        return symbol && listed(*symbol, {"year", "month", "day", "hour", "minute", "second", "jd", "mjd", "JD"});
+    }
+
+    // A year written in digits ("1995", "2024"), with no unit.
+    bool year_at(std::size_t j) const {
+        if (t[j].kind != token_number) return false;
+        const std::string& x = t[j].text;
+        // (A decade is one too: "the 1970s", whose "s" is no second.)
+        const bool decade = j + 1 < t.size() && !t[j + 1].spaced && t[j + 1].text == "s";
+        return x.size() == 4 && std::ranges::all_of(x, [](char c) { return c >= '0' && c <= '9'; }) && x >= "1000" && x <= "2199" &&
+               (!a.units.after[j] || decade);
+    }
+
+    // A unit's word with no number before it ("Year on year", "month by month"): a span of time.
+    bool bare_unit(std::size_t j) const {
+        if (!word(j) || a.unit_token[j] || a.units.inside[j]) return false;
+        const std::string lower = bare(j);
+        if (j > 0 && word(j - 1) && listed(t[j - 1].lower, {"in", "per"})) return false;
+        return !name_word(lower, normalize_word(lower)) && (parse_unit(lower) || listed(lower, unit_words));
+    }
+
+    // Words said to the one who answers, not of a value: "Madam,", "Hi Bob,", "Well,", "OK so,".
+    bool vocative(std::size_t from, std::size_t to) const {
+        for (std::size_t j = from; j < to; ++j)
+            if (word(j) && !(listed(t[j].lower, {"hi", "hello", "hey", "dear", "sir", "madam", "ma'am", "maam", "mate",
+                                                  "folks", "guys", "all", "everyone", "well", "ok", "okay", "so", "right",
+                                                  "yes", "no", "oh", "now", "thanks", "thank", "you", "please", "respected",
+                                                  "greetings", "friends", "team", "anyway", "honestly", "basically", "um",
+                                                  "uh", "hmm", "alright", "cheers", "professor", "prof", "dr", "doctor",
+                                                  "teacher", "miss", "mr", "mrs", "ms", "good", "morning", "afternoon",
+                                                  "evening", "there", "again", "first", "firstly", "also", "btw"}) ||
+                             (capital(j) && !english_word(t[j].lower))))
+                return false;
+        return true;
+    }
+    // A word that opens a frame set apart by a comma: a preposition or a word of when, a word in -ly,
+    // -ing or -ed ("Hypothetically speaking,", "Just guessing,", "Averaged over the survey,", "Taken
+    // together,"), a span of time ("Year on year,", "Decades ago,").
+    bool comma_frame_opener(std::size_t f) const {
+        if (frame_opener(f)) return true;
+        const std::string& w = t[f].lower;
+        if (listed(w, {"just", "purely", "year", "years", "month", "months", "decades", "decade", "day", "days", "amid", "across",
+                       "among", "amongst", "week", "weeks", "night", "nights", "orbit", "season",
+                       "regarding", "concerning", "considering", "speaking", "counting", "taken", "averaged", "summed",
+                       "hypothetically", "theoretically", "supposedly", "due", "owing", "thanks", "pending"}))
+            return true;
+        return w.size() >= 5 && (w.ends_with("ing") || w.ends_with("ed")) && english_word(w);
+    }
+    bool frame_opener(std::size_t f) const {
+        const std::string& w = t[f].lower;
+        if (listed(w, {"in", "on", "at", "for", "from", "with", "by", "during", "before", "after", "since", "until",
+                       "till", "prior", "following", "according", "as", "under", "over", "within", "throughout",
+                       "back", "long", "years", "ages", "once", "when", "while", "whereas", "although", "though",
+                       "because", "unless", "yesterday", "today", "tonight", "now", "nowadays", "previously",
+                       "formerly", "originally", "initially", "earlier", "later", "recently", "lately", "last",
+                       "next", "this", "that", "these", "those", "until", "per", "without", "despite", "given",
+                       "assuming", "if", "besides", "apart", "aside", "except"}))
+            return true;
+        return w.size() > 4 && w.ends_with("ly") && !listed(w, {"kindly", "only", "early"});
+    }
+
+    // One past the last token of the words after the number at k that are said of it: to its
+    // clause's end, but not into another clause with a subject of its own ("..., and the density is
+    // 5", "..., and I photographed it") nor past the next number.
+    std::size_t after_end(std::size_t k, const Sentence& s) const {
+        std::size_t j = value_end(k);
+        // ("the redshift at a lookback time of 10 Gyr was first computed with ...": a value in a phrase
+        // of its subject; what the verb says is said of the subject.)
+        if (word(j) && listed(t[j].lower, {"was", "is", "were", "are", "has", "had", "will"}) && value_start(k) > 0 &&
+            word(value_start(k) - 1) && listed(t[value_start(k) - 1].lower, {"of", "at", "with"}) && value_start(k) >= 2 &&
+            word(value_start(k) - 2) && !link_only_word(t[value_start(k) - 2].lower))
+            return j;
+        // (A value in brackets: its words end with them, "(6.0 each) unresolved".)
+        std::size_t open = value_start(k);
+        while (open > s.start && !(t[open - 1].kind == token_symbol && listed(t[open - 1].text, {"(", ")", ",", ";"}))) --open;
+        const bool bracketed = open > s.start && symbol(open - 1, "(");
+        const auto subject = [&](std::size_t m) {
+            return word(m) && listed(t[m].lower, {"i", "we", "you", "he", "she", "they", "it", "there", "i'm", "we're",
+                                                    "it's", "there's", "its", "this", "these", "those", "my", "our",
+                                                    "their", "his", "her", "your", "the", "a", "an", "what", "how", "which",
+                                                    "who", "where", "when", "why", "can", "could", "would", "will",
+                                                    "please", "what's", "whats", "how's"});
+        };
+        while (j < s.end) {
+            const QuestionToken& x = t[j];
+            if (bracketed && symbol(j, ")")) break;
+            // (A year no input holds is a word of the slot: "a figure from a 1970s textbook that has long
+            // been superseded", "the 2009 value, superseded by the 2021 refit".)
+            if (any_number(j) && !a.units.inside[j] && !held(j) && year_at(j)) {
+                ++j;
+                continue;
+            }
+            if (any_number(j) && !a.units.inside[j]) {
+                // (The words of the next number's own phrase are its own, from the last mark before it:
+                // "3800 km radius, the other one at 9000 km", "2.5 mas (upper limit was 3 mas)".)
+                for (std::size_t m = j; m > value_end(k); --m)
+                    if (t[m - 1].kind == token_symbol && listed(t[m - 1].text, {",", "(", ";", "\u2014"})) {
+                        j = m - 1;
+                        break;
+                    }
+                // (The words right before the next number that say what it is are its own: "5 nT,
+                // growing 1 nT per hour", "4 mas, not 5 mas".)
+                while (j > value_end(k) && word(j - 1) &&
+                       (change_verb_word(t[j - 1]) || word_role(t[j - 1]) || no_value_role_word(t[j - 1]) ||
+                        is_negation_word(t[j - 1].lower) || listed(t[j - 1].lower, {"by", "to", "at", "up", "down", "of"})))
+                    --j;
+                break;
+            }
+            // ("1 T field - scratch that, I want the electron": a correction of something else.)
+            if (word(j) && rejecting_verb_word(t[j].lower) && word(j + 1) && listed(t[j + 1].lower, {"that", "this", "it"}) &&
+                j + 2 < t.size() && t[j + 2].kind == token_symbol)
+                break;
+            if (x.kind == token_symbol && listed(x.text, {";", "?", "!"})) break;
+            // ("n = 1e20 m^-3 from pure vibes what fraction ...": a clause that asks, run on without a
+            // mark; not "falls in which year".)
+            if (word(j) && j > value_end(k) && listed(x.lower, {"what", "how", "which", "where", "when", "why", "what's", "whats", "how's"})) {
+                std::size_t p = j - 1;  // (over emoji: "from pure vibes 🔮✨ what")
+                while (p > value_end(k) && !t[p].text.empty() && static_cast<unsigned char>(t[p].text[0]) >= 0x80) --p;
+                if (p > value_end(k) && word(p) && !a.unit_token[p] && !a.units.inside[p] && !listed(t[p].lower, preposition_words) &&
+                    !link_only_word(t[p].lower) && !listed(t[p].lower, link_verbs) && english_word(t[p].lower) &&
+                    !listed(t[p].lower, {"is", "was", "are", "were", "be", "falls", "fall", "lies", "sits", "know", "tell", "me", "us",
+                                         "calculate", "find", "compute", "determine", "estimate", "out", "say", "and", "or"}))
+                    break;
+            }
+            // (Not into the clause that asks, nor into the phrase of another value's name: "4.5 au, the
+            // period was first quoted as 40 years", "... 500 nm, rayleigh limit in arcsec?")
+            if (k < asking_clause && j >= asking_clause && j < asking_bounds.second && j > k + 1) break;
+            if (word(j) && j > value_end(k)) {
+                const std::string lower = without_apostrophes(x.lower);
+                const std::string n = normalize_word(lower);
+                if (!link_only_word(x.lower) && name_word(lower, n) && !of_thing(j, k)) {
+                    std::size_t q = j;
+                    while (q > value_end(k) && run_word(q - 1)) --q;
+                    j = q;
+                    break;
+                }
+            }
+            // (A clause whose subject is the value goes on being said of it: ", but that is another
+            // star's", "and it keeps drifting".)
+            const auto of_value = [&](std::size_t m) {
+                return word(m) && listed(t[m].lower, {"that", "this", "it", "which", "that's", "it's", "thats", "its"}) &&
+                       !(word(m + 1) && listed(t[m + 1].lower, {"star", "planet", "one"}));
+            };
+            // ("when we ramped the power", "by upping the power": a clause of how or when.)
+            // (Not "as a median", "as a default": what the value is taken as; nor "as it stood years
+            // ago", "since it was revised": a clause of the value itself.)
+            if (x.kind == token_word && listed(x.lower, {"when", "after", "before", "since", "until", "once", "as", "where"}) &&
+                subject(j + 1) && !of_value(j + 1) &&
+                !(x.lower == "as" && word(j + 1) && listed(t[j + 1].lower, {"a", "an", "the", "its", "my", "our"})))
+                break;
+            if (x.kind == token_word && x.lower == "by" && word(j + 1) && t[j + 1].lower.ends_with("ing")) break;
+            if (x.kind == token_word && listed(x.lower, {"and", "but", "while", "whereas", "although", "though",
+                                                          "so", "yet", "or"}) &&
+                subject(j + 1) && !of_value(j + 1) && !(x.lower == "or" && word(j + 1) && t[j + 1].lower == "so"))
+                break;
+            // (", and the density is ...", ", how far away ...": another clause; ", an old figure" is
+            // said of the value.)
+            if (symbol(j, ",") && word(j + 1) &&
+                !(listed(t[j + 1].lower, {"and", "but", "so", "though", "although", "while", "whereas"}) &&
+                  (of_value(j + 2) || !subject(j + 2))) &&
+                (listed(t[j + 1].lower, {"answer", "reply", "give", "respond", "and", "but", "while", "whereas", "so",
+                                         "although", "though", "i", "we",
+                                         "you", "he", "she", "they", "it", "there", "what", "how", "which", "where",
+                                         "when", "why", "can", "could", "would", "will", "please", "what's", "whats",
+                                         "it's", "i'm", "we're", "there's"}) &&
+                 !(t[j + 1].lower == "which" && !in_asking(j))))
+                break;
+            ++j;
+        }
+        return j;
+    }
+
+    // The input a number on the form is placed on.
+    std::optional<std::string> symbol_of(std::size_t k) const {
+        for (const auto& [input, token] : placed)
+            if (token == k) return a.reading.inputs[input].first;
+        return std::nullopt;
+    }
+};
+
+// A word said of a number that does not state it is its value: the number, and what to quote.
+struct SlotFault {
+    std::size_t number = 0;
+    std::size_t first = 0, end = 0;  // the words the message quotes
+    std::size_t word = 0;            // the word it names
+};
+
+// The words said of each number on the form, and the first of them that says no value of it.
+std::vector<SlotFault> slot_faults(const Slots& sl) {
+    const Tokens t = sl.t;
+    std::vector<SlotFault> out;
+    std::vector<SlotFault> listed_off;  // faults after numbers the reading left off
+    const auto sentence_of = [&](std::size_t k) -> const Sentence* {
+        for (const Sentence& s : sl.sentences)
+            if (k >= s.start && k < s.end) return &s;
+        return nullptr;
+    };
+    const auto opens = [&](std::size_t j, const Sentence& s) {
+        if (j == s.start) return true;
+        return j > 0 && t[j - 1].kind == token_symbol && listed(t[j - 1].text, {",", ";", ":", "-", "(", "\u2014"});
+    };
+    // Whether the question asks of the present ("today", "now", "at the moment").
+    const bool asks_now = [&] {
+        for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second; ++j)
+            if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays"}) || present_time_at(t, j)))
+                return true;
+        return false;
+    }();
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        // (A value the change reader put in the place of another is not what the words there say.)
+        if (!sl.a.number(k) || t[k].restated) continue;
+        // (A number the reading left off: what is said after it may still be said of a list it ends.)
+        const bool off = !sl.on_form[k];
+        // (A piece of a word, "inf.5", is no number said of anything.)
+        if (k > 0 && !t[k].spaced && t[k - 1].kind == token_word) continue;
+        const Sentence* s = sentence_of(k);
+        if (s == nullptr) continue;
+        const std::size_t b = sl.before_start(k, *s), vs = sl.value_start(k);
+        const std::vector<bool> before = sl.said_before(k, b);
+        std::optional<std::size_t> bad;
+        // ("the day before 2024-01-10", "some time after 22:00 UT", "three days after JD 2460310.25": a
+        // date or a time counted from the one written, which is not the one asked of.)
+        if (sl.dated(k) && !off)
+            for (std::size_t j = vs; j-- > b && j + 5 > vs && !bad;)
+                if (sl.word(j) && listed(t[j].lower, {"before", "after", "since", "until", "till", "prior", "following"}))
+                    bad = j;
+        for (std::size_t j = b; j < vs && !bad && !off; ++j)
+            if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
+        if (bad) {
+            out.push_back({k, b, sl.value_end(k), *bad});
+            continue;
+        }
+        const std::size_t e = sl.value_end(k), after = sl.after_end(k, *s);
+        // ("40 nT in 1995": a year the figure is of, which no input holds; the question asks of
+        // another time unless it asks of that year.)
+        for (std::size_t y = e; asks_now && !off && !bad && y < s->end && y <= after + 1; ++y)
+            if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
+                listed(t[y - 1].lower, {"in", "during", "since", "from", "of", "by", "around"}) && !sl.held(y) && sl.year_at(y) &&
+                !sl.asked_word(t[y].lower))
+                bad = y;
+        // ("In which year does JD 2500000 fall?": the verb the question asks with.)
+        const bool asking_verb = k >= sl.asking_clause && k < sl.asking_bounds.second && [&] {
+            for (std::size_t j = sl.asking_clause; j < k; ++j)
+                if (sl.word(j) && listed(t[j].lower, {"do", "does", "did", "will", "would", "can", "could", "should", "shall"}))
+                    return true;
+            // ("JD 2460676.5 falls in which year?": the verb of a question that asks after the value.)
+            for (std::size_t j = e; j < after; ++j)
+                if (sl.word(j) && listed(t[j].lower, {"which", "what", "how", "when", "where"})) return true;
+            return false;
+        }();
+        for (std::size_t j = e; j < after && !bad && !asking_verb; ++j)
+            if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e) ? (sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])
+                                                                            : !sl.may_say(j, false, k)))
+                bad = j;
+        if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
+            std::string line = "slots of " + t[k].text + ":";
+            for (std::size_t j = b; j < vs; ++j)
+                line += " " + t[j].text + (before[j - b] ? "[v]" : "") + (sl.word(j) && !sl.may_say(j, opens(j, *s), k) ? "[x]" : "");
+            line += " |";
+            for (std::size_t j = e; j < after; ++j) line += " " + t[j].text + (sl.word(j) && sl.of_thing(j, e) ? "[thing]" : "");
+            line += "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+        if (bad && off) {
+            // (Only where a predicate follows it: "dec2 = 20.3 deg, comes from a plate ..."; not "the 2
+            // moons Phobos and Deimos we ignore", whose number counts what follows it.)
+            std::size_t v = e;
+            while (v < t.size() && t[v].kind == token_symbol && listed(t[v].text, {",", "\u2014", "-"})) ++v;
+            if (sl.word(v) && listed(t[v].lower, {"is", "are", "was", "were", "comes", "come", "came", "both", "all", "each",
+                                                  "seem", "seems", "seemed", "look", "looks", "looked", "have", "has", "had"}))
+                listed_off.push_back({k, vs, std::max(*bad + 1, after), *bad});
+            continue;
+        }
+        if (bad) {
+            out.push_back({k, vs, std::max(*bad + 1, after), *bad});
+            // (", both typical of red dwarfs": said of every value before it in the sentence.)
+            for (std::size_t j = e; j < *bad; ++j)
+                if (sl.word(j) && listed(t[j].lower, {"both", "all", "each", "either"}))
+                    for (std::size_t m = s->start; m < k; ++m)
+                        if (sl.held(m)) out.push_back({m, vs, std::max(*bad + 1, after), *bad});
+        }
+    }
+    // A list of values said with one predicate ("Its position, ra2 = 10.5 deg, dec2 = 20.3 deg, comes
+    // from a plate whose astrometry was botched"): what is said after the last is said of each.
+    const std::size_t found = out.size();
+    out.insert(out.end(), listed_off.begin(), listed_off.end());
+    for (std::size_t f = 0; f < out.size(); ++f) {
+        const std::size_t last = out[f].number;
+        if (out[f].word <= last) continue;
+        // (", which is the primary's value", "- it's a typo": said in the singular, of the last one.)
+        bool singular = false;
+        for (std::size_t j = last + 1; j < out[f].word && !singular; ++j)
+            singular = sl.word(j) && (listed(t[j].lower, {"it's", "that's", "its", "thats"}) ||
+                                      (listed(t[j].lower, {"which", "that", "it"}) && sl.word(j + 1) && listed(t[j + 1].lower, {"is", "was"})));
+        if (singular) continue;
+        for (std::size_t k = last; k-- > 0;) {
+            if (!sl.held(k)) {
+                if (t[k].kind == token_symbol && listed(t[k].text, {",", "=", ":"})) continue;
+                if (sl.word(k) && (sl.a.unit_token[k] || sl.a.units.inside[k] || t[k].text.size() <= 4 || listed(t[k].lower, {"and"})))
+                    continue;
+                break;
+            }
+            out.push_back({k, out[f].first, out[f].end, out[f].word});
+        }
+    }
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(found), out.begin() + static_cast<std::ptrdiff_t>(found + listed_off.size()));
+    // A clause that says the thing is another than the one the values before it are of ("e = 0.967 is
+    // Halley's eccentricity, but the comet in this problem is a different one"): no value before it is
+    // of the thing asked.
+    for (const Sentence& s : sl.sentences) {
+        if (!s.numbers) continue;
+        for (std::size_t j = s.start + 1; j + 1 < s.end; ++j) {
+            if (!(sl.word(j) && listed(t[j].lower, {"is", "was", "'s"}))) continue;
+            std::size_t m = j + 1;
+            if (sl.word(m) && listed(t[m].lower, {"a", "an", "quite", "actually", "really", "entirely", "completely"})) ++m;
+            if (sl.word(m) && listed(t[m].lower, {"a", "an"})) ++m;
+            if (!(sl.word(m) && listed(t[m].lower, {"different", "another", "separate", "unrelated"}))) continue;
+            // (Its subject a thing: "the comet in this problem", "this star".)
+            bool thing = false;
+            for (std::size_t q = j; q-- > s.start && !(t[q].kind == token_symbol) && !sl.any_number(q);)
+                thing = thing || (sl.word(q) && Slots::thing_ish(sl.norm(q)));
+            if (!thing) continue;
+            for (std::size_t k = s.start; k < j; ++k)
+                if (sl.held(k)) out.push_back({k, s.start, s.end, m});
+            break;
+        }
+    }
+    // The frame a sentence opens with ("By mistake, rp = 6,778 km, ra = 7,200 km", "In the last century
+    // the field was 40 nT and the density 5 cm^-3") is said of every number of it.
+    for (const Sentence& s : sl.sentences) {
+        if (!s.numbers) continue;
+        std::optional<SlotFault> frame;
+        for (const SlotFault& f : out)
+            if (f.number >= s.start && f.number < s.end && f.word >= s.start && sl.in_frame(f.word, s)) frame = f;
+        if (!frame) {
+            // Its segments before its first number, each closed by a comma and opened by a word of a
+            // frame ("By mistake,", "Year on year,", "Just guessing,"); not one said to the one who
+            // answers ("Madam,"), nor one that asks ("What time of day, in decimal hours UT, is ..."),
+            // nor the unit the answer is asked in ("In km/s, what is ...").
+            std::size_t from = s.start;
+            while (!frame && from < s.end) {
+                std::size_t end = from;
+                while (end < s.end && !sl.symbol(end, ",")) ++end;
+                if (end >= s.end) break;
+                bool stop = false;
+                for (std::size_t j = from; j < end && !stop; ++j) {
+                    const std::string lower = sl.bare(j);
+                    stop = (sl.any_number(j) && !sl.a.units.inside[j]) ||
+                           (sl.word(j) && (is_asking_word(t[j].lower) || sl.name_word(lower, normalize_word(lower))));
+                }
+                if (stop) break;
+                const bool unit_asked = sl.word(from) && listed(t[from].lower, {"in", "per"}) && end > from + 1 &&
+                                        std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from + 1), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                                    [&](const QuestionToken& x) { return x.kind != token_word || parse_unit(x.text) || listed(x.lower, unit_words) || listed(x.lower, {"decimal", "cubic", "square", "units", "of"}); });
+                const bool during = sl.word(from) && t[from].lower == "during";
+                if (!sl.vocative(from, end) && !unit_asked && sl.word(from) && sl.comma_frame_opener(from))
+                    for (std::size_t j = from; j < end && !frame; ++j)
+                        if (sl.word(j) && (during ? sl.other_thing_word(j) || no_value_role_word(t[j])
+                                                  : !sl.may_say(j, j == from) || (sl.bare_unit(j) && !present_time_at(t, j))))
+                            frame = SlotFault{0, from, end, j};
+                from = end + 1;
+            }
+        }
+        if (!frame) continue;
+        for (std::size_t k = s.start; k < s.end; ++k)
+            if (sl.held(k)) out.push_back({k, frame->first, frame->end, frame->word});
+    }
+    for (std::size_t i = 0; i < sl.sentences.size(); ++i) {
+        const Sentence& s = sl.sentences[i];
+        // (A year or a label in it, "Old values (from the 1990s catalogue):", "in my 1985 encyclopaedia",
+        // holds no value: the sentence says things of the values around it.)
+        bool holds = false;
+        for (std::size_t k = s.start; k < s.end && !holds; ++k) holds = sl.held(k) || (sl.a.number(k) && !sl.year_at(k));
+        if (holds) continue;
+        // A heading over values ("Superseded numbers:", "Figures from the first catalogue:"): said of
+        // every value it heads, to the next heading or the question; not a label of the question
+        // ("Homework help needed:") nor a value's own name ("- parallax: 5 mas").
+        // (A heading right before the sentence that asks leads to the question: "See eq. 7:", "My son
+        // asked me this out of interest:".)
+        // (Nor a heading that dates what follows: "Sent: 2026-03-04 09:12", "Log 2026-03-04:".)
+        const bool dated = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(s.start), t.begin() + static_cast<std::ptrdiff_t>(s.end),
+                                       [](const QuestionToken& x) { return x.stamp != 0; });
+        const bool lead_in = dated || (i + 1 < sl.sentences.size() && sl.sentences[i + 1].asking);
+        // (A heading is short; a clause that ends with a colon, "The passing shock wave compressed the
+        // cloud:", says what follows.)
+        const std::size_t heading_words = static_cast<std::size_t>(std::count_if(
+            t.begin() + static_cast<std::ptrdiff_t>(s.start), t.begin() + static_cast<std::ptrdiff_t>(s.end),
+            [](const QuestionToken& x) { return x.kind == token_word; }));
+        // (Over a list, any heading: its next line an item, "- field: 5 nT", or a name and a number.)
+        const bool over_list = i + 1 < sl.sentences.size() && [&] {
+            const Sentence& n = sl.sentences[i + 1];
+            if (t[n.start].kind == token_symbol && listed(t[n.start].text, {"-", "*", "\u2022"})) return true;
+            for (std::size_t j = n.start; j < n.end && j < n.start + 4; ++j)
+                if (sl.a.number(j)) return true;
+            return false;
+        }();
+        if (s.heading && (heading_words <= 6 || over_list) && !lead_in && !sl.asks(s) && !sl.question_label(s) &&
+            !sl.field_label(s)) {
+            std::optional<std::size_t> bad;
+            for (std::size_t j = s.start; j < s.end && !bad; ++j) {
+                // ("field stars, unrelated:": said of the things before it.)
+                std::size_t before = j;
+                while (before > s.start && sl.symbol(before - 1, ",")) --before;
+                const bool of_things = before > s.start && sl.word(before - 1) &&
+                                       Slots::thing_ish(sl.norm(before - 1)) &&
+                                       !no_value_role_word(t[j]);
+                if (sl.word(j) && !of_things && !sl.may_say(j, j == s.start) && !sl.label_word(j, s)) bad = j;
+            }
+            if (!bad) continue;
+            for (std::size_t h = i + 1; h < sl.sentences.size(); ++h) {
+                const Sentence& x = sl.sentences[h];
+                if (x.heading && !sl.field_label(x) && !x.numbers) break;
+                for (std::size_t k = x.start; k < x.end; ++k)
+                    if (sl.held(k)) out.push_back({k, s.start, s.end, *bad});
+            }
+            continue;
+        }
+        // A later sentence about a stated figure ("That was the neighbour's figure.", "Someone made
+        // that number up.", "It was measured with my old school telescope."): the words said of it.
+        std::vector<std::size_t> of;
+        bool weak = false;
+        const std::vector<bool> said = sl.figure_said_of(i, &of, &weak);
+        if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
+            std::string line = "sentence " + std::to_string(i) + (said.empty() ? " says nothing of a figure" : " says of a figure:");
+            for (std::size_t j = s.start; j < s.end && !said.empty(); ++j) line += " " + t[j].text + (said[j - s.start] ? "[v]" : "");
+            line += "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+        if (said.empty()) continue;
+        std::optional<std::size_t> bad;
+        for (std::size_t j = s.start; j < s.end && !bad; ++j)
+            if (said[j - s.start] && sl.word(j) &&
+                (weak ? sl.no_value_role_at(j) || sl.aggregate_word(j)
+                      : !sl.may_say(j, j == s.start) || is_negation_word(sl.bare(j))))
+                bad = j;
+        if (!bad) continue;
+        for (std::size_t k : of) out.push_back({k, s.start, s.end, *bad});
+    }
+    return out;
+}
 
 // The words the readers of changes and corrections took out of the question last read on this
 // thread, with the tokens they left, which tell whether a reading is of that question.
@@ -467,6 +1917,8 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
 }
 
 std::span<const std::string_view> known_word_list() { return known_words; }
+std::span<const std::string_view> value_word_list() { return value_words; }
+bool stating_word(std::string_view lower) { return value_word(lower); }
 
 bool reference_label(Tokens t, const QuestionUnits& units, std::size_t k) {
     if (k == 0 || k >= t.size() || t[k].kind != token_number || units.after[k]) return false;
@@ -552,8 +2004,11 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 Accountant within{model, index, reading, Tokens(inner), units, nullptr,
                                   std::vector<bool>(inner.size(), false), std::vector<bool>(inner.size(), false), {0, 0}};
                 within.cap = a.cap;
+                // (A word of a role inside, "[... this density is a misprint ...]", is said of the numbers
+                // around it as an unknown word is.)
                 for (std::size_t j = 0; j < inner.size(); ++j)
-                    if (inner[j].kind == token_word && !within.known(j, false)) unread[k] = unknown[k] = true;
+                    if (inner[j].kind == token_word && (!within.known(j, false) || no_value_role_word(inner[j])))
+                        unread[k] = unknown[k] = true;
                 first = false;
                 continue;
             }
@@ -663,6 +2118,10 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 if (listed(lower, {"need", "needs", "needed", "require", "requires"}) && k > s.start &&
                     (word_in(t[k - 1], {"i", "we", "you"}) || (k > s.start + 1 && word_in(t[k - 2], {"i", "we", "you"}))))
                     continue;
+                // ("Homework help needed:", "Need help!": the asker's need.)
+                if (listed(lower, {"need", "needs", "needed"}) && ((k > 0 && word_in(t[k - 1], {"help"})) ||
+                                                                   (k + 1 < t.size() && word_in(t[k + 1], {"help"}))))
+                    continue;
                 unread[k] = true;
                 continue;
             }
@@ -671,7 +2130,11 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     }
 
     if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
-        std::string line = "accounting " + reading.key + ":";
+        std::string line = "sentences:";
+        for (const Sentence& s : sentences)
+            line += " [" + std::to_string(s.start) + "," + std::to_string(s.end) + (s.asking ? " asks" : "") +
+                    (s.heading ? " heading" : "") + (s.numbers ? " numbers" : "") + "]";
+        line += "\naccounting " + reading.key + ":";
         for (std::size_t k = 0; k < t.size(); ++k)
             line += " " + t[k].text + (unread[k] ? (unknown[k] ? "[?]" : "[role]") : "") +
                     (k < reading.read_words.size() && reading.read_words[k] ? "[read]" : "");
@@ -779,7 +2242,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             bool marked = false;
             for (std::size_t k = 1; k < t.size(); ++k)
                 if (k != s.start && t[k].kind == token_symbol && t[k].text == mark && !t[k].spaced)
-                    for (std::size_t j = k; j-- > 0 && !sentence_end(t[j], &t[j + 1]);)
+                    for (std::size_t j = k; j-- > 0 && !sentence_end(t[j], &t[j + 1], j > 0 ? &t[j - 1] : nullptr);)
                         if (a.number(j)) {
                             tainted[j] = marked = true;
                             break;
@@ -867,7 +2330,36 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
         }
     }
 
-    if (quoted.empty() && !named && owners.empty() && beside.empty()) return;
+    // The words said of each number on the form: each must state that it is the value.
+    std::vector<std::string> slot_doubts;
+    {
+        Slots sl{a, t, on_form, placed, sentences, {}};
+        sl.prepare();
+        for (const Sentence& s : sentences)
+            if (s.asking) sl.asking_bounds = {s.start, s.end};
+        sl.asking_clause = sl.asking_bounds.second;
+        if (sl.asking_bounds.second > sl.asking_bounds.first) {
+            std::size_t c = std::clamp(a.asking.first, sl.asking_bounds.first, sl.asking_bounds.second);
+            while (c > sl.asking_bounds.first && !(t[c - 1].kind == token_symbol && listed(t[c - 1].text, {",", ";", ":", "\u2014"})) &&
+                   !(t[c - 1].kind == token_word && listed(t[c - 1].lower, {"so", "and", "but", "then"})))
+                --c;
+            sl.asking_clause = c;
+        }
+        for (const SlotFault& f : slot_faults(sl)) {
+            if (tainted[f.number]) continue;
+            tainted[f.number] = true;
+            NumberRoleSpan span;
+            span.role = NumberRole::unread;
+            span.first = f.first;
+            span.end = f.end;
+            span.trigger = t[f.word].text;
+            const std::optional<std::string> symbol = sl.symbol_of(f.number);
+            std::string doubt = role_doubt(t, span, symbol ? &*symbol : nullptr);
+            if (std::ranges::find(slot_doubts, doubt) == slot_doubts.end()) slot_doubts.push_back(std::move(doubt));
+        }
+    }
+
+    if (quoted.empty() && !named && owners.empty() && beside.empty() && slot_doubts.empty()) return;
     // The numbers said of with words the reader does not read leave the form.
     const Procedure* procedure = find_capability(model.procedures, reading.key);
     std::vector<std::size_t> tainted_tokens;
@@ -895,6 +2387,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     std::erase_if(reading.inputs, [](const auto& held) { return held.first.empty(); });
     if (quoted.size() > 3) quoted.resize(3);
     if (!quoted.empty()) reading.doubts.push_back("this reader does not read " + quote_words(quoted));
+    for (std::string& doubt : slot_doubts) reading.doubts.push_back(std::move(doubt));
     for (const std::string& word : beside)
         reading.doubts.push_back("this reader cannot tell which stated number '" + word + "' is said of");
     for (const std::string& owner : owners)

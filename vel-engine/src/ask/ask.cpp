@@ -238,7 +238,8 @@ const Reading* RivalWalk::next_rival_reading() {
     return nullptr;
 }
 
-std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, std::string_view question) {
+std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, const QuestionIndex& index,
+                                                                   std::string_view question) {
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
@@ -344,6 +345,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].text = all[i].lower = ";";
             all[i].written = "|";
         }
+    // Greetings, thanks and remarks that say nothing of the question are set aside.
+    // (Not in a table, whose cells the reader reads by their places.)
+    if (question.find('\t') == std::string_view::npos && question.find('|') == std::string_view::npos)
+        set_aside_plain_sentences(all, index);
     // (The words the readers of corrections and changes below take out of the question, which the
     // accounting of its words still reads.)
     std::vector<QuestionToken> before = all;
@@ -364,13 +369,13 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
 AskReply ask_question(const Model& model, std::string_view question) {
     // The reading solves once, at the default precision like the compute entry.
     const DefaultPrecisionScope precision;
-    auto read = question_tokens(model, question);
+    const std::shared_ptr<const QuestionIndex> shared = question_index(model);
+    const QuestionIndex& index = *shared;
+    auto read = question_tokens(model, index, question);
     if (AskReply* refused = std::get_if<AskReply>(&read)) return std::move(*refused);
     const std::vector<QuestionToken>& all = std::get<std::vector<QuestionToken>>(read);
     const Tokens tokens(all);
 
-    const std::shared_ptr<const QuestionIndex> shared = question_index(model);
-    const QuestionIndex& index = *shared;
     auto [start, end] = trim_request_words(tokens);
     const Tokens trimmed = tokens.subspan(start, end - start);
 

@@ -77,7 +77,8 @@ struct Reading {
 AskReply ask_question(const Model& model, std::string_view question);
 
 // The question's tokens, or the refusal of a question too long, too long to read or empty.
-std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, std::string_view question);
+std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& model, const QuestionIndex& index,
+                                                                   std::string_view question);
 // The question's own reading after its documented questions: query, candidates, readings
 // and the reply, on the tokens as the reader reads them.
 // With the units and what each number is (number_roles) where the caller read them already.
@@ -87,6 +88,9 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
 // number token each; any other run of digits and commas ("12,5") one number token whose
 // value is no number, so that no piece of it is placed.
 void read_grouped_numbers(std::vector<QuestionToken>& tokens);
+// Sentences said aside ("Madam,", "Awaiting your early response.", "My daughter wants to know
+// because she adores astronomy."), which say nothing of the question, taken out of its tokens.
+void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index);
 // Dates and time stamps written in digits ("2026-03-04", "2026-03-04T21:15:30Z", "04.03.2026
 // 21:15 UT") made one word token each, marked `stamp`: no number of the question.
 void read_date_stamps(std::vector<QuestionToken>& tokens);
@@ -320,6 +324,9 @@ bool rejects_value(const QuestionToken& t);
 // The role a word says a number near it has, wherever it stands ("error" an uncertainty,
 // "retracted" a rejected value, "dropped" a change, "total" a total); none for any other.
 std::optional<NumberRole> word_role(const QuestionToken& t);
+// The role of a word of a total or an average alone ("combined", "mean"), as word_role reads it
+// where the word says nothing else first (an uncertainty, a rejection, a change).
+std::optional<NumberRole> aggregate_role(std::string_view lower_without_apostrophes);
 // The first word of the question that may change its meaning in a way the reader does not read
 // ("dont", "without"), leaving out the words that say what a number is ("no more than").
 std::optional<std::string> negation_piece(Tokens tokens, const NumberRoles& roles);
@@ -796,6 +803,8 @@ bool is_qualifier_lead_word(std::string_view w);
 bool is_qualifier_filler_word(std::string_view w);
 bool is_data_noun(std::string_view w);
 bool is_negation_word(std::string_view w);
+// A word of a heading that labels the question itself ("Homework help needed:").
+bool question_label_word(std::string_view w);
 bool is_operator_word(std::string_view w);
 
 struct PhraseWords {
@@ -1034,5 +1043,25 @@ bool rejecting_verb_word(std::string_view lower);
 std::span<const std::string_view> other_case_word_list();
 // A thing, place, record or instrument a value is said of ("corona", "magnetometer", "Gaia").
 bool owner_word(std::string_view lower);
+
+// A noun of a thing, place, record or instrument a value is of ("lobe", "telescope", "Gaia"), and a
+// word said before one that says which ("solar", "inner", "host"): no word of a case or a time.
+bool thing_noun_word(std::string_view lower);
+bool thing_adjective_word(std::string_view lower);
+// The words that say a stated figure is the value, now, of the thing asked about ("measured",
+// "adopted", "precise", "about"), one list: any other word said of a number takes it off the form.
+std::span<const std::string_view> value_word_list();
+bool stating_word(std::string_view lower);
+
+// Whether a word is English, as hunspell's American or British dictionary spells it (with its
+// inflections and its capitals): false for every word where the dictionaries could not be read.
+bool english_word(std::string_view word);
+// Reads the dictionaries now (they are read on the first look-up otherwise): the window's
+// warm-up thread calls it, so that no question waits for them.
+void load_english_dictionary();
+// Why the dictionaries could not be read, to be said once; empty when they were. The second reads
+// nothing: null while the dictionaries have not been read yet (the window asks it every frame).
+const std::string& english_dictionary_problem();
+const std::string* english_dictionary_problem_if_read();
 
 }  // namespace vel

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace vel {
 
@@ -234,7 +235,17 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         // ("Forget that, it's 4 mas", "ignore that, it's 30 nT": the value said before is taken back.)
         const bool take_back = word_in(w, {"ignore", "forget", "disregard", "discard"}) && i + 1 < t.size() &&
                                word_in(t[i + 1], {"that", "this", "it"});
-        if (word_in(w, {"sorry", "oops", "actually", "wait", "scratch"}) || rather || heading || take_back ||
+        // ("actually, use 45000 nT", "no actually 6 mm", "it's actually 6 mm"; not the adverb of a verb
+        // that asks, "What resolution will our telescope actually have at 550 nm?")
+        const bool actually = word_in(w, {"actually"}) &&
+                              (i == 0 || clause_end(t[i - 1]) || mark_in(t[i - 1], ",-(") || t[i - 1].kind != token_word ||
+                               t[i - 1].in_words ||
+                               std::ranges::any_of(std::views::iota(i > 4 ? i - 4 : std::size_t{0}, i), [&](std::size_t m) {
+                                   return value_token(t, units, m) && value_end(t, units, m) == i;
+                               }) ||
+                               word_in(t[i - 1], {"no", "oh", "wait", "hmm", "um", "er", "sorry", "oops", "is", "was", "'s",
+                                                  "it's", "its", "that's", "but", "and", "so", "i"}));
+        if (word_in(w, {"sorry", "oops", "wait", "scratch"}) || actually || rather || heading || take_back ||
             (word_in(w, {"i"}) && i + 1 < t.size() && word_in(t[i + 1], {"meant", "mean"})) ||
             (word_in(w, {"make"}) && i + 1 < t.size() && word_in(t[i + 1], {"it", "that"})) ||
             (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"})) ||

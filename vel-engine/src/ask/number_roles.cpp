@@ -61,11 +61,20 @@ constexpr std::string_view change_irregular[] = {"rose",  "risen", "fell",  "fal
                                                  "dipping", "slipped", "stepped", "bumped", "upped", "edged", "inched"};
 
 bool change_verb_lower(std::string_view w) {
-    for (std::string_view s : change_irregular)
-        if (w == s) return true;
-    for (std::string_view s : change_stems)
-        if (verb_form_of(w, s)) return true;
-    return false;
+    // (Asked of many words of every question, and each answer takes a pass over every stem: kept
+    // per thread, and bounded.)
+    thread_local std::unordered_map<std::string, bool, TextHash, std::equal_to<>> seen;
+    if (const auto it = seen.find(w); it != seen.end()) return it->second;
+    const bool out = [&] {
+        for (std::string_view s : change_irregular)
+            if (w == s) return true;
+        for (std::string_view s : change_stems)
+            if (verb_form_of(w, s)) return true;
+        return false;
+    }();
+    if (seen.size() >= 4096) seen.clear();
+    seen.emplace(std::string(w), out);
+    return out;
 }
 
 // Verbs that say a quantity went up or down and nothing else: said right before a number
@@ -345,11 +354,16 @@ std::optional<NumberRole> word_role(const QuestionToken& t) {
     if (uncertainty_word(t)) return NumberRole::uncertainty;
     if (rejecting_word(w) || rejecting_adverb(w)) return NumberRole::rejected;
     if (change_verb_lower(w) || change_noun(w) || gain_verb(w)) return NumberRole::change;
+    if (const std::optional<NumberRole> role = aggregate_role(w)) return role;
+    if (contrast_word(t)) return NumberRole::other_thing;
+    return std::nullopt;
+}
+
+std::optional<NumberRole> aggregate_role(std::string_view w) {
     if (listed(w, {"total", "sum", "combined", "joint", "aggregate", "collective", "cumulative", "summed", "together",
                    "altogether", "integrated", "totals", "totalling", "totaling", "totalled", "totaled"}))
         return NumberRole::total;
     if (listed(w, {"mean", "average", "averaged", "median", "typical"})) return NumberRole::average;
-    if (contrast_word(t)) return NumberRole::other_thing;
     return std::nullopt;
 }
 

@@ -8,7 +8,8 @@ namespace vel {
 AskReply ask_question_as(const Model& model, std::string_view question, std::string_view key) {
     const DefaultPrecisionScope precision;
     // The same limits as ask_question: one question, however it is read.
-    auto read = question_tokens(model, question);
+    const std::shared_ptr<const QuestionIndex> index = question_index(model);
+    auto read = question_tokens(model, *index, question);
     if (AskReply* refused = std::get_if<AskReply>(&read)) return std::move(*refused);
     const std::vector<QuestionToken>& all = std::get<std::vector<QuestionToken>>(read);
     const Procedure* procedure = find_capability(model.procedures, key);
@@ -18,7 +19,6 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
     std::optional<std::vector<QuestionToken>> idioms = read_asking_idioms(Tokens(all));
     const Tokens tokens = idioms ? Tokens(*idioms) : Tokens(all);
 
-    const std::shared_ptr<const QuestionIndex> index = question_index(model);
     const QuestionUnits units = question_units(tokens);
     const NumberRoles roles = number_roles(model, tokens, units);
     Reading reading = read_for_capability(model, *index, *procedure, tokens, units, roles);

@@ -205,7 +205,13 @@ constexpr std::string_view rejecting_verbs[] = {"disregard", "disregarded", "dis
                       "errata", "bogus", "placeholder", "dummy", "tbd", "tbc", "buggy", "recalled", "wrong",
                       "incorrect", "erroneous", "mistaken", "invalid", "retracted", "withdrawn", "excluded", "exclude",
                       "excludes", "discarded", "superseded", "refuted", "debunked", "spurious", "mistake", "blunder",
-                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped", "replaced", "outdated"};
+                      "artefact", "artifact", "disproved", "disproven", "overturned", "scrapped", "replaced", "outdated",
+                      // The instrument or record a value came from was at fault ("The gauge was broken.").
+                      "broken", "broke", "faulty", "misconfigured", "malfunctioning", "malfunctioned", "miscalibrated",
+                      "uncalibrated", "defective", "damaged", "glitchy", "corrupted", "corrupt", "unreliable", "dodgy",
+                      "flawed", "botched", "contaminated", "crashed", "miscopied", "mistyped", "misread", "misprint",
+                      "misprinted", "mismeasured", "erratic", "imprecise", "untrustworthy", "dubious", "doubtful",
+                      "questionable", "unverified", "unconfirmed", "garbled", "fudged", "fabricated", "misreported"};
 bool rejecting_verb(std::string_view w) { return listed(w, rejecting_verbs); }
 
 // Words that say the value is one of another case than the measured one asked about: intended,
@@ -303,7 +309,7 @@ struct TieReader {
         if (lower == "up" || lower == "down") return Tie::unheld;
         // ("suppose instead Om = 0.35": the case the question turns to; "instead of 5" rejects 5.)
         if (lower == "instead") return Tie::held;
-        if (listed(lower, link_words) || listed(lower, neutral_words)) return Tie::held;
+        if (listed(lower, link_words) || listed(lower, neutral_words) || stating_word(lower)) return Tie::held;
         if (thing_word(n) || !thing_class(n).empty() || species_word(n) || case_word(n) || owner_noun(lower) ||
             owner_noun(n) || instrument_name(lower))
             return Tie::owner;
@@ -1691,5 +1697,10 @@ std::span<const std::string_view> rejecting_verb_list() { return rejecting_verbs
 std::span<const std::string_view> other_case_word_list() { return other_case_words; }
 bool rejecting_verb_word(std::string_view lower) { return rejecting_verb(lower); }
 bool owner_word(std::string_view lower) { return owner_noun(lower) || instrument_name(lower) || listed(lower, case_words); }
+bool thing_noun_word(std::string_view lower) { return thing_noun(lower) || instrument_name(lower); }
+bool thing_adjective_word(std::string_view lower) {
+    // (Not the words of a case or a time: "old", "new", "initial".)
+    return listed(lower, owner_adjectives) && !listed(lower, {"old", "new", "initial", "like", "sized"});
+}
 
 }  // namespace vel

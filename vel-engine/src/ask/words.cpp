@@ -52,6 +52,20 @@ constexpr std::array<std::string_view, 26> data_nouns = {
     "entry", "group", "sample", "number", "series", "result", "figure", "record", "dataset", "reading",
     "following", "collection", "observation", "measurement"};
 
+// The words of a heading that labels the question, not the values under it ("Homework help needed:",
+// "Quick question:", "Question for the experts:").
+constexpr std::array<std::string_view, 109> question_label_words = {
+    "homework", "help", "needed", "need", "question", "questions", "problem", "exercise", "task",
+    "assignment", "query", "doubt", "quick", "urgent", "please", "hi", "hello", "hey", "dear", "re", "fwd",
+    "subject", "q", "hw", "part", "kindly", "sir", "madam", "all", "everyone", "folks", "team", "my", "our",
+    "a", "the", "simple", "easy", "small", "tricky", "physics", "astronomy", "maths", "math", "class",
+    "school", "revision", "exam", "practice", "sheet", "worksheet", "update", "note", "notes", "ps", "edit",
+    "here", "is", "goes", "bear", "with", "me", "hoping", "someone", "anyone", "can", "puzzle", "from",
+    "club", "for", "experts", "expert", "brain", "hurts", "this", "prep", "textbook", "helper", "friend",
+    "friends", "stuck", "on", "i'm", "im", "what", "i", "one", "riddle", "asking", "wondering", "curious",
+    "ok", "okay", "so", "right", "well", "greetings", "good", "morning", "evening", "afternoon", "sanity",
+    "check", "thanks", "advance", "teacher", "respected", "here's", "heres"};
+
 constexpr std::array<std::string_view, 27> negation_words = {
     "no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent", "except", "ignore", "rather",
     "cannot", "doesnt", "without", "neither", "instead", "neglect", "ignoring", "shouldnt", "omitting",
@@ -88,6 +102,7 @@ bool is_qualifier_lead_word(std::string_view w) { return in_table(qualifier_lead
 bool is_qualifier_filler_word(std::string_view w) { return in_table(qualifier_filler_words, w); }
 bool is_data_noun(std::string_view w) { return in_table(data_nouns, w); }
 bool is_negation_word(std::string_view w) { return in_table(negation_words, w); }
+bool question_label_word(std::string_view w) { return in_table(question_label_words, w); }
 bool is_operator_word(std::string_view w) { return in_table(operator_words, w); }
 
 std::string without_apostrophes(std::string_view w) {

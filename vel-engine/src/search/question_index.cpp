@@ -224,6 +224,8 @@ QuestionIndex build_question_index(const Model& model) {
             index.quantities.push_back(std::move(q));
         }
     }
+    for (std::size_t i = 0; i < index.quantities.size(); ++i)
+        for (const std::string& w : index.quantities[i].words) index.quantities_named_by[w].push_back(static_cast<std::uint32_t>(i));
 
     // The words of a text, lower-cased and without apostrophes.
     const auto words_of = [](std::string_view text) {

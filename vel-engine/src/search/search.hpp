@@ -279,6 +279,8 @@ struct QuestionIndex {
     WordSet input_symbols;  // lower-cased
     // Every input and output of the model's procedures, in pack order.
     std::vector<QuantityName> quantities;
+    // For each word of their names, the quantities it names, by place in `quantities`, ascending.
+    TextMap<std::vector<std::uint32_t>> quantities_named_by;
     std::unordered_map<InputSignature, std::vector<std::string>, InputSignatureHash> input_signatures;
     // The words the model names what it computes with: the whole words (a hyphenated word
     // whole, "free-fall") of its capabilities' names and keywords, of what its inputs and

@@ -1,0 +1,155 @@
+// The words said of a stated number: before its quantity's name, as its owner, in the frame of its
+// clause, after it to its clause's end, in a heading over it and in a later sentence about it.
+// Each must say that the figure is the value, now, of the thing asked about; any other word takes
+// the number off the form and the message quotes it. A word of English said of nothing (a
+// greeting, who asks and why) is read and costs no answer; a word no dictionary has is not.
+// Each question is read as a person would write it and as its capability.
+#include "ask_support.hpp"
+
+#include <set>
+
+namespace vel::astro {
+namespace {
+
+struct SaidOf {
+    const char* question;
+    const char* capability;
+    const char* symbol;  // the input the figure would go on
+    const char* value;   // the figure, where the question is answered with it; "" where it is not
+    const char* says;    // a part of the message, where it is not
+};
+
+const SaidOf cases[] = {
+    // A figure said to be rising, of another time, another thing, a typical case, or taken from a
+    // heading or a later sentence that says it is no value: not answered, and off the form.
+    {"The parallax is 5 mas and rising. How far away is the star?", "parallax_distance", "p", "",
+     "'5 mas and rising': this reader does not read 'rising' as giving a value of p"},
+    {"In the last century the field was 40 nT. What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "", "'last'"},
+    {"The parallax wobble of this star is 5 mas. How far away is it?", "parallax_distance", "p", "", "'wobble'"},
+    {"The normal electron density in such clouds is 4e10 m^-3. What is the plasma frequency of this cloud?",
+     "plasma_frequency", "n", "", "'normal'"},
+    {"The rival's parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "", "'rival's'"},
+    {"Its parent's magnetic field is 40 nT. What is the magnetic pressure in the moon's wake in nPa?", "magnetic_pressure",
+     "B", "", "'parent's'"},
+    {"The black hole's mass is 12 solar masses and climbing. What is its Schwarzschild radius in km?",
+     "schwarzschild_radius", "M", "", "'climbing'"},
+    {"The field in the lobe was 40 nT ages ago. What is the magnetic pressure there in nPa?", "magnetic_pressure", "B", "",
+     "'ago'"},
+    {"The parallax is 5 mas. That was the neighbour's figure. How far away is the star?", "parallax_distance", "p", "",
+     "'neighbour's'"},
+    {"The parallax is 5 mas; someone made that number up. How far away is the star?", "parallax_distance", "p", "", "'made'"},
+    {"The star's parallax is 5 mas, an old figure. How far away is it?", "parallax_distance", "p", "", "'old'"},
+    {"Figures from the first catalogue:\n- parallax: 5 mas\nHow far away is the star?", "parallax_distance", "p", "",
+     "'first'"},
+    {"The field in the lobe was 40 nT in 1995. What is the magnetic pressure there today in nPa?", "magnetic_pressure", "B",
+     "", "'1995'"},
+    {"Superseded numbers:\n- parallax: 5 mas\nHow far away is the star?", "parallax_distance", "p", "", "'Superseded'"},
+    {"Ceilings:\n- magnetic field: 40 nT\nWhat is the magnetic pressure in nPa?", "magnetic_pressure", "B", "", "'Ceilings'"},
+    {"The parallax is 5 mas. It was copied from a rival paper. How far away is the star?", "parallax_distance", "p", "",
+     "'copied'"},
+    {"The density is 1e18 m^-3. Of course, that figure is zorbled. Plasma frequency?", "plasma_frequency", "n", "",
+     "'zorbled'"},
+    // A figure taken back or said of another thing in words around the question: a clause of its own
+    // after the figure stated last, a pause that goes on, a clause that says the thing is another, a
+    // courtesy that goes on to say the figure is wrong.
+    {"Moon diameter D = 3474 km, distance 4 au?? autocorrect did something weird there, it's definitely not that. How "
+     "big does the Moon look tonight?",
+     "angular_size", "d", "", "'not'"},
+    {"T = 9000 K, n = 1e20 m^-3 ... from pure vibes, what fraction of the hydrogen is ionized?", "saha_hydrogen_ionization",
+     "n", "", "'vibes'"},
+    {"e = 0.967 is Halley's eccentricity, but the comet in this problem is a different one. a = 3.1 au, t = 400 d since "
+     "perihelion and M = 1 Msun. What true anomaly does the comet reach?",
+     "kepler_position_at_time", "e", "", "'different'"},
+    {"The parallax is 5 mas. Thanks, but that figure is wrong. How far away is the star?", "parallax_distance", "p", "",
+     "'wrong'"},
+    // Plain questions in everyday words, and figures said to be the value: answered with every value.
+    {"R for L = 3.828e26 W and T = 5772 K\nIt's for a pub quiz.", "stellar_radius", "L", "3.828e26 W", ""},
+    {"Fractional transit depth of a 0.5 Rjup planet in front of a 0.6 Rsun star? No worries if not.", "transit_depth", "Rp",
+     "0.5 Rjup", ""},
+    {"Orbital period of an orbit with periapsis 1.0 au and apoapsis 3.0 au around a 1 Msun star, please. Many thanks in "
+     "advance.",
+     "apsis_speeds", "rp", "1.0 au", ""},
+    {"Urgent:\nLower hybrid angular frequency in the magnetosphere with a 100 nT field and 1 cm^-3 of electrons and protons?",
+     "lower_hybrid_frequency", "B", "100 nT", ""},
+    {"Tokamak A: B = 5 T, n = 1e20 m^-3; tokamak B: B = 2.2 T, n = 4e19 m^-3. Lower hybrid frequency for tokamak B?",
+     "lower_hybrid_frequency", "B", "2.2 T", ""},
+    {"I teach geography, not astronomy. Halley-like orbit: a = 17.83 AU, e = 0.967 around the Sun (1 Msun). 20 years after "
+     "perihelion, how far is it from the Sun?",
+     "kepler_position_at_time", "a", "17.83 AU", ""},
+    {"The aperture is 400 mm. The wavelength is 550 nm. What resolution will our club telescope actually have?",
+     "rayleigh_resolution", "D", "400 mm", ""},
+    {"I photographed it through my telescope yesterday. The parallax is 5 mas. How far away is the star?",
+     "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. How far away is the star? My daughter wants to know because she adores astronomy.",
+     "parallax_distance", "p", "5 mas", ""},
+    {"Madam, the parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"What would the transit depth be for a planet radius of 0.8 Rjup and a star radius of 0.75 Rsun? Awaiting your "
+     "early response.",
+     "transit_depth", "Rp", "0.8 Rjup", ""},
+    {"Homework help needed: what is the transit depth for a planet radius of 0.8 Rjup and a star radius of 0.75 Rsun?",
+     "transit_depth", "Rs", "0.75 Rsun", ""},
+    {"The magnetic field is 8 nT, which is dependable. What is the magnetic pressure in nPa?", "magnetic_pressure", "B",
+     "8 nT", ""},
+    {"The parallax is 5 mas, a solid figure. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Hi, I'm an amateur astronomer from Pune. The parallax is 5 mas. How far away is the star? Cheers!",
+     "parallax_distance", "p", "5 mas", ""},
+    {"The precise parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The double-checked mass of the black hole is 12 solar masses. What is its Schwarzschild radius in km?",
+     "schwarzschild_radius", "M", "12 Msun", ""},
+    {"Our best estimate of the parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Given: parallax = 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The annual trigonometric parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Gaia's parallax of the star is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Data:\n- parallax: 5 mas\nHow far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. It was measured with my old school telescope. How far away is the star?",
+     "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. I measured it last night. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Sorry if this is a silly question. The parallax is 5 mas. How far away is the star? Kindly do the needful.",
+     "parallax_distance", "p", "5 mas", ""},
+};
+
+TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {
+    for (const SaidOf& c : cases)
+        for (bool as : {false, true}) {
+            const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
+            const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+            EXPECT_EQ(text(r, "capability"), c.capability) << label;
+            if (*c.value) {
+                EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
+                EXPECT_EQ(input(r, c.symbol), c.value) << label;
+            } else {
+                EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
+                EXPECT_EQ(input(r, c.symbol), "<none>") << label;
+                EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
+            }
+        }
+}
+
+// The list of words that say a figure is the value shares no word with any list of words that
+// make a figure no value (a bound, a rejection, another case, an uncertainty, a contrast), nor with
+// the words that make a figure another case's, time's or thing's.
+TEST(AskSaidOf, TheWordsThatStateAValueAreNoWordsOfARole) {
+    std::set<std::string_view> roles;
+    for (std::string_view w : no_value_word_lists()) roles.insert(w);
+    for (std::string_view w : value_word_list()) {
+        EXPECT_FALSE(roles.contains(w)) << w;
+        QuestionToken t;
+        t.text = t.lower = std::string(w);
+        EXPECT_FALSE(no_value_role_word(t)) << w;
+    }
+    for (std::string_view w : {"old", "previous", "normal", "average", "median", "total", "wobble", "change", "limit",
+                               "ceiling", "target", "default", "superseded", "last", "rival", "typical", "mean"})
+        EXPECT_FALSE(stating_word(w)) << w;
+}
+
+// Whether a word is English is the dictionary's to say, American and British spellings alike;
+// an invented word is none.
+TEST(AskSaidOf, TheDictionaryTellsAnEnglishWord) {
+    ASSERT_EQ(english_dictionary_problem(), "") << "the dictionaries of hunspell-en-us and hunspell-en-gb";
+    for (std::string_view w : {"adores", "Madam", "photographed", "awaiting", "colour", "color", "whilst", "don't"})
+        EXPECT_TRUE(english_word(w)) << w;
+    for (std::string_view w : {"zorbled", "flimbed", "quaxing", "Zorblingly"}) EXPECT_FALSE(english_word(w)) << w;
+}
+
+}  // namespace
+}  // namespace vel::astro

@@ -1,0 +1,209 @@
+// Sentences said aside: greetings, thanks, who asks and why, what the weather is like ("Madam,",
+// "My daughter wants to know because she adores astronomy.", "Awaiting your early response.").
+// They say nothing of the question, so the reader reads the question without them; a sentence
+// that may say anything of it stays: one with a number, a word of a quantity, a thing, a symbol or
+// a unit of the model, a word of asking, a word of a role or a negation, a word no dictionary
+// has, or, after a stated number, anything that may speak of it ("That figure is old.").
+#include "ask/ask.hpp"
+
+#include <algorithm>
+
+namespace vel {
+namespace {
+
+bool sentence_mark(const QuestionToken& t, const QuestionToken* next) {
+    if (t.kind != token_symbol) return false;
+    if (listed(t.text, {".", "!", "?", ";"})) return !(t.text == "." && !t.spaced && next != nullptr && !next->spaced);
+    return t.text == ":" && (next == nullptr || next->spaced);
+}
+
+bool capital(const QuestionToken& t) { return !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z'; }
+
+// Words that may say something of a question, whatever sentence they are in.
+bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens, bool after_figure, bool of_asker,
+                  bool courtesy) {
+    if (t.kind != token_word) return true;
+    if (t.stamp || t.in_words) return true;
+    const std::string lower = without_apostrophes(t.lower);
+    if (lower.empty()) return false;
+    const std::string n = normalize_word(lower);
+    // (Words of the asker and of chat, which no dictionary lists.)
+    if (listed(lower, {"pls", "plz", "thx", "thanx", "ty", "lol", "btw", "fyi", "imo", "tbh", "omg", "haha", "hehe", "xx",
+                       "x", "asap", "cheers", "hiya", "heya", "ta", "abeg", "howzit", "bru", "gday", "g'day", "mornin"}))
+        return false;
+    const bool english = english_word(t.text) || english_word(t.lower);
+    // A name in capitals where no sentence opens ("Pune", "Mrs Okafor"): the place or the person who asks.
+    const bool name = capital(t) && (!opens || !english) && !english_word(t.lower);
+    if (!english && !name) return true;
+    if (index.naming_words.contains(n) || index.naming_words.contains(lower)) return true;
+    if (thing_word(n) || !thing_class(n).empty() || species_word(n) || craft_word(n)) return true;
+    if (!english_word(t.lower) && (index.input_symbols.contains(t.lower) || parse_unit(t.text))) return true;
+    // (In a courtesy, "Hope you're well.", "No worries if not.", "Many thanks in advance.", "It's for a
+    // pub quiz.", no other word says anything of a value.)
+    if (courtesy) return false;
+    if (no_value_role_word(t) || change_verb_word(t) || word_role(t)) return true;
+    const bool negation = is_negation_word(lower) || listed(lower, {"not", "no", "never", "nor", "none", "nobody", "nothing", "neither", "without", "dont",
+                                         "doesnt", "didnt", "isnt", "wasnt", "arent", "werent", "cant", "cannot", "wont",
+                                         "wouldnt", "couldnt", "shouldnt", "hasnt", "havent", "hadnt", "aint"}) ||
+                          t.lower.find("n't") != std::string::npos || t.lower.find("n\u2019t") != std::string::npos;
+    if (negation && !of_asker) return true;
+    if (is_asking_word(lower) || month_word(t) || sign_word(lower) != 0) return true;
+    // ("Tripled.", "It halved overnight.": a change of a stated value.)
+    if (listed(lower, {"doubled", "tripled", "halved", "quadrupled", "quartered", "doubles", "triples", "halves", "doubling",
+                       "tripling", "halving", "increased", "decreased", "rose", "fell", "dropped", "grew", "shrank", "changed"}) ||
+        (lower.size() > 4 && lower.ends_with("fold")))
+        return true;
+    if (listed(lower, {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
+                       "twelve", "twenty", "thirty", "forty", "fifty", "hundred", "thousand", "million", "billion", "half",
+                       "twice", "double", "triple", "first", "second", "third", "last", "once", "dozen"}))
+        return true;
+    // (After a stated number, a sentence that may speak of it: "That figure is old.", "It was a typo.")
+    if (after_figure && listed(lower, {"it", "its", "that", "this", "those", "these", "they", "them", "figure", "figures",
+                                       "number", "numbers", "value", "values", "measurement", "measurements", "estimate",
+                                       "reading", "result", "data", "datum"}))
+        return true;
+    return false;
+}
+
+// A sentence that opens as a courtesy or says what the question is for: "Hope you're well.", "No
+// worries if not.", "Many thanks in advance.", "Thanks for reading.", "It's for a pub quiz.", "This is
+// purely for fun."
+// (Not one that may speak of a figure after it: "Thanks, but that figure is wrong.", "Hope that's right.")
+bool courtesy_at(const std::vector<QuestionToken>& tokens, std::size_t s, std::size_t e) {
+    std::size_t k = s;
+    const auto at = [&](std::size_t j, std::initializer_list<std::string_view> words) {
+        return j < e && tokens[j].kind == token_word && listed(tokens[j].lower, words);
+    };
+    const auto rest_says_nothing = [&](std::size_t from) {
+        for (std::size_t j = from; j < e; ++j)
+            if (at(j, {"but", "though", "however", "although", "except", "yet", "wrong", "typo", "mistake", "error", "incorrect",
+                       "guess", "that", "this", "it", "its", "it's", "that's", "thats", "these", "those", "they", "figure",
+                       "figures", "number", "numbers", "value", "values", "measurement", "estimate", "result", "data"}) ||
+                (at(j, {"reading", "readings"}) && j > s && at(j - 1, {"that", "this", "the", "my", "our"})))
+                return false;
+        return true;
+    };
+    if (at(k, {"i", "we"})) ++k;
+    if (at(k, {"hope", "hoping", "thanks", "thank", "cheers"})) return rest_says_nothing(k + 1);
+    if (at(k, {"many", "much", "big", "huge"}) && at(k + 1, {"thanks"})) return rest_says_nothing(k + 2);
+    if (at(k, {"no", "not"}) && at(k + 1, {"worries", "rush", "problem", "pressure", "hurry", "bother", "stress", "urgency"}))
+        return rest_says_nothing(k + 2);
+    // ("It's for a pub quiz.", "This is purely for fun.", "That's just for my notes.")
+    if (at(k, {"it's", "its", "that's", "thats"})) ++k;
+    else if (at(k, {"it", "this", "that"}) && at(k + 1, {"is", "'s", "was"})) k += 2;
+    else return false;
+    if (at(k, {"just", "only", "purely", "simply", "all", "mostly", "really"})) ++k;
+    return at(k, {"for"}) && rest_says_nothing(k + 1);
+}
+
+}  // namespace
+
+void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index) {
+    const std::size_t n = tokens.size();
+    if (n == 0) return;
+    std::vector<std::pair<std::size_t, std::size_t>> sentences;  // [start, end), its mark included
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (sentence_mark(tokens[k], k + 1 < n ? &tokens[k + 1] : nullptr)) {
+            sentences.emplace_back(start, k + 1);
+            start = k + 1;
+        }
+    if (start < n) sentences.emplace_back(start, n);
+    // A salutation that opens the question before a comma ("Madam,", "Dear Sir,", "Hi Bob,").
+    if (!sentences.empty()) {
+        const auto [s0, e0] = sentences.front();
+        for (std::size_t k = s0; k < e0 && k < s0 + 5; ++k) {
+            if (tokens[k].kind == token_symbol && tokens[k].text == "," && k > s0) {
+                const bool salutation = std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(s0),
+                                                    tokens.begin() + static_cast<std::ptrdiff_t>(k), [](const QuestionToken& t) {
+                    return t.kind == token_word &&
+                           (listed(t.lower, {"dear", "sir", "madam", "ma'am", "maam", "hi", "hello", "hey", "respected",
+                                             "greetings", "good", "morning", "afternoon", "evening", "mate", "folks", "all",
+                                             "everyone", "friends", "team", "professor", "prof", "dr", "doctor", "teacher",
+                                             "miss", "mr", "mrs", "ms", "and", "or", "gentlemen", "ladies", "colleagues",
+                                             "experts", "there"}) ||
+                            (capital(t) && !english_word(t.lower)));
+                });
+                // (A greeting, or a name alone: "Madam,", "Hi Bob,", "Kofi,"; not a word no dictionary
+                // has that says how, "Zorblingly,".)
+                const bool greeting = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(s0),
+                                                  tokens.begin() + static_cast<std::ptrdiff_t>(k), [](const QuestionToken& t) {
+                    return t.kind == token_word && !(capital(t) && !english_word(t.lower));
+                }) || (k == s0 + 1 && !tokens[s0].lower.ends_with("ly"));
+                if (salutation && greeting && k + 1 < e0) {
+                    sentences.front().second = k + 1;
+                    sentences.insert(sentences.begin() + 1, {k + 1, e0});
+                }
+                break;
+            }
+        }
+    }
+    if (sentences.size() < 2) return;
+    std::vector<bool> aside(sentences.size(), false);
+    bool figure = false;  // a number stated before
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        const auto [s, e] = sentences[i];
+        bool numbers = false, telling = false, words = false;
+        // (What the asker says of themselves, "I teach geography, not astronomy.", "I hope this isn't
+        // a daft question.": a negation there says nothing of a value.)
+        bool asker = false;
+        for (std::size_t k = s; k < e; ++k)
+            asker = asker || (tokens[k].kind == token_word &&
+                              listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
+        const bool courtesy = courtesy_at(tokens, s, e);
+        for (std::size_t k = s; k < e; ++k) {
+            const QuestionToken& t = tokens[k];
+            if (t.kind == token_number || t.kind == token_list || t.stamp) numbers = true;
+            if (t.kind == token_symbol && listed(t.text, {"?", "=", "<", ">", "%", "\u00b1", "~", "$", "^"})) telling = true;
+            if (t.kind != token_word) continue;
+            words = true;
+            const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
+            // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
+            const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
+                              ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
+            telling = telling || (!help && telling_word(index, t, opens, figure, asker, courtesy));
+        }
+        figure = figure || numbers;
+        // (A label that opens a part, "Model I:", "Case (a):", stays, and so does any heading but one
+        // that labels the question itself, "Homework help needed:", "Question for the experts:": what a
+        // heading says of the values under it is the accounting's to read.)
+        const bool heading = tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":";
+        const bool of_question = heading && e - 1 > s && std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(s),
+                                                                     tokens.begin() + static_cast<std::ptrdiff_t>(e - 1), [](const QuestionToken& t) {
+            // (Not a label of a part: "Tokamak A:", "Model I:".)
+            return t.kind == token_word && question_label_word(t.lower) && !(t.text.size() == 1 && capital(t));
+        });
+        if (of_question) telling = false;
+        const bool label = heading && !of_question;
+        // (A fragment right after a stated number may be said of it: "z = 2. At least.")
+        std::size_t count = 0;
+        for (std::size_t k = s; k < e; ++k) count += tokens[k].kind == token_word ? 1 : 0;
+        const bool fragment = i > 0 && count <= 3 && tokens[e - 1].text != "!" && [&] {
+            bool number = false;
+            for (std::size_t k = sentences[i - 1].first; k < sentences[i - 1].second; ++k)
+                number = number || tokens[k].kind == token_number || tokens[k].kind == token_list;
+            if (!number) return false;
+            // (Not a word of thanks or leave: "Thanks.", "Cheers, Abe.")
+            for (std::size_t k = s; k < e; ++k)
+                if (tokens[k].kind == token_word &&
+                    listed(tokens[k].lower, {"thanks", "thank", "cheers", "ta", "regards", "bye", "best", "please", "pls",
+                                             "thx", "ty", "love", "kind", "warm", "many", "much", "so", "very", "you"}))
+                    return false;
+            return true;
+        }();
+        // (A word alone on its line is a label or a cell, "row", "Data".)
+        const bool mark = tokens[e - 1].kind == token_symbol && listed(tokens[e - 1].text, {"!", ".", ","});
+        aside[i] = words && (count > 1 || mark || of_question) && !numbers && !telling && !label && !fragment;
+    }
+    // (The question itself stays, whatever it is made of.)
+    if (std::ranges::all_of(aside, [](bool a) { return a; })) return;
+    std::vector<QuestionToken> kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < sentences.size(); ++i)
+        if (!aside[i])
+            for (std::size_t k = sentences[i].first; k < sentences[i].second; ++k) kept.push_back(std::move(tokens[k]));
+    if (!kept.empty()) kept.front().spaced = 1;
+    tokens = std::move(kept);
+}
+
+}  // namespace vel
