@@ -125,6 +125,37 @@ TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {
         }
 }
 
+// Words in brackets on the last value of a list, a clause said in the singular after it, and what
+// follows a value's own name ("0.3 mag of extinction back then") are said of that value alone: it
+// leaves the form, and the values before it stay.
+TEST(AskSaidOf, WordsOnTheLastValueOfAListAreItsOwn) {
+    struct Case {
+        const char* question;
+        const char* capability;
+        const char* kept;
+        const char* kept_value;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"Total transit duration in hours: P = 3.5 d, a = 0.045 au, Rs = 1.1 Rsun, Rp = 1.3 Rjup (for a different star), "
+         "i = 87°",
+         "transit_duration", "Rs", "1.1 Rsun", "Rp"},
+        {"Using H0 = 67.7 and Om = 0.31, which is the primary's value. What lookback time in Gyr at z = 1.35?",
+         "lookback_time", "H0", "67.7", "Om"},
+        {"A Cepheid with M = -4.0 appears at m = 18.5, with 0.3 mag of extinction back then. Distance?",
+         "distance_from_distance_modulus", "m", "18.5", "A"},
+    };
+    for (const Case& c : cases)
+        for (bool as : {false, true}) {
+            const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
+            const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+            EXPECT_EQ(text(r, "capability"), c.capability) << label;
+            EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
+            EXPECT_EQ(input(r, c.kept), c.kept_value) << label;
+            EXPECT_EQ(input(r, c.dropped), "<none>") << label;
+        }
+}
+
 // The list of words that say a figure is the value shares no word with any list of words that
 // make a figure no value (a bound, a rejection, another case, an uncertainty, a contrast), nor with
 // the words that make a figure another case's, time's or thing's.

@@ -556,7 +556,7 @@ struct Slots {
     std::pair<std::size_t, std::size_t> asking_bounds{0, 0};  // the sentence that asks, [first, end)
     std::size_t asking_clause = 0;  // the first token of the clause of its asking word
     // Each word in small letters without apostrophes, and that normalised, worked out once (prepare).
-    std::vector<std::string> bare_words, norm_words;
+    std::vector<std::string> bare_words{}, norm_words{};
     void prepare() {
         bare_words.resize(t.size());
         norm_words.resize(t.size());
@@ -655,7 +655,7 @@ struct Slots {
 
     // A word of a total or an average ("the whole cluster combined", "averaged over the sample"),
     // where the capability computes no such thing.
-    mutable std::vector<std::int8_t> role_seen, change_verb_seen, no_value_role_seen;
+    mutable std::vector<std::int8_t> role_seen{}, change_verb_seen{}, no_value_role_seen{};
     std::optional<NumberRole> role_at(std::size_t k) const {
         if (role_seen.size() != t.size()) role_seen.assign(t.size(), -1);
         if (role_seen[k] < 0) {
@@ -670,7 +670,7 @@ struct Slots {
     bool no_value_role_at(std::size_t k) const {
         return per_token(no_value_role_seen, k, [&] { return no_value_role_word(t[k]); });
     }
-    mutable std::vector<std::int8_t> aggregate_seen;
+    mutable std::vector<std::int8_t> aggregate_seen{};
     bool aggregate_word(std::size_t k) const {
         return per_token(aggregate_seen, k, [&] { return aggregate_word_here(k); });
     }
@@ -695,7 +695,7 @@ struct Slots {
         return false;
     }
     // (Both are asked of the same words by several passes; each answer is kept.)
-    mutable std::unordered_map<std::uint64_t, bool> may_say_seen, of_thing_seen;
+    mutable std::unordered_map<std::uint64_t, bool> may_say_seen{}, of_thing_seen{};
     static std::uint64_t memo_key(std::size_t a, std::size_t b, bool c) {
         return (static_cast<std::uint64_t>(a) << 33) ^ (static_cast<std::uint64_t>(b & 0xffffffffu) << 1) ^ (c ? 1u : 0u);
     }
@@ -911,7 +911,7 @@ struct Slots {
     bool possessive(std::size_t j) const {
         return word(j) && (t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s") || t[j].lower.ends_with("s'"));
     }
-    mutable std::vector<std::int8_t> run_word_seen;
+    mutable std::vector<std::int8_t> run_word_seen{};
     bool run_word(std::size_t j) const {
         return per_token(run_word_seen, j, [&] { return run_word_here(j); });
     }
@@ -947,7 +947,7 @@ struct Slots {
         "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
     // Someone or something that does what a verb after it says ("we receive", "protons gyrate",
     // "the team said").
-    mutable std::vector<std::int8_t> agent_at_seen;
+    mutable std::vector<std::int8_t> agent_at_seen{};
     bool agent_at(std::size_t j) const {
         return per_token(agent_at_seen, j, [&] { return agent_at_here(j); });
     }
@@ -1016,7 +1016,7 @@ struct Slots {
     // A word that makes a thing another than the one asked about, or of another case or time ("a
     // different loop", "the rival star", "the old telescope"'s figure): said of a thing a value is of,
     // it is said of the value.
-    mutable std::vector<std::int8_t> other_thing_word_seen;
+    mutable std::vector<std::int8_t> other_thing_word_seen{};
     bool other_thing_word(std::size_t j) const {
         return per_token(other_thing_word_seen, j, [&] { return other_thing_word_here(j); });
     }
@@ -1475,9 +1475,12 @@ struct Slots {
                                                     "who", "where", "when", "why", "can", "could", "would", "will",
                                                     "please", "what's", "whats", "how's"});
         };
+        bool in_brackets = false;  // in brackets opened after the value: said of it ("(for a different star)")
         while (j < s.end) {
             const QuestionToken& x = t[j];
             if (bracketed && symbol(j, ")")) break;
+            if (symbol(j, "(")) in_brackets = true;
+            if (symbol(j, ")")) in_brackets = false;
             // (A year no input holds is a word of the slot: "a figure from a 1970s textbook that has long
             // been superseded", "the 2009 value, superseded by the 2021 refit".)
             if (any_number(j) && !a.units.inside[j] && !held(j) && year_at(j)) {
@@ -1519,10 +1522,15 @@ struct Slots {
             // (Not into the clause that asks, nor into the phrase of another value's name: "4.5 au, the
             // period was first quoted as 40 years", "... 500 nm, rayleigh limit in arcsec?")
             if (k < asking_clause && j >= asking_clause && j < asking_bounds.second && j > k + 1) break;
-            if (word(j) && j > value_end(k)) {
-                const std::string lower = without_apostrophes(x.lower);
-                const std::string n = normalize_word(lower);
+            if (word(j) && j > value_end(k) && !in_brackets) {
+                const std::string& lower = bare(j);
+                const std::string& n = norm(j);
                 if (!link_only_word(x.lower) && name_word(lower, n) && !of_thing(j, k)) {
+                    // (But the value's own name, "0.3 mag of extinction back then": its words go on.)
+                    if (j == value_end(k) + 2 && word(j - 1) && t[j - 1].lower == "of") {
+                        while (j < s.end && run_word(j)) ++j;
+                        continue;
+                    }
                     std::size_t q = j;
                     while (q > value_end(k) && run_word(q - 1)) --q;
                     j = q;
@@ -1681,16 +1689,18 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
     for (std::size_t f = 0; f < out.size(); ++f) {
         const std::size_t last = out[f].number;
         if (out[f].word <= last) continue;
-        // (", which is the primary's value", "- it's a typo": said in the singular, of the last one.)
+        // (", which is the primary's value", "- it's a typo", "(for a different star)": said in the
+        // singular, or in brackets on it, of the last one.)
         bool singular = false;
         for (std::size_t j = last + 1; j < out[f].word && !singular; ++j)
-            singular = sl.word(j) && (listed(t[j].lower, {"it's", "that's", "its", "thats"}) ||
-                                      (listed(t[j].lower, {"which", "that", "it"}) && sl.word(j + 1) && listed(t[j + 1].lower, {"is", "was"})));
+            singular = sl.symbol(j, "(") || (sl.word(j) && (listed(t[j].lower, {"it's", "that's", "its", "thats"}) ||
+                                      (listed(t[j].lower, {"which", "that", "it"}) && sl.word(j + 1) && listed(t[j + 1].lower, {"is", "was"}))));
         if (singular) continue;
         for (std::size_t k = last; k-- > 0;) {
             if (!sl.held(k)) {
                 if (t[k].kind == token_symbol && listed(t[k].text, {",", "=", ":"})) continue;
-                if (sl.word(k) && (sl.a.unit_token[k] || sl.a.units.inside[k] || t[k].text.size() <= 4 || listed(t[k].lower, {"and"})))
+                if (sl.word(k) && (sl.a.unit_token[k] || sl.a.units.inside[k] || listed(t[k].lower, {"and"}) ||
+                                   (t[k].text.size() <= 4 && !listed(t[k].lower, {"with", "at", "of", "in", "on", "for", "from", "by", "to", "near", "over", "under"}))))
                     continue;
                 break;
             }
