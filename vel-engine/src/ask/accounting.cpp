@@ -532,6 +532,11 @@ bool link_only_word(std::string_view lower) {
 // morning"), not another's ("last century", "in 1995", "ages ago").
 bool present_time_at(Tokens t, std::size_t k) {
     const std::string& w = t[k].lower;
+    // (Asked of most words of a question: no word below, no time.)
+    static constexpr std::string_view times[] = {"today", "tonight", "now", "yesterday", "recently", "lately", "currently",
+                                                 "presently", "last", "this", "morning", "evening", "afternoon", "night",
+                                                 "week", "earlier", "moment", "nowadays", "present", "right", "days"};
+    if (!listed(w, times)) return false;
     if (listed(w, {"today", "tonight", "now", "yesterday", "recently", "lately", "currently", "presently"})) return true;
     const auto next = [&](std::size_t d) { return k + d < t.size() && t[k + d].kind == token_word ? std::string_view(t[k + d].lower) : std::string_view(); };
     const auto prev = [&]() { return k > 0 && t[k - 1].kind == token_word ? std::string_view(t[k - 1].lower) : std::string_view(); };
@@ -601,7 +606,7 @@ struct Slots {
             else if (x.ends_with("\u2019s")) x.resize(x.size() - 4);
             return without_apostrophes(x);
         };
-        const std::string want = bare(std::string(w));
+        const std::string& want = bare(std::string(w));
         for (std::size_t j = asking_bounds.first; j < asking_bounds.second; ++j)
             if (word(j) && bare(t[j].lower) == want) return true;
         return false;
@@ -676,7 +681,7 @@ struct Slots {
     }
     bool aggregate_word_here(std::size_t k) const {
         if (!word(k)) return false;
-        const std::string lower = bare(k);
+        const std::string& lower = bare(k);
         if (!aggregate_role(lower) || role_at(k) != aggregate_role(lower)) return false;
         return !a.cap->words.contains(lower) && !a.cap->words.contains(normalize_word(lower)) && !a.cap->names.contains(lower);
     }
@@ -811,7 +816,7 @@ struct Slots {
         // A word that says which thing, right before the thing ("the upper troposphere", "the
         // strongest pixel"), or a kind of quantity the model names so ("bolometric flux").
         if (!possessive(k) && word(k + 1) && (!no_value_role_at(k) || listed(lower, {"upper", "lower", "inner", "outer"}))) {
-            const std::string next = norm(k + 1);
+            const std::string& next = norm(k + 1);
             const bool wordlike = english_word(x.text) || english_word(lower) || listed(lower, known_words) ||
                                   (lower.find('-') != std::string::npos && std::ranges::all_of(split_at(lower, '-'), [](std::string_view p) {
                                        return p.size() <= 1 || english_word(p);
@@ -979,7 +984,7 @@ struct Slots {
         while (run_word(m) && !possessive(m)) ++m;
         if (!possessive(m) || !run_word(m)) --m;  // the run's head
         if (run_word(j) && m >= j && m != j) {
-            const std::string head = norm(m);
+            const std::string& head = norm(m);
             const bool name = name_word(bare(m), head);
             if (!name && (thing_ish(head) || possessive(m) || (capital(m) && !english_word(t[m].lower)))) return true;
         }
@@ -1031,7 +1036,7 @@ struct Slots {
             "next", "nearby", "adjacent", "companion", "second", "third", "generic", "ideal", "idealised", "idealized",
             "theoretical", "predicted", "expected", "assumed", "hoped", "dream", "imagined", "notional", "virtual"};
         if (!word(j)) return false;
-        const std::string lower = bare(j);
+        const std::string& lower = bare(j);
         // ("for our target", "this target": the thing observed; "the target temperature" is a value
         // wanted.)
         if (lower == "target" && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"our", "my", "the", "this", "their", "your"}) &&
@@ -1051,7 +1056,7 @@ struct Slots {
                  !name_word(t[m].lower, normalize_word(t[m].lower))))
             ++m;
         if (!run_word(m)) return false;
-        const std::string lower = bare(m);
+        const std::string& lower = bare(m);
         const std::string n = normalize_word(possessive(m) && lower.ends_with('s') ? lower.substr(0, lower.size() - 1) : lower);
         if (quantity_noun(a.model, n) || (name_word(lower, n) && !thing_ish(n))) return false;
         return thing_ish(n) || (capital(m) && !english_word(lower));
@@ -1182,7 +1187,7 @@ struct Slots {
                           "to", "cc", "fwd", "attachment", "attached"});
     }
     bool label_word(std::size_t j, const Sentence& s) const {
-        const std::string lower = bare(j);
+        const std::string& lower = bare(j);
         if (label_noun(lower) || label_noun(normalize_word(lower)) || listed(lower, reference_nouns) ||
             a.cap->asked.contains(normalize_word(lower)))
             return true;
@@ -1252,7 +1257,7 @@ struct Slots {
                 for (std::size_t j = sentences[h].start; j < sentences[h].end; ++j) {
                     if (!word(j)) break;
                     if (listed(t[j].lower, {"is", "was", "are", "were", "equals", "reads"})) break;
-                    const std::string lower = bare(j);
+                    const std::string& lower = bare(j);
                     if (name_word(lower, normalize_word(lower)) || a.index.input_symbols.contains(t[j].lower)) return true;
                 }
                 return false;
@@ -1381,7 +1386,7 @@ struct Slots {
         for (std::size_t m = s.start; m <= j; ++m) {
             if (any_number(m) && !a.units.inside[m]) return false;
             if (word(m) && !link_only_word(t[m].lower)) {
-                const std::string lower = bare(m);
+                const std::string& lower = bare(m);
                 if (name_word(lower, normalize_word(lower))) return false;
             }
         }
@@ -1408,7 +1413,7 @@ struct Slots {
     // A unit's word with no number before it ("Year on year", "month by month"): a span of time.
     bool bare_unit(std::size_t j) const {
         if (!word(j) || a.unit_token[j] || a.units.inside[j]) return false;
-        const std::string lower = bare(j);
+        const std::string& lower = bare(j);
         if (j > 0 && word(j - 1) && listed(t[j - 1].lower, {"in", "per"})) return false;
         return !name_word(lower, normalize_word(lower)) && (parse_unit(lower) || listed(lower, unit_words));
     }
@@ -1748,7 +1753,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                 if (end >= s.end) break;
                 bool stop = false;
                 for (std::size_t j = from; j < end && !stop; ++j) {
-                    const std::string lower = sl.bare(j);
+                    const std::string& lower = sl.bare(j);
                     stop = (sl.any_number(j) && !sl.a.units.inside[j]) ||
                            (sl.word(j) && (is_asking_word(t[j].lower) || sl.name_word(lower, normalize_word(lower))));
                 }
