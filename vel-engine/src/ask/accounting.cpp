@@ -721,7 +721,9 @@ struct Slots {
         // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
         // one not had yet.)
         if (lower == "say" && k >= 1 && symbol(k - 1, ",") && (k + 1 >= t.size() || t[k + 1].kind == token_symbol)) return false;
-        if (value_word(lower) && k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to")
+        if (k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to" &&
+            (value_word(lower) || lower.ends_with("ed")) &&
+            !listed(lower, {"precise", "exact", "sure", "honest", "fair", "clear", "used", "applied", "considered"}))
             return false;
         // ("since revised", "later corrected", "back then": a value set right after it was given, or of
         // a time gone by.)
@@ -896,6 +898,8 @@ struct Slots {
                  listed(lower, reference_nouns) || comparative_word(x) || thing_adjective_word(lower)))
                 return true;
         }
+        // ("then-current", "then-accepted": of a time gone by.)
+        if (lower.starts_with("then-")) return false;
         if (lower.find('-') != std::string::npos) {
             bool all = true, any = false;
             for (std::string_view piece : split_at(lower, '-')) {
@@ -1533,6 +1537,7 @@ struct Slots {
                 if (!link_only_word(x.lower) && name_word(lower, n) && !of_thing(j, k)) {
                     // (But the value's own name, "0.3 mag of extinction back then": its words go on.)
                     if (j == value_end(k) + 2 && word(j - 1) && t[j - 1].lower == "of") {
+                        ++j;  // (always on: the name's first word may be no word of a run)
                         while (j < s.end && run_word(j)) ++j;
                         continue;
                     }
