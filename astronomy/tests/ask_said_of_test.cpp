@@ -66,6 +66,9 @@ const SaidOf cases[] = {
     {"My 150 mm reflector has a then-current focal length of 1500 mm; with a 13 mm eyepiece, what is the magnification?",
      "telescope_magnification", "f_obj", "", "'then-current'"},
     {"The parallax is 5 mas (to be confirmed). How far away is the star?", "parallax_distance", "p", "", "'confirmed'"},
+    // An average said after a value in the sentence that asks.
+    {"What is the Schwarzschild radius of the Earth, M = 1.898e27 kg, averaged over the sample?", "schwarzschild_radius",
+     "M", "", "'averaged'"},
     // Plain questions in everyday words, and figures said to be the value: answered with every value.
     {"R for L = 3.828e26 W and T = 5772 K\nIt's for a pub quiz.", "stellar_radius", "L", "3.828e26 W", ""},
     {"Fractional transit depth of a 0.5 Rjup planet in front of a 0.6 Rsun star? No worries if not.", "transit_depth", "Rp",

@@ -98,7 +98,7 @@ def questions():
 
 # The words said of a number are not yet all read as they must be: the counts the reader was last
 # measured at, which no change may raise (each change that lowers one lowers its bound too).
-BOUNDS = {"no-value": 496, "stating": 278, "plain": 762}
+BOUNDS = {"no-value": 491, "stating": 278, "plain": 762}
 
 _TEXTS = {}
 

@@ -797,7 +797,10 @@ struct Slots {
         }
         // (A total or an average of many where this capability computes none: "the combined figure".)
         // (Not a total said as an input's own name: "the binary's total mass", "an average density".)
-        if (aggregate_word(k) && !in_asking(k) && !(word(k + 1) && quantity_noun(a.model, norm(k + 1))))
+        // (In the sentence that asks, only after a stated value: "M = 1.9e27 kg, averaged over the sample?";
+        // before it, "the average density", it may name what is asked.)
+        if (aggregate_word(k) && (!in_asking(k) || (number != SIZE_MAX && k > number)) &&
+            !(word(k + 1) && quantity_noun(a.model, norm(k + 1))))
             return false;
         // (Another thing is a doer only where it does something: "its companion is at dec +10°".)
         const bool does = word(k + 1) && listed(t[k + 1].lower, {"is", "was", "are", "were", "has", "had", "lies", "sits", "orbits",
