@@ -66,6 +66,9 @@ const SaidOf cases[] = {
     {"My 150 mm reflector has a then-current focal length of 1500 mm; with a 13 mm eyepiece, what is the magnification?",
      "telescope_magnification", "f_obj", "", "'then-current'"},
     {"The parallax is 5 mas (to be confirmed). How far away is the star?", "parallax_distance", "p", "", "'confirmed'"},
+    // A figure said again later and called a mistake there: the figure first stated is taken back.
+    {"Star temperature: 12 K. Radius 1.4 Rsun. Hmm, the 12 K was a mistake; scrap it. What's the luminosity?",
+     "stellar_luminosity", "T", "", "'mistake'"},
     // An average said after a value in the sentence that asks.
     {"What is the Schwarzschild radius of the Earth, M = 1.898e27 kg, averaged over the sample?", "schwarzschild_radius",
      "M", "", "'averaged'"},

@@ -1697,6 +1697,15 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
     }
     // A list of values said with one predicate ("Its position, ra2 = 10.5 deg, dec2 = 20.3 deg, comes
     // from a plate whose astrometry was botched"): what is said after the last is said of each.
+    // A figure said again in a later sentence ("Star temperature: 12 K. ... the 12 K was a mistake"):
+    // what is said of it there is said of the figure on the form.
+    for (const SlotFault& f : listed_off) {
+        const std::size_t k = f.number;
+        const Sentence* at = sentence_of(k);
+        if (at == nullptr || k + 1 >= t.size()) continue;
+        for (std::size_t m = 0; m < at->start; ++m)
+            if (sl.held(m) && t[m].text == t[k].text && t[m + 1].text == t[k + 1].text) out.push_back({m, f.first, f.end, f.word});
+    }
     const std::size_t found = out.size();
     out.insert(out.end(), listed_off.begin(), listed_off.end());
     for (std::size_t f = 0; f < out.size(); ++f) {
