@@ -39,6 +39,11 @@ const SaidOf cases[] = {
      "'neighbour's'"},
     {"The parallax is 5 mas; someone made that number up. How far away is the star?", "parallax_distance", "p", "", "'made'"},
     {"The star's parallax is 5 mas, an old figure. How far away is it?", "parallax_distance", "p", "", "'old'"},
+    // (In the sentence that asks, before the verb it asks with: said of the figure, not of the thing.)
+    {"How many solar luminosities does a star of absolute bolometric magnitude 1.2, an old figure emit?",
+     "luminosity_from_bolometric_magnitude", "M_bol", "", "'old'"},
+    {"How far away is the nearby star with a parallax of 5 mas, the previous figure?", "parallax_distance", "p", "",
+     "'previous'"},
     {"Figures from the first catalogue:\n- parallax: 5 mas\nHow far away is the star?", "parallax_distance", "p", "",
      "'first'"},
     {"The field in the lobe was 40 nT in 1995. What is the magnetic pressure there today in nPa?", "magnetic_pressure", "B",

@@ -599,8 +599,8 @@ struct Slots {
     }
 
     // A word of the thing asked about, said in the sentence that asks ("the star" of "How far away is
-    // the star?").
-    bool asked_word(std::string_view w) const {
+    // the star?"), elsewhere than at the given word.
+    bool asked_word(std::string_view w, std::size_t except = SIZE_MAX) const {
         const auto bare = [](std::string x) {
             if (x.ends_with("'s")) x.resize(x.size() - 2);
             else if (x.ends_with("\u2019s")) x.resize(x.size() - 4);
@@ -608,7 +608,7 @@ struct Slots {
         };
         const std::string& want = bare(std::string(w));
         for (std::size_t j = asking_bounds.first; j < asking_bounds.second; ++j)
-            if (word(j) && bare(t[j].lower) == want) return true;
+            if (j != except && word(j) && bare(t[j].lower) == want) return true;
         return false;
     }
     bool asking_names_thing() const {
@@ -786,7 +786,7 @@ struct Slots {
         const bool kind_before = k > 0 && word(k - 1) && !listed(t[k - 1].lower, {"the", "a", "an", "its", "their", "our", "my", "this", "that"}) &&
                                  (thing_adjective_word(bare(k - 1)) || t[k - 1].lower.find('-') != std::string::npos ||
                                   (capital(k - 1) && !english_word(t[k - 1].lower)));
-        const bool another = other_thing_word(k) && !asked_word(lower) && !a.cap->words.contains(lower) && !kind_before &&
+        const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before &&
                              !listed(n, {"normal", "model", "reference", "standard", "default", "mean", "average", "median",
                                          "typical", "nominal", "usual", "expected", "predicted", "theoretical", "simulated",
                                          "ideal", "test", "example"});
@@ -880,7 +880,9 @@ struct Slots {
                                                                            "counterpart", "partner", "companion", "else"}) &&
                    !(base == "primary" && !a.cap->words.contains("primary"));
         }
-        if (other_thing_word(k) && !asked_word(lower)) return false;
+        // (Said of a figure, "1.2, an old figure", the word is said of the value, never of the thing the
+        // question asks about, though it stands in the sentence that asks.)
+        if (other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX)) return false;
         if (thing_ish(n) || thing_ish(lower) || thing_adjective_word(lower)) return true;
         // A name: a capital where no sentence opens ("Tokyo", "Barnard"), or one no dictionary has in
         // small letters ("Hipparcos gives ..."); a name in capitals, a letter, a symbol with digits.
@@ -1067,6 +1069,13 @@ struct Slots {
         const std::string n = normalize_word(possessive(m) && lower.ends_with('s') ? lower.substr(0, lower.size() - 1) : lower);
         if (quantity_noun(a.model, n) || (name_word(lower, n) && !thing_ish(n))) return false;
         return thing_ish(n) || (capital(m) && !english_word(lower));
+    }
+    // Whether the word at k is said of a figure: the run of words it is in ends in one ("an old
+    // figure", "the previous best estimate").
+    bool of_figure(std::size_t k) const {
+        std::size_t m = k;
+        while (m + 1 < t.size() && m < k + 4 && run_word(m + 1) && !possessive(m)) ++m;
+        return m > k && value_noun(norm(m));
     }
     static bool value_noun(std::string_view n) {
         return listed(n, {"estimate", "value", "figure", "number", "measurement", "reading", "result", "guess", "data",
@@ -1663,7 +1672,14 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                 if (sl.word(j) && listed(t[j].lower, {"which", "what", "how", "when", "where"})) return true;
             return false;
         }();
-        for (std::size_t j = e; j < after && !bad && !asking_verb; ++j)
+        // (What the question asks with runs on after the value; but a phrase set off after it, "does a
+        // star of magnitude 1.2, an old figure, emit": said of the value.)
+        std::size_t set_off = e;
+        if (asking_verb) {
+            while (set_off < after && !(t[set_off].kind == token_symbol && listed(t[set_off].text, {",", "(", "\u2014", "-", ";"})))
+                ++set_off;
+        }
+        for (std::size_t j = set_off; j < after && !bad; ++j)
             if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e) ? (sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])
                                                                             : !sl.may_say(j, false, k)))
                 bad = j;
