@@ -356,6 +356,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_unit_spellings(all);
     read_angle_marks(all);
     drop_attached_uncertainties(all);
+    drop_supposed_cases(all);
     drop_rejected_values(all, model);
     read_units_per(all, model);
     read_changed_values(all, model);

@@ -816,6 +816,12 @@ struct PhraseWords {
 // question without one that ends in a fragment of words and "?" after a stop, colon or
 // comma ("Titan: T = 94 K, g = 1.35 m/s^2. Scale height?"), that fragment.
 std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens);
+// A supposed case whose consequence the question states, apart from what it asks, which asks of
+// the case as it is ("If the field were 30 nT, the beta would drop. What is the pressure?"); token
+// i is its "if": no value said in it is of the asked case.
+bool supposed_aside(Tokens tokens, std::size_t i);
+// Such cases taken out of the question, each from its clause's mark to its sentence's end.
+void drop_supposed_cases(std::vector<QuestionToken>& tokens);
 // The first token of such a fragment.
 std::optional<std::size_t> trailing_fragment(Tokens tokens);
 // A small whole number between words with no unit after it ("star 1 in solar masses",

@@ -116,6 +116,72 @@ bool supposed_verb(const QuestionToken& t) {
     return word_in(t, {"were", "was", "is", "are", "became", "becomes", "be", "equals", "equalled", "had"});
 }
 
+}  // namespace
+
+// A supposed case whose consequence the question itself states ("If the field were 30 nT, the
+// plasma beta would drop.", "if it were mag 10.5 it'd be brighter"), in a sentence of its own
+// before a question that asks of the case as it is: not the asked case. Token i is its "if".
+bool supposed_aside(Tokens t, std::size_t i) {
+    if (i >= t.size() || t[i].kind != token_word) return false;
+    const auto sentence_mark = [&](std::size_t j) { return mark_in(t[j], ".?!"); };
+    // ("had it been 8 mas", "Were it out at 42164 km", "Had the parallax been 8 mas": a condition
+    // said the other way round, where a clause opens.)
+    const bool opens = i == 0 || mark_in(t[i - 1], ".?!;,:") || word_in(t[i - 1], {"but", "and", "yet"});
+    const bool inverted = opens && word_in(t[i], {"had", "were"}) && i + 1 < t.size() &&
+                          word_in(t[i + 1], {"it", "they", "the", "its", "their", "our", "this", "that", "she", "he"});
+    if (!inverted && !word_in(t[i], {"if", "suppose", "supposing", "imagine", "assume"})) return false;
+    std::size_t first = i, last = i;
+    while (first > 0 && !sentence_mark(first - 1)) --first;
+    while (last < t.size() && !sentence_mark(last)) ++last;
+    const auto [ask_start, ask_end] = asking_sentence(t);
+    if (ask_start >= ask_end || (ask_start >= first && ask_start <= last)) return false;
+    const auto modal = [&](std::size_t j) {
+        return t[j].kind == token_word &&
+               (word_in(t[j], {"would", "could", "might", "will", "wouldn't", "couldn't", "won't", "wouldnt", "couldnt", "wont"}) ||
+                t[j].lower.ends_with("'d") || t[j].lower.ends_with("\u2019d"));
+    };
+    bool consequence = false;
+    for (std::size_t j = first; j < last && !consequence; ++j) consequence = j != i && modal(j);
+    if (!consequence) return false;
+    // ("What would the magnetic pressure be then?", "In that case, what is the distance?": the
+    // question asks of the supposed case after all.)
+    std::size_t asked_first = ask_start;
+    while (asked_first > 0 && !sentence_mark(asked_first - 1)) --asked_first;
+    for (std::size_t j = asked_first; j < ask_end && j < t.size(); ++j)
+        if (modal(j) || word_in(t[j], {"then", "if", "suppose", "supposing", "imagine", "assume", "instead", "case", "scenario",
+                                       "hypothetically", "hypothetical"}))
+            return false;
+    return true;
+}
+
+void drop_supposed_cases(std::vector<QuestionToken>& t) {
+    if (std::ranges::none_of(t, [](const QuestionToken& x) {
+            return x.kind == token_word && (word_in(x, {"if", "suppose", "supposing", "imagine", "assume", "had", "were"}));
+        }))
+        return;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!supposed_aside(Tokens(t), i)) continue;
+        // From the mark that opens its clause to the end of its sentence, whose mark stays; a
+        // sentence of its own goes whole.
+        std::size_t from = i, to = i;
+        while (from > 0 && !mark_in(t[from - 1], ".?!;,:")) --from;
+        while (to < t.size() && !mark_in(t[to], ".?!")) ++to;
+        // (Only a case that states a value: "Suppose it were twice as far: ..." states none, and the
+        // readers of relative values read it.)
+        bool number = false;
+        for (std::size_t j = i; j < to && !number; ++j) number = t[j].kind == token_number || t[j].kind == token_list;
+        if (!number) continue;
+        if (from > 0 && !mark_in(t[from - 1], ".?!")) --from;
+        else if (to < t.size()) ++to;
+        const std::uint8_t spaced = from < t.size() ? t[from].spaced : 1;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to));
+        if (from < t.size()) t[from].spaced = spaced ? spaced : 1;
+        i = from == 0 ? 0 : from - 1;
+    }
+}
+
+namespace {
+
 struct ChangeClause {
     std::size_t first = 0;  // the clause's first token
     std::size_t end = 0;    // one past its last
@@ -306,6 +372,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         }
         // A supposed case: "if z were 3", "what if B dropped to 5 G", "suppose n is 50 cm^-3".
         if (word_in(w, {"if", "suppose", "assume", "imagine", "say"})) {
+            if (supposed_aside(t, i)) continue;
             std::size_t k = i + 1;
             while (k < t.size() && k < i + 7 && t[k].kind == token_word && !supposed_verb(t[k]) && !change_verb(t[k])) ++k;
             if (k >= t.size() || !(supposed_verb(t[k]) || change_verb(t[k]))) continue;

@@ -2530,6 +2530,7 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
         case NumberRole::rejected:
             if (span.about == "negated") return quote + " is said not to hold, not as a value" + of;
             if (span.about == "unreal") return quote + " is an unreal case, not a value" + of;
+            if (span.about == "supposed") return quote + " is a supposed case, not a value" + of;
             if (span.about == "earlier") return quote + " is an earlier value, not a value" + of + " now";
             if (span.about == "case") return quote + " is a value of another case than the one asked, not a value" + of;
             return quote + " is a value the question rejects, not a value" + of;

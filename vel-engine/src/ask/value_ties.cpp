@@ -565,6 +565,7 @@ struct TieReader {
         if (listed(w, {"wish", "wished", "wishes", "wishing", "dreamed", "dreamt"}))
             return "unreal";
         if (w == "only" && before == "if") return "unreal";
+        if (supposed_aside(t, j)) return "supposed";
         if (listed(w, {"would", "could", "might", "should", "must"}) && next(1) == "have") return "unreal";
         // ("Had it been at 32 Mpc", "had the parallax been 5 mas": an inverted condition.)
         if (w == "had" && listed(next(1), {"it", "they", "the", "its", "our"}) && (opens_sentence(j) || before == "if"))

@@ -1,0 +1,49 @@
+// The case a question asks about is the one it states as it is. A case it supposes and whose
+// consequence it states itself ("If the field were 30 nT, the plasma beta would drop.") is
+// another; a question that asks of the supposed case ("If the field were 30 nT, what would ...")
+// is answered with it. Each question is read as a person would write it and as its capability.
+#include "ask_support.hpp"
+
+namespace vel::astro {
+namespace {
+
+struct StatedCase {
+    const char* question;
+    const char* capability;
+    const char* symbol;  // the input in question
+    const char* value;   // what the form holds there; "" for nothing
+    bool solved;
+};
+
+const StatedCase cases[] = {
+    // A supposed case beside a stated value, its consequence said: the stated value is the asked one.
+    {"The field is 12 nT. If the field were 30 nT, the plasma beta would drop. What is the magnetic pressure in nPa?",
+     "magnetic_pressure", "B", "12 nT", true},
+    {"The parallax is 4 mas; had it been 8 mas, the star would be nearer. How far away is the star?", "parallax_distance",
+     "p", "4 mas", true},
+    {"The black hole is 9 Msun. Imagine a 20 Msun hole instead: its horizon would be bigger. But for the real one, what is "
+     "the Schwarzschild radius in km?",
+     "schwarzschild_radius", "M", "9 Msun", true},
+    {"The parallax is 6 mas. Were it 8 mas, the star would be nearer, but it is not. How far away is the star?",
+     "parallax_distance", "p", "6 mas", true},
+    // The twins: a value stated alone, and a question that asks of the supposed case itself.
+    {"The field is 12 nT. What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "12 nT", true},
+    {"If the field were 30 nT, what would the magnetic pressure be in nPa?", "magnetic_pressure", "B", "30 nT", true},
+    {"The field is 12 nT. If the field were 30 nT, the plasma beta would drop. What would the magnetic pressure be then, "
+     "in nPa?",
+     "magnetic_pressure", "B", "30 nT", true},
+};
+
+TEST(AskStatedCase, ASupposedCaseWithItsConsequenceIsNotTheAskedCase) {
+    for (const StatedCase& c : cases)
+        for (bool as : {false, true}) {
+            const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
+            const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+            EXPECT_EQ(text(r, "capability"), c.capability) << label;
+            EXPECT_EQ(text(r, "outcome") == "SOLVED", c.solved) << label;
+            EXPECT_EQ(input(r, c.symbol), *c.value ? c.value : "<none>") << label;
+        }
+}
+
+}  // namespace
+}  // namespace vel::astro
