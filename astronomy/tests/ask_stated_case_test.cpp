@@ -1,7 +1,7 @@
 // The case a question asks about is the one it states as it is. A case it supposes and whose
 // consequence it states itself ("If the field were 30 nT, the plasma beta would drop.") is
 // another; a question that asks of the supposed case ("If the field were 30 nT, what would ...")
-// is answered with it. Each question is read as a person would write it and as its capability.
+// is answered with it. A value dropped later is no value now. Each question is read as a person would write it and as its capability.
 #include "ask_support.hpp"
 
 namespace vel::astro {
@@ -32,9 +32,26 @@ const StatedCase cases[] = {
     {"The field is 12 nT. If the field were 30 nT, the plasma beta would drop. What would the magnetic pressure be then, "
      "in nPa?",
      "magnetic_pressure", "B", "30 nT", true},
+    // A value a later sentence says was dropped, withdrawn or replaced, whatever date or time it
+    // says so at, is no value now; one put in its place is.
+    {"On 3 March the field was set to 20 nT; on 20 April that value was superseded and dropped. What is the magnetic "
+     "pressure now, in nPa?",
+     "magnetic_pressure", "B", "", false},
+    {"At 02:00 UT the ionosonde logged an electron density of 3e11 m^-3; at 02:30 the operator deleted that point as "
+     "interference. What's the plasma frequency?",
+     "plasma_frequency", "n", "", false},
+    {"Catalogue v1 (2019) listed a parallax of 12.4 mas for this star; in the 2022 revision that entry was withdrawn. How "
+     "far away is the star in parsecs?",
+     "parallax_distance", "p", "", false},
+    {"At 02:00 UT the ionosonde logged an electron density of 3e11 m^-3; at 02:30 the operator replaced that point with "
+     "2.6e11 m^-3. What's the plasma frequency?",
+     "plasma_frequency", "n", "2.6e11 m^-3", true},
+    {"Electron temperature 1e4 K. The density, 1e16 m^-3, was measured on Tuesday and replaced on Thursday by 3e16 m^-3. "
+     "What Debye length do we have?",
+     "debye_length", "n", "3e16 m^-3", true},
 };
 
-TEST(AskStatedCase, ASupposedCaseWithItsConsequenceIsNotTheAskedCase) {
+TEST(AskStatedCase, TheAskedCaseIsTheOneStatedAsItIsNow) {
     for (const StatedCase& c : cases)
         for (bool as : {false, true}) {
             const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);

@@ -1959,6 +1959,11 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
             kept = kept || (!gone[j] && is_number && j + 2 >= i && j <= i + 2);
         }
         number = number && !kept;
+        // (The verb that put a value in the place of another is read with it: "replaced on Thursday
+        // by 3e16 m^-3".)
+        if (listed(before[i].lower, {"replaced", "swapped", "exchanged", "traded"}))
+            for (std::size_t j = i + 1; j < before.size() && j <= i + 8 && !number; ++j)
+                number = gone[j] && std::ranges::any_of(after, [&](const QuestionToken& x) { return x.restated && x.text == before[j].text; });
         taken_words.words.push_back(before[i].text);
         taken_words.with_number.push_back(number);
     }

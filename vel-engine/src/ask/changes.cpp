@@ -416,6 +416,27 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 to = value_end(t, units, named);
             }
             const bool by = word_in(w, {"replaced", "swapped", "exchanged", "traded"});
+            // ("replaced that point with 2.6e11 m^-3", "swapped it for a 6 mm one": the old value named
+            // between.)
+            if (by && to < t.size() && word_in(t[to], {"that", "this", "it", "the", "those", "these"})) {
+                std::size_t with = to + 1;
+                if (with < t.size() && word_in(t[with], {"point", "value", "figure", "number", "reading", "measurement", "entry",
+                                                         "estimate", "result", "datum", "one"}))
+                    ++with;
+                if (with < t.size() && word_in(t[with], {"by", "with", "for"})) to = with;
+            }
+            // ("replaced on Wednesday by 1.15 Rjup", "superseded later by 5 mas": when, before what.)
+            if (by && to < t.size() && !word_in(t[to], {"by", "with", "for"})) {
+                std::size_t with = to;
+                while (with < t.size() && with < to + 4 && !clause_end(t[with]) &&
+                       (t[with].stamp || t[with].kind == token_number ||
+                        word_in(t[with], {"on", "in", "at", "during", "later", "afterwards", "subsequently", "yesterday", "today",
+                                          "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday",
+                                          "january", "february", "march", "april", "may", "june", "july", "august",
+                                          "september", "october", "november", "december", "the", "next", "day", "week"})))
+                    ++with;
+                if (with > to && with < t.size() && word_in(t[with], {"by", "with"})) to = with;
+            }
             const std::optional<std::size_t> v =
                 to < t.size() && (by ? word_in(t[to], {"by", "with", "for"}) : word_in(t[to], {"to"}))
                     ? value_after(t, units, to + 1, 3)
@@ -1060,7 +1081,13 @@ std::vector<std::size_t> values_before(Tokens t, const QuestionUnits& units, std
     for (int sentences = 0; sentences < 2 && out.empty(); ++sentences) {
         while (j > 0 && !clause_end(t[j - 1])) {
             --j;
-            if (value_token(t, units, j)) out.push_back(j);
+            // (Not a date or a time of day the sentence says it at: "on 20 April that value was
+            // superseded", "at 02:30 the operator deleted that point".)
+            // (Nor a year: "in the 2022 revision that entry was withdrawn".)
+            const bool year = t[j].kind == token_number && !units.after[j] && t[j].text.size() == 4 &&
+                              std::ranges::all_of(t[j].text, [](char c) { return c >= '0' && c <= '9'; }) &&
+                              t[j].number >= 1000 && t[j].number < 3000;
+            if (value_token(t, units, j) && !date_number(t, units, j) && !clock_part(t, j) && !year) out.push_back(j);
         }
         while (j > 0 && clause_end(t[j - 1])) --j;  // past the marks ("...")
     }
@@ -1126,7 +1153,24 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
                 if (word_in(t[j], {"off", "should"}) || rejects_value(t[j])) return true;
             return false;
         }();
-        if (!wrong && !one_of) continue;
+        // ("at 02:30 the operator deleted that point as interference", "Rev B struck that figure out":
+        // the value before it withdrawn, where the clause puts none in its place.)
+        const bool withdrawn = word_in(t[k], {"deleted", "removed", "dropped", "discarded", "withdrew", "retracted", "scrapped",
+                                              "rejected", "struck", "scratched", "binned", "excluded", "cancelled", "canceled",
+                                              "erased", "voided", "invalidated", "junked", "ditched", "superseded"}) &&
+                               word_in(t[k + 1], {"that", "this", "it", "those", "these"}) && [&] {
+                                   std::size_t j = k + 2;
+                                   if (j < t.size() && word_in(t[j], {"point", "value", "figure", "number", "reading",
+                                                                      "measurement", "entry", "estimate", "result", "datum",
+                                                                      "one", "data"}))
+                                       ++j;
+                                   for (; j < t.size() && !clause_end(t[j]); ++j)
+                                       if (t[j].kind == token_number || t[j].kind == token_list ||
+                                           word_in(t[j], {"with", "by", "for", "to", "instead"}))
+                                           return false;
+                                   return true;
+                               }();
+        if (!wrong && !one_of && !withdrawn) continue;
         // The value it doubts: the last one said before it; "one of those" doubts each of that number.
         const std::vector<std::size_t> before = values_before(t, units, k);
         if (before.empty()) continue;

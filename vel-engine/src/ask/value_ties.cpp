@@ -1621,8 +1621,16 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     std::sort(found.begin(), found.end());
     span.role = NumberRole::unread;
     span.trigger = t[found.front()].text;
+    // ("replaced on Wednesday by 1.15 Rjup", "superseded by 5 mas": the value put in the place of
+    // the one taken back is the new one, not one rejected.)
+    const auto replaces = [&](std::size_t f) {
+        return f < k && t[f].kind == token_word &&
+               listed(t[f].lower, {"replaced", "superseded", "supplanted", "overridden", "overwritten"}) &&
+               std::any_of(t.begin() + static_cast<std::ptrdiff_t>(f + 1), t.begin() + static_cast<std::ptrdiff_t>(k),
+                           [](const QuestionToken& x) { return x.kind == token_word && listed(x.lower, {"by", "with"}); });
+    };
     for (std::size_t f : found)
-        if (const std::string_view frame = r.frame_word(f); !frame.empty()) {
+        if (const std::string_view frame = r.frame_word(f); !frame.empty() && !replaces(f)) {
             span.role = NumberRole::rejected;
             span.trigger = t[f].text;
             span.about = std::string(frame);
@@ -1632,7 +1640,7 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     // sentence says; a difference said after the value, "40 nT above the background".)
     for (std::size_t f : found) {
         if (span.role != NumberRole::unread || t[f].kind != token_word) break;
-        const bool mistake = rejecting_verb(t[f].lower) ||
+        const bool mistake = (rejecting_verb(t[f].lower) && !replaces(f)) ||
                              (listed(t[f].lower, {"error", "errors", "glitch", "bug"}) && f > 1 &&
                               (listed(t[f - 1].lower, {"a", "an"}) || listed(t[f - 2].lower, {"a", "an"})));
         const bool difference = listed(t[f].lower, {"above", "below", "over", "under", "beneath", "beyond", "excess"}) &&
@@ -1662,8 +1670,10 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
             }
             continue;
         }
+        const bool put_in_place = replaces(f);
         if (bound_word(w.kind == token_word ? w.lower : w.text) || w.lower == "within") role = NumberRole::bound;
-        else if (rejecting_verb(w.lower)) role = NumberRole::rejected;
+        else if (rejecting_verb(w.lower) && !put_in_place) role = NumberRole::rejected;
+        else if (put_in_place) role = NumberRole::change;
         else if (listed(w.lower, {"up", "down", "varies", "vary", "varied", "varying", "swung", "swing", "swings",
                                   "swinging", "fluctuates", "fluctuated", "fluctuating", "oscillates", "oscillated"}))
             role = NumberRole::change;
