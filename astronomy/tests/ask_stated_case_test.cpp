@@ -49,6 +49,12 @@ const StatedCase cases[] = {
     {"Electron temperature 1e4 K. The density, 1e16 m^-3, was measured on Tuesday and replaced on Thursday by 3e16 m^-3. "
      "What Debye length do we have?",
      "debye_length", "n", "3e16 m^-3", true},
+    // A date said with "before", "after", "since" or a span is not the asked date.
+    {"What is the Julian date of the day before 2024-01-10?", "julian_date", "year", "", false},
+    {"What was the Julian date three days before 2024-01-10?", "julian_date", "year", "", false},
+    {"I need the JD for 3 days after 5 March 2024, at 0h UT.", "julian_date", "year", "", false},
+    {"Julian date for the day after 31 December 2023?", "julian_date", "year", "", false},
+    {"What is the Julian date of 2024-01-10?", "julian_date", "year", "2024", true},
 };
 
 TEST(AskStatedCase, TheAskedCaseIsTheOneStatedAsItIsNow) {

@@ -1644,10 +1644,23 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         std::optional<std::size_t> bad;
         // ("the day before 2024-01-10", "some time after 22:00 UT", "three days after JD 2460310.25": a
         // date or a time counted from the one written, which is not the one asked of.)
-        if (sl.dated(k) && !off)
-            for (std::size_t j = vs; j-- > b && j + 5 > vs && !bad;)
+        if (sl.dated(k) && !off) {
+            // (From the first part of the date the number is of: "after 5 March 2024", "before the 31st
+            // of December, 2023".)
+            std::size_t date_first = vs;
+            while (date_first > s->start) {
+                const std::size_t j = date_first - 1;
+                const bool part = (t[j].kind == token_number && t[j].number >= 0 && t[j].number <= 31) ||
+                                  (t[j].kind == token_symbol && t[j].text == ",") ||
+                                  (sl.word(j) && (month_word(t[j]) || listed(t[j].lower, {"of", "the"}) ||
+                                                  listed(t[j].lower, {"st", "nd", "rd", "th"})));
+                if (!part) break;
+                date_first = j;
+            }
+            for (std::size_t j = date_first; j-- > s->start && j + 5 > date_first && !bad;)
                 if (sl.word(j) && listed(t[j].lower, {"before", "after", "since", "until", "till", "prior", "following"}))
                     bad = j;
+        }
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
             if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
         if (bad) {
