@@ -68,5 +68,38 @@ TEST(AskStatedCase, TheAskedCaseIsTheOneStatedAsItIsNow) {
         }
 }
 
+// A message names the number it speaks of and says what it truly is: a slip is a mistaken value,
+// not a change; "no change" and "up to date" say the value holds; a superseded figure is the old
+// one, not the one put in its place.
+TEST(AskStatedCase, AMessageSaysWhatTheNumberTrulyIs) {
+    struct Case {
+        const char* question;
+        const char* value;  // p on the form, "" for none
+        const char* says;   // in the message where it is not answered
+    };
+    const Case cases[] = {
+        {"An earlier release gave 4 mas for the parallax, which was superseded; the parallax is now 5 mas. How far away is "
+         "the star?",
+         "5 mas", ""},
+        {"The parallax is 5 mas; that figure is up to the minute. How far away is the star?", "5 mas", ""},
+        {"The parallax is 5 mas, up to date. How far away is the star?", "5 mas", ""},
+        {"The parallax is 5 mas (no change). How far away is the star?", "5 mas", ""},
+        {"The parallax is 5 mas, not 4 mas as I wrote before. How far away is the star?", "5 mas", ""},
+        {"The parallax is 5 mas, which was a typing slip. How far away is the star?", "",
+         "'5 mas, which was a typing slip' is a value the question rejects"},
+        {"The parallax of 4 mas was superseded by 5 mas. How far away is the star?", "5 mas", ""},
+        {"The parallax was 4 mas, later superseded by 5 mas. How far away is the star?", "5 mas", ""},
+    };
+    for (const Case& c : cases)
+        for (bool as : {false, true}) {
+            const Json r = as ? ask_as(c.question, "parallax_distance") : ask(c.question);
+            const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+            EXPECT_EQ(input(r, "p"), *c.value ? c.value : "<none>") << label;
+            EXPECT_EQ(text(r, "outcome") == "SOLVED", *c.value != 0) << label;
+            EXPECT_EQ(text(r, "message").find("is a change"), std::string::npos) << label;
+            if (*c.says) EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
+        }
+}
+
 }  // namespace
 }  // namespace vel::astro

@@ -449,7 +449,7 @@ constexpr std::string_view value_words[] = {
     "actual", "actually", "true", "exact", "exactly", "correct", "right", "precise", "precisely",
     "dependable", "reliable", "solid", "trusted", "trustworthy", "best", "estimate", "annual", "trigonometric",
     "direct", "directly", "own", "independent", "independently", "careful", "carefully", "dynamical", "thought",
-    "believed", "keep", "keeps", "kept", "keeping", "confirm", "confirms", "list", "freshly", "up-to-date", "fixed",
+    "believed", "keep", "keeps", "kept", "keeping", "confirm", "confirms", "list", "freshly", "up-to-date", "unchanged", "fixed",
     "became", "becomes", "become", "settled", "settles", "same", "sent", "posted", "shared", "provided", "supplied",
     "attached",
     "according", "based", "straight", "verified", "validated", "vetted",
@@ -1974,7 +1974,7 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
         number = number && !kept;
         // (The verb that put a value in the place of another is read with it: "replaced on Thursday
         // by 3e16 m^-3".)
-        if (listed(before[i].lower, {"replaced", "swapped", "exchanged", "traded"}))
+        if (listed(before[i].lower, {"replaced", "swapped", "exchanged", "traded", "superseded"}))
             for (std::size_t j = i + 1; j < before.size() && j <= i + 8 && !number; ++j)
                 number = gone[j] && std::ranges::any_of(after, [&](const QuestionToken& x) { return x.restated && x.text == before[j].text; });
         taken_words.words.push_back(before[i].text);

@@ -324,6 +324,28 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
+    // "up to date", "up to the minute": one word that says the figure holds now, not "up" of a change
+    // nor "to" of a new value.
+    for (std::size_t i = 0; i + 2 < all.size(); ++i) {
+        if (all[i].kind != token_word || all[i].lower != "up" || all[i + 1].lower != "to") continue;
+        const bool date = all[i + 2].lower == "date";
+        const bool minute = i + 3 < all.size() && all[i + 2].lower == "the" && listed(all[i + 3].lower, {"minute", "moment", "second"});
+        if (!date && !minute) continue;
+        const std::size_t end = i + (date ? 3 : 4);
+        std::string written;
+        for (std::size_t j = i; j < end; ++j) written += (j > i ? " " : "") + all[j].text;
+        all[i].text = written;
+        all[i].lower = "up-to-date";
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1), all.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    // ("no change from the last release": the figure holds, unchanged.)
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i].kind == token_word && all[i].lower == "no" && all[i + 1].kind == token_word &&
+            listed(all[i + 1].lower, {"change", "changes"})) {
+            all[i].text += " " + all[i + 1].text;
+            all[i].lower = "unchanged";
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        }
     // "max. 68 km/s/Mpc", "approx. 5 mas", "ca. 2 Msun": the period of an abbreviation ends no
     // sentence where a number, a unit or a word in small letters goes on; "approx." and "ca." say
     // "about".

@@ -400,7 +400,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         }
         // "at night it dropped to 1e11 m^-3", "the apogee is raised to 60000 km", "revised R down
         // to 1.25 Rsun", "the albedo rises from 0.30 to 0.50", "got replaced by a 6 mm one".
-        if (change_verb(w) || word_in(w, {"replaced", "swapped", "exchanged", "traded"})) {
+        if (change_verb(w) || word_in(w, {"replaced", "swapped", "exchanged", "traded", "superseded"})) {
             std::size_t to = i + 1;
             std::optional<std::size_t> from_value;
             if (to < t.size() && word_in(t[to], {"up", "down", "back"})) ++to;
@@ -415,7 +415,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 from_value = named;
                 to = value_end(t, units, named);
             }
-            const bool by = word_in(w, {"replaced", "swapped", "exchanged", "traded"});
+            const bool by = word_in(w, {"replaced", "swapped", "exchanged", "traded", "superseded"});
             // ("replaced that point with 2.6e11 m^-3", "swapped it for a 6 mm one": the old value named
             // between.)
             if (by && to < t.size() && word_in(t[to], {"that", "this", "it", "the", "those", "these"})) {
@@ -442,6 +442,8 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                     ? value_after(t, units, to + 1, 3)
                     : std::nullopt;
             if (v && multiple_after(t, units, *v)) continue;
+            // ("superseded by the 2021 refit": a year names what came after, no value.)
+            if (v && by && !units.after[*v] && t[*v].text.size() == 4 && t[*v].number >= 1000 && t[*v].number < 3000) continue;
             // ("R first estimated at 40 Rsun; revised after the interferometer night -> R = 44 Rsun":
             // a statement by symbol a little after the verb gives the new value.)
             if (!v && !by && word_in(w, {"revised", "corrected", "updated", "recalibrated", "refined", "remeasured", "changed"}))

@@ -1659,6 +1659,10 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     std::size_t k = position;
     if (auto sign = sign_word_before(s, k)) k = *sign;
     while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
+    // ("the parallax is now 5 mas", "B is currently 6 nT": when, not what.)
+    while (k > 1 && t[k - 1].kind == token_word && listed(t[k - 1].lower, {"now", "currently", "presently", "still"}) &&
+           t[k - 2].kind == token_word && listed(t[k - 2].lower, {"is", "was", "are", "were", "stands", "sits", "reads"}))
+        --k;
     if (k > 1 && t[k - 1].kind == token_word && t[k - 1].lower == "to" && t[k - 2].lower == "equal") k -= 2;
     // "(R⊕ = 6378 km)", "R☉ = 696000 km": a body's radius written as its sign is that body's.
     if (k >= 3 && k == position && t[k - 1].text == "=" && t[k - 2].kind == token_symbol && !t[k - 2].spaced &&

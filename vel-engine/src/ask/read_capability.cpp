@@ -607,6 +607,20 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     for (std::size_t k = 0; k < tokens.size(); ++k)
         if (tokens[k].doubted && tokens[k].kind == token_number && !s.used[k]) {
             s.used[k] = true;
+            // (A value said to be wrong beside one of its kind the question states as it is: "an earlier
+            // release gave 4 mas, which was superseded; the parallax is now 5 mas". The reading answers
+            // with that one, and says what the other was where it stops anyway.)
+            const bool replaced = tokens[k].doubted == 1 && units.after[k] && [&] {
+                for (std::size_t j = k + 1; j < tokens.size(); ++j)
+                    if (tokens[j].kind == token_number && !tokens[j].doubted && !units.inside[j] && units.after[j] &&
+                        units.after[j]->unit.dim == units.after[k]->unit.dim)
+                        return true;
+                return false;
+            }();
+            if (replaced) {
+                s.asides.push_back("the question says " + tokens[k].text + " was wrong or replaced, so this reader does not use it");
+                continue;
+            }
             ++s.reading.unread;
             std::string doubt =
                 tokens[k].doubted == 2   ? tokens[k].text + " may be the value the question changes, which this reader cannot tell"

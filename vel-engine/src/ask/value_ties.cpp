@@ -1640,7 +1640,10 @@ std::optional<NumberRoleSpan> unheld_tie(const ReadState& s, std::size_t k, cons
     // sentence says; a difference said after the value, "40 nT above the background".)
     for (std::size_t f : found) {
         if (span.role != NumberRole::unread || t[f].kind != token_word) break;
-        const bool mistake = (rejecting_verb(t[f].lower) && !replaces(f)) ||
+        // ("which was a typing slip", "a slip of the pen": a slip made, not one a value makes.)
+        const bool slip = listed(t[f].lower, {"slip", "slips"}) && f > 0 &&
+                          listed(t[f - 1].lower, {"a", "typing", "typographical", "my", "the", "clerical", "copying"});
+        const bool mistake = (rejecting_verb(t[f].lower) && !replaces(f)) || slip ||
                              (listed(t[f].lower, {"error", "errors", "glitch", "bug"}) && f > 1 &&
                               (listed(t[f - 1].lower, {"a", "an"}) || listed(t[f - 2].lower, {"a", "an"})));
         const bool difference = listed(t[f].lower, {"above", "below", "over", "under", "beneath", "beyond", "excess"}) &&
