@@ -101,5 +101,44 @@ TEST(AskStatedCase, AMessageSaysWhatTheNumberTrulyIs) {
         }
 }
 
+// An answer accounts for every number its question states: the form holds it, or the reply lists it
+// under "set_aside" with what it is.
+TEST(AskStatedCase, AnAnswerListsEveryNumberItDoesNotUseWithWhatItIs) {
+    struct Case {
+        const char* question;
+        const char* value;  // the number set aside, as the reply writes it
+        const char* is;
+    };
+    const Case cases[] = {
+        {"The field is 12 nT. If the field were 30 nT, the plasma beta would drop. What is the magnetic pressure in nPa?",
+         "30 nT", "a supposed case"},
+        {"The parallax is 4 mas; had it been 8 mas, the star would be nearer. How far away is the star?", "8 mas",
+         "a supposed case"},
+        {"The parallax is 5 mas, not 4 mas as I wrote before. How far away is the star?", "4 mas", "a rejected value"},
+        {"The parallax was 4 mas, later superseded by 5 mas. How far away is the star?", "4 mas",
+         "a value the question replaces"},
+        {"B = 5 nT (± 0.5 nT). Magnetic pressure in nPa?", "0.5 nT", "an uncertainty"},
+        {"For NGC 1316 (I'm doing a class report on it): z = 0.0059. What's its radial velocity?", "1316", "a label"},
+        {"In 2019 we measured a parallax of 4.2 mas for this star. What's its distance in parsecs?", "2019", "a year"},
+        {"At 09:00 the field was 30 nT; two hours later it had risen to 45 nT. What was the magnetic pressure at 09:00, in "
+         "nPa?",
+         "45 nT", "a value of another time"},
+        {"Magnetometer log: field 12 nT at 09:15. What is the magnetic pressure in nPa?", "09:15", "a time of day"},
+    };
+    for (const Case& c : cases) {
+        const Json r = ask(c.question);
+        const std::string label = std::string(c.question) + ": " + write_json(r);
+        EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
+        const Json* aside = r.find("set_aside");
+        bool found = false;
+        if (aside && aside->is_array())
+            for (const Json& item : aside->items())
+                found = found || (text(item, "value") == c.value && text(item, "is") == c.is);
+        EXPECT_TRUE(found) << label;
+    }
+    // (A question whose numbers the form holds lists none.)
+    EXPECT_EQ(ask("The field is 12 nT. What is the magnetic pressure in nPa?").find("set_aside"), nullptr);
+}
+
 }  // namespace
 }  // namespace vel::astro

@@ -97,8 +97,10 @@ def questions():
 
 
 # The words said of a number are not yet all read as they must be: the counts the reader was last
-# measured at, which no change may raise (each change that lowers one lowers its bound too).
-BOUNDS = {"no-value": 491, "stating": 278, "plain": 762}
+# measured at, which no change may raise (each change that lowers one lowers its bound too). (They
+# grew with the questions now answered that state a supposed case, a value withdrawn or replaced:
+# 48 more questions to put words in, about the same share each time.)
+BOUNDS = {"no-value": 512, "stating": 295, "plain": 789}
 
 _TEXTS = {}
 

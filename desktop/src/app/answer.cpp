@@ -244,6 +244,11 @@ void reading_card(const CapabilityView& view, const std::string& question, const
             for (std::size_t i = 0; i < reading->unplaced.size(); ++i) line += (i ? ", " : "") + reading->unplaced[i];
             wrapped_label(line + ".", "proportional", small_size, palette.bad);
         }
+        if (!reading->set_aside.empty()) {
+            std::string line = "Not used: ";
+            for (std::size_t i = 0; i < reading->set_aside.size(); ++i) line += (i ? ", " : "") + reading->set_aside[i];
+            wrapped_label(line + ".", "proportional", small_size, palette.muted);
+        }
     }
     std::vector<const SearchHit*> others;
     auto consider = [&](const SearchHit& hit) {

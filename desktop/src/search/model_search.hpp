@@ -74,6 +74,9 @@ struct RoutedQuestion {
     // reading that stops at the form holds, as the question writes them. The reader decides
     // them; the window only shows them.
     std::vector<std::string> unplaced;
+    // The reply's "set_aside": the numbers an answer does not use, each with what the reader read
+    // it as ("30 nT (a supposed case)"), or with no kind where it could not tell.
+    std::vector<std::string> set_aside;
 };
 
 using RouteResult = std::variant<HomeNotice, RoutedQuestion>;

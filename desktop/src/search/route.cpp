@@ -113,6 +113,13 @@ RoutedQuestion routed(const Json& reply, std::string_view model_id, const std::s
     if (const Json* unplaced = reply.find("unplaced"); unplaced != nullptr && unplaced->is_array())
         for (const Json& v : unplaced->items())
             if (v.is_string()) q.unplaced.push_back(v.as_string());
+    if (const Json* aside = reply.find("set_aside"); aside != nullptr && aside->is_array())
+        for (const Json& v : aside->items()) {
+            const Json* value = v.is_object() ? v.find("value") : nullptr;
+            if (value == nullptr || !value->is_string()) continue;
+            const Json* what = v.find("is");
+            q.set_aside.push_back(value->as_string() + " (" + (what != nullptr && what->is_string() ? what->as_string() : "this reader cannot tell what it is") + ")");
+        }
     return q;
 }
 

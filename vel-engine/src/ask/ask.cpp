@@ -377,11 +377,50 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_starred_symbols(all);
     read_unit_spellings(all);
     read_angle_marks(all);
+    // The numbers the readers below take out, with what each is: a reply that answers lists them.
+    std::vector<std::pair<std::string, std::string>> taken;
+    const auto numbers_of = [](const std::vector<QuestionToken>& t) {
+        std::vector<std::string> out;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            if (t[k].kind != token_number && t[k].kind != token_list) continue;
+            // (Not the power of a unit: "m^-3", "cm-3".)
+            if (k > 0 && !t[k].spaced &&
+                (t[k - 1].text == "^" || (k > 1 && listed(t[k - 1].text, {"-", "\u2212", "+"}) &&
+                                           (t[k - 2].text == "^" || t[k - 2].kind == token_word))))
+                continue;
+            std::string quote = written_text(t[k]);
+            if (k + 1 < t.size() && t[k + 1].kind == token_word && parse_unit(t[k + 1].text)) {
+                std::size_t j = k + 1;
+                quote += " " + t[j].text;
+                while (j + 1 < t.size() && !t[j + 1].spaced &&
+                       (t[j + 1].kind == token_number || listed(t[j + 1].text, {"^", "-", "\u2212", "/", "*"})))
+                    quote += t[++j].text;
+            }
+            out.push_back(std::move(quote));
+        }
+        return out;
+    };
+    std::vector<std::string> numbers = numbers_of(all);
+    const auto taken_as = [&](std::string_view what) {
+        std::vector<std::string> now = numbers_of(all);
+        if (now.size() >= numbers.size() && now == numbers) return;
+        std::vector<std::string> left = now;
+        for (const std::string& n : numbers)
+            if (auto it = std::ranges::find(left, n); it != left.end()) left.erase(it);
+            else taken.emplace_back(n, std::string(what));
+        numbers = std::move(now);
+    };
     drop_attached_uncertainties(all);
+    taken_as("an uncertainty");
     drop_supposed_cases(all);
+    taken_as("a supposed case");
     drop_rejected_values(all, model);
+    taken_as("a rejected value");
     read_units_per(all, model);
+    numbers = numbers_of(all);
     read_changed_values(all, model);
+    taken_as("a value the question replaces");
+    note_taken_numbers(std::move(taken), all);
     note_taken_words(std::move(before), all);
     // "a gas giant", "an ice giant", "a super-Earth": planets, whatever their last word names.
     for (std::size_t i = 0; i + 1 < all.size(); ++i)

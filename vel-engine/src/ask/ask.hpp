@@ -62,6 +62,9 @@ struct Reading {
     // The inputs a stamp's parts went on (its token, the input): what the stamp says of them says it
     // of their values.
     std::vector<std::pair<std::size_t, std::string>> stamp_inputs;
+    // The stated numbers the reading set aside knowing what they are (token, what: "a bound", "a
+    // label", "another thing's value"): a reply that answers lists them beside its answer.
+    std::vector<std::pair<std::size_t, std::string>> accounted;
     // Per token: the words the reading read as what a number is or is of (its name, its unit,
     // the words of its role, its label): accounted for, whatever list they are in.
     std::vector<bool> read_words;
@@ -304,6 +307,9 @@ struct NumberRoles {
 NumberRoles number_roles(const Model& model, Tokens tokens, const QuestionUnits& units);
 // The words of the role as the question writes them ("at most 5 mas").
 std::string role_quote(Tokens tokens, const NumberRoleSpan& span);
+// What such a number is, in a few words for the list beside an answer ("a bound", "a supposed
+// case", "another thing's value").
+std::string role_kind(const NumberRoleSpan& span);
 // What the reading says of such a number, naming the input it is no value of where one is sure.
 std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::string* symbol);
 // "2.1 ± 0.1 mas", "(2.1 ± 0.1) mas", "5000 +/- 200 K": the uncertainty written right after a
@@ -820,6 +826,9 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens);
 // the case as it is ("If the field were 30 nT, the beta would drop. What is the pressure?"); token
 // i is its "if": no value said in it is of the asked case.
 bool supposed_aside(Tokens tokens, std::size_t i);
+// The question asks of the time before a change it states ("At noon B was 30 nT; by 14:00 it had
+// risen to 45 nT. Magnetic pressure at noon?"): the change is of another time.
+bool asks_before_change(Tokens tokens);
 // Such cases taken out of the question, each from its clause's mark to its sentence's end.
 void drop_supposed_cases(std::vector<QuestionToken>& tokens);
 // The first token of such a fragment.
@@ -1026,6 +1035,11 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
 // Notes the words the readers of changes and corrections took out of the question (`before`: its
 // words before them, `after`: the tokens they left), for the accounting of its words.
 void note_taken_words(const std::vector<QuestionToken>& before, const std::vector<QuestionToken>& after);
+// The numbers the readers of uncertainties, supposed cases, rejections and changes took out of the
+// question last read on this thread, as written with what each is, and the tokens they left.
+void note_taken_numbers(std::vector<std::pair<std::string, std::string>> taken, const std::vector<QuestionToken>& after);
+// Those numbers, where the tokens are the ones they left.
+std::vector<std::pair<std::string, std::string>> taken_numbers(Tokens tokens);
 // Brackets around words ("[pencil: see lecture 9]"), no list of numbers nor a unit's header.
 bool prose_list(std::string_view text);
 // A number that labels a place in a document ("eq. 7", "Section 3", "Table 2, row 5"): no value.

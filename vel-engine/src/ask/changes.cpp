@@ -1015,6 +1015,8 @@ std::string time_at(Tokens t, std::size_t k) {
     return {};
 }
 
+}  // namespace
+
 bool asks_before_change(Tokens t) {
     const auto [start, end] = asking_sentence(t);
     // ("At noon the field was 30 nT; by 14:00 it had risen to 45 nT. Magnetic pressure at noon?": the
@@ -1071,6 +1073,8 @@ bool asks_before_change(Tokens t) {
     }
     return false;
 }
+
+namespace {
 
 // Values the question itself doubts: "but one of those tens is wrong", "the field was 40 nT but
 // I think that's wrong" (with or without a value that replaces it), "the 1e5 should be 1e6"

@@ -2546,6 +2546,37 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
     return {};
 }
 
+std::string role_kind(const NumberRoleSpan& span) {
+    switch (span.role) {
+        case NumberRole::bound: return "a bound";
+        case NumberRole::range: return "a range";
+        case NumberRole::alternatives: return "one of alternatives";
+        case NumberRole::rate: return "a rate";
+        case NumberRole::change: return "a change";
+        case NumberRole::difference: return "a difference";
+        case NumberRole::uncertainty: return "an uncertainty";
+        case NumberRole::total: return "a total";
+        case NumberRole::average: return "an average";
+        case NumberRole::other_thing:
+            if (span.about == "another time") return "a value of another time";
+            if (span.about == "another case") return "a value of another case";
+            if (span.about == "another person's") return "another person's value";
+            if (span.about == "label") return "a label";
+            return "another thing's value";
+        case NumberRole::rejected:
+            if (span.about == "supposed" || span.about == "unreal") return "a supposed case";
+            if (span.about == "earlier") return "an earlier value";
+            if (span.about == "case") return "a value of another case";
+            if (span.about == "negated") return "a value said not to hold";
+            return "a rejected value";
+        case NumberRole::scale: return "the scale of a unit";
+        case NumberRole::scaled: return "a value in units this reader does not read";
+        case NumberRole::unread:
+        case NumberRole::value: break;
+    }
+    return {};
+}
+
 bool asker_negation(Tokens tokens, std::size_t k) {
     // "I'm not sure how to do this one", "I don't know where to start": what the asker does not
     // know or cannot do, in a sentence that states no number, says nothing of any value.

@@ -560,8 +560,10 @@ void set_aside_other_parts(ReadState& s) {
             if (parts.unsure)
                 s.reading.doubts.push_back(t[k].text + " is stated of " + other + ", and this reader cannot tell whether that is " +
                                            asked + " the question asks about");
-            else
+            else {
                 s.asides.push_back(t[k].text + " is stated of " + other + ", not of " + asked + " the question asks about");
+                s.reading.accounted.emplace_back(k, "a value of " + other);
+            }
         }
     }
 }

@@ -717,6 +717,19 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     }
     for (const ReadState::TieRole& tie : s.tie_roles)
         for (std::size_t j = tie.span.first; j < tie.span.end && j < tokens.size(); ++j) read[j] = true;
+    // What each number set aside is, where the reading knows.
+    std::vector<std::pair<std::size_t, std::string>>& accounted = s.reading.accounted;
+    const auto account = [&](std::size_t k, std::string what) {
+        if (!what.empty() && std::ranges::none_of(accounted, [&](const auto& a) { return a.first == k; }))
+            accounted.emplace_back(k, std::move(what));
+    };
+    for (const ReadState::TieRole& tie : s.tie_roles) account(tie.token, role_kind(tie.span));
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (const NumberRoleSpan* span = roles.at(k)) account(k, role_kind(*span));
+        if (tokens[k].doubted && tokens[k].kind == token_number) account(k, "a rejected value");
+        if ((k < s.labels.size() && s.labels[k]) || (k < s.part_labels.size() && s.part_labels[k])) account(k, "a label");
+        if (tokens[k].in_words) account(k, "a count");
+    }
     return std::move(s.reading);
 }
 

@@ -1975,6 +1975,7 @@ void read_numbers(ReadState& s) {
                 owners[r] && s.things.instance_of(*owners[r])) {
                 --s.reading.unread;
                 s.asides.push_back(doubt);
+                s.reading.accounted.emplace_back(numbers[r].token, "another thing's value");
             } else {
                 s.reading.doubts.push_back(doubt);
             }

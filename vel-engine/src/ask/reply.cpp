@@ -188,6 +188,111 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
 
 }  // namespace
 
+namespace {
+
+// A word of capitals, or capitals and digits: "NGC", "SS", "HD", "Q".
+bool capital_letters(std::string_view w) {
+    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }) &&
+           w[0] >= 'A' && w[0] <= 'Z';
+}
+
+struct TakenNumbers {
+    std::vector<std::pair<std::string, std::string>> numbers;
+    std::vector<std::string> left;  // the number tokens left, as written
+};
+thread_local TakenNumbers taken_numbers_read;
+
+std::vector<std::string> number_texts(Tokens tokens) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : tokens)
+        if (t.kind == token_number || t.kind == token_list) out.push_back(t.text);
+    return out;
+}
+
+}  // namespace
+
+void note_taken_numbers(std::vector<std::pair<std::string, std::string>> taken, const std::vector<QuestionToken>& after) {
+    taken_numbers_read.numbers = std::move(taken);
+    taken_numbers_read.left = taken_numbers_read.numbers.empty() ? std::vector<std::string>{} : number_texts(Tokens(after));
+}
+
+std::vector<std::pair<std::string, std::string>> taken_numbers(Tokens tokens) {
+    if (taken_numbers_read.numbers.empty() || number_texts(tokens) != taken_numbers_read.left) return {};
+    return taken_numbers_read.numbers;
+}
+
+std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens, const Reading& reading, const QuestionUnits& units) {
+    std::vector<std::pair<std::string, std::string>> out = taken_numbers(tokens);
+    std::vector<std::size_t> numbers;
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) numbers.push_back(k);
+    std::vector<bool> placed(tokens.size(), false);
+    for (const auto& [input, k] : match_placed(tokens, reading, numbers)) placed[k] = true;
+    for (const auto& [k, input] : reading.stamp_inputs) placed[k] = true;
+    const auto quote = [&](std::size_t k) {
+        std::string q = written_text(tokens[k]);
+        if (units.after[k])
+            for (std::size_t j = k + 1; j <= k + units.after[k]->tokens_used && j < tokens.size(); ++j)
+                q += (tokens[j].spaced ? " " : "") + written_text(tokens[j]);
+        return q;
+    };
+    std::size_t clock_end = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        if (placed[k] || k < clock_end) continue;
+        if (t.stamp) {
+            out.emplace_back(written_text(t), "a date or time");
+            continue;
+        }
+        if ((t.kind != token_number && t.kind != token_list) || units.inside[k]) continue;
+        if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::string what;
+        if (header_unit(tokens, k)) what = "the scale of a unit";
+        else if (t.kind == token_list && !parse_number_list(t.text) && prose_list(t.text)) what = "a remark";
+        else if (std::ranges::find(reading.no_values, k) != reading.no_values.end()) what = "a label";
+        else if (t.kind == token_number && k > 0 && !t.spaced && t.text.starts_with('.') &&
+                 (tokens[k - 1].kind == token_word || tokens[k - 1].kind == token_number))
+            what = "a piece of a word";
+        else if (t.kind == token_number && clock_part(tokens, k)) {
+            // ("09:15": the time whole, as written.)
+            std::string time = written_text(t);
+            std::size_t j = k;
+            while (j + 2 < tokens.size() && tokens[j + 1].text == ":" && !tokens[j + 1].spaced && clock_part(tokens, j + 2)) {
+                time += ":" + written_text(tokens[j + 2]);
+                j += 2;
+            }
+            clock_end = j + 1;
+            out.emplace_back(std::move(time), "a time of day");
+            continue;
+        } else if (date_number(tokens, units, k)) {
+            what = "a date";
+        } else if (auto a = std::ranges::find_if(reading.accounted, [&](const auto& x) { return x.first == k; });
+                   a != reading.accounted.end()) {
+            what = a->second;
+        } else if (t.kind == token_number && (reference_label(tokens, units, k) || label_like_number(tokens, k) ||
+                                              (k > 0 && tokens[k - 1].kind == token_word && capital_letters(tokens[k - 1].text)))) {
+            // ("NGC 1316", "SS 433", "frame 0412", "Question 3 of 8": a number of a name.)
+            what = "a label";
+        } else if (t.kind == token_number && !units.after[k] && t.text.size() == 4 && t.number >= 1000 && t.number < 3000 &&
+                   std::ranges::all_of(t.text, [](char c) { return c >= '0' && c <= '9'; }) && k > 0 &&
+                   (listed(tokens[k - 1].lower, {"in", "since", "from", "of", "by", "until", "during", "around", "circa", "the",
+                                                 "our", "my", "(", "before", "after"}) ||
+                    month_word(tokens[k - 1]))) {
+            // ("In 2019 we measured", "the 2022 revision", "our 2022 spectra": a year.)
+            what = "a year";
+        } else if (t.kind == token_number && !units.after[k] && t.number >= 0 && t.number == std::floor(t.number) &&
+                   k + 1 < tokens.size() && tokens[k + 1].kind == token_word && tokens[k + 1].lower.size() > 2 &&
+                   tokens[k + 1].lower.ends_with('s')) {
+            // ("9 students", "40 frames", "5 spectra co-added" is not: "3 companions".)
+            what = "a count";
+        } else if (asks_before_change(tokens)) {
+            what = "a value of another time";
+        }
+        out.emplace_back(quote(k), what);
+    }
+    return out;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading,
                                                                  const QuestionUnits& units) {
     std::vector<std::size_t> stated;
@@ -443,6 +548,14 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
             set_member(reply, "unplaced", strings_json(std::move(unplaced)));
             return reply;
         }
+    }
+    // (Every number the question states and the form does not hold, with what it is.)
+    if (answer.outcome == "SOLVED") {
+        JsonArray aside;
+        for (auto& [value, what] : set_aside_values(tokens, reading, *units))
+            aside.push_back(Json::object({{"value", Json::string(std::move(value))},
+                                          {"is", what.empty() ? Json() : Json::string(std::move(what))}}));
+        if (!aside.empty()) set_member(reply, "set_aside", Json::array(std::move(aside)));
     }
     set_member(reply, "outcome", Json::string(answer.outcome));
     set_member(reply, "message", Json::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
