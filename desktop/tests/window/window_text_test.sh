@@ -379,6 +379,18 @@ plain-words)
     read_nowhere "could not be read completely"
     stop
     ;;
+supposed)
+    # A supposed case beside a stated value, whose consequence the question states: answered with the
+    # stated 12 nT, the supposed 30 nT listed as not used and said to be a supposed case.
+    start
+    ask_in_words "The field is 12 nT. If the field were 30 nT, the plasma beta would drop. What is the magnetic pressure in nPa?"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot supposed
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '12|12 nT' || fail "no field holding 12 nT"
+    read_somewhere "Not used: 30 nT (a supposed case)."
+    stop
+    ;;
 stamp-quote)
     # A log line's time stamp before the question is no value, and a number in quotation marks keeps
     # its sign: answered, the absolute magnitude's field holding -2.5, no piece of the stamp listed.

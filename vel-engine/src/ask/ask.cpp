@@ -379,6 +379,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_angle_marks(all);
     // The numbers the readers below take out, with what each is: a reply that answers lists them.
     std::vector<std::pair<std::string, std::string>> taken;
+    // (Each number with the word after it and what is glued to that, "1e19|m|^-3"; whether that
+    // word is its unit is asked only of a number taken out.)
     const auto numbers_of = [](const std::vector<QuestionToken>& t) {
         std::vector<std::string> out;
         for (std::size_t k = 0; k < t.size(); ++k) {
@@ -388,17 +390,26 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                 (t[k - 1].text == "^" || (k > 1 && listed(t[k - 1].text, {"-", "\u2212", "+"}) &&
                                            (t[k - 2].text == "^" || t[k - 2].kind == token_word))))
                 continue;
-            std::string quote = written_text(t[k]);
-            if (k + 1 < t.size() && t[k + 1].kind == token_word && parse_unit(t[k + 1].text)) {
+            std::string key = written_text(t[k]);
+            key += '\x1f';
+            if (k + 1 < t.size() && t[k + 1].kind == token_word) {
                 std::size_t j = k + 1;
-                quote += " " + t[j].text;
+                key += t[j].text;
+                key += '\x1f';
                 while (j + 1 < t.size() && !t[j + 1].spaced &&
                        (t[j + 1].kind == token_number || listed(t[j + 1].text, {"^", "-", "\u2212", "/", "*"})))
-                    quote += t[++j].text;
+                    key += t[++j].text;
             }
-            out.push_back(std::move(quote));
+            out.push_back(std::move(key));
         }
         return out;
+    };
+    const auto quote_of = [](const std::string& key) {
+        const std::vector<std::string_view> parts = split_at(key, '\x1f');
+        std::string quote(parts[0]);
+        if (parts.size() >= 3 && !parts[1].empty() && parse_unit(std::string(parts[1])))
+            quote += " " + std::string(parts[1]) + std::string(parts[2]);
+        return quote;
     };
     std::vector<std::string> numbers = numbers_of(all);
     const auto taken_as = [&](std::string_view what) {
@@ -407,7 +418,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
         std::vector<std::string> left = now;
         for (const std::string& n : numbers)
             if (auto it = std::ranges::find(left, n); it != left.end()) left.erase(it);
-            else taken.emplace_back(n, std::string(what));
+            else taken.emplace_back(quote_of(n), std::string(what));
         numbers = std::move(now);
     };
     drop_attached_uncertainties(all);

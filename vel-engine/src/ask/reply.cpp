@@ -237,6 +237,7 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
         return q;
     };
     std::size_t clock_end = 0;
+    std::optional<bool> before_change;  // (asked once, of the first number that needs it)
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (placed[k] || k < clock_end) continue;
@@ -285,7 +286,7 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
                    tokens[k + 1].lower.ends_with('s')) {
             // ("9 students", "40 frames", "5 spectra co-added" is not: "3 companions".)
             what = "a count";
-        } else if (asks_before_change(tokens)) {
+        } else if (before_change ? *before_change : *(before_change = asks_before_change(tokens))) {
             what = "a value of another time";
         }
         out.emplace_back(quote(k), what);
