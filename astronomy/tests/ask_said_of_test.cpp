@@ -44,6 +44,8 @@ const SaidOf cases[] = {
      "luminosity_from_bolometric_magnitude", "M_bol", "", "'old'"},
     {"How far away is the nearby star with a parallax of 5 mas, the previous figure?", "parallax_distance", "p", "",
      "'previous'"},
+    {"Find the absolute bolometric magnitude of a star with L = 4e29 W, the neighbour's figure.",
+     "bolometric_magnitude_from_luminosity", "L", "", "'neighbour's'"},
     {"Figures from the first catalogue:\n- parallax: 5 mas\nHow far away is the star?", "parallax_distance", "p", "",
      "'first'"},
     {"The field in the lobe was 40 nT in 1995. What is the magnetic pressure there today in nPa?", "magnetic_pressure", "B",

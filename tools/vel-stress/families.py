@@ -971,7 +971,9 @@ ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{
               "{n}, which is an upper limit", "{n}. That number is only an upper limit.", "{n}, since replaced",
               "{n} (obsolete, since replaced)", "{n}; zorbled, of course.", "{n} in our dreams",
               "{n}. The gauge was zorbled.", "{n}. Of course, that figure is flimbed.", "{n}. Someone mistyped it.",
-              "{n} - a typo -"]
+              "{n} - a typo -", "{n}; on 20 April that value was superseded and dropped",
+              "{n}. At 02:30 the operator deleted that point as interference.", "{n}, which was a typing slip",
+              "{n}. In the 2022 revision that entry was withdrawn.", "{n}. Three days later it was withdrawn."]
 # The words said of a number that make it no value, written apart from a dictionary's and a
 # thesaurus's words (astronomy/tests/written/slot_words.json): said right after it or in a sentence
 # after it; and the everyday sentences that say nothing of the question, before or after it.

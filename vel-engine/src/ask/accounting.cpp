@@ -867,7 +867,7 @@ struct Slots {
             // far away is the lens?"; or a thing the thing reader judges, but another's: "the
             // neighbour's", "the rival's", "its parent's".)
             for (std::size_t m = k; m > 0 && m + 3 > k && (m == k || run_word(m)); --m)
-                if (asked_word(m == k ? base : bare(m))) return true;
+                if (asked_word(m == k ? base : bare(m), of_figure(k) ? k : SIZE_MAX)) return true;
             // (Nor a thing said to be another: "the foreground star's", "the other planet's".)
             for (std::size_t m = k; m > 0 && m + 4 > k && run_word(m - 1); --m)
                 if (other_thing_word(m - 1) || listed(t[m - 1].lower, {"foreground", "background", "sister", "reference",
@@ -1071,10 +1071,10 @@ struct Slots {
         return thing_ish(n) || (capital(m) && !english_word(lower));
     }
     // Whether the word at k is said of a figure: the run of words it is in ends in one ("an old
-    // figure", "the previous best estimate").
+    // figure", "the previous best estimate", "the neighbour's figure").
     bool of_figure(std::size_t k) const {
         std::size_t m = k;
-        while (m + 1 < t.size() && m < k + 4 && run_word(m + 1) && !possessive(m)) ++m;
+        while (m + 1 < t.size() && m < k + 4 && run_word(m + 1) && (m == k || !possessive(m))) ++m;
         return m > k && value_noun(norm(m));
     }
     static bool value_noun(std::string_view n) {
@@ -1693,8 +1693,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                 ++set_off;
         }
         for (std::size_t j = set_off; j < after && !bad; ++j)
-            if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e) ? (sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])
-                                                                            : !sl.may_say(j, false, k)))
+            // (A possessive there says whose the figure is: "L = 4e29 W, the neighbour's figure".)
+            if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e)
+                                   ? ((sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])) ||
+                                         (sl.possessive(j) && !sl.may_say(j, false, k))
+                                   : !sl.may_say(j, false, k)))
                 bad = j;
         if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
             std::string line = "slots of " + t[k].text + ":";
