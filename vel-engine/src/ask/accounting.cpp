@@ -549,13 +549,17 @@ bool unit_word(std::string_view lower) {
 
 // Times a measurement is said at that are the asked one's, the present ("today", "last night", "this
 // morning"), not another's ("last century", "in 1995", "ages ago").
-bool present_time_at(Tokens t, std::size_t k) {
-    const std::string& w = t[k].lower;
-    // (Asked of most words of a question: no word below, no time.)
+// (Asked of most words of a question: no word below, no time.)
+bool present_time_word(std::string_view w) {
     static constexpr std::string_view times[] = {"today", "tonight", "now", "yesterday", "recently", "lately", "currently",
                                                  "presently", "last", "this", "morning", "evening", "afternoon", "night",
                                                  "week", "earlier", "moment", "nowadays", "present", "right", "days"};
-    if (!listed(w, times)) return false;
+    return listed(w, times);
+}
+
+bool present_time_at(Tokens t, std::size_t k) {
+    const std::string& w = t[k].lower;
+    if (!present_time_word(w)) return false;
     if (listed(w, {"today", "tonight", "now", "yesterday", "recently", "lately", "currently", "presently"})) return true;
     const auto next = [&](std::size_t d) { return k + d < t.size() && t[k + d].kind == token_word ? std::string_view(t[k + d].lower) : std::string_view(); };
     const auto prev = [&]() { return k > 0 && t[k - 1].kind == token_word ? std::string_view(t[k - 1].lower) : std::string_view(); };
@@ -579,32 +583,61 @@ struct Slots {
     const std::vector<Sentence>& sentences;
     std::pair<std::size_t, std::size_t> asking_bounds{0, 0};  // the sentence that asks, [first, end)
     std::size_t asking_clause = 0;  // the first token of the clause of its asking word
-    // Each word in small letters without apostrophes, and that normalised, worked out once where it
-    // is asked for; and whether each token is held (prepare).
-    mutable std::vector<std::string> bare_words{}, norm_words{};
+    // What is asked of a word alone, whatever the question (of its small letters as the question
+    // writes them): worked out once per thread and word, and kept; -1 while not yet. (Bounded: a
+    // thread that reads many questions forgets them, between two questions, and starts again.)
+    struct Lexeme {
+        std::string bare, norm;
+        std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
+                    no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1;
+    };
+    static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
+        thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
+        return words;
+    }
+    static void forget_words() {
+        if (lexicon().size() >= 8192) lexicon().clear();
+    }
+    // What is asked of each token's word alone (lex), found where it is first asked for; and whether
+    // each token is held (prepare).
+    mutable std::vector<Lexeme*> lexemes{};
     std::vector<bool> held_at{};
     void prepare() {
-        bare_words.resize(t.size());
-        norm_words.resize(t.size());
+        forget_words();
+        lexemes.assign(t.size(), nullptr);
         held_at.assign(t.size(), false);
         for (std::size_t k = 0; k < t.size(); ++k) held_at[k] = on_form[k] && a.number(k);
         for (const auto& p : placed)
             if (p.second < t.size()) held_at[p.second] = true;
         facts.assign(t.size(), Facts{});
     }
-    const std::string& bare(std::size_t k) const {
-        spell(k);
-        return bare_words[k];
+    // The word in small letters without apostrophes, and that normalised.
+    const std::string& bare(std::size_t k) const { return lex(k).bare; }
+    const std::string& norm(std::size_t k) const { return lex(k).norm; }
+
+    Lexeme& lex(std::size_t k) const {
+        if (lexemes[k] == nullptr) {
+            auto [it, added] = lexicon().try_emplace(t[k].lower);
+            if (added) {
+                it->second.bare = without_apostrophes(t[k].lower);
+                it->second.norm = normalize_word(it->second.bare);
+            }
+            lexemes[k] = &it->second;
+        }
+        return *lexemes[k];
     }
-    const std::string& norm(std::size_t k) const {
-        spell(k);
-        return norm_words[k];
+    template <class F>
+    bool lexical(std::int8_t Lexeme::*field, std::size_t k, F&& f) const {
+        Lexeme& x = lex(k);
+        if (x.*field < 0) x.*field = f(x) ? 1 : 0;
+        return x.*field == 1;
     }
-    void spell(std::size_t k) const {
-        if (facts[k].spelled) return;
-        facts[k].spelled = true;
-        bare_words[k] = without_apostrophes(t[k].lower);
-        norm_words[k] = normalize_word(bare_words[k]);
+    // The word alone as a word token: what the readers of roles and changes read of it.
+    static QuestionToken word_token(const std::string& lower) {
+        QuestionToken w;
+        w.kind = token_word;
+        w.text = w.lower = lower;
+        return w;
     }
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word && !t[k].stamp; }
@@ -651,13 +684,10 @@ struct Slots {
     // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
     // while not yet.
     struct Facts {
-        std::int8_t role = -1, change_verb = -1, no_value_role = -1, aggregate = -1, run_word = -1, agent = -1,
-                    other_thing = -1, name = -1, thing = -1, quantity = -1, link = -1, source = -1,
-                    plain = -1, frame = -1;
+        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1, quantity = -1;
         std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
         std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
         std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
-        bool spelled = false;               // bare_words and norm_words hold it
     };
     mutable std::vector<Facts> facts{};
     template <class F>
@@ -669,13 +699,31 @@ struct Slots {
     // Of the word at k, in small letters and normalised: a word of an input's own name, a thing, a
     // quantity's noun, a source; and whether it only links.
     bool name_at(std::size_t k) const { return per_token(&Facts::name, k, [&] { return name_word(bare(k), norm(k)); }); }
-    bool thing_at(std::size_t k) const { return per_token(&Facts::thing, k, [&] { return thing_ish(norm(k)); }); }
+    bool thing_at(std::size_t k) const { return lexical(&Lexeme::thing, k, [](const Lexeme& x) { return thing_ish(x.norm); }); }
     bool quantity_at(std::size_t k) const {
         return per_token(&Facts::quantity, k, [&] { return quantity_noun(a.model, norm(k)); });
     }
-    bool source_at(std::size_t k) const { return per_token(&Facts::source, k, [&] { return source_noun(norm(k)); }); }
-    bool plain_at(std::size_t k) const { return per_token(&Facts::plain, k, [&] { return plain_source(norm(k)); }); }
-    bool link_at(std::size_t k) const { return per_token(&Facts::link, k, [&] { return link_only_word(t[k].lower); }); }
+    bool source_at(std::size_t k) const {
+        return lexical(&Lexeme::source, k, [](const Lexeme& x) { return source_noun(x.norm); });
+    }
+    bool plain_at(std::size_t k) const {
+        return lexical(&Lexeme::plain, k, [](const Lexeme& x) { return plain_source(x.norm); });
+    }
+    bool link_at(std::size_t k) const {
+        return lexical(&Lexeme::link, k, [&](const Lexeme&) { return link_only_word(t[k].lower); });
+    }
+    // And a word that states a value, one of a time (present_time_at reads more), of a case said of
+    // it, of asking.
+    bool value_at(std::size_t k) const { return lexical(&Lexeme::value, k, [](const Lexeme& x) { return value_word(x.bare); }); }
+    bool time_word_at(std::size_t k) const {
+        return lexical(&Lexeme::time, k, [&](const Lexeme&) { return present_time_word(t[k].lower); });
+    }
+    bool of_case_at(std::size_t k) const {
+        return lexical(&Lexeme::of_case, k, [](const Lexeme& x) { return said_of_case_word(x.bare); });
+    }
+    bool asking_at(std::size_t k) const {
+        return lexical(&Lexeme::asking, k, [](const Lexeme& x) { return is_asking_word(x.bare); });
+    }
     static bool thing_ish(const std::string& n) {
         // (Kept per thread, and bounded: a thread that reads many questions forgets and starts again.)
         thread_local std::unordered_map<std::string, bool, TextHash, std::equal_to<>> seen;
@@ -704,10 +752,11 @@ struct Slots {
             return true;
         // (The same name in other words: "radii", "axes", an "average" density of a mean density, the
         // "factor" of a ratio, a blueshift or a Doppler shift of a redshift.)
-        return (lower == "radii" && names.contains("radius")) || (lower == "axes" && names.contains("axis")) ||
-               (lower == "average" && names.contains("mean")) || (lower == "factor" && names.contains("ratio")) ||
-               (lower == "gravity" && (names.contains("gravitational") || names.contains("acceleration"))) ||
-               ((n == "blueshift" || n == "shift") && names.contains("redshift"));
+        const std::string_view w = lower, m = n;
+        return (w == "radii" && names.contains("radius")) || (w == "axes" && names.contains("axis")) ||
+               (w == "average" && names.contains("mean")) || (w == "factor" && names.contains("ratio")) ||
+               (w == "gravity" && (names.contains("gravitational") || names.contains("acceleration"))) ||
+               ((m == "blueshift" || m == "shift") && names.contains("redshift"));
     }
 
     // A word of a total or an average ("the whole cluster combined", "averaged over the sample"),
@@ -721,10 +770,12 @@ struct Slots {
         return seen == 0 ? std::nullopt : std::optional<NumberRole>(static_cast<NumberRole>(seen - 1));
     }
     bool change_verb_at(std::size_t k) const {
-        return per_token(&Facts::change_verb, k, [&] { return change_verb_word(t[k]); });
+        return t[k].kind == token_word &&
+               lexical(&Lexeme::change_verb, k, [&](const Lexeme&) { return change_verb_word(word_token(t[k].lower)); });
     }
     bool no_value_role_at(std::size_t k) const {
-        return per_token(&Facts::no_value_role, k, [&] { return no_value_role_word(t[k]); });
+        return t[k].kind == token_word &&
+               lexical(&Lexeme::no_value_role, k, [&](const Lexeme&) { return no_value_role_word(word_token(t[k].lower)); });
     }
     bool aggregate_word(std::size_t k) const {
         return per_token(&Facts::aggregate, k, [&] { return aggregate_word_here(k); });
@@ -782,7 +833,7 @@ struct Slots {
         const QuestionToken& x = t[k];
         if (x.kind != token_word || x.stamp) return true;
         if (a.unit_token[k] || a.units.inside[k]) return true;
-        const std::string& lower = bare(k);
+        const std::string_view lower = bare(k);
         if (lower.empty()) return true;
         const std::string& n = norm(k);
         // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
@@ -799,11 +850,11 @@ struct Slots {
             return false;
         if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
         // (The word in small letters is the same as without apostrophes where it has none.)
-        if (link_at(k) || value_word(lower) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
+        if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
             return true;
-        if (present_time_at(t, k) || said_of_case_word(lower) || listed(lower, {"tonights", "todays"})) return true;
+        if ((time_word_at(k) && present_time_at(t, k)) || of_case_at(k) || listed(lower, {"tonights", "todays"})) return true;
         // (The imperative that asks: "Convert JD = 2451545.25 to a calendar date", "Find the ...".)
-        if ((is_asking_word(lower) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
+        if ((asking_at(k) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
         // ("out of date" is no date, "up to date" says the value holds.)
         if (lower == "date" && k >= 2 && word(k - 1) && t[k - 1].lower == "of" && word(k - 2) && t[k - 2].lower == "out") return false;
         if (lower == "date" && k >= 2 && word(k - 1) && t[k - 1].lower == "to" && word(k - 2) && t[k - 2].lower == "up") return true;
@@ -917,7 +968,7 @@ struct Slots {
         if (unit_word(lower) || parse_unit(x.text) || unit_in_words(t, k)) return true;
         // ("in lsun", "in rsun": a unit written in small letters.)
         if (!lower.empty() && lower[0] >= 'a' && lower[0] <= 'z') {
-            std::string capital_first = lower;
+            std::string capital_first(lower);
             capital_first[0] = static_cast<char>(capital_first[0] - 'a' + 'A');
             if (parse_unit(capital_first)) return true;
         }
@@ -951,7 +1002,7 @@ struct Slots {
         // (Said of a figure, "1.2, an old figure", the word is said of the value, never of the thing the
         // question asks about, though it stands in the sentence that asks.)
         if (other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX)) return false;
-        if (thing_at(k) || thing_ish(lower) || thing_adjective_word(lower)) return true;
+        if (thing_at(k) || thing_ish(bare(k)) || thing_adjective_word(lower)) return true;
         // A name: a capital where no sentence opens ("Tokyo", "Barnard"), or one no dictionary has in
         // small letters ("Hipparcos gives ..."); a name in capitals, a letter, a symbol with digits.
         if (capital(k) && (!opens || !english_word(lower))) return true;
@@ -997,8 +1048,10 @@ struct Slots {
         return per_token(&Facts::run_word, j, [&] { return run_word_here(j); });
     }
     bool run_word_here(std::size_t j) const {
-        return word(j) && !link_at(j) && !preposition_word(t[j].lower) && !link_verb(t[j].lower) && !a.unit_token[j] &&
-               !a.units.inside[j];
+        return word(j) && lexical(&Lexeme::runs, j, [&](const Lexeme&) {
+                   return !link_only_word(t[j].lower) && !preposition_word(t[j].lower) && !link_verb(t[j].lower);
+               }) &&
+               !a.unit_token[j] && !a.units.inside[j];
     }
     static constexpr std::string_view link_verbs[] = {
         "has", "have", "had", "having", "gives", "give", "gave", "giving", "shows", "showed", "reads", "measures",
@@ -1042,10 +1095,13 @@ struct Slots {
     bool agent_at_here(std::size_t j) const {
         if (!word(j)) return false;
         const std::string& lower = bare(j);
-        if (listed(lower, {"i", "we", "you", "they", "he", "she", "it", "someone", "somebody", "everyone",
-                           "team", "authors", "author", "astronomers", "astronomer", "observers", "observer", "students",
-                           "student", "teacher", "friend", "friends", "colleague", "colleagues", "group", "people",
-                           "scientists", "researchers", "club", "class", "who", "which", "that"}))
+        if (lexical(&Lexeme::agent, j, [](const Lexeme& x) {
+                return listed(x.bare, {"i", "we", "you", "they", "he", "she", "it", "someone", "somebody", "everyone",
+                                       "team", "authors", "author", "astronomers", "astronomer", "observers", "observer",
+                                       "students", "student", "teacher", "friend", "friends", "colleague", "colleagues",
+                                       "group", "people", "scientists", "researchers", "club", "class", "who", "which",
+                                       "that"});
+            }))
             return true;
         if (name_at(j) && !thing_at(j)) return false;
         return thing_at(j) || (capital(j) && !english_word(lower)) || possessive(j);
@@ -1122,7 +1178,9 @@ struct Slots {
             !word(j + 1))
             return false;
         static const WordSet set = word_set(words);
-        return set.contains(lower) || (lower.size() > 3 && lower.ends_with("s") && set.contains(norm(j)));
+        return lexical(&Lexeme::other, j, [](const Lexeme& x) {
+            return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
+        });
     }
 
     // The words after k to the head of their phrase name a thing or a source ("the upper |
@@ -1189,16 +1247,15 @@ struct Slots {
         std::vector<bool> out(vs > b ? vs - b : 0, false);
         if (out.empty()) return out;
         std::optional<std::size_t> p;
+        // (The quantity's own word, not a thing the input is of: "the average temperature for such stars",
+        // whose name is "temperature", not "stars".)
+        // (In the clause that asks, a quantity no input names is the asked result: "Lower hybrid angular
+        // frequency ... with a 100 nT field".)
+        const bool asked_clause = k >= asking_clause && k < asking_bounds.second;
         for (std::size_t j = b; j < vs; ++j)
-            if (word(j) && !of_thing(j, b)) {
-                // (The quantity's own word, not a thing the input is of: "the average temperature for
-                // such stars", whose name is "temperature", not "stars".)
-                // (In the clause that asks, a quantity no input names is the asked result: "Lower hybrid
-                // angular frequency ... with a 100 nT field".)
-                const bool asked_clause = k >= asking_clause && k < asking_bounds.second;
-                if (!link_at(j) && (name_at(j) || (quantity_at(j) && !asked_clause)) && (!thing_at(j) || quantity_at(j) || !p))
-                    p = j;
-            }
+            if (word(j) && !link_at(j) && (name_at(j) || (quantity_at(j) && !asked_clause)) &&
+                (!thing_at(j) || quantity_at(j) || !p) && !of_thing(j, b))
+                p = j;
         std::size_t q = vs;
         if (p) {
             // The phrase of the name: its qualifiers back to a link word.
@@ -1530,7 +1587,7 @@ struct Slots {
         return w.size() >= 5 && (w.ends_with("ing") || w.ends_with("ed")) && english_word(w);
     }
     bool frame_opener(std::size_t f) const {
-        return per_token(&Facts::frame, f, [&] { return frame_opener_here(f); });
+        return lexical(&Lexeme::frame, f, [&](const Lexeme&) { return frame_opener_here(f); });
     }
     bool frame_opener_here(std::size_t f) const {
         const std::string& w = t[f].lower;
@@ -1693,12 +1750,17 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         return j > 0 && t[j - 1].kind == token_symbol && listed(t[j - 1].text, {",", ";", ":", "-", "(", "\u2014"});
     };
     // Whether the question asks of the present ("today", "now", "at the moment").
-    const bool asks_now = [&] {
-        for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second; ++j)
-            if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays"}) || present_time_at(t, j)))
-                return true;
-        return false;
-    }();
+    // (Read where a year is said after a value, once.)
+    int asks_now_seen = -1;
+    const auto asks_now = [&] {
+        if (asks_now_seen < 0) {
+            asks_now_seen = 0;
+            for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second && asks_now_seen == 0; ++j)
+                if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays"}) || present_time_at(t, j)))
+                    asks_now_seen = 1;
+        }
+        return asks_now_seen == 1;
+    };
     // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?").
     std::size_t asking_do = sl.asking_bounds.second;
     for (std::size_t j = sl.asking_clause; j < sl.asking_bounds.second && asking_do == sl.asking_bounds.second; ++j)
@@ -1733,10 +1795,10 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         const std::size_t e = sl.value_end(k), after = sl.after_end(k, *s);
         // ("40 nT in 1995": a year the figure is of, which no input holds; the question asks of
         // another time unless it asks of that year.)
-        for (std::size_t y = e; asks_now && !off && !bad && y < s->end && y <= after + 1; ++y)
+        for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
                 listed(t[y - 1].lower, {"in", "during", "since", "from", "of", "by", "around"}) && !sl.held(y) && sl.year_at(y) &&
-                !sl.asked_word(t[y].lower))
+                asks_now() && !sl.asked_word(t[y].lower))
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
         const bool asking_verb = k >= sl.asking_clause && k < sl.asking_bounds.second && [&] {
@@ -1965,13 +2027,13 @@ thread_local TakenWords taken_words;
 // The words of a reading's tokens are those left by the readers of changes, but for a few the
 // asking idioms read otherwise or take out ("how far away" asks a distance).
 bool same_question(const std::vector<std::string>& left, Tokens tokens) {
-    std::vector<std::string> texts;
+    std::vector<const std::string*> texts;
     for (const QuestionToken& t : tokens)
-        if (t.kind == token_word) texts.push_back(t.text);
+        if (t.kind == token_word) texts.push_back(&t.text);
     if (texts.size() > left.size() || texts.size() + 4 < left.size()) return false;
     std::size_t j = 0;
     for (std::size_t i = 0; i < left.size() && j < texts.size(); ++i)
-        if (left[i] == texts[j]) ++j;
+        if (left[i] == *texts[j]) ++j;
     return j == texts.size();
 }
 
@@ -2412,9 +2474,9 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     // 0.0004") may be said of it, whatever number the reading gave it to: which one is not sure.
     std::vector<std::string> beside;
     for (std::size_t k = 0; k < t.size(); ++k) {
-        const bool role = t[k].kind == token_word && no_value_role_word(t[k]) &&
-                          !a.cap->words.contains(normalize_word(without_apostrophes(t[k].lower)));
-        if ((!loose[k] && !role) || asked_word[k]) continue;
+        if (asked_word[k] || (!loose[k] && !(t[k].kind == token_word && no_value_role_word(t[k]) &&
+                                              !a.cap->words.contains(normalize_word(without_apostrophes(t[k].lower))))))
+            continue;
         for (std::size_t j = 0; j < t.size(); ++j) {
             if (!a.number(j) || !on_form[j] || tainted[j]) continue;
             std::size_t end = j + 1 + (units.after[j] ? units.after[j]->tokens_used : 0);

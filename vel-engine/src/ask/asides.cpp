@@ -204,6 +204,11 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     }
     // (The question itself stays, whatever it is made of.)
     if (std::ranges::all_of(aside, [](bool a) { return a; })) return;
+    // (Where none is set aside, the tokens stay as they are.)
+    if (std::ranges::none_of(aside, [](bool a) { return a; })) {
+        tokens.front().spaced = 1;
+        return;
+    }
     std::vector<QuestionToken> kept;
     kept.reserve(n);
     for (std::size_t i = 0; i < sentences.size(); ++i)

@@ -328,8 +328,9 @@ bool no_value_role_word(const QuestionToken& t) {
         for (std::string_view x : no_value_word_lists()) insert_word(out, std::string(x));
         return out;
     }();
-    if (!words.contains(w) && !words.contains(t.lower) && !w.starts_with("\u03c3") && !w.starts_with("sigma_") &&
-        !w.starts_with("err_") && !w.starts_with("unc_"))
+    // (Without apostrophes the word is the same where it has none.)
+    if (!words.contains(w) && (w.size() == t.lower.size() || !words.contains(t.lower)) && !w.starts_with("\u03c3") &&
+        !w.starts_with("sigma_") && !w.starts_with("err_") && !w.starts_with("unc_"))
         return false;
     return uncertainty_word(t) || rejecting_word(w) || rejecting_adverb(w) || contrast_word(t) || no_value_word(w);
 }
