@@ -589,24 +589,40 @@ struct Slots {
     struct Lexeme {
         std::string bare, norm;
         std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
-                    no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1;
+                    no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
+                    preposition = -1, quantity = -1;
+        std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
     };
     static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
         thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
         return words;
     }
-    static void forget_words() {
-        if (lexicon().size() >= 8192) lexicon().clear();
+    // (And where the model is another: a noun of a quantity is the model's.)
+    static void forget_words(const Model& model) {
+        thread_local const Model* read_for = nullptr;
+        thread_local const Procedure* procedures = nullptr;
+        thread_local std::size_t count = 0;
+        if (lexicon().size() >= 8192 || read_for != &model || procedures != model.procedures.data() ||
+            count != model.procedures.size()) {
+            lexicon().clear();
+            read_for = &model;
+            procedures = model.procedures.data();
+            count = model.procedures.size();
+        }
     }
     // What is asked of each token's word alone (lex), found where it is first asked for; and whether
     // each token is held (prepare).
     mutable std::vector<Lexeme*> lexemes{};
     std::vector<bool> held_at{};
+    std::vector<std::size_t> mark_before{};  // one past the last bracket, comma or semicolon before each token
     void prepare() {
-        forget_words();
+        forget_words(a.model);
         lexemes.assign(t.size(), nullptr);
         held_at.assign(t.size(), false);
         for (std::size_t k = 0; k < t.size(); ++k) held_at[k] = on_form[k] && a.number(k);
+        mark_before.assign(t.size() + 1, 0);
+        for (std::size_t k = 0; k < t.size(); ++k)
+            mark_before[k + 1] = t[k].kind == token_symbol && listed(t[k].text, {"(", ")", ",", ";"}) ? k + 1 : mark_before[k];
         for (const auto& p : placed)
             if (p.second < t.size()) held_at[p.second] = true;
         facts.assign(t.size(), Facts{});
@@ -684,7 +700,7 @@ struct Slots {
     // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
     // while not yet.
     struct Facts {
-        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1, quantity = -1;
+        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1;
         std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
         std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
         std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
@@ -701,7 +717,7 @@ struct Slots {
     bool name_at(std::size_t k) const { return per_token(&Facts::name, k, [&] { return name_word(bare(k), norm(k)); }); }
     bool thing_at(std::size_t k) const { return lexical(&Lexeme::thing, k, [](const Lexeme& x) { return thing_ish(x.norm); }); }
     bool quantity_at(std::size_t k) const {
-        return per_token(&Facts::quantity, k, [&] { return quantity_noun(a.model, norm(k)); });
+        return lexical(&Lexeme::quantity, k, [&](const Lexeme& x) { return quantity_noun(a.model, x.norm); });
     }
     bool source_at(std::size_t k) const {
         return lexical(&Lexeme::source, k, [](const Lexeme& x) { return source_noun(x.norm); });
@@ -783,8 +799,13 @@ struct Slots {
     bool aggregate_word_here(std::size_t k) const {
         if (!word(k)) return false;
         const std::string& lower = bare(k);
-        if (!aggregate_role(lower) || role_at(k) != aggregate_role(lower)) return false;
-        return !a.cap->words.contains(lower) && !a.cap->words.contains(normalize_word(lower)) && !a.cap->names.contains(lower);
+        Lexeme& x = lex(k);
+        if (x.aggregate < 0) {
+            const std::optional<NumberRole> role = aggregate_role(lower);
+            x.aggregate = role ? static_cast<std::int8_t>(static_cast<int>(*role) + 1) : 0;
+        }
+        if (x.aggregate == 0 || role_at(k) != std::optional<NumberRole>(static_cast<NumberRole>(x.aggregate - 1))) return false;
+        return !a.cap->words.contains(lower) && !a.cap->words.contains(norm(k)) && !a.cap->names.contains(lower);
     }
 
     // Whether the word at k may be said of the stated value at `number`.
@@ -819,9 +840,11 @@ struct Slots {
     }
     // A word of a change before the value it puts in place ("rose to 40 nT").
     bool change_word(std::size_t k) const {
-        return change_verb_at(k) || role_at(k) == NumberRole::change ||
-               listed(bare(k), {"went", "raised", "revised", "lowered", "increased", "decreased", "changed", "updated", "set", "up",
-                                "down"});
+        return lexical(&Lexeme::change, k, [&](const Lexeme& x) {
+            return change_verb_word(word_token(t[k].lower)) || word_role(word_token(t[k].lower)) == NumberRole::change ||
+                   listed(x.bare, {"went", "raised", "revised", "lowered", "increased", "decreased", "changed", "updated", "set",
+                                   "up", "down"});
+        });
     }
     // ("dropped to 0.99 of normal": what a ratio is of.)
     bool ratio_of(std::size_t k) const {
@@ -888,7 +911,8 @@ struct Slots {
                     (t[j].lower.starts_with("m") ? t[j].lower.substr(0, 2) == lower.substr(0, 2) : lower.starts_with("peak")))
                     return true;
         // A preposition of where or what: what it opens is read word by word.
-        if (preposition_word(lower) && !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
+        if (lexical(&Lexeme::preposition, k, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
+            !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
             return true;
         // ("rose to 40 nT", "went up to 1.8 Rsun", "was raised to 2.5 Msun": the value a change puts in
         // place, which the change reader reads.)
@@ -902,10 +926,12 @@ struct Slots {
         // no doer. But the ordinal that tells this capability's own two inputs apart, "of the first
         // star"; a word of a baseline or a source, "of normal", "from the model", is read below.)
         // (Nor a kind's own word, "the white-dwarf companion".)
-        const bool kind_before = k > 0 && word(k - 1) && !listed(t[k - 1].lower, {"the", "a", "an", "its", "their", "our", "my", "this", "that"}) &&
-                                 (thing_adjective_word(bare(k - 1)) || t[k - 1].lower.find('-') != std::string::npos ||
-                                  (capital(k - 1) && !english_word(t[k - 1].lower)));
-        const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before &&
+        const auto kind_before = [&] {
+            return k > 0 && word(k - 1) && !listed(t[k - 1].lower, {"the", "a", "an", "its", "their", "our", "my", "this", "that"}) &&
+                   (thing_adjective_word(bare(k - 1)) || t[k - 1].lower.find('-') != std::string::npos ||
+                    (capital(k - 1) && !english_word(t[k - 1].lower)));
+        };
+        const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before() &&
                              !listed(n, {"normal", "model", "reference", "standard", "default", "mean", "average", "median",
                                          "typical", "nominal", "usual", "expected", "predicted", "theoretical", "simulated",
                                          "ideal", "test", "example"});
@@ -1242,9 +1268,12 @@ struct Slots {
     // this star is"), the frame of its clause, and the words of a source said of it ("The old
     // catalogue lists"); not the subject and the verb of a clause about a thing ("Protons gyrate
     // under a field of", "A star of 4.5 Lsun produces a flux of").
-    std::vector<bool> said_before(std::size_t k, std::size_t b) const {
+    // (Read into the same place for each number.)
+    mutable std::vector<bool> said{};
+    const std::vector<bool>& said_before(std::size_t k, std::size_t b) const {
         const std::size_t vs = value_start(k);
-        std::vector<bool> out(vs > b ? vs - b : 0, false);
+        std::vector<bool>& out = said;
+        out.assign(vs > b ? vs - b : 0, false);
         if (out.empty()) return out;
         std::optional<std::size_t> p;
         // (The quantity's own word, not a thing the input is of: "the average temperature for such stars",
@@ -1606,16 +1635,15 @@ struct Slots {
     // clause's end, but not into another clause with a subject of its own ("..., and the density is
     // 5", "..., and I photographed it") nor past the next number.
     std::size_t after_end(std::size_t k, const Sentence& s) const {
-        std::size_t j = value_end(k);
+        const std::size_t ve = value_end(k), vs = value_start(k);
+        std::size_t j = ve;
         // ("the redshift at a lookback time of 10 Gyr was first computed with ...": a value in a phrase
         // of its subject; what the verb says is said of the subject.)
-        if (word(j) && listed(t[j].lower, {"was", "is", "were", "are", "has", "had", "will"}) && value_start(k) > 0 &&
-            word(value_start(k) - 1) && listed(t[value_start(k) - 1].lower, {"of", "at", "with"}) && value_start(k) >= 2 &&
-            word(value_start(k) - 2) && !link_at(value_start(k) - 2))
+        if (word(j) && listed(t[j].lower, {"was", "is", "were", "are", "has", "had", "will"}) && vs > 0 && word(vs - 1) &&
+            listed(t[vs - 1].lower, {"of", "at", "with"}) && vs >= 2 && word(vs - 2) && !link_at(vs - 2))
             return j;
         // (A value in brackets: its words end with them, "(6.0 each) unresolved".)
-        std::size_t open = value_start(k);
-        while (open > s.start && !(t[open - 1].kind == token_symbol && listed(t[open - 1].text, {"(", ")", ",", ";"}))) --open;
+        const std::size_t open = std::max(s.start, mark_before[vs]);
         const bool bracketed = open > s.start && symbol(open - 1, "(");
         const auto subject = [&](std::size_t m) {
             return word(m) && listed(t[m].lower, {"i", "we", "you", "he", "she", "they", "it", "there", "i'm", "we're",
@@ -1639,14 +1667,14 @@ struct Slots {
             if (any_number(j) && !a.units.inside[j]) {
                 // (The words of the next number's own phrase are its own, from the last mark before it:
                 // "3800 km radius, the other one at 9000 km", "2.5 mas (upper limit was 3 mas)".)
-                for (std::size_t m = j; m > value_end(k); --m)
+                for (std::size_t m = j; m > ve; --m)
                     if (t[m - 1].kind == token_symbol && listed(t[m - 1].text, {",", "(", ";", "\u2014"})) {
                         j = m - 1;
                         break;
                     }
                 // (The words right before the next number that say what it is are its own: "5 nT,
                 // growing 1 nT per hour", "4 mas, not 5 mas".)
-                while (j > value_end(k) && word(j - 1) &&
+                while (j > ve && word(j - 1) &&
                        (change_verb_word(t[j - 1]) || word_role(t[j - 1]) || no_value_role_word(t[j - 1]) ||
                         is_negation_word(t[j - 1].lower) || listed(t[j - 1].lower, {"by", "to", "at", "up", "down", "of"})))
                     --j;
@@ -1659,10 +1687,10 @@ struct Slots {
             if (x.kind == token_symbol && listed(x.text, {";", "?", "!"})) break;
             // ("n = 1e20 m^-3 from pure vibes what fraction ...": a clause that asks, run on without a
             // mark; not "falls in which year".)
-            if (word(j) && j > value_end(k) && listed(x.lower, {"what", "how", "which", "where", "when", "why", "what's", "whats", "how's"})) {
+            if (word(j) && j > ve && listed(x.lower, {"what", "how", "which", "where", "when", "why", "what's", "whats", "how's"})) {
                 std::size_t p = j - 1;  // (over emoji: "from pure vibes 🔮✨ what")
-                while (p > value_end(k) && !t[p].text.empty() && static_cast<unsigned char>(t[p].text[0]) >= 0x80) --p;
-                if (p > value_end(k) && word(p) && !a.unit_token[p] && !a.units.inside[p] && !preposition_word(t[p].lower) &&
+                while (p > ve && !t[p].text.empty() && static_cast<unsigned char>(t[p].text[0]) >= 0x80) --p;
+                if (p > ve && word(p) && !a.unit_token[p] && !a.units.inside[p] && !preposition_word(t[p].lower) &&
                     !link_at(p) && !link_verb(t[p].lower) && english_word(t[p].lower) &&
                     !listed(t[p].lower, {"is", "was", "are", "were", "be", "falls", "fall", "lies", "sits", "know", "tell", "me", "us",
                                          "calculate", "find", "compute", "determine", "estimate", "out", "say", "and", "or"}))
@@ -1671,16 +1699,16 @@ struct Slots {
             // (Not into the clause that asks, nor into the phrase of another value's name: "4.5 au, the
             // period was first quoted as 40 years", "... 500 nm, rayleigh limit in arcsec?")
             if (k < asking_clause && j >= asking_clause && j < asking_bounds.second && j > k + 1) break;
-            if (word(j) && j > value_end(k) && !in_brackets) {
+            if (word(j) && j > ve && !in_brackets) {
                 if (!link_at(j) && name_at(j) && !of_thing(j, k)) {
                     // (But the value's own name, "0.3 mag of extinction back then": its words go on.)
-                    if (j == value_end(k) + 2 && word(j - 1) && t[j - 1].lower == "of") {
+                    if (j == ve + 2 && word(j - 1) && t[j - 1].lower == "of") {
                         ++j;  // (always on: the name's first word may be no word of a run)
                         while (j < s.end && run_word(j)) ++j;
                         continue;
                     }
                     std::size_t q = j;
-                    while (q > value_end(k) && run_word(q - 1)) --q;
+                    while (q > ve && run_word(q - 1)) --q;
                     j = q;
                     break;
                 }
@@ -1761,10 +1789,18 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         }
         return asks_now_seen == 1;
     };
-    // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?").
-    std::size_t asking_do = sl.asking_bounds.second;
-    for (std::size_t j = sl.asking_clause; j < sl.asking_bounds.second && asking_do == sl.asking_bounds.second; ++j)
-        if (sl.word(j) && listed(t[j].lower, {"do", "does", "did", "will", "would", "can", "could", "should", "shall"})) asking_do = j;
+    // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?"),
+    // read where a value is in that clause, once.
+    std::optional<std::size_t> asking_do_seen;
+    const auto asking_do = [&] {
+        if (!asking_do_seen) {
+            asking_do_seen = sl.asking_bounds.second;
+            for (std::size_t j = sl.asking_clause; j < sl.asking_bounds.second && *asking_do_seen == sl.asking_bounds.second; ++j)
+                if (sl.word(j) && listed(t[j].lower, {"do", "does", "did", "will", "would", "can", "could", "should", "shall"}))
+                    asking_do_seen = j;
+        }
+        return *asking_do_seen;
+    };
     const char* debug_env = std::getenv("VEL_ASK_ACCOUNTING");
     const bool debug = debug_env && std::string_view(debug_env) == "1";
     for (std::size_t k = 0; k < t.size(); ++k) {
@@ -1778,7 +1814,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         if (s == nullptr) continue;
         const std::size_t b = sl.before_start(k, *s), vs = sl.value_start(k);
         // (Read only where they are judged: not before a number the reading left off.)
-        const std::vector<bool> before = off && !debug ? std::vector<bool>() : sl.said_before(k, b);
+        static const std::vector<bool> unread;
+        const std::vector<bool>& before = off && !debug ? unread : sl.said_before(k, b);
         std::optional<std::size_t> bad;
         // ("the day before 2024-01-10", "some time after 22:00 UT", "three days after JD 2460310.25": a
         // date or a time counted from the one written, which is not the one asked of.)
@@ -1788,11 +1825,12 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                     bad = j;
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
             if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
+        const std::size_t e = sl.value_end(k);
         if (bad) {
-            out.push_back({k, b, sl.value_end(k), *bad});
+            out.push_back({k, b, e, *bad});
             continue;
         }
-        const std::size_t e = sl.value_end(k), after = sl.after_end(k, *s);
+        const std::size_t after = sl.after_end(k, *s);
         // ("40 nT in 1995": a year the figure is of, which no input holds; the question asks of
         // another time unless it asks of that year.)
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
@@ -1802,7 +1840,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
         const bool asking_verb = k >= sl.asking_clause && k < sl.asking_bounds.second && [&] {
-            if (asking_do < k) return true;
+            if (asking_do() < k) return true;
             // ("JD 2460676.5 falls in which year?": the verb of a question that asks after the value.)
             for (std::size_t j = e; j < after; ++j)
                 if (sl.word(j) && listed(t[j].lower, {"which", "what", "how", "when", "where"})) return true;
@@ -2472,11 +2510,12 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
 
     // A word of a role right beside a number on the form ("1.8 Rsun wrong", "z = 0.0523 ± mistakenly
     // 0.0004") may be said of it, whatever number the reading gave it to: which one is not sure.
+    // (What each word says alone is read once, here and for the slots below.)
+    Slots sl{a, t, on_form, placed, sentences, {}};
+    sl.prepare();
     std::vector<std::string> beside;
     for (std::size_t k = 0; k < t.size(); ++k) {
-        if (asked_word[k] || (!loose[k] && !(t[k].kind == token_word && no_value_role_word(t[k]) &&
-                                              !a.cap->words.contains(normalize_word(without_apostrophes(t[k].lower))))))
-            continue;
+        if (asked_word[k] || (!loose[k] && !(sl.no_value_role_at(k) && !a.cap->words.contains(sl.norm(k))))) continue;
         for (std::size_t j = 0; j < t.size(); ++j) {
             if (!a.number(j) || !on_form[j] || tainted[j]) continue;
             std::size_t end = j + 1 + (units.after[j] ? units.after[j]->tokens_used : 0);
@@ -2515,8 +2554,6 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     // The words said of each number on the form: each must state that it is the value.
     std::vector<std::string> slot_doubts;
     {
-        Slots sl{a, t, on_form, placed, sentences, {}};
-        sl.prepare();
         for (const Sentence& s : sentences)
             if (s.asking) sl.asking_bounds = {s.start, s.end};
         sl.asking_clause = sl.asking_bounds.second;
