@@ -528,15 +528,38 @@ bool link_only_word(std::string_view lower) {
     return words.contains(lower);
 }
 
+// A long list, to be looked up at once (asked of most words said of a number).
+WordSet word_set(std::span<const std::string_view> list) {
+    WordSet out;
+    for (std::string_view w : list) insert_word(out, std::string(w));
+    return out;
+}
+bool said_of_case_word(std::string_view lower) {
+    static const WordSet words = word_set(said_of_case_words);
+    return words.contains(lower);
+}
+bool known_word(std::string_view lower) {
+    static const WordSet words = word_set(known_words);
+    return words.contains(lower);
+}
+bool unit_word(std::string_view lower) {
+    static const WordSet words = word_set(unit_words);
+    return words.contains(lower);
+}
+
 // Times a measurement is said at that are the asked one's, the present ("today", "last night", "this
 // morning"), not another's ("last century", "in 1995", "ages ago").
-bool present_time_at(Tokens t, std::size_t k) {
-    const std::string& w = t[k].lower;
-    // (Asked of most words of a question: no word below, no time.)
+// (Asked of most words of a question: no word below, no time.)
+bool present_time_word(std::string_view w) {
     static constexpr std::string_view times[] = {"today", "tonight", "now", "yesterday", "recently", "lately", "currently",
                                                  "presently", "last", "this", "morning", "evening", "afternoon", "night",
                                                  "week", "earlier", "moment", "nowadays", "present", "right", "days"};
-    if (!listed(w, times)) return false;
+    return listed(w, times);
+}
+
+bool present_time_at(Tokens t, std::size_t k) {
+    const std::string& w = t[k].lower;
+    if (!present_time_word(w)) return false;
     if (listed(w, {"today", "tonight", "now", "yesterday", "recently", "lately", "currently", "presently"})) return true;
     const auto next = [&](std::size_t d) { return k + d < t.size() && t[k + d].kind == token_word ? std::string_view(t[k + d].lower) : std::string_view(); };
     const auto prev = [&]() { return k > 0 && t[k - 1].kind == token_word ? std::string_view(t[k - 1].lower) : std::string_view(); };
@@ -560,25 +583,83 @@ struct Slots {
     const std::vector<Sentence>& sentences;
     std::pair<std::size_t, std::size_t> asking_bounds{0, 0};  // the sentence that asks, [first, end)
     std::size_t asking_clause = 0;  // the first token of the clause of its asking word
-    // Each word in small letters without apostrophes, and that normalised, worked out once (prepare).
-    std::vector<std::string> bare_words{}, norm_words{};
-    void prepare() {
-        bare_words.resize(t.size());
-        norm_words.resize(t.size());
-        for (std::size_t k = 0; k < t.size(); ++k) {
-            bare_words[k] = without_apostrophes(t[k].lower);
-            norm_words[k] = normalize_word(bare_words[k]);
+    // What is asked of a word alone, whatever the question (of its small letters as the question
+    // writes them): worked out once per thread and word, and kept; -1 while not yet. (Bounded: a
+    // thread that reads many questions forgets them, between two questions, and starts again.)
+    struct Lexeme {
+        std::string bare, norm;
+        std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
+                    no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
+                    preposition = -1, quantity = -1;
+        std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
+    };
+    static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
+        thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
+        return words;
+    }
+    // (And where the model is another: a noun of a quantity is the model's.)
+    static void forget_words(const Model& model) {
+        thread_local const Model* read_for = nullptr;
+        thread_local const Procedure* procedures = nullptr;
+        thread_local std::size_t count = 0;
+        if (lexicon().size() >= 8192 || read_for != &model || procedures != model.procedures.data() ||
+            count != model.procedures.size()) {
+            lexicon().clear();
+            read_for = &model;
+            procedures = model.procedures.data();
+            count = model.procedures.size();
         }
     }
-    const std::string& bare(std::size_t k) const { return bare_words[k]; }
-    const std::string& norm(std::size_t k) const { return norm_words[k]; }
+    // What is asked of each token's word alone (lex), found where it is first asked for; and whether
+    // each token is held (prepare).
+    mutable std::vector<Lexeme*> lexemes{};
+    std::vector<bool> held_at{};
+    std::vector<std::size_t> mark_before{};  // one past the last bracket, comma or semicolon before each token
+    void prepare() {
+        forget_words(a.model);
+        lexemes.assign(t.size(), nullptr);
+        held_at.assign(t.size(), false);
+        for (std::size_t k = 0; k < t.size(); ++k) held_at[k] = on_form[k] && a.number(k);
+        mark_before.assign(t.size() + 1, 0);
+        for (std::size_t k = 0; k < t.size(); ++k)
+            mark_before[k + 1] = t[k].kind == token_symbol && listed(t[k].text, {"(", ")", ",", ";"}) ? k + 1 : mark_before[k];
+        for (const auto& p : placed)
+            if (p.second < t.size()) held_at[p.second] = true;
+        facts.assign(t.size(), Facts{});
+    }
+    // The word in small letters without apostrophes, and that normalised.
+    const std::string& bare(std::size_t k) const { return lex(k).bare; }
+    const std::string& norm(std::size_t k) const { return lex(k).norm; }
+
+    Lexeme& lex(std::size_t k) const {
+        if (lexemes[k] == nullptr) {
+            auto [it, added] = lexicon().try_emplace(t[k].lower);
+            if (added) {
+                it->second.bare = without_apostrophes(t[k].lower);
+                it->second.norm = normalize_word(it->second.bare);
+            }
+            lexemes[k] = &it->second;
+        }
+        return *lexemes[k];
+    }
+    template <class F>
+    bool lexical(std::int8_t Lexeme::*field, std::size_t k, F&& f) const {
+        Lexeme& x = lex(k);
+        if (x.*field < 0) x.*field = f(x) ? 1 : 0;
+        return x.*field == 1;
+    }
+    // The word alone as a word token: what the readers of roles and changes read of it.
+    static QuestionToken word_token(const std::string& lower) {
+        QuestionToken w;
+        w.kind = token_word;
+        w.text = w.lower = lower;
+        return w;
+    }
 
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word && !t[k].stamp; }
     // A number the form holds, or a value put in the place of one it changes ("rose to 40 nT"): what
     // a heading, a frame or a later sentence says is said of it too.
-    bool held(std::size_t k) const {
-        return (on_form[k] && a.number(k)) || std::ranges::any_of(placed, [&](const auto& p) { return p.second == k; });
-    }
+    bool held(std::size_t k) const { return held_at[k]; }
     bool symbol(std::size_t k, std::string_view s) const { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; }
     bool in_asking(std::size_t k) const { return k >= asking_bounds.first && k < asking_bounds.second; }
     bool any_number(std::size_t k) const {
@@ -613,16 +694,51 @@ struct Slots {
     }
     bool asking_names_thing() const {
         for (std::size_t j = asking_bounds.first; j < asking_bounds.second; ++j)
-            if (word(j) && thing_ish(norm(j))) return true;
+            if (word(j) && thing_at(j)) return true;
         return false;
     }
-    // What is asked of one word alone, whatever the number it is asked for, is worked out once.
+    // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
+    // while not yet.
+    struct Facts {
+        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1;
+        std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
+        std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
+        std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
+    };
+    mutable std::vector<Facts> facts{};
     template <class F>
-    bool per_token(std::vector<std::int8_t>& memo, std::size_t k, F&& f) const {
-        if (memo.size() != t.size()) memo.assign(t.size(), -1);
-        if (k >= memo.size()) return f();
-        if (memo[k] < 0) memo[k] = f() ? 1 : 0;
-        return memo[k] == 1;
+    bool per_token(std::int8_t Facts::*field, std::size_t k, F&& f) const {
+        if (k >= facts.size()) return f();
+        if (facts[k].*field < 0) facts[k].*field = f() ? 1 : 0;
+        return facts[k].*field == 1;
+    }
+    // Of the word at k, in small letters and normalised: a word of an input's own name, a thing, a
+    // quantity's noun, a source; and whether it only links.
+    bool name_at(std::size_t k) const { return per_token(&Facts::name, k, [&] { return name_word(bare(k), norm(k)); }); }
+    bool thing_at(std::size_t k) const { return lexical(&Lexeme::thing, k, [](const Lexeme& x) { return thing_ish(x.norm); }); }
+    bool quantity_at(std::size_t k) const {
+        return lexical(&Lexeme::quantity, k, [&](const Lexeme& x) { return quantity_noun(a.model, x.norm); });
+    }
+    bool source_at(std::size_t k) const {
+        return lexical(&Lexeme::source, k, [](const Lexeme& x) { return source_noun(x.norm); });
+    }
+    bool plain_at(std::size_t k) const {
+        return lexical(&Lexeme::plain, k, [](const Lexeme& x) { return plain_source(x.norm); });
+    }
+    bool link_at(std::size_t k) const {
+        return lexical(&Lexeme::link, k, [&](const Lexeme&) { return link_only_word(t[k].lower); });
+    }
+    // And a word that states a value, one of a time (present_time_at reads more), of a case said of
+    // it, of asking.
+    bool value_at(std::size_t k) const { return lexical(&Lexeme::value, k, [](const Lexeme& x) { return value_word(x.bare); }); }
+    bool time_word_at(std::size_t k) const {
+        return lexical(&Lexeme::time, k, [&](const Lexeme&) { return present_time_word(t[k].lower); });
+    }
+    bool of_case_at(std::size_t k) const {
+        return lexical(&Lexeme::of_case, k, [](const Lexeme& x) { return said_of_case_word(x.bare); });
+    }
+    bool asking_at(std::size_t k) const {
+        return lexical(&Lexeme::asking, k, [](const Lexeme& x) { return is_asking_word(x.bare); });
     }
     static bool thing_ish(const std::string& n) {
         // (Kept per thread, and bounded: a thread that reads many questions forgets and starts again.)
@@ -652,38 +768,44 @@ struct Slots {
             return true;
         // (The same name in other words: "radii", "axes", an "average" density of a mean density, the
         // "factor" of a ratio, a blueshift or a Doppler shift of a redshift.)
-        return (lower == "radii" && names.contains("radius")) || (lower == "axes" && names.contains("axis")) ||
-               (lower == "average" && names.contains("mean")) || (lower == "factor" && names.contains("ratio")) ||
-               (lower == "gravity" && (names.contains("gravitational") || names.contains("acceleration"))) ||
-               ((n == "blueshift" || n == "shift") && names.contains("redshift"));
+        const std::string_view w = lower, m = n;
+        return (w == "radii" && names.contains("radius")) || (w == "axes" && names.contains("axis")) ||
+               (w == "average" && names.contains("mean")) || (w == "factor" && names.contains("ratio")) ||
+               (w == "gravity" && (names.contains("gravitational") || names.contains("acceleration"))) ||
+               ((m == "blueshift" || m == "shift") && names.contains("redshift"));
     }
 
     // A word of a total or an average ("the whole cluster combined", "averaged over the sample"),
     // where the capability computes no such thing.
-    mutable std::vector<std::int8_t> role_seen{}, change_verb_seen{}, no_value_role_seen{};
     std::optional<NumberRole> role_at(std::size_t k) const {
-        if (role_seen.size() != t.size()) role_seen.assign(t.size(), -1);
-        if (role_seen[k] < 0) {
+        std::int8_t& seen = facts[k].role;
+        if (seen < 0) {
             const std::optional<NumberRole> role = word_role(t[k]);
-            role_seen[k] = role ? static_cast<std::int8_t>(static_cast<int>(*role) + 1) : 0;
+            seen = role ? static_cast<std::int8_t>(static_cast<int>(*role) + 1) : 0;
         }
-        return role_seen[k] == 0 ? std::nullopt : std::optional<NumberRole>(static_cast<NumberRole>(role_seen[k] - 1));
+        return seen == 0 ? std::nullopt : std::optional<NumberRole>(static_cast<NumberRole>(seen - 1));
     }
     bool change_verb_at(std::size_t k) const {
-        return per_token(change_verb_seen, k, [&] { return change_verb_word(t[k]); });
+        return t[k].kind == token_word &&
+               lexical(&Lexeme::change_verb, k, [&](const Lexeme&) { return change_verb_word(word_token(t[k].lower)); });
     }
     bool no_value_role_at(std::size_t k) const {
-        return per_token(no_value_role_seen, k, [&] { return no_value_role_word(t[k]); });
+        return t[k].kind == token_word &&
+               lexical(&Lexeme::no_value_role, k, [&](const Lexeme&) { return no_value_role_word(word_token(t[k].lower)); });
     }
-    mutable std::vector<std::int8_t> aggregate_seen{};
     bool aggregate_word(std::size_t k) const {
-        return per_token(aggregate_seen, k, [&] { return aggregate_word_here(k); });
+        return per_token(&Facts::aggregate, k, [&] { return aggregate_word_here(k); });
     }
     bool aggregate_word_here(std::size_t k) const {
         if (!word(k)) return false;
         const std::string& lower = bare(k);
-        if (!aggregate_role(lower) || role_at(k) != aggregate_role(lower)) return false;
-        return !a.cap->words.contains(lower) && !a.cap->words.contains(normalize_word(lower)) && !a.cap->names.contains(lower);
+        Lexeme& x = lex(k);
+        if (x.aggregate < 0) {
+            const std::optional<NumberRole> role = aggregate_role(lower);
+            x.aggregate = role ? static_cast<std::int8_t>(static_cast<int>(*role) + 1) : 0;
+        }
+        if (x.aggregate == 0 || role_at(k) != std::optional<NumberRole>(static_cast<NumberRole>(x.aggregate - 1))) return false;
+        return !a.cap->words.contains(lower) && !a.cap->words.contains(norm(k)) && !a.cap->names.contains(lower);
     }
 
     // Whether the word at k may be said of the stated value at `number`.
@@ -699,23 +821,42 @@ struct Slots {
         }
         return false;
     }
-    // (Both are asked of the same words by several passes; each answer is kept.)
-    mutable std::unordered_map<std::uint64_t, bool> may_say_seen{}, of_thing_seen{};
-    static std::uint64_t memo_key(std::size_t a, std::size_t b, bool c) {
-        return (static_cast<std::uint64_t>(a) << 33) ^ (static_cast<std::uint64_t>(b & 0xffffffffu) << 1) ^ (c ? 1u : 0u);
-    }
+    // (Asked of the same words by several passes, and of each number of a clause: the answer for no
+    // number is kept, with how far down it read; it is the answer for a number too, but where it read
+    // as far as a test below that looks at the number, and that test may say otherwise.)
     bool may_say(std::size_t k, bool opens, std::size_t number = SIZE_MAX) const {
-        const std::uint64_t key = memo_key(k, number, opens);
-        if (auto found = may_say_seen.find(key); found != may_say_seen.end()) return found->second;
-        const bool out = may_say_here(k, opens, number);
-        may_say_seen.emplace(key, out);
-        return out;
+        std::int8_t& seen = facts[k].may_say[opens ? 1 : 0];
+        if (seen < 0) {
+            int read = 0;
+            const bool out = may_say_here(k, opens, SIZE_MAX, &read);
+            seen = static_cast<std::int8_t>((out ? 1 : 0) | read << 1);
+        }
+        const int read = seen >> 1;
+        if (number != SIZE_MAX && ((read >= 1 && k < number && change_word(k)) ||
+                                   (read >= 2 && k > number && aggregate_word(k) && in_asking(k)) ||
+                                   (read >= 3 && k > number && ratio_of(k))))
+            return may_say_here(k, opens, number, nullptr);
+        return (seen & 1) != 0;
     }
-    bool may_say_here(std::size_t k, bool opens, std::size_t number) const {
+    // A word of a change before the value it puts in place ("rose to 40 nT").
+    bool change_word(std::size_t k) const {
+        return lexical(&Lexeme::change, k, [&](const Lexeme& x) {
+            return change_verb_word(word_token(t[k].lower)) || word_role(word_token(t[k].lower)) == NumberRole::change ||
+                   listed(x.bare, {"went", "raised", "revised", "lowered", "increased", "decreased", "changed", "updated", "set",
+                                   "up", "down"});
+        });
+    }
+    // ("dropped to 0.99 of normal": what a ratio is of.)
+    bool ratio_of(std::size_t k) const {
+        return k >= 1 && word(k - 1) && t[k - 1].lower == "of" && a.cap->names.contains("ratio");
+    }
+    // `read`, where given, is how far down the tests that look at the number it read: 1 to the change,
+    // 2 to the total or average, 3 to the ratio.
+    bool may_say_here(std::size_t k, bool opens, std::size_t number, int* read) const {
         const QuestionToken& x = t[k];
         if (x.kind != token_word || x.stamp) return true;
         if (a.unit_token[k] || a.units.inside[k]) return true;
-        const std::string& lower = bare(k);
+        const std::string_view lower = bare(k);
         if (lower.empty()) return true;
         const std::string& n = norm(k);
         // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
@@ -727,14 +868,16 @@ struct Slots {
             return false;
         // ("since revised", "later corrected", "back then": a value set right after it was given, or of
         // a time gone by.)
-        if ((value_word(lower) || listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined"})) && k >= 1 &&
-            word(k - 1) && listed(t[k - 1].lower, {"since", "later", "subsequently", "afterwards"}))
+        if (k >= 1 && word(k - 1) && listed(t[k - 1].lower, {"since", "later", "subsequently", "afterwards"}) &&
+            (value_word(lower) || listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined"})))
             return false;
         if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
-        if (link_only_word(x.lower) || link_only_word(lower) || value_word(x.lower) || value_word(lower)) return true;
-        if (present_time_at(t, k) || listed(lower, said_of_case_words) || listed(lower, {"tonights", "todays"})) return true;
+        // (The word in small letters is the same as without apostrophes where it has none.)
+        if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
+            return true;
+        if ((time_word_at(k) && present_time_at(t, k)) || of_case_at(k) || listed(lower, {"tonights", "todays"})) return true;
         // (The imperative that asks: "Convert JD = 2451545.25 to a calendar date", "Find the ...".)
-        if ((is_asking_word(lower) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
+        if ((asking_at(k) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
         // ("out of date" is no date, "up to date" says the value holds.)
         if (lower == "date" && k >= 2 && word(k - 1) && t[k - 1].lower == "of" && word(k - 2) && t[k - 2].lower == "out") return false;
         if (lower == "date" && k >= 2 && word(k - 1) && t[k - 1].lower == "to" && word(k - 2) && t[k - 2].lower == "up") return true;
@@ -764,17 +907,17 @@ struct Slots {
             return true;
         if (listed(lower, {"maximum", "max", "peak", "peaked", "minimum", "min"}))
             for (std::size_t j = 0; j < t.size(); ++j)
-                if (j != k && word(j) && (in_asking(j) || of_thing(j, 0)) && listed(t[j].lower, {"maximum", "max", "peak", "peaks", "peaked", "minimum", "min"}) &&
+                if (j != k && word(j) && listed(t[j].lower, {"maximum", "max", "peak", "peaks", "peaked", "minimum", "min"}) && (in_asking(j) || of_thing(j, 0)) &&
                     (t[j].lower.starts_with("m") ? t[j].lower.substr(0, 2) == lower.substr(0, 2) : lower.starts_with("peak")))
                     return true;
         // A preposition of where or what: what it opens is read word by word.
-        if (listed(lower, preposition_words) && !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
+        if (lexical(&Lexeme::preposition, k, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
+            !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
             return true;
         // ("rose to 40 nT", "went up to 1.8 Rsun", "was raised to 2.5 Msun": the value a change puts in
         // place, which the change reader reads.)
-        if (number != SIZE_MAX && k < number && (change_verb_at(k) || role_at(k) == NumberRole::change ||
-                                                  listed(lower, {"went", "raised", "revised", "lowered", "increased", "decreased",
-                                                                 "changed", "updated", "set", "up", "down"}))) {
+        if (read != nullptr) *read = 1;
+        if (number != SIZE_MAX && k < number && change_word(k)) {
             std::size_t to = k + 1;
             while (to < number && to <= k + 4 && !(word(to) && listed(t[to].lower, {"to", "at"}))) ++to;
             if (to < number && to <= k + 4) return true;
@@ -783,10 +926,12 @@ struct Slots {
         // no doer. But the ordinal that tells this capability's own two inputs apart, "of the first
         // star"; a word of a baseline or a source, "of normal", "from the model", is read below.)
         // (Nor a kind's own word, "the white-dwarf companion".)
-        const bool kind_before = k > 0 && word(k - 1) && !listed(t[k - 1].lower, {"the", "a", "an", "its", "their", "our", "my", "this", "that"}) &&
-                                 (thing_adjective_word(bare(k - 1)) || t[k - 1].lower.find('-') != std::string::npos ||
-                                  (capital(k - 1) && !english_word(t[k - 1].lower)));
-        const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before &&
+        const auto kind_before = [&] {
+            return k > 0 && word(k - 1) && !listed(t[k - 1].lower, {"the", "a", "an", "its", "their", "our", "my", "this", "that"}) &&
+                   (thing_adjective_word(bare(k - 1)) || t[k - 1].lower.find('-') != std::string::npos ||
+                    (capital(k - 1) && !english_word(t[k - 1].lower)));
+        };
+        const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before() &&
                              !listed(n, {"normal", "model", "reference", "standard", "default", "mean", "average", "median",
                                          "typical", "nominal", "usual", "expected", "predicted", "theoretical", "simulated",
                                          "ideal", "test", "example"});
@@ -799,8 +944,9 @@ struct Slots {
         // (Not a total said as an input's own name: "the binary's total mass", "an average density".)
         // (In the sentence that asks, only after a stated value: "M = 1.9e27 kg, averaged over the sample?";
         // before it, "the average density", it may name what is asked.)
+        if (read != nullptr) *read = 2;
         if (aggregate_word(k) && (!in_asking(k) || (number != SIZE_MAX && k > number)) &&
-            !(word(k + 1) && quantity_noun(a.model, norm(k + 1))))
+            !(word(k + 1) && quantity_at(k + 1)))
             return false;
         // (Another thing is a doer only where it does something: "its companion is at dec +10°".)
         const bool does = word(k + 1) && listed(t[k + 1].lower, {"is", "was", "are", "were", "has", "had", "lies", "sits", "orbits",
@@ -808,34 +954,33 @@ struct Slots {
         if (agent_at(k) && !possessive(k) && (!another || does)) return true;
         // (A noun of the model's names or of this capability's texts before a source: "the moment
         // analysis", "the interferometry fit".)
-        if (word(k + 1) && plain_source(norm(k + 1)) && !other_thing_word(k) &&
+        if (word(k + 1) && plain_at(k + 1) && !other_thing_word(k) &&
             !no_value_role_at(k) &&
-            (a.index.naming_words.contains(n) || a.cap->words.contains(n) || source_noun(n) ||
+            (a.index.naming_words.contains(n) || a.cap->words.contains(n) || source_at(k) ||
              (lower.ends_with("ing") && english_word(lower)) ||
              listed(lower, {"discovery", "research", "review", "conference", "journal", "mission", "team", "project",
                             "spectral", "photometric", "astrometric", "interferometric", "radar", "archival", "space"})))
             return true;
-        if (quantity_noun(a.model, n) || plain_source(n) || contrasting_word(x) ||
+        if (quantity_at(k) || plain_at(k) || contrasting_word(x) ||
             listed(n, {"case", "scenario", "option", "version", "trial", "refit", "ladder", "dome", "test"}))
             return true;
         // A word that says which thing, right before the thing ("the upper troposphere", "the
         // strongest pixel"), or a kind of quantity the model names so ("bolometric flux").
         if (!possessive(k) && word(k + 1) && (!no_value_role_at(k) || listed(lower, {"upper", "lower", "inner", "outer"}))) {
             const std::string& next = norm(k + 1);
-            const bool wordlike = english_word(x.text) || english_word(lower) || listed(lower, known_words) ||
+            const bool wordlike = english_word(x.text) || english_word(lower) || known_word(lower) ||
                                   (lower.find('-') != std::string::npos && std::ranges::all_of(split_at(lower, '-'), [](std::string_view p) {
                                        return p.size() <= 1 || english_word(p);
                                    }));
             if (thing_head_after(k) && !other_thing_word(k) && wordlike) return true;
-            if (word(k + 1) && (name_word(t[k + 1].lower, next) || quantity_noun(a.model, next)) &&
+            if (word(k + 1) && (name_word(t[k + 1].lower, next) || quantity_at(k + 1)) &&
                 named_together(n, next))
                 return true;
         }
         // ("dropped to 0.99 of normal": what a ratio is of.)
-        if (number != SIZE_MAX && k > number && k >= 1 && word(k - 1) && t[k - 1].lower == "of" && value_end(number) == k - 1 &&
-            a.cap->names.contains("ratio"))
-            return true;
-        if (name_word(lower, n) || a.cap->results.contains(n) || a.cap->asked.contains(n) || a.cap->asked.contains(lower)) return true;
+        if (read != nullptr) *read = 3;
+        if (number != SIZE_MAX && k > number && ratio_of(k) && value_end(number) == k - 1) return true;
+        if (name_at(k) || a.cap->results.contains(n) || a.cap->asked.contains(n) || a.cap->asked.contains(lower)) return true;
         // (The case the capability computes, as its assumptions say it: "with one impulsive burn",
         // "for a Maxwellian distribution", "with no extinction".)
         if ((a.cap->assumed.contains(n) || a.cap->assumed.contains(lower)) && !no_value_role_at(k)) return true;
@@ -846,10 +991,10 @@ struct Slots {
             return true;
         if (a.index.input_symbols.contains(x.lower)) return true;
         if (sign_word(lower) != 0 || direction_word(x, true) != 0 || month_word(x)) return true;
-        if (listed(lower, unit_words) || parse_unit(x.text) || unit_in_words(t, k)) return true;
+        if (unit_word(lower) || parse_unit(x.text) || unit_in_words(t, k)) return true;
         // ("in lsun", "in rsun": a unit written in small letters.)
         if (!lower.empty() && lower[0] >= 'a' && lower[0] <= 'z') {
-            std::string capital_first = lower;
+            std::string capital_first(lower);
             capital_first[0] = static_cast<char>(capital_first[0] - 'a' + 'A');
             if (parse_unit(capital_first)) return true;
         }
@@ -883,7 +1028,7 @@ struct Slots {
         // (Said of a figure, "1.2, an old figure", the word is said of the value, never of the thing the
         // question asks about, though it stands in the sentence that asks.)
         if (other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX)) return false;
-        if (thing_ish(n) || thing_ish(lower) || thing_adjective_word(lower)) return true;
+        if (thing_at(k) || thing_ish(bare(k)) || thing_adjective_word(lower)) return true;
         // A name: a capital where no sentence opens ("Tokyo", "Barnard"), or one no dictionary has in
         // small letters ("Hipparcos gives ..."); a name in capitals, a letter, a symbol with digits.
         if (capital(k) && (!opens || !english_word(lower))) return true;
@@ -899,7 +1044,7 @@ struct Slots {
             if (!no_value_role_at(k) &&
                 (is_asking_word(lower) || a.cap->words.contains(n) || a.cap->words.contains(lower) || is_check_word(lower) ||
                  is_head_filler_word(lower) || held_word(lower) || is_clause_word(lower) || is_qualifier_lead_word(lower) ||
-                 is_qualifier_filler_word(lower) || is_data_noun(lower) || listed(lower, known_words) ||
+                 is_qualifier_filler_word(lower) || is_data_noun(lower) || known_word(lower) ||
                  listed(lower, reference_nouns) || comparative_word(x) || thing_adjective_word(lower)))
                 return true;
         }
@@ -925,13 +1070,14 @@ struct Slots {
     bool possessive(std::size_t j) const {
         return word(j) && (t[j].lower.ends_with("'s") || t[j].lower.ends_with("\u2019s") || t[j].lower.ends_with("s'"));
     }
-    mutable std::vector<std::int8_t> run_word_seen{};
     bool run_word(std::size_t j) const {
-        return per_token(run_word_seen, j, [&] { return run_word_here(j); });
+        return per_token(&Facts::run_word, j, [&] { return run_word_here(j); });
     }
     bool run_word_here(std::size_t j) const {
-        return word(j) && !link_only_word(t[j].lower) && !listed(t[j].lower, preposition_words) &&
-               !listed(t[j].lower, link_verbs) && !a.unit_token[j] && !a.units.inside[j];
+        return word(j) && lexical(&Lexeme::runs, j, [&](const Lexeme&) {
+                   return !link_only_word(t[j].lower) && !preposition_word(t[j].lower) && !link_verb(t[j].lower);
+               }) &&
+               !a.unit_token[j] && !a.units.inside[j];
     }
     static constexpr std::string_view link_verbs[] = {
         "has", "have", "had", "having", "gives", "give", "gave", "giving", "shows", "showed", "reads", "measures",
@@ -959,61 +1105,68 @@ struct Slots {
         "under", "over", "above", "below", "beneath", "beyond", "within", "without", "along", "across", "around",
         "through", "throughout", "toward", "towards", "against", "between", "among", "amid", "during", "near",
         "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
+    static bool preposition_word(std::string_view w) {
+        static const WordSet words = word_set(preposition_words);
+        return words.contains(w);
+    }
+    static bool link_verb(std::string_view w) {
+        static const WordSet words = word_set(link_verbs);
+        return words.contains(w);
+    }
     // Someone or something that does what a verb after it says ("we receive", "protons gyrate",
     // "the team said").
-    mutable std::vector<std::int8_t> agent_at_seen{};
     bool agent_at(std::size_t j) const {
-        return per_token(agent_at_seen, j, [&] { return agent_at_here(j); });
+        return per_token(&Facts::agent, j, [&] { return agent_at_here(j); });
     }
     bool agent_at_here(std::size_t j) const {
         if (!word(j)) return false;
         const std::string& lower = bare(j);
-        const std::string& n = norm(j);
-        if (listed(lower, {"i", "we", "you", "they", "he", "she", "it", "someone", "somebody", "everyone",
-                           "team", "authors", "author", "astronomers", "astronomer", "observers", "observer", "students",
-                           "student", "teacher", "friend", "friends", "colleague", "colleagues", "group", "people",
-                           "scientists", "researchers", "club", "class", "who", "which", "that"}))
+        if (lexical(&Lexeme::agent, j, [](const Lexeme& x) {
+                return listed(x.bare, {"i", "we", "you", "they", "he", "she", "it", "someone", "somebody", "everyone",
+                                       "team", "authors", "author", "astronomers", "astronomer", "observers", "observer",
+                                       "students", "student", "teacher", "friend", "friends", "colleague", "colleagues",
+                                       "group", "people", "scientists", "researchers", "club", "class", "who", "which",
+                                       "that"});
+            }))
             return true;
-        if (name_word(lower, n) && !thing_ish(n)) return false;
-        return thing_ish(n) || (capital(j) && !english_word(lower)) || possessive(j);
+        if (name_at(j) && !thing_at(j)) return false;
+        return thing_at(j) || (capital(j) && !english_word(lower)) || possessive(j);
     }
     // The word at j is said of a thing, not of a value: a word of a noun phrase whose head is a
     // thing ("a supermassive black hole", "a starless core"), or a verb right after a thing that does
     // it ("protons gyrate under", "the asteroid follows", "the star is transited by").
+    // (What the word alone tells is worked out once; the words before it are read back to `from`.)
     bool of_thing(std::size_t j, std::size_t from) const {
-        const std::uint64_t key = memo_key(j, from, false);
-        if (auto found = of_thing_seen.find(key); found != of_thing_seen.end()) return found->second;
-        const bool out = of_thing_here(j, from);
-        of_thing_seen.emplace(key, out);
-        return out;
-    }
-    bool of_thing_here(std::size_t j, std::size_t from) const {
-        if (!word(j) || other_thing_word(j) || link_only_word(t[j].lower)) return false;
-        std::size_t m = j;
-        while (run_word(m) && !possessive(m)) ++m;
-        if (!possessive(m) || !run_word(m)) --m;  // the run's head
-        if (run_word(j) && m >= j && m != j) {
-            const std::string& head = norm(m);
-            const bool name = name_word(bare(m), head);
-            if (!name && (thing_ish(head) || possessive(m) || (capital(m) && !english_word(t[m].lower)))) return true;
-        }
-        // (A verb: the word before it, over "is", "was" and "has", is a thing or someone; no noun of a
-        // quantity or a thing, "electron density", "the rival's parallax", nor a possessive.)
-        if (possessive(j)) return false;
-        {
-            const std::string& lower = bare(j);
-            const std::string& n = norm(j);
-            if (name_word(lower, n) || quantity_noun(a.model, n) || a.index.input_symbols.contains(t[j].lower) ||
-                thing_ish(n) || source_noun(n))
-                return false;
-        }
+        if (j >= facts.size()) return false;
+        if (facts[j].of_thing < 0) facts[j].of_thing = of_thing_here(j);
+        if (facts[j].of_thing != 2) return facts[j].of_thing == 1;
+        // (A verb: the word before it, over "is", "was" and "has", is a thing or someone.)
         std::size_t p = j;
         while (p > from && word(p - 1) && listed(t[p - 1].lower, {"is", "was", "are", "were", "be", "been", "being", "has", "have",
                                                                   "had", "still", "also", "then", "now", "just", "probably"}))
             --p;
         if (p > from && agent_at(p - 1) && !possessive(p - 1) && p - 1 != j) return true;
-        // (Right after a value of a thing: "a star of 40 Lsun produces", "A telescope with D = 0.5 m
-        // observes at".)
+        return per_token(&Facts::after_value, p, [&] { return owner_after(p); });
+    }
+    // 1 where the word alone is said of a thing, 0 where it is not, 2 where the words before it tell.
+    std::int8_t of_thing_here(std::size_t j) const {
+        if (!word(j) || other_thing_word(j) || link_at(j)) return 0;
+        std::size_t m = j;
+        while (run_word(m) && !possessive(m)) ++m;
+        if (!possessive(m) || !run_word(m)) --m;  // the run's head
+        if (run_word(j) && m >= j && m != j) {
+            const bool name = name_at(m);
+            if (!name && (thing_at(m) || possessive(m) || (capital(m) && !english_word(t[m].lower)))) return 1;
+        }
+        // (A verb: no noun of a quantity or a thing, "electron density", "the rival's parallax", nor a
+        // possessive.)
+        if (possessive(j)) return 0;
+        if (name_at(j) || quantity_at(j) || a.index.input_symbols.contains(t[j].lower) || thing_at(j) || source_at(j)) return 0;
+        return 2;
+    }
+    // (Right after a value of a thing: "a star of 40 Lsun produces", "A telescope with D = 0.5 m
+    // observes at".)
+    bool owner_after(std::size_t p) const {
         if (p >= 1 && (a.unit_token[p - 1] || a.units.inside[p - 1] || t[p - 1].kind == token_number ||
                                    (t[p - 1].kind == token_symbol && t[p - 1].text == ")"))) {
             std::size_t v = p - 1;
@@ -1030,9 +1183,8 @@ struct Slots {
     // A word that makes a thing another than the one asked about, or of another case or time ("a
     // different loop", "the rival star", "the old telescope"'s figure): said of a thing a value is of,
     // it is said of the value.
-    mutable std::vector<std::int8_t> other_thing_word_seen{};
     bool other_thing_word(std::size_t j) const {
-        return per_token(other_thing_word_seen, j, [&] { return other_thing_word_here(j); });
+        return per_token(&Facts::other_thing, j, [&] { return other_thing_word_here(j); });
     }
     bool other_thing_word_here(std::size_t j) const {
         static constexpr std::string_view words[] = {
@@ -1051,7 +1203,10 @@ struct Slots {
         if (lower == "target" && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"our", "my", "the", "this", "their", "your"}) &&
             !word(j + 1))
             return false;
-        return listed(lower, words) || (lower.size() > 3 && lower.ends_with("s") && listed(normalize_word(lower), words));
+        static const WordSet set = word_set(words);
+        return lexical(&Lexeme::other, j, [](const Lexeme& x) {
+            return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
+        });
     }
 
     // The words after k to the head of their phrase name a thing or a source ("the upper |
@@ -1061,12 +1216,16 @@ struct Slots {
         std::size_t m = k + 1;
         // (To the first thing that is no species of a quantity's name: "the heating pulse | T".)
         while (run_word(m) && !possessive(m) && run_word(m + 1) &&
-               !(thing_ish(norm(m)) && !species_word(normalize_word(t[m].lower)) &&
+               !(thing_at(m) && !species_word(normalize_word(t[m].lower)) &&
                  !name_word(t[m].lower, normalize_word(t[m].lower))))
             ++m;
         if (!run_word(m)) return false;
         const std::string& lower = bare(m);
-        const std::string n = normalize_word(possessive(m) && lower.ends_with('s') ? lower.substr(0, lower.size() - 1) : lower);
+        if (!(possessive(m) && lower.ends_with('s'))) {
+            if (quantity_at(m) || (name_at(m) && !thing_at(m))) return false;
+            return thing_at(m) || (capital(m) && !english_word(lower));
+        }
+        const std::string n = normalize_word(lower.substr(0, lower.size() - 1));
         if (quantity_noun(a.model, n) || (name_word(lower, n) && !thing_ish(n))) return false;
         return thing_ish(n) || (capital(m) && !english_word(lower));
     }
@@ -1091,15 +1250,17 @@ struct Slots {
     // A noun that names where a value comes from or what it is ("the old catalogue lists ...", "our
     // best estimate of ..."): the words said of it are said of the value.
     static bool source_noun(std::string_view n) {
-        return listed(n, {"catalogue", "catalog", "paper", "release", "survey", "table", "map", "chart", "log", "logbook",
-                          "database", "textbook", "book", "article", "website", "wiki", "wikipedia", "report", "record",
-                          "reference", "preprint", "study", "analysis", "literature", "estimate", "value", "figure",
-                          "number", "measurement", "reading", "result", "guess", "model", "simulation", "prediction",
-                          "fit", "solution", "determination", "source", "data", "entry", "version", "edition", "run", "chart",
-                          "relation", "photometry", "spectroscopy", "astrometry", "pipeline", "reanalysis", "project",
-                          "caption", "notes", "note", "spreadsheet", "sheet", "header", "archive", "calculation",
-                          "interferometry", "spectrum", "spectra", "website", "site", "post", "forum", "book", "thread",
-                          "press", "story", "newsletter", "magazine", "article"});
+        static constexpr std::string_view nouns[] = {
+            "catalogue", "catalog", "paper", "release", "survey", "table", "map", "chart", "log", "logbook", "database",
+            "textbook", "book", "article", "website", "wiki", "wikipedia", "report", "record", "reference", "preprint",
+            "study", "analysis", "literature", "estimate", "value", "figure", "number", "measurement", "reading",
+            "result", "guess", "model", "simulation", "prediction", "fit", "solution", "determination", "source",
+            "data", "entry", "version", "edition", "run", "chart", "relation", "photometry", "spectroscopy",
+            "astrometry", "pipeline", "reanalysis", "project", "caption", "notes", "note", "spreadsheet", "sheet",
+            "header", "archive", "calculation", "interferometry", "spectrum", "spectra", "website", "site", "post",
+            "forum", "book", "thread", "press", "story", "newsletter", "magazine", "article"};
+        static const WordSet set = word_set(nouns);
+        return set.contains(n);
     }
 
     // Which words before the number at k, from b, are said of the value rather than of a thing: the
@@ -1107,30 +1268,29 @@ struct Slots {
     // this star is"), the frame of its clause, and the words of a source said of it ("The old
     // catalogue lists"); not the subject and the verb of a clause about a thing ("Protons gyrate
     // under a field of", "A star of 4.5 Lsun produces a flux of").
-    std::vector<bool> said_before(std::size_t k, std::size_t b) const {
+    // (Read into the same place for each number.)
+    mutable std::vector<bool> said{};
+    const std::vector<bool>& said_before(std::size_t k, std::size_t b) const {
         const std::size_t vs = value_start(k);
-        std::vector<bool> out(vs > b ? vs - b : 0, false);
+        std::vector<bool>& out = said;
+        out.assign(vs > b ? vs - b : 0, false);
         if (out.empty()) return out;
         std::optional<std::size_t> p;
+        // (The quantity's own word, not a thing the input is of: "the average temperature for such stars",
+        // whose name is "temperature", not "stars".)
+        // (In the clause that asks, a quantity no input names is the asked result: "Lower hybrid angular
+        // frequency ... with a 100 nT field".)
+        const bool asked_clause = k >= asking_clause && k < asking_bounds.second;
         for (std::size_t j = b; j < vs; ++j)
-            if (word(j) && !of_thing(j, b)) {
-                const std::string& lower = bare(j);
-                const std::string& n = norm(j);
-                // (The quantity's own word, not a thing the input is of: "the average temperature for
-                // such stars", whose name is "temperature", not "stars".)
-                // (In the clause that asks, a quantity no input names is the asked result: "Lower hybrid
-                // angular frequency ... with a 100 nT field".)
-                const bool asked_clause = k >= asking_clause && k < asking_bounds.second;
-                if (!link_only_word(t[j].lower) && (name_word(lower, n) || (quantity_noun(a.model, n) && !asked_clause)) &&
-                    (!thing_ish(n) || quantity_noun(a.model, n) || !p))
-                    p = j;
-            }
+            if (word(j) && !link_at(j) && (name_at(j) || (quantity_at(j) && !asked_clause)) &&
+                (!thing_at(j) || quantity_at(j) || !p) && !of_thing(j, b))
+                p = j;
         std::size_t q = vs;
         if (p) {
             // The phrase of the name: its qualifiers back to a link word.
             q = *p;
             while (q > b && run_word(q - 1) &&
-                   !(thing_ish(norm(q - 1)) && !species_word(normalize_word(t[q - 1].lower)) &&
+                   !(thing_at(q - 1) && !species_word(normalize_word(t[q - 1].lower)) &&
                      !name_word(t[q - 1].lower, normalize_word(t[q - 1].lower)) && !possessive(q - 1)))
                 --q;
             // ("our best estimate of the parallax": the value's own noun before it.)
@@ -1147,8 +1307,7 @@ struct Slots {
             while (q > b && run_word(q - 1)) --q;
         } else {
             // No name: the words right before the number that are no thing nor its verb.
-            while (q > b && !(word(q - 1) && (of_thing(q - 1, b) || thing_ish(norm(q - 1)) ||
-                                              agent_at(q - 1))))
+            while (q > b && !(word(q - 1) && (of_thing(q - 1, b) || thing_at(q - 1) || agent_at(q - 1))))
                 --q;
         }
         for (std::size_t j = q; j < vs; ++j) out[j - b] = !of_thing(j, b);
@@ -1164,7 +1323,7 @@ struct Slots {
         for (std::size_t j = b; j < q; ++j) {
             if (frame) out[j - b] = during ? (word(j) && (other_thing_word(j) || no_value_role_word(t[j])))
                                            : !of_thing(j, b) || source_noun(normalize_word(t[j].lower));
-            if (word(j) && source_noun(norm(j)))
+            if (word(j) && source_at(j))
                 for (std::size_t m = j + 1; m-- > b && (m == j || run_word(m));) out[m - b] = true;
         }
         return out;
@@ -1223,11 +1382,11 @@ struct Slots {
     bool field_label(const Sentence& s) const {
         bool named = false, other = false, kind = false;
         for (std::size_t j = s.start; j < s.end; ++j) {
-            if (!word(j) || link_only_word(t[j].lower)) continue;
+            if (!word(j) || link_at(j)) continue;
             const std::string& lower = bare(j);
             const std::string& n = norm(j);
-            const bool name = name_word(lower, n) || a.index.input_symbols.contains(t[j].lower) || quantity_noun(a.model, n) ||
-                              thing_ish(n) || (capital(j) && !english_word(lower)) || t[j].text.size() == 1 ||
+            const bool name = name_at(j) || a.index.input_symbols.contains(t[j].lower) || quantity_at(j) ||
+                              thing_at(j) || (capital(j) && !english_word(lower)) || t[j].text.size() == 1 ||
                               thing_adjective_word(lower) || species_word(n);
             // (Every word of it names: "electron density", "Star A", "Region 2"; not "Numbers that
             // turned out to be mistakes", nor another thing than the one asked, "Targets", "Neighbours".)
@@ -1273,8 +1432,7 @@ struct Slots {
                 for (std::size_t j = sentences[h].start; j < sentences[h].end; ++j) {
                     if (!word(j)) break;
                     if (listed(t[j].lower, {"is", "was", "are", "were", "equals", "reads"})) break;
-                    const std::string& lower = bare(j);
-                    if (name_word(lower, normalize_word(lower)) || a.index.input_symbols.contains(t[j].lower)) return true;
+                    if (name_at(j) || a.index.input_symbols.contains(t[j].lower)) return true;
                 }
                 return false;
             }
@@ -1286,7 +1444,7 @@ struct Slots {
             if (!word(j)) continue;
             const std::string& w = t[j].lower;
             // (Not the object of a preposition: "The chromosphere above it is hotter".)
-            if (j > s.start && word(j - 1) && (listed(t[j - 1].lower, preposition_words) ||
+            if (j > s.start && word(j - 1) && (preposition_word(t[j - 1].lower) ||
                                                listed(t[j - 1].lower, {"for", "to", "from", "with", "at", "in", "on", "by"})))
                 continue;
             const bool figure = listed(w, {"that", "this", "the", "those", "these"}) && word(j + 1) && listed(t[j + 1].lower, figure_nouns);
@@ -1294,10 +1452,9 @@ struct Slots {
                                  (listed(w, {"that", "this"}) && j == s.start && word(j + 1) &&
                                   listed(t[j + 1].lower, {"is", "was", "'s", "came", "comes", "must", "seems", "sounds", "looks"})) ||
                                  (listed(w, {"it", "it's"}) && !s.asking && one_figure_of_quantity());
-            const std::string lower = without_apostrophes(w);
             const bool statement = !s.asking || !(s.end < t.size() && t[s.end].text == "?");
             const bool name = statement && j == s.start + (word(s.start) && listed(t[s.start].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
-                              !link_only_word(w) && name_word(lower, normalize_word(lower));
+                              !link_at(j) && name_at(j);
             if (figure || pronoun || name) {
                 ref = j;
                 ref_end = j + (figure ? 2 : 1);
@@ -1401,10 +1558,7 @@ struct Slots {
         if (!word(s.start) || !frame_opener(s.start)) return false;
         for (std::size_t m = s.start; m <= j; ++m) {
             if (any_number(m) && !a.units.inside[m]) return false;
-            if (word(m) && !link_only_word(t[m].lower)) {
-                const std::string& lower = bare(m);
-                if (name_word(lower, normalize_word(lower))) return false;
-            }
+            if (word(m) && !link_at(m) && name_at(m)) return false;
         }
         return true;
     }
@@ -1431,7 +1585,7 @@ struct Slots {
         if (!word(j) || a.unit_token[j] || a.units.inside[j]) return false;
         const std::string& lower = bare(j);
         if (j > 0 && word(j - 1) && listed(t[j - 1].lower, {"in", "per"})) return false;
-        return !name_word(lower, normalize_word(lower)) && (parse_unit(lower) || listed(lower, unit_words));
+        return !name_at(j) && (parse_unit(lower) || unit_word(lower));
     }
 
     // Words said to the one who answers, not of a value: "Madam,", "Hi Bob,", "Well,", "OK so,".
@@ -1462,6 +1616,9 @@ struct Slots {
         return w.size() >= 5 && (w.ends_with("ing") || w.ends_with("ed")) && english_word(w);
     }
     bool frame_opener(std::size_t f) const {
+        return lexical(&Lexeme::frame, f, [&](const Lexeme&) { return frame_opener_here(f); });
+    }
+    bool frame_opener_here(std::size_t f) const {
         const std::string& w = t[f].lower;
         if (listed(w, {"in", "on", "at", "for", "from", "with", "by", "during", "before", "after", "since", "until",
                        "till", "prior", "following", "according", "as", "under", "over", "within", "throughout",
@@ -1478,16 +1635,15 @@ struct Slots {
     // clause's end, but not into another clause with a subject of its own ("..., and the density is
     // 5", "..., and I photographed it") nor past the next number.
     std::size_t after_end(std::size_t k, const Sentence& s) const {
-        std::size_t j = value_end(k);
+        const std::size_t ve = value_end(k), vs = value_start(k);
+        std::size_t j = ve;
         // ("the redshift at a lookback time of 10 Gyr was first computed with ...": a value in a phrase
         // of its subject; what the verb says is said of the subject.)
-        if (word(j) && listed(t[j].lower, {"was", "is", "were", "are", "has", "had", "will"}) && value_start(k) > 0 &&
-            word(value_start(k) - 1) && listed(t[value_start(k) - 1].lower, {"of", "at", "with"}) && value_start(k) >= 2 &&
-            word(value_start(k) - 2) && !link_only_word(t[value_start(k) - 2].lower))
+        if (word(j) && listed(t[j].lower, {"was", "is", "were", "are", "has", "had", "will"}) && vs > 0 && word(vs - 1) &&
+            listed(t[vs - 1].lower, {"of", "at", "with"}) && vs >= 2 && word(vs - 2) && !link_at(vs - 2))
             return j;
         // (A value in brackets: its words end with them, "(6.0 each) unresolved".)
-        std::size_t open = value_start(k);
-        while (open > s.start && !(t[open - 1].kind == token_symbol && listed(t[open - 1].text, {"(", ")", ",", ";"}))) --open;
+        const std::size_t open = std::max(s.start, mark_before[vs]);
         const bool bracketed = open > s.start && symbol(open - 1, "(");
         const auto subject = [&](std::size_t m) {
             return word(m) && listed(t[m].lower, {"i", "we", "you", "he", "she", "they", "it", "there", "i'm", "we're",
@@ -1511,31 +1667,31 @@ struct Slots {
             if (any_number(j) && !a.units.inside[j]) {
                 // (The words of the next number's own phrase are its own, from the last mark before it:
                 // "3800 km radius, the other one at 9000 km", "2.5 mas (upper limit was 3 mas)".)
-                for (std::size_t m = j; m > value_end(k); --m)
+                for (std::size_t m = j; m > ve; --m)
                     if (t[m - 1].kind == token_symbol && listed(t[m - 1].text, {",", "(", ";", "\u2014"})) {
                         j = m - 1;
                         break;
                     }
                 // (The words right before the next number that say what it is are its own: "5 nT,
                 // growing 1 nT per hour", "4 mas, not 5 mas".)
-                while (j > value_end(k) && word(j - 1) &&
+                while (j > ve && word(j - 1) &&
                        (change_verb_word(t[j - 1]) || word_role(t[j - 1]) || no_value_role_word(t[j - 1]) ||
                         is_negation_word(t[j - 1].lower) || listed(t[j - 1].lower, {"by", "to", "at", "up", "down", "of"})))
                     --j;
                 break;
             }
             // ("1 T field - scratch that, I want the electron": a correction of something else.)
-            if (word(j) && rejecting_verb_word(t[j].lower) && word(j + 1) && listed(t[j + 1].lower, {"that", "this", "it"}) &&
-                j + 2 < t.size() && t[j + 2].kind == token_symbol)
+            if (word(j) && word(j + 1) && listed(t[j + 1].lower, {"that", "this", "it"}) && j + 2 < t.size() &&
+                t[j + 2].kind == token_symbol && rejecting_verb_word(t[j].lower))
                 break;
             if (x.kind == token_symbol && listed(x.text, {";", "?", "!"})) break;
             // ("n = 1e20 m^-3 from pure vibes what fraction ...": a clause that asks, run on without a
             // mark; not "falls in which year".)
-            if (word(j) && j > value_end(k) && listed(x.lower, {"what", "how", "which", "where", "when", "why", "what's", "whats", "how's"})) {
+            if (word(j) && j > ve && listed(x.lower, {"what", "how", "which", "where", "when", "why", "what's", "whats", "how's"})) {
                 std::size_t p = j - 1;  // (over emoji: "from pure vibes 🔮✨ what")
-                while (p > value_end(k) && !t[p].text.empty() && static_cast<unsigned char>(t[p].text[0]) >= 0x80) --p;
-                if (p > value_end(k) && word(p) && !a.unit_token[p] && !a.units.inside[p] && !listed(t[p].lower, preposition_words) &&
-                    !link_only_word(t[p].lower) && !listed(t[p].lower, link_verbs) && english_word(t[p].lower) &&
+                while (p > ve && !t[p].text.empty() && static_cast<unsigned char>(t[p].text[0]) >= 0x80) --p;
+                if (p > ve && word(p) && !a.unit_token[p] && !a.units.inside[p] && !preposition_word(t[p].lower) &&
+                    !link_at(p) && !link_verb(t[p].lower) && english_word(t[p].lower) &&
                     !listed(t[p].lower, {"is", "was", "are", "were", "be", "falls", "fall", "lies", "sits", "know", "tell", "me", "us",
                                          "calculate", "find", "compute", "determine", "estimate", "out", "say", "and", "or"}))
                     break;
@@ -1543,18 +1699,16 @@ struct Slots {
             // (Not into the clause that asks, nor into the phrase of another value's name: "4.5 au, the
             // period was first quoted as 40 years", "... 500 nm, rayleigh limit in arcsec?")
             if (k < asking_clause && j >= asking_clause && j < asking_bounds.second && j > k + 1) break;
-            if (word(j) && j > value_end(k) && !in_brackets) {
-                const std::string& lower = bare(j);
-                const std::string& n = norm(j);
-                if (!link_only_word(x.lower) && name_word(lower, n) && !of_thing(j, k)) {
+            if (word(j) && j > ve && !in_brackets) {
+                if (!link_at(j) && name_at(j) && !of_thing(j, k)) {
                     // (But the value's own name, "0.3 mag of extinction back then": its words go on.)
-                    if (j == value_end(k) + 2 && word(j - 1) && t[j - 1].lower == "of") {
+                    if (j == ve + 2 && word(j - 1) && t[j - 1].lower == "of") {
                         ++j;  // (always on: the name's first word may be no word of a run)
                         while (j < s.end && run_word(j)) ++j;
                         continue;
                     }
                     std::size_t q = j;
-                    while (q > value_end(k) && run_word(q - 1)) --q;
+                    while (q > ve && run_word(q - 1)) --q;
                     j = q;
                     break;
                 }
@@ -1624,12 +1778,31 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         return j > 0 && t[j - 1].kind == token_symbol && listed(t[j - 1].text, {",", ";", ":", "-", "(", "\u2014"});
     };
     // Whether the question asks of the present ("today", "now", "at the moment").
-    const bool asks_now = [&] {
-        for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second; ++j)
-            if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays"}) || present_time_at(t, j)))
-                return true;
-        return false;
-    }();
+    // (Read where a year is said after a value, once.)
+    int asks_now_seen = -1;
+    const auto asks_now = [&] {
+        if (asks_now_seen < 0) {
+            asks_now_seen = 0;
+            for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second && asks_now_seen == 0; ++j)
+                if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays"}) || present_time_at(t, j)))
+                    asks_now_seen = 1;
+        }
+        return asks_now_seen == 1;
+    };
+    // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?"),
+    // read where a value is in that clause, once.
+    std::optional<std::size_t> asking_do_seen;
+    const auto asking_do = [&] {
+        if (!asking_do_seen) {
+            asking_do_seen = sl.asking_bounds.second;
+            for (std::size_t j = sl.asking_clause; j < sl.asking_bounds.second && *asking_do_seen == sl.asking_bounds.second; ++j)
+                if (sl.word(j) && listed(t[j].lower, {"do", "does", "did", "will", "would", "can", "could", "should", "shall"}))
+                    asking_do_seen = j;
+        }
+        return *asking_do_seen;
+    };
+    const char* debug_env = std::getenv("VEL_ASK_ACCOUNTING");
+    const bool debug = debug_env && std::string_view(debug_env) == "1";
     for (std::size_t k = 0; k < t.size(); ++k) {
         // (A value the change reader put in the place of another is not what the words there say.)
         if (!sl.a.number(k) || t[k].restated) continue;
@@ -1640,7 +1813,9 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         const Sentence* s = sentence_of(k);
         if (s == nullptr) continue;
         const std::size_t b = sl.before_start(k, *s), vs = sl.value_start(k);
-        const std::vector<bool> before = sl.said_before(k, b);
+        // (Read only where they are judged: not before a number the reading left off.)
+        static const std::vector<bool> unread;
+        const std::vector<bool>& before = off && !debug ? unread : sl.said_before(k, b);
         std::optional<std::size_t> bad;
         // ("the day before 2024-01-10", "some time after 22:00 UT", "three days after JD 2460310.25": a
         // date or a time counted from the one written, which is not the one asked of.)
@@ -1663,23 +1838,22 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         }
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
             if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
+        const std::size_t e = sl.value_end(k);
         if (bad) {
-            out.push_back({k, b, sl.value_end(k), *bad});
+            out.push_back({k, b, e, *bad});
             continue;
         }
-        const std::size_t e = sl.value_end(k), after = sl.after_end(k, *s);
+        const std::size_t after = sl.after_end(k, *s);
         // ("40 nT in 1995": a year the figure is of, which no input holds; the question asks of
         // another time unless it asks of that year.)
-        for (std::size_t y = e; asks_now && !off && !bad && y < s->end && y <= after + 1; ++y)
+        for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
                 listed(t[y - 1].lower, {"in", "during", "since", "from", "of", "by", "around"}) && !sl.held(y) && sl.year_at(y) &&
-                !sl.asked_word(t[y].lower))
+                asks_now() && !sl.asked_word(t[y].lower))
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
         const bool asking_verb = k >= sl.asking_clause && k < sl.asking_bounds.second && [&] {
-            for (std::size_t j = sl.asking_clause; j < k; ++j)
-                if (sl.word(j) && listed(t[j].lower, {"do", "does", "did", "will", "would", "can", "could", "should", "shall"}))
-                    return true;
+            if (asking_do() < k) return true;
             // ("JD 2460676.5 falls in which year?": the verb of a question that asks after the value.)
             for (std::size_t j = e; j < after; ++j)
                 if (sl.word(j) && listed(t[j].lower, {"which", "what", "how", "when", "where"})) return true;
@@ -1699,7 +1873,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                                          (sl.possessive(j) && !sl.may_say(j, false, k))
                                    : !sl.may_say(j, false, k)))
                 bad = j;
-        if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
+        if (debug) {
             std::string line = "slots of " + t[k].text + ":";
             for (std::size_t j = b; j < vs; ++j)
                 line += " " + t[j].text + (before[j - b] ? "[v]" : "") + (sl.word(j) && !sl.may_say(j, opens(j, *s), k) ? "[x]" : "");
@@ -1802,14 +1976,12 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                 if (end >= s.end) break;
                 bool stop = false;
                 for (std::size_t j = from; j < end && !stop; ++j) {
-                    const std::string& lower = sl.bare(j);
-                    stop = (sl.any_number(j) && !sl.a.units.inside[j]) ||
-                           (sl.word(j) && (is_asking_word(t[j].lower) || sl.name_word(lower, normalize_word(lower))));
+                    stop = (sl.any_number(j) && !sl.a.units.inside[j]) || (sl.word(j) && (is_asking_word(t[j].lower) || sl.name_at(j)));
                 }
                 if (stop) break;
                 const bool unit_asked = sl.word(from) && listed(t[from].lower, {"in", "per"}) && end > from + 1 &&
                                         std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from + 1), t.begin() + static_cast<std::ptrdiff_t>(end),
-                                                    [&](const QuestionToken& x) { return x.kind != token_word || parse_unit(x.text) || listed(x.lower, unit_words) || listed(x.lower, {"decimal", "cubic", "square", "units", "of"}); });
+                                                    [&](const QuestionToken& x) { return x.kind != token_word || parse_unit(x.text) || unit_word(x.lower) || listed(x.lower, {"decimal", "cubic", "square", "units", "of"}); });
                 const bool during = sl.word(from) && t[from].lower == "during";
                 if (!sl.vocative(from, end) && !unit_asked && sl.word(from) && sl.comma_frame_opener(from))
                     for (std::size_t j = from; j < end && !frame; ++j)
@@ -1878,7 +2050,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         std::vector<std::size_t> of;
         bool weak = false;
         const std::vector<bool> said = sl.figure_said_of(i, &of, &weak);
-        if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
+        if (debug) {
             std::string line = "sentence " + std::to_string(i) + (said.empty() ? " says nothing of a figure" : " says of a figure:");
             for (std::size_t j = s.start; j < s.end && !said.empty(); ++j) line += " " + t[j].text + (said[j - s.start] ? "[v]" : "");
             line += "\n";
@@ -1909,13 +2081,13 @@ thread_local TakenWords taken_words;
 // The words of a reading's tokens are those left by the readers of changes, but for a few the
 // asking idioms read otherwise or take out ("how far away" asks a distance).
 bool same_question(const std::vector<std::string>& left, Tokens tokens) {
-    std::vector<std::string> texts;
+    std::vector<const std::string*> texts;
     for (const QuestionToken& t : tokens)
-        if (t.kind == token_word) texts.push_back(t.text);
+        if (t.kind == token_word) texts.push_back(&t.text);
     if (texts.size() > left.size() || texts.size() + 4 < left.size()) return false;
     std::size_t j = 0;
     for (std::size_t i = 0; i < left.size() && j < texts.size(); ++i)
-        if (left[i] == texts[j]) ++j;
+        if (left[i] == *texts[j]) ++j;
     return j == texts.size();
 }
 
@@ -2359,11 +2531,12 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
 
     // A word of a role right beside a number on the form ("1.8 Rsun wrong", "z = 0.0523 ± mistakenly
     // 0.0004") may be said of it, whatever number the reading gave it to: which one is not sure.
+    // (What each word says alone is read once, here and for the slots below.)
+    Slots sl{a, t, on_form, placed, sentences, {}};
+    sl.prepare();
     std::vector<std::string> beside;
     for (std::size_t k = 0; k < t.size(); ++k) {
-        const bool role = t[k].kind == token_word && no_value_role_word(t[k]) &&
-                          !a.cap->words.contains(normalize_word(without_apostrophes(t[k].lower)));
-        if ((!loose[k] && !role) || asked_word[k]) continue;
+        if (asked_word[k] || (!loose[k] && !(sl.no_value_role_at(k) && !a.cap->words.contains(sl.norm(k))))) continue;
         for (std::size_t j = 0; j < t.size(); ++j) {
             if (!a.number(j) || !on_form[j] || tainted[j]) continue;
             std::size_t end = j + 1 + (units.after[j] ? units.after[j]->tokens_used : 0);
@@ -2402,8 +2575,6 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     // The words said of each number on the form: each must state that it is the value.
     std::vector<std::string> slot_doubts;
     {
-        Slots sl{a, t, on_form, placed, sentences, {}};
-        sl.prepare();
         for (const Sentence& s : sentences)
             if (s.asking) sl.asking_bounds = {s.start, s.end};
         sl.asking_clause = sl.asking_bounds.second;

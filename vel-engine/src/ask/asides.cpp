@@ -144,24 +144,31 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         const auto [s, e] = sentences[i];
         bool numbers = false, telling = false, words = false;
-        // (What the asker says of themselves, "I teach geography, not astronomy.", "I hope this isn't
-        // a daft question.": a negation there says nothing of a value.)
-        bool asker = false;
-        for (std::size_t k = s; k < e; ++k)
-            asker = asker || (tokens[k].kind == token_word &&
-                              listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
-        const bool courtesy = courtesy_at(tokens, s, e);
         for (std::size_t k = s; k < e; ++k) {
             const QuestionToken& t = tokens[k];
             if (t.kind == token_number || t.kind == token_list || t.stamp) numbers = true;
             if (t.kind == token_symbol && listed(t.text, {"?", "=", "<", ">", "%", "\u00b1", "~", "$", "^"})) telling = true;
-            if (t.kind != token_word) continue;
-            words = true;
-            const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
-            // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
-            const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
-                              ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
-            telling = telling || (!help && telling_word(index, t, opens, figure, asker, courtesy));
+            if (t.kind == token_word) words = true;
+        }
+        // (A sentence with a number or a mark that tells stays, whatever its words: they are read only
+        // where neither is.)
+        if (!numbers && !telling) {
+            // (What the asker says of themselves, "I teach geography, not astronomy.", "I hope this isn't
+            // a daft question.": a negation there says nothing of a value.)
+            bool asker = false;
+            for (std::size_t k = s; k < e; ++k)
+                asker = asker || (tokens[k].kind == token_word &&
+                                  listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
+            const bool courtesy = courtesy_at(tokens, s, e);
+            for (std::size_t k = s; k < e && !telling; ++k) {
+                const QuestionToken& t = tokens[k];
+                if (t.kind != token_word) continue;
+                const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
+                // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
+                const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
+                                  ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
+                telling = !help && telling_word(index, t, opens, figure, asker, courtesy);
+            }
         }
         figure = figure || numbers;
         // (A label that opens a part, "Model I:", "Case (a):", stays, and so does any heading but one
@@ -197,6 +204,11 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     }
     // (The question itself stays, whatever it is made of.)
     if (std::ranges::all_of(aside, [](bool a) { return a; })) return;
+    // (Where none is set aside, the tokens stay as they are.)
+    if (std::ranges::none_of(aside, [](bool a) { return a; })) {
+        tokens.front().spaced = 1;
+        return;
+    }
     std::vector<QuestionToken> kept;
     kept.reserve(n);
     for (std::size_t i = 0; i < sentences.size(); ++i)

@@ -328,8 +328,9 @@ bool no_value_role_word(const QuestionToken& t) {
         for (std::string_view x : no_value_word_lists()) insert_word(out, std::string(x));
         return out;
     }();
-    if (!words.contains(w) && !words.contains(t.lower) && !w.starts_with("\u03c3") && !w.starts_with("sigma_") &&
-        !w.starts_with("err_") && !w.starts_with("unc_"))
+    // (Without apostrophes the word is the same where it has none.)
+    if (!words.contains(w) && (w.size() == t.lower.size() || !words.contains(t.lower)) && !w.starts_with("\u03c3") &&
+        !w.starts_with("sigma_") && !w.starts_with("err_") && !w.starts_with("unc_"))
         return false;
     return uncertainty_word(t) || rejecting_word(w) || rejecting_adverb(w) || contrast_word(t) || no_value_word(w);
 }
@@ -350,13 +351,22 @@ bool rejects_value(const QuestionToken& t) { return t.kind == token_word && reje
 
 std::optional<NumberRole> word_role(const QuestionToken& t) {
     if (t.kind != token_word) return std::nullopt;
-    const std::string w = without_apostrophes(t.lower);
-    if (uncertainty_word(t)) return NumberRole::uncertainty;
-    if (rejecting_word(w) || rejecting_adverb(w)) return NumberRole::rejected;
-    if (change_verb_lower(w) || change_noun(w) || gain_verb(w)) return NumberRole::change;
-    if (const std::optional<NumberRole> role = aggregate_role(w)) return role;
-    if (contrast_word(t)) return NumberRole::other_thing;
-    return std::nullopt;
+    // (Asked of many words of every question, and each answer takes a pass over several lists: kept
+    // per thread, and bounded. The answer is the word's, in small letters.)
+    thread_local std::unordered_map<std::string, std::optional<NumberRole>, TextHash, std::equal_to<>> seen;
+    if (const auto it = seen.find(t.lower); it != seen.end()) return it->second;
+    const std::optional<NumberRole> out = [&]() -> std::optional<NumberRole> {
+        const std::string w = without_apostrophes(t.lower);
+        if (uncertainty_word(t)) return NumberRole::uncertainty;
+        if (rejecting_word(w) || rejecting_adverb(w)) return NumberRole::rejected;
+        if (change_verb_lower(w) || change_noun(w) || gain_verb(w)) return NumberRole::change;
+        if (const std::optional<NumberRole> role = aggregate_role(w)) return role;
+        if (contrast_word(t)) return NumberRole::other_thing;
+        return std::nullopt;
+    }();
+    if (seen.size() >= 4096) seen.clear();
+    seen.emplace(t.lower, out);
+    return out;
 }
 
 std::optional<NumberRole> aggregate_role(std::string_view w) {
