@@ -86,7 +86,7 @@ TEST(AskStatedCase, AMessageSaysWhatTheNumberTrulyIs) {
         {"The parallax is 5 mas (no change). How far away is the star?", "5 mas", ""},
         {"The parallax is 5 mas, not 4 mas as I wrote before. How far away is the star?", "5 mas", ""},
         {"The parallax is 5 mas, which was a typing slip. How far away is the star?", "",
-         "'5 mas, which was a typing slip' is a value the question rejects"},
+         "the question says 5 may be wrong"},
         {"The parallax of 4 mas was superseded by 5 mas. How far away is the star?", "5 mas", ""},
         {"The parallax was 4 mas, later superseded by 5 mas. How far away is the star?", "5 mas", ""},
     };

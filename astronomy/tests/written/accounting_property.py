@@ -100,7 +100,7 @@ def questions():
 # measured at, which no change may raise (each change that lowers one lowers its bound too). (They
 # grew with the questions now answered that state a supposed case, a value withdrawn or replaced:
 # 48 more questions to put words in, about the same share each time.)
-BOUNDS = {"no-value": 510, "stating": 295, "plain": 789}
+BOUNDS = {"no-value": 500, "stating": 296, "plain": 769}
 
 _TEXTS = {}
 

@@ -1660,8 +1660,14 @@ struct Slots {
             if (symbol(j, ")")) in_brackets = false;
             // (A year no input holds is a word of the slot: "a figure from a 1970s textbook that has long
             // been superseded", "the 2009 value, superseded by the 2021 refit".)
-            if (any_number(j) && !a.units.inside[j] && !held(j) && year_at(j)) {
+            // (Nor a time of day or a date it is said at: "20 nT was logged at 03:00 and withdrawn at
+            // 05:00".)
+            if (any_number(j) && !a.units.inside[j] && !held(j) &&
+                (year_at(j) || t[j].stamp || (t[j].kind == token_number && (clock_part(t, j) || date_number(t, a.units, j))))) {
                 ++j;
+                while (j < s.end && symbol(j, ":") && !t[j].spaced && j + 1 < s.end && t[j + 1].kind == token_number &&
+                       clock_part(t, j + 1))
+                    j += 2;
                 continue;
             }
             if (any_number(j) && !a.units.inside[j]) {

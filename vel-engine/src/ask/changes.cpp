@@ -1132,8 +1132,15 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
         const bool wrong = (word_in(t[k], {"that's", "thats", "it's", "that", "this", "it", "which"}) &&
                             [&] {
                                 std::size_t j = k + 1;
-                                if (word_in(t[j], {"reading", "value", "number", "figure", "measurement", "estimate", "one",
-                                                   "result", "entry"}) && !t[k].lower.ends_with("'s"))
+                                const auto figure = [&](std::size_t x) {
+                                    return x < t.size() && word_in(t[x], {"reading", "value", "number", "figure", "measurement",
+                                                                          "estimate", "one", "result", "entry"});
+                                };
+                                // ("that observed figure was a typing slip": a word of which figure first.)
+                                if (!t[k].lower.ends_with("'s") && t[j].kind == token_word && !figure(j) && figure(j + 1) &&
+                                    !word_in(t[j], {"is", "was", "may", "might", "could", "be"}))
+                                    ++j;
+                                if (figure(j) && !t[k].lower.ends_with("'s"))
                                     ++j;
                                 const std::size_t verbs = j;
                                 while (j < t.size() && j < verbs + 3 && word_in(t[j], {"is", "was", "may", "might", "could", "be", "probably"})) ++j;
@@ -1146,6 +1153,9 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
                                     if (word_in(t[w], {"not", "never", "no", "hardly"})) return false;
                                     if (word_in(t[w], {"off"}) && w == j) return true;
                                     if (rejects_value(t[w])) return true;
+                                    // ("a typing slip", "a slip of the pen": a slip made.)
+                                    if (word_in(t[w], {"slip"}) && w > 0 && word_in(t[w - 1], {"a", "typing", "clerical", "copying"}))
+                                        return true;
                                     if (t[w].kind != token_word) return false;
                                 }
                                 return false;
