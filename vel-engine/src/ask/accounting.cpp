@@ -587,11 +587,11 @@ struct Slots {
     // writes them): worked out once per thread and word, and kept; -1 while not yet. (Bounded: a
     // thread that reads many questions forgets them, between two questions, and starts again.)
     struct Lexeme {
-        std::string bare, norm;
         std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
                     no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
                     preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
+        std::string bare, norm;
     };
     static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
         thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
@@ -610,37 +610,45 @@ struct Slots {
             count = model.procedures.size();
         }
     }
-    // What is asked of each token's word alone (lex), found where it is first asked for; and whether
-    // each token is held (prepare).
-    mutable std::vector<Lexeme*> lexemes{};
-    std::vector<bool> held_at{};
-    std::vector<std::size_t> mark_before{};  // one past the last bracket, comma or semicolon before each token
+    // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
+    // while not yet. And what each token is (prepare): its word's lexeme, found where it is first
+    // asked for (lex), whether it is held, and where the marks before it are.
+    struct Facts {
+        Lexeme* lexeme = nullptr;
+        std::size_t mark_before = 0;  // one past the last bracket, comma or semicolon before it
+        bool held = false;
+        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1;
+        std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
+        std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
+        std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
+    };
+    mutable std::vector<Facts> facts{};
     void prepare() {
         forget_words(a.model);
-        lexemes.assign(t.size(), nullptr);
-        held_at.assign(t.size(), false);
-        for (std::size_t k = 0; k < t.size(); ++k) held_at[k] = on_form[k] && a.number(k);
-        mark_before.assign(t.size() + 1, 0);
-        for (std::size_t k = 0; k < t.size(); ++k)
-            mark_before[k + 1] = t[k].kind == token_symbol && listed(t[k].text, {"(", ")", ",", ";"}) ? k + 1 : mark_before[k];
-        for (const auto& p : placed)
-            if (p.second < t.size()) held_at[p.second] = true;
         facts.assign(t.size(), Facts{});
+        std::size_t mark = 0;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            facts[k].held = on_form[k] && a.number(k);
+            facts[k].mark_before = mark;
+            if (t[k].kind == token_symbol && listed(t[k].text, {"(", ")", ",", ";"})) mark = k + 1;
+        }
+        for (const auto& p : placed)
+            if (p.second < t.size()) facts[p.second].held = true;
     }
     // The word in small letters without apostrophes, and that normalised.
     const std::string& bare(std::size_t k) const { return lex(k).bare; }
     const std::string& norm(std::size_t k) const { return lex(k).norm; }
 
     Lexeme& lex(std::size_t k) const {
-        if (lexemes[k] == nullptr) {
+        if (facts[k].lexeme == nullptr) {
             auto [it, added] = lexicon().try_emplace(t[k].lower);
             if (added) {
                 it->second.bare = without_apostrophes(t[k].lower);
                 it->second.norm = normalize_word(it->second.bare);
             }
-            lexemes[k] = &it->second;
+            facts[k].lexeme = &it->second;
         }
-        return *lexemes[k];
+        return *facts[k].lexeme;
     }
     template <class F>
     bool lexical(std::int8_t Lexeme::*field, std::size_t k, F&& f) const {
@@ -659,7 +667,7 @@ struct Slots {
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word && !t[k].stamp; }
     // A number the form holds, or a value put in the place of one it changes ("rose to 40 nT"): what
     // a heading, a frame or a later sentence says is said of it too.
-    bool held(std::size_t k) const { return held_at[k]; }
+    bool held(std::size_t k) const { return facts[k].held; }
     bool symbol(std::size_t k, std::string_view s) const { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; }
     bool in_asking(std::size_t k) const { return k >= asking_bounds.first && k < asking_bounds.second; }
     bool any_number(std::size_t k) const {
@@ -697,15 +705,6 @@ struct Slots {
             if (word(j) && thing_at(j)) return true;
         return false;
     }
-    // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
-    // while not yet.
-    struct Facts {
-        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1;
-        std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
-        std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
-        std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
-    };
-    mutable std::vector<Facts> facts{};
     template <class F>
     bool per_token(std::int8_t Facts::*field, std::size_t k, F&& f) const {
         if (k >= facts.size()) return f();
@@ -1643,7 +1642,7 @@ struct Slots {
             listed(t[vs - 1].lower, {"of", "at", "with"}) && vs >= 2 && word(vs - 2) && !link_at(vs - 2))
             return j;
         // (A value in brackets: its words end with them, "(6.0 each) unresolved".)
-        const std::size_t open = std::max(s.start, mark_before[vs]);
+        const std::size_t open = std::max(s.start, facts[vs].mark_before);
         const bool bracketed = open > s.start && symbol(open - 1, "(");
         const auto subject = [&](std::size_t m) {
             return word(m) && listed(t[m].lower, {"i", "we", "you", "he", "she", "they", "it", "there", "i'm", "we're",
@@ -1764,7 +1763,8 @@ struct SlotFault {
 };
 
 // The words said of each number on the form, and the first of them that says no value of it.
-std::vector<SlotFault> slot_faults(const Slots& sl) {
+// (With `debug`, each number's slots and what each sentence says of a figure are written to stderr.)
+std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     const Tokens t = sl.t;
     std::vector<SlotFault> out;
     std::vector<SlotFault> listed_off;  // faults after numbers the reading left off
@@ -1801,8 +1801,6 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         }
         return *asking_do_seen;
     };
-    const char* debug_env = std::getenv("VEL_ASK_ACCOUNTING");
-    const bool debug = debug_env && std::string_view(debug_env) == "1";
     for (std::size_t k = 0; k < t.size(); ++k) {
         // (A value the change reader put in the place of another is not what the words there say.)
         if (!sl.a.number(k) || t[k].restated) continue;
@@ -2349,7 +2347,9 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
         }
     }
 
-    if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
+    const char* debug_env = std::getenv("VEL_ASK_ACCOUNTING");
+    const bool debug = debug_env && std::string_view(debug_env) == "1";
+    if (debug) {
         std::string line = "sentences:";
         for (const Sentence& s : sentences)
             line += " [" + std::to_string(s.start) + "," + std::to_string(s.end) + (s.asking ? " asks" : "") +
@@ -2564,7 +2564,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 --c;
             sl.asking_clause = c;
         }
-        for (const SlotFault& f : slot_faults(sl)) {
+        for (const SlotFault& f : slot_faults(sl, debug)) {
             if (tainted[f.number]) continue;
             tainted[f.number] = true;
             NumberRoleSpan span;
