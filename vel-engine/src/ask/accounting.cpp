@@ -851,6 +851,8 @@ struct Slots {
     }
     // `read`, where given, is how far down the tests that look at the number it read: 1 to the change,
     // 2 to the total or average, 3 to the ratio.
+    // (quiet reads the tests below that may say no, up to a thing's own word: one added there is one
+    // quiet must know.)
     bool may_say_here(std::size_t k, bool opens, std::size_t number, int* read) const {
         const QuestionToken& x = t[k];
         if (x.kind != token_word || x.stamp) return true;
@@ -867,7 +869,7 @@ struct Slots {
             return false;
         // ("since revised", "later corrected", "back then": a value set right after it was given, or of
         // a time gone by.)
-        if (k >= 1 && word(k - 1) && listed(t[k - 1].lower, {"since", "later", "subsequently", "afterwards"}) &&
+        if (k >= 1 && word(k - 1) && listed(t[k - 1].lower, since_words) &&
             (value_word(lower) || listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined"})))
             return false;
         if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
@@ -911,7 +913,7 @@ struct Slots {
                     return true;
         // A preposition of where or what: what it opens is read word by word.
         if (lexical(&Lexeme::preposition, k, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
-            !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
+            !listed(lower, not_prepositions))
             return true;
         // ("rose to 40 nT", "went up to 1.8 Rsun", "was raised to 2.5 Msun": the value a change puts in
         // place, which the change reader reads.)
@@ -1064,6 +1066,49 @@ struct Slots {
         return false;
     }
 
+    // A token said of a number that says nothing against it, whatever the words around it and the
+    // number it is said of: no word, or one the tests of may_say say yes of by its own word before
+    // any that may say no can (none of those may, for it), and no word of a role, a total or an
+    // average, nor one that counts a date from another.
+    bool quiet(std::size_t j) const {
+        if (!word(j)) return true;
+        if (no_value_role_at(j) || aggregate_word(j) || listed(t[j].lower, dated_words)) return false;
+        if (a.unit_token[j] || a.units.inside[j]) return true;
+        const std::string_view lower = bare(j);
+        if (lower.empty()) return true;
+        // (The tests that may say no: "say", "to be", "since", "back then", "out of date", "year on year",
+        // "at the outside", another thing's.)
+        if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target" || other_thing_word(j))
+            return false;
+        if (j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words))) return false;
+        if (j >= 2 && t[j - 2].lower == t[j].lower) return false;
+        const std::string& n = norm(j);
+        if (link_at(j) || value_at(j) || of_case_at(j) || (asking_at(j) && lower != "predict") ||
+            (lexical(&Lexeme::preposition, j, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
+             !listed(lower, not_prepositions)) ||
+            quantity_at(j) || plain_at(j) || contrasting_word(t[j]) || name_at(j) || a.cap->results.contains(n) ||
+            a.cap->asked.contains(n) || a.cap->asked.contains(lower) || a.cap->assumed.contains(n) || a.cap->assumed.contains(lower) ||
+            a.index.input_symbols.contains(t[j].lower) || unit_word(lower))
+            return true;
+        // (A possessive is read on its own before a thing's word.)
+        if (possessive(j)) return false;
+        const std::string& text = t[j].text;
+        return thing_at(j) || thing_ish(bare(j)) || thing_adjective_word(lower) ||
+               (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
+               text.size() == 1 ||
+               std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; });
+    }
+    // A sentence of quiet tokens, where no year is said after a value: no number of it has a word said
+    // of it that says no value.
+    bool quiet_sentence(const Sentence& s) const {
+        for (std::size_t j = s.start; j < s.end; ++j) {
+            if (!quiet(j)) return false;
+            if (t[j].kind == token_number && j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words) && !held(j) && year_at(j))
+                return false;
+        }
+        return true;
+    }
+
     // Whether the word at j ends a run of words it is in; the run: words to a link, a mark or a
     // possessive (which ends its own run: "the black hole's | mass").
     bool possessive(std::size_t j) const {
@@ -1104,6 +1149,12 @@ struct Slots {
         "under", "over", "above", "below", "beneath", "beyond", "within", "without", "along", "across", "around",
         "through", "throughout", "toward", "towards", "against", "between", "among", "amid", "during", "near",
         "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
+    static constexpr std::string_view not_prepositions[] = {"up", "down", "off", "past", "like", "unlike", "vs", "versus"};
+    static constexpr std::string_view since_words[] = {"since", "later", "subsequently", "afterwards"};
+    // (A date or a time counted from the one written, "the day before 2024-01-10"; a year said after a
+    // value, "40 nT in 1995".)
+    static constexpr std::string_view dated_words[] = {"before", "after", "since", "until", "till", "prior", "following"};
+    static constexpr std::string_view year_words[] = {"in", "during", "since", "from", "of", "by", "around"};
     static bool preposition_word(std::string_view w) {
         static const WordSet words = word_set(preposition_words);
         return words.contains(w);
@@ -1767,6 +1818,7 @@ struct SlotFault {
 std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     const Tokens t = sl.t;
     std::vector<SlotFault> out;
+    std::vector<std::int8_t> quiet(sl.sentences.size(), -1);  // each sentence quiet, once asked
     std::vector<SlotFault> listed_off;  // faults after numbers the reading left off
     const auto sentence_of = [&](std::size_t k) -> const Sentence* {
         for (const Sentence& s : sl.sentences)
@@ -1810,6 +1862,12 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (k > 0 && !t[k].spaced && t[k - 1].kind == token_word) continue;
         const Sentence* s = sentence_of(k);
         if (s == nullptr) continue;
+        // (The numbers of a quiet sentence have no word said of them that says no value.)
+        if (!debug) {
+            std::int8_t& seen = quiet[static_cast<std::size_t>(s - sl.sentences.data())];
+            if (seen < 0) seen = sl.quiet_sentence(*s) ? 1 : 0;
+            if (seen == 1) continue;
+        }
         const std::size_t b = sl.before_start(k, *s), vs = sl.value_start(k);
         // (Read only where they are judged: not before a number the reading left off.)
         static const std::vector<bool> unread;
@@ -1819,8 +1877,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         // date or a time counted from the one written, which is not the one asked of.)
         if (sl.dated(k) && !off)
             for (std::size_t j = vs; j-- > b && j + 5 > vs && !bad;)
-                if (sl.word(j) && listed(t[j].lower, {"before", "after", "since", "until", "till", "prior", "following"}))
-                    bad = j;
+                if (sl.word(j) && listed(t[j].lower, Slots::dated_words)) bad = j;
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
             if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
         const std::size_t e = sl.value_end(k);
@@ -1833,7 +1890,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         // another time unless it asks of that year.)
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
-                listed(t[y - 1].lower, {"in", "during", "since", "from", "of", "by", "around"}) && !sl.held(y) && sl.year_at(y) &&
+                listed(t[y - 1].lower, Slots::year_words) && !sl.held(y) && sl.year_at(y) &&
                 asks_now() && !sl.asked_word(t[y].lower))
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
