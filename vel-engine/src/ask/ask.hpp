@@ -797,9 +797,7 @@ inline bool listed(std::string_view w, std::initializer_list<std::string_view> w
         if (x.size() == w.size() && (w.empty() || (x[0] == w[0] && w.compare(x) == 0))) return true;
     return false;
 }
-inline bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && listed(t.lower, words);
-}
+bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words);
 // A comparative ("larger", "brighter", "cooler"): a word that says how one value stands to another.
 bool comparative_word(const QuestionToken& t);
 bool is_asking_word(std::string_view w);
