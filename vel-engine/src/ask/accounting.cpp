@@ -587,11 +587,11 @@ struct Slots {
     // writes them): worked out once per thread and word, and kept; -1 while not yet. (Bounded: a
     // thread that reads many questions forgets them, between two questions, and starts again.)
     struct Lexeme {
-        std::string bare, norm;
         std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
                     no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
                     preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
+        std::string bare, norm;
     };
     static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
         thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
@@ -610,37 +610,45 @@ struct Slots {
             count = model.procedures.size();
         }
     }
-    // What is asked of each token's word alone (lex), found where it is first asked for; and whether
-    // each token is held (prepare).
-    mutable std::vector<Lexeme*> lexemes{};
-    std::vector<bool> held_at{};
-    std::vector<std::size_t> mark_before{};  // one past the last bracket, comma or semicolon before each token
+    // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
+    // while not yet. And what each token is (prepare): its word's lexeme, found where it is first
+    // asked for (lex), whether it is held, and where the marks before it are.
+    struct Facts {
+        Lexeme* lexeme = nullptr;
+        std::size_t mark_before = 0;  // one past the last bracket, comma or semicolon before it
+        bool held = false;
+        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1;
+        std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
+        std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
+        std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
+    };
+    mutable std::vector<Facts> facts{};
     void prepare() {
         forget_words(a.model);
-        lexemes.assign(t.size(), nullptr);
-        held_at.assign(t.size(), false);
-        for (std::size_t k = 0; k < t.size(); ++k) held_at[k] = on_form[k] && a.number(k);
-        mark_before.assign(t.size() + 1, 0);
-        for (std::size_t k = 0; k < t.size(); ++k)
-            mark_before[k + 1] = t[k].kind == token_symbol && listed(t[k].text, {"(", ")", ",", ";"}) ? k + 1 : mark_before[k];
-        for (const auto& p : placed)
-            if (p.second < t.size()) held_at[p.second] = true;
         facts.assign(t.size(), Facts{});
+        std::size_t mark = 0;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            facts[k].held = on_form[k] && a.number(k);
+            facts[k].mark_before = mark;
+            if (t[k].kind == token_symbol && listed(t[k].text, {"(", ")", ",", ";"})) mark = k + 1;
+        }
+        for (const auto& p : placed)
+            if (p.second < t.size()) facts[p.second].held = true;
     }
     // The word in small letters without apostrophes, and that normalised.
     const std::string& bare(std::size_t k) const { return lex(k).bare; }
     const std::string& norm(std::size_t k) const { return lex(k).norm; }
 
     Lexeme& lex(std::size_t k) const {
-        if (lexemes[k] == nullptr) {
+        if (facts[k].lexeme == nullptr) {
             auto [it, added] = lexicon().try_emplace(t[k].lower);
             if (added) {
                 it->second.bare = without_apostrophes(t[k].lower);
                 it->second.norm = normalize_word(it->second.bare);
             }
-            lexemes[k] = &it->second;
+            facts[k].lexeme = &it->second;
         }
-        return *lexemes[k];
+        return *facts[k].lexeme;
     }
     template <class F>
     bool lexical(std::int8_t Lexeme::*field, std::size_t k, F&& f) const {
@@ -659,7 +667,7 @@ struct Slots {
     bool word(std::size_t k) const { return k < t.size() && t[k].kind == token_word && !t[k].stamp; }
     // A number the form holds, or a value put in the place of one it changes ("rose to 40 nT"): what
     // a heading, a frame or a later sentence says is said of it too.
-    bool held(std::size_t k) const { return held_at[k]; }
+    bool held(std::size_t k) const { return facts[k].held; }
     bool symbol(std::size_t k, std::string_view s) const { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; }
     bool in_asking(std::size_t k) const { return k >= asking_bounds.first && k < asking_bounds.second; }
     bool any_number(std::size_t k) const {
@@ -697,15 +705,6 @@ struct Slots {
             if (word(j) && thing_at(j)) return true;
         return false;
     }
-    // What is asked of one word alone, whatever the number it is asked for, is worked out once: -1
-    // while not yet.
-    struct Facts {
-        std::int8_t role = -1, aggregate = -1, run_word = -1, agent = -1, other_thing = -1, name = -1;
-        std::int8_t may_say[2] = {-1, -1};  // for no number, opening a clause or not (may_say)
-        std::int8_t of_thing = -1;          // of_thing before the words in front of it are read
-        std::int8_t after_value = -1;       // of_thing of a verb right after a value's owner (owner_after)
-    };
-    mutable std::vector<Facts> facts{};
     template <class F>
     bool per_token(std::int8_t Facts::*field, std::size_t k, F&& f) const {
         if (k >= facts.size()) return f();
@@ -852,6 +851,8 @@ struct Slots {
     }
     // `read`, where given, is how far down the tests that look at the number it read: 1 to the change,
     // 2 to the total or average, 3 to the ratio.
+    // (quiet reads the tests below that may say no, up to a thing's own word: one added there is one
+    // quiet must know.)
     bool may_say_here(std::size_t k, bool opens, std::size_t number, int* read) const {
         const QuestionToken& x = t[k];
         if (x.kind != token_word || x.stamp) return true;
@@ -868,7 +869,7 @@ struct Slots {
             return false;
         // ("since revised", "later corrected", "back then": a value set right after it was given, or of
         // a time gone by.)
-        if (k >= 1 && word(k - 1) && listed(t[k - 1].lower, {"since", "later", "subsequently", "afterwards"}) &&
+        if (k >= 1 && word(k - 1) && listed(t[k - 1].lower, since_words) &&
             (value_word(lower) || listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined"})))
             return false;
         if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
@@ -912,7 +913,7 @@ struct Slots {
                     return true;
         // A preposition of where or what: what it opens is read word by word.
         if (lexical(&Lexeme::preposition, k, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
-            !listed(lower, {"up", "down", "off", "past", "like", "unlike", "vs", "versus"}))
+            !listed(lower, not_prepositions))
             return true;
         // ("rose to 40 nT", "went up to 1.8 Rsun", "was raised to 2.5 Msun": the value a change puts in
         // place, which the change reader reads.)
@@ -1065,6 +1066,49 @@ struct Slots {
         return false;
     }
 
+    // A token said of a number that says nothing against it, whatever the words around it and the
+    // number it is said of: no word, or one the tests of may_say say yes of by its own word before
+    // any that may say no can (none of those may, for it), and no word of a role, a total or an
+    // average, nor one that counts a date from another.
+    bool quiet(std::size_t j) const {
+        if (!word(j)) return true;
+        if (no_value_role_at(j) || aggregate_word(j) || listed(t[j].lower, dated_words)) return false;
+        if (a.unit_token[j] || a.units.inside[j]) return true;
+        const std::string_view lower = bare(j);
+        if (lower.empty()) return true;
+        // (The tests that may say no: "say", "to be", "since", "back then", "out of date", "year on year",
+        // "at the outside", another thing's.)
+        if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target" || other_thing_word(j))
+            return false;
+        if (j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words))) return false;
+        if (j >= 2 && t[j - 2].lower == t[j].lower) return false;
+        const std::string& n = norm(j);
+        if (link_at(j) || value_at(j) || of_case_at(j) || (asking_at(j) && lower != "predict") ||
+            (lexical(&Lexeme::preposition, j, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
+             !listed(lower, not_prepositions)) ||
+            quantity_at(j) || plain_at(j) || contrasting_word(t[j]) || name_at(j) || a.cap->results.contains(n) ||
+            a.cap->asked.contains(n) || a.cap->asked.contains(lower) || a.cap->assumed.contains(n) || a.cap->assumed.contains(lower) ||
+            a.index.input_symbols.contains(t[j].lower) || unit_word(lower))
+            return true;
+        // (A possessive is read on its own before a thing's word.)
+        if (possessive(j)) return false;
+        const std::string& text = t[j].text;
+        return thing_at(j) || thing_ish(bare(j)) || thing_adjective_word(lower) ||
+               (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
+               text.size() == 1 ||
+               std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; });
+    }
+    // A sentence of quiet tokens, where no year is said after a value: no number of it has a word said
+    // of it that says no value.
+    bool quiet_sentence(const Sentence& s) const {
+        for (std::size_t j = s.start; j < s.end; ++j) {
+            if (!quiet(j)) return false;
+            if (t[j].kind == token_number && j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words) && !held(j) && year_at(j))
+                return false;
+        }
+        return true;
+    }
+
     // Whether the word at j ends a run of words it is in; the run: words to a link, a mark or a
     // possessive (which ends its own run: "the black hole's | mass").
     bool possessive(std::size_t j) const {
@@ -1105,6 +1149,12 @@ struct Slots {
         "under", "over", "above", "below", "beneath", "beyond", "within", "without", "along", "across", "around",
         "through", "throughout", "toward", "towards", "against", "between", "among", "amid", "during", "near",
         "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
+    static constexpr std::string_view not_prepositions[] = {"up", "down", "off", "past", "like", "unlike", "vs", "versus"};
+    static constexpr std::string_view since_words[] = {"since", "later", "subsequently", "afterwards"};
+    // (A date or a time counted from the one written, "the day before 2024-01-10"; a year said after a
+    // value, "40 nT in 1995".)
+    static constexpr std::string_view dated_words[] = {"before", "after", "since", "until", "till", "prior", "following"};
+    static constexpr std::string_view year_words[] = {"in", "during", "since", "from", "of", "by", "around"};
     static bool preposition_word(std::string_view w) {
         static const WordSet words = word_set(preposition_words);
         return words.contains(w);
@@ -1643,7 +1693,7 @@ struct Slots {
             listed(t[vs - 1].lower, {"of", "at", "with"}) && vs >= 2 && word(vs - 2) && !link_at(vs - 2))
             return j;
         // (A value in brackets: its words end with them, "(6.0 each) unresolved".)
-        const std::size_t open = std::max(s.start, mark_before[vs]);
+        const std::size_t open = std::max(s.start, facts[vs].mark_before);
         const bool bracketed = open > s.start && symbol(open - 1, "(");
         const auto subject = [&](std::size_t m) {
             return word(m) && listed(t[m].lower, {"i", "we", "you", "he", "she", "they", "it", "there", "i'm", "we're",
@@ -1770,9 +1820,11 @@ struct SlotFault {
 };
 
 // The words said of each number on the form, and the first of them that says no value of it.
-std::vector<SlotFault> slot_faults(const Slots& sl) {
+// (With `debug`, each number's slots and what each sentence says of a figure are written to stderr.)
+std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     const Tokens t = sl.t;
     std::vector<SlotFault> out;
+    std::vector<std::int8_t> quiet(sl.sentences.size(), -1);  // each sentence quiet, once asked
     std::vector<SlotFault> listed_off;  // faults after numbers the reading left off
     const auto sentence_of = [&](std::size_t k) -> const Sentence* {
         for (const Sentence& s : sl.sentences)
@@ -1807,8 +1859,6 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         }
         return *asking_do_seen;
     };
-    const char* debug_env = std::getenv("VEL_ASK_ACCOUNTING");
-    const bool debug = debug_env && std::string_view(debug_env) == "1";
     for (std::size_t k = 0; k < t.size(); ++k) {
         // (A value the change reader put in the place of another is not what the words there say.)
         if (!sl.a.number(k) || t[k].restated) continue;
@@ -1818,6 +1868,12 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         if (k > 0 && !t[k].spaced && t[k - 1].kind == token_word) continue;
         const Sentence* s = sentence_of(k);
         if (s == nullptr) continue;
+        // (The numbers of a quiet sentence have no word said of them that says no value.)
+        if (!debug) {
+            std::int8_t& seen = quiet[static_cast<std::size_t>(s - sl.sentences.data())];
+            if (seen < 0) seen = sl.quiet_sentence(*s) ? 1 : 0;
+            if (seen == 1) continue;
+        }
         const std::size_t b = sl.before_start(k, *s), vs = sl.value_start(k);
         // (Read only where they are judged: not before a number the reading left off.)
         static const std::vector<bool> unread;
@@ -1839,8 +1895,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
                 date_first = j;
             }
             for (std::size_t j = date_first; j-- > s->start && j + 5 > date_first && !bad;)
-                if (sl.word(j) && listed(t[j].lower, {"before", "after", "since", "until", "till", "prior", "following"}))
-                    bad = j;
+                if (sl.word(j) && listed(t[j].lower, Slots::dated_words)) bad = j;
         }
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
             if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
@@ -1854,7 +1909,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl) {
         // another time unless it asks of that year.)
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
-                listed(t[y - 1].lower, {"in", "during", "since", "from", "of", "by", "around"}) && !sl.held(y) && sl.year_at(y) &&
+                listed(t[y - 1].lower, Slots::year_words) && !sl.held(y) && sl.year_at(y) &&
                 asks_now() && !sl.asked_word(t[y].lower))
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
@@ -2376,7 +2431,9 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
         }
     }
 
-    if (const char* debug = std::getenv("VEL_ASK_ACCOUNTING"); debug && std::string_view(debug) == "1") {
+    const char* debug_env = std::getenv("VEL_ASK_ACCOUNTING");
+    const bool debug = debug_env && std::string_view(debug_env) == "1";
+    if (debug) {
         std::string line = "sentences:";
         for (const Sentence& s : sentences)
             line += " [" + std::to_string(s.start) + "," + std::to_string(s.end) + (s.asking ? " asks" : "") +
@@ -2591,7 +2648,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 --c;
             sl.asking_clause = c;
         }
-        for (const SlotFault& f : slot_faults(sl)) {
+        for (const SlotFault& f : slot_faults(sl, debug)) {
             if (tainted[f.number]) continue;
             tainted[f.number] = true;
             NumberRoleSpan span;

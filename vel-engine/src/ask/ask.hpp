@@ -795,8 +795,13 @@ inline bool listed(std::string_view w, const Words& words) {
         if (x.size() == w.size() && (w.empty() || (x[0] == w[0] && w.compare(x) == 0))) return true;
     return false;
 }
+// (A list written out where it is asked is unrolled: it compiles to a few comparisons of lengths and
+// bytes, and no list is built first.)
 inline bool listed(std::string_view w, std::initializer_list<std::string_view> words) {
-    return listed<std::initializer_list<std::string_view>>(w, words);
+#pragma GCC unroll 64
+    for (const std::string_view x : words)
+        if (x.size() == w.size() && (w.empty() || (x[0] == w[0] && w.compare(x) == 0))) return true;
+    return false;
 }
 bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words);
 // A comparative ("larger", "brighter", "cooler"): a word that says how one value stands to another.

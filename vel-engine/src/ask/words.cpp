@@ -83,7 +83,8 @@ bool is_word(const QuestionToken& t) { return t.kind == 0; }
 
 // ("what's", "how's": the asking word and "is".)
 bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words) {
-    return t.kind == token_word && listed(t.lower, words);
+    // (Asked from everywhere, with any list: read in one loop here, not written out where it is asked.)
+    return t.kind == token_word && listed<std::initializer_list<std::string_view>>(t.lower, words);
 }
 bool is_asking_word(std::string_view w) {
     if (w.size() > 2 && w.ends_with("'s")) w.remove_suffix(2);
