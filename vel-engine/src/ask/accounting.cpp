@@ -591,6 +591,7 @@ struct Slots {
                     no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
                     preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
+        std::int8_t quiet = -1;      // what quiet reads of the word alone (quiet_word)
         std::string bare, norm;
     };
     static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
@@ -1072,31 +1073,51 @@ struct Slots {
     // average, nor one that counts a date from another.
     bool quiet(std::size_t j) const {
         if (!word(j)) return true;
-        if (no_value_role_at(j) || aggregate_word(j) || listed(t[j].lower, dated_words)) return false;
+        const Lexeme& x = lex(j);
+        const int q = quiet_word(j);
+        if (q & quiet_role) return false;
         if (a.unit_token[j] || a.units.inside[j]) return true;
-        const std::string_view lower = bare(j);
-        if (lower.empty()) return true;
-        // (The tests that may say no: "say", "to be", "since", "back then", "out of date", "year on year",
-        // "at the outside", another thing's.)
-        if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target" || other_thing_word(j))
-            return false;
+        if (x.bare.empty()) return true;
+        if (q & quiet_no) return false;
         if (j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words))) return false;
         if (j >= 2 && t[j - 2].lower == t[j].lower) return false;
-        const std::string& n = norm(j);
-        if (link_at(j) || value_at(j) || of_case_at(j) || (asking_at(j) && lower != "predict") ||
-            (lexical(&Lexeme::preposition, j, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
-             !listed(lower, not_prepositions)) ||
-            quantity_at(j) || plain_at(j) || contrasting_word(t[j]) || name_at(j) || a.cap->results.contains(n) ||
-            a.cap->asked.contains(n) || a.cap->asked.contains(lower) || a.cap->assumed.contains(n) || a.cap->assumed.contains(lower) ||
-            a.index.input_symbols.contains(t[j].lower) || unit_word(lower))
+        if (q & quiet_yes) return true;
+        const std::string& n = x.norm;
+        const std::string& lower = x.bare;
+        if (name_at(j) || a.cap->results.contains(n) || a.cap->asked.contains(n) || a.cap->asked.contains(lower) ||
+            a.cap->assumed.contains(n) || a.cap->assumed.contains(lower))
             return true;
         // (A possessive is read on its own before a thing's word.)
         if (possessive(j)) return false;
         const std::string& text = t[j].text;
-        return thing_at(j) || thing_ish(bare(j)) || thing_adjective_word(lower) ||
+        return (q & quiet_thing) ||
                (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
                text.size() == 1 ||
                std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; });
+    }
+    // What quiet reads of the word alone, once per word: a word of a role, a total or an average, or one
+    // that counts a date from another (quiet_role); one of the tests that may say no ("say", "back
+    // then", "out of date", "at the outside", another thing's: quiet_no); one they say yes of
+    // (quiet_yes); a thing's word, said yes of where no possessive is (quiet_thing).
+    static constexpr int quiet_role = 1, quiet_no = 2, quiet_yes = 4, quiet_thing = 8;
+    int quiet_word(std::size_t j) const {
+        Lexeme& x = lex(j);
+        if (x.quiet < 0) {
+            const std::string_view lower = x.bare;
+            const QuestionToken w = word_token(t[j].lower);
+            int q = 0;
+            if (no_value_role_word(w) || aggregate_role(lower) || listed(w.lower, dated_words)) q |= quiet_role;
+            if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target" ||
+                lexical(&Lexeme::other, j, other_listed))
+                q |= quiet_no;
+            if (link_only_word(w.lower) || value_word(lower) || said_of_case_word(lower) || (is_asking_word(lower) && lower != "predict") ||
+                (preposition_word(lower) && !listed(lower, not_prepositions)) || quantity_noun(a.model, x.norm) ||
+                plain_source(x.norm) || contrasting_word(w) || a.index.input_symbols.contains(w.lower) || unit_word(lower))
+                q |= quiet_yes;
+            if (thing_ish(x.norm) || thing_ish(x.bare) || thing_adjective_word(lower)) q |= quiet_thing;
+            x.quiet = static_cast<std::int8_t>(q);
+        }
+        return x.quiet;
     }
     // A sentence of quiet tokens, where no year is said after a value: no number of it has a word said
     // of it that says no value.
@@ -1236,7 +1257,7 @@ struct Slots {
     bool other_thing_word(std::size_t j) const {
         return per_token(&Facts::other_thing, j, [&] { return other_thing_word_here(j); });
     }
-    bool other_thing_word_here(std::size_t j) const {
+    static bool other_listed(const Lexeme& x) {
         static constexpr std::string_view words[] = {
             "different", "other", "another", "separate", "rival", "rivals", "neighbouring", "neighboring", "alternative",
             "comparison", "reference", "previous", "former", "old", "older", "earlier", "last", "past", "prior",
@@ -1246,6 +1267,10 @@ struct Slots {
             "wrong", "unrelated", "similar", "comparable", "twin", "sister", "cousin", "parent", "neighbour", "neighbor",
             "next", "nearby", "adjacent", "companion", "second", "third", "generic", "ideal", "idealised", "idealized",
             "theoretical", "predicted", "expected", "assumed", "hoped", "dream", "imagined", "notional", "virtual"};
+        static const WordSet set = word_set(words);
+        return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
+    }
+    bool other_thing_word_here(std::size_t j) const {
         if (!word(j)) return false;
         const std::string& lower = bare(j);
         // ("for our target", "this target": the thing observed; "the target temperature" is a value
@@ -1253,10 +1278,7 @@ struct Slots {
         if (lower == "target" && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"our", "my", "the", "this", "their", "your"}) &&
             !word(j + 1))
             return false;
-        static const WordSet set = word_set(words);
-        return lexical(&Lexeme::other, j, [](const Lexeme& x) {
-            return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
-        });
+        return lexical(&Lexeme::other, j, other_listed);
     }
 
     // The words after k to the head of their phrase name a thing or a source ("the upper |
