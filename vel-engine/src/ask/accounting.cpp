@@ -934,9 +934,7 @@ struct Slots {
                     (capital(k - 1) && !english_word(t[k - 1].lower)));
         };
         const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before() &&
-                             !listed(n, {"normal", "model", "reference", "standard", "default", "mean", "average", "median",
-                                         "typical", "nominal", "usual", "expected", "predicted", "theoretical", "simulated",
-                                         "ideal", "test", "example"});
+                             !listed(n, baseline_words);
         if (another) {
             std::size_t p = k;
             while (p > 0 && word(p - 1) && listed(t[p - 1].lower, {"the", "a", "an", "its", "their", "his", "her", "our", "my", "this", "that"})) --p;
@@ -1043,12 +1041,7 @@ struct Slots {
         // names the asked result, "the diffraction limit".)
         if (in_asking(k) && !other_thing_word(k)) {
             if (a.cap->asked_roles.contains(n) || a.cap->asked_roles.contains(lower)) return true;
-            if (!no_value_role_at(k) &&
-                (is_asking_word(lower) || a.cap->words.contains(n) || a.cap->words.contains(lower) || is_check_word(lower) ||
-                 is_head_filler_word(lower) || held_word(lower) || is_clause_word(lower) || is_qualifier_lead_word(lower) ||
-                 is_qualifier_filler_word(lower) || is_data_noun(lower) || known_word(lower) ||
-                 listed(lower, reference_nouns) || comparative_word(x) || thing_adjective_word(lower)))
-                return true;
+            if (!no_value_role_at(k) && asking_reads(k)) return true;
         }
         // ("then-current", "then-accepted": of a time gone by.)
         if (lower.starts_with("then-")) return false;
@@ -1067,49 +1060,64 @@ struct Slots {
         return false;
     }
 
+    // A word the sentence that asks reads as its own: of what is asked and how, and of this capability's
+    // own texts.
+    bool asking_reads(std::size_t k) const {
+        const std::string_view lower = bare(k);
+        const std::string& n = norm(k);
+        return is_asking_word(lower) || a.cap->words.contains(n) || a.cap->words.contains(lower) || is_check_word(lower) ||
+               is_head_filler_word(lower) || held_word(lower) || is_clause_word(lower) || is_qualifier_lead_word(lower) ||
+               is_qualifier_filler_word(lower) || is_data_noun(lower) || known_word(lower) || listed(lower, reference_nouns) ||
+               comparative_word(t[k]) || thing_adjective_word(lower);
+    }
     // A token said of a number that says nothing against it, whatever the words around it and the
     // number it is said of: no word, or one the tests of may_say say yes of by its own word before
-    // any that may say no can (none of those may, for it), and no word of a role, a total or an
-    // average, nor one that counts a date from another.
-    bool quiet(std::size_t j) const {
+    // any that may say no can (none of those may, for it); no word that counts a date from another;
+    // and after a value, no word of a role, a total or an average. (A word before every value of its
+    // sentence is said of none as what follows it: of it, only the tests of may_say are read.)
+    bool quiet(std::size_t j, bool after_value) const {
         if (!word(j)) return true;
         const Lexeme& x = lex(j);
         const int q = quiet_word(j);
-        if (q & quiet_role) return false;
+        if ((q & quiet_dated) || (after_value && (q & quiet_role))) return false;
         if (a.unit_token[j] || a.units.inside[j]) return true;
         if (x.bare.empty()) return true;
-        if (q & quiet_no) return false;
+        if (q & (quiet_no | quiet_another)) return false;
         if (j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words))) return false;
         if (j >= 2 && t[j - 2].lower == t[j].lower) return false;
+        if (aggregate_word(j) && !(word(j + 1) && quantity_at(j + 1))) return false;
         if (q & quiet_yes) return true;
         const std::string& n = x.norm;
         const std::string& lower = x.bare;
         if (name_at(j) || a.cap->results.contains(n) || a.cap->asked.contains(n) || a.cap->asked.contains(lower) ||
-            a.cap->assumed.contains(n) || a.cap->assumed.contains(lower))
+            ((a.cap->assumed.contains(n) || a.cap->assumed.contains(lower)) && !no_value_role_at(j)))
             return true;
-        // (A possessive is read on its own before a thing's word.)
-        if (possessive(j)) return false;
+        // (A possessive is read on its own before a thing's word, and another thing's word is no thing's.)
+        if (possessive(j) || (q & quiet_other)) return false;
         const std::string& text = t[j].text;
-        return (q & quiet_thing) ||
-               (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
-               text.size() == 1 ||
-               std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; });
+        if ((q & quiet_thing) || (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
+            text.size() == 1 ||
+            std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+        return in_asking(j) && (a.cap->asked_roles.contains(n) || a.cap->asked_roles.contains(lower) || (!no_value_role_at(j) && asking_reads(j)));
     }
-    // What quiet reads of the word alone, once per word: a word of a role, a total or an average, or one
-    // that counts a date from another (quiet_role); one of the tests that may say no ("say", "back
-    // then", "out of date", "at the outside", another thing's: quiet_no); one they say yes of
-    // (quiet_yes); a thing's word, said yes of where no possessive is (quiet_thing).
-    static constexpr int quiet_role = 1, quiet_no = 2, quiet_yes = 4, quiet_thing = 8;
+    // What quiet reads of the word alone, once per word: a word of a role, a total or an average
+    // (quiet_role); one that counts a date from another (quiet_dated); one of the tests that may say
+    // no ("say", "back then", "out of date", "at the outside": quiet_no; another thing's: quiet_other,
+    // and but for a baseline, quiet_another); one they say yes of (quiet_yes); a thing's word, said yes
+    // of where no possessive is (quiet_thing).
+    static constexpr int quiet_role = 1, quiet_no = 2, quiet_yes = 4, quiet_thing = 8, quiet_dated = 16, quiet_other = 32,
+                         quiet_another = 64;
     int quiet_word(std::size_t j) const {
         Lexeme& x = lex(j);
         if (x.quiet < 0) {
             const std::string_view lower = x.bare;
             const QuestionToken w = word_token(t[j].lower);
             int q = 0;
-            if (no_value_role_word(w) || aggregate_role(lower) || listed(w.lower, dated_words)) q |= quiet_role;
-            if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target" ||
-                lexical(&Lexeme::other, j, other_listed))
-                q |= quiet_no;
+            if (no_value_role_word(w) || aggregate_role(lower)) q |= quiet_role;
+            if (listed(w.lower, dated_words)) q |= quiet_dated;
+            if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target") q |= quiet_no;
+            if (lexical(&Lexeme::other, j, other_listed)) q |= quiet_other | (listed(x.norm, baseline_words) ? 0 : quiet_another);
             if (link_only_word(w.lower) || value_word(lower) || said_of_case_word(lower) || (is_asking_word(lower) && lower != "predict") ||
                 (preposition_word(lower) && !listed(lower, not_prepositions)) || quantity_noun(a.model, x.norm) ||
                 plain_source(x.norm) || contrasting_word(w) || a.index.input_symbols.contains(w.lower) || unit_word(lower))
@@ -1122,8 +1130,10 @@ struct Slots {
     // A sentence of quiet tokens, where no year is said after a value: no number of it has a word said
     // of it that says no value.
     bool quiet_sentence(const Sentence& s) const {
+        bool after_value = false;
         for (std::size_t j = s.start; j < s.end; ++j) {
-            if (!quiet(j)) return false;
+            after_value = after_value || any_number(j);
+            if (!quiet(j, after_value)) return false;
             if (t[j].kind == token_number && j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words) && !held(j) && year_at(j))
                 return false;
         }
@@ -1171,6 +1181,10 @@ struct Slots {
         "through", "throughout", "toward", "towards", "against", "between", "among", "amid", "during", "near",
         "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
     static constexpr std::string_view not_prepositions[] = {"up", "down", "off", "past", "like", "unlike", "vs", "versus"};
+    // (A word of a baseline or a source, "of normal", "from the model", is no other thing's.)
+    static constexpr std::string_view baseline_words[] = {"normal", "model", "reference", "standard", "default", "mean", "average",
+                                                          "median", "typical", "nominal", "usual", "expected", "predicted",
+                                                          "theoretical", "simulated", "ideal", "test", "example"};
     static constexpr std::string_view since_words[] = {"since", "later", "subsequently", "afterwards"};
     // (A date or a time counted from the one written, "the day before 2024-01-10"; a year said after a
     // value, "40 nT in 1995".)
