@@ -591,7 +591,7 @@ struct Slots {
                     no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
                     preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
-        std::int8_t quiet = -1;      // what quiet reads of the word alone (quiet_word)
+        std::int16_t quiet = -1;     // what quiet reads of the word alone (quiet_word)
         std::string bare, norm;
     };
     static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
@@ -892,8 +892,7 @@ struct Slots {
         // next; "at the outside": a bound.)
         if (k >= 2 && word(k - 2) && t[k - 2].lower == x.lower && word(k - 1) &&
             listed(t[k - 1].lower, {"on", "by", "after", "to", "over"}) &&
-            listed(normalize_word(lower), {"year", "month", "week", "day", "night", "hour", "minute", "decade", "century",
-                                            "orbit", "cycle", "season", "epoch", "run", "step", "pass", "scan", "frame"}))
+            listed(normalize_word(lower), span_words))
             return false;
         if (lower == "outside" && k >= 2 && word(k - 1) && t[k - 1].lower == "the" && word(k - 2) && t[k - 2].lower == "at")
             return false;
@@ -1083,9 +1082,10 @@ struct Slots {
         if (a.unit_token[j] || a.units.inside[j]) return true;
         if (x.bare.empty()) return true;
         if (q & (quiet_no | quiet_another)) return false;
-        if (j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words))) return false;
-        if (j >= 2 && t[j - 2].lower == t[j].lower) return false;
-        if (aggregate_word(j) && !(word(j + 1) && quantity_at(j + 1))) return false;
+        if ((q & quiet_stated) && j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words)))
+            return false;
+        if ((q & quiet_span) && j >= 2 && t[j - 2].lower == t[j].lower) return false;
+        if ((q & quiet_role) && aggregate_word(j) && !(word(j + 1) && quantity_at(j + 1))) return false;
         if (q & quiet_yes) return true;
         const std::string& n = x.norm;
         const std::string& lower = x.bare;
@@ -1104,10 +1104,12 @@ struct Slots {
     // What quiet reads of the word alone, once per word: a word of a role, a total or an average
     // (quiet_role); one that counts a date from another (quiet_dated); one of the tests that may say
     // no ("say", "back then", "out of date", "at the outside": quiet_no; another thing's: quiet_other,
-    // and but for a baseline, quiet_another); one they say yes of (quiet_yes); a thing's word, said yes
-    // of where no possessive is (quiet_thing).
+    // and but for a baseline, quiet_another; where the words before it are such, a word of a value or
+    // one in -ed, "to be measured", "since revised": quiet_stated, and a span of time, "year on year":
+    // quiet_span); one they say yes of (quiet_yes); a thing's word, said yes of where no possessive is
+    // (quiet_thing).
     static constexpr int quiet_role = 1, quiet_no = 2, quiet_yes = 4, quiet_thing = 8, quiet_dated = 16, quiet_other = 32,
-                         quiet_another = 64;
+                         quiet_another = 64, quiet_stated = 128, quiet_span = 256;
     int quiet_word(std::size_t j) const {
         Lexeme& x = lex(j);
         if (x.quiet < 0) {
@@ -1117,13 +1119,15 @@ struct Slots {
             if (no_value_role_word(w) || aggregate_role(lower)) q |= quiet_role;
             if (listed(w.lower, dated_words)) q |= quiet_dated;
             if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target") q |= quiet_no;
+            if (value_word(lower) || lower.ends_with("ed")) q |= quiet_stated;
+            if (listed(x.norm, span_words)) q |= quiet_span;
             if (lexical(&Lexeme::other, j, other_listed)) q |= quiet_other | (listed(x.norm, baseline_words) ? 0 : quiet_another);
             if (link_only_word(w.lower) || value_word(lower) || said_of_case_word(lower) || (is_asking_word(lower) && lower != "predict") ||
                 (preposition_word(lower) && !listed(lower, not_prepositions)) || quantity_noun(a.model, x.norm) ||
                 plain_source(x.norm) || contrasting_word(w) || a.index.input_symbols.contains(w.lower) || unit_word(lower))
                 q |= quiet_yes;
             if (thing_ish(x.norm) || thing_ish(x.bare) || thing_adjective_word(lower)) q |= quiet_thing;
-            x.quiet = static_cast<std::int8_t>(q);
+            x.quiet = static_cast<std::int16_t>(q);
         }
         return x.quiet;
     }
@@ -1186,6 +1190,8 @@ struct Slots {
                                                           "median", "typical", "nominal", "usual", "expected", "predicted",
                                                           "theoretical", "simulated", "ideal", "test", "example"};
     static constexpr std::string_view since_words[] = {"since", "later", "subsequently", "afterwards"};
+    static constexpr std::string_view span_words[] = {"year", "month", "week", "day", "night", "hour", "minute", "decade", "century",
+                                                      "orbit", "cycle", "season", "epoch", "run", "step", "pass", "scan", "frame"};
     // (A date or a time counted from the one written, "the day before 2024-01-10"; a year said after a
     // value, "40 nT in 1995".)
     static constexpr std::string_view dated_words[] = {"before", "after", "since", "until", "till", "prior", "following"};
