@@ -598,15 +598,18 @@ struct Slots {
         thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
         return words;
     }
-    // (And where the model is another: a noun of a quantity is the model's.)
-    static void forget_words(const Model& model) {
+    // (And where the model or its index is another: a noun of a quantity, an input's symbol, are the
+    // model's.)
+    static void forget_words(const Model& model, const QuestionIndex& index) {
         thread_local const Model* read_for = nullptr;
+        thread_local const QuestionIndex* index_for = nullptr;
         thread_local const Procedure* procedures = nullptr;
         thread_local std::size_t count = 0;
-        if (lexicon().size() >= 8192 || read_for != &model || procedures != model.procedures.data() ||
+        if (lexicon().size() >= 8192 || read_for != &model || index_for != &index || procedures != model.procedures.data() ||
             count != model.procedures.size()) {
             lexicon().clear();
             read_for = &model;
+            index_for = &index;
             procedures = model.procedures.data();
             count = model.procedures.size();
         }
@@ -625,7 +628,7 @@ struct Slots {
     };
     mutable std::vector<Facts> facts{};
     void prepare() {
-        forget_words(a.model);
+        forget_words(a.model, a.index);
         facts.assign(t.size(), Facts{});
         std::size_t mark = 0;
         for (std::size_t k = 0; k < t.size(); ++k) {
