@@ -587,9 +587,8 @@ struct Slots {
     // writes them): worked out once per thread and word, and kept; -1 while not yet. (Bounded: a
     // thread that reads many questions forgets them, between two questions, and starts again.)
     struct Lexeme {
-        std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
-                    no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
-                    preposition = -1, quantity = -1;
+        std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, no_value_role = -1,
+                    value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1, preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
         std::int16_t quiet = -1;     // what quiet reads of the word alone (quiet_word)
         std::string bare, norm;
@@ -787,10 +786,6 @@ struct Slots {
             seen = role ? static_cast<std::int8_t>(static_cast<int>(*role) + 1) : 0;
         }
         return seen == 0 ? std::nullopt : std::optional<NumberRole>(static_cast<NumberRole>(seen - 1));
-    }
-    bool change_verb_at(std::size_t k) const {
-        return t[k].kind == token_word &&
-               lexical(&Lexeme::change_verb, k, [&](const Lexeme&) { return change_verb_word(word_token(t[k].lower)); });
     }
     bool no_value_role_at(std::size_t k) const {
         return t[k].kind == token_word &&
