@@ -105,7 +105,7 @@ std::vector<std::string> quantity_key(const Procedure& p, const OutputSpec& o) {
     std::string_view meaning = o.meaning;
     meaning = meaning.substr(0, meaning.find('('));
     std::vector<std::string> key;
-    for (const QuestionToken& t : tokenize_question(meaning)) {
+    for (const QuestionToken& t : model_text_tokens(meaning)) {
         if (t.kind == 1) key.push_back(t.text);
         if (t.kind != 0) continue;
         if (!key.empty() && (t.lower == "in" || t.lower == "as")) break;
@@ -126,7 +126,7 @@ std::vector<std::string> unit_words(const OutputSpec& o) {
     meaning = meaning.substr(0, meaning.find('('));
     std::vector<std::string> words;
     bool after_in = false;
-    for (const QuestionToken& t : tokenize_question(meaning)) {
+    for (const QuestionToken& t : model_text_tokens(meaning)) {
         if (t.kind != 0) continue;
         if (!after_in) {
             after_in = t.lower == "in";
