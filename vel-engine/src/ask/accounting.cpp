@@ -587,25 +587,28 @@ struct Slots {
     // writes them): worked out once per thread and word, and kept; -1 while not yet. (Bounded: a
     // thread that reads many questions forgets them, between two questions, and starts again.)
     struct Lexeme {
-        std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, change_verb = -1,
-                    no_value_role = -1, value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1,
-                    preposition = -1, quantity = -1;
+        std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, no_value_role = -1,
+                    value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1, preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
+        std::int16_t quiet = -1;     // what quiet reads of the word alone (quiet_word)
         std::string bare, norm;
     };
     static std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>>& lexicon() {
         thread_local std::unordered_map<std::string, Lexeme, TextHash, std::equal_to<>> words;
         return words;
     }
-    // (And where the model is another: a noun of a quantity is the model's.)
-    static void forget_words(const Model& model) {
+    // (And where the model or its index is another: a noun of a quantity, an input's symbol, are the
+    // model's.)
+    static void forget_words(const Model& model, const QuestionIndex& index) {
         thread_local const Model* read_for = nullptr;
+        thread_local const QuestionIndex* index_for = nullptr;
         thread_local const Procedure* procedures = nullptr;
         thread_local std::size_t count = 0;
-        if (lexicon().size() >= 8192 || read_for != &model || procedures != model.procedures.data() ||
+        if (lexicon().size() >= 8192 || read_for != &model || index_for != &index || procedures != model.procedures.data() ||
             count != model.procedures.size()) {
             lexicon().clear();
             read_for = &model;
+            index_for = &index;
             procedures = model.procedures.data();
             count = model.procedures.size();
         }
@@ -624,7 +627,7 @@ struct Slots {
     };
     mutable std::vector<Facts> facts{};
     void prepare() {
-        forget_words(a.model);
+        forget_words(a.model, a.index);
         facts.assign(t.size(), Facts{});
         std::size_t mark = 0;
         for (std::size_t k = 0; k < t.size(); ++k) {
@@ -784,10 +787,6 @@ struct Slots {
         }
         return seen == 0 ? std::nullopt : std::optional<NumberRole>(static_cast<NumberRole>(seen - 1));
     }
-    bool change_verb_at(std::size_t k) const {
-        return t[k].kind == token_word &&
-               lexical(&Lexeme::change_verb, k, [&](const Lexeme&) { return change_verb_word(word_token(t[k].lower)); });
-    }
     bool no_value_role_at(std::size_t k) const {
         return t[k].kind == token_word &&
                lexical(&Lexeme::no_value_role, k, [&](const Lexeme&) { return no_value_role_word(word_token(t[k].lower)); });
@@ -891,8 +890,7 @@ struct Slots {
         // next; "at the outside": a bound.)
         if (k >= 2 && word(k - 2) && t[k - 2].lower == x.lower && word(k - 1) &&
             listed(t[k - 1].lower, {"on", "by", "after", "to", "over"}) &&
-            listed(normalize_word(lower), {"year", "month", "week", "day", "night", "hour", "minute", "decade", "century",
-                                            "orbit", "cycle", "season", "epoch", "run", "step", "pass", "scan", "frame"}))
+            listed(normalize_word(lower), span_words))
             return false;
         if (lower == "outside" && k >= 2 && word(k - 1) && t[k - 1].lower == "the" && word(k - 2) && t[k - 2].lower == "at")
             return false;
@@ -933,9 +931,7 @@ struct Slots {
                     (capital(k - 1) && !english_word(t[k - 1].lower)));
         };
         const bool another = other_thing_word(k) && !asked_word(lower, of_figure(k) ? k : SIZE_MAX) && !a.cap->words.contains(lower) && !kind_before() &&
-                             !listed(n, {"normal", "model", "reference", "standard", "default", "mean", "average", "median",
-                                         "typical", "nominal", "usual", "expected", "predicted", "theoretical", "simulated",
-                                         "ideal", "test", "example"});
+                             !listed(n, baseline_words);
         if (another) {
             std::size_t p = k;
             while (p > 0 && word(p - 1) && listed(t[p - 1].lower, {"the", "a", "an", "its", "their", "his", "her", "our", "my", "this", "that"})) --p;
@@ -1042,12 +1038,7 @@ struct Slots {
         // names the asked result, "the diffraction limit".)
         if (in_asking(k) && !other_thing_word(k)) {
             if (a.cap->asked_roles.contains(n) || a.cap->asked_roles.contains(lower)) return true;
-            if (!no_value_role_at(k) &&
-                (is_asking_word(lower) || a.cap->words.contains(n) || a.cap->words.contains(lower) || is_check_word(lower) ||
-                 is_head_filler_word(lower) || held_word(lower) || is_clause_word(lower) || is_qualifier_lead_word(lower) ||
-                 is_qualifier_filler_word(lower) || is_data_noun(lower) || known_word(lower) ||
-                 listed(lower, reference_nouns) || comparative_word(x) || thing_adjective_word(lower)))
-                return true;
+            if (!no_value_role_at(k) && asking_reads(k)) return true;
         }
         // ("then-current", "then-accepted": of a time gone by.)
         if (lower.starts_with("then-")) return false;
@@ -1066,43 +1057,85 @@ struct Slots {
         return false;
     }
 
+    // A word the sentence that asks reads as its own: of what is asked and how, and of this capability's
+    // own texts.
+    bool asking_reads(std::size_t k) const {
+        const std::string_view lower = bare(k);
+        const std::string& n = norm(k);
+        return is_asking_word(lower) || a.cap->words.contains(n) || a.cap->words.contains(lower) || is_check_word(lower) ||
+               is_head_filler_word(lower) || held_word(lower) || is_clause_word(lower) || is_qualifier_lead_word(lower) ||
+               is_qualifier_filler_word(lower) || is_data_noun(lower) || known_word(lower) || listed(lower, reference_nouns) ||
+               comparative_word(t[k]) || thing_adjective_word(lower);
+    }
     // A token said of a number that says nothing against it, whatever the words around it and the
     // number it is said of: no word, or one the tests of may_say say yes of by its own word before
-    // any that may say no can (none of those may, for it), and no word of a role, a total or an
-    // average, nor one that counts a date from another.
-    bool quiet(std::size_t j) const {
+    // any that may say no can (none of those may, for it); no word that counts a date from another;
+    // and after a value, no word of a role, a total or an average. (A word before every value of its
+    // sentence is said of none as what follows it: of it, only the tests of may_say are read.)
+    bool quiet(std::size_t j, bool after_value) const {
         if (!word(j)) return true;
-        if (no_value_role_at(j) || aggregate_word(j) || listed(t[j].lower, dated_words)) return false;
+        const Lexeme& x = lex(j);
+        const int q = quiet_word(j);
+        if ((q & quiet_dated) || (after_value && (q & quiet_role))) return false;
         if (a.unit_token[j] || a.units.inside[j]) return true;
-        const std::string_view lower = bare(j);
-        if (lower.empty()) return true;
-        // (The tests that may say no: "say", "to be", "since", "back then", "out of date", "year on year",
-        // "at the outside", another thing's.)
-        if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target" || other_thing_word(j))
+        if (x.bare.empty()) return true;
+        if (q & (quiet_no | quiet_another)) return false;
+        if ((q & quiet_stated) && j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words)))
             return false;
-        if (j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words))) return false;
-        if (j >= 2 && t[j - 2].lower == t[j].lower) return false;
-        const std::string& n = norm(j);
-        if (link_at(j) || value_at(j) || of_case_at(j) || (asking_at(j) && lower != "predict") ||
-            (lexical(&Lexeme::preposition, j, [](const Lexeme& x) { return preposition_word(x.bare); }) &&
-             !listed(lower, not_prepositions)) ||
-            quantity_at(j) || plain_at(j) || contrasting_word(t[j]) || name_at(j) || a.cap->results.contains(n) ||
-            a.cap->asked.contains(n) || a.cap->asked.contains(lower) || a.cap->assumed.contains(n) || a.cap->assumed.contains(lower) ||
-            a.index.input_symbols.contains(t[j].lower) || unit_word(lower))
+        if ((q & quiet_span) && j >= 2 && t[j - 2].lower == t[j].lower) return false;
+        if ((q & quiet_role) && aggregate_word(j) && !(word(j + 1) && quantity_at(j + 1))) return false;
+        if (q & quiet_yes) return true;
+        const std::string& n = x.norm;
+        const std::string& lower = x.bare;
+        if (name_at(j) || a.cap->results.contains(n) || a.cap->asked.contains(n) || a.cap->asked.contains(lower) ||
+            ((a.cap->assumed.contains(n) || a.cap->assumed.contains(lower)) && !no_value_role_at(j)))
             return true;
-        // (A possessive is read on its own before a thing's word.)
-        if (possessive(j)) return false;
+        // (A possessive is read on its own before a thing's word, and another thing's word is no thing's.)
+        if (possessive(j) || (q & quiet_other)) return false;
         const std::string& text = t[j].text;
-        return thing_at(j) || thing_ish(bare(j)) || thing_adjective_word(lower) ||
-               (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
-               text.size() == 1 ||
-               std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; });
+        if ((q & quiet_thing) || (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
+            text.size() == 1 ||
+            std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+        return in_asking(j) && (a.cap->asked_roles.contains(n) || a.cap->asked_roles.contains(lower) || (!no_value_role_at(j) && asking_reads(j)));
+    }
+    // What quiet reads of the word alone, once per word: a word of a role, a total or an average
+    // (quiet_role); one that counts a date from another (quiet_dated); one of the tests that may say
+    // no ("say", "back then", "out of date", "at the outside": quiet_no; another thing's: quiet_other,
+    // and but for a baseline, quiet_another; where the words before it are such, a word of a value or
+    // one in -ed, "to be measured", "since revised": quiet_stated, and a span of time, "year on year":
+    // quiet_span); one they say yes of (quiet_yes); a thing's word, said yes of where no possessive is
+    // (quiet_thing).
+    static constexpr int quiet_role = 1, quiet_no = 2, quiet_yes = 4, quiet_thing = 8, quiet_dated = 16, quiet_other = 32,
+                         quiet_another = 64, quiet_stated = 128, quiet_span = 256;
+    int quiet_word(std::size_t j) const {
+        Lexeme& x = lex(j);
+        if (x.quiet < 0) {
+            const std::string_view lower = x.bare;
+            const QuestionToken w = word_token(t[j].lower);
+            int q = 0;
+            if (no_value_role_word(w) || aggregate_role(lower)) q |= quiet_role;
+            if (listed(w.lower, dated_words)) q |= quiet_dated;
+            if (lower == "say" || lower == "then" || lower == "date" || lower == "outside" || lower == "target") q |= quiet_no;
+            if (value_word(lower) || lower.ends_with("ed")) q |= quiet_stated;
+            if (listed(x.norm, span_words)) q |= quiet_span;
+            if (lexical(&Lexeme::other, j, other_listed)) q |= quiet_other | (listed(x.norm, baseline_words) ? 0 : quiet_another);
+            if (link_only_word(w.lower) || value_word(lower) || said_of_case_word(lower) || (is_asking_word(lower) && lower != "predict") ||
+                (preposition_word(lower) && !listed(lower, not_prepositions)) || quantity_noun(a.model, x.norm) ||
+                plain_source(x.norm) || contrasting_word(w) || a.index.input_symbols.contains(w.lower) || unit_word(lower))
+                q |= quiet_yes;
+            if (thing_ish(x.norm) || thing_ish(x.bare) || thing_adjective_word(lower)) q |= quiet_thing;
+            x.quiet = static_cast<std::int16_t>(q);
+        }
+        return x.quiet;
     }
     // A sentence of quiet tokens, where no year is said after a value: no number of it has a word said
     // of it that says no value.
     bool quiet_sentence(const Sentence& s) const {
+        bool after_value = false;
         for (std::size_t j = s.start; j < s.end; ++j) {
-            if (!quiet(j)) return false;
+            after_value = after_value || any_number(j);
+            if (!quiet(j, after_value)) return false;
             if (t[j].kind == token_number && j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words) && !held(j) && year_at(j))
                 return false;
         }
@@ -1150,7 +1183,13 @@ struct Slots {
         "through", "throughout", "toward", "towards", "against", "between", "among", "amid", "during", "near",
         "inside", "outside", "behind", "beside", "upon", "off", "up", "down", "past", "like", "unlike", "vs", "versus"};
     static constexpr std::string_view not_prepositions[] = {"up", "down", "off", "past", "like", "unlike", "vs", "versus"};
+    // (A word of a baseline or a source, "of normal", "from the model", is no other thing's.)
+    static constexpr std::string_view baseline_words[] = {"normal", "model", "reference", "standard", "default", "mean", "average",
+                                                          "median", "typical", "nominal", "usual", "expected", "predicted",
+                                                          "theoretical", "simulated", "ideal", "test", "example"};
     static constexpr std::string_view since_words[] = {"since", "later", "subsequently", "afterwards"};
+    static constexpr std::string_view span_words[] = {"year", "month", "week", "day", "night", "hour", "minute", "decade", "century",
+                                                      "orbit", "cycle", "season", "epoch", "run", "step", "pass", "scan", "frame"};
     // (A date or a time counted from the one written, "the day before 2024-01-10"; a year said after a
     // value, "40 nT in 1995".)
     static constexpr std::string_view dated_words[] = {"before", "after", "since", "until", "till", "prior", "following"};
@@ -1236,7 +1275,7 @@ struct Slots {
     bool other_thing_word(std::size_t j) const {
         return per_token(&Facts::other_thing, j, [&] { return other_thing_word_here(j); });
     }
-    bool other_thing_word_here(std::size_t j) const {
+    static bool other_listed(const Lexeme& x) {
         static constexpr std::string_view words[] = {
             "different", "other", "another", "separate", "rival", "rivals", "neighbouring", "neighboring", "alternative",
             "comparison", "reference", "previous", "former", "old", "older", "earlier", "last", "past", "prior",
@@ -1246,6 +1285,10 @@ struct Slots {
             "wrong", "unrelated", "similar", "comparable", "twin", "sister", "cousin", "parent", "neighbour", "neighbor",
             "next", "nearby", "adjacent", "companion", "second", "third", "generic", "ideal", "idealised", "idealized",
             "theoretical", "predicted", "expected", "assumed", "hoped", "dream", "imagined", "notional", "virtual"};
+        static const WordSet set = word_set(words);
+        return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
+    }
+    bool other_thing_word_here(std::size_t j) const {
         if (!word(j)) return false;
         const std::string& lower = bare(j);
         // ("for our target", "this target": the thing observed; "the target temperature" is a value
@@ -1253,10 +1296,7 @@ struct Slots {
         if (lower == "target" && j > 0 && word(j - 1) && listed(t[j - 1].lower, {"our", "my", "the", "this", "their", "your"}) &&
             !word(j + 1))
             return false;
-        static const WordSet set = word_set(words);
-        return lexical(&Lexeme::other, j, [](const Lexeme& x) {
-            return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
-        });
+        return lexical(&Lexeme::other, j, other_listed);
     }
 
     // The words after k to the head of their phrase name a thing or a source ("the upper |

@@ -150,27 +150,6 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
             if (t.kind == token_symbol && listed(t.text, {"?", "=", "<", ">", "%", "\u00b1", "~", "$", "^"})) telling = true;
             if (t.kind == token_word) words = true;
         }
-        // (A sentence with a number or a mark that tells stays, whatever its words: they are read only
-        // where neither is.)
-        if (!numbers && !telling) {
-            // (What the asker says of themselves, "I teach geography, not astronomy.", "I hope this isn't
-            // a daft question.": a negation there says nothing of a value.)
-            bool asker = false;
-            for (std::size_t k = s; k < e; ++k)
-                asker = asker || (tokens[k].kind == token_word &&
-                                  listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
-            const bool courtesy = courtesy_at(tokens, s, e);
-            for (std::size_t k = s; k < e && !telling; ++k) {
-                const QuestionToken& t = tokens[k];
-                if (t.kind != token_word) continue;
-                const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
-                // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
-                const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
-                                  ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
-                telling = !help && telling_word(index, t, opens, figure, asker, courtesy);
-            }
-        }
-        figure = figure || numbers;
         // (A label that opens a part, "Model I:", "Case (a):", stays, and so does any heading but one
         // that labels the question itself, "Homework help needed:", "Question for the experts:": what a
         // heading says of the values under it is the accounting's to read.)
@@ -180,7 +159,6 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
             // (Not a label of a part: "Tokamak A:", "Model I:".)
             return t.kind == token_word && question_label_word(t.lower) && !(t.text.size() == 1 && capital(t));
         });
-        if (of_question) telling = false;
         const bool label = heading && !of_question;
         // (A fragment right after a stated number may be said of it: "z = 2. At least.")
         std::size_t count = 0;
@@ -200,7 +178,30 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         }();
         // (A word alone on its line is a label or a cell, "row", "Data".)
         const bool mark = tokens[e - 1].kind == token_symbol && listed(tokens[e - 1].text, {"!", ".", ","});
-        aside[i] = words && (count > 1 || mark || of_question) && !numbers && !telling && !label && !fragment;
+        const bool stays = !words || !(count > 1 || mark || of_question) || numbers || label || fragment;
+        // (Its words are read only where nothing else keeps it, nor sets it aside: no number, no mark
+        // that tells, no label.)
+        if (!stays && !telling && !of_question) {
+            // (What the asker says of themselves, "I teach geography, not astronomy.", "I hope this isn't
+            // a daft question.": a negation there says nothing of a value.)
+            bool asker = false;
+            for (std::size_t k = s; k < e; ++k)
+                asker = asker || (tokens[k].kind == token_word &&
+                                  listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
+            const bool courtesy = courtesy_at(tokens, s, e);
+            for (std::size_t k = s; k < e && !telling; ++k) {
+                const QuestionToken& t = tokens[k];
+                if (t.kind != token_word) continue;
+                const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
+                // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
+                const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
+                                  ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
+                telling = !help && telling_word(index, t, opens, figure, asker, courtesy);
+            }
+        }
+        figure = figure || numbers;
+        if (of_question) telling = false;
+        aside[i] = !stays && !telling;
     }
     // (The question itself stays, whatever it is made of.)
     if (std::ranges::all_of(aside, [](bool a) { return a; })) return;

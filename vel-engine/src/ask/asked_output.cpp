@@ -105,7 +105,7 @@ std::vector<std::string> quantity_key(const Procedure& p, const OutputSpec& o) {
     std::string_view meaning = o.meaning;
     meaning = meaning.substr(0, meaning.find('('));
     std::vector<std::string> key;
-    for (const QuestionToken& t : tokenize_question(meaning)) {
+    for (const QuestionToken& t : model_text_tokens(meaning)) {
         if (t.kind == 1) key.push_back(t.text);
         if (t.kind != 0) continue;
         if (!key.empty() && (t.lower == "in" || t.lower == "as")) break;
@@ -126,7 +126,7 @@ std::vector<std::string> unit_words(const OutputSpec& o) {
     meaning = meaning.substr(0, meaning.find('('));
     std::vector<std::string> words;
     bool after_in = false;
-    for (const QuestionToken& t : tokenize_question(meaning)) {
+    for (const QuestionToken& t : model_text_tokens(meaning)) {
         if (t.kind != 0) continue;
         if (!after_in) {
             after_in = t.lower == "in";
@@ -1043,19 +1043,21 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     // "the perihelion and aphelion speeds": both ends of the orbit asked, which tells no one of
     // the results at the ends apart; the words are passed over.
     std::vector<bool> both_ends = given_stated;
+    // Each word as the meanings write it, read once.
+    std::vector<std::string> plain(tokens.size());
     {
         std::vector<std::size_t> peri, apo;
-        const std::string periapsis = normalize_word("periapsis"), apoapsis = normalize_word("apoapsis");
+        const std::vector<std::string>& as_peri = apsis_words(true);
+        const std::vector<std::string>& as_apo = apsis_words(false);
+        const std::string& periapsis = as_peri[0];
+        const std::string& apoapsis = as_apo[0];
         for (std::size_t k = 0; k < tokens.size(); ++k) {
             if (tokens[k].kind != token_word) continue;
-            std::vector<std::string> w{normalize_word(without_apostrophes(tokens[k].lower))};
-            std::vector<std::string> as_peri{periapsis}, as_apo{apoapsis};
-            add_apsis_words(as_peri);
-            add_apsis_words(as_apo);
+            const std::string& w = plain[k] = normalize_word(without_apostrophes(tokens[k].lower));
             // (The model's own words read as they always did.)
-            if (w[0] == periapsis || w[0] == apoapsis) continue;
-            if (std::ranges::find(as_peri, w[0]) != as_peri.end()) peri.push_back(k);
-            if (std::ranges::find(as_apo, w[0]) != as_apo.end()) apo.push_back(k);
+            if (w == periapsis || w == apoapsis) continue;
+            if (std::ranges::find(as_peri, w) != as_peri.end()) peri.push_back(k);
+            if (std::ranges::find(as_apo, w) != as_apo.end()) apo.push_back(k);
         }
         if (!peri.empty() && !apo.empty()) {
             both_ends.resize(tokens.size(), false);
@@ -1065,17 +1067,16 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     }
     // "the proton beta", "the electron gyroradius": where the capability is for a species, the
     // species asked of is its particle, no word of a result.
-    if (std::ranges::any_of(tokens, [](const QuestionToken& w) {
-            return w.kind == token_word && species_word(normalize_word(without_apostrophes(w.lower)));
-        })) {
+    bool species = false;
+    for (std::size_t k = 0; k < tokens.size() && !species; ++k)
+        species = tokens[k].kind == token_word && species_word(plain[k]);
+    if (species) {
         const SpeciesContext context = species_context(procedure);
         if (context.any || !context.species.empty())
             for (std::size_t k = 0; k < tokens.size(); ++k)
                 if (tokens[k].kind == token_word && tokens[k].lower.find('-') == std::string::npos &&
-                    species_word(normalize_word(without_apostrophes(tokens[k].lower))) &&
-                    !std::ranges::any_of(procedure.outputs, [&](const OutputSpec& o) {
-                        return std::ranges::find(model_text_words(o.meaning),
-                                                 normalize_word(without_apostrophes(tokens[k].lower))) != model_text_words(o.meaning).end();
+                    species_word(plain[k]) && !std::ranges::any_of(procedure.outputs, [&](const OutputSpec& o) {
+                        return std::ranges::find(model_text_words(o.meaning), plain[k]) != model_text_words(o.meaning).end();
                     })) {
                     both_ends.resize(tokens.size(), false);
                     both_ends[k] = true;

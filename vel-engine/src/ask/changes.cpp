@@ -66,13 +66,21 @@ bool other_value_at(Tokens t, std::size_t j) {
 
 // Words that say the value of a quantity became another ("rose to", "cooled to", "is raised to").
 bool change_verb(const QuestionToken& t) {
-    return word_in(t, {"rose", "rises", "risen", "fell", "falls", "fallen", "dropped", "drops", "cooled", "cools",
-                       "heated", "heats", "shrank", "shrinks", "shrunk", "grew", "grows", "raised", "lowered",
-                       "increased", "decreased", "changed", "changes", "revised", "reduced", "climbed", "moved",
-                       "set", "goes", "went", "jumped", "jumps", "updated", "corrected", "dimmed", "brightened",
-                       "expanded", "contracted", "compressed", "cut", "faded", "fades", "brightens", "dims", "boosted", "bumped", "upped", "switched",
-                       "switches", "upgraded", "downgraded", "adjusted", "altered", "amended", "modified", "ramped",
-                       "turned", "stepped", "dialled", "dialed", "brought", "pushed", "recalibrated", "rescaled"});
+    // (Asked of most words of a question: looked up in a set.)
+    static constexpr std::string_view verbs[] = {
+        "rose", "rises", "risen", "fell", "falls", "fallen", "dropped", "drops", "cooled", "cools", "heated", "heats",
+        "shrank", "shrinks", "shrunk", "grew", "grows", "raised", "lowered", "increased", "decreased", "changed",
+        "changes", "revised", "reduced", "climbed", "moved", "set", "goes", "went", "jumped", "jumps", "updated",
+        "corrected", "dimmed", "brightened", "expanded", "contracted", "compressed", "cut", "faded", "fades",
+        "brightens", "dims", "boosted", "bumped", "upped", "switched", "switches", "upgraded", "downgraded",
+        "adjusted", "altered", "amended", "modified", "ramped", "turned", "stepped", "dialled", "dialed", "brought",
+        "pushed", "recalibrated", "rescaled"};
+    static const WordSet set = [] {
+        WordSet out;
+        for (std::string_view v : verbs) out.emplace(v);
+        return out;
+    }();
+    return t.kind == token_word && set.contains(t.lower);
 }
 
 // "run 2 moved to Erlangen, lon now 11.0 E": the sentence of token k opens with a label of a part
@@ -252,6 +260,24 @@ bool multiple_after(Tokens t, const QuestionUnits& units, std::size_t v) {
     return after < t.size() && (word_in(t[after], {"times", "x", "fold"}) || t[after].lower.ends_with("fold"));
 }
 
+// The words a change or a correction opens with ("sorry", "if", "becomes", "set"), and the verbs
+// of change: the reader of changes passes over every other word at once. (A clause it reads by
+// a new word lists the word here too.)
+bool opens_change(const QuestionToken& w) {
+    static constexpr std::string_view words[] = {
+        "actually", "sorry", "rather", "correction", "typo", "erratum", "update", "edit", "ignore", "forget",
+        "disregard", "discard", "oops", "wait", "scratch", "i", "make", "should", "meant", "really", "redo", "no",
+        "if", "suppose", "assume", "imagine", "say", "replaced", "swapped", "exchanged", "traded", "goes", "went",
+        "set", "cut", "revised", "corrected", "updated", "recalibrated", "refined", "remeasured", "changed",
+        "becomes", "became", "now", "change", "raise", "lower", "increase", "decrease", "reduce", "bump", "switch"};
+    static const WordSet set = [] {
+        WordSet out;
+        for (std::string_view v : words) out.emplace(v);
+        return out;
+    }();
+    return set.contains(w.lower) || change_verb(w);
+}
+
 std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     std::vector<ChangeClause> out;
     auto take = [&](std::size_t first, std::size_t value, std::vector<std::size_t> name, bool correction) {
@@ -267,6 +293,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         const QuestionToken& w = t[i];
         if (w.kind != token_word) continue;
+        if (!opens_change(w)) continue;
         // ("The temperature is 2e5 K actually.", "n is 3e18, actually": the marker after the
         // value it corrects to, at the end of its clause.)
         if (word_in(w, {"actually", "sorry"}) && (i + 1 == t.size() || clause_end(t[i + 1]))) {

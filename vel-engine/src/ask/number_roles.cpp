@@ -351,22 +351,13 @@ bool rejects_value(const QuestionToken& t) { return t.kind == token_word && reje
 
 std::optional<NumberRole> word_role(const QuestionToken& t) {
     if (t.kind != token_word) return std::nullopt;
-    // (Asked of many words of every question, and each answer takes a pass over several lists: kept
-    // per thread, and bounded. The answer is the word's, in small letters.)
-    thread_local std::unordered_map<std::string, std::optional<NumberRole>, TextHash, std::equal_to<>> seen;
-    if (const auto it = seen.find(t.lower); it != seen.end()) return it->second;
-    const std::optional<NumberRole> out = [&]() -> std::optional<NumberRole> {
-        const std::string w = without_apostrophes(t.lower);
-        if (uncertainty_word(t)) return NumberRole::uncertainty;
-        if (rejecting_word(w) || rejecting_adverb(w)) return NumberRole::rejected;
-        if (change_verb_lower(w) || change_noun(w) || gain_verb(w)) return NumberRole::change;
-        if (const std::optional<NumberRole> role = aggregate_role(w)) return role;
-        if (contrast_word(t)) return NumberRole::other_thing;
-        return std::nullopt;
-    }();
-    if (seen.size() >= 4096) seen.clear();
-    seen.emplace(t.lower, out);
-    return out;
+    const std::string w = without_apostrophes(t.lower);
+    if (uncertainty_word(t)) return NumberRole::uncertainty;
+    if (rejecting_word(w) || rejecting_adverb(w)) return NumberRole::rejected;
+    if (change_verb_lower(w) || change_noun(w) || gain_verb(w)) return NumberRole::change;
+    if (const std::optional<NumberRole> role = aggregate_role(w)) return role;
+    if (contrast_word(t)) return NumberRole::other_thing;
+    return std::nullopt;
 }
 
 std::optional<NumberRole> aggregate_role(std::string_view w) {

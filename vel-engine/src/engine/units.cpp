@@ -691,6 +691,18 @@ int run_class(char32_t c) {
     return 0;
 }
 
+// The unit a candidate prefix names, if any. The question reader tries the same few texts
+// after every number ("km/s", "Msun"), so the readings are remembered, and forgotten when
+// many texts have been seen, as parse_unit_text's are.
+const std::optional<Unit>& prefix_unit(const std::string& candidate) {
+    constexpr std::size_t remembered_texts = 1024;
+    thread_local std::unordered_map<std::string, std::optional<Unit>> seen;
+    if (auto hit = seen.find(candidate); hit != seen.end()) return hit->second;
+    if (seen.size() >= remembered_texts) seen.clear();
+    auto unit = parse_unit(candidate);
+    return seen.emplace(candidate, unit ? std::optional<Unit>(*unit) : std::nullopt).first->second;
+}
+
 }  // namespace
 
 std::optional<UnitPrefix> read_unit_prefix(std::string_view text, std::span<const std::size_t> ends) {
@@ -748,7 +760,7 @@ std::optional<UnitPrefix> read_unit_prefix(std::string_view text, std::span<cons
             continue;
         if (power_needed || !end_allowed(offset(k)) || buffer == U"1") continue;  // '1' alone is no unit
         const std::string candidate = encode_text(buffer);
-        if (auto unit = parse_unit(candidate)) best = UnitPrefix{*unit, candidate, offset(k)};
+        if (const std::optional<Unit>& unit = prefix_unit(candidate)) best = UnitPrefix{*unit, candidate, offset(k)};
     }
     return best;
 }
