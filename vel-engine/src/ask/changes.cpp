@@ -267,8 +267,8 @@ bool opens_change(const QuestionToken& w) {
     static constexpr std::string_view words[] = {
         "actually", "sorry", "rather", "correction", "typo", "erratum", "update", "edit", "ignore", "forget",
         "disregard", "discard", "oops", "wait", "scratch", "i", "make", "should", "meant", "really", "redo", "no",
-        "if", "suppose", "assume", "imagine", "say", "replaced", "swapped", "exchanged", "traded", "goes", "went",
-        "set", "cut", "revised", "corrected", "updated", "recalibrated", "refined", "remeasured", "changed",
+        "if", "suppose", "assume", "imagine", "say", "replaced", "swapped", "exchanged", "traded", "superseded",
+        "goes", "went", "set", "cut", "revised", "corrected", "updated", "recalibrated", "refined", "remeasured", "changed",
         "becomes", "became", "now", "change", "raise", "lower", "increase", "decrease", "reduce", "bump", "switch"};
     static const WordSet set = [] {
         WordSet out;
