@@ -124,6 +124,28 @@ TEST(AskStatedCase, AnAnswerListsEveryNumberItDoesNotUseWithWhatItIs) {
          "nPa?",
          "45 nT", "a value of another time"},
         {"Magnetometer log: field 12 nT at 09:15. What is the magnetic pressure in nPa?", "09:15", "a time of day"},
+        // What the reading set each aside for: another thing's, a count, a name, a span of time.
+        {"The primary has M_bol = -2.3 and the secondary M_bol = 4.1. What is the primary's luminosity in solar "
+         "luminosities?",
+         "4.1", "another thing's value"},
+        {"A quasar at z = 2.7 is seen through a galaxy at z = 0.6. What is the lookback time to the quasar, for H0 = 70 and "
+         "Ωm = 0.3?",
+         "0.6", "another thing's value"},
+        {"The dome's diameter changed to 1.5 m. The stellar radius is 1 m and the effective temperature is 100 K. What is "
+         "the luminosity?",
+         "1.5 m", "another thing's value"},
+        {"stellar radius 1 m, effective temperature 100 K (with 3 clear frames); luminosity?", "3", "a count"},
+        {"For a galaxy with 4 satellite galaxies, the Doppler redshift is 0.1. What is the radial velocity?", "4", "a count"},
+        {"While observing Apollo 12, the magnetic field strength is 0.0016 T. What is the magnetic pressure?", "12",
+         "a label"},
+        {"TOI-700 d orbits its 3480 K, 0.42 R☉ star at 0.163 au. Assuming a Bond albedo of 0.3, what is its equilibrium "
+         "temperature?",
+         "700", "a label"},
+        {"At 09:00 the electron density was 5e-3 m^-3; two hours later it had gone up to 6e-3 m^-3. magnetic field "
+         "strength 1.7e-11 T; upper hybrid frequency at 09:00?",
+         "two hours", "a span of time"},
+        {"At 09:00 the field was 30 nT; two hours later it had risen to 45 nT. What's the magnetic pressure?", "two hours",
+         "a span of time"},
     };
     for (const Case& c : cases) {
         const Json r = ask(c.question);
@@ -136,8 +158,16 @@ TEST(AskStatedCase, AnAnswerListsEveryNumberItDoesNotUseWithWhatItIs) {
                 found = found || (text(item, "value") == c.value && text(item, "is") == c.is);
         EXPECT_TRUE(found) << label;
     }
-    // (A question whose numbers the form holds lists none.)
-    EXPECT_EQ(ask("The field is 12 nT. What is the magnetic pressure in nPa?").find("set_aside"), nullptr);
+    // (A question whose numbers the form holds lists none, in whatever unit the form holds them; two
+    // numbers of one size go each to its own input.)
+    for (const char* question : {"The field is 12 nT. What is the magnetic pressure in nPa?",
+                                 "How large does the Sun, D = 1391400 km, look from a distance d = 5.2 au?",
+                                 "Equilibrium temperature: T_star = 5772 K, R_star = 1 Rsun, a = 1 au",
+                                 "luminosity distance to the lensed quasar at z = 1.7; H0=70, Ωm=0.3"}) {
+        const Json r = ask(question);
+        EXPECT_EQ(text(r, "outcome"), "SOLVED") << question << ": " << write_json(r);
+        EXPECT_EQ(r.find("set_aside"), nullptr) << question << ": " << write_json(r);
+    }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@ its form or lists it under "set_aside" with what it is.
 
 The numbers of a question are counted here from its text, by this file's own rule, not from what
 the reader read:
-  - a run of digits with its decimal point, its thousands commas and its power of ten ("12,500",
-    "3.9e26", "5 x 10^5", "4.2×10⁵") is one number; so is a number said in words ("twelve",
-    "three hundred");
-  - a date or a time written in digits ("2024-01-10", "02:30", "10:15:30") is one item;
+  - a run of digits with its decimal point, its thousands commas or spaces and its power of ten
+    ("12,500", "14 982 844.5", "3.9e26", "5 x 10^5", "4.2×10⁵", "5\\times10^{4}", "10^{12}") is one
+    number; so is a decimal point said between digits ("1 point 25"), and a number said in words
+    with a scale, a point or a unit after it ("twenty thousand K", "point five m", "twelve fifty
+    parsecs", which may be 1250 as it is said in groups of digits);
+  - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30") is one item;
   - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor digits joined to letters ("M31", "Q5",
     "2nd", "TRAPPIST-1e"), nor the number of a name written in capitals ("HD 209458", "NGC 1316").
 A number is accounted for when an input of the form holds its value, or an item of "set_aside"
@@ -31,13 +33,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 
-# Counts that may only go down. The SOLVED replies that leave a number unaccounted for: on the
-# build before answers listed what they set aside, 5809 of 12477 did; those left are mostly
-# numbers this file counts and the reader reads otherwise ("13 point 5", "twelve fifty", "two hours
-# later"). The numbers an answer lists without what they are: mostly values of another thing
-# than the one asked about, which the reader sets aside by whose they are without naming whose.
-DROPPED_BOUND = 207
-TOLD_BOUND = 1100
+# No SOLVED reply leaves a number unaccounted for, and none lists a number without what it is. (On
+# the build before answers listed what they set aside, 5706 of 12489 SOLVED replies here left one.)
+DROPPED_BOUND = 0
+TOLD_BOUND = 0
 
 SUPERSCRIPT = str.maketrans("⁰¹²³⁴⁵⁶⁷⁸⁹⁻⁺", "0123456789-+")
 WORDS = {"zero": 0, "two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8, "nine": 9,
@@ -46,14 +45,15 @@ WORDS = {"zero": 0, "two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven
          "sixty": 60, "seventy": 70, "eighty": 80, "ninety": 90}
 SCALES = {"hundred": 100, "thousand": 1e3, "million": 1e6, "billion": 1e9}
 
-STAMP = re.compile(r"\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?Z?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?")
+STAMP = re.compile(r"\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?Z?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?")
 NUMBER = re.compile(
-    r"(?P<sign>[-+−]?)(?P<mant>\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{1,3}(?:[ \u2009\u202f]\d{3})+(?![\d.,])(?:\.\d+)?|\d+(?:\.\d*)?|\.\d+)"
-    r"(?P<exp>[eE][-+−]?\d+|\s*[x×*·]\s*10\s*(?:\^\s*[-+−]?\d+|[⁻⁺]?[⁰¹²³⁴⁵⁶⁷⁸⁹]+))?")
+    r"(?P<sign>[-+−]?)(?:(?P<power>10\s*\^\s*(?:\{\s*[-+−]?\d+\s*\}|[-+−]?\d+))|(?P<mant>\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{1,3}(?:[ \u2009\u202f]\d{3})+(?:\.\d+)?(?![\d]|[.,]\d)|\d+(?:\.\d*)?|\.\d+)"
+    r"(?P<exp>[eE][-+−]?\d+|\s*(?:[x×*·]|\\times)\s*10\s*(?:\^\s*\{?\s*[-+−]?\d+\}?|[⁻⁺]?[⁰¹²³⁴⁵⁶⁷⁸⁹]+))?)")
 
 
 def numbers_in(text):
-    """(value or None, written) for each number of the text, by the rule above."""
+    """(the values it may be, or None for a date or a time; as written) for each number of the text,
+    by the rule above."""
     out = []
     taken = [False] * len(text)
     for m in STAMP.finditer(text):
@@ -63,19 +63,37 @@ def numbers_in(text):
         out.append((None, m.group(0)))
         for i in range(m.start(), m.end()):
             taken[i] = True
+    # ("1 point 25", "87 point 5": a decimal point said between digits, as dictation writes it.)
+    for m in re.finditer(r"(?<![\w.,])(\d+) point (\d+)(?![\w]|[.,]\d)", text):
+        out.append(([float(m.group(1) + "." + m.group(2))], m.group(0)))
+        for i in range(m.start(), m.end()):
+            taken[i] = True
     for m in NUMBER.finditer(text):
         if any(taken[m.start():m.end()]):
+            continue
+        # ("10^{12}", "10^18": a power of ten alone.)
+        if m.group("power"):
+            lead = text[m.start() - 1] if m.start() > 0 else " "
+            if lead.isalnum() or lead in "^{":
+                continue
+            power = int(re.sub(r"[^\d-]", "", m.group("power")[2:].replace("−", "-")))
+            out.append(([10.0 ** max(-300, min(300, power))], m.group(0).strip()))
             continue
         start = m.start("mant")
         before = text[start - 1] if start > 0 else " "
         after = text[m.end()] if m.end() < len(text) else " "
         # (A unit's exponent, a piece of a name or an ordinal: "m^-3", "cm-3", "M31", "2nd", "1e".)
         lead = text[m.start() - 1] if m.start() > 0 else " "
-        if before == "^" or lead == "^" or (before in "-−+" and start >= 2 and (text[start - 2].isalpha() or text[start - 2] == "^")):
+        # ("s^{-2}", "cm^{-3}": an exponent written in braces.)
+        braced = (lead == "{" or before == "{") and text[:start].rstrip("{-+−").endswith("^")
+        if before == "^" or lead == "^" or braced or (before in "-−+" and start >= 2 and (text[start - 2].isalpha() or text[start - 2] == "^")):
             continue
         if before.isalpha() or before == "_" or (after.isalpha() and after not in "x×"):
             continue
         if after in "⁻⁺" or after.translate(SUPERSCRIPT).isdigit():
+            continue
+        # ("1/s", "1/yr": the one of a reciprocal unit.)
+        if m.group(0).strip() == "1" and text[m.end():m.end() + 1] == "/" and text[m.end() + 1:m.end() + 2].isalpha():
             continue
         words_before = re.findall(r"[A-Za-z]+", text[max(0, start - 12):start])
         if words_before and text[start - 1] == " " and len(words_before[-1]) >= 2 and words_before[-1].isupper():
@@ -88,7 +106,7 @@ def numbers_in(text):
         exp = m.group("exp")
         if exp:
             e = re.sub(r"\s", "", exp.translate(SUPERSCRIPT).replace("−", "-"))
-            power = e[1:] if e[0] in "eE" else e.split("10", 1)[1].lstrip("^")
+            power = e[1:] if e[0] in "eE" else e.split("10", 1)[1].lstrip("^").strip("{}")
             value *= 10.0 ** max(-300, min(300, int(power)))
         # ("1.5 million km", "1 billion years": a scale said in words.)
         scale = re.match(r"\s+(hundred|thousand|million|billion)\b", text[m.end():], re.IGNORECASE)
@@ -96,35 +114,67 @@ def numbers_in(text):
             value *= SCALES[scale.group(1).lower()]
         if m.group("sign") in ("-", "−") and (m.start() == 0 or not text[m.start() - 1].isalnum()):
             value = -value
-        out.append((value, m.group(0).strip()))
+        out.append(([value], m.group(0).strip()))
     # Values said in words ("twenty thousand K", "zero point three one five", "one hundred fifty
-    # million km"): a run of number words with a scale, a point or a unit after it. (A count said in
-    # words, "three runs", "Two stars", is left to the words.)
-    names = "|".join(list(WORDS) + ["one"])
-    for m in re.finditer(r"\b(?:%s)(?:[\s-]+(?:%s|%s|and|point))*\b" % (names, names, "|".join(SCALES)), text, re.IGNORECASE):
+    # million km", "point five m"): a run of number words with a scale, a point or a unit after it.
+    # (A count said in words, "three runs", "Two stars", is left to the words.) A run of counting
+    # words is also read as groups of digits, as people say them: "twelve fifty" is 1250, "one
+    # twenty five" 125; either reading accounts for it.
+    names = "|".join(list(WORDS) + ["one", "oh", "nought"])
+    for m in re.finditer(r"\b(?:%s|point)(?:[\s-]+(?:%s|%s|hundred|and|point))*\b" % (names, names, "|".join(SCALES)),
+                         text, re.IGNORECASE):
         words = re.split(r"[\s-]+", m.group(0).lower())
-        while words and words[-1] == "and":
+        while words and words[-1] in ("and", "point"):
             words.pop()
+        if not words or words[0] == "point" and len(words) == 1:
+            continue
+        if any(taken[m.start():m.end()]):
+            continue
         rest = text[m.end():m.end() + 12].strip().split(" ")[0].strip(".,;?!").lower()
         said = any(w in SCALES or w == "point" for w in words) or rest in UNIT_WORDS
         if not said or words == ["one"]:
             continue
-        total, part, decimals = 0.0, 0.0, None
-        for w in words:
-            if w == "point":
-                decimals = ""
-            elif decimals is not None and (w in WORDS or w == "one"):
-                decimals += str(1 if w == "one" else WORDS[w])
-            elif w in WORDS or w == "one":
-                part += 1 if w == "one" else WORDS[w]
-            elif w == "hundred":
-                part *= 100
-            elif w in SCALES:
-                total += part * SCALES[w]
-                part = 0.0
-        value = total + part + (float("0." + decimals) if decimals else 0.0)
-        out.append((value, m.group(0)))
+        out.append((said_values(words), m.group(0)))
     return out
+
+
+def digit_of(w):
+    return 0 if w in ("oh", "nought", "zero") else 1 if w == "one" else WORDS.get(w)
+
+
+def said_values(words):
+    """The values a run of number words may say: as arithmetic ("one hundred fifty"), and as groups
+    of digits ("twelve fifty", "one twenty five"), with the digits after "point" said one by one."""
+    whole = words[:words.index("point")] if "point" in words else words
+    after = words[words.index("point") + 1:] if "point" in words else []
+    decimals = "".join(str(digit_of(w)) for w in after if digit_of(w) is not None)
+    fraction = float("0." + decimals) if decimals else 0.0
+    values = []
+    total, part = 0.0, 0.0
+    for w in whole:
+        if w == "hundred":
+            part = (part or 1) * 100
+        elif w in SCALES:
+            total += (part or 1) * SCALES[w]
+            part = 0.0
+        elif digit_of(w) is not None:
+            part += digit_of(w)
+    values.append(total + part + fraction)
+    if whole and all(digit_of(w) is not None for w in whole if w != "and"):
+        groups, k = "", 0
+        counted = [w for w in whole if w != "and"]
+        while k < len(counted):
+            w = counted[k]
+            if 20 <= digit_of(w) <= 90 and k + 1 < len(counted) and 1 <= digit_of(counted[k + 1]) <= 9:
+                groups += str(digit_of(w) + digit_of(counted[k + 1]))
+                k += 2
+            else:
+                groups += str(digit_of(w))
+                k += 1
+        values.append(float(groups) + fraction)
+    if not whole:
+        values.append(fraction)
+    return values
 
 
 UNIT_WORDS = {"k", "kelvin", "km", "m", "pc", "parsec", "parsecs", "kpc", "mpc", "ly", "light", "au", "lsun", "msun",
@@ -138,7 +188,7 @@ def value_of(v):
     if isinstance(v, (int, float)):
         return float(v)
     found = numbers_in(str(v))
-    return found[0][0] if found else None
+    return found[0][0][0] if found and found[0][0] else None
 
 
 def same(a, b):
@@ -150,14 +200,14 @@ def accounting(question, reply):
     held = [value_of(v) for v in (reply.get("inputs") or {}).values()]
     aside = [(a.get("value", ""), a.get("is")) for a in reply.get("set_aside") or [] if isinstance(a, dict)]
     missing, untold = [], []
-    for value, written in numbers_in(question):
-        if value is not None and any(same(value, h) for h in held):
+    for values, written in numbers_in(question):
+        if values is not None and any(same(v, h) for v in values for h in held):
             continue
         listed = [what for text, what in aside
-                  if (value is None and written in text) or
-                  (value is not None and any(same(value, x) for x, _ in numbers_in(text)))]
+                  if (values is None and written in text) or
+                  (values is not None and any(same(v, x) for v in values for xs, _ in numbers_in(text) if xs for x in xs))]
         # (A date or a time the form holds in its parts: "year", "month", "hour" ...)
-        if value is None and not listed and any(k in (reply.get("inputs") or {}) for k in ("year", "hour", "jd", "mjd")):
+        if values is None and not listed and any(k in (reply.get("inputs") or {}) for k in ("year", "hour", "jd", "mjd")):
             continue
         if not listed:
             missing.append(written)

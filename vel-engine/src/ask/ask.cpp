@@ -384,6 +384,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     const auto numbers_of = [](const std::vector<QuestionToken>& t) {
         std::vector<std::string> out;
         for (std::size_t k = 0; k < t.size(); ++k) {
+            // (A span of time said in words goes with the clause that says it: "two hours later".)
+            if (span_of_time_words(t, k)) out.push_back("\x1e" + t[k].text + " " + t[k + 1].text);
             if (t[k].kind != token_number && t[k].kind != token_list) continue;
             // (Not the power of a unit: "m^-3", "cm-3".)
             if (k > 0 && !t[k].spaced &&
@@ -418,6 +420,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
         std::vector<std::string> left = now;
         for (const std::string& n : numbers)
             if (auto it = std::ranges::find(left, n); it != left.end()) left.erase(it);
+            else if (n.starts_with('\x1e')) taken.emplace_back(n.substr(1), "a span of time");
             else taken.emplace_back(quote_of(n), std::string(what));
         numbers = std::move(now);
     };

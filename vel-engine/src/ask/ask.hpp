@@ -1043,6 +1043,9 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
 // The numbers the readers of uncertainties, supposed cases, rejections and changes took out of the
 // question last read on this thread, as written with what each is, and the tokens they left.
 void note_taken_numbers(std::vector<std::pair<std::string, std::string>> taken, const std::vector<QuestionToken>& after);
+// "two hours later", "three days before": a span of time said in words at token k (the count and
+// the unit of time), which no reading turns into a number.
+bool span_of_time_words(Tokens tokens, std::size_t k);
 // Those numbers, where the tokens are the ones they left.
 std::vector<std::pair<std::string, std::string>> taken_numbers(Tokens tokens);
 // Brackets around words ("[pencil: see lecture 9]"), no list of numbers nor a unit's header.

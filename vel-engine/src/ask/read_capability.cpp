@@ -399,6 +399,7 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
             if (verdict.fit == OwnerFit::another_thing && owner && s.things.instance_of(*owner) && s.things.asked &&
                 verdict.thing == *s.things.asked) {
                 s.asides.push_back(std::move(doubt));
+                s.reading.accounted.emplace_back(j, "another thing's value");
                 s.used[i] = s.used[link] = s.used[j] = true;
                 return;
             }

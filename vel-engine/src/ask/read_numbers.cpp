@@ -169,10 +169,11 @@ bool belongs_to_word_after(const ReadState& s, std::size_t i) {
 
 // "Apollo 17", "HD 189733 b", "NGC 6397", "Messier 13": a number after a catalogue's or a
 // mission's name; "page 112", "night 3", "Problem 4.2": a label; "14 times", "300,000 stars",
-// "0.25 orbits per day", "the 2nd of 5": a count; "a 67-year-old observer": an age.
-bool no_value_number(const ReadState& s, std::size_t i) {
+// "0.25 orbits per day", "the 2nd of 5": a count; "a 67-year-old observer": an age. What the number
+// is, or nothing where it may be a value.
+std::string_view no_value_number(const ReadState& s, std::size_t i) {
     const Tokens t = s.tokens;
-    if (s.units.after[i]) return false;
+    if (s.units.after[i]) return {};
     auto word = [&](std::size_t k) { return k < t.size() && t[k].kind == token_word; };
     const bool whole = std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; });
     if (word(i - 1) && i > 0) {
@@ -192,8 +193,8 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             "issue", "row",    "column", "slide",   "week",     "exam",   "test",     "quiz",  "homework", "room",
             "seat",  "sector", "campaign", "quarter", "visit", "cycle", "tile", "pointing", "order",
             "epoch", "chip", "ccd", "channel", "fiber", "fibre", "slit", "camera", "detector", "amplifier"};
-        if (std::ranges::find(catalogues, std::string_view(before)) != std::end(catalogues)) return true;
-        if (whole && std::ranges::find(labels, std::string_view(before)) != std::end(labels)) return true;
+        if (std::ranges::find(catalogues, std::string_view(before)) != std::end(catalogues)) return "a label";
+        if (whole && std::ranges::find(labels, std::string_view(before)) != std::end(labels)) return "a label";
         // A capitalised name that is no symbol or thing of the model ("Apollo 17", "Gliese 581").
         const std::string& written = t[i - 1].text;
         if (whole && written.size() >= 3 && written[0] >= 'A' && written[0] <= 'Z' &&
@@ -201,7 +202,7 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             i >= 2 && !(t[i - 2].kind == token_symbol && std::string_view(".?!:").find(t[i - 2].text) != std::string_view::npos) &&
             thing_class(normalize_word(t[i - 1].lower)).empty() && !thing_word(normalize_word(t[i - 1].lower)) &&
             !quantity_noun(s.model, normalize_word(t[i - 1].lower)) && !parse_unit(written) && !month_name(t[i - 1]))
-            return true;
+            return "a label";
     }
     // "J0100+2802", "PSR J1719-1438", "3C 273": a number joined by its sign to a code of letters
     // and digits, or right after such a code, is part of a catalogue's name.
@@ -217,13 +218,13 @@ bool no_value_number(const ReadState& s, std::size_t i) {
             return (digits && letters && w.find('_') == std::string::npos) || glued;
         };
         if (i >= 2 && !t[i].spaced && (t[i - 1].text == "+" || t[i - 1].text == "-") && !t[i - 1].spaced && code(i - 2))
-            return true;
-        if (i >= 1 && !t[i].spaced && (t[i].text.starts_with('+') || t[i].text.starts_with('-')) && code(i - 1)) return true;
+            return "a label";
+        if (i >= 1 && !t[i].spaced && (t[i].text.starts_with('+') || t[i].text.starts_with('-')) && code(i - 1)) return "a label";
         if (i >= 1 && whole && code(i - 1) && !input_spelled(s.procedure, t[i - 1].text) &&
             std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
                 return engine_detail::lower_text(in.symbol) == t[i - 1].lower;
             }))
-            return true;
+            return "a label";
     }
     // "Observed in 2019", "since 1995": a year, where the capability takes none.
     if (whole && t[i].text.size() == 4 && t[i].number >= 1000 && t[i].number < 3000 && i > 0 && word(i - 1) &&
@@ -232,32 +233,32 @@ bool no_value_number(const ReadState& s, std::size_t i) {
         std::ranges::none_of(s.procedure.inputs, [](const InputSpec& in) {
             return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "year"; });
         }))
-        return true;
+        return "a year";
     // "an f/6 refractor": a focal ratio, which no capability takes.
-    if (i >= 2 && t[i - 1].text == "/" && !t[i - 1].spaced && !t[i].spaced && t[i - 2].lower == "f") return true;
+    if (i >= 2 && t[i - 1].text == "/" && !t[i - 1].spaced && !t[i].spaced && t[i - 2].lower == "f") return "a focal ratio";
     // "the 2nd of 5", "1st": an ordinal, and the count after "of" it is of.
     if (i + 1 < t.size() && word(i + 1) && !t[i + 1].spaced &&
         (t[i + 1].lower == "st" || t[i + 1].lower == "nd" || t[i + 1].lower == "rd" || t[i + 1].lower == "th"))
-        return true;
+        return "an ordinal";
     if (whole && i >= 3 && t[i - 1].lower == "of" && !t[i - 2].spaced &&
         (t[i - 2].lower == "st" || t[i - 2].lower == "nd" || t[i - 2].lower == "rd" || t[i - 2].lower == "th"))
-        return true;
+        return "a count";
     // "a 67-year-old observer", "67 years old".
     std::size_t k = i + 1;
     if (k < t.size() && t[k].text == "-" && !t[k].spaced) ++k;
     if (word(k) && (t[k].lower == "year" || t[k].lower == "years" || t[k].lower == "year-old" || t[k].lower == "years-old")) {
         std::size_t m = k + 1;
         if (m < t.size() && t[m].text == "-" && !t[m].spaced) ++m;
-        if (t[k].lower.ends_with("-old") || (word(m) && t[m].lower == "old")) return true;
+        if (t[k].lower.ends_with("-old") || (word(m) && t[m].lower == "old")) return "an age";
     }
     // "14 times", "300,000 stars", "0.25 orbits per day", "12 students": a number of things,
     // where the things are no unit and no quantity of the capability (and the number is named
     // by nothing before it: "JD 2460676.5 falls in").
-    if (i + 1 < t.size() && word(i + 1) && t[i + 1].lower == "times") return true;
+    if (i + 1 < t.size() && word(i + 1) && t[i + 1].lower == "times") return "a count";
     // "0.25 orbits per day": a rate of things, which no capability takes.
     if (i + 2 < t.size() && word(i + 1) && word(i + 2) && t[i + 2].lower == "per" && t[i + 1].lower.size() > 3 &&
         t[i + 1].lower.back() == 's' && !parse_unit(t[i + 1].text) && !unit_symbol_in_words(t, i + 1))
-        return true;
+        return "a rate";
     const bool unnamed =
         i == 0 || !word(i - 1) ||
         std::ranges::none_of(s.procedure.inputs, [&](const InputSpec& in) {
@@ -266,7 +267,7 @@ bool no_value_number(const ReadState& s, std::size_t i) {
         });
     // "3 spiral arms", "12 sunspots", "6 craters", "9 students": a whole number right before the
     // words of a thing that are no unit and name no input counts those things.
-    if (whole && unnamed && belongs_to_word_after(s, i)) return true;
+    if (whole && unnamed && belongs_to_word_after(s, i)) return "a count";
     if (unnamed && i + 1 < t.size() && word(i + 1) && !unit_symbol_in_words(t, i + 1)) {
         auto plural_at = [&](std::size_t k) {
             const std::string& next = t[k].lower;
@@ -283,13 +284,13 @@ bool no_value_number(const ReadState& s, std::size_t i) {
         };
         // (A count is whole; "0.25 orbits per day" is a rate of them.)
         const bool per = i + 2 < t.size() && word(i + 2) && t[i + 2].lower == "per";
-        if (plural_at(i + 1) && (whole || per)) return true;
+        if (plural_at(i + 1) && (whole || per)) return per ? "a rate" : "a count";
         // "a galaxy with 4 satellite galaxies", "3 known planets": a word may describe the things.
         if (whole && i + 2 < t.size() && word(i + 2) && !is_stop_word(t[i + 1].lower) && !quantity_noun(s.model, normalize_word(t[i + 1].lower)) &&
             !unit_symbol_in_words(t, i + 2) && plural_at(i + 2) && (thing_word(normalize_word(t[i + 2].lower)) || !thing_class(normalize_word(t[i + 2].lower)).empty()))
-            return true;
+            return "a count";
     }
-    return false;
+    return {};
 }
 
 // "an hour ago my galaxy was at zenith angle 30 degrees ... What airmass am I looking through
@@ -950,12 +951,17 @@ void read_numbers(ReadState& s) {
         }
         // "Apollo 17", "HD 189733", "page 112", "14 times", "a 67-year-old observer": a number of a
         // name, a label or a count, no value.
-        if (no_value_number(s, i)) continue;
+        if (const std::string_view what = no_value_number(s, i); !what.empty()) {
+            s.reading.accounted.emplace_back(i, std::string(what));
+            continue;
+        }
         // "Kepler-22b", "TRAPPIST-1e": a number joined to the word before it by a hyphen is part
         // of a name.
         if (i >= 2 && t[i - 1].kind == token_symbol && t[i - 1].text == "-" && !t[i - 1].spaced && !t[i].spaced &&
-            t[i - 2].kind == token_word)
+            t[i - 2].kind == token_word) {
+            s.reading.accounted.emplace_back(i, "a label");
             continue;
+        }
         // "NaN.1", "Fig.3": a fraction glued to the word before it is no number of its own.
         if (i > 0 && !t[i].spaced && t[i].text.starts_with('.') && t[i - 1].kind == token_word) {
             ++s.reading.unread;
@@ -1899,6 +1905,7 @@ void read_numbers(ReadState& s) {
             // (A value taken back or of another case, where the question states the value itself
             // beside it: "used to be 4 mas; now the parallax is 5 mas".)
             if (set_aside_beside_values(s, tie_inputs[r], *tie_away[r])) {
+                s.reading.accounted.emplace_back(numbers[r].token, role_kind(*tie_away[r]));
                 --s.reading.unread;
                 continue;
             }

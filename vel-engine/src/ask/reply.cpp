@@ -60,7 +60,7 @@ bool text_begins_with(std::string_view text, std::string_view number) {
 //   2  the same number, or the one a text begins with as the engine reads a quantity
 //      ("3.9*10^26 W", "10^6 K", "-118.3 deg W"),
 //   1  only as the percentage a "%" after it says, or as a whole number.
-int holds(const QuestionToken& token, bool percent, const InputValue& value) {
+int holds(const QuestionToken& token, bool percent, const InputValue& value, const Unit* unit) {
     const double x = token.number;
     if (const double* f = value.as_float()) {
         if (same_size(x, *f)) return 2;
@@ -73,8 +73,20 @@ int holds(const QuestionToken& token, bool percent, const InputValue& value) {
         return std::trunc(std::fabs(x)) == whole ? 1 : 0;
     }
     if (const std::string* text = value.as_text()) {
-        if (text_begins_with(*text, token.text)) return 3;
         const std::optional<LeadingNumber> lead = read_leading_number(*text);
+        // (The unit the form holds it in, where the number is written with one: "M = 1 Msun, r = 1
+        // au" holds the 1 au in r, not the 1 Msun.)
+        std::optional<Unit> held;
+        if (unit && lead)
+            if (std::expected<Unit, std::string> u = parse_unit(trim_chars(std::string_view(*text).substr(lead->length), is_white_space)))
+                held = *u;
+        // ("D = 1391400 km" held as "1391400000 m": the same size in another unit.)
+        if (held) {
+            if (!(held->dim == unit->dim)) return 0;
+            const bool same = unit->offset == held->offset && same_size(x * unit->scale, lead->value * held->scale);
+            return !same ? 0 : text_begins_with(*text, token.text) ? 3 : 1;
+        }
+        if (text_begins_with(*text, token.text)) return 3;
         return lead && same_size(x, lead->value) ? 2 : 0;
     }
     if (const Json* json = value.as_json(); json != nullptr && token.kind == token_list) {
@@ -168,7 +180,12 @@ namespace {
 // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
 // Om of 0.3 as a percentage before "0.3" itself is, nor "1st" for "1.0 Rjup" before "1.0".
 std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, const Reading& reading,
-                                                              const std::vector<std::size_t>& stated) {
+                                                              std::vector<std::size_t> stated, const QuestionUnits& units) {
+    // (A number the reading set aside, knowing what it is, holds no input where another of the
+    // same size may: "a lens at z = 0.3; ... Ωm = 0.3".)
+    std::ranges::stable_partition(stated, [&](std::size_t k) {
+        return std::ranges::none_of(reading.accounted, [&](const auto& a) { return a.first == k; });
+    });
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
     for (bool ordinals : {false, true})
@@ -178,7 +195,8 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                 if (placed[s] || ordinal(tokens, k) != ordinals) continue;
                 const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
                 for (std::size_t i = 0; i < reading.inputs.size() && !placed[s]; ++i)
-                    if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second) == sureness) {
+                    if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second,
+                                                 k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr) == sureness) {
                         input_taken[i] = placed[s] = true;
                         out.emplace_back(i, k);
                     }
@@ -211,6 +229,12 @@ std::vector<std::string> number_texts(Tokens tokens) {
 
 }  // namespace
 
+bool span_of_time_words(Tokens tokens, std::size_t k) {
+    return k + 1 < tokens.size() && tokens[k].kind == token_word &&
+           listed(tokens[k].lower, {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"}) &&
+           listed(tokens[k + 1].lower, {"seconds", "minutes", "hours", "days", "nights", "weeks", "months", "years"});
+}
+
 void note_taken_numbers(std::vector<std::pair<std::string, std::string>> taken, const std::vector<QuestionToken>& after) {
     taken_numbers_read.numbers = std::move(taken);
     taken_numbers_read.left = taken_numbers_read.numbers.empty() ? std::vector<std::string>{} : number_texts(Tokens(after));
@@ -227,7 +251,7 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
     for (std::size_t k = 0; k < tokens.size(); ++k)
         if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) numbers.push_back(k);
     std::vector<bool> placed(tokens.size(), false);
-    for (const auto& [input, k] : match_placed(tokens, reading, numbers)) placed[k] = true;
+    for (const auto& [input, k] : match_placed(tokens, reading, numbers, units)) placed[k] = true;
     for (const auto& [k, input] : reading.stamp_inputs) placed[k] = true;
     const auto quote = [&](std::size_t k) {
         std::string q = written_text(tokens[k]);
@@ -241,6 +265,10 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (placed[k] || k < clock_end) continue;
+        if (span_of_time_words(tokens, k)) {
+            out.emplace_back(t.text + " " + tokens[k + 1].text, "a span of time");
+            continue;
+        }
         if (t.stamp) {
             out.emplace_back(written_text(t), "a date or time");
             continue;
@@ -289,7 +317,8 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
         } else if (before_change ? *before_change : *(before_change = asks_before_change(tokens))) {
             what = "a value of another time";
         }
-        out.emplace_back(quote(k), what);
+        // (A label is the number alone: "TOI-700 d" names no 700 days.)
+        out.emplace_back(what == "a label" ? written_text(t) : quote(k), what);
     }
     return out;
 }
@@ -299,7 +328,7 @@ std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, c
     std::vector<std::size_t> stated;
     for (std::size_t k = 0; k < tokens.size(); ++k)
         if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) stated.push_back(k);
-    return match_placed(tokens, reading, stated);
+    return match_placed(tokens, reading, stated, units);
 }
 
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
@@ -336,7 +365,7 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
     std::vector<std::size_t> numbers;
     for (std::size_t k : stated)
         if (!tokens[k].stamp) numbers.push_back(k);
-    for (const auto& [input, k] : match_placed(tokens, reading, numbers)) placed[static_cast<std::size_t>(std::ranges::find(stated, k) - stated.begin())] = true;
+    for (const auto& [input, k] : match_placed(tokens, reading, numbers, units)) placed[static_cast<std::size_t>(std::ranges::find(stated, k) - stated.begin())] = true;
     std::vector<std::string> out;
     std::size_t clock_end = 0;  // past the parts of a time of day or an angle already named whole
     for (std::size_t s = 0; s < stated.size(); ++s) {
@@ -492,7 +521,16 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
                                {"reading", Json::string(std::string(label))}});
     if (!alternatives.empty()) set_member(reply, "alternatives", Json::array(std::move(alternatives)));
 
-    if (!reading.complete()) {
+    // Every number the question states and the form does not hold, with what it is. One this
+    // reader cannot tell what it is may be a value the answer needed: the reply stops at the form.
+    std::vector<std::pair<std::string, std::string>> aside;
+    std::vector<std::string> untold;
+    if (reading.complete()) {
+        aside = set_aside_values(tokens, reading, *units);
+        for (const auto& [value, what] : aside)
+            if (what.empty()) untold.push_back(value);
+    }
+    if (!reading.complete() || !untold.empty()) {
         std::vector<std::string> problems;
         // The question may well give what is missing in words this reader does not read ("one
         // light-year", "today"): the reader says what it has no value for, not that the question
@@ -506,6 +544,7 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
         std::vector<std::string> unplaced = unplaced_values(tokens, reading);
         if (!unplaced.empty()) problems.push_back(std::to_string(unplaced.size()) + " stated value(s) could not be placed");
         for (const std::string& d : reading.doubts) problems.push_back(d);
+        for (const std::string& value : untold) problems.push_back("this reader cannot tell what " + value + " is");
         // (A value read and set aside that no list names, such as a piece of a date: still a value
         // not read.)
         if (problems.empty()) problems.push_back("the question states a value this reader could not read");
@@ -550,13 +589,11 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
             return reply;
         }
     }
-    // (Every number the question states and the form does not hold, with what it is.)
     if (answer.outcome == "SOLVED") {
-        JsonArray aside;
-        for (auto& [value, what] : set_aside_values(tokens, reading, *units))
-            aside.push_back(Json::object({{"value", Json::string(std::move(value))},
-                                          {"is", what.empty() ? Json() : Json::string(std::move(what))}}));
-        if (!aside.empty()) set_member(reply, "set_aside", Json::array(std::move(aside)));
+        JsonArray listed;
+        for (auto& [value, what] : aside)
+            listed.push_back(Json::object({{"value", Json::string(std::move(value))}, {"is", Json::string(std::move(what))}}));
+        if (!listed.empty()) set_member(reply, "set_aside", Json::array(std::move(listed)));
     }
     set_member(reply, "outcome", Json::string(answer.outcome));
     set_member(reply, "message", Json::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
