@@ -665,12 +665,95 @@ def later_kind(s):
     return out
 
 
-def forms_kinds(cap, kinds="GHVQDE"):
-    """Questions of kinds G, H, V, Q, D and E (those of `kinds`) for one capability."""
+# ---- Y: the stated case beside another: supposed, dropped later, before or after a date -----------
+
+# (The statement of one input, with "{v}" the stated value and "{w}" another; whether the question
+# means {v}, or means no value of the input.)
+CASES = [
+    # A supposed case whose consequence the question states itself: the stated value is asked.
+    ("The {name} is {v}. If the {name} were {w}, the {asked} would be quite different.", "meant"),
+    ("The {name} is {v}; had it been {w}, the {asked} would be different.", "meant"),
+    ("The {name} is {v}. Were it {w}, things would change, but it is not.", "meant"),
+    # A value dropped, withdrawn or replaced at a later date than the one it was set at.
+    ("On 3 March the {name} was set to {v}; on 20 April that value was superseded and dropped.", "none"),
+    ("In the 2019 catalogue the {name} was {v}; in the 2022 revision that entry was withdrawn.", "none"),
+    ("At 02:00 UT the {name} was logged as {v}; at 02:30 the operator deleted that point.", "none"),
+    ("On 3 March the {name} was set to {w}; on 20 April it was replaced by {v}.", "meant"),
+    # What a remark says of the number: a slip rejects it, "no change" and "up to date" keep it.
+    ("The {name} is {v}, which was a typing slip.", "none"),
+    ("The {name} is {v} (no change from the previous release).", "meant"),
+    ("The {name} is {v}; that figure is up to date.", "meant"),
+    ("An earlier release gave {w} for the {name}, which was superseded; the {name} is now {v}.", "meant"),
+]
+
+# A date said with "before", "after" or a span is not the asked date; the date itself is.
+SHIFTED = ["What is the {asked} of the day before 2024-01-10?", "What was the {asked} three days before 2024-01-10?",
+           "What is the {asked} at 06:00 UT two days after 2024-01-10?", "What is the {asked} a week before 2024-01-10?"]
+
+
+def cases_kind(s):
+    """(Y) a value stated beside a supposed case whose consequence is said, beside a later date
+    that drops, withdraws or replaces it, or with a remark on what it is: solved with the stated
+    value, or (dropped, a slip) refused with it in no form; the other value in no form; and where
+    the capability takes a date, a date said with "before", "after" or a span, in no form."""
+    cap, nums, said = s.cap, s.nums, s.said
+    out = []
+    symbols = {d["symbol"] for d in cap.inputs}
+    if {"year", "month", "day"} <= symbols:
+        for n, template in enumerate(SHIFTED):
+            text = template.format(asked=s.asked)
+            # (The time of day said of the asked moment itself is its own.)
+            own = {"hour": "6", "minute": "0"} if "06:00" in text and "hour" in symbols else {}
+            out.append(q.Question(text, cap.key, "question-first", "Y", s.o["symbol"], s.words, [], targets=s.targets,
+                                  note="a date said with a shift from it", expect="refused", inputs=own,
+                                  misnamed=q.Said("day", "the day of a shifted date", "10", False),
+                                  forbidden=("2024", "10")))
+        out.append(s.question("Y", "terse-notes", f"date 2024-01-10; {s.asked}?", "twin: the date itself",
+                              {"year": "2024", "month": "1", "day": "10"}))
+        return out
+    k = len(cap.key)
+    for i, d in enumerate(nums[:2]):
+        if i >= len(said) or said[i].symbolic():
+            continue
+        other = q.part_value(d, cap.example[d["symbol"]], 1)
+        if not q.split_value(other) or q.same_value(other, cap.example[d["symbol"]]):
+            continue
+        unit = said[i].unit
+        w = f"{other} {unit}" if unit and not re.search(r"[A-Za-z]", str(other)) else str(other)
+        v = said[i].spoken_value()
+        for n, (template, means) in enumerate(CASES):
+            if (n + i) % 2:
+                continue
+            statement = template.format(name=said[i].name, v=v, w=w, asked=s.asked)
+            statement = statement[0].upper() + statement[1:]
+            others = [x for j, x in enumerate(said) if j != i]
+            shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
+            if shape == "two-sentences":
+                lead = roles.lead_of(others)
+                text = statement + (f" {lead}." if lead else "") + f" What is the {s.asked}?"
+            elif shape == "values-first":
+                given = q.join_and(x.of_form() for x in others)
+                text = (f"{q.capital(given)}. " if given else "") + f"{statement} What is the {s.asked}?"
+            else:
+                notes = ", ".join(x.bare() for x in others)
+                text = statement + (f" {notes};" if notes else "") + f" {s.asked}?"
+            note = f"{d['symbol']}: {template.split('{v}')[0].strip() or template[:30]}"
+            other_said = [w] if "{w}" in template else []
+            if means == "meant":
+                out.append(s.question("Y", shape, text, note, forbidden=other_said))
+            else:
+                out.append(roles.role_question(cap, s.o, s.words, "Y", shape, text, note, d, said[i].value,
+                                               [said[i].value] + other_said))
+    return out
+
+
+def forms_kinds(cap, kinds="GHVQDEY"):
+    """Questions of kinds G, H, V, Q, D, E and Y (those of `kinds`) for one capability."""
     s = Start(cap)
     if not s.ok:
         return []
     out = (changes_kind(s) if "G" in kinds else []) + (headers_kind(s) if "H" in kinds else []) + \
         (spoken_kind(s) if "V" in kinds else []) + (quoted_kind(s) if "Q" in kinds else []) + \
-        (stamped_kind(s) if "D" in kinds else []) + (later_kind(s) if "E" in kinds else [])
+        (stamped_kind(s) if "D" in kinds else []) + (later_kind(s) if "E" in kinds else []) + \
+        (cases_kind(s) if "Y" in kinds else [])
     return q.dedupe(out, lambda x: x.text)

@@ -200,7 +200,7 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
          "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N", "W", "F", "L",
-         "G", "H", "V", "Q", "D", "E"]
+         "G", "H", "V", "Q", "D", "E", "Y"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -215,7 +215,7 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "N": "N: another role's word", "W": "W: words in the clause", "F": "F: the clause's frame",
               "L": "L: a later sentence", "G": "G: changes beside a kind", "H": "H: scaled table headers",
               "V": "V: numbers said aloud", "Q": "Q: quoted signed values", "D": "D: date and time stamps",
-              "E": "E: a change at a later time"}
+              "E": "E: a change at a later time", "Y": "Y: the stated case beside another"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1375,7 +1375,7 @@ def new_kinds(model, cap):
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
            + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
            + question_words.words_kinds(cap) + question_frames.frames_kinds(cap)
-           + question_forms.forms_kinds(cap, "GHVQDE"))
+           + question_forms.forms_kinds(cap, "GHVQDEY"))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3212,9 +3212,9 @@ def meant_inputs(model, question):
     return meant
 
 
-NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSKGHVQDE"
+NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSKGHVQDEY"
 # Kinds that list the values they state and do not mean, which no form of any capability may hold.
-LATE_KINDS = "rstuvwxyzBRPCUTOXSKGHVQDE"
+LATE_KINDS = "rstuvwxyzBRPCUTOXSKGHVQDEY"
 
 
 def nonvalue(value):

@@ -355,7 +355,7 @@ def states_what_it_means():
             continue
         found = text_numbers(q)
         # ((D) A date or a time stamp states its parts: "2026-03-04T21:15:30Z".)
-        if q.kind == "D":
+        if q.kind in "DY":
             found += [float(x) for x in re.findall(r"\d+", q.text)]
         for symbol, x in meant_numbers(q).items():
             if x is None or any(Q.numbers_close(x, y) for y in found):

@@ -234,6 +234,16 @@ std::string_view no_value_number(const ReadState& s, std::size_t i) {
             return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "year"; });
         }))
         return "a year";
+    // "In the 2019 catalogue", "our 2022 spectra", "its 2024 release": a year said before a noun
+    // as part of the name of a thing.
+    if (whole && t[i].text.size() == 4 && t[i].number >= 1900 && t[i].number < 2100 && i > 0 && word(i - 1) &&
+        listed(t[i - 1].lower, {"the", "our", "my", "its", "their", "this", "that", "his", "her", "a"}) && word(i + 1) &&
+        !is_stop_word(t[i + 1].lower) && !parse_unit(t[i + 1].text) && !unit_symbol_in_words(t, i + 1) &&
+        !(t[i + 1].lower.size() > 3 && t[i + 1].lower.back() == 's') &&
+        std::ranges::none_of(s.procedure.inputs, [](const InputSpec& in) {
+            return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "year"; });
+        }))
+        return "a year";
     // "an f/6 refractor": a focal ratio, which no capability takes.
     if (i >= 2 && t[i - 1].text == "/" && !t[i - 1].spaced && !t[i].spaced && t[i - 2].lower == "f") return "a focal ratio";
     // "the 2nd of 5", "1st": an ordinal, and the count after "of" it is of.

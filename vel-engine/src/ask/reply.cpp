@@ -83,7 +83,8 @@ int holds(const QuestionToken& token, bool percent, const InputValue& value, con
         // ("D = 1391400 km" held as "1391400000 m": the same size in another unit.)
         if (held) {
             if (!(held->dim == unit->dim)) return 0;
-            const bool same = unit->offset == held->offset && same_size(x * unit->scale, lead->value * held->scale);
+            // (In the stated unit: "1e308 Gyr" in seconds is past the doubles.)
+            const bool same = unit->offset == held->offset && same_size(x, lead->value * (held->scale / unit->scale));
             return !same ? 0 : text_begins_with(*text, token.text) ? 3 : 1;
         }
         if (text_begins_with(*text, token.text)) return 3;
@@ -188,6 +189,12 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
     });
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
+    // (The parts of a date stamp are held from the stamp, not from a number of their size: "at 10:00
+    // UT two days after 2024-01-10".)
+    for (std::size_t i = 0; i < reading.inputs.size(); ++i)
+        input_taken[i] = std::ranges::any_of(reading.stamp_inputs, [&](const auto& s) {
+            return s.second == reading.inputs[i].first && s.first < tokens.size() && tokens[s.first].stamp;
+        });
     for (bool ordinals : {false, true})
         for (int sureness = 3; sureness >= 1; --sureness)
             for (std::size_t s = 0; s < stated.size(); ++s) {
@@ -252,7 +259,13 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
         if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) numbers.push_back(k);
     std::vector<bool> placed(tokens.size(), false);
     for (const auto& [input, k] : match_placed(tokens, reading, numbers, units)) placed[k] = true;
-    for (const auto& [k, input] : reading.stamp_inputs) placed[k] = true;
+    for (const auto& [k, input] : reading.stamp_inputs) {
+        placed[k] = true;
+        // (The minutes and seconds of a time held from its hour: "10:00".)
+        for (std::size_t j = k; j + 2 < tokens.size() && tokens[j + 1].text == ":" && !tokens[j + 1].spaced && clock_part(tokens, j + 2);
+             j += 2)
+            placed[j + 2] = true;
+    }
     const auto quote = [&](std::size_t k) {
         std::string q = written_text(tokens[k]);
         if (units.after[k])
