@@ -49,7 +49,26 @@ const StatedCase cases[] = {
     {"Electron temperature 1e4 K. The density, 1e16 m^-3, was measured on Tuesday and replaced on Thursday by 3e16 m^-3. "
      "What Debye length do we have?",
      "debye_length", "n", "3e16 m^-3", true},
+    {"Planet radius 1.3 Rjup. The stellar radius of 1.05 Rsun listed on 1 June was dropped from the table on 8 June. "
+     "What transit depth do we get?",
+     "transit_depth", "Rs", "", false},
+    {"The parallax is 5 mas; the outliers were removed. How far away is the star?", "parallax_distance", "p", "5 mas", true},
+    {"On 3 March the luminosity was set to 3.766e+28 W; on 20 April it was replaced by 3.0128e28 W. distance 100 pc; "
+     "apparent bolometric magnitude?",
+     "apparent_bolometric_magnitude", "L", "3.0128e28 W", true},
+    {"A Hubble constant of 70 km/s/Mpc and a matter density parameter of 1. An earlier release gave 3.75 for the redshift, "
+     "which was superseded; the redshift is now 3. What is the age of the universe?",
+     "age_at_redshift", "z", "3.0", true},
+    {"An earlier release gave 7.1e-12 T for the magnetic field strength, which was superseded; the magnetic field strength "
+     "is now 5.7e-12 T. gyrofrequency?",
+     "gyrofrequency", "B", "5.7e-12 T", true},
+    {"In the 2019 catalogue the redshift was 1; in the 2022 revision that entry was withdrawn. Hubble constant 70 km/s/Mpc, "
+     "matter density parameter 0.3; luminosity distance?",
+     "cosmological_distances", "z", "", false},
+    {"The parallax is 5 mas, unchanged since the last data release. How far away is the star?", "parallax_distance", "p",
+     "5 mas", true},
     // A date said with "before", "after", "since" or a span is not the asked date.
+    {"What is the Julian date at 06:00 UT two days after 2024-01-10?", "julian_date", "day", "", false},
     {"What is the Julian date of the day before 2024-01-10?", "julian_date", "year", "", false},
     {"What was the Julian date three days before 2024-01-10?", "julian_date", "year", "", false},
     {"I need the JD for 3 days after 5 March 2024, at 0h UT.", "julian_date", "year", "", false},

@@ -188,8 +188,12 @@ def not_written(item, reply):
         parts = re.findall(r"\d+(?:\.\d+)?", norm(x))
         if len(parts) < 2 or norm(x) not in norm(item["q"]):
             parts = []
+        # ("4.1 million": its writer may list the number without the word of its scale.)
+        bare = re.sub(r"(hundred|thousand|million|billion|trillion)$", "", norm(x))
         if written[norm(x)] > 0:
             written[norm(x)] -= 1
+        elif bare != norm(x) and written[bare] > 0:
+            written[bare] -= 1
         elif parts and all(written[p] > 0 for p in parts):
             written.subtract(parts)
         elif not re.search(r"[A-Za-z]\d*-?" + re.escape(x) + r"|" + re.escape(x) + r"[A-Za-z]", item["q"]):

@@ -346,6 +346,52 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].lower = "unchanged";
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
         }
+    // ("unchanged from the previous release", "no change since the last data release": the figure it
+    // is the same as, which is said of no value.)
+    const auto source_noun = [](const QuestionToken& w) {
+        return w.kind == token_word && listed(w.lower, {"release", "run", "version", "catalogue", "catalog", "edition", "data",
+                                                        "measurement", "update", "revision", "report", "survey", "night",
+                                                        "observation", "observations", "reading", "estimate", "paper"});
+    };
+    for (std::size_t i = 0; i + 3 < all.size(); ++i) {
+        if (all[i].kind != token_word || all[i].lower != "unchanged" || !listed(all[i + 1].lower, {"from", "since"})) continue;
+        std::size_t j = i + 2;
+        if (listed(all[j].lower, {"the", "our", "its", "their", "my", "your"})) ++j;
+        if (j + 1 >= all.size() || !listed(all[j].lower, {"previous", "last", "earlier", "prior", "original", "first", "old"}) ||
+            !source_noun(all[j + 1]))
+            continue;
+        const std::size_t end = j + 2 < all.size() && source_noun(all[j + 2]) ? j + 3 : j + 2;
+        for (std::size_t k = i + 1; k < end; ++k) all[i].text += " " + all[k].text;
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1), all.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    // ("The stellar radius of 1.05 Rsun was dropped from the table on 8 June", "were removed": a value
+    // taken out, where its clause says no new one, as "deleted" says it; not "dropped to 4 K", "was
+    // dropped by 2 K".)
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        if (all[i].kind != token_word || !listed(all[i].lower, {"dropped", "removed"}) ||
+            !listed(all[i - 1].lower, {"was", "were", "been", "got"}))
+            continue;
+        bool out = true;
+        for (std::size_t j = i + 1; j < all.size() && out; ++j) {
+            if (all[j].kind == token_symbol && listed(all[j].text, {".", ";", "?", "!"})) break;
+            const bool day = all[j].kind == token_number && all[j].text.size() <= 2 &&
+                             ((j + 1 < all.size() && month_word(all[j + 1])) || month_word(all[j - 1]));
+            if (((all[j].kind == token_number || all[j].kind == token_list) && !day) ||
+                (all[j].kind == token_word && listed(all[j].lower, {"to", "by", "with", "and", "but", "instead"})))
+                out = false;
+        }
+        // (The value is the subject's, in the clause: not "the outliers were removed".)
+        bool subject = false;
+        for (std::size_t j = i - 1; j-- > 0 && out && !subject;) {
+            if ((all[j].kind == token_symbol && listed(all[j].text, {".", ";", "?", "!", ","})) ||
+                (all[j].kind == token_word && listed(all[j].lower, {"and", "but", "while", "whereas", "which", "that"})))
+                break;
+            const bool day = all[j].kind == token_number && all[j].text.size() <= 2 &&
+                             (month_word(all[j + 1]) || (j > 0 && month_word(all[j - 1])));
+            subject = (all[j].kind == token_number || all[j].kind == token_list) && !day;
+        }
+        if (out && subject) all[i].lower = "deleted";
+    }
     // "max. 68 km/s/Mpc", "approx. 5 mas", "ca. 2 Msun": the period of an abbreviation ends no
     // sentence where a number, a unit or a word in small letters goes on; "approx." and "ca." say
     // "about".
@@ -392,7 +438,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                 (t[k - 1].text == "^" || (k > 1 && listed(t[k - 1].text, {"-", "\u2212", "+"}) &&
                                            (t[k - 2].text == "^" || t[k - 2].kind == token_word))))
                 continue;
-            std::string key = written_text(t[k]);
+            // (The day of a date: "on 20 April", "April 20".)
+            const bool day = t[k].kind == token_number && t[k].text.size() <= 2 &&
+                             ((k + 1 < t.size() && month_word(t[k + 1])) || (k > 0 && month_word(t[k - 1])));
+            std::string key = (day ? "\x1d" : "") + written_text(t[k]);
             key += '\x1f';
             if (k + 1 < t.size() && t[k + 1].kind == token_word) {
                 std::size_t j = k + 1;
@@ -421,6 +470,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
         for (const std::string& n : numbers)
             if (auto it = std::ranges::find(left, n); it != left.end()) left.erase(it);
             else if (n.starts_with('\x1e')) taken.emplace_back(n.substr(1), "a span of time");
+            else if (n.starts_with('\x1d')) taken.emplace_back(quote_of(n.substr(1)), "a date");
             else taken.emplace_back(quote_of(n), std::string(what));
         numbers = std::move(now);
     };

@@ -483,8 +483,10 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             if (v) {
                 std::size_t first = i;
                 // (Not past another value's clause: "The aperture is 0.2 m and the wavelength rose to".)
+                // ("on 20 April it was replaced by ...": the day of a date says when, no value.)
                 while (first > 0 && !clause_end(t[first - 1]) && !mark_in(t[first - 1], ",:") && !joins_clauses(t[first - 1]) &&
-                       !word_in(t[first - 1], {"and"}) && !other_value_at(t, first - 1) && i - first < 6)
+                       !word_in(t[first - 1], {"and"}) && (!other_value_at(t, first - 1) || date_number(t, units, first - 1)) &&
+                       i - first < 6)
                     --first;
                 // ("my 25 mm eyepiece got replaced by a 6 mm one": the old value in the words that
                 // name what changes.)
@@ -676,6 +678,13 @@ bool named_by_its_words(const Model& model, Tokens t, std::size_t value, const Q
 bool named_before(const Model* model, Tokens t, std::size_t value, const QuestionToken& name, std::size_t after_unit,
                   std::size_t limit) {
     const std::string n = normalize_word(without_apostrophes(name.lower));
+    // ("gave 3.75 for the redshift": the name the value is given for, right after it.)
+    if (after_unit + 1 < limit && word_in(t[after_unit], {"for", "as"})) {
+        std::size_t a = after_unit + 1;
+        if (word_in(t[a], {"the", "its", "their", "our", "his", "her"})) ++a;
+        for (std::size_t k = a; k < limit && k < a + 4 && t[k].kind == token_word && !is_clause_word(t[k].lower); ++k)
+            if (t[k].text == name.text || (count_chars(n) > 2 && normalize_word(without_apostrophes(t[k].lower)) == n)) return true;
+    }
     // ("the eye's 7 mm pupil": the name right after the value and its unit, before the change.)
     if (after_unit < limit && t[after_unit].kind == token_word && !is_stop_word(t[after_unit].lower) &&
         !is_clause_word(t[after_unit].lower) && count_chars(n) > 2 && normalize_word(without_apostrophes(t[after_unit].lower)) == n)
@@ -1368,7 +1377,7 @@ void doubt_values_of_earlier_times(std::vector<QuestionToken>& tokens) {
     if (later == start) return;
     const QuestionUnits units = question_units(t);
     for (std::size_t j = 0; j < later; ++j) {
-        if (!value_token(t, units, j) || t[j].restated || t[j].doubted) continue;
+        if (!value_token(t, units, j) || t[j].restated || t[j].doubted || date_number(t, units, j)) continue;
         for (std::size_t v = later; v < start; ++v)
             if (value_token(t, units, v) && !t[v].doubted && same_dimension(units, j, v)) {
                 tokens[j].doubted = 2;
@@ -1473,8 +1482,10 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             if (!old && own) continue;
             if (!old && c.changes && !c.weak) {
                 bool any = false;
+                // (Not the day of a date: "On 3 March the magnitude was set to 3.6".)
                 for (std::size_t k = 0; k < c.first; ++k)
-                    if (value_token(t, units, k) && !tokens[k].doubted && same_dimension(units, k, c.value)) {
+                    if (value_token(t, units, k) && !tokens[k].doubted && same_dimension(units, k, c.value) &&
+                        !date_number(t, units, k)) {
                         tokens[k].doubted = 2;
                         any = true;
                     }

@@ -611,15 +611,41 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
             // (A value said to be wrong beside one of its kind the question states as it is: "an earlier
             // release gave 4 mas, which was superseded; the parallax is now 5 mas". The reading answers
             // with that one, and says what the other was where it stops anyway.)
-            const bool replaced = tokens[k].doubted == 1 && units.after[k] && [&] {
+            // (A pure number, by the name said of both: "gave 3.75 for the redshift, which was superseded;
+            // the redshift is now 3".)
+            const auto named_alike = [&](std::size_t j) {
+                const auto words_of = [&](std::size_t v, std::size_t from, std::size_t to) {
+                    WordSet out;
+                    for (std::size_t x = from; x < to && x < tokens.size(); ++x)
+                        if (x != v && tokens[x].kind == token_word && !is_stop_word(tokens[x].lower) &&
+                            !is_clause_word(tokens[x].lower) && count_chars(tokens[x].lower) > 2)
+                            out.insert(normalize_word(without_apostrophes(tokens[x].lower)));
+                    return out;
+                };
+                const WordSet own = words_of(k, k >= 5 ? k - 5 : 0, k + 5);
+                const WordSet other = words_of(j, j >= 5 ? j - 5 : 0, j);
+                return std::ranges::any_of(other, [&](const std::string& w) {
+                    return own.contains(w) && !listed(w, {"now", "value", "figure", "release", "earlier", "superseded"});
+                });
+            };
+            const bool replaced = tokens[k].doubted == 1 && [&] {
                 for (std::size_t j = k + 1; j < tokens.size(); ++j)
-                    if (tokens[j].kind == token_number && !tokens[j].doubted && !units.inside[j] && units.after[j] &&
-                        units.after[j]->unit.dim == units.after[k]->unit.dim)
+                    if (tokens[j].kind == token_number && !tokens[j].doubted && !units.inside[j] &&
+                        (units.after[k] ? units.after[j] && units.after[j]->unit.dim == units.after[k]->unit.dim
+                                        : !units.after[j] && named_alike(j)))
                         return true;
                 return false;
             }();
             if (replaced) {
                 s.asides.push_back("the question says " + tokens[k].text + " was wrong or replaced, so this reader does not use it");
+                // (A superseded figure is the old one, which the one after it replaces; a slip is a
+                // rejected value.)
+                for (std::size_t j = k >= 6 ? k - 6 : 0; j < tokens.size() && j < k + 8; ++j)
+                    if (word_in(tokens[j], {"superseded", "replaced", "revised", "updated", "outdated", "earlier", "previous",
+                                            "old", "older", "former"})) {
+                        s.reading.accounted.emplace_back(k, "a value the question replaces");
+                        break;
+                    }
                 continue;
             }
             ++s.reading.unread;

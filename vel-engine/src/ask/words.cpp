@@ -194,8 +194,21 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
                !listed(tokens[i - 1].lower, {"please", "pls", "plz", "to", "and", "then", "now", "you", "kindly", "also",
                                              "just", "so", "ok", "okay"});
     };
+    // (", which was superseded", ", which is an upper limit": a relative clause asks nothing where a
+    // later sentence asks: "...; the field is now 5 nT. Gyrofrequency?")
+    auto relative = [&](std::size_t i) {
+        if (!(i > 0 && i + 1 < n && tokens[i - 1].text == "," && listed(tokens[i].lower, {"which", "who", "whose"}) &&
+              listed(tokens[i + 1].lower, {"was", "is", "were", "are", "has", "had", "have", "will", "would", "may", "might"})))
+            return false;
+        std::size_t end = i;
+        while (end < n && !(tokens[end].kind == token_symbol && listed(tokens[end].text, {".", ";", "!", "?"}))) ++end;
+        if (end >= n || tokens[end].text == "?") return false;
+        for (std::size_t j = end + 1; j < n; ++j)
+            if (tokens[j].text == "?" || (is_word(tokens[j]) && is_asking_word(tokens[j].lower))) return true;
+        return false;
+    };
     for (std::size_t i = 0; i < n; ++i)
-        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower) && !supposing(i) &&
+        if (is_word(tokens[i]) && is_asking_word(tokens[i].lower) && !supposing(i) && !relative(i) &&
             !(noun(i) && listed(tokens[i].lower, {"estimate", "calculation", "computation", "guess", "determination"}))) {
             start = i;
             asking = true;
