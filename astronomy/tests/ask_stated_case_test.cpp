@@ -53,6 +53,9 @@ const StatedCase cases[] = {
      "What transit depth do we get?",
      "transit_depth", "Rs", "", false},
     {"The parallax is 5 mas; the outliers were removed. How far away is the star?", "parallax_distance", "p", "5 mas", true},
+    // (A place in a document after a remark of a slip is no value put in its place.)
+    {"How many solar luminosities does a star of absolute bolometric magnitude −2.3 emit? Typo, this is Problem 12.",
+     "luminosity_from_bolometric_magnitude", "M_bol", "", false},
     {"On 3 March the luminosity was set to 3.766e+28 W; on 20 April it was replaced by 3.0128e28 W. distance 100 pc; "
      "apparent bolometric magnitude?",
      "apparent_bolometric_magnitude", "L", "3.0128e28 W", true},

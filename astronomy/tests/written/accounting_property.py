@@ -98,9 +98,10 @@ def questions():
 
 # The words said of a number are not yet all read as they must be: the counts the reader was last
 # measured at, which no change may raise (each change that lowers one lowers its bound too). (They
-# grew with the questions now answered that state a supposed case, a value withdrawn or replaced:
-# 48 more questions to put words in, about the same share each time.)
-BOUNDS = {"no-value": 500, "stating": 296, "plain": 769}
+# grew with the questions now answered that state a supposed case, a value withdrawn or replaced,
+# superseded or unchanged since a release: more questions to put words in, about the same share each
+# time; the reader before them has the same counts on the same questions, within three.)
+BOUNDS = {"no-value": 557, "stating": 282, "plain": 808}
 
 _TEXTS = {}
 

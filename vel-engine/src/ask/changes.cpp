@@ -223,8 +223,12 @@ std::size_t value_end(Tokens, const QuestionUnits& units, std::size_t k) {
 
 // (Not the hours or minutes of a time of day, "21:40": a time is no value a change replaces, nor one
 // it changes to.)
+// (Nor the number of a place in a document, "this is Problem 12", "see eq. 7": a label.)
 bool value_token(Tokens t, const QuestionUnits& units, std::size_t k) {
-    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k);
+    return k < t.size() && t[k].kind == token_number && !units.inside[k] && std::isfinite(t[k].number) && !clock_part(t, k) &&
+           !(k > 0 && !units.after[k] &&
+             word_in(t[k - 1], {"problem", "exercise", "question", "page", "figure", "fig", "table", "chapter", "section",
+                                "eq", "equation", "example", "homework", "item", "step", "slide", "lecture"}));
 }
 
 // The number a marker leads to, within a few words of its clause.
