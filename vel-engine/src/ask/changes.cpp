@@ -1226,6 +1226,35 @@ void doubt_values(std::vector<QuestionToken>& tokens, const QuestionUnits& units
                                            return false;
                                    return true;
                                }();
+        // ("Rev B struck the parking orbit out", "crossed the radius out": a value taken out by the name
+        // of its quantity.)
+        std::vector<std::string> struck_name;
+        if (!wrong && !one_of && !withdrawn && word_in(t[k], {"struck", "crossed", "scratched", "ruled"})) {
+            std::size_t j = k + 1;
+            if (word_in(t[j], {"the", "its", "their", "our"})) ++j;
+            std::vector<std::string> words;
+            for (; j < t.size() && j < k + 6 && t[j].kind == token_word && !word_in(t[j], {"out"}); ++j)
+                words.push_back(normalize_word(without_apostrophes(t[j].lower)));
+            if (!words.empty() && j < t.size() && word_in(t[j], {"out"})) struck_name = std::move(words);
+        }
+        if (!struck_name.empty()) {
+            // (The last value before it whose own words, in its clause, name that quantity.)
+            for (std::size_t v = k; v-- > 0;) {
+                if (!value_token(t, units, v) || date_number(t, units, v)) continue;
+                bool named = false;
+                for (std::size_t x = v; x-- > 0 && v - x <= 4;) {
+                    if (clause_end(t[x]) || t[x].kind == token_number) break;
+                    if (t[x].kind != token_word || is_stop_word(t[x].lower)) continue;
+                    const std::string w = normalize_word(without_apostrophes(t[x].lower));
+                    named = named || std::ranges::find(struck_name, w) != struck_name.end();
+                }
+                if (named) {
+                    tokens[v].doubted = 1;
+                    break;
+                }
+            }
+            continue;
+        }
         if (!wrong && !one_of && !withdrawn) continue;
         // The value it doubts: the last one said before it; "one of those" doubts each of that number.
         const std::vector<std::size_t> before = values_before(t, units, k);
