@@ -38,6 +38,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from families import FAMILIES, RawJson, Request, ascii_twin, dumps_raw, grouping_finding, separator_twin  # noqa: E402
 import edge_rules  # noqa: E402
 import unplaced  # noqa: E402
+# (The count of a question's numbers by a rule of its own, from its text, that the written sets'
+# check holds.)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "astronomy", "tests", "written"))
+import accounted_numbers  # noqa: E402
 
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
@@ -452,6 +457,15 @@ def untrue_unplaced(request, reply, op):
     if not isinstance(line, dict) or not isinstance(line.get("question"), str) or not isinstance(answer, dict):
         return None
     found = unplaced.faults(line["question"], answer)
+    # A SOLVED reply accounts for every number the question states: the form holds it, or it is
+    # listed with what it is.
+    if answer.get("outcome") == "SOLVED":
+        try:
+            missing, untold = accounted_numbers.accounting(line["question"], answer)
+        except (ValueError, OverflowError, TypeError, RecursionError):
+            missing, untold = [], []
+        found += [f"a SOLVED reply leaves {x!r} unaccounted for" for x in missing]
+        found += [f"a SOLVED reply lists {x!r} without what it is" for x in untold]
     return "; ".join(found) if found else None
 
 

@@ -14,11 +14,13 @@ the reader read:
   - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30") is one item;
   - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor digits joined to letters ("M31", "Q5",
     "2nd", "TRAPPIST-1e"), nor the number of a name written in capitals ("HD 209458", "NGC 1316").
-A number is accounted for when an input of the form holds its value, or an item of "set_aside"
-writes it and says what it is ("is" is not null). A reply that lists it with no kind says it
+A number is accounted for when an input of the form holds its value (in the unit it is written in,
+or in another of its kind: "50 kpc" held as "1.54e21 m", "43.45 g/mol" as "0.04345 kg/mol"), or an
+item of "set_aside" writes it and says what it is ("is" is not null). A reply that lists it with no kind says it
 cannot tell what the number is: that number is counted apart, as told but not read.
 
-The questions: every written set here, and the questions of the stress generator's families.
+The questions: every written set here, and the questions of the stress generator's families; the
+stress run's ask family holds its SOLVED replies to the same rule (`accounting`).
 Exit status 1 where more SOLVED replies leave a number unaccounted for, or more numbers are listed
 without what they are, than the bounds below.
 """
@@ -34,7 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 
 # No SOLVED reply leaves a number unaccounted for, and none lists a number without what it is. (On
-# the build before answers listed what they set aside, 5706 of 12489 SOLVED replies here left one.)
+# the build before answers listed what they set aside, 5521 of 12506 SOLVED replies here left one.)
 DROPPED_BOUND = 0
 TOLD_BOUND = 0
 
@@ -47,7 +49,7 @@ SCALES = {"hundred": 100, "thousand": 1e3, "million": 1e6, "billion": 1e9}
 
 STAMP = re.compile(r"\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?Z?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?")
 NUMBER = re.compile(
-    r"(?P<sign>[-+−]?)(?:(?P<power>10\s*\^\s*(?:\{\s*[-+−]?\d+\s*\}|[-+−]?\d+))|(?P<mant>\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{1,3}(?:[ \u2009\u202f]\d{3})+(?:\.\d+)?(?![\d]|[.,]\d)|\d+(?:\.\d*)?|\.\d+)"
+    r"(?P<sign>[-+−]?)(?:(?P<power>10\s*\^\s*(?:\{\s*[-+−]?\d+\s*\}|[-+−]?\d+))|(?P<mant>\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{1,3}(?:_\d{3})+(?:\.\d+)?|\d{1,3}(?:[ \u2009\u202f]\d{3})+(?:\.\d+)?(?![\d]|[.,]\d)|\d+(?:\.\d*)?|\.\d+)"
     r"(?P<exp>[eE][-+−]?\d+|\s*(?:[x×*·]|\\times)\s*10\s*(?:\^\s*\{?\s*[-+−]?\d+\}?|[⁻⁺]?[⁰¹²³⁴⁵⁶⁷⁸⁹]+))?)")
 
 
@@ -98,7 +100,7 @@ def numbers_in(text):
         words_before = re.findall(r"[A-Za-z]+", text[max(0, start - 12):start])
         if words_before and text[start - 1] == " " and len(words_before[-1]) >= 2 and words_before[-1].isupper():
             continue
-        mant = re.sub(r"[,\s\u2009\u202f]", "", m.group("mant"))
+        mant = re.sub(r"[,_\s\u2009\u202f]", "", m.group("mant"))
         try:
             value = float(mant)
         except ValueError:
@@ -195,13 +197,63 @@ def same(a, b):
     return a is not None and b is not None and (abs(a - b) <= 1e-9 * max(1.0, abs(a)) or abs(a + b) <= 1e-9 * max(1.0, abs(a)))
 
 
+# (A form may hold a value in another unit of its kind than the question writes: "D_s = 50 kpc" held
+# as "1.54e21 m". The units of the kinds a question writes most, by their size in SI.)
+SCALE = {"m": ("L", 1.0), "km": ("L", 1e3), "cm": ("L", 1e-2), "mm": ("L", 1e-3), "au": ("L", 1.495978707e11),
+         "pc": ("L", 3.0856775814913673e16), "kpc": ("L", 3.0856775814913673e19), "mpc": ("L", 3.0856775814913673e22),
+         "ly": ("L", 9.4607304725808e15), "rsun": ("L", 6.957e8), "rjup": ("L", 7.1492e7), "rearth": ("L", 6.3781e6),
+         "kg": ("M", 1.0), "g": ("M", 1e-3), "msun": ("M", 1.988409870698051e30), "mjup": ("M", 1.8981246e27),
+         "mearth": ("M", 5.9721679e24), "w": ("P", 1.0), "lsun": ("P", 3.828e26),
+         "s": ("T", 1.0), "min": ("T", 60.0), "h": ("T", 3600.0), "d": ("T", 86400.0), "yr": ("T", 3.15576e7),
+         "t": ("B", 1.0), "nt": ("B", 1e-9), "g_field": ("B", 1e-4), "gauss": ("B", 1e-4),
+         "deg": ("A", 1.0), "rad": ("A", 57.29577951308232), "arcmin": ("A", 1 / 60), "arcsec": ("A", 1 / 3600), "mas": ("A", 1 / 3.6e6)}
+
+
+def unit_after(text, end):
+    """The unit word written right after a number, lower case, or ""."""
+    m = re.match(r"[\s`'\"\u2019\u201d\u00bb)-]*([A-Za-z]+)\b", text[end:])
+    return m.group(1).lower() if m else ""
+
+
+def digits(x):
+    """The significant digits of a number: 43.45 and 0.04345 alike."""
+    return re.sub(r"^0+|0+$", "", re.sub(r"[^0-9]", "", f"{abs(x):.12e}".split("e")[0]))
+
+
+def same_in_units(v, unit, held_text):
+    """Whether a value written in `unit` is the size a form's text holds in another unit of its kind
+    (by the sizes above, or by a power of ten of another prefix: "43.45 g/mol" held as "0.04345
+    kg/mol")."""
+    if not isinstance(held_text, str):
+        return False
+    m = re.match(r"\s*([-+]?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?)\s*([A-Za-z][^\s]*)\s*$", held_text)
+    if not m:
+        return False
+    if unit and v != 0 and digits(v) == digits(float(m.group(1))):
+        return True
+    if unit not in SCALE or m.group(2).lower() not in SCALE:
+        return False
+    (kind, scale), (held_kind, held_scale) = SCALE[unit], SCALE[m.group(2).lower()]
+    # (Within a millionth: the sizes of the units of the Sun and the planets are the model's own.)
+    a, b = v * scale, float(m.group(1)) * held_scale
+    return kind == held_kind and abs(a - b) <= 1e-6 * max(abs(a), abs(b))
+
+
 def accounting(question, reply):
     """The numbers of a SOLVED reply's question neither held nor listed, and those listed untold."""
-    held = [value_of(v) for v in (reply.get("inputs") or {}).values()]
+    inputs = reply.get("inputs") or {}
+    held = [value_of(v) for v in inputs.values()]
     aside = [(a.get("value", ""), a.get("is")) for a in reply.get("set_aside") or [] if isinstance(a, dict)]
     missing, untold = [], []
+    seen = {}
     for values, written in numbers_in(question):
         if values is not None and any(same(v, h) for v in values for h in held):
+            continue
+        # (Where it is written: the n-th time it stands apart from the letters and digits around it.)
+        places = [m.start() for m in re.finditer(r"(?<![\w.])" + re.escape(written) + r"(?![\w]|[.,]\d)", question)]
+        n = seen[written] = seen.get(written, -1) + 1
+        unit = unit_after(question, places[n] + len(written)) if n < len(places) else ""
+        if values is not None and any(same_in_units(v, unit, h) for v in values for h in inputs.values()):
             continue
         listed = [what for text, what in aside
                   if (values is None and written in text) or

@@ -84,8 +84,13 @@ int holds(const QuestionToken& token, bool percent, const InputValue& value, con
         if (held) {
             if (!(held->dim == unit->dim)) return 0;
             // (In the stated unit: "1e308 Gyr" in seconds is past the doubles.)
+            // (As written, in a unit of its kind: "2e308 T", a number past the doubles, is held whole.)
+            if (text_begins_with(*text, token.text)) {
+                const bool same = unit->offset == held->offset && same_size(x, lead->value * (held->scale / unit->scale));
+                return same || !std::isfinite(x) || !std::isfinite(lead->value) ? 3 : 0;
+            }
             const bool same = unit->offset == held->offset && same_size(x, lead->value * (held->scale / unit->scale));
-            return !same ? 0 : text_begins_with(*text, token.text) ? 3 : 1;
+            return same ? 1 : 0;
         }
         if (text_begins_with(*text, token.text)) return 3;
         return lead && same_size(x, lead->value) ? 2 : 0;
@@ -414,6 +419,20 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         }
         // ("H-beta,510.4,486.13", "2015,8.1": numbers a row of comma-separated values writes, which no
         // thousands make; one token that holds no number, listed as the numbers it writes.)
+        // ("5. x 10^ 1": a power of ten written with blanks, which is read as no number: listed whole,
+        // no piece of it.)
+        {
+            std::size_t j = k + 1;
+            if (j < tokens.size() && tokens[j].text == "." && !tokens[j].spaced) ++j;
+            if (j + 3 < tokens.size() && listed(tokens[j].lower, {"x", "\u00d7", "*"}) && tokens[j + 1].text == "10" &&
+                tokens[j + 2].text == "^" && tokens[j + 3].kind == token_number) {
+                std::string whole;
+                for (std::size_t m = k; m <= j + 3; ++m) whole += (m > k && tokens[m].spaced ? " " : "") + written_text(tokens[m]);
+                clock_end = j + 4;
+                out.push_back(std::move(whole));
+                continue;
+            }
+        }
         const std::string quote = unplaced_quote(tokens[k]);
         if (tokens[k].kind == token_number && !std::isfinite(tokens[k].number) && quote.find(',') != std::string::npos &&
             quote.find(' ') == std::string::npos) {
