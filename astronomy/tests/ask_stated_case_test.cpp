@@ -26,6 +26,12 @@ const StatedCase cases[] = {
      "schwarzschild_radius", "M", "9 Msun", true},
     {"The parallax is 6 mas. Were it 8 mas, the star would be nearer, but it is not. How far away is the star?",
      "parallax_distance", "p", "6 mas", true},
+    // A value said in the consequence of a supposed case is that case's.
+    {"The parallax would be 5 mas if the star were nearer. How far away is the star?", "parallax_distance", "p", "", false},
+    {"The parallax is 5 mas, or so it would be if the star were nearer. How far away is the star?", "parallax_distance",
+     "p", "", false},
+    {"The parallax is 4 mas. It would be 5 mas if the star were nearer. How far away is the star?", "parallax_distance",
+     "p", "4 mas", true},
     // The twins: a value stated alone, and a question that asks of the supposed case itself.
     {"The field is 12 nT. What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "12 nT", true},
     {"If the field were 30 nT, what would the magnetic pressure be in nPa?", "magnetic_pressure", "B", "30 nT", true},

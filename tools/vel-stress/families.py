@@ -973,7 +973,8 @@ ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{
               "{n}. The gauge was zorbled.", "{n}. Of course, that figure is flimbed.", "{n}. Someone mistyped it.",
               "{n} - a typo -", "{n}; on 20 April that value was superseded and dropped",
               "{n}. At 02:30 the operator deleted that point as interference.", "{n}, which was a typing slip",
-              "{n}. In the 2022 revision that entry was withdrawn.", "{n}. Three days later it was withdrawn."]
+              "{n}. In the 2022 revision that entry was withdrawn.", "{n}. Three days later it was withdrawn.",
+              "{n}, or so it would be if the star were nearer", "{n} had the upgrade gone ahead, which it did not"]
 # The words said of a number that make it no value, written apart from a dictionary's and a
 # thesaurus's words (astronomy/tests/written/slot_words.json): said right after it or in a sentence
 # after it; and the everyday sentences that say nothing of the question, before or after it.

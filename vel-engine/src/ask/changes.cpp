@@ -167,6 +167,30 @@ void drop_supposed_cases(std::vector<QuestionToken>& t) {
             return x.kind == token_word && (word_in(x, {"if", "suppose", "supposing", "imagine", "assume", "had", "were"}));
         }))
         return;
+    // ("p = 5 mas, or so it would be if the star were nearer": the value said just before is that of
+    // the supposed case; it goes, with the clause.)
+    for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+        if (!word_in(t[k], {"would", "could", "might"}) || !word_in(t[k + 1], {"be"}) || !word_in(t[k - 1], {"it", "so", "that"}))
+            continue;
+        std::size_t end = k + 2;
+        bool condition = false, number_after = false;
+        for (; end < t.size() && !mark_in(t[end], ".?!;"); ++end) {
+            condition = condition || word_in(t[end], {"if", "were", "had"});
+            number_after = number_after || t[end].kind == token_number || t[end].kind == token_list;
+        }
+        if (!condition || number_after) continue;
+        std::optional<std::size_t> value;
+        for (std::size_t j = k; j-- > 0 && !mark_in(t[j], ".?!;");)
+            if (t[j].kind == token_number || t[j].kind == token_list) {
+                value = j;
+                break;
+            }
+        if (!value) continue;
+        const std::uint8_t spaced = t[*value].spaced;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(*value), t.begin() + static_cast<std::ptrdiff_t>(end));
+        if (*value < t.size()) t[*value].spaced = spaced ? spaced : 1;
+        k = *value;
+    }
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (!supposed_aside(Tokens(t), i)) continue;
         // From the mark that opens its clause to the end of its sentence, whose mark stays; a
@@ -178,6 +202,13 @@ void drop_supposed_cases(std::vector<QuestionToken>& t) {
         // readers of relative values read it.)
         bool number = false;
         for (std::size_t j = i; j < to && !number; ++j) number = t[j].kind == token_number || t[j].kind == token_list;
+        // ("The parallax would be 5 mas if the star were nearer": the value said in the consequence
+        // before the condition is of the supposed case too.)
+        bool modal = false;
+        for (std::size_t j = from; j < i && !number; ++j) {
+            modal = modal || word_in(t[j], {"would", "could", "might"}) || t[j].lower.ends_with("'d");
+            number = modal && (t[j].kind == token_number || t[j].kind == token_list);
+        }
         if (!number) continue;
         if (from > 0 && !mark_in(t[from - 1], ".?!")) --from;
         else if (to < t.size()) ++to;
