@@ -226,7 +226,7 @@ def same_in_units(v, unit, held_text):
     kg/mol")."""
     if not isinstance(held_text, str):
         return False
-    m = re.match(r"\s*([-+]?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?)\s*([A-Za-z][^\s]*)\s*$", held_text)
+    m = re.match(r"\s*([-+]?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?)\s+(\S.*?)\s*$", held_text)
     if not m:
         return False
     if unit and v != 0 and digits(v) == digits(float(m.group(1))):
