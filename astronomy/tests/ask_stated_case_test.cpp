@@ -59,6 +59,8 @@ const StatedCase cases[] = {
      "What transit depth do we get?",
      "transit_depth", "Rs", "", false},
     {"The parallax is 5 mas; the outliers were removed. How far away is the star?", "parallax_distance", "p", "5 mas", true},
+    // (Another person's figure, in brackets on it, even in the sentence that asks.)
+    {"What is the distance for p = 5 mas (someone else's)?", "parallax_distance", "p", "", false},
     // (A place in a document after a remark of a slip is no value put in its place.)
     {"How many solar luminosities does a star of absolute bolometric magnitude −2.3 emit? Typo, this is Problem 12.",
      "luminosity_from_bolometric_magnitude", "M_bol", "", false},

@@ -1003,6 +1003,8 @@ struct Slots {
             if (x.lower.ends_with("s'")) base = x.lower.substr(0, x.lower.size() - 1);
             if (capital(k) && !(opens && english_word(base))) return true;
             if (listed(base, {"today", "tonight", "yesterday", "this morning"})) return true;
+            // ("(someone else's)": another person's, even in the sentence that asks.)
+            if (base == "else") return false;
             const std::string bn = normalize_word(base);
             if (a.cap->names.contains(bn) || a.cap->names.contains(base)) return true;
             // (The thing asked about, named in the question's asking sentence, "the lens star's" of "How
