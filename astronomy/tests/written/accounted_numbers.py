@@ -79,7 +79,7 @@ def numbers_in(text):
             if lead.isalnum() or lead in "^{":
                 continue
             power = int(re.sub(r"[^\d-]", "", m.group("power")[2:].replace("−", "-")))
-            out.append(([10.0 ** max(-300, min(300, power))], m.group(0).strip()))
+            out.append(([float(f"1e{max(-400, min(400, power))}")], m.group(0).strip()))
             continue
         start = m.start("mant")
         before = text[start - 1] if start > 0 else " "
@@ -109,7 +109,7 @@ def numbers_in(text):
         if exp:
             e = re.sub(r"\s", "", exp.translate(SUPERSCRIPT).replace("−", "-"))
             power = e[1:] if e[0] in "eE" else e.split("10", 1)[1].lstrip("^").strip("{}")
-            value *= 10.0 ** max(-300, min(300, int(power)))
+            value = float(f"{value!r}e{max(-400, min(400, int(power)))}")
         # ("1.5 million km", "1 billion years": a scale said in words.)
         scale = re.match(r"\s+(hundred|thousand|million|billion)\b", text[m.end():], re.IGNORECASE)
         if scale:

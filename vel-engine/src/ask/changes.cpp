@@ -174,7 +174,8 @@ void drop_supposed_cases(std::vector<QuestionToken>& t) {
             continue;
         std::size_t end = k + 2;
         bool condition = false, number_after = false;
-        for (; end < t.size() && !mark_in(t[end], ".?!;"); ++end) {
+        // (To its clause's end: "H = -1.2 rad, or so it would be if the star were nearer, dec = 0.5 rad".)
+        for (; end < t.size() && !mark_in(t[end], ".?!;,"); ++end) {
             condition = condition || word_in(t[end], {"if", "were", "had"});
             number_after = number_after || t[end].kind == token_number || t[end].kind == token_list;
         }
