@@ -616,6 +616,19 @@ def stamped_kind(s):
     return out
 
 
+def beside_others(shape, statement, others, asked, verb="is", when=""):
+    """A statement of one input with the others' values after it, before it, or in terse notes
+    after it, and the question ("What was the airmass at 09:00?")."""
+    if shape == "two-sentences":
+        lead = roles.lead_of(others)
+        return statement + (f" {lead}." if lead else "") + f" What {verb} the {asked}{when}?"
+    if shape == "values-first":
+        given = q.join_and(x.of_form() for x in others)
+        return (f"{q.capital(given)}. " if given else "") + f"{statement} What {verb} the {asked}{when}?"
+    notes = ", ".join(x.bare() for x in others)
+    return statement + (f" {notes};" if notes else "") + f" {asked}{when}?"
+
+
 # ---- E: a change at a time counted from another, asked at the first time --------------------------
 
 LATER = [("At 09:00 {s}; two hours later it had {verb} {v}.", "at 09:00"),
@@ -648,18 +661,9 @@ def later_kind(s):
             verb = LATER_VERBS[(n + k + i) % len(LATER_VERBS)]
             first = f"the {said[i].name} was {said[i].spoken_value()}"
             statement = template.format(s=first, verb=verb[1] if "had" in template else verb[0], v=new)
-            others = [x for j, x in enumerate(said) if j != i]
-            # (The others' values after the change, before it, or in terse notes after it.)
             shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
-            if shape == "two-sentences":
-                lead = roles.lead_of(others)
-                text = statement + (f" {lead}." if lead else "") + f" What was the {s.asked} {asked_at}?"
-            elif shape == "values-first":
-                given = q.join_and(x.of_form() for x in others)
-                text = (f"{q.capital(given)}. " if given else "") + f"{statement} What was the {s.asked} {asked_at}?"
-            else:
-                notes = ", ".join(x.bare() for x in others)
-                text = statement + (f" {notes};" if notes else "") + f" {s.asked} {asked_at}?"
+            text = beside_others(shape, statement, [x for j, x in enumerate(said) if j != i], s.asked, "was",
+                                 f" {asked_at}")
             out.append(s.question("E", shape, text, f"{d['symbol']} changed at a later time, asked at the first",
                                   forbidden=[new]))
     return out
@@ -726,17 +730,8 @@ def cases_kind(s):
                 continue
             statement = template.format(name=said[i].name, v=v, w=w, asked=s.asked)
             statement = statement[0].upper() + statement[1:]
-            others = [x for j, x in enumerate(said) if j != i]
             shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
-            if shape == "two-sentences":
-                lead = roles.lead_of(others)
-                text = statement + (f" {lead}." if lead else "") + f" What is the {s.asked}?"
-            elif shape == "values-first":
-                given = q.join_and(x.of_form() for x in others)
-                text = (f"{q.capital(given)}. " if given else "") + f"{statement} What is the {s.asked}?"
-            else:
-                notes = ", ".join(x.bare() for x in others)
-                text = statement + (f" {notes};" if notes else "") + f" {s.asked}?"
+            text = beside_others(shape, statement, [x for j, x in enumerate(said) if j != i], s.asked)
             note = f"{d['symbol']}: {template.split('{v}')[0].strip() or template[:30]}"
             other_said = [w] if "{w}" in template else []
             if means == "meant":
