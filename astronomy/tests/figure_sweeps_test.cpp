@@ -567,6 +567,12 @@ TEST(SweepAngles, AnAngleIsSweptOverOneTurnAtMost) {
         }
     EXPECT_GE(swept, 40u);
     EXPECT_TRUE(reproduced.count("ra1") || reproduced.count("ra2"));
+    // Far from zero each end is written to the axis, within a hundredth of it outwards, and
+    // no further: the turn about 31471 rad was once captioned as running from 31467.
+    for (const Sweep& s : sweeps_of(R"({"key":"parallax_distance","inputs":{"p":"31471.10816265344 rad"},"target":null})")) {
+        EXPECT_LE(s.to - s.from, 2 * std::numbers::pi * 1.02) << s.caption;
+        EXPECT_LE(s.from, 31471.10816265344 - std::numbers::pi) << s.caption;
+    }
     EXPECT_TRUE(reproduced.count("nu2"));
 }
 

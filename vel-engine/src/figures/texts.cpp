@@ -237,7 +237,11 @@ std::string range_end_text(double x, double tolerance, bool low, const Turnover&
         if (std::string nearer = format_general(x, d + 1); bounds(nearer)) return nearer;
         // Half a unit of the last digit outwards rounds to the next text outwards.
         const double unit = x == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(x))) - static_cast<double>(d) + 1);
-        if (std::string outwards = format_general(low ? x - unit / 2 : x + unit / 2, d); bounds(outwards)) return outwards;
+        // Outwards by no more than the axis is read to: "31467" for a range that begins at
+        // 31467.97 on an axis 7 wide claims a seventh more than is drawn; "31467.9" does not.
+        if (std::string outwards = format_general(low ? x - unit / 2 : x + unit / 2, d);
+            bounds(outwards) && !(tolerance > 0 && std::fabs(*decimal_to_f64(outwards) - x) > tolerance))
+            return outwards;
     }
     return format_general(x, 17);
 }
