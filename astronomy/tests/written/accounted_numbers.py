@@ -86,8 +86,9 @@ def numbers_in(text):
         after = text[m.end()] if m.end() < len(text) else " "
         # (A unit's exponent, a piece of a name or an ordinal: "m^-3", "cm-3", "M31", "2nd", "1e".)
         lead = text[m.start() - 1] if m.start() > 0 else " "
-        # ("s^{-2}", "cm^{-3}": an exponent written in braces.)
-        braced = (lead in "{\"'`" or before in "{\"'`") and text[:start].rstrip("{-+−\"'`").endswith("^")
+        # ("s^{-2}", "cm^{-3}", 'm^"3"', "m^«3»": an exponent written in braces or quotation marks.)
+        marks = "{\"'`«»“”‘’‹›"
+        braced = (lead in marks or before in marks) and text[:start].rstrip("-+−" + marks).endswith("^")
         if before == "^" or lead == "^" or braced or (before in "-−+" and start >= 2 and (text[start - 2].isalpha() or text[start - 2] == "^")):
             continue
         if before.isalpha() or before == "_" or (after.isalpha() and after not in "x×"):
