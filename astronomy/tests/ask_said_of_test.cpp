@@ -123,6 +123,26 @@ const SaidOf cases[] = {
     {"The parallax is 5 mas. I measured it last night. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     {"Sorry if this is a silly question. The parallax is 5 mas. How far away is the star? Kindly do the needful.",
      "parallax_distance", "p", "5 mas", ""},
+    // After the question, "it" may be the star or the question: said of no figure but by a word of a role.
+    {"The parallax is 5 mas. How far away is the star? Please keep it simple.", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. How far away is the star? I need it for my coursework.", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. How far away is the star? It keeps changing.", "parallax_distance", "p", "", "'changing'"},
+    {"The parallax is 5 mas. How far away is the star? It was averaged over many objects.", "parallax_distance", "p", "",
+     "'averaged'"},
+    // A verb of change says a change only of a value.
+    {"We went camping in the Highlands. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
+    {"I came across this in a magazine. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
+    {"The parallax is 5 mas. Then it went up. How far away is the star?", "parallax_distance", "p", "", "'went'"},
+    // A heading that names the question as a problem, and a greeting to whoever reads it.
+    {"Tutorial problem: mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
+    {"A puzzle from astronomy club:\nMean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
+    {"Old values:\n- parallax: 5 mas\nHow far away is the star?", "parallax_distance", "p", "", "'Old'"},
+    {"Dear helper,\nWhat is the effective temperature of a star with L = 5.2e4 Lsun and R = 12 Rsun?",
+     "effective_temperature", "R", "12 Rsun", ""},
+    {"Hello, friends,\nUpper hybrid frequency for n = 1e12 m^-3 and B = 50000 nT?", "upper_hybrid_frequency", "B",
+     "50000 nT", ""},
+    // Words before a mark are the figure's, not the next one's.
+    {"z at lookback time 500 Myr, H0=67 and rising, Om=0.32", "redshift_at_lookback_time", "H0", "", "'rising'"},
 };
 
 TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {

@@ -1503,6 +1503,16 @@ struct Slots {
         }
         return {};
     }
+    // Whether a sentence that asks stands between sentence i and the figures stated before it: after
+    // "How far away is the star?", "it" may be the star or the question ("Please keep it simple.").
+    bool asked_since_figures(std::size_t i) const {
+        for (std::size_t h = i; h-- > 0;) {
+            for (std::size_t k = sentences[h].start; k < sentences[h].end; ++k)
+                if (held(k)) return false;
+            if (sentences[h].asking) return true;
+        }
+        return false;
+    }
     // Whether sentence i speaks of the figure stated before it, and which of its words are said of it:
     // a subject "that figure", "this number", "that", "it" (where the sentence before stated one
     // figure of its quantity's name), or the quantity's name; or an object ("someone made that number
@@ -1543,7 +1553,7 @@ struct Slots {
             const bool pronoun = (listed(w, {"that's", "thats"}) && j == s.start) ||
                                  (listed(w, {"that", "this"}) && j == s.start && word(j + 1) &&
                                   listed(t[j + 1].lower, {"is", "was", "'s", "came", "comes", "must", "seems", "sounds", "looks"})) ||
-                                 (listed(w, {"it", "it's"}) && !s.asking && one_figure_of_quantity());
+                                 (listed(w, {"it", "it's"}) && !s.asking && !asked_since_figures(i) && one_figure_of_quantity());
             const bool statement = !s.asking || !(s.end < t.size() && t[s.end].text == "?");
             const bool name = statement && j == s.start + (word(s.start) && listed(t[s.start].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
                               !link_at(j) && name_at(j);
@@ -1572,8 +1582,9 @@ struct Slots {
                 if (of != nullptr) *of = {figures.back()};
                 return out;
             }
-        // ("It is a median.", "They are averages." after several figures: "it" may be the thing or
-        // any of them; only a word of a role says something of a figure then, and of each.)
+        // ("It is a median.", "They are averages." after several figures, or "It keeps changing." after
+        // the question: "it" may be the thing or any of them; only a word of a role says something of a
+        // figure then, and of each.)
         if (!ref && !s.asking && word(s.start) && listed(t[s.start].lower, {"it", "it's", "they", "they're", "these", "those", "both", "all"}) &&
             s.start + 1 < s.end) {
             if (weak != nullptr) *weak = true;
@@ -1620,11 +1631,19 @@ struct Slots {
 
     // The first token of the words before the number at k that are said of it: back to its clause's
     // start, and over the frames its sentence opens with ("In the last century, ...").
+    // The number of a name ("NGC 4258", "HD 209458", "Apollo 12"): whole, without a unit, after a word
+    // in capitals, and no value on the form.
+    bool name_number(std::size_t m) const {
+        if (m == 0 || t[m].kind != token_number || held(m) || a.units.after[m] || !word(m - 1)) return false;
+        const std::string& name = t[m - 1].text;
+        return !name.empty() && name[0] >= 'A' && name[0] <= 'Z' && !t[m].text.empty() &&
+               std::ranges::all_of(t[m].text, [](char c) { return c >= '0' && c <= '9'; });
+    }
     std::size_t before_start(std::size_t k, const Sentence& s) const {
         std::size_t j = value_start(k);
         while (j > s.start) {
             const QuestionToken& x = t[j - 1];
-            if (any_number(j - 1) && !a.units.inside[j - 1]) break;
+            if (any_number(j - 1) && !a.units.inside[j - 1] && !name_number(j - 1)) break;
             if (x.kind == token_symbol && listed(x.text, {";", ",", "\u2014", "(", ")"})) break;
             if (x.kind == token_symbol && x.text == "-" && x.spaced && !t[j].spaced == false) break;
             if (x.kind == token_word && listed(x.lower, {"and", "but", "while", "whereas", "although", "though",
@@ -1765,14 +1784,17 @@ struct Slots {
             if (any_number(j) && !a.units.inside[j]) {
                 // (The words of the next number's own phrase are its own, from the last mark before it:
                 // "3800 km radius, the other one at 9000 km", "2.5 mas (upper limit was 3 mas)".)
+                bool marked = false;
                 for (std::size_t m = j; m > ve; --m)
                     if (t[m - 1].kind == token_symbol && listed(t[m - 1].text, {",", "(", ";", "\u2014"})) {
                         j = m - 1;
+                        marked = true;
                         break;
                     }
-                // (The words right before the next number that say what it is are its own: "5 nT,
-                // growing 1 nT per hour", "4 mas, not 5 mas".)
-                while (j > ve && word(j - 1) &&
+                // (The words right before the next number that say what it is are its own: "5 nT
+                // growing 1 nT per hour", "4 mas not 5 mas"; past a mark they are this one's: "H0=67
+                // and rising, Ωm=0.32".)
+                while (!marked && j > ve && word(j - 1) &&
                        (change_verb_word(t[j - 1]) || word_role(t[j - 1]) || no_value_role_word(t[j - 1]) ||
                         is_negation_word(t[j - 1].lower) || listed(t[j - 1].lower, {"by", "to", "at", "up", "down", "of"})))
                     --j;
@@ -2163,7 +2185,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         std::optional<std::size_t> bad;
         for (std::size_t j = s.start; j < s.end && !bad; ++j)
             if (said[j - s.start] && sl.word(j) &&
-                (weak ? sl.no_value_role_at(j) || sl.aggregate_word(j)
+                (weak ? sl.no_value_role_at(j) || sl.aggregate_word(j) || word_role(t[j]).has_value()
                       : !sl.may_say(j, j == s.start) || is_negation_word(sl.bare(j))))
                 bad = j;
         if (!bad) continue;

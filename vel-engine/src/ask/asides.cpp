@@ -20,8 +20,11 @@ bool sentence_mark(const QuestionToken& t, const QuestionToken* next) {
 bool capital(const QuestionToken& t) { return !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z'; }
 
 // Words that may say something of a question, whatever sentence they are in.
-bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens, bool after_figure, bool of_asker,
-                  bool courtesy) {
+// `after_figure`: a number was stated before; `it_figure`: and no sentence that asks stands between,
+// so that "it" can mean the figure; `of_value`: the sentence says something it can be a change of
+// (a figure, "it", "that", "the value").
+bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens, bool after_figure, bool it_figure,
+                  bool of_value, bool of_asker, bool courtesy) {
     if (t.kind != token_word) return true;
     if (t.stamp || t.in_words) return true;
     const std::string lower = without_apostrophes(t.lower);
@@ -41,7 +44,11 @@ bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens
     // (In a courtesy, "Hope you're well.", "No worries if not.", "Many thanks in advance.", "It's for a
     // pub quiz.", no other word says anything of a value.)
     if (courtesy) return false;
-    if (no_value_role_word(t) || change_verb_word(t) || word_role(t)) return true;
+    if (no_value_role_word(t)) return true;
+    // ("We went camping.", "I came across this in a magazine.", "Keep looking up!": a verb of change
+    // says a change of a value only where the value is what changes.)
+    if (const std::optional<NumberRole> role = word_role(t); role && (*role != NumberRole::change || of_value)) return true;
+    if (change_verb_word(t) && of_value) return true;
     const bool negation = is_negation_word(lower) || listed(lower, {"not", "no", "never", "nor", "none", "nobody", "nothing", "neither", "without", "dont",
                                          "doesnt", "didnt", "isnt", "wasnt", "arent", "werent", "cant", "cannot", "wont",
                                          "wouldnt", "couldnt", "shouldnt", "hasnt", "havent", "hadnt", "aint"}) ||
@@ -58,9 +65,12 @@ bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens
                        "twice", "double", "triple", "first", "second", "third", "last", "once", "dozen"}))
         return true;
     // (After a stated number, a sentence that may speak of it: "That figure is old.", "It was a typo.")
-    if (after_figure && listed(lower, {"it", "its", "that", "this", "those", "these", "they", "them", "figure", "figures",
-                                       "number", "numbers", "value", "values", "measurement", "measurements", "estimate",
-                                       "reading", "result", "data", "datum"}))
+    // (After the question that follows it, "it" may be the thing asked of or the question itself:
+    // "How far away is the star? Please keep it simple.")
+    if (it_figure && listed(lower, {"it", "its", "they", "them"})) return true;
+    if (after_figure && listed(lower, {"that", "this", "those", "these", "figure", "figures", "number", "numbers", "value",
+                                       "values", "measurement", "measurements", "estimate", "reading", "result", "data",
+                                       "datum"}))
         return true;
     return false;
 }
@@ -109,13 +119,14 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
             start = k + 1;
         }
     if (start < n) sentences.emplace_back(start, n);
-    // A salutation that opens the question before a comma ("Madam,", "Dear Sir,", "Hi Bob,").
-    if (!sentences.empty()) {
-        const auto [s0, e0] = sentences.front();
+    // A salutation that opens the question before a comma ("Madam,", "Dear Sir,", "Hi Bob,", "Dear
+    // helper,"), and the words of address after it ("Hello, friends,").
+    for (std::size_t part = 0; part < sentences.size() && part < 2; ++part) {
+        const auto [s0, e0] = sentences[part];
+        bool split = false;
         for (std::size_t k = s0; k < e0 && k < s0 + 5; ++k) {
             if (tokens[k].kind == token_symbol && tokens[k].text == "," && k > s0) {
-                const bool salutation = std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(s0),
-                                                    tokens.begin() + static_cast<std::ptrdiff_t>(k), [](const QuestionToken& t) {
+                const auto addressed = [](const QuestionToken& t) {
                     return t.kind == token_word &&
                            (listed(t.lower, {"dear", "sir", "madam", "ma'am", "maam", "hi", "hello", "hey", "respected",
                                              "greetings", "good", "morning", "afternoon", "evening", "mate", "folks", "all",
@@ -123,24 +134,35 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                                              "miss", "mr", "mrs", "ms", "and", "or", "gentlemen", "ladies", "colleagues",
                                              "experts", "there"}) ||
                             (capital(t) && !english_word(t.lower)));
-                });
+                };
+                const auto first = tokens.begin() + static_cast<std::ptrdiff_t>(s0);
+                const auto last = tokens.begin() + static_cast<std::ptrdiff_t>(k);
+                // (A greeting and whom it greets in words that say nothing else: "Dear helper,".)
+                const bool greeted = part == 0 && tokens[s0].kind == token_word &&
+                                     listed(tokens[s0].lower, {"dear", "hi", "hello", "hey", "greetings", "respected", "howdy"}) &&
+                                     std::all_of(first + 1, last, [&](const QuestionToken& t) {
+                                         return t.kind == token_word && (addressed(t) || !telling_word(index, t, false, false, false, false, false, false));
+                                     });
+                const bool salutation = greeted || std::all_of(first, last, addressed);
                 // (A greeting, or a name alone: "Madam,", "Hi Bob,", "Kofi,"; not a word no dictionary
                 // has that says how, "Zorblingly,".)
-                const bool greeting = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(s0),
-                                                  tokens.begin() + static_cast<std::ptrdiff_t>(k), [](const QuestionToken& t) {
+                const bool greeting = std::any_of(first, last, [](const QuestionToken& t) {
                     return t.kind == token_word && !(capital(t) && !english_word(t.lower));
                 }) || (k == s0 + 1 && !tokens[s0].lower.ends_with("ly"));
                 if (salutation && greeting && k + 1 < e0) {
-                    sentences.front().second = k + 1;
-                    sentences.insert(sentences.begin() + 1, {k + 1, e0});
+                    sentences[part].second = k + 1;
+                    sentences.insert(sentences.begin() + static_cast<std::ptrdiff_t>(part) + 1, {k + 1, e0});
+                    split = true;
                 }
                 break;
             }
         }
+        if (!split) break;
     }
     if (sentences.size() < 2) return;
     std::vector<bool> aside(sentences.size(), false);
-    bool figure = false;  // a number stated before
+    bool figure = false;     // a number stated before
+    bool it_figure = false;  // and no sentence that asks since
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         const auto [s, e] = sentences[i];
         bool numbers = false, telling = false, words = false;
@@ -154,11 +176,25 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         // that labels the question itself, "Homework help needed:", "Question for the experts:": what a
         // heading says of the values under it is the accounting's to read.)
         const bool heading = tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":";
-        const bool of_question = heading && e - 1 > s && std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(s),
-                                                                     tokens.begin() + static_cast<std::ptrdiff_t>(e - 1), [](const QuestionToken& t) {
-            // (Not a label of a part: "Tokamak A:", "Model I:".)
-            return t.kind == token_word && question_label_word(t.lower) && !(t.text.size() == 1 && capital(t));
-        });
+        // ("Tutorial problem:", "Straight from the worksheet:", "A puzzle from astronomy club:": a heading
+        // that names the question as a problem, a query or a puzzle, in words that say nothing else.)
+        const bool of_question = heading && e - 1 > s && [&] {
+            bool named = false, only_labels = true;
+            for (std::size_t k = s; k + 1 < e; ++k) {
+                const QuestionToken& t = tokens[k];
+                if (t.kind != token_word) return false;
+                // (Not a label of a part: "Tokamak A:", "Model I:"; the article that opens one is none.)
+                if (t.text.size() == 1 && capital(t) && !(k == s && k + 2 < e && listed(t.text, {"A", "I"}))) return false;
+                if (question_label_word(t.lower)) {
+                    named = named || listed(t.lower, {"homework", "hw", "question", "questions", "problem", "exercise", "task",
+                                                      "assignment", "query", "puzzle", "riddle", "worksheet", "sheet"});
+                    continue;
+                }
+                if (telling_word(index, t, k == s, false, false, false, false, false)) return false;
+                only_labels = false;
+            }
+            return only_labels || named;
+        }();
         const bool label = heading && !of_question;
         // (A fragment right after a stated number may be said of it: "z = 2. At least.")
         std::size_t count = 0;
@@ -189,6 +225,14 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 asker = asker || (tokens[k].kind == token_word &&
                                   listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
             const bool courtesy = courtesy_at(tokens, s, e);
+            // (What a verb of change may be said of: a figure stated before, or a value the sentence names.)
+            bool of_value = false;
+            for (std::size_t k = s; k < e && !of_value; ++k)
+                of_value = tokens[k].kind == token_word &&
+                           ((figure && listed(without_apostrophes(tokens[k].lower), {"that", "thats", "this", "those", "these", "figure", "figures",
+                                                                                     "number", "numbers", "value", "values", "measurement",
+                                                                                     "estimate", "reading", "result", "data"})) ||
+                            (figure && listed(without_apostrophes(tokens[k].lower), {"it", "its", "they", "theyre"})));
             for (std::size_t k = s; k < e && !telling; ++k) {
                 const QuestionToken& t = tokens[k];
                 if (t.kind != token_word) continue;
@@ -196,10 +240,15 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
                 const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
                                   ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
-                telling = !help && telling_word(index, t, opens, figure, asker, courtesy);
+                telling = !help && telling_word(index, t, opens, figure, it_figure, of_value, asker, courtesy);
             }
         }
         figure = figure || numbers;
+        bool asks = false;
+        for (std::size_t k = s; k < e && !asks; ++k)
+            asks = (tokens[k].kind == token_symbol && tokens[k].text == "?") ||
+                   (tokens[k].kind == token_word && is_asking_word(tokens[k].lower));
+        it_figure = numbers || (it_figure && !asks);
         if (of_question) telling = false;
         aside[i] = !stays && !telling;
     }
