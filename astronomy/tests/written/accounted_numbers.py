@@ -240,8 +240,14 @@ def same_in_units(v, unit, held_text):
     return kind == held_kind and abs(a - b) <= 1e-6 * max(abs(a), abs(b))
 
 
+# Characters that show nothing (a zero-width space or joiner, a word joiner, a byte-order mark, a soft
+# hyphen): the question is read as the eye sees it, "1\ufeff.262" as 1.262.
+INVISIBLE = dict.fromkeys(map(ord, "\u200b\u200c\u200d\u2060\ufeff\u00ad"))
+
+
 def accounting(question, reply):
     """The numbers of a SOLVED reply's question neither held nor listed, and those listed untold."""
+    question = question.translate(INVISIBLE)
     inputs = reply.get("inputs") or {}
     held = [value_of(v) for v in inputs.values()]
     aside = [(a.get("value", ""), a.get("is")) for a in reply.get("set_aside") or [] if isinstance(a, dict)]

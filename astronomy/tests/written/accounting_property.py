@@ -101,7 +101,7 @@ def questions():
 # grew with the questions now answered that state a supposed case, a value withdrawn or replaced,
 # superseded or unchanged since a release: more questions to put words in, about the same share each
 # time; the reader before them has the same counts on the same questions, within three.)
-BOUNDS = {"no-value": 526, "stating": 282, "plain": 605}
+BOUNDS = {"no-value": 463, "stating": 277, "plain": 605}
 
 _TEXTS = {}
 
@@ -300,6 +300,9 @@ def placed(q, a, b, m, entry):
         stop = re.search(r"[,;?!()|\n]|\.(?=\s|$)|\s(?:and|but|while|which|with|for|at|in)\s", q[end:b] + " ")
         end = end + (stop.start() if stop else len(q[end:b]))
         if re.search(r"[A-Za-z]", q[a + m.end():end]) is None and q[end:end + 1] == "(":
+            return None
+        # (A slot ends at the next number: words put after another number's unit are that one's.)
+        if re.search(r"(?<=\s)[-+\u2212]?\d", q[a + m.end():end]):
             return None
         return q[:end].rstrip() + word + q[end:]
     if form == "frame":
