@@ -129,6 +129,14 @@ const SaidOf cases[] = {
     {"The parallax is 5 mas. How far away is the star? It keeps changing.", "parallax_distance", "p", "", "'changing'"},
     {"The parallax is 5 mas. How far away is the star? It was averaged over many objects.", "parallax_distance", "p", "",
      "'averaged'"},
+    {"Mean speed of protons, T = 2e5 K. Please keep it simple.", "thermal_speed", "T", "2e5 K", ""},
+    {"Mean speed of protons, T = 2e5 K. It is just an assumption.", "thermal_speed", "T", "", "'assumption'"},
+    // A sentence about the question, or a request, says nothing of a figure by its "this" or its "not".
+    {"The parallax is 5 mas. How far away is the star? No jargon, please.", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. How far away is the star? I'm fascinated by this stuff.", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. That's my query. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"This is driving me mad:\nThe parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. Please don't use that. How far away is the star?", "parallax_distance", "p", "", "5 may be wrong"},
     // A verb of change says a change only of a value.
     {"We went camping in the Highlands. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
     {"I came across this in a magazine. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},

@@ -19,6 +19,12 @@ bool sentence_mark(const QuestionToken& t, const QuestionToken* next) {
 
 bool capital(const QuestionToken& t) { return !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z'; }
 
+// A word that names the question or its answer ("this stuff", "my query").
+bool question_noun(const QuestionToken& t) {
+    return t.kind == token_word && listed(t.lower, {"question", "questions", "query", "problem", "puzzle", "riddle", "homework",
+                                                    "assignment", "exercise", "stuff", "topic", "answer", "explanation"});
+}
+
 // Words that may say something of a question, whatever sentence they are in.
 // `after_figure`: a number was stated before; `it_figure`: and no sentence that asks stands between,
 // so that "it" can mean the figure; `of_value`: the sentence says something it can be a change of
@@ -161,6 +167,11 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     }
     if (sentences.size() < 2) return;
     std::vector<bool> aside(sentences.size(), false);
+    // (A question that asks with no word of asking and no question mark, "Mean speed of protons, T =
+    // 2e5 K.", states its figures in what it asks: "it" after them may be the question.)
+    const bool bare = std::none_of(tokens.begin(), tokens.end(), [](const QuestionToken& t) {
+        return (t.kind == token_symbol && t.text == "?") || (t.kind == token_word && is_asking_word(t.lower));
+    });
     bool figure = false;     // a number stated before
     bool it_figure = false;  // and no sentence that asks since
     for (std::size_t i = 0; i < sentences.size(); ++i) {
@@ -175,7 +186,15 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         // (A label that opens a part, "Model I:", "Case (a):", stays, and so does any heading but one
         // that labels the question itself, "Homework help needed:", "Question for the experts:": what a
         // heading says of the values under it is the accounting's to read.)
-        const bool heading = tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":";
+        // (Not a clause that says something before what follows it, "This is driving me mad:", "I'm
+        // stuck on this one:": a sentence, read as one.)
+        const bool heading = tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":" &&
+                             std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(s), tokens.begin() + static_cast<std::ptrdiff_t>(e),
+                                          [](const QuestionToken& t) {
+                                              return t.kind == token_word &&
+                                                     listed(t.lower, {"is", "are", "was", "were", "am", "i'm", "im", "it's", "that's",
+                                                                      "i\u2019m", "it\u2019s", "that\u2019s"});
+                                          });
         // ("Tutorial problem:", "Straight from the worksheet:", "A puzzle from astronomy club:": a heading
         // that names the question as a problem, a query or a puzzle, in words that say nothing else.)
         const bool of_question = heading && e - 1 > s && [&] {
@@ -204,11 +223,11 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
             for (std::size_t k = sentences[i - 1].first; k < sentences[i - 1].second; ++k)
                 number = number || tokens[k].kind == token_number || tokens[k].kind == token_list;
             if (!number) return false;
-            // (Not a word of thanks or leave: "Thanks.", "Cheers, Abe.")
+            // (Not a word of thanks or leave: "Thanks.", "Cheers, Abe."; nor one of the question, "That's my query.")
             for (std::size_t k = s; k < e; ++k)
-                if (tokens[k].kind == token_word &&
+                if (question_noun(tokens[k]) || (tokens[k].kind == token_word &&
                     listed(tokens[k].lower, {"thanks", "thank", "cheers", "ta", "regards", "bye", "best", "please", "pls",
-                                             "thx", "ty", "love", "kind", "warm", "many", "much", "so", "very", "you"}))
+                                             "thx", "ty", "love", "kind", "warm", "many", "much", "so", "very", "you"})))
                     return false;
             return true;
         }();
@@ -225,22 +244,36 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 asker = asker || (tokens[k].kind == token_word &&
                                   listed(tokens[k].lower, {"i", "i'm", "im", "i've", "we", "we're", "my", "our", "me", "us"}));
             const bool courtesy = courtesy_at(tokens, s, e);
+            // (A sentence that names the question or the answer, "I'm fascinated by this stuff.", "That's my
+            // query.": its "this" and "that" point there; and a request or thanks, "No jargon, please.",
+            // says nothing of a value by its negation.)
+            bool names_question = false, courteous = false;
+            for (std::size_t k = s; k < e; ++k)
+                if (tokens[k].kind == token_word) {
+                    names_question = names_question || question_noun(tokens[k]);
+                    courteous = courteous || listed(tokens[k].lower, {"please", "pls", "plz", "kindly", "thanks", "thank", "cheers"});
+                }
             // (What a verb of change may be said of: a figure stated before, or a value the sentence names.)
             bool of_value = false;
             for (std::size_t k = s; k < e && !of_value; ++k)
                 of_value = tokens[k].kind == token_word &&
-                           ((figure && listed(without_apostrophes(tokens[k].lower), {"that", "thats", "this", "those", "these", "figure", "figures",
+                           ((figure && !names_question && listed(without_apostrophes(tokens[k].lower), {"that", "thats", "this", "those", "these"})) ||
+                            (figure && listed(without_apostrophes(tokens[k].lower), {"figure", "figures",
                                                                                      "number", "numbers", "value", "values", "measurement",
                                                                                      "estimate", "reading", "result", "data"})) ||
                             (figure && listed(without_apostrophes(tokens[k].lower), {"it", "its", "they", "theyre"})));
             for (std::size_t k = s; k < e && !telling; ++k) {
                 const QuestionToken& t = tokens[k];
                 if (t.kind != token_word) continue;
+                if (names_question && listed(without_apostrophes(t.lower), {"this", "that", "these", "those", "thats"})) continue;
                 const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
                 // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
                 const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
                                   ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
-                telling = !help && telling_word(index, t, opens, figure, it_figure, of_value, asker, courtesy);
+                // (After a question that asks with no word of asking, "it" that opens a sentence may still be
+                // the figure: "It is just an assumption.")
+                telling = !help && telling_word(index, t, opens, figure, it_figure || (bare && figure && opens), of_value,
+                                                asker || (courteous && !of_value), courtesy);
             }
         }
         figure = figure || numbers;
@@ -248,7 +281,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         for (std::size_t k = s; k < e && !asks; ++k)
             asks = (tokens[k].kind == token_symbol && tokens[k].text == "?") ||
                    (tokens[k].kind == token_word && is_asking_word(tokens[k].lower));
-        it_figure = numbers || (it_figure && !asks);
+        it_figure = !bare && (numbers || (it_figure && !asks));
         if (of_question) telling = false;
         aside[i] = !stays && !telling;
     }
