@@ -67,6 +67,12 @@ const StatedCase cases[] = {
     {"On 3 March the luminosity was set to 3.766e+28 W; on 20 April it was replaced by 3.0128e28 W. distance 100 pc; "
      "apparent bolometric magnitude?",
      "apparent_bolometric_magnitude", "L", "3.0128e28 W", true},
+    // (The day of a date as large as the value put in place: the value is the one on the form.)
+    {"On 3 March the luminosity was set to 2 Lsun; on 20 April it was replaced by 3 Lsun. With T = 5000 K, what is the radius?",
+     "stellar_radius", "L", "3 Lsun", true},
+    // (A word of a role said right after the value put in place is said of it.)
+    {"m = 12.5 and M = 4.8, sorry, I meant M = 5.8 or under. How far is it in light years?",
+     "distance_from_distance_modulus", "M", "", false},
     {"A Hubble constant of 70 km/s/Mpc and a matter density parameter of 1. An earlier release gave 3.75 for the redshift, "
      "which was superseded; the redshift is now 3. What is the age of the universe?",
      "age_at_redshift", "z", "3.0", true},

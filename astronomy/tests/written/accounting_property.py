@@ -101,7 +101,7 @@ def questions():
 # grew with the questions now answered that state a supposed case, a value withdrawn or replaced,
 # superseded or unchanged since a release: more questions to put words in, about the same share each
 # time; the reader before them has the same counts on the same questions, within three.)
-BOUNDS = {"no-value": 463, "stating": 277, "plain": 521}
+BOUNDS = {"no-value": 449, "stating": 277, "plain": 521}
 
 _TEXTS = {}
 

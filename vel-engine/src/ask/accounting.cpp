@@ -2200,6 +2200,9 @@ struct TakenWords {
     std::vector<std::string> words;
     std::vector<bool> with_number;  // a number was taken out right beside it
     std::vector<std::string> left;
+    // A word of a role said right after a value put in the place of another, where the question
+    // said it ("later changed to 73 km/s/Mpc (disputed)", "I meant M = 5.8 or under").
+    std::string restated_role;
 };
 thread_local TakenWords taken_words;
 
@@ -2222,6 +2225,7 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
     taken_words.words.clear();
     taken_words.with_number.clear();
     taken_words.left.clear();
+    taken_words.restated_role.clear();
     for (const QuestionToken& t : after)
         if (t.kind == token_word) taken_words.left.push_back(t.text);
     // (Most questions have nothing taken out: the same tokens, in the same order.)
@@ -2251,6 +2255,30 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
         for (std::size_t m = i + 1; m < before.size() && m <= i + 12 && !ahead; ++m) ahead = same(m, j);
         if (ahead) ++i;
         else ++j;
+    }
+    // The words the question said right after the value put in place, to the end of its clause: a word
+    // of a role there is said of it (not one that leads to another number: "I meant 5.8, not 4.8").
+    for (std::size_t j = 0; j < before.size() && taken_words.restated_role.empty(); ++j) {
+        if (!gone[j] || !(before[j].kind == token_number || before[j].kind == token_list) ||
+            !std::ranges::any_of(after, [&](const QuestionToken& x) { return x.restated && x.text == before[j].text; }))
+            continue;
+        for (std::size_t m = j + 1; m < before.size() && m <= j + 10; ++m) {
+            if (before[m].kind == token_symbol && listed(before[m].text, {",", ";", ".", "?", "!", "\u2014", ":"})) break;
+            if (before[m].kind == token_number || before[m].kind == token_list) break;
+            const bool bound = m > j + 1 && before[m - 1].kind == token_word && listed(before[m - 1].lower, {"or", "at", "and"}) &&
+                               listed(before[m].lower, {"under", "over", "above", "below", "less", "more", "fewer", "lower", "higher",
+                                                        "least", "most", "so", "thereabouts"});
+            // (Not a word of a slip, which says why the old value was put right: "not 5 but 8 nT (typo in
+            // the log)".)
+            if (!(no_value_role_word(before[m]) || word_role(before[m]) || bound) || is_negation_word(without_apostrophes(before[m].lower)) ||
+                rejects_value(before[m]) || word_role(before[m]) == NumberRole::rejected)
+                continue;
+            bool leads = false;
+            for (std::size_t q = m + 1; q < before.size() && q <= m + 3 && !leads; ++q)
+                leads = before[q].kind == token_number || before[q].kind == token_list;
+            if (!leads) taken_words.restated_role = before[m].text;
+            break;
+        }
     }
     // (And only a word the question holds more often than the tokens left do.)
     const auto count = [](const std::vector<QuestionToken>& tokens, const std::string& lower) {
@@ -2640,6 +2668,12 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
         }
     }
 
+    if (!taken_words.restated_role.empty() && same_question(taken_words.left, t)) {
+        bool any = false;
+        for (std::size_t j = 0; j < t.size(); ++j)
+            if (t[j].restated && a.number(j)) tainted[j] = any = true;
+        if (any && std::ranges::find(quoted, taken_words.restated_role) == quoted.end()) quoted.push_back(taken_words.restated_role);
+    }
     if (taken_unknown) {
         // (Said in the clauses the change was read from: of the value it put in place, or of any.)
         const bool restated = std::ranges::any_of(t, [](const QuestionToken& x) { return x.restated != 0; });

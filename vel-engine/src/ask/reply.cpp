@@ -189,8 +189,10 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                                                               std::vector<std::size_t> stated, const QuestionUnits& units) {
     // (A number the reading set aside, knowing what it is, holds no input where another of the
     // same size may: "a lens at z = 0.3; ... Ωm = 0.3".)
+    // (Nor the day of a date where a value of its size is stated too: "On 3 March ... replaced by 3 Lsun".)
     std::ranges::stable_partition(stated, [&](std::size_t k) {
-        return std::ranges::none_of(reading.accounted, [&](const auto& a) { return a.first == k; });
+        return std::ranges::none_of(reading.accounted, [&](const auto& a) { return a.first == k; }) &&
+               !date_number(tokens, units, k);
     });
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
