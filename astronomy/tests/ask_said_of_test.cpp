@@ -137,6 +137,17 @@ const SaidOf cases[] = {
     {"The parallax is 5 mas. That's my query. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     {"This is driving me mad:\nThe parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     {"The parallax is 5 mas. Please don't use that. How far away is the star?", "parallax_distance", "p", "", "5 may be wrong"},
+    // A later sentence that names the figure by its quantity, and a factor it is off by.
+    {"The star's temperature is 6500 K and its luminosity is 4 Lsun. I just pulled that luminosity out of thin air. "
+     "What's the radius?",
+     "stellar_radius", "L", "", "'I just pulled that luminosity out of thin air'"},
+    {"The star's luminosity is 3.8 Lsun and its temperature is 5000 K. I checked the calculator twice, that luminosity is "
+     "right. What's the radius of the star?",
+     "stellar_radius", "L", "3.8 Lsun", ""},
+    {"The density is 1e10 m^-3, give or take a factor of two. What's the plasma frequency?", "plasma_frequency", "n", "",
+     "'factor'"},
+    {"The planet radius is 2 Rearth and the star radius is 0.8 Rsun. What depth in ppm? Thanks a million", "transit_depth",
+     "Rs", "0.8 Rsun", ""},
     // A verb of change says a change only of a value.
     {"We went camping in the Highlands. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
     {"I came across this in a magazine. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},

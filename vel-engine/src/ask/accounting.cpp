@@ -1542,6 +1542,7 @@ struct Slots {
         };
         std::optional<std::size_t> ref;
         std::size_t ref_end = 0;
+        bool named_ref = false;  // the figure named by its quantity: only its own clause is said of it
         for (std::size_t j = s.start; j < s.end && !ref; ++j) {
             if (!word(j)) continue;
             const std::string& w = t[j].lower;
@@ -1549,7 +1550,10 @@ struct Slots {
             if (j > s.start && word(j - 1) && (preposition_word(t[j - 1].lower) ||
                                                listed(t[j - 1].lower, {"for", "to", "from", "with", "at", "in", "on", "by"})))
                 continue;
-            const bool figure = listed(w, {"that", "this", "the", "those", "these"}) && word(j + 1) && listed(t[j + 1].lower, figure_nouns);
+            // ("I just pulled that luminosity out of thin air.": the figure by its quantity's name.)
+            const bool named_figure = listed(w, {"that", "this", "those", "these"}) && word(j + 1) && !link_at(j + 1) && name_at(j + 1);
+            const bool figure = (listed(w, {"that", "this", "the", "those", "these"}) && word(j + 1) && listed(t[j + 1].lower, figure_nouns)) ||
+                                named_figure;
             const bool pronoun = (listed(w, {"that's", "thats"}) && j == s.start) ||
                                  (listed(w, {"that", "this"}) && j == s.start && word(j + 1) &&
                                   listed(t[j + 1].lower, {"is", "was", "'s", "came", "comes", "must", "seems", "sounds", "looks"})) ||
@@ -1560,6 +1564,8 @@ struct Slots {
             if (figure || pronoun || name) {
                 ref = j;
                 ref_end = j + (figure ? 2 : 1);
+                named_ref = named_figure;
+                while (named_figure && ref_end < s.end && word(ref_end) && !link_at(ref_end) && name_at(ref_end)) ++ref_end;
             }
         }
         // ("4 au?? autocorrect did something weird there, it's definitely not that 🙄 how big ...": a
@@ -1606,6 +1612,9 @@ struct Slots {
             if (verb > clause) --verb;
             for (std::size_t j = clause; j < verb; ++j) out[j - s.start] = false;
         }
+        // ("I checked the calculator twice, that luminosity is right": the clause of the figure's name.)
+        if (named_ref)
+            for (std::size_t j = s.start; j < clause; ++j) out[j - s.start] = false;
         // Where, with what or by whom: a phrase of its own.
         for (std::size_t j = s.start; j < s.end; ++j) {
             if (!(word(j) && listed(t[j].lower, {"with", "through", "using", "via", "at", "in", "on", "near", "by", "during"})))
@@ -1861,7 +1870,9 @@ struct Slots {
                                          "you", "he", "she", "they", "it", "there", "what", "how", "which", "where",
                                          "when", "why", "can", "could", "would", "will", "please", "what's", "whats",
                                          "it's", "i'm", "we're", "there's"}) &&
-                 !(t[j + 1].lower == "which" && !in_asking(j))))
+                 !(t[j + 1].lower == "which" && !in_asking(j)) &&
+                 // (", give or take a factor of two": how far off the value may be.)
+                 !(t[j + 1].lower == "give" && word(j + 2) && t[j + 2].lower == "or" && word(j + 3) && t[j + 3].lower == "take")))
                 break;
             ++j;
         }

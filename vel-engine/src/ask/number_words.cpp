@@ -419,6 +419,9 @@ void read_number_words(std::vector<QuestionToken>& tokens) {
             start = !next.empty() && (multiplier(next.front().part) || next.front().part == Part::fraction ||
                                       next.front().part == Part::vague || next.front().part == Part::hundred);
             if (first.front().part == Part::digits && !next.empty() && !multiplier(next.front().part)) start = false;
+            // ("Thanks a million", "thanks a bunch": a way of thanking, no number.)
+            if (first.front().part == Part::article && !out.empty() && word_in(out.back(), {"thanks", "thank", "ta", "cheers"}))
+                start = false;
         }
         if (!start) {
             out.push_back(std::move(tokens[i]));
