@@ -1138,7 +1138,8 @@ struct Slots {
         for (std::size_t j = s.start; j < s.end; ++j) {
             after_value = after_value || any_number(j);
             if (!quiet(j, after_value)) return false;
-            if (t[j].kind == token_number && j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words) && !held(j) && year_at(j))
+            if (t[j].kind == token_number && !held(j) && year_at(j) &&
+                ((j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words)) || (j + 1 < s.end && word(j + 1))))
                 return false;
         }
         return true;
@@ -1403,6 +1404,13 @@ struct Slots {
                 --q;
         }
         for (std::size_t j = q; j < vs; ++j) out[j - b] = !of_thing(j, b);
+        // (The owner the value is said as, with what qualifies it: "A crank website's distance of 12 pc".)
+        if (p)
+            for (std::size_t o = *p; o-- > q;)
+                if (possessive(o)) {
+                    for (std::size_t j = q; j <= o; ++j) out[j - b] = true;
+                    break;
+                }
         // (Whose the thing is that the value is of: "The rival team's planet has a radius of".)
         for (std::size_t j = b; j < q; ++j)
             if (possessive(j)) out[j - b] = true;
@@ -1652,7 +1660,8 @@ struct Slots {
         std::size_t j = value_start(k);
         while (j > s.start) {
             const QuestionToken& x = t[j - 1];
-            if (any_number(j - 1) && !a.units.inside[j - 1] && !name_number(j - 1)) break;
+            // (Nor a year the figure is of, before its name: "The 1997 catalogue's parallax".)
+            if (any_number(j - 1) && !a.units.inside[j - 1] && !name_number(j - 1) && !(year_at(j - 1) && !held(j - 1))) break;
             if (x.kind == token_symbol && listed(x.text, {";", ",", "\u2014", "(", ")"})) break;
             if (x.kind == token_symbol && x.text == "-" && x.spaced && !t[j].spaced == false) break;
             if (x.kind == token_word && listed(x.lower, {"and", "but", "while", "whereas", "although", "though",
@@ -1917,7 +1926,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (asks_now_seen < 0) {
             asks_now_seen = 0;
             for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second && asks_now_seen == 0; ++j)
-                if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays"}) || present_time_at(t, j)))
+                if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays", "present", "current"}) ||
+                                   present_time_at(t, j)))
                     asks_now_seen = 1;
         }
         return asks_now_seen == 1;
@@ -1986,6 +1996,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
                 listed(t[y - 1].lower, Slots::year_words) && !sl.held(y) && sl.year_at(y) &&
                 asks_now() && !sl.asked_word(t[y].lower))
+                bad = y;
+        // ("The 1997 catalogue's parallax ... present distance": a year said before the figure's name.)
+        for (std::size_t y = b; !off && !bad && y < vs; ++y)
+            if (t[y].kind == token_number && y + 1 < vs && sl.word(y + 1) && !sl.held(y) && sl.year_at(y) && asks_now() &&
+                !sl.asked_word(t[y].lower))
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
         const bool asking_verb = k >= sl.asking_clause && k < sl.asking_bounds.second && [&] {
