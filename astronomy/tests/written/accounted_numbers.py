@@ -248,6 +248,8 @@ INVISIBLE = dict.fromkeys(map(ord, "\u200b\u200c\u200d\u2060\ufeff\u00ad"))
 def accounting(question, reply):
     """The numbers of a SOLVED reply's question neither held nor listed, and those listed untold."""
     question = question.translate(INVISIBLE)
+    # (Quotation marks around a number are no part of it: "at '09':45" is the time 09:45.)
+    question = re.sub(r"(?<![\w])(['\"`«“‘])([-+\u2212]?\d[^\s'\"`»”’]*)(['\"`»”’])", r"\2", question)
     inputs = reply.get("inputs") or {}
     held = [value_of(v) for v in inputs.values()]
     aside = [(a.get("value", ""), a.get("is")) for a in reply.get("set_aside") or [] if isinstance(a, dict)]
