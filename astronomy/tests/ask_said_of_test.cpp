@@ -148,6 +148,8 @@ const SaidOf cases[] = {
      "'factor'"},
     {"The planet radius is 2 Rearth and the star radius is 0.8 Rsun. What depth in ppm? Thanks a million", "transit_depth",
      "Rs", "0.8 Rsun", ""},
+    {"How many times more light does a telescope of aperture D1 = 39 m collect than one of aperture D2 = 8.2 m all told?",
+     "light_gathering_power", "D2", "", "'told'"},
     // A verb of change says a change only of a value.
     {"We went camping in the Highlands. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
     {"I came across this in a magazine. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},

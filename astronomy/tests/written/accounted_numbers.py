@@ -210,10 +210,24 @@ SCALE = {"m": ("L", 1.0), "km": ("L", 1e3), "cm": ("L", 1e-2), "mm": ("L", 1e-3)
          "deg": ("A", 1.0), "rad": ("A", 57.29577951308232), "arcmin": ("A", 1 / 60), "arcsec": ("A", 1 / 3600), "mas": ("A", 1 / 3.6e6)}
 
 
+# Units written in two words ("0.8 solar masses", "2 Earth radii"), by the unit the sizes above name.
+TWO_WORD_UNITS = {("solar", "mass"): "msun", ("solar", "radius"): "rsun", ("solar", "radii"): "rsun",
+                  ("solar", "luminosity"): "lsun", ("solar", "luminosities"): "lsun", ("earth", "mass"): "mearth",
+                  ("earth", "radius"): "rearth", ("earth", "radii"): "rearth", ("jupiter", "mass"): "mjup",
+                  ("jupiter", "radius"): "rjup", ("jupiter", "radii"): "rjup", ("jovian", "mass"): "mjup",
+                  ("jovian", "radius"): "rjup", ("jovian", "radii"): "rjup", ("light", "year"): "ly"}
+
+
 def unit_after(text, end):
     """The unit word written right after a number, lower case, or ""."""
-    m = re.match(r"[\s`'\"\u2019\u201d\u00bb)-]*([A-Za-z]+)\b", text[end:])
-    return m.group(1).lower() if m else ""
+    m = re.match(r"[\s`'\"\u2019\u201d\u00bb)-]*([A-Za-z]+)\b(?:[\s-]+([A-Za-z]+))?", text[end:])
+    if not m:
+        return ""
+    second = (m.group(2) or "").lower()
+    for word in (second, second[:-1], second[:-2]):
+        if (m.group(1).lower(), word) in TWO_WORD_UNITS:
+            return TWO_WORD_UNITS[(m.group(1).lower(), word)]
+    return m.group(1).lower()
 
 
 def digits(x):

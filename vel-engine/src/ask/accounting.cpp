@@ -794,6 +794,13 @@ struct Slots {
     bool aggregate_word(std::size_t k) const {
         return per_token(&Facts::aggregate, k, [&] { return aggregate_word_here(k); });
     }
+    // The second word of "all told", "at most", "or less", "and counting": a total, a bound or a change
+    // said right after a value.
+    bool bound_or_total_tail(std::size_t j) const {
+        return j > 0 && word(j) && word(j - 1) && listed(t[j - 1].lower, {"all", "at", "or", "and", "no"}) &&
+               listed(t[j].lower, {"told", "best", "least", "most", "under", "below", "above", "over", "more", "less", "fewer",
+                                   "counting", "max", "min"});
+    }
     bool aggregate_word_here(std::size_t k) const {
         if (!word(k)) return false;
         const std::string& lower = bare(k);
@@ -1076,6 +1083,7 @@ struct Slots {
     // sentence is said of none as what follows it: of it, only the tests of may_say are read.)
     bool quiet(std::size_t j, bool after_value) const {
         if (!word(j)) return true;
+        if (after_value && bound_or_total_tail(j)) return false;
         const Lexeme& x = lex(j);
         const int q = quiet_word(j);
         if ((q & quiet_dated) || (after_value && (q & quiet_role))) return false;
@@ -2016,6 +2024,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (asking_verb) {
             while (set_off < after && !(t[set_off].kind == token_symbol && listed(t[set_off].text, {",", "(", "\u2014", "-", ";"})))
                 ++set_off;
+            // (But a total or a bound right after the value is said of it: "than one of D2 = 8.2 m all told?",
+            // "... 8.2 m at most?"; not the verb that asks, "around M = 1 Msun need?".)
+            for (std::size_t j = e; j < set_off && j < e + 4 && !bad; ++j)
+                if ((sl.word(j) && sl.aggregate_word(j)) || (j > e && sl.bound_or_total_tail(j)))
+                    bad = j;
         }
         for (std::size_t j = set_off; j < after && !bad; ++j)
             // (A possessive there says whose the figure is: "L = 4e29 W, the neighbour's figure".)
