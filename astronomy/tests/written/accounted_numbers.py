@@ -273,7 +273,8 @@ def accounting(question, reply):
         if values is not None and any(same(v, h) for v in values for h in held):
             continue
         # (Where it is written: the n-th time it stands apart from the letters and digits around it.)
-        places = [m.start() for m in re.finditer(r"(?<![\w.])" + re.escape(written) + r"(?![\w]|[.,]\d)", question)]
+        # (Not the digits of a power's exponent: the "1" of "10^-1".)
+        places = [m.start() for m in re.finditer(r"(?<![\w.^\-\u2212+])" + re.escape(written) + r"(?![\w]|[.,]\d)", question)]
         n = seen[written] = seen.get(written, -1) + 1
         unit = unit_after(question, places[n] + len(written)) if n < len(places) else ""
         if values is not None and any(same_in_units(v, unit, h) for v in values for h in inputs.values()):
