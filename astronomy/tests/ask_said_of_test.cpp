@@ -150,6 +150,8 @@ const SaidOf cases[] = {
      "Rs", "0.8 Rsun", ""},
     {"How many times more light does a telescope of aperture D1 = 39 m collect than one of aperture D2 = 8.2 m all told?",
      "light_gathering_power", "D2", "", "'told'"},
+    // A stray quotation mark inside a power of ten is no part of it.
+    {"What is the gyrofrequency of an electron in a 10^\"6 G magnetic field?", "gyrofrequency", "B", "10^6 G", ""},
     // A verb of change says a change only of a value.
     {"We went camping in the Highlands. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},
     {"I came across this in a magazine. Mean speed of protons, T = 2e5 K.", "thermal_speed", "T", "2e5 K", ""},

@@ -4,6 +4,7 @@
 #include "json/utf8.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -304,6 +305,17 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
         all.erase(all.begin() + static_cast<std::ptrdiff_t>(close));
         all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // ("a 10^\"6 G field": a stray quotation mark inside a power of ten is no part of it.)
+    for (std::size_t i = 0; i + 3 < all.size(); ++i)
+        if (all[i].kind == token_number && all[i].text == "10" && all[i + 1].text == "^" && !all[i + 1].spaced &&
+            all[i + 2].kind == token_symbol && listed(all[i + 2].text, {"\"", "'", "`"}) && !all[i + 2].spaced &&
+            all[i + 3].kind == token_number && !all[i + 3].spaced && all[i + 3].text.size() <= 3 &&
+            std::ranges::all_of(all[i + 3].text, [](char c) { return c >= '0' && c <= '9'; })) {
+            all[i].written = all[i].text + "^" + all[i + 2].text + all[i + 3].text;
+            all[i].text = all[i].lower = "10^" + all[i + 3].text;
+            all[i].number = std::pow(10.0, all[i + 3].number);
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1), all.begin() + static_cast<std::ptrdiff_t>(i + 4));
+        }
     read_date_stamps(all);
     read_grouped_numbers(all);
     // "a 2-year circular orbit", "a 1.2-m telescope": a number joined to its unit by a hyphen.
