@@ -166,6 +166,8 @@ const SaidOf cases[] = {
      "50000 nT", ""},
     // Words before a mark are the figure's, not the next one's.
     {"z at lookback time 500 Myr, H0=67 and rising, Om=0.32", "redshift_at_lookback_time", "H0", "", "'rising'"},
+    // The way a value goes is said of it, though the word names what the capability computes.
+    {"Rising and setting: dec = 20 deg and rising, lat = 35 deg", "rise_set_hour_angle", "dec", "", "'rising'"},
 };
 
 TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {

@@ -830,6 +830,9 @@ struct Slots {
     // number is kept, with how far down it read; it is the answer for a number too, but where it read
     // as far as a test below that looks at the number, and that test may say otherwise.)
     bool may_say(std::size_t k, bool opens, std::size_t number = SIZE_MAX) const {
+        // ("dec = 20 deg and rising", "67 and climbing": the way the value goes, said of it, though the
+        // word names what this capability computes.)
+        if (number != SIZE_MAX && k > number && trend_after(k) && value_end(number) + 1 == k) return false;
         std::int8_t& seen = facts[k].may_say[opens ? 1 : 0];
         if (seen < 0) {
             int read = 0;
@@ -842,6 +845,11 @@ struct Slots {
                                    (read >= 3 && k > number && ratio_of(k))))
             return may_say_here(k, opens, number, nullptr);
         return (seen & 1) != 0;
+    }
+    // A verb of going on, right after "and" or "but" ("and rising", "but falling").
+    bool trend_after(std::size_t k) const {
+        return k >= 1 && word(k - 1) && listed(t[k - 1].lower, {"and", "but", "yet", "still"}) && bare(k).ends_with("ing") &&
+               english_word(bare(k));
     }
     // A word of a change before the value it puts in place ("rose to 40 nT").
     bool change_word(std::size_t k) const {
@@ -1084,6 +1092,7 @@ struct Slots {
     bool quiet(std::size_t j, bool after_value) const {
         if (!word(j)) return true;
         if (after_value && bound_or_total_tail(j)) return false;
+        if (after_value && trend_after(j)) return false;
         const Lexeme& x = lex(j);
         const int q = quiet_word(j);
         if ((q & quiet_dated) || (after_value && (q & quiet_role))) return false;
