@@ -166,6 +166,25 @@ const SaidOf cases[] = {
      "50000 nT", ""},
     // Words before a mark are the figure's, not the next one's.
     {"z at lookback time 500 Myr, H0=67 and rising, Om=0.32", "redshift_at_lookback_time", "H0", "", "'rising'"},
+    // Sentences of the asker's own, in any English: greetings and thanks of a region, a need, a wish, an
+    // idiom, what they own and what they are stuck on.
+    {"Wah gwaan! The parallax is 5 mas. How far away is the star? Good onya, bredren.", "parallax_distance", "p", "5 mas", ""},
+    {"It's pure dreich out there. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. How far away is the star? Much obliged.", "parallax_distance", "p", "5 mas", ""},
+    {"Please, I need your help. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Distance of a star of parallax 5 mas\nI need it for my coursework.", "parallax_distance", "p", "5 mas", ""},
+    {"Distance of a star of parallax 5 mas\nI'm listening.", "parallax_distance", "p", "5 mas", ""},
+    {"I hope this isn't a daft question. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. How far away is the star? Fingers crossed!", "parallax_distance", "p", "5 mas", ""},
+    {"Here's what I'm stuck on:\nthe parallax is 5 mas; how far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"May your skies be clear. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"My granddad used to grind his own mirrors. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
+     "5 mas", ""},
+    // But a sentence of the asker's own that guesses or doubts takes the figures off.
+    {"Distance of a star of parallax 5 mas\nI guessed.", "parallax_distance", "p", "", ""},
+    {"The parallax is 5 mas. How far away is the star? I doubt it.", "parallax_distance", "p", "", ""},
+    {"The parallax is 5 mas. I hope that isn't wrong. How far away is the star?", "parallax_distance", "p", "", ""},
+    {"My telescope is broken. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "", "'broken'"},
     // The way a value goes is said of it, though the word names what the capability computes.
     {"Rising and setting: dec = 20 deg and rising, lat = 35 deg", "rise_set_hour_angle", "dec", "", "'rising'"},
 };

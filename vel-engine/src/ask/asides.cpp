@@ -25,6 +25,30 @@ bool question_noun(const QuestionToken& t) {
                                                     "assignment", "exercise", "stuff", "topic", "answer", "explanation"});
 }
 
+// Words of chat and of the greetings, thanks and weather of English as it is spoken around the world,
+// which no dictionary lists: the asker's, never a value's.
+constexpr std::string_view chat_words[] = {
+    // chat
+    "pls", "plz", "thx", "thanx", "ty", "tysm", "lol", "btw", "fyi", "imo", "imho", "tbh", "omg", "haha", "hehe", "xx",
+    "xxx", "x", "asap", "cheers", "hiya", "heya", "ta", "mornin", "evenin", "gday", "g'day", "ello", "ahoy",
+    // the Caribbean
+    "wah", "gwaan", "wagwan", "bredren", "bredda", "sistren", "steups", "irie", "likkle", "yuh", "nuh", "respek",
+    // Australia and New Zealand
+    "onya", "arvo", "kia", "ora", "chur",
+    // Scotland, Ireland and Wales
+    "dreich", "braw", "och", "awright", "cannae", "dinnae", "didnae", "wisnae", "haar", "slainte", "sláinte", "raibh",
+    "maith", "agat", "agaibh", "dia", "duit", "grma", "eejit", "diolch", "iawn", "shwmae", "cariad",
+    // southern Africa
+    "lekker", "howzit", "eish", "bru", "boet", "baie", "dankie", "yebo", "sho", "ngiyabonga", "siyabonga",
+    // India
+    "yaar", "ji", "namaste", "namaskar", "achha", "accha", "shukriya", "dhanyavad", "dhanyavaad", "bhai", "arre",
+    // West and East Africa
+    "abeg", "oga", "wahala", "biko", "ehn", "jare", "asante", "sana", "jambo", "habari", "karibu",
+    // South-East Asia
+    "lah", "leh", "lor", "shiok", "alamak", "walao", "salamat", "terima", "kasih",
+    // Hawaii
+    "mahalo"};
+
 // Words that may say something of a question, whatever sentence they are in.
 // `after_figure`: a number was stated before; `it_figure`: and no sentence that asks stands between,
 // so that "it" can mean the figure; `of_value`: the sentence says something it can be a change of
@@ -37,14 +61,15 @@ bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens
     if (lower.empty()) return false;
     const std::string n = normalize_word(lower);
     // (Words of the asker and of chat, which no dictionary lists.)
-    if (listed(lower, {"pls", "plz", "thx", "thanx", "ty", "lol", "btw", "fyi", "imo", "tbh", "omg", "haha", "hehe", "xx",
-                       "x", "asap", "cheers", "hiya", "heya", "ta", "abeg", "howzit", "bru", "gday", "g'day", "mornin"}))
-        return false;
+    if (listed(lower, chat_words)) return false;
     const bool english = english_word(t.text) || english_word(t.lower);
     // A name in capitals where no sentence opens ("Pune", "Mrs Okafor"): the place or the person who asks.
     const bool name = capital(t) && (!opens || !english) && !english_word(t.lower);
     if (!english && !name) return true;
-    if (index.naming_words.contains(n) || index.naming_words.contains(lower)) return true;
+    // (A word of how much, "Much obliged.", "Thanks so very much!", says it of the word it goes with,
+    // which is read on its own.)
+    if (!listed(lower, {"much", "many", "very", "so", "too"}) && (index.naming_words.contains(n) || index.naming_words.contains(lower)))
+        return true;
     if (thing_word(n) || !thing_class(n).empty() || species_word(n) || craft_word(n)) return true;
     if (!english_word(t.lower) && (index.input_symbols.contains(t.lower) || parse_unit(t.text))) return true;
     // (In a courtesy, "Hope you're well.", "No worries if not.", "Many thanks in advance.", "It's for a
@@ -90,11 +115,15 @@ bool courtesy_at(const std::vector<QuestionToken>& tokens, std::size_t s, std::s
     const auto at = [&](std::size_t j, std::initializer_list<std::string_view> words) {
         return j < e && tokens[j].kind == token_word && listed(tokens[j].lower, words);
     };
+    // (In one that names the question, "I hope this isn't a daft question.", its "this" is the question.)
+    bool names_question = false;
+    for (std::size_t j = s; j < e; ++j) names_question = names_question || question_noun(tokens[j]);
     const auto rest_says_nothing = [&](std::size_t from) {
         for (std::size_t j = from; j < e; ++j)
             if (at(j, {"but", "though", "however", "although", "except", "yet", "wrong", "typo", "mistake", "error", "incorrect",
-                       "guess", "that", "this", "it", "its", "it's", "that's", "thats", "these", "those", "they", "figure",
-                       "figures", "number", "numbers", "value", "values", "measurement", "estimate", "result", "data"}) ||
+                       "guess", "they", "figure", "figures", "number", "numbers", "value", "values", "measurement", "estimate",
+                       "result", "data"}) ||
+                (!names_question && at(j, {"that", "this", "it", "its", "it's", "that's", "thats", "these", "those"})) ||
                 (at(j, {"reading", "readings"}) && j > s && at(j - 1, {"that", "this", "the", "my", "our"})))
                 return false;
         return true;
@@ -223,11 +252,13 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
             for (std::size_t k = sentences[i - 1].first; k < sentences[i - 1].second; ++k)
                 number = number || tokens[k].kind == token_number || tokens[k].kind == token_list;
             if (!number) return false;
-            // (Not a word of thanks or leave: "Thanks.", "Cheers, Abe."; nor one of the question, "That's my query.")
+            // (Not a word of thanks or leave: "Thanks.", "Cheers, Abe."; nor one of the question, "That's my query.";
+            // nor what the asker says of themselves, "I need it.", whose words are read one by one.)
             for (std::size_t k = s; k < e; ++k)
                 if (question_noun(tokens[k]) || (tokens[k].kind == token_word &&
                     listed(tokens[k].lower, {"thanks", "thank", "cheers", "ta", "regards", "bye", "best", "please", "pls",
-                                             "thx", "ty", "love", "kind", "warm", "many", "much", "so", "very", "you"})))
+                                             "thx", "ty", "love", "kind", "warm", "many", "much", "so", "very", "you", "i",
+                                             "i'm", "im", "we", "we're", "me", "us"})))
                     return false;
             return true;
         }();
@@ -267,12 +298,35 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 if (t.kind != token_word) continue;
                 if (names_question && listed(without_apostrophes(t.lower), {"this", "that", "these", "those", "thats"})) continue;
                 const bool opens = k == s || (tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {",", "(", "\"", "'"}));
-                // ("Homework help needed:", "Need help!": the asker's need, no case of a value.)
+                // ("Homework help needed:", "Need help!", "I need your help.", "I need it for my coursework.": the
+                // asker's need, no case of a value.)
                 const bool help = listed(t.lower, {"need", "needs", "needed"}) &&
-                                  ((k > s && tokens[k - 1].lower == "help") || (k + 1 < e && tokens[k + 1].lower == "help"));
+                                  ((k > s && tokens[k - 1].lower == "help") ||
+                                   (k > s && listed(tokens[k - 1].lower, {"i", "we", "really", "just", "urgently", "badly"})) ||
+                                   k == s || (k + 1 < e && tokens[k + 1].lower == "help") ||
+                                   (k + 2 < e && tokens[k + 2].lower == "help"));
+                // ("Fingers crossed!": an idiom of hope, no value crossed out.)
+                const bool idiom = t.lower == "crossed" && k > s && tokens[k - 1].lower == "fingers";
+                // ("Here's what I'm stuck on:": what the asker says, no question asked.)
+                const bool relative = t.lower == "what" && k > s &&
+                                      (listed(tokens[k - 1].lower, {"here's", "heres", "here\u2019s", "that's", "thats", "that\u2019s"}) ||
+                                       (k > s + 1 && tokens[k - 1].lower == "is" && listed(tokens[k - 2].lower, {"here", "this", "that"})));
+                // ("May your skies be clear.": a wish, no month.)
+                const bool wish = t.lower == "may" && k + 1 < e &&
+                                  listed(tokens[k + 1].lower, {"your", "you", "all", "the", "we", "i", "it", "god", "this"});
+                // ("My granddad used to grind his own mirrors.", "My telescope arrived in the post.": before any
+                // figure, a thing of the asker's, or of whom they speak of, is none the question is about.)
+                const bool owned = !figure && (asker || courteous) && [&] {
+                    for (std::size_t j = k; j > s && j + 3 > k; --j) {
+                        const std::string_view w = tokens[j - 1].lower;
+                        if (listed(w, {"my", "our", "his", "her", "own"})) return true;
+                        if (tokens[j - 1].kind != token_word || !english_word(w) || thing_word(normalize_word(w))) return false;
+                    }
+                    return false;
+                }();
                 // (After a question that asks with no word of asking, "it" that opens a sentence may still be
                 // the figure: "It is just an assumption.")
-                telling = !help && telling_word(index, t, opens, figure, it_figure || (bare && figure && opens), of_value,
+                telling = !help && !idiom && !relative && !wish && !owned && telling_word(index, t, opens, figure, it_figure || (bare && figure && opens), of_value,
                                                 asker || (courteous && !of_value), courtesy);
             }
         }

@@ -211,7 +211,9 @@ constexpr std::string_view rejecting_verbs[] = {"disregard", "disregarded", "dis
                       "uncalibrated", "defective", "damaged", "glitchy", "corrupted", "corrupt", "unreliable", "dodgy",
                       "flawed", "botched", "contaminated", "crashed", "miscopied", "mistyped", "misread", "misprint",
                       "misprinted", "mismeasured", "erratic", "imprecise", "untrustworthy", "dubious", "doubtful",
-                      "questionable", "unverified", "unconfirmed", "garbled", "fudged", "fabricated", "misreported"};
+                      "questionable", "unverified", "unconfirmed", "garbled", "fudged", "fabricated", "misreported",
+                      // A value not known but guessed, or doubted ("I guessed.", "I doubt it.").
+                      "guessed", "guessing", "guesstimated", "doubt", "doubts", "doubted"};
 bool rejecting_verb(std::string_view w) { return listed(w, rejecting_verbs); }
 
 // Words that say the value is one of another case than the measured one asked about: intended,
