@@ -185,6 +185,26 @@ const SaidOf cases[] = {
     {"The parallax is 5 mas. How far away is the star? I doubt it.", "parallax_distance", "p", "", ""},
     {"The parallax is 5 mas. I hope that isn't wrong. How far away is the star?", "parallax_distance", "p", "", ""},
     {"My telescope is broken. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "", "'broken'"},
+    // "Out of date" is outdated, wherever it is said; so is what a clause set off after a value put
+    // in the place of another says of it, and what someone is said to reckon of "that".
+    {"The parallax is 5 mas, now out of date. How far away is the star?", "parallax_distance", "p", "", "'out'"},
+    {"Figures from my notebook, long out of date.\nDeneb: parallax 3 mas\nWhat is Deneb's distance?", "parallax_distance",
+     "p", "", ""},
+    {"The parallax is 5 mas. How far away is the star? My atlas is out of date.", "parallax_distance", "p", "", ""},
+    {"The parallax is 5 mas. How far away is the star? My atlas is up to date.", "parallax_distance", "p", "5 mas", ""},
+    {"m = 12.5 and M = 4.8, sorry, I meant M = 5.8, which is the ceiling. How far is it in light years?",
+     "distance_from_distance_modulus", "M", "", ""},
+    {"m = 12.5 and M = 4.8, sorry, I meant M = 5.8, which is right. How far is it in light years?",
+     "distance_from_distance_modulus", "M", "5.8", ""},
+    {"Black hole of 12 solar masses. Well, my brother reckons that's from an old book. What's its Schwarzschild radius?",
+     "schwarzschild_radius", "M", "", ""},
+    // The words before the word that joins the next value on are this one's.
+    {"A planet orbits a star with T_eff = 4800 K, up from before and R_* = 0.7 Rsun at a = 0.05 au. Its Bond albedo is "
+     "0.35. What is its equilibrium temperature?",
+     "planet_equilibrium_temperature", "T_star", "", ""},
+    {"A planet orbits a star with T_eff = 4800 K and R_* = 0.7 Rsun at a = 0.05 au. Its Bond albedo is 0.35. What is its "
+     "equilibrium temperature?",
+     "planet_equilibrium_temperature", "T_star", "4800 K", ""},
     // The way a value goes is said of it, though the word names what the capability computes.
     {"Rising and setting: dec = 20 deg and rising, lat = 35 deg", "rise_set_hour_angle", "dec", "", "'rising'"},
 };

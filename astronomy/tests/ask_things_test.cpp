@@ -234,8 +234,13 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          "altaz_from_hadec", "H=1.5 h; lat=35 \xc2\xb0 N", "+10 is stated of the companion, not of the star"},
         {"Star A's parallax is 0.1 arcsec, and B's is half of that. Distance to B in light-years?", "parallax_distance", "",
          ""},
+        // ("Barnard's Star" is a name: one star of its own, not the one named before.)
+        {"The parallax of Alpha Centauri A is 747 mas. How far away is Barnard's Star in parsecs?", "parallax_distance", "",
+         "747 is stated of the centauri A, not of the Barnard's star the question asks about"},
+        {"The parallax of Procyon is 285 mas. How far away is Barnard's Star?", "parallax_distance", "",
+         "285 is stated of the procyon, not of the Barnard's star the question asks about"},
         {"Barnard's Star has a parallax of 547 mas. How far away is its neighbour in the sky, Wolf 359?",
-         "parallax_distance", "", "547 is stated of the star, not of the neighbour the question asks about"},
+         "parallax_distance", "", "547 is stated of the Barnard's star, not of the neighbour the question asks about"},
         // A value of another place than the one asked about, or of a place beside another the
         // question names, is placed nowhere; nor is one of a thing the question names by a value.
         {"Solar wind protons: T = 1e5 K, n = 5 cm^-3; the field at the magnetopause is 60 nT. Proton beta in the solar "

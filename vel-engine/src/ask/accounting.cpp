@@ -789,7 +789,12 @@ struct Slots {
     }
     bool no_value_role_at(std::size_t k) const {
         return t[k].kind == token_word &&
-               lexical(&Lexeme::no_value_role, k, [&](const Lexeme&) { return no_value_role_word(word_token(t[k].lower)); });
+               (lexical(&Lexeme::no_value_role, k, [&](const Lexeme&) { return no_value_role_word(word_token(t[k].lower)); }) ||
+                out_of_date(k));
+    }
+    // ("long out of date": outdated, in three words.)
+    bool out_of_date(std::size_t k) const {
+        return t[k].lower == "out" && word(k + 1) && t[k + 1].lower == "of" && word(k + 2) && t[k + 2].lower == "date";
     }
     bool aggregate_word(std::size_t k) const {
         return per_token(&Facts::aggregate, k, [&] { return aggregate_word_here(k); });
@@ -877,6 +882,8 @@ struct Slots {
         // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
         // one not had yet.)
         if (lower == "say" && k >= 1 && symbol(k - 1, ",") && (k + 1 >= t.size() || t[k + 1].kind == token_symbol)) return false;
+        // ("now out of date": no longer the value.)
+        if (out_of_date(k)) return false;
         if (k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to" &&
             (value_word(lower) || lower.ends_with("ed")) &&
             !listed(lower, {"precise", "exact", "sure", "honest", "fair", "clear", "used", "applied", "considered"}))
@@ -1597,7 +1604,14 @@ struct Slots {
         // clause of its own that says "it" or "that" of the figure stated last, right before the sentence.)
         if (!ref && i > 0 && sentences[i - 1].numbers)
             for (std::size_t j = s.start + 1; j + 1 < s.end && !ref; ++j) {
-                if (!(symbol(j - 1, ",") || symbol(j - 1, ";") || (word(j - 1) && listed(t[j - 1].lower, {"but", "so", "and"}))))
+                // (Or after a verb that says whose word it is: "my brother reckons that's from an old book".)
+                const auto saying = [&](std::size_t m) {
+                    return word(m) && listed(t[m].lower, {"reckons", "reckon", "reckoned", "thinks", "think", "thought", "says", "said",
+                                                          "believes", "believe", "suspects", "suspect", "claims", "claimed", "swears",
+                                                          "feels", "guess", "bet", "tells", "told", "insists", "reckoning"});
+                };
+                if (!(symbol(j - 1, ",") || symbol(j - 1, ";") || (word(j - 1) && listed(t[j - 1].lower, {"but", "so", "and"})) ||
+                      saying(j - 1) || (j >= s.start + 2 && word(j - 1) && t[j - 1].lower == "that" && saying(j - 2))))
                     continue;
                 if (!(word(j) && (listed(t[j].lower, {"it's", "that's", "thats"}) ||
                                   (listed(t[j].lower, {"it", "that"}) && word(j + 1) && listed(t[j + 1].lower, {"is", "was", "'s"})))))
@@ -1819,9 +1833,11 @@ struct Slots {
             if (any_number(j) && !a.units.inside[j]) {
                 // (The words of the next number's own phrase are its own, from the last mark before it:
                 // "3800 km radius, the other one at 9000 km", "2.5 mas (upper limit was 3 mas)".)
+                // (Or from the word that joins it on: "T = 4800 K, up from before and R = 0.7 Rsun".)
                 bool marked = false;
                 for (std::size_t m = j; m > ve; --m)
-                    if (t[m - 1].kind == token_symbol && listed(t[m - 1].text, {",", "(", ";", "\u2014"})) {
+                    if ((t[m - 1].kind == token_symbol && listed(t[m - 1].text, {",", "(", ";", "\u2014"})) ||
+                        (m - 1 > ve + 1 && word(m - 1) && listed(t[m - 1].lower, {"and", "but", "while", "whereas"}))) {
                         j = m - 1;
                         marked = true;
                         break;
@@ -1840,6 +1856,9 @@ struct Slots {
                 t[j + 2].kind == token_symbol && rejecting_verb_word(t[j].lower))
                 break;
             if (x.kind == token_symbol && listed(x.text, {";", "?", "!"})) break;
+            // ("correction: it's 2.5 kpc Thanks so much in advance!": thanks that open a sentence of their
+            // own, with no mark before them.)
+            if (word(j) && j > ve && capital(j) && listed(x.lower, {"thanks", "thank", "cheers", "many", "regards", "ta"})) break;
             // ("n = 1e20 m^-3 from pure vibes what fraction ...": a clause that asks, run on without a
             // mark; not "falls in which year".)
             if (word(j) && j > ve && listed(x.lower, {"what", "how", "which", "where", "when", "why", "what's", "whats", "how's"})) {
@@ -2311,6 +2330,14 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
             !std::ranges::any_of(after, [&](const QuestionToken& x) { return x.restated && x.text == before[j].text; }))
             continue;
         for (std::size_t m = j + 1; m < before.size() && m <= j + 10; ++m) {
+            // (Past a comma, a clause or a phrase set off after it is its too: "I meant M = 5.8, which is
+            // the ceiling".)
+            if (before[m].kind == token_symbol && before[m].text == "," && m + 1 < before.size() &&
+                before[m + 1].kind == token_word && listed(before[m + 1].lower, {"which", "now"}))
+                continue;
+            if (before[m].kind == token_word && is_asking_word(before[m].lower) &&
+                !(before[m].lower == "which" && before[m - 1].text == ","))
+                break;
             if (before[m].kind == token_symbol && listed(before[m].text, {",", ";", ".", "?", "!", "\u2014", ":"})) break;
             if (before[m].kind == token_number || before[m].kind == token_list) break;
             const bool bound = m > j + 1 && before[m - 1].kind == token_word && listed(before[m - 1].lower, {"or", "at", "and"}) &&
@@ -2496,7 +2523,9 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 continue;
             // ("Hope you can help.", "Hope that makes sense.")
             if (listed(lower, {"hope", "hoping"}) && a.politeness(k, s)) continue;
-            if (no_value_role_word(x)) {
+            // ("long out of date": outdated, in three words.)
+            const bool outdated = lower == "out" && k + 2 < t.size() && word_in(t[k + 1], {"of"}) && word_in(t[k + 2], {"date"});
+            if (no_value_role_word(x) || outdated) {
                 // A role word the reading attached to a number it left off the form, or one in an
                 // asking sentence that states no number, which says what is asked ("the expected
                 // distance").

@@ -99,7 +99,7 @@ bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens
     // (After the question that follows it, "it" may be the thing asked of or the question itself:
     // "How far away is the star? Please keep it simple.")
     if (it_figure && listed(lower, {"it", "its", "they", "them"})) return true;
-    if (after_figure && listed(lower, {"that", "this", "those", "these", "figure", "figures", "number", "numbers", "value",
+    if (after_figure && listed(lower, {"that", "thats", "this", "those", "these", "figure", "figures", "number", "numbers", "value",
                                        "values", "measurement", "measurements", "estimate", "reading", "result", "data",
                                        "datum"}))
         return true;
@@ -148,11 +148,19 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     if (n == 0) return;
     std::vector<std::pair<std::size_t, std::size_t>> sentences;  // [start, end), its mark included
     std::size_t start = 0;
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; k < n; ++k) {
+        // ("... 2.5 kpc Thanks so much in advance!": thanks that open a sentence with no mark before them.)
+        if (k > start && tokens[k].kind == token_word && tokens[k - 1].kind != token_symbol &&
+            (listed(tokens[k].text, {"Thanks", "Thank", "Cheers"}) ||
+             (tokens[k].text == "Many" && k + 1 < n && tokens[k + 1].lower == "thanks"))) {
+            sentences.emplace_back(start, k);
+            start = k;
+        }
         if (sentence_mark(tokens[k], k + 1 < n ? &tokens[k + 1] : nullptr)) {
             sentences.emplace_back(start, k + 1);
             start = k + 1;
         }
+    }
     if (start < n) sentences.emplace_back(start, n);
     // A salutation that opens the question before a comma ("Madam,", "Dear Sir,", "Hi Bob,", "Dear
     // helper,"), and the words of address after it ("Hello, friends,").
@@ -305,8 +313,11 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                                    (k > s && listed(tokens[k - 1].lower, {"i", "we", "really", "just", "urgently", "badly"})) ||
                                    k == s || (k + 1 < e && tokens[k + 1].lower == "help") ||
                                    (k + 2 < e && tokens[k + 2].lower == "help"));
-                // ("Fingers crossed!": an idiom of hope, no value crossed out.)
-                const bool idiom = t.lower == "crossed" && k > s && tokens[k - 1].lower == "fingers";
+                // ("Fingers crossed!": an idiom of hope, no value crossed out; "Clear skies!": an observer's
+                // farewell, no sky of the question.)
+                const bool idiom = (t.lower == "crossed" && k > s && tokens[k - 1].lower == "fingers") ||
+                                   (t.lower == "skies" && k > s && tokens[k - 1].lower == "clear" &&
+                                    (k + 1 == e || tokens[k + 1].kind == token_symbol));
                 // ("Here's what I'm stuck on:": what the asker says, no question asked.)
                 const bool relative = t.lower == "what" && k > s &&
                                       (listed(tokens[k - 1].lower, {"here's", "heres", "here\u2019s", "that's", "thats", "that\u2019s"}) ||
@@ -328,6 +339,8 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 // the figure: "It is just an assumption.")
                 telling = !help && !idiom && !relative && !wish && !owned && telling_word(index, t, opens, figure, it_figure || (bare && figure && opens), of_value,
                                                 asker || (courteous && !of_value), courtesy);
+                // ("Figures from my notebook, long out of date.": outdated, in three words.)
+                telling = telling || (t.lower == "out" && k + 2 < e && tokens[k + 1].lower == "of" && tokens[k + 2].lower == "date");
             }
         }
         figure = figure || numbers;

@@ -196,6 +196,7 @@ struct ThingMention {
     std::string_view kind;  // the class of its last thing word ("star" of "companion star")
     bool indefinite = false;
     bool possessive = false;
+    bool named_by_owner = false;  // a name of its own in a possessive ("Barnard's Star")
     std::size_t instance = 0;
 };
 struct QuestionThing {

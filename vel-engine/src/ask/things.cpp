@@ -346,6 +346,14 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 }
             }
         }
+        // ("Barnard's Star", "Kapteyn's Star": a name, one star of its own, not "the star" named before.)
+        if (mark.empty() && key_at == k && key_at > 0 && t[key_at].text == "Star" &&
+            t[key_at - 1].kind == token_word && possessive(t[key_at - 1]) && t[key_at - 1].text[0] >= 'A' &&
+            t[key_at - 1].text[0] <= 'Z') {
+            mark = t[key_at - 1].text;
+            m.indefinite = false;
+            m.named_by_owner = true;
+        }
         std::string key_mark = mark;
         if (key_mark.size() == 1) key_mark[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key_mark[0])));
         m.key = m.word + (key_mark.empty() ? "" : "#" + key_mark);
@@ -426,6 +434,25 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                         alike = p;
                     }
                 if (alike && played[*alike]) same = alike;
+            }
+            // ("Red dwarf: ... What's the luminosity of Barnard's Star?": a star's name, where the one star
+            // named before had none, names that one.)
+            if (!same && m.named_by_owner) {
+                std::optional<std::size_t> alike;
+                bool one = true;
+                for (std::size_t p = 0; p < n; ++p) {
+                    const ThingMention& before = out.mentions[p];
+                    if (before.cls != m.cls) continue;
+                    // (A name of its own, "Procyon", is another star.)
+                    const QuestionToken& h = t[before.head];
+                    const bool opens = before.head == 0 || (t[before.head - 1].kind == token_symbol &&
+                                                             listed(t[before.head - 1].text, {".", "?", "!", ";", ":"}));
+                    const bool name = !h.text.empty() && h.text[0] >= 'A' && h.text[0] <= 'Z' &&
+                                      (!opens || !english_word(h.lower));
+                    if (before.key != before.word || name || (alike && *alike != before.instance)) one = false;
+                    alike = before.instance;
+                }
+                if (one && alike) same = alike;
             }
             // ("my telescope" after "Binoculars": whose it is says it is another one.)
             const bool owned_by_someone = word_in(t[m.first], {"my", "our", "your", "his", "her", "their"});
