@@ -371,7 +371,9 @@ for text, x in [("x**5", 1e114), ("exp(x)", 1e8)]:
 for text, x, prec in [("atan(x)", -3.907170525301728e+26, 64), ("cos(x)", 1e-100, 100)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x, prec), prec=prec, tol=1e-15)
 # Values that carry more than their rounding (1e6 x rounded inside sin): refused or right.
-for text, x in [("sin(1e6*x)", -18.70513522318284), ("sin(1e6*x)", -11.587840100614546)]:
+# (At -9.06889238568156 the rounding of 1e6 x repeats every four points of a power-of-two lattice.)
+for text, x in [("sin(1e6*x)", -18.70513522318284), ("sin(1e6*x)", -11.587840100614546),
+                ("sin(1e6*x)", -9.06889238568156)]:
     case("diff", "diff", [{"opaque_fn": [text, ["x"]]}, F(x)], derivative(text, x), tol=1e-8, refusal=ANY_REFUSAL)
 # Where no float step can resolve the derivative: a slope of 1e-20 on values near pi/2, a
 # period far below the spacing of the floats near x, a pole 3e-8 of x away, a slope below

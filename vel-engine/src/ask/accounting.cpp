@@ -790,11 +790,7 @@ struct Slots {
     bool no_value_role_at(std::size_t k) const {
         return t[k].kind == token_word &&
                (lexical(&Lexeme::no_value_role, k, [&](const Lexeme&) { return no_value_role_word(word_token(t[k].lower)); }) ||
-                out_of_date(k));
-    }
-    // ("long out of date": outdated, in three words.)
-    bool out_of_date(std::size_t k) const {
-        return t[k].lower == "out" && word(k + 1) && t[k + 1].lower == "of" && word(k + 2) && t[k + 2].lower == "date";
+                out_of_date_at(t, k));
     }
     bool aggregate_word(std::size_t k) const {
         return per_token(&Facts::aggregate, k, [&] { return aggregate_word_here(k); });
@@ -883,7 +879,7 @@ struct Slots {
         // one not had yet.)
         if (lower == "say" && k >= 1 && symbol(k - 1, ",") && (k + 1 >= t.size() || t[k + 1].kind == token_symbol)) return false;
         // ("now out of date": no longer the value.)
-        if (out_of_date(k)) return false;
+        if (out_of_date_at(t, k)) return false;
         if (k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to" &&
             (value_word(lower) || lower.ends_with("ed")) &&
             !listed(lower, {"precise", "exact", "sure", "honest", "fair", "clear", "used", "applied", "considered"}))
@@ -2523,9 +2519,7 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
                 continue;
             // ("Hope you can help.", "Hope that makes sense.")
             if (listed(lower, {"hope", "hoping"}) && a.politeness(k, s)) continue;
-            // ("long out of date": outdated, in three words.)
-            const bool outdated = lower == "out" && k + 2 < t.size() && word_in(t[k + 1], {"of"}) && word_in(t[k + 2], {"date"});
-            if (no_value_role_word(x) || outdated) {
+            if (no_value_role_word(x) || out_of_date_at(t, k)) {
                 // A role word the reading attached to a number it left off the form, or one in an
                 // asking sentence that states no number, which says what is asked ("the expected
                 // distance").

@@ -340,7 +340,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 telling = !help && !idiom && !relative && !wish && !owned && telling_word(index, t, opens, figure, it_figure || (bare && figure && opens), of_value,
                                                 asker || (courteous && !of_value), courtesy);
                 // ("Figures from my notebook, long out of date.": outdated, in three words.)
-                telling = telling || (t.lower == "out" && k + 2 < e && tokens[k + 1].lower == "of" && tokens[k + 2].lower == "date");
+                telling = telling || (k + 2 < e && out_of_date_at(tokens, k));
             }
         }
         figure = figure || numbers;

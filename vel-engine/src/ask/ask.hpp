@@ -756,6 +756,8 @@ std::optional<NumberRoleSpan> tie_fault(const ReadState& state, std::size_t k, c
 bool clock_part(Tokens tokens, std::size_t k);
 // A month's name written whole, with its capital ("May", "March").
 bool month_word(const QuestionToken& t);
+// "out" of "out of date": outdated, in three words.
+bool out_of_date_at(Tokens t, std::size_t k);
 // A time said relative to another at token k ("two hours later", "an hour after that", "the next
 // day", "by then", "afterwards").
 bool relative_time_at(Tokens tokens, std::size_t k);

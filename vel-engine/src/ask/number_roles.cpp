@@ -179,6 +179,11 @@ bool several_word(std::string_view w) {
 
 }  // namespace
 
+bool out_of_date_at(Tokens t, std::size_t k) {
+    return k + 2 < t.size() && t[k].kind == token_word && t[k].lower == "out" && word_in(t[k + 1], {"of"}) &&
+           word_in(t[k + 2], {"date"});
+}
+
 bool month_word(const QuestionToken& t) {
     return word_in(t, {"january", "february", "march", "april", "may", "june", "july", "august", "september",
                        "october", "november", "december"}) &&

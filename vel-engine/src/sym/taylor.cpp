@@ -412,7 +412,7 @@ std::expected<RiddersTable, PyError> ridders_table(At& at, double x, double h) {
 
 // The noise of f's values near x, on a scale well below the step h: the largest of the
 // fourth differences of f at nine points 2^-13 h apart (multiples of a power of two, so
-// exact, centred on the nearest of them to x), divided by 8. Five differences, since the
+// exact, centred on the nearest of them to x), and at nine 3/4 of that apart, divided by 8. Five differences, since the
 // rounding inside f follows the lattice of the points and one alone may cancel by it. A smooth f leaves it at its fourth derivative times
 // the spacing^4, far below its own rounding; an f whose values carry more than their last
 // bit (an argument rounded inside it, as 1e6 x in sin(1e6 x), or x^2 rounded in
@@ -423,18 +423,22 @@ template <class At>
 std::optional<double> value_noise(At& at, double x, double h) {
     int e = 0;
     std::frexp(std::max(std::abs(x), 0x1p-1000), &e);
-    const double spacing = std::max(std::ldexp(1.0, std::ilogb(h) - 13), std::ldexp(1.0, e - 50));
-    if (!(4.0 * spacing <= h)) return std::nullopt;
-    const double centre = std::nearbyint(x / spacing) * spacing;
-    double y[9];
-    for (int k = -4; k <= 4; ++k) {
-        auto v = at(centre + k * spacing);
-        if (!v || !std::isfinite(*v)) return std::nullopt;
-        y[k + 4] = *v;
-    }
+    const double unit = std::max(std::ldexp(1.0, std::ilogb(h) - 13), std::ldexp(1.0, e - 50));
+    if (!(4.0 * unit <= h)) return std::nullopt;
     double largest = 0.0;
-    for (int j = 0; j + 4 < 9; ++j)
-        largest = std::max(largest, std::abs(y[j] - 4.0 * y[j + 1] + 6.0 * y[j + 2] - 4.0 * y[j + 3] + y[j + 4]));
+    // (On two lattices, a power of two and three quarters of it: on one alone the rounding inside
+    // f can repeat every four points, which no fourth difference sees; sin(1e6 x) at -9.07 did.)
+    for (const double spacing : {unit, 0.75 * unit}) {
+        const double centre = std::nearbyint(x / spacing) * spacing;
+        double y[9];
+        for (int k = -4; k <= 4; ++k) {
+            auto v = at(centre + k * spacing);
+            if (!v || !std::isfinite(*v)) return std::nullopt;
+            y[k + 4] = *v;
+        }
+        for (int j = 0; j + 4 < 9; ++j)
+            largest = std::max(largest, std::abs(y[j] - 4.0 * y[j + 1] + 6.0 * y[j + 2] - 4.0 * y[j + 3] + y[j + 4]));
+    }
     return largest / 8.0;
 }
 
