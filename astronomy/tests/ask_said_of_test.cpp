@@ -207,6 +207,32 @@ const SaidOf cases[] = {
      "planet_equilibrium_temperature", "T_star", "4800 K", ""},
     // The way a value goes is said of it, though the word names what the capability computes.
     {"Rising and setting: dec = 20 deg and rising, lat = 35 deg", "rise_set_hour_angle", "dec", "", "'rising'"},
+    // A short line with no mark over the lines of values heads them as one with a colon does; a line
+    // that says something of its own, with a subject and a verb, is read word by word.
+    {"Old figures from my notebook\nDeneb: parallax 3 mas\nHow far away is Deneb?", "parallax_distance", "p", "", "'Old'"},
+    {"OLD FIGURES FROM MY 1985 NOTEBOOK (long out of date):\nDeneb: parallax 3 mas\nHow far away is Deneb?",
+     "parallax_distance", "p", "", "'OLD'"},
+    {"My data\nparallax 5 mas\nhow far is the star", "parallax_distance", "p", "5 mas", ""},
+    {"Hi there\nThe parallax is 5 mas\nHow far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"hi im doing a project on stars for school\nthe parallax is 5 mas\nhow far away is it", "parallax_distance", "p", "5 mas",
+     ""},
+    // A sentence before the figures that speaks of those to come is said of each of them.
+    {"The figures below are rough guesses. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "",
+     "'rough'"},
+    {"These values are averages. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "",
+     "'averages'"},
+    {"Old figures from my 1985 notebook. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "",
+     "'Old'"},
+    {"These are upper limits. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "", ""},
+    {"I got these numbers from my textbook. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
+     "5 mas", ""},
+    {"Here are the numbers from my homework. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
+     "5 mas", ""},
+    {"I need help with some numbers. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    // The book the question comes from is its source, not another case.
+    {"The parallax in my textbook is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"The parallax is 5 mas. These numbers are from the textbook. How far away is the star?", "parallax_distance", "p",
+     "5 mas", ""},
 };
 
 TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {

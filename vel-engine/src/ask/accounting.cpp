@@ -147,6 +147,7 @@ bool dash(const QuestionToken& t) {
 struct Sentence {
     std::size_t start = 0, end = 0;  // [start, end), its closing mark left out
     bool heading = false;            // closed by a colon
+    bool line = false;               // closed by the end of its line, with no mark
     bool note = false;               // opens with a footnote mark
     bool asking = false;
     bool numbers = false;
@@ -400,6 +401,7 @@ struct Accountant {
             if (k > start) {
                 Sentence s{start, k};
                 s.heading = !last && t[k].text == ":";
+                s.line = !last && t[k].line_end;
                 s.note = footnote_mark(t[start].text) && t[start].kind == token_symbol;
                 // (The sentence its asking word is in; asking_sentence may run on past its mark.)
                 s.asking = asking.second > asking.first && start <= asking.first && k > asking.first;
@@ -894,6 +896,7 @@ struct Slots {
         if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
             return true;
         if ((time_word_at(k) && present_time_at(t, k)) || of_case_at(k) || listed(lower, {"tonights", "todays"})) return true;
+        if (question_source_at(t, k)) return true;
         // (The imperative that asks: "Convert JD = 2451545.25 to a calendar date", "Find the ...".)
         if ((asking_at(k) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
         // ("out of date" is no date, "up to date" says the value holds.)
@@ -1549,7 +1552,22 @@ struct Slots {
     // school telescope") and the subject of a clause that has the figure as its object.
     std::vector<bool> figure_said_of(std::size_t i, std::vector<std::size_t>* of = nullptr, bool* weak = nullptr) const {
         const Sentence& s = sentences[i];
-        const std::vector<std::size_t> figures = figures_before(i);
+        std::vector<std::size_t> figures = figures_before(i);
+        // A sentence before every figure that speaks of those to come ("The figures below are rough
+        // guesses.", "These values are averages.", "Old figures from my notebook."): said of each.
+        // (A heading is read as one, above.)
+        // (A year in it is no figure: "Old figures from my 1985 notebook.")
+        const auto holds = [&](const Sentence& x) {
+            for (std::size_t k = x.start; k < x.end; ++k)
+                if (held(k) || (a.number(k) && !year_at(k))) return true;
+            return false;
+        };
+        const bool ahead = figures.empty() && !s.asking && !s.heading &&
+                           std::none_of(sentences.begin(), sentences.begin() + static_cast<std::ptrdiff_t>(i + 1), holds);
+        if (ahead)
+            for (std::size_t h = i + 1; h < sentences.size(); ++h)
+                for (std::size_t k = sentences[h].start; k < sentences[h].end; ++k)
+                    if (held(k)) figures.push_back(k);
         if (figures.empty()) return {};
         if (of != nullptr) *of = figures;
         static constexpr std::string_view figure_nouns[] = {"figure", "figures", "number", "numbers", "value", "values",
@@ -1571,6 +1589,29 @@ struct Slots {
         std::optional<std::size_t> ref;
         std::size_t ref_end = 0;
         bool named_ref = false;  // the figure named by its quantity: only its own clause is said of it
+        if (ahead) {
+            // ("These are upper limits.", "The following are estimates.")
+            if (word(s.start) && listed(t[s.start].lower, {"these", "those", "they"}) && word(s.start + 1) &&
+                listed(t[s.start + 1].lower, {"are", "were", "'re"})) {
+                ref = s.start;
+                ref_end = s.start + 1;
+            }
+            for (std::size_t j = s.start; j < s.end && !ref; ++j) {
+                if (!word(j) || !figures_noun(bare(j))) continue;
+                // (Not in a phrase a preposition opens, "I need help with some numbers.", "Per the newest
+                // data release"; nor a noun's modifier, "a data release".)
+                bool governed = false;
+                for (std::size_t m = j; m > s.start && !governed && !symbol(m - 1, ","); --m)
+                    governed = word(m - 1) && (preposition_word(t[m - 1].lower) ||
+                                               listed(t[m - 1].lower, {"for", "to", "with", "at", "in", "on", "by", "about", "per", "of"}));
+                if (governed || (bare(j) == "data" && word(j + 1) && !link_at(j + 1))) continue;
+                ref = j;
+                ref_end = j + 1;
+                while (ref_end < s.end && word(ref_end) && listed(t[ref_end].lower, {"below", "following", "above", "here", "given"}))
+                    ++ref_end;
+            }
+            if (!ref) return {};
+        }
         for (std::size_t j = s.start; j < s.end && !ref; ++j) {
             if (!word(j)) continue;
             const std::string& w = t[j].lower;
@@ -1598,7 +1639,7 @@ struct Slots {
         }
         // ("4 au?? autocorrect did something weird there, it's definitely not that 🙄 how big ...": a
         // clause of its own that says "it" or "that" of the figure stated last, right before the sentence.)
-        if (!ref && i > 0 && sentences[i - 1].numbers)
+        if (!ref && !ahead && i > 0 && sentences[i - 1].numbers)
             for (std::size_t j = s.start + 1; j + 1 < s.end && !ref; ++j) {
                 // (Or after a verb that says whose word it is: "my brother reckons that's from an old book".)
                 const auto saying = [&](std::size_t m) {
@@ -2210,9 +2251,22 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             if (t[n.start].kind == token_symbol && listed(t[n.start].text, {"-", "*", "\u2022"})) return true;
             for (std::size_t j = n.start; j < n.end && j < n.start + 4; ++j)
                 if (sl.a.number(j)) return true;
+            // ("Deneb: parallax 3 mas": a label, and the values under it.)
+            if (n.heading && n.end - n.start <= 3 && i + 2 < sl.sentences.size())
+                for (std::size_t j = sl.sentences[i + 2].start; j < sl.sentences[i + 2].end && j < sl.sentences[i + 2].start + 4; ++j)
+                    if (sl.a.number(j)) return true;
             return false;
         }();
-        if (s.heading && (heading_words <= 6 || over_list) && !lead_in && !sl.asks(s) && !sl.question_label(s) &&
+        // (A short line of its own with no mark, over a line that states a number, heads it as one
+        // with a colon does: "Old figures from my notebook\nDeneb: parallax 3 mas".)
+        // (Not a line that says something of its own, with a subject and a verb: "hi im doing a project
+        // on stars for school".)
+        const bool line_heading = s.line && !s.heading && heading_words <= 12 && !clause_line(t, s.start, s.end) && [&] {
+            for (std::size_t j = s.end + 1; j < t.size() && !t[j].line_end; ++j)
+                if (sl.a.number(j)) return true;
+            return false;
+        }();
+        if (((s.heading && (heading_words <= 6 || over_list)) || line_heading) && !lead_in && !sl.asks(s) && !sl.question_label(s) &&
             !sl.field_label(s)) {
             std::optional<std::size_t> bad;
             for (std::size_t j = s.start; j < s.end && !bad; ++j) {
@@ -2222,7 +2276,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                 const bool of_things = before > s.start && sl.word(before - 1) &&
                                        Slots::thing_ish(sl.norm(before - 1)) &&
                                        !no_value_role_word(t[j]);
-                if (sl.word(j) && !of_things && !sl.may_say(j, j == s.start) && !sl.label_word(j, s)) bad = j;
+                // ("the following properties", "the values below": words that point at them say nothing of them.)
+                if (sl.word(j) && !of_things && !sl.may_say(j, j == s.start) && !sl.label_word(j, s) &&
+                    !listed(sl.bare(j), {"following", "below", "these", "those", "properties", "characteristics", "parameters",
+                                         "values", "figures", "numbers", "data"}))
+                    bad = j;
             }
             if (!bad) continue;
             for (std::size_t h = i + 1; h < sl.sentences.size(); ++h) {

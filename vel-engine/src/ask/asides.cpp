@@ -225,7 +225,14 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         // heading says of the values under it is the accounting's to read.)
         // (Not a clause that says something before what follows it, "This is driving me mad:", "I'm
         // stuck on this one:": a sentence, read as one.)
-        const bool heading = tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":" &&
+        // (So does a short line with no mark over a line that states a number: "Old figures from my
+        // notebook\nDeneb: parallax 3 mas".)
+        const bool line_heading = tokens[e - 1].line_end && e - s <= 13 && !clause_line(tokens, s, e) && [&] {
+            for (std::size_t k = e; k < tokens.size() && !tokens[k].line_end; ++k)
+                if (tokens[k].kind == token_number || tokens[k].kind == token_list) return true;
+            return false;
+        }();
+        const bool heading = ((tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":") || line_heading) &&
                              std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(s), tokens.begin() + static_cast<std::ptrdiff_t>(e),
                                           [](const QuestionToken& t) {
                                               return t.kind == token_word &&
@@ -270,9 +277,23 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                     return false;
             return true;
         }();
+        // (Before any figure, a sentence that speaks of the figures to come, "The numbers below are
+        // rough guesses.", "Old figures from my notebook.": what it says of them is the accounting's to read.)
+        const bool ahead = !figure && !numbers && [&] {
+            bool names = false;
+            for (std::size_t k = s; k < e && !names; ++k)
+                names = tokens[k].kind == token_word &&
+                        (figures_noun(without_apostrophes(tokens[k].lower)) ||
+                         (k == s && listed(tokens[k].lower, {"these", "those"}) && k + 1 < e &&
+                          listed(tokens[k + 1].lower, {"are", "were"})));
+            if (!names) return false;
+            for (std::size_t k = e; k < tokens.size(); ++k)
+                if (tokens[k].kind == token_number || tokens[k].kind == token_list) return true;
+            return false;
+        }();
         // (A word alone on its line is a label or a cell, "row", "Data".)
         const bool mark = tokens[e - 1].kind == token_symbol && listed(tokens[e - 1].text, {"!", ".", ","});
-        const bool stays = !words || !(count > 1 || mark || of_question) || numbers || label || fragment;
+        const bool stays = !words || !(count > 1 || mark || of_question) || numbers || label || fragment || ahead;
         // (Its words are read only where nothing else keeps it, nor sets it aside: no number, no mark
         // that tells, no label.)
         if (!stays && !telling && !of_question) {

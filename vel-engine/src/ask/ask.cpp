@@ -247,6 +247,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // A line break or a tab of a pasted table or list parts its lines and fields as a ";" does:
     // "Region A: n = 5 cm^-3\nRegion B: ..." is two statements and a last line that asks.
     std::string parted;
+    std::vector<bool> line_ends;  // each ";" of `parted`, in order: whether a line's end put it in
     const bool lines = question.find('\n') != std::string_view::npos || question.find('\t') != std::string_view::npos;
     if (lines) {
         parted.reserve(question.size() + 16);
@@ -256,14 +257,26 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                 while (end > 0 && (parted[end - 1] == ' ' || parted[end - 1] == '\r')) --end;
                 const char last = end > 0 ? parted[end - 1] : '\0';
                 parted.resize(end);
-                parted += (last == '\0' || last == '.' || last == ';' || last == ':' || last == ',' || last == '?' || last == '!') ? " " : " ; ";
+                const bool marked = last == '\0' || last == '.' || last == ';' || last == ':' || last == ',' || last == '?' || last == '!';
+                parted += marked ? " " : " ; ";
+                if (!marked) line_ends.push_back(true);
                 continue;
             }
+            if (c == ';') line_ends.push_back(false);
             parted += c;
         }
     }
     const std::string_view text = lines ? std::string_view(parted) : question;
-    std::vector<QuestionToken> all = written_in_tex(text) ? tokenize_question(read_tex(text)) : tokenize_question(text);
+    const bool tex = written_in_tex(text);
+    std::vector<QuestionToken> all = tex ? tokenize_question(read_tex(text)) : tokenize_question(text);
+    if (lines && !tex && std::ranges::find(line_ends, true) != line_ends.end()) {
+        std::vector<QuestionToken*> marks;
+        for (QuestionToken& x : all)
+            if (x.kind == token_symbol && x.text == ";") marks.push_back(&x);
+        // (Only where each ";" is a token of its own, as it is but inside a pasted list.)
+        if (marks.size() == line_ends.size())
+            for (std::size_t m = 0; m < marks.size(); ++m) marks[m]->line_end = line_ends[m] ? 1 : 0;
+    }
     // ("planet 2's transit": the possessive of a number is no word of its own.)
     for (std::size_t i = 1; i < all.size(); ++i) {
         if (all[i - 1].kind != token_number || all[i].spaced) continue;

@@ -816,6 +816,14 @@ bool is_head_filler_word(std::string_view w);
 bool is_qualifier_lead_word(std::string_view w);
 bool is_qualifier_filler_word(std::string_view w);
 bool is_data_noun(std::string_view w);
+// A noun for several figures at once ("these numbers", "the figures below", "old values").
+bool figures_noun(std::string_view w);
+// Whether the words from `from` to `to` say something of their own, with a subject or a verb ("hi im
+// doing a project"), rather than name what follows ("Old figures from my notebook").
+bool clause_line(Tokens t, std::size_t from, std::size_t to);
+// Whether the word at k names where the question itself comes from ("from my homework", "in the
+// textbook"): a source that says nothing against a figure from it.
+bool question_source_at(Tokens t, std::size_t k);
 bool is_negation_word(std::string_view w);
 // A word of a heading that labels the question itself ("Homework help needed:").
 bool question_label_word(std::string_view w);

@@ -575,7 +575,8 @@ struct TieReader {
         if (w == "were" && listed(next(1), {"it", "they"})) return "unreal";
         // Another case of the same thing: "the textbook example", "the default value" (not "for
         // example", nor a heading "Example 3:").
-        if (listed(w, {"textbook", "default", "defaults", "fiducial", "best-case", "worst-case"}) ||
+        // (A textbook the figure is from is a source, "from the textbook", "in my textbook".)
+        if ((w == "textbook" && !question_source_at(t, j)) || listed(w, {"default", "defaults", "fiducial", "best-case", "worst-case"}) ||
             (listed(w, {"example", "examples"}) && before != "for" && !(j + 1 < t.size() && (t[j + 1].text == ":" ||
                                                                                          t[j + 1].kind == token_number))))
             return "case";
@@ -1020,7 +1021,8 @@ struct TieReader {
                     const bool other_day = points_back && !day_of(j).empty() && asked_day != SIZE_MAX && day_of(j) != day_of(asked_day);
                     const bool role = !frame_word(j).empty() || bound_word(w) || rejecting_verb(w) || other_day ||
                                       (about_it && other_case_word(w)) || listed(w, {"error", "mistake", "typo", "glitch"});
-                    if (role || (about_it && word_class(j) == Tie::unheld && !thing_adjective(j) && !place_noun(j)))
+                    if (role || (about_it && word_class(j) == Tie::unheld && !thing_adjective(j) && !place_noun(j) &&
+                                 !question_source_at(t, j)))
                         fault(j);
                 }
             end = last;

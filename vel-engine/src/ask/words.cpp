@@ -102,6 +102,32 @@ bool is_head_filler_word(std::string_view w) { return in_table(head_filler_words
 bool is_qualifier_lead_word(std::string_view w) { return in_table(qualifier_lead_words, w); }
 bool is_qualifier_filler_word(std::string_view w) { return in_table(qualifier_filler_words, w); }
 bool is_data_noun(std::string_view w) { return in_table(data_nouns, w); }
+bool clause_line(Tokens t, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to && k < t.size(); ++k)
+        if (t[k].kind == token_word &&
+            listed(without_apostrophes(t[k].lower), {"i", "im", "ive", "id", "ill", "we", "were", "weve", "you", "youre", "he", "hes",
+                                                     "she", "shes", "they", "theyre", "it", "its", "is", "are", "was", "am", "do",
+                                                     "does", "doing", "did", "have", "has", "had", "can", "could", "would",
+                                                     "will", "should", "must", "thats", "theres", "heres", "there", "here"}))
+            return true;
+    return false;
+}
+bool question_source_at(Tokens t, std::size_t k) {
+    if (k >= t.size() || t[k].kind != token_word ||
+        !listed(t[k].lower, {"homework", "worksheet", "assignment", "coursework", "exercise", "exam", "textbook", "lecture",
+                             "tutorial", "handout", "problem", "question"}))
+        return false;
+    const auto word_in = [&](std::size_t j, std::initializer_list<std::string_view> words) {
+        return t[j].kind == token_word && listed(t[j].lower, words);
+    };
+    std::size_t p = k;
+    if (p >= 1 && word_in(p - 1, {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
+    return p >= 1 && word_in(p - 1, {"from", "in", "on", "of", "for"});
+}
+bool figures_noun(std::string_view w) {
+    return listed(w, {"figures", "numbers", "values", "measurements", "estimates", "readings", "results", "data", "stats",
+                      "quantities", "parameters", "params", "givens", "inputs", "nums", "vals"});
+}
 bool is_negation_word(std::string_view w) { return in_table(negation_words, w); }
 bool question_label_word(std::string_view w) { return in_table(question_label_words, w); }
 bool is_operator_word(std::string_view w) { return in_table(operator_words, w); }

@@ -62,6 +62,9 @@ struct QuestionToken {
     // 21:15 UT"): one word token, no number of the question, which only a capability that takes a
     // date or a time reads, into its parts.
     std::uint8_t stamp = 0;
+    // The ";" put in for the end of a line that ends with no mark of its own ("Old figures\n..."):
+    // the line may be a heading over the lines under it.
+    std::uint8_t line_end = 0;
     // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
     // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
     std::string written;
