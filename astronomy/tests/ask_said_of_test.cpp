@@ -229,6 +229,12 @@ const SaidOf cases[] = {
     {"Here are the numbers from my homework. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
      "5 mas", ""},
     {"I need help with some numbers. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    // A later sentence that asks for a better figure says the one stated is not good enough; one that
+    // needs "it" needs the answer.
+    {"The parallax is 5 mas. I need a better value. How far away is the star?", "parallax_distance", "p", "", "'better'"},
+    {"The parallax is 5 mas. A more accurate figure would help. How far away is the star?", "parallax_distance", "p", "",
+     ""},
+    {"The parallax is 5 mas. I need it for my coursework. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     // The book the question comes from is its source, not another case.
     {"The parallax in my textbook is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     {"The parallax is 5 mas. These numbers are from the textbook. How far away is the star?", "parallax_distance", "p",

@@ -1550,7 +1550,10 @@ struct Slots {
     // up", "I measured it last night"). Said of it: its clause's verb and what follows, and the
     // sentence's other clauses, but for the words of where, with what or by whom ("with my old
     // school telescope") and the subject of a clause that has the figure as its object.
-    std::vector<bool> figure_said_of(std::size_t i, std::vector<std::size_t>* of = nullptr, bool* weak = nullptr) const {
+    // `other`, where given, is set to the word that makes the figure spoken of another than the one
+    // stated ("I need a better value."): said of that one, it says the stated one is not the value.
+    std::vector<bool> figure_said_of(std::size_t i, std::vector<std::size_t>* of = nullptr, bool* weak = nullptr,
+                                     std::size_t* other = nullptr) const {
         const Sentence& s = sentences[i];
         std::vector<std::size_t> figures = figures_before(i);
         // A sentence before every figure that speaks of those to come ("The figures below are rough
@@ -1626,7 +1629,31 @@ struct Slots {
             const bool pronoun = (listed(w, {"that's", "thats"}) && j == s.start) ||
                                  (listed(w, {"that", "this"}) && j == s.start && word(j + 1) &&
                                   listed(t[j + 1].lower, {"is", "was", "'s", "came", "comes", "must", "seems", "sounds", "looks"})) ||
-                                 (listed(w, {"it", "it's"}) && !s.asking && !asked_since_figures(i) && one_figure_of_quantity());
+                                 (listed(w, {"it", "it's"}) && !s.asking && !asked_since_figures(i) && one_figure_of_quantity() &&
+                                  // (Not the answer or the question: "I need it for my coursework.", "I can't
+                                  // work it out.")
+                                  !(j > s.start && word(j - 1) &&
+                                    listed(t[j - 1].lower, {"need", "needs", "needed", "want", "wants", "wanted", "understand",
+                                                            "explain", "solve", "solving", "work", "working", "figure", "get",
+                                                            "getting", "answer", "check", "crack"})));
+            // ("I need a better value.", "A more accurate figure would help.": a figure compared with the
+            // one stated, which is then not good enough.)
+            if (!ahead && listed(w, {"a", "an", "any", "some"})) {
+                std::size_t m = j + 1;
+                if (word(m) && listed(t[m].lower, {"more", "less", "much", "far", "bit"})) ++m;
+                if (word(m) && listed(t[m].lower, {"more", "less"})) ++m;
+                const std::string_view c = word(m) ? std::string_view(t[m].lower) : std::string_view();
+                const bool compared = (m > j + 1 && listed(t[m - 1].lower, {"more", "less"}) && !c.empty()) ||
+                                      listed(c, {"better", "worse", "different", "other", "newer", "updated", "revised",
+                                                 "corrected", "fresher", "closer", "truer", "alternative"}) ||
+                                      (c.size() >= 5 && c.ends_with("er") && english_word(c) && !listed(c, {"number", "after", "other"}));
+                if (compared && word(m + 1) && listed(t[m + 1].lower, figure_nouns) && t[m + 1].lower != "one") {
+                    ref = m + 1;
+                    ref_end = m + 2;
+                    if (other != nullptr) *other = m;
+                    break;
+                }
+            }
             const bool statement = !s.asking || !(s.end < t.size() && t[s.end].text == "?");
             const bool name = statement && j == s.start + (word(s.start) && listed(t[s.start].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
                               !link_at(j) && name_at(j);
@@ -2295,7 +2322,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         // that number up.", "It was measured with my old school telescope."): the words said of it.
         std::vector<std::size_t> of;
         bool weak = false;
-        const std::vector<bool> said = sl.figure_said_of(i, &of, &weak);
+        std::size_t other = SIZE_MAX;
+        const std::vector<bool> said = sl.figure_said_of(i, &of, &weak, &other);
         if (debug) {
             std::string line = "sentence " + std::to_string(i) + (said.empty() ? " says nothing of a figure" : " says of a figure:");
             for (std::size_t j = s.start; j < s.end && !said.empty(); ++j) line += " " + t[j].text + (said[j - s.start] ? "[v]" : "");
@@ -2304,6 +2332,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         }
         if (said.empty()) continue;
         std::optional<std::size_t> bad;
+        if (other != SIZE_MAX) bad = other;
         for (std::size_t j = s.start; j < s.end && !bad; ++j)
             if (said[j - s.start] && sl.word(j) &&
                 (weak ? sl.no_value_role_at(j) || sl.aggregate_word(j) || word_role(t[j]).has_value()
