@@ -151,6 +151,22 @@ TEST(AskOutputs, AResultIsAnsweredInTheUnitAskedOrNotAtAll) {
     for (const Refused& c : refused) EXPECT_TRUE(refuses(c)) << c.question;
 }
 
+// "How fast" asks a speed, as "how far" asks a distance; how fast a thing recedes or comes near
+// asks a velocity whose sign the words say, which the reader does not check, and stays unread.
+// Value: B / sqrt(mu0 n (m_p + m_e)), by mpmath.
+TEST(AskOutputs, HowFastAsksASpeed) {
+    const Answered answered[] = {
+        {"A hydrogen plasma with 1e19 m-3 protons sits in a 2 tesla field. How fast do Alfven waves travel?", "alfven_speed",
+         "v_A", 13791386.8617815838912},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+    const Refused refused[] = {
+        {"A receding galaxy shows a line with rest wavelength 500 nm observed at 480 nm. How fast is it receding?",
+         "redshift_from_wavelengths", "this reader does not read the asked 'fast'"},
+    };
+    for (const Refused& c : refused) EXPECT_TRUE(refuses(c)) << c.question;
+}
+
 // A symbol written before its value, a "/" inside a unit named after "in" or inside a
 // ratio's name the capability writes, and a unit named after "in" that is an output's
 // unit are no words that doubt the reading.

@@ -130,7 +130,8 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
     static constexpr Idiom idioms[] = {{"far", "distance"},    {"old", "age"},
                                        {"hot", "temperature"}, {"massive", "mass"},    {"heavy", "mass"},
                                        {"dense", "density"},   {"deep", "depth"},      {"luminous", "luminosity"},
-                                       {"high", "altitude"}};
+                                       {"high", "altitude"},   {"fast", "speed"},
+                                       {"wide", "size"}};
     std::optional<std::vector<QuestionToken>> out;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0) continue;
@@ -155,6 +156,15 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
         if (!idiom) continue;
         // "How far apart are two stars?" asks an angle on the sky, not a distance.
         if (idiom->adjective == "far" && i + 2 < tokens.size() && tokens[i + 2].lower == "apart") continue;
+        // ("How fast is it receding?": a velocity along the line of sight, whose sign the words say and
+        // the reader does not check; it stays unread.)
+        if (idiom->adjective == "fast" &&
+            std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                        tokens.begin() + static_cast<std::ptrdiff_t>(std::min(tokens.size(), i + 8)), [](const QuestionToken& x) {
+                            return x.kind == token_word &&
+                                   listed(x.lower, {"receding", "recede", "recedes", "approaching", "approach", "approaches", "away"});
+                        }))
+            continue;
         if (!out) out.emplace(tokens.begin(), tokens.end());
         // (The text stays as written, for messages to quote.)
         (*out)[i + 1].lower = std::string(idiom->quantity);
