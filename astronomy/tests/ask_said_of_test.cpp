@@ -229,6 +229,35 @@ const SaidOf cases[] = {
     {"Here are the numbers from my homework. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
      "5 mas", ""},
     {"I need help with some numbers. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    // A heading in capitals is read in its words, not as names; a year it dates the values with, where
+    // the question asks of now, is another time's; a result's thing in it asks nothing.
+    {"MADE-UP PRACTICE NUMBERS - NOT THE REAL PLANET\nRp = 2 Rjup\nRs = 1 Rsun\n\nWhat's the actual transit depth of "
+     "WASP-12b?",
+     "transit_depth", "Rs", "", "'MADE-UP'"},
+    {"from my 1998 notes:\nm = 10.5\nM = -1.2\n\nHow far away is that Cepheid now?", "distance_from_distance_modulus", "m",
+     "", "'1998'"},
+    {"Upper-hybrid frequency in Hz: B = 0.25 G, electron density 2e5 cm^-3", "upper_hybrid_frequency", "B", "0.25 G", ""},
+    // What comes before the figures speaks of them from the start of its clause, after a word said
+    // first ("Fair warning,"), of all of them ("All of the following"), or line by line.
+    {"Fair warning, these are from an old textbook.\nH0 = 100 km/s/Mpc\nOmega_m = 1\n\nWhat is the critical density of "
+     "the universe today?",
+     "critical_density", "H0", "", "'old'"},
+    {"All of the following are upper limits.\nB = 0.5 gauss\nn = 1e9 cm^-3\nWhat's the upper hybrid frequency in the flare "
+     "loop?",
+     "upper_hybrid_frequency", "n", "", ""},
+    {"I've been reading a library book on the cosmos. Vega's parallax is 130.23 mas. Distance in light-years?",
+     "parallax_distance", "p", "130.23 mas", ""},
+    // A later sentence that names a quantity speaks of its figure, in whichever line stated it, and
+    // after a word said first ("Oops,"); a figure said to be another body's is not this one's.
+    {"Work out the lookback time to GN-z11 for me.\nz = 11.1\nH0 = 70\nOmega_m = 0.3\nThe redshift is the old "
+     "photometric one, it got remeasured later.",
+     "lookback_time", "z", "", "'old'"},
+    {"Equilibrium temperature of the Earth?\nT_star = 5772 K\nR_star = 1 Rsun\na = 0.72 au\nOops, the orbital distance I "
+     "put is Venus's.",
+     "planet_equilibrium_temperature", "a", "", "'Venus's'"},
+    {"Equilibrium temperature of the Earth? T_star = 5772 K, R_star = 1 Rsun, a = 1 au, Bond albedo 0.3. Oops, the orbital "
+     "distance is right.",
+     "planet_equilibrium_temperature", "a", "1 au", ""},
     // A later sentence that asks for a better figure says the one stated is not good enough; one that
     // needs "it" needs the answer.
     {"The parallax is 5 mas. I need a better value. How far away is the star?", "parallax_distance", "p", "", "'better'"},

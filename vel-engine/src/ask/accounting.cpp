@@ -675,10 +675,53 @@ struct Slots {
     bool held(std::size_t k) const { return facts[k].held; }
     bool symbol(std::size_t k, std::string_view s) const { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; }
     bool in_asking(std::size_t k) const { return k >= asking_bounds.first && k < asking_bounds.second; }
+    // Whether the sentence that asks asks of now ("today", "tonight", "at present").
+    mutable int asks_now_seen = -1;
+    bool asks_now() const {
+        if (asks_now_seen < 0) {
+            asks_now_seen = 0;
+            for (std::size_t j = asking_bounds.first; j < asking_bounds.second && asks_now_seen == 0; ++j)
+                if (word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays", "present", "current"}) ||
+                                present_time_at(t, j)))
+                    asks_now_seen = 1;
+        }
+        return asks_now_seen == 1;
+    }
+    // A year said of the values a heading or a sentence speaks of ("from my 1998 notes:", "Those figures
+    // are from 1987."), where the question asks of now: of another time.
+    bool dated_year(std::size_t j, std::size_t from) const {
+        return year_said(j, from) && asks_now() && !asked_word(t[j].lower);
+    }
+    // A year said as a time of the words around it ("from 1987", "my 1998 notes"), on no input of a date.
+    bool year_said(std::size_t j, std::size_t from) const {
+        return t[j].kind == token_number && year_at(j) && !dated(j) &&
+               ((j > from && word(j - 1) && listed(t[j - 1].lower, year_words)) || word(j + 1));
+    }
     bool any_number(std::size_t k) const {
         return t[k].kind == token_number || t[k].kind == token_list || t[k].stamp;
     }
     bool capital(std::size_t k) const { return !t[k].text.empty() && t[k].text[0] >= 'A' && t[k].text[0] <= 'Z'; }
+    // Whether the sentence of the word at k is written all in capitals ("MADE-UP PRACTICE NUMBERS - NOT
+    // THE REAL PLANET"): its English words are words, not names or acronyms.
+    bool shouted(std::size_t k) const {
+        const auto ends = [&](std::size_t j) {
+            return sentence_end(t[j], j + 1 < t.size() ? &t[j + 1] : nullptr, j > 0 ? &t[j - 1] : nullptr);
+        };
+        std::size_t from = k, to = k + 1;
+        while (from > 0 && !ends(from - 1)) --from;
+        while (to < t.size() && !ends(to)) ++to;
+        std::size_t loud = 0;
+        for (std::size_t j = from; j < to; ++j) {
+            if (t[j].kind != token_word) continue;
+            std::size_t letters = 0;
+            for (char c : t[j].text) {
+                if (c >= 'a' && c <= 'z') return false;
+                letters += c >= 'A' && c <= 'Z' ? 1 : 0;
+            }
+            loud += letters >= 2 ? 1 : 0;
+        }
+        return loud >= 3;
+    }
 
     std::size_t value_end(std::size_t k) const {
         std::size_t e = k + 1;
@@ -892,6 +935,10 @@ struct Slots {
             (value_word(lower) || listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined"})))
             return false;
         if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
+        // ("has been revised since", "updated later": set right after it was given.)
+        if (listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined", "changed", "superseded"}) &&
+            word(k + 1) && listed(t[k + 1].lower, {"since", "later", "afterwards", "afterward", "since"}))
+            return false;
         // (The word in small letters is the same as without apostrophes where it has none.)
         if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
             return true;
@@ -1022,7 +1069,11 @@ struct Slots {
         if (x.lower.ends_with("'s") || x.lower.ends_with("\u2019s") || x.lower.ends_with("s'")) {
             std::string base = x.lower.substr(0, x.lower.size() - (x.lower.ends_with("\u2019s") ? 4 : 2));
             if (x.lower.ends_with("s'")) base = x.lower.substr(0, x.lower.size() - 1);
-            if (capital(k) && !(opens && english_word(base))) return true;
+            // ("the orbital distance I put is Venus's": said to be another body's, not a source's.)
+            if (k >= 1 && word(k - 1) && listed(t[k - 1].lower, {"is", "was", "are", "were", "actually", "really"}) &&
+                thing_word(normalize_word(base)) && !asked_word(base, of_figure(k) ? k : SIZE_MAX))
+                return false;
+            if (capital(k) && !(opens && english_word(base)) && !(english_word(base) && shouted(k))) return true;
             if (listed(base, {"today", "tonight", "yesterday", "this morning"})) return true;
             // ("(someone else's)": another person's, even in the sentence that asks.)
             if (base == "else") return false;
@@ -1051,8 +1102,10 @@ struct Slots {
         if (thing_at(k) || thing_ish(bare(k)) || thing_adjective_word(lower)) return true;
         // A name: a capital where no sentence opens ("Tokyo", "Barnard"), or one no dictionary has in
         // small letters ("Hipparcos gives ..."); a name in capitals, a letter, a symbol with digits.
-        if (capital(k) && (!opens || !english_word(lower))) return true;
-        if (x.text.size() >= 2 && std::ranges::all_of(x.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) return true;
+        const bool loud = capital(k) && english_word(lower) && shouted(k);
+        if (capital(k) && (!opens || !english_word(lower)) && !loud) return true;
+        if (x.text.size() >= 2 && std::ranges::all_of(x.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; }) && !loud)
+            return true;
         if (x.text.size() == 1) return true;
         if (std::ranges::any_of(x.text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; }))
             return true;
@@ -1459,9 +1512,19 @@ struct Slots {
                 return true;
         return false;
     }
+    // A heading that asks: with a word of asking, or naming a result ("Transit depth:"); not by the
+    // word of a thing a result is of ("MADE-UP NUMBERS - NOT THE REAL PLANET").
+    bool heading_asks(const Sentence& s) const {
+        for (std::size_t j = s.start; j < s.end; ++j)
+            if (word(j) && (is_asking_word(t[j].lower) || (a.cap->results.contains(norm(j)) && !thing_at(j)))) return true;
+        return false;
+    }
     // A heading that labels the question, not the values under it ("Homework help needed:", "Quick
     // question:", "Hi all:").
     bool question_label(const Sentence& s) const {
+        // (Not one that dates what is under it: "from my 1998 notes:".)
+        for (std::size_t j = s.start; j < s.end; ++j)
+            if (year_said(j, s.start)) return false;
         for (std::size_t j = s.start; j < s.end; ++j)
             if (word(j) && !question_label_word(t[j].lower) && !(capital(j) && !english_word(t[j].lower))) return false;
         return true;
@@ -1524,6 +1587,28 @@ struct Slots {
     }
 
     // The numbers on the form of the nearest sentence before sentence i that states any.
+    // The figures stated before sentence i on an input whose own name holds the word at j ("the
+    // redshift" of z, "the orbital distance" of a).
+    std::vector<std::size_t> figures_named(std::size_t j, std::size_t i) const {
+        std::vector<std::size_t> out;
+        const Procedure* p = find_capability(a.model.procedures, a.reading.key);
+        if (p == nullptr) return out;
+        const std::string& w = norm(j);
+        for (std::size_t h = 0; h < i; ++h)
+            for (std::size_t k = sentences[h].start; k < sentences[h].end; ++k) {
+                if (!held(k)) continue;
+                const std::optional<std::string> symbol = symbol_of(k);
+                if (!symbol) continue;
+                for (const InputSpec& in : p->inputs) {
+                    if (in.symbol != *symbol) continue;
+                    bool names = t[j].lower == in.symbol;
+                    for (const QuestionToken& x : model_text_tokens(in.meaning))
+                        names = names || (x.kind == token_word && normalize_word(without_apostrophes(x.lower)) == w);
+                    if (names) out.push_back(k);
+                }
+            }
+        return out;
+    }
     std::vector<std::size_t> figures_before(std::size_t i) const {
         for (std::size_t h = i; h-- > 0;) {
             std::vector<std::size_t> out;
@@ -1591,22 +1676,29 @@ struct Slots {
         };
         std::optional<std::size_t> ref;
         std::size_t ref_end = 0;
+        std::size_t said_from = s.start;  // words before it, "Oops,", say nothing of the figure
         bool named_ref = false;  // the figure named by its quantity: only its own clause is said of it
         if (ahead) {
             // ("These are upper limits.", "The following are estimates.")
-            if (word(s.start) && listed(t[s.start].lower, {"these", "those", "they"}) && word(s.start + 1) &&
-                listed(t[s.start + 1].lower, {"are", "were", "'re"})) {
-                ref = s.start;
-                ref_end = s.start + 1;
-            }
+            // ("Fair warning, these are from an old textbook.")
+            for (std::size_t j = s.start; j + 1 < s.end && !ref; ++j)
+                if ((j == s.start || symbol(j - 1, ",")) && word(j) && listed(t[j].lower, {"these", "those", "they"}) && word(j + 1) &&
+                    listed(t[j + 1].lower, {"are", "were", "'re"})) {
+                    ref = j;
+                    ref_end = j + 1;
+                    said_from = j;
+                }
             for (std::size_t j = s.start; j < s.end && !ref; ++j) {
-                if (!word(j) || !figures_noun(bare(j))) continue;
+                if (!figures_ahead_word(t, j, s.start)) continue;
                 // (Not in a phrase a preposition opens, "I need help with some numbers.", "Per the newest
                 // data release"; nor a noun's modifier, "a data release".)
                 bool governed = false;
+                // (But "All of the following", "Each of these numbers".)
                 for (std::size_t m = j; m > s.start && !governed && !symbol(m - 1, ","); --m)
                     governed = word(m - 1) && (preposition_word(t[m - 1].lower) ||
-                                               listed(t[m - 1].lower, {"for", "to", "with", "at", "in", "on", "by", "about", "per", "of"}));
+                                               listed(t[m - 1].lower, {"for", "to", "with", "at", "in", "on", "by", "about", "per", "of"})) &&
+                               !(t[m - 1].lower == "of" && m >= 2 && word(m - 2) &&
+                                 listed(t[m - 2].lower, {"all", "each", "both", "some", "none", "most", "any", "many", "several", "one"}));
                 if (governed || (bare(j) == "data" && word(j + 1) && !link_at(j + 1))) continue;
                 ref = j;
                 ref_end = j + 1;
@@ -1655,9 +1747,23 @@ struct Slots {
                 }
             }
             const bool statement = !s.asking || !(s.end < t.size() && t[s.end].text == "?");
-            const bool name = statement && j == s.start + (word(s.start) && listed(t[s.start].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
+            // (After a word said before it, "Oops, the orbital distance I put is Venus's.")
+            std::size_t lead = s.start;
+            for (std::size_t m = s.start; m < s.end && m < s.start + 3; ++m)
+                if (symbol(m + 1, ",") && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(s.start), t.begin() + static_cast<std::ptrdiff_t>(m + 1),
+                                                      [](const QuestionToken& x) {
+                                                          return x.kind == token_word &&
+                                                                 listed(x.lower, {"oops", "sorry", "also", "btw", "ps", "p.s", "actually",
+                                                                                  "ok", "okay", "well", "wait", "oh", "hmm", "note", "and",
+                                                                                  "but", "so", "update", "edit", "correction", "fyi"});
+                                                      })) {
+                    lead = m + 2;
+                    break;
+                }
+            const bool name = statement && j == lead + (word(lead) && listed(t[lead].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
                               !link_at(j) && name_at(j);
             if (figure || pronoun || name) {
+                said_from = lead;
                 ref = j;
                 ref_end = j + (figure ? 2 : 1);
                 named_ref = named_figure;
@@ -1704,6 +1810,13 @@ struct Slots {
         if (!ref) return {};
         std::vector<bool> out(s.end - s.start, true);
         for (std::size_t j = *ref; j < ref_end; ++j) out[j - s.start] = false;
+        for (std::size_t j = s.start; j < said_from; ++j) out[j - s.start] = false;
+        // ("z = 11.1\nH0 = 70\nOmega_m = 0.3\nThe redshift is the old photometric one.": the figure of
+        // the quantity it names, in whichever sentence before it stated it.)
+        if (of != nullptr && !ahead && word(*ref) && name_at(*ref) && !link_at(*ref)) {
+            std::vector<std::size_t> named = figures_named(*ref, i);
+            if (!named.empty()) *of = std::move(named);
+        }
         // The clause of the reference; as an object, its subject is not said of it.
         std::size_t clause = *ref;
         while (clause > s.start && !(t[clause - 1].kind == token_symbol && listed(t[clause - 1].text, {",", ";", "-", "\u2014"})) &&
@@ -2021,17 +2134,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     };
     // Whether the question asks of the present ("today", "now", "at the moment").
     // (Read where a year is said after a value, once.)
-    int asks_now_seen = -1;
-    const auto asks_now = [&] {
-        if (asks_now_seen < 0) {
-            asks_now_seen = 0;
-            for (std::size_t j = sl.asking_bounds.first; j < sl.asking_bounds.second && asks_now_seen == 0; ++j)
-                if (sl.word(j) && (listed(t[j].lower, {"today", "now", "currently", "presently", "tonight", "nowadays", "present", "current"}) ||
-                                   present_time_at(t, j)))
-                    asks_now_seen = 1;
-        }
-        return asks_now_seen == 1;
-    };
+    const auto asks_now = [&] { return sl.asks_now(); };
     // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?"),
     // read where a value is in that clause, once.
     std::optional<std::size_t> asking_do_seen;
@@ -2256,7 +2359,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         // (A year or a label in it, "Old values (from the 1990s catalogue):", "in my 1985 encyclopaedia",
         // holds no value: the sentence says things of the values around it.)
         bool holds = false;
-        for (std::size_t k = s.start; k < s.end && !holds; ++k) holds = sl.held(k) || (sl.a.number(k) && !sl.year_at(k));
+        for (std::size_t k = s.start; k < s.end && !holds; ++k)
+            holds = (sl.held(k) && !sl.year_said(k, s.start)) || (sl.a.number(k) && !sl.year_at(k));
         if (holds) continue;
         // A heading over values ("Superseded numbers:", "Figures from the first catalogue:"): said of
         // every value it heads, to the next heading or the question; not a label of the question
@@ -2293,7 +2397,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                 if (sl.a.number(j)) return true;
             return false;
         }();
-        if (((s.heading && (heading_words <= 6 || over_list)) || line_heading) && !lead_in && !sl.asks(s) && !sl.question_label(s) &&
+        if (((s.heading && (heading_words <= 6 || over_list)) || line_heading) && !lead_in && !sl.heading_asks(s) && !sl.question_label(s) &&
             !sl.field_label(s)) {
             std::optional<std::size_t> bad;
             for (std::size_t j = s.start; j < s.end && !bad; ++j) {
@@ -2309,6 +2413,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                                          "values", "figures", "numbers", "data"}))
                     bad = j;
             }
+            for (std::size_t j = s.start; j < s.end && !bad; ++j)
+                if (sl.dated_year(j, s.start)) bad = j;
             if (!bad) continue;
             for (std::size_t h = i + 1; h < sl.sentences.size(); ++h) {
                 const Sentence& x = sl.sentences[h];
@@ -2333,6 +2439,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (said.empty()) continue;
         std::optional<std::size_t> bad;
         if (other != SIZE_MAX) bad = other;
+        for (std::size_t j = s.start; j < s.end && !bad && !weak; ++j)
+            if (said[j - s.start] && sl.dated_year(j, s.start)) bad = j;
         for (std::size_t j = s.start; j < s.end && !bad; ++j)
             if (said[j - s.start] && sl.word(j) &&
                 (weak ? sl.no_value_role_at(j) || sl.aggregate_word(j) || word_role(t[j]).has_value()

@@ -282,10 +282,10 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         const bool ahead = !figure && !numbers && [&] {
             bool names = false;
             for (std::size_t k = s; k < e && !names; ++k)
-                names = tokens[k].kind == token_word &&
-                        (figures_noun(without_apostrophes(tokens[k].lower)) ||
-                         (k == s && listed(tokens[k].lower, {"these", "those"}) && k + 1 < e &&
-                          listed(tokens[k + 1].lower, {"are", "were"})));
+                names = figures_ahead_word(tokens, k, s) ||
+                        (tokens[k].kind == token_word && (k == s || tokens[k - 1].text == ",") &&
+                         listed(tokens[k].lower, {"these", "those"}) && k + 1 < e &&
+                         listed(tokens[k + 1].lower, {"are", "were"}));
             if (!names) return false;
             for (std::size_t k = e; k < tokens.size(); ++k)
                 if (tokens[k].kind == token_number || tokens[k].kind == token_list) return true;

@@ -818,6 +818,9 @@ bool is_qualifier_filler_word(std::string_view w);
 bool is_data_noun(std::string_view w);
 // A noun for several figures at once ("these numbers", "the figures below", "old values").
 bool figures_noun(std::string_view w);
+// Whether the word at k of a sentence from `start` may speak of figures to come ("the figures below",
+// "the next line", "Below is", "Everything below", "the following").
+bool figures_ahead_word(Tokens t, std::size_t k, std::size_t start);
 // Whether the words from `from` to `to` say something of their own, with a subject or a verb ("hi im
 // doing a project"), rather than name what follows ("Old figures from my notebook").
 bool clause_line(Tokens t, std::size_t from, std::size_t to);

@@ -124,6 +124,18 @@ bool question_source_at(Tokens t, std::size_t k) {
     if (p >= 1 && word_in(p - 1, {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
     return p >= 1 && word_in(p - 1, {"from", "in", "on", "of", "for"});
 }
+bool figures_ahead_word(Tokens t, std::size_t k, std::size_t start) {
+    if (k >= t.size() || t[k].kind != token_word) return false;
+    const std::string w = without_apostrophes(t[k].lower);
+    const bool after_the = k > start && t[k - 1].kind == token_word && t[k - 1].lower == "the";
+    // ("reading" only as a noun: "the reading below", not "I've been reading a book".)
+    const bool determined = k > start && t[k - 1].kind == token_word &&
+                            listed(t[k - 1].lower, {"the", "this", "that", "my", "our", "each", "every", "one", "next"});
+    return figures_noun(w) ||
+           listed(w, {"figure", "number", "value", "measurement", "estimate", "line", "lines", "row", "rows", "everything"}) ||
+           (w == "reading" && determined) ||
+           (w == "below" && k == start) || (w == "following" && after_the);
+}
 bool figures_noun(std::string_view w) {
     return listed(w, {"figures", "numbers", "values", "measurements", "estimates", "readings", "results", "data", "stats",
                       "quantities", "parameters", "params", "givens", "inputs", "nums", "vals"});
