@@ -258,6 +258,22 @@ const SaidOf cases[] = {
     {"Equilibrium temperature of the Earth? T_star = 5772 K, R_star = 1 Rsun, a = 1 au, Bond albedo 0.3. Oops, the orbital "
      "distance is right.",
      "planet_equilibrium_temperature", "a", "1 au", ""},
+    // A footnote is said of the number its mark follows, whatever the mark ("[1]", "**", "(1)"); the
+    // mark is no value of the question.
+    {"What's the magnetic pressure in the Earth's magnetotail lobe right now?\nB = 20 nT [1]\n\n[1] typical value, not "
+     "today's",
+     "magnetic_pressure", "B", "", ""},
+    {"What's the upper hybrid frequency in the plasma sheet right now?\nB = 10 nT\nn = 0.3 cm^-3 **\n\n** long-term "
+     "average",
+     "upper_hybrid_frequency", "n", "", ""},
+    {"Luminosity of Rigel:\nR = 78.9 Rsun\nT = 12100 K (1)\n\n(1) value from the 1970s, since revised", "stellar_luminosity",
+     "T", "", "'revised'"},
+    {"Magnetic pressure? B = 20 nT [1]\n[1] measured by the magnetometer", "magnetic_pressure", "B", "20 nT", ""},
+    {"Magnetic pressure? B = 20 nT (1)\n(1) measured by the magnetometer", "magnetic_pressure", "B", "20 nT", ""},
+    // Of two inputs of one value, the words are said of the one whose name is said before it.
+    {"The declination of object 1 is 0 deg [1].\n[1] an upper limit. The right ascension of object 1 is 0 deg, the right "
+     "ascension of object 2 is 90 deg and the declination of object 2 is 0 deg. What is the separation?",
+     "angular_separation", "dec1", "", "'upper'"},
     // A later sentence that asks for a better figure says the one stated is not good enough; one that
     // needs "it" needs the answer.
     {"The parallax is 5 mas. I need a better value. How far away is the star?", "parallax_distance", "p", "", "'better'"},

@@ -7,9 +7,11 @@ later sentence says it is no value of the asked thing and case, over every capab
      unit by a hyphen ("1000 pc-max"), a passive verb after the value's phrase ("a distance
      of 1000 pc was excluded"), a relative clause on the value ("1000 pc, which is an upper
      limit"), a governing clause ("Nobody believes that the distance is 1000 pc", "..., or so
-     they claimed before the erratum") and a heading before a colon ("Hard cap: distance
-     1000 pc"); a word no dictionary has or one of another role (a bound, another case, a
-     rejection, a difference)
+     they claimed before the erratum"), a heading before a colon ("Hard cap: distance
+     1000 pc") or on a line of its own ("Old figures from my notebook"), a sentence before the
+     figures that speaks of them ("These values are averages.") and a footnote on the value
+     ("1000 pc [1] ... [1] an upper limit"); a word no dictionary has or one of another role
+     (a bound, another case, a rejection, a difference)
   F  the clause's frame: a negation in words other than "not" ("far from", "anything but",
      "nowhere near", "hardly"), an unreal case ("If only the distance were 1000 pc!", "would
      have been ... without the glitch", "I wish"), an earlier case ("used to be", "had
@@ -66,6 +68,19 @@ WORD_PLACES = [
      [],
      ["Hard cap", "Upper limit", "Design goal", "Lower bound", "Retracted", "Nominal"],
      "Given: {name} {v}."),
+    ("heading on a line of its own", "{W}\nThe {name} is {v}.",
+     [],
+     ["Old figures from my notebook", "SUPERSEDED NUMBERS FROM THE FIRST EDITION", "Rough guesses", "Upper limits"],
+     "My data\nThe {name} is {v}."),
+    ("sentence before the figures", "{W} The {name} is {v}.",
+     [],
+     ["The figures below are rough guesses.", "These values are averages.",
+      "Everything below is from before the upgrade.", "All of the following are upper limits."],
+     "Here are the numbers from my homework. The {name} is {v}."),
+    ("footnote on the value", "The {name} is {v} [1].\n[1] {w}.",
+     [],
+     ["an upper limit", "typical value, not today's", "from the old catalogue, since revised", "a rough guess"],
+     "The {name} is {v} [1].\n[1] Measured last night."),
 ]
 
 # The frames of F: (group, sentence).
@@ -177,7 +192,7 @@ def clause_kind(f):
         v = roles.spoken(s)
         # (A clause on the value that opens with "which" goes before the others' values: the
         # values-first shape ends in the bare asked words, and "which" would ask a question.)
-        first = ", which" in text
+        first = ", which" in text or text.startswith("{W} ")
         # (A heading names a topic in words of its own, "TOI candidate:", "LH heating:": only its
         # words of another role make the value none, so it has no invented word.)
         if invented:

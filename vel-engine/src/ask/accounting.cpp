@@ -116,10 +116,7 @@ bool prose_list(std::string_view text) {
 namespace {
 
 // Marks that tie a number to a note below it ("12000 K‡ ... ‡ an upper limit").
-bool footnote_mark(std::string_view text) {
-    return listed(text, {"\u2021", "\u2020", "\u00a7", "\u00b6", "*", "**", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                         "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"});
-}
+bool footnote_mark(std::string_view text) { return footnote_symbol(text); }
 
 bool sentence_end(const QuestionToken& t, const QuestionToken* next, const QuestionToken* prev) {
     if (t.kind != token_symbol) return false;
@@ -2356,6 +2353,32 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     }
     for (std::size_t i = 0; i < sl.sentences.size(); ++i) {
         const Sentence& s = sl.sentences[i];
+        // A footnote ("[1] typical value, not today's", "** long-term average", "(1) value from the 1970s"):
+        // said of the numbers its mark follows.
+        if (const std::size_t mark = footnote_mark_length(t, s.start); mark > 0 && s.start + mark < s.end) {
+            const std::string text = footnote_mark_text(t, s.start);
+            std::vector<std::size_t> marked;
+            for (std::size_t p = 0; p < t.size(); ++p) {
+                if (p == s.start || footnote_mark_length(t, p) != mark || footnote_mark_text(t, p) != text) continue;
+                for (std::size_t q = p; q-- > 0 && q + 8 > p;) {
+                    if (sl.a.number(q) && !sl.a.units.inside[q]) {
+                        if (sl.held(q)) marked.push_back(q);
+                        break;
+                    }
+                    if (t[q].kind == token_symbol && listed(t[q].text, {".", ";", "?", "!", ","})) break;
+                }
+            }
+            if (!marked.empty()) {
+                std::optional<std::size_t> bad;
+                for (std::size_t j = s.start + mark; j < s.end && !bad; ++j)
+                    if ((sl.word(j) && (!sl.may_say(j, j == s.start + mark) || is_negation_word(sl.bare(j)))) ||
+                        sl.dated_year(j, s.start + mark))
+                        bad = j;
+                if (bad)
+                    for (std::size_t k : marked) out.push_back({k, s.start, s.end, *bad});
+                continue;
+            }
+        }
         // (A year or a label in it, "Old values (from the 1990s catalogue):", "in my 1985 encyclopaedia",
         // holds no value: the sentence says things of the values around it.)
         bool holds = false;
@@ -2620,7 +2643,8 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
     std::vector<bool> on_form(t.size(), false);
     // (A value put in the place of the one it changes is not the number the words there were said
     // of: "Omega_m was 0.3 in the draft; switched to 0.315".)
-    std::vector<std::pair<std::size_t, std::size_t>> placed = placed_numbers(t, reading, units);
+    std::vector<std::pair<std::size_t, std::size_t>> placed =
+        placed_numbers(t, reading, units, find_capability(model.procedures, reading.key));
     // (The parts of a date or a time are held as the token they are read from.)
     for (const auto& [token, symbol] : reading.stamp_inputs)
         for (std::size_t i = 0; i < reading.inputs.size(); ++i)

@@ -818,6 +818,13 @@ bool is_qualifier_filler_word(std::string_view w);
 bool is_data_noun(std::string_view w);
 // A noun for several figures at once ("these numbers", "the figures below", "old values").
 bool figures_noun(std::string_view w);
+// A footnote mark: "*", "†", "¹", "[1]", "(1)", "(a)"; its length in tokens at k, 0 where there is none.
+bool footnote_symbol(std::string_view text);
+std::size_t footnote_mark_length(Tokens t, std::size_t k);
+std::string footnote_mark_text(Tokens t, std::size_t k);
+// Whether the token at k is a number of a footnote mark the question writes twice ("B = 20 nT [1]
+// ... [1] typical value"): no value of the question.
+bool footnote_number(Tokens t, std::size_t k);
 // Whether the word at k of a sentence from `start` may speak of figures to come ("the figures below",
 // "the next line", "Below is", "Everything below", "the following").
 bool figures_ahead_word(Tokens t, std::size_t k, std::size_t start);
@@ -1043,7 +1050,8 @@ AskReply ask_question_as(const Model& model, std::string_view question, std::str
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading);
 // The stated numbers the reading's inputs hold: (input index, number token), surest first.
 std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading,
-                                                                 const QuestionUnits& units);
+                                                                 const QuestionUnits& units,
+                                                                 const Procedure* procedure = nullptr);
 
 // ---- what the reader has read --------------------------------------------------------------
 

@@ -107,6 +107,11 @@ void read_lists(ReadState& s) {
                 s.used[i] = true;
                 continue;
             }
+            // ("B = 20 nT [1] ... [1] measured": a footnote's mark, no list.)
+            if (footnote_number(t, i)) {
+                s.used[i] = true;
+                continue;
+            }
             if (t[i].text[0] == '(' && paren_lists >= 2)
                 s.reading.doubts.push_back("points written as pairs are read only by a documented form");
             if (auto list = parse_number_list(t[i].text))

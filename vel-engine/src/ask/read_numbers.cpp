@@ -894,6 +894,11 @@ void read_numbers(ReadState& s) {
         if (t[i].kind != 1 || s.used[i] || s.units.inside[i] || asked_unit[i]) continue;
         // (A label is no stated number either: the list of those not placed leaves it out.)
         const auto no_value = [&] { s.reading.no_values.push_back(i); };
+        // ("T = 12100 K (1) ... (1) value from ...": a footnote's mark.)
+        if (footnote_number(t, i)) {
+            no_value();
+            continue;
+        }
         if (s.labels[i]) {
             // (Not "an object 1 Mpc across", which states a size, whatever it labels.)
             if (!s.units.after[i]) no_value();

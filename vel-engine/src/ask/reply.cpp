@@ -1,6 +1,7 @@
 // The reader's reply: an outcome with its message, or the reply of one reading with the
 // request the desktop can send, and either what is missing or the answer of one solve.
 #include "ask/ask.hpp"
+#include "engine/engine_private.hpp"
 #include "engine/solve.hpp"
 #include "json/utf8.hpp"
 #include "num/num.hpp"
@@ -185,8 +186,33 @@ namespace {
 
 // Each input holds one stated number, matched surest first: "30 kpc" is not taken for an
 // Om of 0.3 as a percentage before "0.3" itself is, nor "1st" for "1.0 Rjup" before "1.0".
+// (Where two inputs hold the same value, "The declination of object 1 is 0 deg ... The right ascension
+// of object 1 is 0 deg", the one whose name the words before the number say, where the capability
+// is known.)
 std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, const Reading& reading,
-                                                              std::vector<std::size_t> stated, const QuestionUnits& units) {
+                                                              std::vector<std::size_t> stated, const QuestionUnits& units,
+                                                              const Procedure* procedure = nullptr) {
+    const auto named_before = [&](std::size_t k, std::size_t i) {
+        if (procedure == nullptr) return 0;
+        const InputSpec* in = nullptr;
+        for (const InputSpec& x : procedure->inputs)
+            if (x.symbol == reading.inputs[i].first) in = &x;
+        if (in == nullptr) return 0;
+        int count = 0;
+        for (std::size_t j = k; j-- > 0 && j + 8 > k;) {
+            const QuestionToken& w = tokens[j];
+            // (Over a label's number, "object 1", to the mark before.)
+            if (w.kind == token_symbol && listed(w.text, {".", ";", ",", "?", "!"})) break;
+            if (w.kind == token_number && (j + 1 >= tokens.size() || tokens[j + 1].kind != token_word ||
+                                           !listed(tokens[j + 1].lower, {"is", "was", "has", "at", "of"})))
+                break;
+            if (w.kind != token_word) continue;
+            if (w.lower == engine_detail::lower_text(in->symbol)) count += 2;
+            for (const QuestionToken& m : model_text_tokens(in->meaning))
+                if (m.kind == token_word && !is_stop_word(m.lower) && m.lower == w.lower) ++count;
+        }
+        return count;
+    };
     // (A number the reading set aside, knowing what it is, holds no input where another of the
     // same size may: "a lens at z = 0.3; ... Ωm = 0.3".)
     // (Nor the day of a date where a value of its size is stated too: "On 3 March ... replaced by 3 Lsun".)
@@ -208,12 +234,22 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                 const std::size_t k = stated[s];
                 if (placed[s] || ordinal(tokens, k) != ordinals) continue;
                 const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
-                for (std::size_t i = 0; i < reading.inputs.size() && !placed[s]; ++i)
+                std::optional<std::size_t> best;
+                int best_named = -1;
+                for (std::size_t i = 0; i < reading.inputs.size(); ++i)
                     if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second,
                                                  k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr) == sureness) {
-                        input_taken[i] = placed[s] = true;
-                        out.emplace_back(i, k);
+                        const int named = named_before(k, i);
+                        if (named > best_named) {
+                            best = i;
+                            best_named = named;
+                        }
+                        if (procedure == nullptr) break;
                     }
+                if (best) {
+                    input_taken[*best] = placed[s] = true;
+                    out.emplace_back(*best, k);
+                }
             }
     return out;
 }
@@ -295,6 +331,12 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
         }
         if ((t.kind != token_number && t.kind != token_list) || units.inside[k]) continue;
         if (t.kind == token_list && std::ranges::none_of(t.text, [](char c) { return c >= '0' && c <= '9'; })) continue;
+        // ("B = 20 nT [1] ... [1] measured": a footnote's mark, no value of the question.)
+        if (footnote_number(tokens, k)) {
+            const bool bracketed = k >= 1 && footnote_mark_length(tokens, k - 1) == 3;
+            out.emplace_back(bracketed ? "(" + written_text(t) + ")" : written_text(t), "a footnote mark");
+            continue;
+        }
         std::string what;
         if (header_unit(tokens, k)) what = "the scale of a unit";
         else if (t.kind == token_list && !parse_number_list(t.text) && prose_list(t.text)) what = "a remark";
@@ -344,11 +386,12 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> placed_numbers(Tokens tokens, const Reading& reading,
-                                                                 const QuestionUnits& units) {
+                                                                 const QuestionUnits& units, const Procedure* procedure) {
     std::vector<std::size_t> stated;
     for (std::size_t k = 0; k < tokens.size(); ++k)
-        if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k]) stated.push_back(k);
-    return match_placed(tokens, reading, stated, units);
+        if ((tokens[k].kind == token_number || tokens[k].kind == token_list) && !units.inside[k] && !footnote_number(tokens, k))
+            stated.push_back(k);
+    return match_placed(tokens, reading, stated, units, procedure);
 }
 
 std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) {
@@ -367,6 +410,8 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         // ("[pencil: see lecture 9]": a remark in brackets, which the accounting of the words reads.)
         if (t.kind == token_list && !parse_number_list(t.text) && prose_list(t.text)) continue;
         if (std::ranges::find(reading.no_values, k) != reading.no_values.end()) continue;
+        // ("B = 20 nT [1] ... [1] typical value": a footnote's mark.)
+        if (footnote_number(tokens, k)) continue;
         // The "3" of "cm^-3" spells a unit, not a value.
         if (k < units.inside.size() && units.inside[k]) continue;
         // ("Rp = inf.5-Rearth, ..., b = 0.5": a fraction glued to the word before it is a piece of a word

@@ -124,6 +124,40 @@ bool question_source_at(Tokens t, std::size_t k) {
     if (p >= 1 && word_in(p - 1, {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
     return p >= 1 && word_in(p - 1, {"from", "in", "on", "of", "for"});
 }
+bool footnote_symbol(std::string_view text) {
+    return listed(text, {"\u2021", "\u2020", "\u00a7", "\u00b6", "*", "**", "***", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                         "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"});
+}
+std::size_t footnote_mark_length(Tokens t, std::size_t k) {
+    if (k >= t.size()) return 0;
+    const auto small = [](std::string_view x) {
+        return !x.empty() && x.size() <= 2 && std::ranges::all_of(x, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+    };
+    if (t[k].kind == token_symbol && footnote_symbol(t[k].text)) return 1;
+    if (t[k].kind == token_list && t[k].text.size() >= 3 && t[k].text.front() == '[' && t[k].text.back() == ']' &&
+        small(std::string_view(t[k].text).substr(1, t[k].text.size() - 2)))
+        return 1;
+    if (k + 2 < t.size() && t[k].kind == token_symbol && t[k].text == "(" && t[k + 2].kind == token_symbol && t[k + 2].text == ")" &&
+        t[k + 1].kind != token_symbol && small(t[k + 1].lower) && !t[k + 1].spaced && !t[k + 2].spaced)
+        return 3;
+    return 0;
+}
+std::string footnote_mark_text(Tokens t, std::size_t k) {
+    const std::size_t n = footnote_mark_length(t, k);
+    std::string out;
+    for (std::size_t j = k; j < k + n; ++j) out += t[j].lower;
+    return out;
+}
+bool footnote_number(Tokens t, std::size_t k) {
+    for (std::size_t at : {k, k >= 1 ? k - 1 : k}) {
+        const std::size_t n = footnote_mark_length(t, at);
+        if (n == 0 || at + n <= k || (at != k && n != 3)) continue;
+        const std::string mark = footnote_mark_text(t, at);
+        for (std::size_t j = 0; j < t.size(); ++j)
+            if ((j < at || j >= at + n) && footnote_mark_length(t, j) == n && footnote_mark_text(t, j) == mark) return true;
+    }
+    return false;
+}
 bool figures_ahead_word(Tokens t, std::size_t k, std::size_t start) {
     if (k >= t.size() || t[k].kind != token_word) return false;
     const std::string w = without_apostrophes(t[k].lower);
