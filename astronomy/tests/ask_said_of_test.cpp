@@ -270,6 +270,18 @@ const SaidOf cases[] = {
      "T", "", "'revised'"},
     {"Magnetic pressure? B = 20 nT [1]\n[1] measured by the magnetometer", "magnetic_pressure", "B", "20 nT", ""},
     {"Magnetic pressure? B = 20 nT (1)\n(1) measured by the magnetometer", "magnetic_pressure", "B", "20 nT", ""},
+    // What someone did to the figure right before ("I just picked that"), the figure said again by its
+    // number ("the 10"), a word of a role in capitals for emphasis ("NOT MEASURED") and a "what" that
+    // says what something is, in a heading, are read as said of the figure.
+    {"The Cepheid's apparent magnitude is 15.2. Its absolute magnitude I took as -4. I just picked that, to be honest. How "
+     "far away is the Cepheid?",
+     "distance_from_distance_modulus", "M", "", "'picked'"},
+    {"Luminosity 10 Lsun, temperature of the brighter star 6500 K. But the 10 is for the whole group together, both stars "
+     "of the binary. What's the radius of the brighter star?",
+     "stellar_radius", "L", "", ""},
+    {"NOT MEASURED, just what the sim assumed:\nT_star = 5800 K\nR_star = 1 Rsun\na = 1 au\n\nWhat's the equilibrium "
+     "temperature of Kepler-22b?",
+     "planet_equilibrium_temperature", "T_star", "", "'NOT'"},
     // Of two inputs of one value, the words are said of the one whose name is said before it.
     {"The declination of object 1 is 0 deg [1].\n[1] an upper limit. The right ascension of object 1 is 0 deg, the right "
      "ascension of object 2 is 90 deg and the declination of object 2 is 0 deg. What is the separation?",

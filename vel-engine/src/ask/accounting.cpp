@@ -1099,7 +1099,9 @@ struct Slots {
         if (thing_at(k) || thing_ish(bare(k)) || thing_adjective_word(lower)) return true;
         // A name: a capital where no sentence opens ("Tokyo", "Barnard"), or one no dictionary has in
         // small letters ("Hipparcos gives ..."); a name in capitals, a letter, a symbol with digits.
-        const bool loud = capital(k) && english_word(lower) && shouted(k);
+        // (Or a word of a role in capitals for emphasis: "NOT MEASURED, just what the sim assumed".)
+        const bool loud = capital(k) && english_word(lower) &&
+                          (shouted(k) || (x.text.size() >= 3 && (no_value_role_word(x) || is_negation_word(lower))));
         if (capital(k) && (!opens || !english_word(lower)) && !loud) return true;
         if (x.text.size() >= 2 && std::ranges::all_of(x.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; }) && !loud)
             return true;
@@ -1512,8 +1514,13 @@ struct Slots {
     // A heading that asks: with a word of asking, or naming a result ("Transit depth:"); not by the
     // word of a thing a result is of ("MADE-UP NUMBERS - NOT THE REAL PLANET").
     bool heading_asks(const Sentence& s) const {
-        for (std::size_t j = s.start; j < s.end; ++j)
-            if (word(j) && (is_asking_word(t[j].lower) || (a.cap->results.contains(norm(j)) && !thing_at(j)))) return true;
+        for (std::size_t j = s.start; j < s.end; ++j) {
+            // (Not a "what" that says what something is: "just what the sim assumed", "here's what I have".)
+            const bool relative = j > s.start && word(j - 1) &&
+                                  listed(t[j - 1].lower, {"just", "exactly", "only", "here's", "heres", "that's", "thats", "is", "was"});
+            if (word(j) && ((is_asking_word(t[j].lower) && !relative) || (a.cap->results.contains(norm(j)) && !thing_at(j))))
+                return true;
+        }
         return false;
     }
     // A heading that labels the question, not the values under it ("Homework help needed:", "Quick
@@ -1724,7 +1731,27 @@ struct Slots {
                                   !(j > s.start && word(j - 1) &&
                                     listed(t[j - 1].lower, {"need", "needs", "needed", "want", "wants", "wanted", "understand",
                                                             "explain", "solve", "solving", "work", "working", "figure", "get",
-                                                            "getting", "answer", "check", "crack"})));
+                                                            "getting", "answer", "check", "crack"}))) ||
+                                 // ("I just picked that, to be honest.", "I made it up.": what someone did to
+                                 // the figure right before.)
+                                 (listed(w, {"that", "it", "this"}) && !s.asking && j > s.start && word(j - 1) &&
+                                  listed(t[j - 1].lower, {"picked", "chose", "made", "invented", "guessed", "assumed", "plucked",
+                                                          "eyeballed", "copied", "borrowed", "estimated", "rounded", "fudged",
+                                                          "fiddled", "tweaked", "adjusted", "changed", "altered"}) &&
+                                  i > 0 && sentences[i - 1].numbers);
+            // ("But the 10 is for the whole group together.": the figure by its number.)
+            if (!ahead && listed(w, {"the", "that", "this"}) && j + 1 < s.end && t[j + 1].kind == token_number) {
+                std::optional<std::size_t> same;
+                for (std::size_t f : figures)
+                    if (t[f].text == t[j + 1].text) same = f;
+                if (same) {
+                    ref = j;
+                    ref_end = j + 2;
+                    while (ref_end < s.end && (a.unit_token[ref_end] || a.units.inside[ref_end])) ++ref_end;
+                    if (of != nullptr) *of = {*same};
+                    break;
+                }
+            }
             // ("I need a better value.", "A more accurate figure would help.": a figure compared with the
             // one stated, which is then not good enough.)
             if (!ahead && listed(w, {"a", "an", "any", "some"})) {
@@ -2382,8 +2409,15 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         // (A year or a label in it, "Old values (from the 1990s catalogue):", "in my 1985 encyclopaedia",
         // holds no value: the sentence says things of the values around it.)
         bool holds = false;
+        // (Nor a figure said again by its number: "But the 10 is for the whole group together.")
+        const auto again = [&](std::size_t k) {
+            if (k == 0 || !sl.word(k - 1) || !listed(t[k - 1].lower, {"the", "that", "this"}) || sl.held(k)) return false;
+            for (std::size_t m = 0; m < s.start; ++m)
+                if (sl.held(m) && t[m].text == t[k].text) return true;
+            return false;
+        };
         for (std::size_t k = s.start; k < s.end && !holds; ++k)
-            holds = (sl.held(k) && !sl.year_said(k, s.start)) || (sl.a.number(k) && !sl.year_at(k));
+            holds = (sl.held(k) && !sl.year_said(k, s.start)) || (sl.a.number(k) && !sl.year_at(k) && !again(k));
         if (holds) continue;
         // A heading over values ("Superseded numbers:", "Figures from the first catalogue:"): said of
         // every value it heads, to the next heading or the question; not a label of the question
@@ -2431,7 +2465,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                                        Slots::thing_ish(sl.norm(before - 1)) &&
                                        !no_value_role_word(t[j]);
                 // ("the following properties", "the values below": words that point at them say nothing of them.)
-                if (sl.word(j) && !of_things && !sl.may_say(j, j == s.start) && !sl.label_word(j, s) &&
+                if (sl.word(j) && !of_things && (!sl.may_say(j, j == s.start) || is_negation_word(sl.bare(j))) && !sl.label_word(j, s) &&
                     !listed(sl.bare(j), {"following", "below", "these", "those", "properties", "characteristics", "parameters",
                                          "values", "figures", "numbers", "data"}))
                     bad = j;
