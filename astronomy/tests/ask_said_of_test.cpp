@@ -229,6 +229,12 @@ const SaidOf cases[] = {
     {"Here are the numbers from my homework. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
      "5 mas", ""},
     {"I need help with some numbers. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"Grand so, here's the figures I have.\nB = 50000 nT\nWhat's the electron gyrofrequency, like?", "gyrofrequency", "B",
+     "50000 nT", ""},
+    {"The values below come from my Gaia query this morning.\nparallax 4.73 mas\nDistance in light-years?",
+     "parallax_distance", "p", "4.73 mas", ""},
+    {"my workings so far\nRp = 1.2 Rjup\nRs = 0.9 Rsun\nwhat transit depth in ppm do I expect?", "transit_depth", "Rp",
+     "1.2 Rjup", ""},
     // A heading in capitals is read in its words, not as names; a year it dates the values with, where
     // the question asks of now, is another time's; a result's thing in it asks nothing.
     {"MADE-UP PRACTICE NUMBERS - NOT THE REAL PLANET\nRp = 2 Rjup\nRs = 1 Rsun\n\nWhat's the actual transit depth of "

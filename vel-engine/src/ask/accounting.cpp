@@ -1426,7 +1426,7 @@ struct Slots {
             "data", "entry", "version", "edition", "run", "chart", "relation", "photometry", "spectroscopy",
             "astrometry", "pipeline", "reanalysis", "project", "caption", "notes", "note", "spreadsheet", "sheet",
             "header", "archive", "calculation", "interferometry", "spectrum", "spectra", "website", "site", "post",
-            "forum", "book", "thread", "press", "story", "newsletter", "magazine", "article"};
+            "forum", "book", "thread", "press", "story", "newsletter", "magazine", "article", "query", "lookup", "download"};
         static const WordSet set = word_set(nouns);
         return set.contains(n);
     }
@@ -1541,6 +1541,7 @@ struct Slots {
                           "answer", "remark", "reminder", "correction", "update", "commit", "feat", "fix", "chore",
                           "telecon", "meeting", "minutes", "agenda", "log", "entry", "summary", "context", "background",
                           "setup", "set-up", "case", "part", "step", "section", "chapter", "page", "table", "row", "column",
+                          "workings", "working", "attempt", "attempts",
                           "figure", "fig", "exercise", "problem", "question", "task", "assignment", "homework", "lab",
                           "report", "draft", "review", "proposal", "request", "ticket", "issue", "cosmology", "parameters",
                           "params", "inputs", "givens", "knowns", "observation", "observations", "observing", "session",
@@ -1852,8 +1853,9 @@ struct Slots {
             if (verb > clause) --verb;
             for (std::size_t j = clause; j < verb; ++j) out[j - s.start] = false;
         }
-        // ("I checked the calculator twice, that luminosity is right": the clause of the figure's name.)
-        if (named_ref)
+        // ("I checked the calculator twice, that luminosity is right": the clause of the figure's name;
+        // "Grand so, here's the figures I have.": the clause that speaks of those to come.)
+        if (named_ref || ahead)
             for (std::size_t j = s.start; j < clause; ++j) out[j - s.start] = false;
         // Where, with what or by whom: a phrase of its own.
         for (std::size_t j = s.start; j < s.end; ++j) {
