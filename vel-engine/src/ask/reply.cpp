@@ -235,17 +235,22 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                 if (placed[s] || ordinal(tokens, k) != ordinals) continue;
                 const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
                 std::optional<std::size_t> best;
-                int best_named = -1;
+                std::vector<std::size_t> tied;
                 for (std::size_t i = 0; i < reading.inputs.size(); ++i)
                     if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second,
                                                  k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr) == sureness) {
-                        const int named = named_before(k, i);
-                        if (named > best_named) {
+                        if (!best) best = i;
+                        if (procedure == nullptr) break;
+                        tied.push_back(i);
+                    }
+                if (tied.size() > 1) {
+                    int best_named = -1;
+                    for (std::size_t i : tied)
+                        if (const int named = named_before(k, i); named > best_named) {
                             best = i;
                             best_named = named;
                         }
-                        if (procedure == nullptr) break;
-                    }
+                }
                 if (best) {
                     input_taken[*best] = placed[s] = true;
                     out.emplace_back(*best, k);
