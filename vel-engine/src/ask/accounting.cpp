@@ -116,7 +116,6 @@ bool prose_list(std::string_view text) {
 namespace {
 
 // Marks that tie a number to a note below it ("12000 K‡ ... ‡ an upper limit").
-bool footnote_mark(std::string_view text) { return footnote_symbol(text); }
 
 bool sentence_end(const QuestionToken& t, const QuestionToken* next, const QuestionToken* prev) {
     if (t.kind != token_symbol) return false;
@@ -399,7 +398,7 @@ struct Accountant {
                 Sentence s{start, k};
                 s.heading = !last && t[k].text == ":";
                 s.line = !last && t[k].line_end;
-                s.note = footnote_mark(t[start].text) && t[start].kind == token_symbol;
+                s.note = footnote_symbol(t[start].text) && t[start].kind == token_symbol;
                 // (The sentence its asking word is in; asking_sentence may run on past its mark.)
                 s.asking = asking.second > asking.first && start <= asking.first && k > asking.first;
                 for (std::size_t j = start; j < k; ++j) s.numbers = s.numbers || number(j);
@@ -934,7 +933,7 @@ struct Slots {
         if (lower == "then" && k >= 1 && word(k - 1) && t[k - 1].lower == "back") return false;
         // ("has been revised since", "updated later": set right after it was given.)
         if (listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined", "changed", "superseded"}) &&
-            word(k + 1) && listed(t[k + 1].lower, {"since", "later", "afterwards", "afterward", "since"}))
+            word(k + 1) && listed(t[k + 1].lower, {"since", "later", "afterwards", "afterward"}))
             return false;
         // (The word in small letters is the same as without apostrophes where it has none.)
         if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
@@ -1687,8 +1686,7 @@ struct Slots {
             // ("These are upper limits.", "The following are estimates.")
             // ("Fair warning, these are from an old textbook.")
             for (std::size_t j = s.start; j + 1 < s.end && !ref; ++j)
-                if ((j == s.start || symbol(j - 1, ",")) && word(j) && listed(t[j].lower, {"these", "those", "they"}) && word(j + 1) &&
-                    listed(t[j + 1].lower, {"are", "were", "'re"})) {
+                if (figures_pronoun_at(t, j, s.start)) {
                     ref = j;
                     ref_end = j + 1;
                     said_from = j;
@@ -2160,8 +2158,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     };
     // Whether the question asks of the present ("today", "now", "at the moment").
     // (Read where a year is said after a value, once.)
-    const auto asks_now = [&] { return sl.asks_now(); };
-    // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?"),
+        // The first word of the clause that asks that makes a verb ask ("In which year does JD 2500000 fall?"),
     // read where a value is in that clause, once.
     std::optional<std::size_t> asking_do_seen;
     const auto asking_do = [&] {
@@ -2224,11 +2221,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
                 listed(t[y - 1].lower, Slots::year_words) && !sl.held(y) && sl.year_at(y) &&
-                asks_now() && !sl.asked_word(t[y].lower))
+                sl.asks_now() && !sl.asked_word(t[y].lower))
                 bad = y;
         // ("The 1997 catalogue's parallax ... present distance": a year said before the figure's name.)
         for (std::size_t y = b; !off && !bad && y < vs; ++y)
-            if (t[y].kind == token_number && y + 1 < vs && sl.word(y + 1) && !sl.held(y) && sl.year_at(y) && asks_now() &&
+            if (t[y].kind == token_number && y + 1 < vs && sl.word(y + 1) && !sl.held(y) && sl.year_at(y) && sl.asks_now() &&
                 !sl.asked_word(t[y].lower))
                 bad = y;
         // ("In which year does JD 2500000 fall?": the verb the question asks with.)
@@ -2451,11 +2448,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         // with a colon does: "Old figures from my notebook\nDeneb: parallax 3 mas".)
         // (Not a line that says something of its own, with a subject and a verb: "hi im doing a project
         // on stars for school".)
-        const bool line_heading = s.line && !s.heading && heading_words <= 12 && !clause_line(t, s.start, s.end) && [&] {
-            for (std::size_t j = s.end + 1; j < t.size() && !t[j].line_end; ++j)
-                if (sl.a.number(j)) return true;
-            return false;
-        }();
+        const bool line_heading = s.line && !s.heading && heads_next_line(t, s.start, s.end);
         if (((s.heading && (heading_words <= 6 || over_list)) || line_heading) && !lead_in && !sl.heading_asks(s) && !sl.question_label(s) &&
             !sl.field_label(s)) {
             std::optional<std::size_t> bad;

@@ -227,11 +227,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         // stuck on this one:": a sentence, read as one.)
         // (So does a short line with no mark over a line that states a number: "Old figures from my
         // notebook\nDeneb: parallax 3 mas".)
-        const bool line_heading = tokens[e - 1].line_end && e - s <= 13 && !clause_line(tokens, s, e) && [&] {
-            for (std::size_t k = e; k < tokens.size() && !tokens[k].line_end; ++k)
-                if (tokens[k].kind == token_number || tokens[k].kind == token_list) return true;
-            return false;
-        }();
+        const bool line_heading = heads_next_line(tokens, s, e - 1);
         const bool heading = ((tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":") || line_heading) &&
                              std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(s), tokens.begin() + static_cast<std::ptrdiff_t>(e),
                                           [](const QuestionToken& t) {
@@ -282,10 +278,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         const bool ahead = !figure && !numbers && [&] {
             bool names = false;
             for (std::size_t k = s; k < e && !names; ++k)
-                names = figures_ahead_word(tokens, k, s) ||
-                        (tokens[k].kind == token_word && (k == s || tokens[k - 1].text == ",") &&
-                         listed(tokens[k].lower, {"these", "those"}) && k + 1 < e &&
-                         listed(tokens[k + 1].lower, {"are", "were"}));
+                names = figures_ahead_word(tokens, k, s) || (k + 1 < e && figures_pronoun_at(tokens, k, s));
             if (!names) return false;
             for (std::size_t k = e; k < tokens.size(); ++k)
                 if (tokens[k].kind == token_number || tokens[k].kind == token_list) return true;

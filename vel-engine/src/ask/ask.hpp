@@ -834,6 +834,12 @@ bool clause_line(Tokens t, std::size_t from, std::size_t to);
 // Whether the word at k names where the question itself comes from ("from my homework", "in the
 // textbook"): a source that says nothing against a figure from it.
 bool question_source_at(Tokens t, std::size_t k);
+// Whether the line from `from` to its end-of-line ";" at `end` is a heading over the line under
+// it: short, with no subject or verb of its own, over a line that states a number.
+bool heads_next_line(Tokens t, std::size_t from, std::size_t end);
+// Whether "these are", "they were" at k opens the sentence from `start` or a clause after a comma:
+// a subject that may be the figures to come ("Fair warning, these are from an old textbook.").
+bool figures_pronoun_at(Tokens t, std::size_t k, std::size_t start);
 bool is_negation_word(std::string_view w);
 // A word of a heading that labels the question itself ("Homework help needed:").
 bool question_label_word(std::string_view w);

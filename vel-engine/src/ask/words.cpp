@@ -117,12 +117,22 @@ bool question_source_at(Tokens t, std::size_t k) {
         !listed(t[k].lower, {"homework", "worksheet", "assignment", "coursework", "exercise", "exam", "textbook", "lecture",
                              "tutorial", "handout", "problem", "question"}))
         return false;
-    const auto word_in = [&](std::size_t j, std::initializer_list<std::string_view> words) {
-        return t[j].kind == token_word && listed(t[j].lower, words);
-    };
     std::size_t p = k;
-    if (p >= 1 && word_in(p - 1, {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
-    return p >= 1 && word_in(p - 1, {"from", "in", "on", "of", "for"});
+    if (p >= 1 && word_in(t[p - 1], {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
+    return p >= 1 && word_in(t[p - 1], {"from", "in", "on", "of", "for"});
+}
+bool heads_next_line(Tokens t, std::size_t from, std::size_t end) {
+    if (end >= t.size() || !t[end].line_end || clause_line(t, from, end)) return false;
+    std::size_t words = 0;
+    for (std::size_t k = from; k < end; ++k) words += t[k].kind == token_word ? 1 : 0;
+    if (words > 12) return false;
+    for (std::size_t k = end + 1; k < t.size() && !t[k].line_end; ++k)
+        if (t[k].kind == token_number || t[k].kind == token_list) return true;
+    return false;
+}
+bool figures_pronoun_at(Tokens t, std::size_t k, std::size_t start) {
+    return k + 1 < t.size() && (k == start || (k > start && t[k - 1].kind == token_symbol && t[k - 1].text == ",")) &&
+           word_in(t[k], {"these", "those", "they"}) && word_in(t[k + 1], {"are", "were", "'re"});
 }
 bool footnote_symbol(std::string_view text) {
     return listed(text, {"\u2021", "\u2020", "\u00a7", "\u00b6", "*", "**", "***", "\u00b9", "\u00b2", "\u00b3", "\u2074",
