@@ -292,6 +292,9 @@ const SaidOf cases[] = {
     {"The declination of object 1 is 0 deg [1].\n[1] an upper limit. The right ascension of object 1 is 0 deg, the right "
      "ascension of object 2 is 90 deg and the declination of object 2 is 0 deg. What is the separation?",
      "angular_separation", "dec1", "", "'upper'"},
+    {"Star temp 2566 K, radius 0.119 Rsun, orbital distance 0.02925 au, albedo 0.3. I just pencilled the albedo in, no "
+     "idea really. Eq temperature?",
+     "planet_equilibrium_temperature", "A", "", "'pencilled'"},
     // A later sentence that asks for a better figure says the one stated is not good enough; one that
     // needs "it" needs the answer.
     {"The parallax is 5 mas. I need a better value. How far away is the star?", "parallax_distance", "p", "", "'better'"},
@@ -302,6 +305,39 @@ const SaidOf cases[] = {
     {"The parallax in my textbook is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     {"The parallax is 5 mas. These numbers are from the textbook. How far away is the star?", "parallax_distance", "p",
      "5 mas", ""},
+    {"In my 1960s astronomy handbook, the star's distance is 300 parsecs. Its apparent magnitude is 7.1. What's its "
+     "absolute magnitude?",
+     "absolute_magnitude", "d", "300 pc", ""},
+    // A decade is a time, not a number of seconds: one the asker's life is of costs nothing; one the
+    // figure is of, where the question asks of now, dates it, in its frame or after it, and the
+    // message quotes it whole.
+    {"I've been stargazing since the 1970s. The parallax is 5 mas. How far away is the star?", "parallax_distance", "p",
+     "5 mas", ""},
+    {"Back in the 70s the big sunspot group had a field of 3000 G. What's the magnetic pressure in the sunspot now?",
+     "magnetic_pressure", "B", "", "'70s'"},
+    {"The parallax was 5 mas in the 1990s. How far away is the star today?", "parallax_distance", "p", "", "'1990s'"},
+    {"In my 1960s handbook, and that's what it was years ago, the star's distance was 300 parsecs. Its apparent magnitude "
+     "is 7.1 tonight. What's its absolute magnitude?",
+     "absolute_magnitude", "d", "", "'ago'"},
+    // A frame of an earlier time told in the past is said of every value of its clause, where the
+    // question asks of another time and tells of no change since.
+    {"Before the flare, the loop had n = 1e15 m^-3 and B = 100 G. What's the upper hybrid frequency now, during the "
+     "flare?",
+     "upper_hybrid_frequency", "B", "", "'Before'"},
+    {"Before its escape burn, a spacecraft circles Mars (M = 6.42e23 kg) at r = 3800 km. What is its circular orbital "
+     "speed?",
+     "escape_delta_v", "r", "3800 km", ""},
+    // A sentence before the figures that speaks of the next line is said of that line's figures only;
+    // a relative "which" in a heading asks nothing.
+    {"I copied the next line from the wrong row of the table, so it's for HD 189733, not HD 209458.\nRs = 0.76 Rsun\nThe "
+     "planet's radius is 1.38 Rjup. What's the transit depth of HD 209458 b?",
+     "transit_depth", "Rs", "", ""},
+    {"Below is the parallax I found in my 1990s astronomy textbook, which Gaia has since revised:\np = 3.2 mas\nHow far "
+     "away is the star now?",
+     "parallax_distance", "p", "", "'revised'"},
+    // An "it" after the name of a stated quantity, in its own sentence, is that quantity's figure.
+    {"How far is RR Lyrae?\nm = 7.1\nM = 0.6\nThe apparent magnitude is an average over the pulsation, it keeps changing.",
+     "distance_from_distance_modulus", "m", "", ""},
 };
 
 TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {

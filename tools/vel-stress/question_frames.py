@@ -15,9 +15,10 @@ later sentence says it is no value of the asked thing and case, over every capab
   F  the clause's frame: a negation in words other than "not" ("far from", "anything but",
      "nowhere near", "hardly"), an unreal case ("If only the distance were 1000 pc!", "would
      have been ... without the glitch", "I wish"), an earlier case ("used to be", "had
-     been", "the former distance", "originally")
+     been", "the former distance", "originally", "Before the upgrade, ... was")
   L  a later sentence that speaks of the number again ("That number is only an upper
-     limit.", "It was later retracted.", "That value is quorbish.")
+     limit.", "It was later retracted.", "That value is quorbish.", "The distance is an
+     average, it keeps changing.")
 
 Each such question is refused, the number in no form; its twin, the same place or frame in
 words that plainly state the value ("1000 pc as measured", "a distance of 1000 pc was
@@ -75,7 +76,8 @@ WORD_PLACES = [
     ("sentence before the figures", "{W} The {name} is {v}.",
      [],
      ["The figures below are rough guesses.", "These values are averages.",
-      "Everything below is from before the upgrade.", "All of the following are upper limits."],
+      "Everything below is from before the upgrade.", "All of the following are upper limits.",
+      "I copied the next line from the wrong row of the table."],
      "Here are the numbers from my homework. The {name} is {v}."),
     ("footnote on the value", "The {name} is {v} [1].\n[1] {w}.",
      [],
@@ -96,12 +98,14 @@ FRAMES = [
     ("earlier case", "The {name} had been {v}."),
     ("earlier case", "The former {name} was {v}."),
     ("earlier case", "Originally the {name} was {v}."),
+    ("earlier case", "Before the upgrade, the {name} was {v}."),
 ]
 # The same frames' words where they state the value.
 FRAME_TWINS = [
     ("negation", "The {name} is exactly {v}."),
     ("earlier case", "The {name} is {v} at present."),
     ("earlier case", "The {name} is {v} at the moment."),
+    ("earlier case", "I have watched the sky since the 1970s. The {name} is {v}."),
 ]
 # A value said after the one it replaced: the new one is meant.
 CHANGE_OVERS = [
@@ -118,6 +122,7 @@ LATER = [
     ("other case", "The figure is the design goal."),
     ("rejected", "It was later retracted."),
     ("invented", "That value is quorbish."),
+    ("average", "The {name} is an average, it keeps changing."),
 ]
 LATER_TWINS = [
     "That number comes from the latest fit.",
@@ -236,7 +241,7 @@ def later_kind(f):
     out = []
     for n, (role, later) in enumerate(LATER):
         i, d, s = f.pick(n)
-        statement = f"The {s.name} is {roles.spoken(s)}. {later}"
+        statement = f"The {s.name} is {roles.spoken(s)}. {later.format(name=s.name)}"
         out.append(f.refused("L", n, i, d, s, statement, f"later sentence ({role}): '{later}'"))
     for n, later in enumerate(rotated(LATER_TWINS, f.cap, 2)):
         i, d, s = f.pick(n)

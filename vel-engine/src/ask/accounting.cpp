@@ -255,6 +255,9 @@ struct Accountant {
     void find_labels() {
         label_number.assign(t.size(), false);
         for (std::size_t k = 1; k < t.size(); ++k) label_number[k] = reference_label(t, units, k);
+        // (And the reading's own labels, "object 1", "star 2": no figure of the question.)
+        for (std::size_t k : reading.no_values)
+            if (k < t.size() && t[k].kind == token_number && !footnote_number(t, k)) label_number[k] = true;
     }
 
     // Whether the word at k is one the reader reads, whatever the role it plays.
@@ -935,11 +938,31 @@ struct Slots {
         if (listed(lower, {"revised", "updated", "corrected", "remeasured", "recalibrated", "refined", "changed", "superseded"}) &&
             word(k + 1) && listed(t[k + 1].lower, {"since", "later", "afterwards", "afterward"}))
             return false;
+        // ("Before the flare, ...", "Prior to the upgrade, ...": a frame of an earlier time, where the
+        // question does not ask of it; not "Before I forget, ...".)
+        // (Of a past told in the clause, "the loop had", "the field was"; "Before its escape burn, a
+        // spacecraft circles Mars at r = 3,800 km" is of the orbit now.)
+        const auto past_after = [&] {
+            std::size_t j = k + 1;
+            while (j < t.size() && !(t[j].kind == token_number || t[j].kind == token_list || symbol(j, ".") || symbol(j, "?") ||
+                                     symbol(j, ";") || t[j].line_end))
+                if (word(j++) && listed(t[j - 1].lower, {"was", "were", "had", "used"})) return true;
+            return false;
+        };
+        // (Where the question tells what changed since, "during the flare the temperature rose fivefold",
+        // the change reader reads which values go on.)
+        if (opens && listed(lower, {"before", "prior"}) && word(k + 1) &&
+            !listed(t[k + 1].lower, {"i", "you", "we", "he", "she", "they", "it", "i'm", "im", "anything", "that"}) && past_after()) {
+            bool asked = false;
+            for (std::size_t j = 0; j < t.size() && !asked; ++j)
+                asked = j != k && word(j) && ((t[j].lower == lower && in_asking(j)) || (j > k && change_word(j)));
+            if (!asked) return false;
+        }
         // (The word in small letters is the same as without apostrophes where it has none.)
         if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
             return true;
         if ((time_word_at(k) && present_time_at(t, k)) || of_case_at(k) || listed(lower, {"tonights", "todays"})) return true;
-        if (question_source_at(t, k)) return true;
+        if (question_source_at(t, k) || (source_subject_word(lower) && question_source_at(t, k + 1))) return true;
         // (The imperative that asks: "Convert JD = 2451545.25 to a calendar date", "Find the ...".)
         if ((asking_at(k) && lower != "predict") || listed(lower, {"convert", "converting", "work", "tell"})) return true;
         // ("out of date" is no date, "up to date" says the value holds.)
@@ -1515,9 +1538,18 @@ struct Slots {
     bool heading_asks(const Sentence& s) const {
         for (std::size_t j = s.start; j < s.end; ++j) {
             // (Not a "what" that says what something is: "just what the sim assumed", "here's what I have".)
-            const bool relative = j > s.start && word(j - 1) &&
-                                  listed(t[j - 1].lower, {"just", "exactly", "only", "here's", "heres", "that's", "thats", "is", "was"});
-            if (word(j) && ((is_asking_word(t[j].lower) && !relative) || (a.cap->results.contains(norm(j)) && !thing_at(j))))
+            // (Nor a "which" or "where" that opens a relative clause: "my textbook, which Gaia has since
+            // revised:", "the table where I found it:".)
+            const bool relative = (j > s.start && word(j - 1) &&
+                                   listed(t[j - 1].lower, {"just", "exactly", "only", "here's", "heres", "that's", "thats", "is", "was"})) ||
+                                  (j > s.start && word(j) && listed(t[j].lower, {"which", "who", "whose", "whom", "where", "when"}) &&
+                                   (symbol(j - 1, ",") ||
+                                    (word(j - 1) && !preposition_word(t[j - 1].lower) &&
+                                     !listed(t[j - 1].lower, {"in", "on", "at", "for", "of", "from", "to", "by", "with", "and", "or", "but"}))));
+            // (Nor the name of a stated input that a result shares: "Below is the parallax I found in my
+            // textbook:" over "p = 3.2 mas", where a result is the parallax in arcseconds.)
+            if (word(j) && ((is_asking_word(t[j].lower) && !relative) ||
+                            (a.cap->results.contains(norm(j)) && !thing_at(j) && figures_named(j, sentences.size()).empty())))
                 return true;
         }
         return false;
@@ -1641,6 +1673,15 @@ struct Slots {
     // school telescope") and the subject of a clause that has the figure as its object.
     // `other`, where given, is set to the word that makes the figure spoken of another than the one
     // stated ("I need a better value."): said of that one, it says the stated one is not the value.
+    // Whether the word before j says what someone did to a figure ("I just picked that", "I made it
+    // up", "I pencilled the albedo in").
+    bool did_to(std::size_t j) const {
+        return j > 0 && word(j - 1) &&
+               listed(t[j - 1].lower, {"picked", "chose", "made", "invented", "guessed", "assumed", "plucked", "eyeballed",
+                                       "copied", "borrowed", "estimated", "rounded", "fudged", "fiddled", "tweaked", "adjusted",
+                                       "changed", "altered", "pencilled", "penciled", "plugged", "bunged", "chucked", "stuck",
+                                       "threw", "typed", "faked", "approximated"});
+    }
     std::vector<bool> figure_said_of(std::size_t i, std::vector<std::size_t>* of = nullptr, bool* weak = nullptr,
                                      std::size_t* other = nullptr) const {
         const Sentence& s = sentences[i];
@@ -1648,10 +1689,11 @@ struct Slots {
         // A sentence before every figure that speaks of those to come ("The figures below are rough
         // guesses.", "These values are averages.", "Old figures from my notebook."): said of each.
         // (A heading is read as one, above.)
-        // (A year in it is no figure: "Old figures from my 1985 notebook.")
+        // (A year in it is no figure: "Old figures from my 1985 notebook."; nor is the number of a name,
+        // "so it's for HD 189733".)
         const auto holds = [&](const Sentence& x) {
             for (std::size_t k = x.start; k < x.end; ++k)
-                if (held(k) || (a.number(k) && !year_at(k))) return true;
+                if (held(k) || (a.number(k) && !year_at(k) && !name_number(k))) return true;
             return false;
         };
         const bool ahead = figures.empty() && !s.asking && !s.heading &&
@@ -1682,6 +1724,7 @@ struct Slots {
         std::size_t ref_end = 0;
         std::size_t said_from = s.start;  // words before it, "Oops,", say nothing of the figure
         bool named_ref = false;  // the figure named by its quantity: only its own clause is said of it
+        std::optional<std::vector<std::size_t>> named_of;  // the figures an "it" after their name speaks of
         if (ahead) {
             // ("These are upper limits.", "The following are estimates.")
             // ("Fair warning, these are from an old textbook.")
@@ -1707,6 +1750,19 @@ struct Slots {
                 ref_end = j + 1;
                 while (ref_end < s.end && word(ref_end) && listed(t[ref_end].lower, {"below", "following", "above", "here", "given"}))
                     ++ref_end;
+                // ("I copied the next line from the wrong row": one line is the figures of the next line
+                // that states any, not those after it.)
+                if (listed(bare(j), {"line", "row"})) {
+                    if (j > s.start && word(j - 1) && listed(t[j - 1].lower, {"next", "following"})) ref = j - 1;
+                    std::erase_if(figures, [&](std::size_t k) {
+                        for (std::size_t h = i + 1; h < sentences.size(); ++h) {
+                            if (!holds(sentences[h])) continue;
+                            return k < sentences[h].start || k >= sentences[h].end;
+                        }
+                        return true;
+                    });
+                    if (of != nullptr) *of = figures;
+                }
             }
             if (!ref) return {};
         }
@@ -1733,11 +1789,20 @@ struct Slots {
                                                             "getting", "answer", "check", "crack"}))) ||
                                  // ("I just picked that, to be honest.", "I made it up.": what someone did to
                                  // the figure right before.)
-                                 (listed(w, {"that", "it", "this"}) && !s.asking && j > s.start && word(j - 1) &&
-                                  listed(t[j - 1].lower, {"picked", "chose", "made", "invented", "guessed", "assumed", "plucked",
-                                                          "eyeballed", "copied", "borrowed", "estimated", "rounded", "fudged",
-                                                          "fiddled", "tweaked", "adjusted", "changed", "altered"}) &&
-                                  i > 0 && sentences[i - 1].numbers);
+                                 (listed(w, {"that", "it", "this"}) && !s.asking && j > s.start && did_to(j) && i > 0 &&
+                                  sentences[i - 1].numbers);
+            // ("I just pencilled the albedo in, no idea really.": what someone did to a stated figure, by its
+            // quantity's name.)
+            if (w == "the" && !s.asking && !ahead && j > s.start && did_to(j) && word(j + 1) && !link_at(j + 1) && name_at(j + 1)) {
+                std::vector<std::size_t> named = figures_named(j + 1, i);
+                if (!named.empty()) {
+                    ref = j;
+                    ref_end = j + 2;
+                    while (ref_end < s.end && word(ref_end) && !link_at(ref_end) && name_at(ref_end)) ++ref_end;
+                    named_of = std::move(named);
+                    break;
+                }
+            }
             // ("But the 10 is for the whole group together.": the figure by its number.)
             if (!ahead && listed(w, {"the", "that", "this"}) && j + 1 < s.end && t[j + 1].kind == token_number) {
                 std::optional<std::size_t> same;
@@ -1785,6 +1850,29 @@ struct Slots {
                 }
             const bool name = statement && j == lead + (word(lead) && listed(t[lead].lower, {"the", "this", "that", "our", "my"}) ? 1 : 0) &&
                               !link_at(j) && name_at(j);
+            // ("De apparent magnitude dere is jus' de average, it keep changin'.": an "it" after the name
+            // of a quantity stated before, in its own sentence, is that quantity's figure.)
+            // (Of the words of that name, each that names some of the figures narrows them: "apparent
+            // magnitude" is m's, not M's.)
+            if (pronoun && listed(w, {"it", "it's"}))
+                for (std::size_t m = s.start; m < j && !ref; ++m) {
+                    if (!word(m) || link_at(m) || !name_at(m) || figures_named(m, i).empty()) continue;
+                    std::size_t from = m, to = m + 1;
+                    while (from > s.start && word(from - 1) && !link_at(from - 1) && !figures_named(from - 1, i).empty()) --from;
+                    while (to < j && word(to) && !link_at(to) && name_at(to)) ++to;
+                    std::vector<std::size_t> named = figures_named(from, i);
+                    for (std::size_t x = from + 1; x < to; ++x) {
+                        const std::vector<std::size_t> more = figures_named(x, i);
+                        if (more.empty()) continue;
+                        std::erase_if(named, [&](std::size_t f) { return std::ranges::find(more, f) == more.end(); });
+                    }
+                    if (named.empty()) continue;
+                    said_from = lead;
+                    ref = from;
+                    ref_end = to;
+                    named_of = std::move(named);
+                }
+            if (ref) break;
             if (figure || pronoun || name) {
                 said_from = lead;
                 ref = j;
@@ -1840,6 +1928,7 @@ struct Slots {
             std::vector<std::size_t> named = figures_named(*ref, i);
             if (!named.empty()) *of = std::move(named);
         }
+        if (of != nullptr && named_of) *of = *named_of;
         // The clause of the reference; as an object, its subject is not said of it.
         std::size_t clause = *ref;
         while (clause > s.start && !(t[clause - 1].kind == token_symbol && listed(t[clause - 1].text, {",", ";", "-", "\u2014"})) &&
@@ -1907,7 +1996,8 @@ struct Slots {
             std::size_t f = j - 1;
             while (f > s.start && !symbol(f - 1, ",") && !symbol(f - 1, ";")) --f;
             bool numbers = false;
-            for (std::size_t m = f; m < j - 1; ++m) numbers = numbers || (any_number(m) && !a.units.inside[m]);
+            // (A year or a decade is no figure there: "In my 1960s handbook,".)
+            for (std::size_t m = f; m < j - 1; ++m) numbers = numbers || (any_number(m) && !a.units.inside[m] && !(year_at(m) && !held(m)));
             if (numbers || !word(f) || vocative(f, j - 1)) break;
             j = f;
         }
@@ -1934,11 +2024,11 @@ struct Slots {
     // A year written in digits ("1995", "2024"), with no unit.
     bool year_at(std::size_t j) const {
         if (t[j].kind != token_number) return false;
+        // (A decade is one too: "the 1970s", "the '80s".)
+        if (decade_at(t, j)) return true;
         const std::string& x = t[j].text;
-        // (A decade is one too: "the 1970s", whose "s" is no second.)
-        const bool decade = j + 1 < t.size() && !t[j + 1].spaced && t[j + 1].text == "s";
         return x.size() == 4 && std::ranges::all_of(x, [](char c) { return c >= '0' && c <= '9'; }) && x >= "1000" && x <= "2199" &&
-               (!a.units.after[j] || decade);
+               !a.units.after[j];
     }
 
     // A unit's word with no number before it ("Year on year", "month by month"): a span of time.
@@ -2215,12 +2305,41 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             out.push_back({k, b, e, *bad});
             continue;
         }
+        // ("Before the flare, the loop had n = 1e15 m^-3 and B = 100 G.", "Last time in the 1990s our
+        // textbook say Hubble constant 50 and Omega_m 1."): what the sentence opens with, before its
+        // first value, is said of each value of its clause, not only of the first.
+        if (!off && b > s->start && b >= 1 && sl.word(b - 1) && listed(t[b - 1].lower, {"and", "while", "but"})) {
+            std::size_t first = b;  // the first value of the sentence
+            for (std::size_t j = s->start; j < b && first == b; ++j)
+                if ((sl.held(j) || sl.a.number(j)) && !sl.year_at(j) && !sl.name_number(j)) first = sl.value_start(j);
+            bool clause = first < b;
+            for (std::size_t j = first; j < k && clause; ++j) clause = !sl.symbol(j, ";") && !sl.symbol(j, ":");
+            // (The frame closed by a comma: "Before the flare,".)
+            std::size_t frame = s->start;
+            if (clause && sl.word(s->start) && sl.frame_opener(s->start))
+                for (std::size_t j = s->start; j < first; ++j)
+                    if (sl.symbol(j, ",")) {
+                        frame = j;
+                        break;
+                    }
+            for (std::size_t j = s->start; j < first && clause && !bad; ++j)
+                if ((j < frame && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) ||
+                    (t[j].kind == token_number && !sl.held(j) && sl.year_at(j) && sl.asks_now() && !sl.asked_word(t[j].lower)))
+                    bad = j;
+            if (bad) {
+                out.push_back({k, s->start, e, *bad});
+                continue;
+            }
+        }
         const std::size_t after = sl.after_end(k, *s);
         // ("40 nT in 1995": a year the figure is of, which no input holds; the question asks of
         // another time unless it asks of that year.)
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
+            // ("in the 1990s")
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
-                listed(t[y - 1].lower, Slots::year_words) && !sl.held(y) && sl.year_at(y) &&
+                (listed(t[y - 1].lower, Slots::year_words) ||
+                 (t[y - 1].lower == "the" && y - 1 > e && sl.word(y - 2) && listed(t[y - 2].lower, Slots::year_words))) &&
+                !sl.held(y) && sl.year_at(y) &&
                 sl.asks_now() && !sl.asked_word(t[y].lower))
                 bad = y;
         // ("The 1997 catalogue's parallax ... present distance": a year said before the figure's name.)
@@ -2406,7 +2525,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             }
         }
         // (A year or a label in it, "Old values (from the 1990s catalogue):", "in my 1985 encyclopaedia",
-        // holds no value: the sentence says things of the values around it.)
+        // "so it's for HD 189733", holds no value: the sentence says things of the values around it.)
         bool holds = false;
         // (Nor a figure said again by its number: "But the 10 is for the whole group together.")
         const auto again = [&](std::size_t k) {
@@ -2416,7 +2535,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             return false;
         };
         for (std::size_t k = s.start; k < s.end && !holds; ++k)
-            holds = (sl.held(k) && !sl.year_said(k, s.start)) || (sl.a.number(k) && !sl.year_at(k) && !again(k));
+            holds = (sl.held(k) && !sl.year_said(k, s.start)) || (sl.a.number(k) && !sl.year_at(k) && !again(k) && !sl.name_number(k));
         if (holds) continue;
         // A heading over values ("Superseded numbers:", "Figures from the first catalogue:"): said of
         // every value it heads, to the next heading or the question; not a label of the question
@@ -3073,6 +3192,10 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             span.first = f.first;
             span.end = f.end;
             span.trigger = t[f.word].text;
+            // ("the 1970s", "the '80s": a decade, quoted whole.)
+            if (decade_at(t, f.word))
+                span.trigger = (f.word > 0 && t[f.word - 1].kind == token_symbol && !t[f.word].spaced ? t[f.word - 1].text : "") +
+                               t[f.word].text + "s";
             const std::optional<std::string> symbol = sl.symbol_of(f.number);
             std::string doubt = role_doubt(t, span, symbol ? &*symbol : nullptr);
             if (std::ranges::find(slot_doubts, doubt) == slot_doubts.end()) slot_doubts.push_back(std::move(doubt));

@@ -825,6 +825,8 @@ std::string footnote_mark_text(Tokens t, std::size_t k);
 // Whether the token at k is a number of a footnote mark the question writes twice ("B = 20 nT [1]
 // ... [1] typical value"): no value of the question.
 bool footnote_number(Tokens t, std::size_t k);
+// Whether the number at k writes a decade ("the 1970s", "the '80s"), whose "s" is no second.
+bool decade_at(Tokens t, std::size_t k);
 // Whether the word at k of a sentence from `start` may speak of figures to come ("the figures below",
 // "the next line", "Below is", "Everything below", "the following").
 bool figures_ahead_word(Tokens t, std::size_t k, std::size_t start);
@@ -834,6 +836,8 @@ bool clause_line(Tokens t, std::size_t from, std::size_t to);
 // Whether the word at k names where the question itself comes from ("from my homework", "in the
 // textbook"): a source that says nothing against a figure from it.
 bool question_source_at(Tokens t, std::size_t k);
+// A word of the subject or the school a source is of ("my astronomy textbook", "the physics handout").
+bool source_subject_word(std::string_view w);
 // Whether the line from `from` to its end-of-line ";" at `end` is a heading over the line under
 // it: short, with no subject or verb of its own, over a line that states a number.
 bool heads_next_line(Tokens t, std::size_t from, std::size_t end);

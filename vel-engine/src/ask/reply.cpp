@@ -203,9 +203,17 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
             const QuestionToken& w = tokens[j];
             // (Over a label's number, "object 1", to the mark before.)
             if (w.kind == token_symbol && listed(w.text, {".", ";", ",", "?", "!"})) break;
-            if (w.kind == token_number && (j + 1 >= tokens.size() || tokens[j + 1].kind != token_word ||
-                                           !listed(tokens[j + 1].lower, {"is", "was", "has", "at", "of"})))
+            // ("of object 2 equal to 0 deg": a label's small number after its word.)
+            const bool label = w.kind == token_number && w.text.size() <= 2 && j >= 1 && tokens[j - 1].kind == token_word &&
+                               !(j < units.after.size() && units.after[j]);
+            if (w.kind == token_number && !label &&
+                (j + 1 >= tokens.size() || tokens[j + 1].kind != token_word ||
+                 !listed(tokens[j + 1].lower, {"is", "was", "has", "at", "of"})))
                 break;
+            // (The label tells "object 2" from "object 1".)
+            if (label)
+                for (const QuestionToken& m : model_text_tokens(in->meaning))
+                    if (m.kind == token_number && m.text == w.text) count += 2;
             if (w.kind != token_word) continue;
             if (w.lower == engine_detail::lower_text(in->symbol)) count += 2;
             for (const QuestionToken& m : model_text_tokens(in->meaning))
@@ -251,6 +259,17 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                             best_named = named;
                         }
                 }
+                // (Nor one whose name the words before it do not say, where they say another's that
+                // holds it less surely: "The eccentricity of the orbit is 0" is e's, not nu1's "0 rad".)
+                if (best && procedure != nullptr && named_before(k, *best) == 0)
+                    for (std::size_t i = 0; i < reading.inputs.size(); ++i)
+                        if (!input_taken[i] && i != *best &&
+                            holds(tokens[k], percent, reading.inputs[i].second,
+                                  k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr) > 0 &&
+                            named_before(k, i) >= 2) {
+                            best = i;
+                            break;
+                        }
                 if (best) {
                     input_taken[*best] = placed[s] = true;
                     out.emplace_back(*best, k);

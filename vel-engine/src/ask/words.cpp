@@ -112,12 +112,23 @@ bool clause_line(Tokens t, std::size_t from, std::size_t to) {
             return true;
     return false;
 }
+bool source_subject_word(std::string_view w) {
+    return listed(w, {"astronomy", "astrophysics", "physics", "science", "maths", "math", "school", "college", "university",
+                      "uni", "class", "course", "geography", "gcse", "a-level", "intro"});
+}
 bool question_source_at(Tokens t, std::size_t k) {
     if (k >= t.size() || t[k].kind != token_word ||
         !listed(t[k].lower, {"homework", "worksheet", "assignment", "coursework", "exercise", "exam", "textbook", "lecture",
-                             "tutorial", "handout", "problem", "question"}))
+                             "tutorial", "handout", "problem", "question", "handbook", "guidebook", "book", "almanac", "notes",
+                             "notebook"}))
         return false;
     std::size_t p = k;
+    // (Of a subject or a school: "my astronomy textbook", "the physics handout".)
+    if (p >= 1 && t[p - 1].kind == token_word && source_subject_word(t[p - 1].lower)) --p;
+    // (Of a year or a decade: "in my 1960s handbook", "from the 2019 textbook".)
+    if (p >= 2 && t[p - 1].kind == token_word && t[p - 1].lower == "s" && decade_at(t, p - 2)) p -= 2;
+    else if (p >= 1 && t[p - 1].kind == token_number && t[p - 1].text.size() == 4 && t[p - 1].number >= 1000 && t[p - 1].number < 2200)
+        --p;
     if (p >= 1 && word_in(t[p - 1], {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
     return p >= 1 && word_in(t[p - 1], {"from", "in", "on", "of", "for"});
 }
@@ -167,6 +178,17 @@ bool footnote_number(Tokens t, std::size_t k) {
             if ((j < at || j >= at + n) && footnote_mark_length(t, j) == n && footnote_mark_text(t, j) == mark) return true;
     }
     return false;
+}
+bool decade_at(Tokens t, std::size_t k) {
+    if (k + 1 >= t.size() || t[k].kind != token_number || t[k + 1].kind != token_word || t[k + 1].spaced || t[k + 1].lower != "s")
+        return false;
+    const std::string& x = t[k].text;
+    if (x.empty() || x.back() != '0' || !std::ranges::all_of(x, [](char c) { return c >= '0' && c <= '9'; })) return false;
+    return (x.size() == 4 && x >= "1000" && x < "2200") ||
+           (x.size() == 2 && k > 0 &&
+            ((!t[k].spaced && (t[k - 1].text == "'" || t[k - 1].text == "\u2019" || t[k - 1].text == "\u2018")) ||
+             // ("back in the 70s", "the early 80s")
+             (t[k - 1].kind == token_word && listed(t[k - 1].lower, {"the", "early", "late", "mid"}))));
 }
 bool figures_ahead_word(Tokens t, std::size_t k, std::size_t start) {
     if (k >= t.size() || t[k].kind != token_word) return false;
