@@ -167,6 +167,21 @@ TEST(AskOutputs, HowFastAsksASpeed) {
     for (const Refused& c : refused) EXPECT_TRUE(refuses(c)) << c.question;
 }
 
+// "How big does it look" asks an angular size, and the asker's "please" and "tell me" in the asked
+// words ask nothing of their own. Values: 2 atan(D / 2d) in arcseconds, m - 5 log10(d / 10 pc) - A and
+// 1 / p, by mpmath.
+TEST(AskOutputs, EverydayAskingWordsAreRead) {
+    const Answered answered[] = {
+        {"How big does the Moon look from Earth? Diameter 3474 km, distance 384,400 km.", "angular_size", "theta_arcsec",
+         1864.09745007027288},
+        {"Kindly tell me the absolute magnitude of a star with apparent magnitude 11.3 at a distance of 2.1 kpc, with "
+         "interstellar extinction of 0.8 mag. Thanking you in advance.",
+         "absolute_magnitude", "M", -1.11109647366959634},
+        {"distance pls: parallax 5 mas", "parallax_distance", "d_pc", 200.0},
+    };
+    for (const Answered& c : answered) EXPECT_TRUE(answers(c)) << c.question;
+}
+
 // A symbol written before its value, a "/" inside a unit named after "in" or inside a
 // ratio's name the capability writes, and a unit named after "in" that is an output's
 // unit are no words that doubt the reading.

@@ -335,6 +335,12 @@ const SaidOf cases[] = {
     {"Below is the parallax I found in my 1990s astronomy textbook, which Gaia has since revised:\np = 3.2 mas\nHow far "
      "away is the star now?",
      "parallax_distance", "p", "", "'revised'"},
+    // A body's adjective is said of that body: the Moon's distance is not the Sun's.
+    {"The Sun's diameter is 1.39e6 km. The lunar distance is 384,400 km. How big does the Sun look in degrees from "
+     "Earth?",
+     "angular_size", "d", "", "'lunar'"},
+    {"The lunar diameter is 3474 km and the distance is 384,400 km. How big does the Moon look from Earth?", "angular_size",
+     "d", "384400 km", ""},
     // An "it" after the name of a stated quantity, in its own sentence, is that quantity's figure.
     {"How far is RR Lyrae?\nm = 7.1\nM = 0.6\nThe apparent magnitude is an average over the pulsation, it keeps changing.",
      "distance_from_distance_modulus", "m", "", ""},

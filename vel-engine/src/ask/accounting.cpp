@@ -958,6 +958,20 @@ struct Slots {
                 asked = j != k && word(j) && ((t[j].lower == lower && in_asking(j)) || (j > k && change_word(j)));
             if (!asked) return false;
         }
+        // ("The lunar distance is 384,400 km. How big does the Sun look?": the adjective of a body the
+        // question does not ask of, where it asks of another body.)
+        if (const std::string_view body = body_of_adjective(lower); !body.empty()) {
+            bool other = false, same = false;
+            for (std::size_t j = asking_bounds.first; j < asking_bounds.second && j < t.size(); ++j) {
+                if (!word(j)) continue;
+                const std::string& w = t[j].lower;
+                same = same || w == body || body_of_adjective(w) == body;
+                other = other || (listed(w, {"sun", "moon", "earth", "mercury", "venus", "mars", "jupiter", "saturn", "uranus",
+                                             "neptune", "pluto"}) &&
+                                  w != body);
+            }
+            if (other && !same) return false;
+        }
         // (The word in small letters is the same as without apostrophes where it has none.)
         if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
             return true;
@@ -1179,6 +1193,8 @@ struct Slots {
         if (a.unit_token[j] || a.units.inside[j]) return true;
         if (x.bare.empty()) return true;
         if (q & (quiet_no | quiet_another)) return false;
+        // (A body's adjective, "lunar", may be of another body than the one asked.)
+        if (!body_of_adjective(x.bare).empty()) return false;
         if ((q & quiet_stated) && j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words)))
             return false;
         if ((q & quiet_span) && j >= 2 && t[j - 2].lower == t[j].lower) return false;
@@ -1673,6 +1689,16 @@ struct Slots {
     // school telescope") and the subject of a clause that has the figure as its object.
     // `other`, where given, is set to the word that makes the figure spoken of another than the one
     // stated ("I need a better value."): said of that one, it says the stated one is not the value.
+    // The body an adjective is of ("lunar": the Moon), or none.
+    static std::string_view body_of_adjective(std::string_view w) {
+        static constexpr std::pair<std::string_view, std::string_view> bodies[] = {
+            {"lunar", "moon"},     {"solar", "sun"},         {"terrestrial", "earth"}, {"jovian", "jupiter"},
+            {"martian", "mars"},   {"venusian", "venus"},    {"saturnian", "saturn"},  {"neptunian", "neptune"},
+            {"uranian", "uranus"}, {"mercurian", "mercury"}};
+        for (const auto& [adjective, body] : bodies)
+            if (w == adjective) return body;
+        return {};
+    }
     // Whether the word before j says what someone did to a figure ("I just picked that", "I made it
     // up", "I pencilled the albedo in").
     bool did_to(std::size_t j) const {

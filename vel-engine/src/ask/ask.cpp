@@ -131,7 +131,7 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
                                        {"hot", "temperature"}, {"massive", "mass"},    {"heavy", "mass"},
                                        {"dense", "density"},   {"deep", "depth"},      {"luminous", "luminosity"},
                                        {"high", "altitude"},   {"fast", "speed"},
-                                       {"wide", "size"}};
+                                       {"wide", "size"},      {"big", "size"}};
     std::optional<std::vector<QuestionToken>> out;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i].kind != 0 || tokens[i].lower != "how" || tokens[i + 1].kind != 0) continue;
@@ -154,6 +154,14 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
         for (const Idiom& d : idioms)
             if (tokens[i + 1].lower == d.adjective) idiom = &d;
         if (!idiom) continue;
+        // ("How big does the Moon look?": a size as seen; "How big is a red dwarf?" may ask its radius.)
+        if (idiom->adjective == "big" &&
+            !(i + 2 < tokens.size() && listed(tokens[i + 2].lower, {"does", "do", "did", "would", "will", "should"}) &&
+              std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(std::min(tokens.size(), i + 9)), [](const QuestionToken& x) {
+                              return x.kind == token_word && listed(x.lower, {"look", "appear", "seem"});
+                          })))
+            continue;
         // "How far apart are two stars?" asks an angle on the sky, not a distance.
         if (idiom->adjective == "far" && i + 2 < tokens.size() && tokens[i + 2].lower == "apart") continue;
         // ("How fast is it receding?": a velocity along the line of sight, whose sign the words say and

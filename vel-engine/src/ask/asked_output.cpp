@@ -1082,6 +1082,12 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
                     both_ends[k] = true;
                 }
     }
+    // ("Local sidereal time pls", "distance please": the asker's please is no word of a result.)
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if (tokens[k].kind == token_word && listed(tokens[k].lower, {"pls", "plz", "please", "kindly"})) {
+            both_ends.resize(tokens.size(), false);
+            both_ends[k] = true;
+        }
     const std::vector<bool>& stated = both_ends;
     // The words of meanings decide first; the reading by the chosen word, its likeness to
     // a symbol and the sentence then choose among the outputs they leave.

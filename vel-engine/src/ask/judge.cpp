@@ -1067,8 +1067,11 @@ struct Judge {
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
             // (Nor a unit of a stated value, "30 msun", that a terse query leaves among its words.)
+            // (Nor the asker's "please" and "tell me" in it: "Local sidereal time pls", "Kindly tell me the
+            // absolute magnitude".)
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
-                output_symbol_piece(n) || n == "more" || n == "less" || species_word(n) || parse_unit(word))
+                output_symbol_piece(n) || n == "more" || n == "less" || species_word(n) || parse_unit(word) ||
+                listed(word, {"pls", "plz", "please", "kindly", "tell", "gimme"}))
                 continue;
             // ("RV semi-amplitude": a field's abbreviation of the result's words.)
             if (count_chars(n) < 3 && !written_otherwise(n)) {
