@@ -335,6 +335,19 @@ const SaidOf cases[] = {
     {"Below is the parallax I found in my 1990s astronomy textbook, which Gaia has since revised:\np = 3.2 mas\nHow far "
      "away is the star now?",
      "parallax_distance", "p", "", "'revised'"},
+    // An extreme said of the figures to come is said of them, where the question asks of another time.
+    {"Below is the field strength at solar maximum; it's much weaker now.\nB = 0.3 T\nWhat's the electron gyrofrequency "
+     "in that sunspot today?",
+     "gyrofrequency", "B", "", "'maximum'"},
+    {"Below is the field strength at the peak of the run.\nB = 0.3 T\nWhat's the electron gyrofrequency at the peak of "
+     "the run?",
+     "gyrofrequency", "B", "0.3 T", ""},
+    // Words of chat and of English around the world that no dictionary lists are read as words, in a
+    // sentence of their own; in a number's slot they say nothing that makes it the value.
+    {"Habari! Kindly assist. The parallax is 5 mas. How far away is the star? Asante sana.", "parallax_distance", "p",
+     "5 mas", ""},
+    {"Diolch yn fawr! The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
+    {"ngl the parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "", "'ngl'"},
     // A body's adjective is said of that body: the Moon's distance is not the Sun's.
     {"The Sun's diameter is 1.39e6 km. The lunar distance is 384,400 km. How big does the Sun look in degrees from "
      "Earth?",

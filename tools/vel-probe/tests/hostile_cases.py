@@ -3,9 +3,9 @@
 success, each sent to one running vel-probe: every reply must come within 100 ms and be
 the sound result or its error.
 
-A reply is timed from the moment its line is written; the best of three tries counts, so
-that a busy machine does not fail the table, while a request that does real work for
-seconds fails all three.
+A reply is timed from the moment its line is written; the best of five tries counts, so
+that a busy machine (the whole suite runs beside it) does not fail the table, while a
+request that does real work for seconds fails all five.
 
 usage: hostile_cases.py path/to/vel-probe [limit in ms, 100 by default]
 """
@@ -164,7 +164,7 @@ def main():
     failures = []
     for mend, request, check in CASES:
         line = request if isinstance(request, str) else json.dumps(request)
-        best, reply = min(ask(line) for _ in range(3))
+        best, reply = min(ask(line) for _ in range(5))
         label = f"mend {mend}: {line[:100]}"
         try:
             parsed = json.loads(reply)

@@ -265,8 +265,8 @@ struct Accountant {
         const QuestionToken& x = t[k];
         const std::string lower = without_apostrophes(x.lower);
         if (lower.empty()) return true;
-        // An English word, as the dictionary spells it.
-        if (english_word(x.text) || english_word(x.lower)) return true;
+        // An English word, as the dictionary spells it, or a word of chat.
+        if (english_word(x.text) || english_word(x.lower) || chat_word(lower)) return true;
         if (cap->words.contains(lower)) return true;
         // (The held and known words looked up at once: asked of every word of every question.)
         static const WordSet lexicon = [] {
@@ -1801,8 +1801,12 @@ struct Slots {
                 continue;
             // ("I just pulled that luminosity out of thin air.": the figure by its quantity's name.)
             const bool named_figure = listed(w, {"that", "this", "those", "these"}) && word(j + 1) && !link_at(j + 1) && name_at(j + 1);
+            // ("the star figure", "that radius number": a figure noun after the word of its thing or quantity.)
+            const bool modified = listed(w, {"that", "this", "the", "those", "these"}) && word(j + 1) && word(j + 2) &&
+                                  !link_at(j + 1) && listed(t[j + 2].lower, figure_nouns) && t[j + 2].lower != "one" &&
+                                  (thing_at(j + 1) || name_at(j + 1));
             const bool figure = (listed(w, {"that", "this", "the", "those", "these"}) && word(j + 1) && listed(t[j + 1].lower, figure_nouns)) ||
-                                named_figure;
+                                named_figure || modified;
             const bool pronoun = (listed(w, {"that's", "thats"}) && j == s.start) ||
                                  (listed(w, {"that", "this"}) && j == s.start && word(j + 1) &&
                                   listed(t[j + 1].lower, {"is", "was", "'s", "came", "comes", "must", "seems", "sounds", "looks"})) ||
@@ -1902,8 +1906,10 @@ struct Slots {
             if (figure || pronoun || name) {
                 said_from = lead;
                 ref = j;
-                ref_end = j + (figure ? 2 : 1);
-                named_ref = named_figure;
+                ref_end = j + (modified ? 3 : figure ? 2 : 1);
+                // (Of the figures of that quantity or thing, where its word names some: "the star figure".)
+                if (modified && !figures_named(j + 1, i).empty()) named_of = figures_named(j + 1, i);
+                named_ref = named_figure || modified;
                 while (named_figure && ref_end < s.end && word(ref_end) && !link_at(ref_end) && name_at(ref_end)) ++ref_end;
             }
         }
@@ -1917,16 +1923,24 @@ struct Slots {
                                                           "believes", "believe", "suspects", "suspect", "claims", "claimed", "swears",
                                                           "feels", "guess", "bet", "tells", "told", "insists", "reckoning"});
                 };
+                // (Or after a word of chat: "idk that's just what a typical Cepheid has".)
                 if (!(symbol(j - 1, ",") || symbol(j - 1, ";") || (word(j - 1) && listed(t[j - 1].lower, {"but", "so", "and"})) ||
-                      saying(j - 1) || (j >= s.start + 2 && word(j - 1) && t[j - 1].lower == "that" && saying(j - 2))))
+                      saying(j - 1) || (j >= s.start + 2 && word(j - 1) && t[j - 1].lower == "that" && saying(j - 2)) ||
+                      (word(j - 1) && chat_word(t[j - 1].lower))))
                     continue;
                 if (!(word(j) && (listed(t[j].lower, {"it's", "that's", "thats"}) ||
                                   (listed(t[j].lower, {"it", "that"}) && word(j + 1) && listed(t[j + 1].lower, {"is", "was", "'s"})))))
                     continue;
                 std::size_t end = j + 1;
+                // (A "what" that says what the figure is goes on: "that's just what a typical Cepheid has".)
+                const auto relative_what = [&](std::size_t m) {
+                    return t[m].lower == "what" && m > j && word(m - 1) &&
+                           listed(t[m - 1].lower, {"just", "exactly", "only", "is", "was", "that's", "thats", "it's"});
+                };
                 while (end < s.end && !(t[end].kind == token_symbol && listed(t[end].text, {",", ";", "-", "\u2014"})) &&
                        !(!t[end].text.empty() && static_cast<unsigned char>(t[end].text[0]) >= 0x80) &&
-                       !(word(end) && (is_asking_word(t[end].lower) || listed(t[end].lower, {"and", "but", "so", "because"}))))
+                       !(word(end) && ((is_asking_word(t[end].lower) && !relative_what(end)) ||
+                                       listed(t[end].lower, {"and", "but", "so", "because"}))))
                     ++end;
                 if (end < t.size() && symbol(end, "?")) continue;
                 std::vector<bool> out(s.end - s.start, false);
@@ -1970,7 +1984,8 @@ struct Slots {
         // "Grand so, here's the figures I have.": the clause that speaks of those to come.)
         if (named_ref || ahead)
             for (std::size_t j = s.start; j < clause; ++j) out[j - s.start] = false;
-        // Where, with what or by whom: a phrase of its own.
+        // Where, with what or by whom: a phrase of its own; but not an extreme the figure is at ("the
+        // field strength at solar maximum").
         for (std::size_t j = s.start; j < s.end; ++j) {
             if (!(word(j) && listed(t[j].lower, {"with", "through", "using", "via", "at", "in", "on", "near", "by", "during"})))
                 continue;
@@ -1978,7 +1993,7 @@ struct Slots {
             while (j + 1 < s.end && t[j + 1].kind != token_symbol &&
                    !(word(j + 1) && listed(t[j + 1].lower, {"and", "but", "so", "which", "that", "because", "who"}))) {
                 ++j;
-                out[j - s.start] = false;
+                if (!(word(j) && listed(t[j].lower, {"maximum", "minimum", "peak", "max", "min"}))) out[j - s.start] = false;
             }
         }
         return out;
@@ -2765,9 +2780,16 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
         number = number && !kept;
         // (The verb that put a value in the place of another is read with it: "replaced on Thursday
         // by 3e16 m^-3".)
-        if (listed(before[i].lower, {"replaced", "swapped", "exchanged", "traded", "superseded"}))
-            for (std::size_t j = i + 1; j < before.size() && j <= i + 8 && !number; ++j)
-                number = gone[j] && std::ranges::any_of(after, [&](const QuestionToken& x) { return x.restated && x.text == before[j].text; });
+        // (With the word that leads to the new value, "by", "with" or "for": "an 8.2 m superseded telescope at
+        // 2.2 microns; actually use 500 nm" says "superseded" of the telescope.)
+        if (listed(before[i].lower, {"replaced", "swapped", "exchanged", "traded", "superseded"})) {
+            bool by = false;
+            for (std::size_t j = i + 1; j < before.size() && j <= i + 8 && !number; ++j) {
+                by = by || (before[j].kind == token_word && listed(before[j].lower, {"by", "with", "for"}));
+                number = by && gone[j] &&
+                         std::ranges::any_of(after, [&](const QuestionToken& x) { return x.restated && x.text == before[j].text; });
+            }
+        }
         taken_words.words.push_back(before[i].text);
         taken_words.with_number.push_back(number);
     }

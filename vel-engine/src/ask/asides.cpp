@@ -25,30 +25,6 @@ bool question_noun(const QuestionToken& t) {
                                                     "assignment", "exercise", "stuff", "topic", "answer", "explanation"});
 }
 
-// Words of chat and of the greetings, thanks and weather of English as it is spoken around the world,
-// which no dictionary lists: the asker's, never a value's.
-constexpr std::string_view chat_words[] = {
-    // chat
-    "pls", "plz", "thx", "thanx", "ty", "tysm", "lol", "btw", "fyi", "imo", "imho", "tbh", "omg", "haha", "hehe", "xx",
-    "xxx", "x", "asap", "cheers", "hiya", "heya", "ta", "mornin", "evenin", "gday", "g'day", "ello", "ahoy",
-    // the Caribbean
-    "wah", "gwaan", "wagwan", "bredren", "bredda", "sistren", "steups", "irie", "likkle", "yuh", "nuh", "respek",
-    // Australia and New Zealand
-    "onya", "arvo", "kia", "ora", "chur",
-    // Scotland, Ireland and Wales
-    "dreich", "braw", "och", "awright", "cannae", "dinnae", "didnae", "wisnae", "haar", "slainte", "sláinte", "raibh",
-    "maith", "agat", "agaibh", "dia", "duit", "grma", "eejit", "diolch", "iawn", "shwmae", "cariad",
-    // southern Africa
-    "lekker", "howzit", "eish", "bru", "boet", "baie", "dankie", "yebo", "sho", "ngiyabonga", "siyabonga",
-    // India
-    "yaar", "ji", "namaste", "namaskar", "achha", "accha", "shukriya", "dhanyavad", "dhanyavaad", "bhai", "arre",
-    // West and East Africa
-    "abeg", "oga", "wahala", "biko", "ehn", "jare", "asante", "sana", "jambo", "habari", "karibu",
-    // South-East Asia
-    "lah", "leh", "lor", "shiok", "alamak", "walao", "salamat", "terima", "kasih",
-    // Hawaii
-    "mahalo"};
-
 // Words that may say something of a question, whatever sentence they are in.
 // `after_figure`: a number was stated before; `it_figure`: and no sentence that asks stands between,
 // so that "it" can mean the figure; `of_value`: the sentence says something it can be a change of
@@ -61,7 +37,7 @@ bool telling_word(const QuestionIndex& index, const QuestionToken& t, bool opens
     if (lower.empty()) return false;
     const std::string n = normalize_word(lower);
     // (Words of the asker and of chat, which no dictionary lists.)
-    if (listed(lower, chat_words)) return false;
+    if (chat_word(lower)) return false;
     const bool english = english_word(t.text) || english_word(t.lower);
     // A name in capitals where no sentence opens ("Pune", "Mrs Okafor"): the place or the person who asks.
     const bool name = capital(t) && (!opens || !english) && !english_word(t.lower);

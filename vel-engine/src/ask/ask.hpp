@@ -836,6 +836,9 @@ bool clause_line(Tokens t, std::size_t from, std::size_t to);
 // Whether the word at k names where the question itself comes from ("from my homework", "in the
 // textbook"): a source that says nothing against a figure from it.
 bool question_source_at(Tokens t, std::size_t k);
+// A word of chat or of English as spoken around the world that no dictionary lists ("pls", "howzit",
+// "wetin"): the asker's, never a value's.
+bool chat_word(std::string_view lower);
 // A word of the subject or the school a source is of ("my astronomy textbook", "the physics handout").
 bool source_subject_word(std::string_view w);
 // Whether the line from `from` to its end-of-line ";" at `end` is a heading over the line under

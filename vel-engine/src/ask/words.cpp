@@ -112,6 +112,36 @@ bool clause_line(Tokens t, std::size_t from, std::size_t to) {
             return true;
     return false;
 }
+// Words of chat and of the greetings, thanks and weather of English as it is spoken around the world,
+// which no dictionary lists: the asker's, never a value's. (Read as words by the reader; none
+// of them ever says a figure is the value.)
+constexpr std::string_view chat_words[] = {
+    // chat
+    "pls", "plz", "thx", "thanx", "ty", "tysm", "lol", "btw", "fyi", "imo", "imho", "tbh", "omg", "haha", "hehe", "xx",
+    "xxx", "x", "asap", "cheers", "hiya", "heya", "ta", "mornin", "evenin", "gday", "g'day", "ello", "ahoy", "ngl", "irl",
+    "idk", "tmr", "tmrw", "smh", "teh", "astro", "olympiad",
+    // the Caribbean
+    "wah", "gwaan", "wagwan", "bredren", "bredda", "sistren", "steups", "irie", "likkle", "yuh", "nuh", "respek",
+    "dere", "dese", "dem", "fi", "inna", "seh", "wha", "wid",
+    // Australia and New Zealand
+    "onya", "arvo", "kia", "ora", "chur", "hooning",
+    // Scotland, Ireland and Wales
+    "dreich", "braw", "och", "awright", "cannae", "dinnae", "didnae", "wisnae", "haar", "slainte", "sláinte", "raibh",
+    "maith", "agat", "agaibh", "dia", "duit", "grma", "eejit", "diolch", "iawn", "shwmae", "cariad", "yn", "fawr",
+    "fae", "twa", "guid", "auld", "gies", "tae", "wi",
+    // southern Africa
+    "lekker", "howzit", "eish", "bru", "boet", "baie", "dankie", "yebo", "sho", "ngiyabonga", "siyabonga",
+    // India
+    "yaar", "ji", "namaste", "namaskar", "achha", "accha", "shukriya", "dhanyavad", "dhanyavaad", "bhai", "arre",
+    // West and East Africa
+    "abeg", "oga", "wahala", "biko", "ehn", "jare", "asante", "sana", "jambo", "habari", "karibu", "wetin", "dey",
+    // South-East Asia
+    "lah", "leh", "lor", "shiok", "alamak", "walao", "salamat", "terima", "kasih",
+    // Hawaii
+    "mahalo"};
+bool chat_word(std::string_view lower) { return listed(lower, chat_words); }
+
+
 bool source_subject_word(std::string_view w) {
     return listed(w, {"astronomy", "astrophysics", "physics", "science", "maths", "math", "school", "college", "university",
                       "uni", "class", "course", "geography", "gcse", "a-level", "intro"});
