@@ -1541,8 +1541,10 @@ def gen_ask(rng):
         refuse = refuse or moved
     elif r < 0.9:
         question = hostile_text(rng, base)
-        # (A hostile text may cut the words that make a number no value.)
-        refuse = refuse and not roled
+        # (A hostile text may cut or break the words that make a number no value or say its sign
+        # twice: "... at jd = 2460310.75" cut from "... for the east longitude lon = -118.3 deg?" is
+        # answered at Greenwich. Only where the question is whole is it still to be refused.)
+        refuse = refuse and not roled and question.startswith(base)
     else:
         tail = rng.choice(["", "?", " = 5", " of 1e400 " + rng.choice(UNIT_WORDS), " 3 4 5"])
         question = vocabulary_words(rng) + tail
