@@ -33,6 +33,9 @@ const SaidOf cases[] = {
      "B", "", "'parent's'"},
     {"The black hole's mass is 12 solar masses and climbing. What is its Schwarzschild radius in km?",
      "schwarzschild_radius", "M", "", "'climbing'"},
+    // (In the clause that asks too.)
+    {"How many solar luminosities does a star of absolute bolometric magnitude 1.2 and shrinking emit?",
+     "luminosity_from_bolometric_magnitude", "M_bol", "", "'shrinking'"},
     {"The field in the lobe was 40 nT ages ago. What is the magnetic pressure there in nPa?", "magnetic_pressure", "B", "",
      "'ago'"},
     {"The parallax is 5 mas. That was the neighbour's figure. How far away is the star?", "parallax_distance", "p", "",

@@ -2405,7 +2405,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             // (But a total or a bound right after the value is said of it: "than one of D2 = 8.2 m all told?",
             // "... 8.2 m at most?"; not the verb that asks, "around M = 1 Msun need?".)
             for (std::size_t j = e; j < set_off && j < e + 4 && !bad; ++j)
-                if ((sl.word(j) && sl.aggregate_word(j)) || (j > e && sl.bound_or_total_tail(j)))
+                // (And the way it goes, "of absolute bolometric magnitude 1.2 and shrinking emit?".)
+                if ((sl.word(j) && sl.aggregate_word(j)) || (j > e && sl.bound_or_total_tail(j)) || (j == e + 1 && sl.trend_after(j)))
                     bad = j;
         }
         for (std::size_t j = set_off; j < after && !bad; ++j)
