@@ -966,9 +966,7 @@ struct Slots {
                 if (!word(j)) continue;
                 const std::string& w = t[j].lower;
                 same = same || w == body || body_of_adjective(w) == body;
-                other = other || (listed(w, {"sun", "moon", "earth", "mercury", "venus", "mars", "jupiter", "saturn", "uranus",
-                                             "neptune", "pluto"}) &&
-                                  w != body);
+                other = other || (body_noun(w) && w != body);
             }
             if (other && !same) return false;
         }
@@ -1690,14 +1688,17 @@ struct Slots {
     // `other`, where given, is set to the word that makes the figure spoken of another than the one
     // stated ("I need a better value."): said of that one, it says the stated one is not the value.
     // The body an adjective is of ("lunar": the Moon), or none.
+    static constexpr std::pair<std::string_view, std::string_view> bodies[] = {
+        {"lunar", "moon"},     {"solar", "sun"},         {"terrestrial", "earth"}, {"jovian", "jupiter"},
+        {"martian", "mars"},   {"venusian", "venus"},    {"saturnian", "saturn"},  {"neptunian", "neptune"},
+        {"uranian", "uranus"}, {"mercurian", "mercury"}, {"plutonian", "pluto"}};
     static std::string_view body_of_adjective(std::string_view w) {
-        static constexpr std::pair<std::string_view, std::string_view> bodies[] = {
-            {"lunar", "moon"},     {"solar", "sun"},         {"terrestrial", "earth"}, {"jovian", "jupiter"},
-            {"martian", "mars"},   {"venusian", "venus"},    {"saturnian", "saturn"},  {"neptunian", "neptune"},
-            {"uranian", "uranus"}, {"mercurian", "mercury"}};
         for (const auto& [adjective, body] : bodies)
             if (w == adjective) return body;
         return {};
+    }
+    static bool body_noun(std::string_view w) {
+        return std::ranges::any_of(bodies, [&](const auto& b) { return b.second == w; });
     }
     // Whether the word before j says what someone did to a figure ("I just picked that", "I made it
     // up", "I pencilled the albedo in").
@@ -1908,7 +1909,8 @@ struct Slots {
                 ref = j;
                 ref_end = j + (modified ? 3 : figure ? 2 : 1);
                 // (Of the figures of that quantity or thing, where its word names some: "the star figure".)
-                if (modified && !figures_named(j + 1, i).empty()) named_of = figures_named(j + 1, i);
+                if (modified)
+                    if (std::vector<std::size_t> named = figures_named(j + 1, i); !named.empty()) named_of = std::move(named);
                 named_ref = named_figure || modified;
                 while (named_figure && ref_end < s.end && word(ref_end) && !link_at(ref_end) && name_at(ref_end)) ++ref_end;
             }

@@ -175,11 +175,14 @@ std::string_view no_value_number(const ReadState& s, std::size_t i) {
     const Tokens t = s.tokens;
     auto word = [&](std::size_t k) { return k < t.size() && t[k].kind == token_word; };
     const bool whole = std::ranges::all_of(t[i].text, [](char c) { return c >= '0' && c <= '9'; });
-    const bool takes_year = std::ranges::any_of(s.procedure.inputs, [](const InputSpec& in) {
-        return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "year"; });
-    });
+    // (Asked only of a number that may be a year: the inputs' words are read for each.)
+    const auto takes_year = [&] {
+        return std::ranges::any_of(s.procedure.inputs, [](const InputSpec& in) {
+            return std::ranges::any_of(model_text_words(in.meaning), [](const std::string& w) { return w == "year"; });
+        });
+    };
     // "since the 1970s", "my 1960s handbook", "the '80s": a decade.
-    if (!takes_year && decade_at(t, i)) return "a decade";
+    if (decade_at(t, i) && !takes_year()) return "a decade";
     if (s.units.after[i]) return {};
     if (word(i - 1) && i > 0) {
         const std::string& before = t[i - 1].lower;
@@ -233,16 +236,16 @@ std::string_view no_value_number(const ReadState& s, std::size_t i) {
     }
     // "Observed in 2019", "since 1995": a year, where the capability takes none.
     // ("Gaia DR3 (2022) gives", "Smith et al. (2019)": a year in brackets of its own.)
-    if (whole && t[i].text.size() == 4 && t[i].number >= 1000 && t[i].number < 3000 && i > 0 && !takes_year &&
+    if (whole && t[i].text.size() == 4 && t[i].number >= 1000 && t[i].number < 3000 && i > 0 &&
         ((word(i - 1) && listed(t[i - 1].lower, {"in", "since", "during", "until", "till", "by", "year"})) ||
-         (t[i - 1].text == "(" && i + 1 < t.size() && t[i + 1].text == ")")))
+         (t[i - 1].text == "(" && i + 1 < t.size() && t[i + 1].text == ")")) && !takes_year())
         return "a year";
     // "In the 2019 catalogue", "our 2022 spectra", "its 2024 release": a year said before a noun
     // as part of the name of a thing.
     if (whole && t[i].text.size() == 4 && t[i].number >= 1900 && t[i].number < 2100 && i > 0 && word(i - 1) &&
         listed(t[i - 1].lower, {"the", "our", "my", "its", "their", "this", "that", "his", "her", "a"}) && word(i + 1) &&
         !is_stop_word(t[i + 1].lower) && !parse_unit(t[i + 1].text) && !unit_symbol_in_words(t, i + 1) &&
-        !(t[i + 1].lower.size() > 3 && t[i + 1].lower.back() == 's') && !takes_year)
+        !(t[i + 1].lower.size() > 3 && t[i + 1].lower.back() == 's') && !takes_year())
         return "a year";
     // "an f/6 refractor": a focal ratio, which no capability takes.
     if (i >= 2 && t[i - 1].text == "/" && !t[i - 1].spaced && !t[i].spaced && t[i - 2].lower == "f") return "a focal ratio";
