@@ -357,6 +357,20 @@ const SaidOf cases[] = {
      "angular_size", "d", "", "'lunar'"},
     {"The lunar diameter is 3474 km and the distance is 384,400 km. How big does the Moon look from Earth?", "angular_size",
      "d", "384400 km", ""},
+    // A place in a body a figure is of is not another place the question asks at.
+    {"Earth's field at the surface is about 50,000 nT. What's the gyroradius of a proton at 500 km/s out at the "
+     "magnetopause?",
+     "gyroradius", "B", "", "'surface'"},
+    {"The field at the equator is 30000 nT. What is the magnetic pressure at the poles in nPa?", "magnetic_pressure", "B", "",
+     "'equator'"},
+    {"The field at the equator is 30000 nT. What is the magnetic pressure at the equator in nPa?", "magnetic_pressure", "B",
+     "30000 nT", ""},
+    // A figure named again by its number is what the words after it are said of.
+    {"Comoving volume within z = 2 for H0 = 67 and Omega_m 0.32; actually the 0.32 is a typo in my notes.", "comoving_volume",
+     "Om", "", "'typo'"},
+    // A word's dot before a comma ends its sentence; what the next says of "it" is said of the figures before.
+    {"Julian date: year = 1969, month = 7. It is a median., day = 16, hour = 13, minute = 32", "julian_date", "month", "",
+     "'median'"},
     // An "it" after the name of a stated quantity, in its own sentence, is that quantity's figure.
     {"How far is RR Lyrae?\nm = 7.1\nM = 0.6\nThe apparent magnitude is an average over the pulsation, it keeps changing.",
      "distance_from_distance_modulus", "m", "", ""},

@@ -127,8 +127,15 @@ bool sentence_end(const QuestionToken& t, const QuestionToken* next, const Quest
         !listed(next->lower, {"hmm", "oh", "um", "uh", "er", "erm", "ah", "wait", "ok", "okay", "well", "no", "actually",
                               "so", "anyway", "sorry", "oops", "lol", "and", "but"}))
         return false;
-    // (Not the dot of "k.lindqvist" or "v1.2", with no blank on either side.)
-    if (t.text == "." && !t.spaced && next != nullptr && !next->spaced) return false;
+    // (Not the dot of "k.lindqvist" or "v1.2", with no blank on either side; nor the dot of a short
+    // form before a comma, "e.g.,", "approx.,". But a word's dot before a comma ends its sentence:
+    // "month = 7. It is a median., day = 16".)
+    if (t.text == "." && !t.spaced && next != nullptr && !next->spaced &&
+        !(next->kind == token_symbol && next->text == "," && prev != nullptr && prev->kind == token_word &&
+          prev->lower.size() >= 3 &&
+          !listed(prev->lower, {"etc", "approx", "est", "incl", "esp", "resp", "ref", "refs", "fig", "figs", "vol", "eqn", "eqs",
+                                "avg", "max", "min", "sec", "deg", "hrs", "yrs", "obs", "temp", "dist", "mag", "lum"})))
+        return false;
     if (listed(t.text, {".", "?", "!", ";"})) return true;
     // (A colon that opens what follows, not the one of a time of day, "21:40".)
     return t.text == ":" && (next == nullptr || next->spaced);
@@ -970,6 +977,14 @@ struct Slots {
             }
             if (other && !same) return false;
         }
+        // ("Earth's field at the surface is about 50,000 nT. ... out at the magnetopause?": the place in
+        // or about a body a figure is of, where the question asks at another.)
+        if (place_in_body(n) && place_phrase_at(k)) {
+            bool other = false, same = false;
+            for (std::size_t j = asking_bounds.first; j < asking_bounds.second && j < t.size(); ++j)
+                if (j != k && word(j) && place_in_body(norm(j)) && place_phrase_at(j)) (norm(j) == n ? same : other) = true;
+            if (other && !same) return false;
+        }
         // (The word in small letters is the same as without apostrophes where it has none.)
         if (link_at(k) || value_at(k) || (lower.size() != x.lower.size() && (link_only_word(lower) || value_word(x.lower))))
             return true;
@@ -1193,6 +1208,8 @@ struct Slots {
         if (q & (quiet_no | quiet_another)) return false;
         // (A body's adjective, "lunar", may be of another body than the one asked.)
         if (!body_of_adjective(x.bare).empty()) return false;
+        // (And a place in a body, "at the surface", may be another than the one asked at.)
+        if (place_in_body(x.norm)) return false;
         if ((q & quiet_stated) && j >= 1 && word(j - 1) && (t[j - 1].lower == "be" || listed(t[j - 1].lower, since_words)))
             return false;
         if ((q & quiet_span) && j >= 2 && t[j - 2].lower == t[j].lower) return false;
@@ -1641,23 +1658,33 @@ struct Slots {
     // redshift" of z, "the orbital distance" of a).
     std::vector<std::size_t> figures_named(std::size_t j, std::size_t i) const {
         std::vector<std::size_t> out;
-        const Procedure* p = find_capability(a.model.procedures, a.reading.key);
-        if (p == nullptr) return out;
         const std::string& w = norm(j);
-        for (std::size_t h = 0; h < i; ++h)
+        for (const NamedFigure& f : named_figures())
+            if (f.sentence < i && (t[j].lower == f.input->symbol || std::ranges::find(f.forms, w) != f.forms.end()))
+                out.push_back(f.token);
+        return out;
+    }
+    // The figures on the form with their inputs' names, in order: found once.
+    struct NamedFigure {
+        std::size_t token = 0, sentence = 0;
+        const InputSpec* input = nullptr;
+        std::vector<std::string> forms;  // the words of its name
+    };
+    mutable std::optional<std::vector<NamedFigure>> named_figures_seen{};
+    const std::vector<NamedFigure>& named_figures() const {
+        if (named_figures_seen) return *named_figures_seen;
+        named_figures_seen.emplace();
+        const Procedure* p = find_capability(a.model.procedures, a.reading.key);
+        if (p == nullptr) return *named_figures_seen;
+        for (std::size_t h = 0; h < sentences.size(); ++h)
             for (std::size_t k = sentences[h].start; k < sentences[h].end; ++k) {
                 if (!held(k)) continue;
                 const std::optional<std::string> symbol = symbol_of(k);
                 if (!symbol) continue;
-                for (const InputSpec& in : p->inputs) {
-                    if (in.symbol != *symbol) continue;
-                    bool names = t[j].lower == in.symbol;
-                    for (const QuestionToken& x : model_text_tokens(in.meaning))
-                        names = names || (x.kind == token_word && normalize_word(without_apostrophes(x.lower)) == w);
-                    if (names) out.push_back(k);
-                }
+                for (const InputSpec& in : p->inputs)
+                    if (in.symbol == *symbol) named_figures_seen->push_back({k, h, &in, model_text_forms(in.meaning)});
             }
-        return out;
+        return *named_figures_seen;
     }
     std::vector<std::size_t> figures_before(std::size_t i) const {
         for (std::size_t h = i; h-- > 0;) {
@@ -1699,6 +1726,24 @@ struct Slots {
     }
     static bool body_noun(std::string_view w) {
         return std::ranges::any_of(bodies, [&](const auto& b) { return b.second == w; });
+    }
+    // A place in or about a body, whose values differ from place to place (of the word normalised).
+    static bool place_in_body(std::string_view n) {
+        return listed(n, {"surface", "magnetopause", "equator", "pole", "core", "centre", "center", "photosphere",
+                          "chromosphere", "corona", "ionosphere", "magnetosphere", "magnetosheath", "magnetotail", "lobe",
+                          "cusp", "limb", "rim", "edge", "outskirt", "interior", "exosphere", "thermosphere", "stratosphere",
+                          "troposphere", "mesosphere", "heliopause", "footpoint", "apex", "cloudtop", "bowshock"});
+    }
+    // The word ends a phrase of where: "at the surface", "in its outer corona", "near the poles".
+    bool place_phrase_at(std::size_t k) const {
+        for (std::size_t j = k; j-- > 0 && j + 4 > k;) {
+            if (!word(j)) return false;
+            if (listed(t[j].lower, {"at", "in", "on", "near", "inside", "within", "around", "across", "above", "below"})) return true;
+            if (!listed(t[j].lower, {"the", "its", "their", "our", "this", "that", "upper", "lower", "inner", "outer", "north",
+                                     "south", "polar", "solar", "planet's", "star's", "earth's", "sun's", "very", "high", "low"}))
+                return false;
+        }
+        return false;
     }
     // Whether the word before j says what someone did to a figure ("I just picked that", "I made it
     // up", "I pencilled the albedo in").

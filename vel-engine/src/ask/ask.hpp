@@ -896,6 +896,9 @@ const std::vector<QuestionToken>& model_text_tokens(std::string_view text);
 const std::vector<std::string>& apsis_words(bool near);
 void add_apsis_words(std::vector<std::string>& words);
 const std::vector<std::string>& model_text_words(std::string_view text);
+// Every word of a text of the model as the reader compares it (normalized, without apostrophes),
+// stop words too, in order.
+const std::vector<std::string>& model_text_forms(std::string_view text);
 std::vector<std::string> text_words(std::string_view text);
 std::vector<std::string> hyphen_parts(std::string_view word);
 

@@ -1573,6 +1573,15 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                                                    "nope", "not"});
                             }))
                 continue;
+            // ("Omega_m 0.32; actually the 0.32 is a typo": the same value named again as what the words
+            // after it are said of, no new one.)
+            if (t[*old].number == t[c.value].number &&
+                (units.after[*old] ? units.after[*old]->unit_text : std::string()) ==
+                    (units.after[c.value] ? units.after[c.value]->unit_text : std::string()) &&
+                value_end(t, units, c.value) < t.size() &&
+                word_in(t[value_end(t, units, c.value)], {"is", "was", "are", "were", "seems", "seemed", "looks", "looked", "came",
+                                                          "comes", "has", "had"}))
+                continue;
             if (c.restated) {
                 const std::size_t from = *old, to = value_end(t, units, from);
                 tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(to));

@@ -97,7 +97,7 @@ bool english_word(std::string_view word) {
             if ((found = checker->spell(w))) break;
     }
     // (Bounded: a thread that reads many questions forgets and starts again.)
-    if (seen.size() >= 8192) seen.clear();
+    if (seen.size() >= 65536) seen.clear();
     seen.emplace(std::string(word), found);
     return found;
 }

@@ -56,12 +56,19 @@ bool text_begins_with(std::string_view text, std::string_view number) {
     return text[rest] != '*' && !text.substr(rest).starts_with("\u00d7");
 }
 
+// A text the form holds read as a number and a unit, once for all the numbers matched against it.
+struct HeldText {
+    std::optional<LeadingNumber> lead;
+    std::optional<Unit> unit;
+    bool lead_read = false, unit_read = false;
+};
+
 // How surely the placed value holds the stated number, 0 when it does not:
 //   3  a text that begins with the number as the reader reads it ("0,5 m", "1e400 K"),
 //   2  the same number, or the one a text begins with as the engine reads a quantity
 //      ("3.9*10^26 W", "10^6 K", "-118.3 deg W"),
 //   1  only as the percentage a "%" after it says, or as a whole number.
-int holds(const QuestionToken& token, bool percent, const InputValue& value, const Unit* unit) {
+int holds(const QuestionToken& token, bool percent, const InputValue& value, const Unit* unit, HeldText* read = nullptr) {
     const double x = token.number;
     if (const double* f = value.as_float()) {
         if (same_size(x, *f)) return 2;
@@ -74,15 +81,23 @@ int holds(const QuestionToken& token, bool percent, const InputValue& value, con
         return std::trunc(std::fabs(x)) == whole ? 1 : 0;
     }
     if (const std::string* text = value.as_text()) {
-        const std::optional<LeadingNumber> lead = read_leading_number(*text);
+        HeldText here;
+        if (read == nullptr) read = &here;
+        if (!read->lead_read) {
+            read->lead_read = true;
+            read->lead = read_leading_number(*text);
+        }
+        const std::optional<LeadingNumber>& lead = read->lead;
         // (The unit the form holds it in, where the number is written with one: "M = 1 Msun, r = 1
         // au" holds the 1 au in r, not the 1 Msun.)
-        std::optional<Unit> held;
-        if (unit && lead)
+        if (unit && lead && !read->unit_read) {
+            read->unit_read = true;
             if (std::expected<Unit, std::string> u = parse_unit(trim_chars(std::string_view(*text).substr(lead->length), is_white_space)))
-                held = *u;
+                read->unit = *u;
+        }
+        const std::optional<Unit>& held = read->unit;
         // ("D = 1391400 km" held as "1391400000 m": the same size in another unit.)
-        if (held) {
+        if (unit && held) {
             if (!(held->dim == unit->dim)) return 0;
             // (In the stated unit: "1e308 Gyr" in seconds is past the doubles.)
             // (As written, in a unit of its kind: "2e308 T", a number past the doubles, is held whole.)
@@ -198,6 +213,8 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
         for (const InputSpec& x : procedure->inputs)
             if (x.symbol == reading.inputs[i].first) in = &x;
         if (in == nullptr) return 0;
+        const std::vector<QuestionToken>& meaning = model_text_tokens(in->meaning);
+        const std::string symbol = engine_detail::lower_text(in->symbol);
         int count = 0;
         for (std::size_t j = k; j-- > 0 && j + 8 > k;) {
             const QuestionToken& w = tokens[j];
@@ -212,11 +229,11 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                 break;
             // (The label tells "object 2" from "object 1".)
             if (label)
-                for (const QuestionToken& m : model_text_tokens(in->meaning))
+                for (const QuestionToken& m : meaning)
                     if (m.kind == token_number && m.text == w.text) count += 2;
             if (w.kind != token_word) continue;
-            if (w.lower == engine_detail::lower_text(in->symbol)) count += 2;
-            for (const QuestionToken& m : model_text_tokens(in->meaning))
+            if (w.lower == symbol) count += 2;
+            for (const QuestionToken& m : meaning)
                 if (m.kind == token_word && !is_stop_word(m.lower) && m.lower == w.lower) ++count;
         }
         return count;
@@ -230,6 +247,20 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
     });
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::vector<bool> input_taken(reading.inputs.size(), false), placed(stated.size(), false);
+    // How surely each stated number is each input's value, worked out once (-1 while not yet).
+    std::vector<std::int8_t> sureness_of(stated.size() * reading.inputs.size(), -1);
+    std::vector<HeldText> texts(reading.inputs.size());
+    const auto held_as = [&](std::size_t s, std::size_t i) {
+        std::int8_t& h = sureness_of[s * reading.inputs.size() + i];
+        if (h < 0) {
+            const std::size_t k = stated[s];
+            const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
+            h = static_cast<std::int8_t>(holds(tokens[k], percent, reading.inputs[i].second,
+                                               k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr,
+                                               &texts[i]));
+        }
+        return static_cast<int>(h);
+    };
     // (The parts of a date stamp are held from the stamp, not from a number of their size: "at 10:00
     // UT two days after 2024-01-10".)
     for (std::size_t i = 0; i < reading.inputs.size(); ++i)
@@ -241,12 +272,10 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
             for (std::size_t s = 0; s < stated.size(); ++s) {
                 const std::size_t k = stated[s];
                 if (placed[s] || ordinal(tokens, k) != ordinals) continue;
-                const bool percent = k + 1 < tokens.size() && tokens[k + 1].text == "%";
                 std::optional<std::size_t> best;
                 std::vector<std::size_t> tied;
                 for (std::size_t i = 0; i < reading.inputs.size(); ++i)
-                    if (!input_taken[i] && holds(tokens[k], percent, reading.inputs[i].second,
-                                                 k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr) == sureness) {
+                    if (!input_taken[i] && held_as(s, i) == sureness) {
                         if (!best) best = i;
                         if (procedure == nullptr) break;
                         tied.push_back(i);
@@ -263,10 +292,7 @@ std::vector<std::pair<std::size_t, std::size_t>> match_placed(Tokens tokens, con
                 // holds it less surely: "The eccentricity of the orbit is 0" is e's, not nu1's "0 rad".)
                 if (best && procedure != nullptr && named_before(k, *best) == 0)
                     for (std::size_t i = 0; i < reading.inputs.size(); ++i)
-                        if (!input_taken[i] && i != *best &&
-                            holds(tokens[k], percent, reading.inputs[i].second,
-                                  k < units.after.size() && units.after[k] ? &units.after[k]->unit : nullptr) > 0 &&
-                            named_before(k, i) >= 2) {
+                        if (!input_taken[i] && i != *best && held_as(s, i) > 0 && named_before(k, i) >= 2) {
                             best = i;
                             break;
                         }

@@ -542,30 +542,48 @@ namespace {
 struct ReadText {
     std::vector<QuestionToken> tokens;
     std::vector<std::string> words;
+    std::vector<std::string> forms;
 };
 
 const ReadText& read_text(std::string_view text) {
     constexpr std::size_t kept_texts = 8192;
-    // The texts handed out last stay alive however the store is emptied: a reading holds
-    // the meanings of its capability while it reads others.
-    constexpr std::size_t held_texts = 256;
-    thread_local std::unordered_map<std::string, std::shared_ptr<const ReadText>, TextHash, std::equal_to<>> store;
-    thread_local std::array<std::shared_ptr<const ReadText>, held_texts> held;
-    thread_local std::size_t next_held = 0;
-    std::shared_ptr<const ReadText> read;
+    using Store = std::unordered_map<std::string, std::unique_ptr<const ReadText>, TextHash, std::equal_to<>>;
+    thread_local Store store;
+    // The store emptied last stays alive until the next is: a reading holds the meanings of its
+    // capability while it reads others.
+    thread_local Store previous;
+    // A text asked for again from the same place is found by where it lies, its letters
+    // compared, without hashing it again.
+    struct Recent {
+        const char* at = nullptr;
+        std::string_view key;
+        const ReadText* read = nullptr;
+    };
+    constexpr std::size_t recent_size = 512;
+    thread_local std::array<Recent, recent_size> recent{};
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % recent_size];
+    if (slot.read != nullptr && slot.at == text.data() && slot.key == text) return *slot.read;
+    const ReadText* read = nullptr;
+    std::string_view key;
     if (auto found = store.find(text); found != store.end()) {
-        read = found->second;
+        read = found->second.get();
+        key = found->first;
     } else {
-        if (store.size() >= kept_texts) store.clear();
-        auto fresh = std::make_shared<ReadText>();
+        if (store.size() >= kept_texts) {
+            previous = std::move(store);
+            store.clear();
+            recent.fill(Recent{});
+        }
+        auto fresh = std::make_unique<ReadText>();
         fresh->tokens = tokenize_question(text);
         fresh->words = content_words(Tokens(fresh->tokens));
         add_apsis_words(fresh->words);
-        read = std::move(fresh);
-        store.emplace(std::string(text), read);
+        for (const QuestionToken& t : fresh->tokens)
+            if (t.kind == token_word) fresh->forms.push_back(normalize_word(without_apostrophes(t.lower)));
+        read = fresh.get();
+        key = store.emplace(std::string(text), std::move(fresh)).first->first;
     }
-    held[next_held] = read;
-    next_held = (next_held + 1) % held_texts;
+    slot = Recent{text.data(), key, read};
     return *read;
 }
 
@@ -611,6 +629,8 @@ void add_apsis_words(std::vector<std::string>& words) {
 const std::vector<QuestionToken>& model_text_tokens(std::string_view text) { return read_text(text).tokens; }
 
 const std::vector<std::string>& model_text_words(std::string_view text) { return read_text(text).words; }
+
+const std::vector<std::string>& model_text_forms(std::string_view text) { return read_text(text).forms; }
 
 std::vector<std::string> word_pieces(Tokens tokens) {
     std::vector<std::string> out;
