@@ -365,6 +365,28 @@ const SaidOf cases[] = {
      "'equator'"},
     {"The field at the equator is 30000 nT. What is the magnetic pressure at the equator in nPa?", "magnetic_pressure", "B",
      "30000 nT", ""},
+    {"The umbra of this sunspot has a field of 3000 G. What's the magnetic pressure out in the penumbra?",
+     "magnetic_pressure", "B", "", "'umbra'"},
+    {"The umbra of this sunspot has a field of 3000 G. What's the magnetic pressure in the umbra?", "magnetic_pressure",
+     "B", "3000 G", ""},
+    // Another entry of the catalogue the question asks of is another object, as subject or in a later clause.
+    {"What's the lookback time to NGC 3310? z = 0.0033, but that was for NGC 4472. Hubble constant 70, Omega_m 0.3.",
+     "lookback_time", "z", "", "'NGC 4472'"},
+    {"The NGC 4472 redshift is 0.0033. What's the lookback time to NGC 3310 with H0 = 70 and Omega_m = 0.3?",
+     "lookback_time", "z", "", "'NGC 4472'"},
+    {"The NGC 3310 redshift is 0.0033. What's the lookback time to NGC 3310 with H0 = 70 and Omega_m = 0.3?",
+     "lookback_time", "z", "0.0033", ""},
+    // A supposed case, "what-if", and a figure disputed in its own apposition.
+    {"In a what-if run we placed the cluster at z = 1.5. With a Hubble constant of 70 km/s/Mpc and matter density 0.3, "
+     "what's the lookback time to the cluster?",
+     "lookback_time", "z", "", "'what-if'"},
+    {"Effective temperature of Proxima Centauri with L = 0.0017 Lsun and R = 0.154 Rsun, a radius the interferometry group "
+     "contests.",
+     "effective_temperature", "R", "", "'contests'"},
+    // A rival figure others give in the same breath leaves which one is meant unsure; a count is no rival.
+    {"How old was the universe at z = 10? Some people say H0 = 67, others say 73.", "age_at_redshift", "H0", "", "'others'"},
+    {"The parallax is 5 mas, like the other 3 stars in the group. How far away is the star?", "parallax_distance", "p",
+     "5 mas", ""},
     // A figure named again by its number is what the words after it are said of.
     {"Comoving volume within z = 2 for H0 = 67 and Omega_m 0.32; actually the 0.32 is a typo in my notes.", "comoving_volume",
      "Om", "", "'typo'"},

@@ -1538,7 +1538,9 @@ def gen_ask(rng):
             signs = ()  # the words put in may say a sign of their own
     elif r < 0.6:
         question, moved = move_numbers(rng, base, rng.choice([1, 1, 1, 2]))
-        refuse = refuse or moved
+        # (A sign said twice, "dec = NEGATIVE -0 deg", may lose its "-" with the number moved: then it
+        # is said once, and the question may be answered.)
+        refuse = (refuse and roled) or moved
     elif r < 0.9:
         question = hostile_text(rng, base)
         # (A hostile text may cut or break the words that make a number no value or say its sign

@@ -979,7 +979,9 @@ struct Slots {
         }
         // ("Earth's field at the surface is about 50,000 nT. ... out at the magnetopause?": the place in
         // or about a body a figure is of, where the question asks at another.)
-        if (place_in_body(n) && place_phrase_at(k)) {
+        // (Said of the figure as its subject, too, "The umbra of this sunspot has a field of 3000 G"; not
+        // as the word of a quantity's name, "the surface temperature".)
+        if (place_in_body(n) && (place_phrase_at(k) || !(word(k + 1) && (quantity_at(k + 1) || name_at(k + 1))))) {
             bool other = false, same = false;
             for (std::size_t j = asking_bounds.first; j < asking_bounds.second && j < t.size(); ++j)
                 if (j != k && word(j) && place_in_body(norm(j)) && place_phrase_at(j)) (norm(j) == n ? same : other) = true;
@@ -1265,7 +1267,7 @@ struct Slots {
         bool after_value = false;
         for (std::size_t j = s.start; j < s.end; ++j) {
             after_value = after_value || any_number(j);
-            if (!quiet(j, after_value)) return false;
+            if (!quiet(j, after_value) || other_catalogue_entry(j)) return false;
             if (t[j].kind == token_number && !held(j) && year_at(j) &&
                 ((j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words)) || (j + 1 < s.end && word(j + 1))))
                 return false;
@@ -1415,7 +1417,8 @@ struct Slots {
             "example", "test", "dummy", "placeholder", "future", "planned", "proposed", "intended", "target",
             "wrong", "unrelated", "similar", "comparable", "twin", "sister", "cousin", "parent", "neighbour", "neighbor",
             "next", "nearby", "adjacent", "companion", "second", "third", "generic", "ideal", "idealised", "idealized",
-            "theoretical", "predicted", "expected", "assumed", "hoped", "dream", "imagined", "notional", "virtual"};
+            "theoretical", "predicted", "expected", "assumed", "hoped", "dream", "imagined", "notional", "virtual", "what-if",
+            "whatif"};
         static const WordSet set = word_set(words);
         return set.contains(x.bare) || (x.bare.size() > 3 && x.bare.ends_with("s") && set.contains(x.norm));
     }
@@ -1732,7 +1735,8 @@ struct Slots {
         return listed(n, {"surface", "magnetopause", "equator", "pole", "core", "centre", "center", "photosphere",
                           "chromosphere", "corona", "ionosphere", "magnetosphere", "magnetosheath", "magnetotail", "lobe",
                           "cusp", "limb", "rim", "edge", "outskirt", "interior", "exosphere", "thermosphere", "stratosphere",
-                          "troposphere", "mesosphere", "heliopause", "footpoint", "apex", "cloudtop", "bowshock"});
+                          "troposphere", "mesosphere", "heliopause", "footpoint", "apex", "cloudtop", "bowshock", "umbra",
+                          "penumbra"});
     }
     // The word ends a phrase of where: "at the surface", "in its outer corona", "near the poles".
     bool place_phrase_at(std::size_t k) const {
@@ -2065,6 +2069,25 @@ struct Slots {
         return !name.empty() && name[0] >= 'A' && name[0] <= 'Z' && !t[m].text.empty() &&
                std::ranges::all_of(t[m].text, [](char c) { return c >= '0' && c <= '9'; });
     }
+    // The word at j is a word of the own name of the input the figure at k is on.
+    bool names_input_of(std::size_t j, std::size_t k) const {
+        for (const NamedFigure& f : named_figures())
+            if (f.token == k) return std::ranges::find(f.forms, norm(j)) != f.forms.end();
+        return false;
+    }
+    // The number of a catalogue's name ("NGC 4472") where the question asks of another of that
+    // catalogue ("the lookback time to NGC 3310"): another object's.
+    bool other_catalogue_entry(std::size_t m) const {
+        if (!name_number(m) || in_asking(m) || !std::ranges::all_of(t[m - 1].text, [](char c) { return c >= 'A' && c <= 'Z'; }))
+            return false;
+        bool other = false;
+        for (std::size_t j = asking_bounds.first + 1; j < asking_bounds.second && j < t.size(); ++j)
+            if (name_number(j) && t[j - 1].text == t[m - 1].text) {
+                if (t[j].text == t[m].text) return false;
+                other = true;
+            }
+        return other;
+    }
     std::size_t before_start(std::size_t k, const Sentence& s) const {
         std::size_t j = value_start(k);
         while (j > s.start) {
@@ -2209,6 +2232,11 @@ struct Slots {
                     j += 2;
                 continue;
             }
+            // (Nor the number of a catalogue's name: "that was for NGC 4472, a different galaxy".)
+            if (name_number(j) && std::ranges::all_of(t[j - 1].text, [](char c) { return c >= 'A' && c <= 'Z'; })) {
+                ++j;
+                continue;
+            }
             if (any_number(j) && !a.units.inside[j]) {
                 // (The words of the next number's own phrase are its own, from the last mark before it:
                 // "3800 km radius, the other one at 9000 km", "2.5 mas (upper limit was 3 mas)".)
@@ -2253,7 +2281,9 @@ struct Slots {
             // period was first quoted as 40 years", "... 500 nm, rayleigh limit in arcsec?")
             if (k < asking_clause && j >= asking_clause && j < asking_bounds.second && j > k + 1) break;
             if (word(j) && j > ve && !in_brackets) {
-                if (!link_at(j) && name_at(j) && !of_thing(j, k)) {
+                // (The figure's own name again is an apposition said of it: "R = 0.154 Rsun, a radius the
+                // interferometry group contests".)
+                if (!link_at(j) && name_at(j) && !of_thing(j, k) && !(symbol(ve, ",") && j <= ve + 3 && names_input_of(j, k))) {
                     // (But the value's own name, "0.3 mag of extinction back then": its words go on.)
                     if (j == ve + 2 && word(j - 1) && t[j - 1].lower == "of") {
                         ++j;  // (always on: the name's first word may be no word of a run)
@@ -2387,7 +2417,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                 if (sl.word(j) && listed(t[j].lower, Slots::dated_words)) bad = j;
         }
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
-            if (before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) bad = j;
+            // (The place or the object the figure is of, as the subject it is said of too: "The umbra of
+            // this sunspot has a field of 3000 G", where the question asks in the penumbra.)
+            if ((before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) || sl.other_catalogue_entry(j) ||
+                (sl.word(j) && Slots::place_in_body(sl.norm(j)) && !sl.may_say(j, opens(j, *s), k)))
+                bad = j;
         const std::size_t e = sl.value_end(k);
         if (bad) {
             out.push_back({k, b, e, *bad});
@@ -2420,6 +2454,29 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             }
         }
         const std::size_t after = sl.after_end(k, *s);
+        // ("Some people say H0 = 67, others say 73": a rival figure others give in the same breath;
+        // which one the question means is not sure.)
+        // (Others who say, not other things: "the other one at 9000 km".)
+        const auto others_say = [&](std::size_t j) {
+            if (!sl.word(j)) return false;
+            if (t[j].lower == "others") return !(j > 0 && sl.word(j - 1) && listed(t[j - 1].lower, {"the", "its", "their", "two", "three"}));
+            return t[j].lower == "other" && sl.word(j + 1) &&
+                   listed(t[j + 1].lower, {"people", "folks", "sources", "source", "catalogues", "catalogs", "catalogue", "catalog",
+                                           "papers", "paper", "studies", "study", "authors", "surveys", "survey", "groups", "teams",
+                                           "books", "sites", "websites", "textbooks", "references", "estimates", "measurements",
+                                           "observers", "astronomers", "researchers", "tables", "apps"});
+        };
+        for (std::size_t j = e; !off && !bad && j < s->end && !sl.any_number(j); ++j)
+            if (others_say(j))
+                for (std::size_t m = j + 1; m < s->end && m <= j + 4; ++m)
+                    if (sl.any_number(m)) {
+                        // (Of the figure's kind: not the count of "like the other 3 stars".)
+                        const auto& u = sl.a.units.after;
+                        const bool kind = m < u.size() && k < u.size() && u[m].has_value() == u[k].has_value() &&
+                                          (u[k].has_value() ? u[k]->unit.dim == u[m]->unit.dim : !sl.word(m + 1));
+                        if (t[m].kind == token_number && kind && !sl.held(m) && !sl.year_at(m)) bad = j;
+                        break;
+                    }
         // ("40 nT in 1995": a year the figure is of, which no input holds; the question asks of
         // another time unless it asks of that year.)
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
@@ -2458,7 +2515,8 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         }
         for (std::size_t j = set_off; j < after && !bad; ++j)
             // (A possessive there says whose the figure is: "L = 4e29 W, the neighbour's figure".)
-            if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e)
+            if (sl.other_catalogue_entry(j)) bad = j;
+            else if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e)
                                    ? ((sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])) ||
                                          (sl.possessive(j) && !sl.may_say(j, false, k))
                                    : !sl.may_say(j, false, k)))
@@ -3288,6 +3346,8 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             span.first = f.first;
             span.end = f.end;
             span.trigger = t[f.word].text;
+            // ("NGC 4472": a catalogue's name, quoted whole.)
+            if (sl.name_number(f.word)) span.trigger = t[f.word - 1].text + " " + t[f.word].text;
             // ("the 1970s", "the '80s": a decade, quoted whole.)
             if (decade_at(t, f.word))
                 span.trigger = (f.word > 0 && t[f.word - 1].kind == token_symbol && !t[f.word].spaced ? t[f.word - 1].text : "") +

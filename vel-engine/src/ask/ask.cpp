@@ -266,11 +266,13 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // "Region A: n = 5 cm^-3\nRegion B: ..." is two statements and a last line that asks.
     std::string parted;
     std::vector<bool> line_ends;  // each ";" of `parted`, in order: whether a line's end put it in
-    const bool lines = question.find('\n') != std::string_view::npos || question.find('\t') != std::string_view::npos;
+    // (A carriage return alone ends a line too: "N = 4\r144" is two lines, not 4144.)
+    const bool lines = question.find_first_of("\n\t\r") != std::string_view::npos;
     if (lines) {
         parted.reserve(question.size() + 16);
-        for (char c : question) {
-            if (c == '\n' || c == '\t') {
+        for (std::size_t i = 0; i < question.size(); ++i) {
+            const char c = question[i];
+            if (c == '\n' || c == '\t' || (c == '\r' && (i + 1 == question.size() || question[i + 1] != '\n'))) {
                 std::size_t end = parted.size();
                 while (end > 0 && (parted[end - 1] == ' ' || parted[end - 1] == '\r')) --end;
                 const char last = end > 0 ? parted[end - 1] : '\0';

@@ -135,7 +135,8 @@ constexpr std::string_view rejecting_words[] = {
         "misprinted", "mistyped", "unreliable", "untrue", "debunked", "refuted", "disproven", "disproved",
         "misidentification", "misidentified", "misreading", "misread", "miscalculated", "miscalculation", "misquoted",
         "misreported", "misrecorded", "mismeasured", "mismeasurement", "blunder", "garbage", "nonsense", "wrongly",
-        "mixup", "mix-up", "glitch", "artefact", "artifact", "untrustworthy",
+        "mixup", "mix-up", "glitch", "artefact", "artifact", "untrustworthy", "disputed", "disputes", "dispute", "contested",
+        "contests", "contest", "contentious", "controversial", "dubious", "questionable",
         "incorrectly", "mistakenly", "erroneously", "falsely"};
 bool rejecting_word(std::string_view w) { return listed(w, rejecting_words); }
 
