@@ -376,6 +376,12 @@ const SaidOf cases[] = {
      "lookback_time", "z", "", "'NGC 4472'"},
     {"The NGC 3310 redshift is 0.0033. What's the lookback time to NGC 3310 with H0 = 70 and Omega_m = 0.3?",
      "lookback_time", "z", "0.0033", ""},
+    // A month and year after a figure date it where the question asks of now; "right now" asks of now.
+    {"Betelgeuse dropped to apparent magnitude 1.6 during the Great Dimming in February 2020. Taking its distance as 168 pc, "
+     "what is its absolute magnitude right now?",
+     "absolute_magnitude", "m", "", "'February 2020'"},
+    {"Betelgeuse has apparent magnitude 0.5. Taking its distance as 168 pc, what is its absolute magnitude right now?",
+     "absolute_magnitude", "m", "0.5", ""},
     // A supposed case, "what-if", and a figure disputed in its own apposition.
     {"In a what-if run we placed the cluster at z = 1.5. With a Hubble constant of 70 km/s/Mpc and matter density 0.3, "
      "what's the lookback time to the cluster?",

@@ -2482,7 +2482,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         for (std::size_t y = e; !off && !bad && y < s->end && y <= after + 1; ++y)
             // ("in the 1990s")
             if (t[y].kind == token_number && y > e && sl.word(y - 1) &&
-                (listed(t[y - 1].lower, Slots::year_words) ||
+                (listed(t[y - 1].lower, Slots::year_words) || month_word(t[y - 1]) ||
                  (t[y - 1].lower == "the" && y - 1 > e && sl.word(y - 2) && listed(t[y - 2].lower, Slots::year_words))) &&
                 !sl.held(y) && sl.year_at(y) &&
                 sl.asks_now() && !sl.asked_word(t[y].lower))

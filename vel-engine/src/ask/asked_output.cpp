@@ -1084,7 +1084,13 @@ AskedOutput asked_output(const Procedure& procedure, Tokens tokens, const std::v
     }
     // ("Local sidereal time pls", "distance please": the asker's please is no word of a result.)
     for (std::size_t k = 0; k < tokens.size(); ++k)
-        if (tokens[k].kind == token_word && listed(tokens[k].lower, {"pls", "plz", "please", "kindly"})) {
+        // (Nor the "right" of "right now".)
+        if (tokens[k].kind == token_word &&
+            (listed(tokens[k].lower, {"pls", "plz", "please", "kindly"}) ||
+             (tokens[k].lower == "right" && k + 1 < tokens.size() && tokens[k + 1].kind == token_word &&
+              listed(tokens[k + 1].lower, {"now", "away"})) ||
+             (listed(tokens[k].lower, {"now", "away"}) && k > 0 && tokens[k - 1].lower == "right") ||
+             listed(tokens[k].lower, {"now", "nowadays", "currently"}))) {
             both_ends.resize(tokens.size(), false);
             both_ends[k] = true;
         }

@@ -758,6 +758,8 @@ struct Judge {
             if (tok.kind != 0 || situation_use(t, i) || intensifier_before_clause(t, i, end) || initials(tok) ||
                 catalogue(i))
                 continue;
+            // ("right now": when, no thing asked of.)
+            if (word_in(tok, {"right"}) && i + 1 < t.size() && word_in(t[i + 1], {"now", "away"})) continue;
             // ("the temperature first was 1e6 K": when a value was said, no thing asked of.)
             if (word_in(tok, {"first", "later", "originally", "initially"}) && i + 1 < t.size() &&
                 word_in(t[i + 1], {"was", "were", "is", "are", "had", "has", "measured", "estimated", "set", "given", "read", "became"}))
@@ -1064,6 +1066,10 @@ struct Judge {
                        return engine_detail::lower_text(o.symbol) == word;
                    }) || output_spelled(p, word) != nullptr;
         };
+        // (Nor "right now", "now": when, not which result.)
+        bool right_now = false;
+        for (std::size_t k = 0; k + 1 < s.tokens.size(); ++k)
+            right_now = right_now || (word_in(s.tokens[k], {"right"}) && word_in(s.tokens[k + 1], {"now", "away"}));
         for (const std::string& word : phrase.head) {
             std::string n = normalize_word(word);
             // (Nor a unit of a stated value, "30 msun", that a terse query leaves among its words.)
@@ -1071,7 +1077,8 @@ struct Judge {
             // absolute magnitude".)
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
                 output_symbol_piece(n) || n == "more" || n == "less" || species_word(n) || parse_unit(word) ||
-                listed(word, {"pls", "plz", "please", "kindly", "tell", "gimme"}))
+                listed(word, {"pls", "plz", "please", "kindly", "tell", "gimme"}) ||
+                listed(word, {"now", "today", "tonight", "currently", "nowadays"}) || (word == "right" && right_now))
                 continue;
             // ("RV semi-amplitude": a field's abbreviation of the result's words.)
             if (count_chars(n) < 3 && !written_otherwise(n)) {
