@@ -376,6 +376,12 @@ const SaidOf cases[] = {
      "lookback_time", "z", "", "'NGC 4472'"},
     {"The NGC 3310 redshift is 0.0033. What's the lookback time to NGC 3310 with H0 = 70 and Omega_m = 0.3?",
      "lookback_time", "z", "0.0033", ""},
+    // "would be" after a figure makes it the value of a case supposed; asked with "would", the question stays read.
+    {"What is the Einstein radius of a lens of M = 1 Msun at D_l = 2 kpc, or so it would be if the star were nearer in "
+     "front of a source at D_s = 8 kpc",
+     "einstein_radius", "D_l", "", "'would'"},
+    {"With M = 1 Msun and D_l = 2 kpc, D_s = 8 kpc, what would the Einstein radius be?", "einstein_radius", "D_l", "2 kpc",
+     ""},
     // A month and year after a figure date it where the question asks of now; "right now" asks of now.
     {"Betelgeuse dropped to apparent magnitude 1.6 during the Great Dimming in February 2020. Taking its distance as 168 pc, "
      "what is its absolute magnitude right now?",

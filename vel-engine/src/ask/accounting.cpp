@@ -1202,6 +1202,8 @@ struct Slots {
         if (!word(j)) return true;
         if (after_value && bound_or_total_tail(j)) return false;
         if (after_value && trend_after(j)) return false;
+        if (after_value && listed(t[j].lower, {"would", "could", "might"}) && word(j + 1) && listed(t[j + 1].lower, {"be", "have", "become"}))
+            return false;
         const Lexeme& x = lex(j);
         const int q = quiet_word(j);
         if ((q & quiet_dated) || (after_value && (q & quiet_role))) return false;
@@ -2516,6 +2518,10 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         for (std::size_t j = set_off; j < after && !bad; ++j)
             // (A possessive there says whose the figure is: "L = 4e29 W, the neighbour's figure".)
             if (sl.other_catalogue_entry(j)) bad = j;
+            // ("D_l = 2 kpc, or so it would be if the star were nearer": the figure of a case supposed.)
+            else if (sl.word(j) && listed(t[j].lower, {"would", "could", "might"}) && sl.word(j + 1) &&
+                     listed(t[j + 1].lower, {"be", "have", "become"}))
+                bad = j;
             else if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e)
                                    ? ((sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])) ||
                                          (sl.possessive(j) && !sl.may_say(j, false, k))
