@@ -351,6 +351,13 @@ const SaidOf cases[] = {
      "5 mas", ""},
     {"Diolch yn fawr! The parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
     {"ngl the parallax is 5 mas. How far away is the star?", "parallax_distance", "p", "", "'ngl'"},
+    // The dialects' "with", "to", "from" link a figure as their English words do; "worked out" states one.
+    {"Och, I've a wee question for ye. A supergiant wi' an absolute bolometric magnitude of -9.2: how many solar "
+     "luminosities is that? Ta very much.",
+     "luminosity_from_bolometric_magnitude", "M_bol", "-9.2", ""},
+    {"In our lab practical we've got a Cepheid with an apparent magnitude of 14.8, and from its period we've worked out "
+     "an absolute magnitude of -4.1. How far away is it in parsecs?",
+     "distance_from_distance_modulus", "M", "-4.1", ""},
     // A body's adjective is said of that body: the Moon's distance is not the Sun's.
     {"The Sun's diameter is 1.39e6 km. The lunar distance is 384,400 km. How big does the Sun look in degrees from "
      "Earth?",

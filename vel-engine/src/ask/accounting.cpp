@@ -478,8 +478,8 @@ constexpr std::string_view value_words[] = {
     "spins", "transits", "crosses", "streams", "flows", "has", "have", "had", "having", "with", "use", "uses",
     "using", "used", "take", "takes", "taking", "taken", "assume", "assumes", "assuming", "assumed", "adopt",
     "adopting", "let", "consider", "considering", "call", "called", "named", "labelled", "labeled", "out",
-    "works", "amounts", "corresponds", "across", "wide", "long", "deep", "high", "tall", "far", "away", "distant",
-    "put", "puts", "places", "make", "makes", "means", "imaged", "photographed", "took", "noted", "note", "seen", "see", "sees", "saw", "appears", "appear",
+    "works", "worked", "amounts", "corresponds", "across", "wide", "long", "deep", "high", "tall", "far", "away", "distant",
+    "put", "puts", "places", "make", "makes", "means", "imaged", "photographed", "took", "bought", "purchased", "noted", "note", "seen", "see", "sees", "saw", "appears", "appear",
     "appeared", "lying", "lie", "sitting", "standing", "located", "situated", "front", "meridian", "zenith", "centre",
     "center", "ecliptic", "pole", "sky"};
 
@@ -499,7 +499,9 @@ constexpr std::string_view link_only_words[] = {
     "imagine", "whereas", "although", "though", "because", "hi", "hello", "hey", "dear", "sir", "madam", "folks",
     "guys", "everyone", "anyone", "someone", "somebody", "everybody", "thanks", "thank", "cheers", "honestly",
     "basically", "anyway", "anyways", "btw", "fyi", "pls", "plz", "respected", "greetings", "regards", "that'd", "all",
-    "back"};
+    "back",
+    // (Scots and other dialects' "with", "to", "from": "a supergiant wi' an absolute magnitude of -9.2".)
+    "wi", "wiv", "tae", "fae", "frae"};
 
 // Words of the case a value is of that say nothing against it: how a thing moves or lies ("moving
 // horizontally", "perpendicular to the field"), where ("in the wake", "along the line of sight"), the

@@ -36,6 +36,7 @@ constexpr std::string_view link_words[] = {
     "is", "was", "are", "were", "be", "been", "being", "'s", "s", "equals", "equal", "equalled", "equaled",
     "equalling", "equaling", "of", "at", "with", "has", "have", "had", "having", "as", "to", "for", "from", "in",
     "on", "into", "by", "per", "via", "whose", "which", "that", "where", "when", "while", "if", "and", "or", "then",
+    "wi", "wiv", "tae", "fae", "frae",  // (the dialects' "with", "to", "from")
     "now", "measured", "measures", "measure", "measuring", "reads", "read", "reading", "gives", "give", "gave",
     "given", "giving", "shows", "show", "showed", "shown", "showing", "comes", "come", "came", "coming", "out",
     "logged", "recorded", "quoted", "listed", "lists", "list", "reported", "reports", "found", "finds", "find",
