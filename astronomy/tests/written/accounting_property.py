@@ -102,7 +102,7 @@ def questions():
 # superseded or unchanged since a release: more questions to put words in, about the same share each
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
-BOUNDS = {"no-value": 485, "stating": 264, "plain": 287}
+BOUNDS = {"no-value": 490, "stating": 243, "plain": 297}
 
 _TEXTS = {}
 
