@@ -383,6 +383,9 @@ const SaidOf cases[] = {
      "lookback_time", "z", "", "'NGC 4472'"},
     {"The NGC 3310 redshift is 0.0033. What's the lookback time to NGC 3310 with H0 = 70 and Omega_m = 0.3?",
      "lookback_time", "z", "0.0033", ""},
+    // A change right before a figure makes it a change by so much, in the clause that asks too; "rose to" puts a value.
+    {"What is the gyrofrequency of an electron in a went down 0.5 G magnetic field", "gyrofrequency", "B", "", "'down'"},
+    {"The field was raised to 0.5 G. What is the gyrofrequency of an electron?", "gyrofrequency", "B", "0.5 G", ""},
     // "would be" after a figure makes it the value of a case supposed; asked with "would", the question stays read.
     {"What is the Einstein radius of a lens of M = 1 Msun at D_l = 2 kpc, or so it would be if the star were nearer in "
      "front of a source at D_s = 8 kpc",

@@ -1272,6 +1272,13 @@ struct Slots {
         for (std::size_t j = s.start; j < s.end; ++j) {
             after_value = after_value || any_number(j);
             if (!quiet(j, after_value) || other_catalogue_entry(j)) return false;
+            // (A change right before a number, "went down 0.5 G", unless it leads to the value it puts in place.)
+            if (word(j) && change_word(j))
+                for (std::size_t m = j + 1; m < s.end && m <= j + 2; ++m)
+                    if (any_number(m)) {
+                        if (!may_say(j, false, m)) return false;
+                        break;
+                    }
             if (t[j].kind == token_number && !held(j) && year_at(j) &&
                 ((j > 0 && word(j - 1) && listed(t[j - 1].lower, year_words)) || (j + 1 < s.end && word(j + 1))))
                 return false;
@@ -2423,8 +2430,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         for (std::size_t j = b; j < vs && !bad && !off; ++j)
             // (The place or the object the figure is of, as the subject it is said of too: "The umbra of
             // this sunspot has a field of 3000 G", where the question asks in the penumbra.)
+            // (And a change right before it, "in a went down 0.5 G field", even in the clause that asks: a
+            // change by so much.)
             if ((before[j - b] && sl.word(j) && !sl.may_say(j, opens(j, *s), k)) || sl.other_catalogue_entry(j) ||
-                (sl.word(j) && Slots::place_in_body(sl.norm(j)) && !sl.may_say(j, opens(j, *s), k)))
+                (sl.word(j) && Slots::place_in_body(sl.norm(j)) && !sl.may_say(j, opens(j, *s), k)) ||
+                (j + 2 >= vs && sl.word(j) && sl.change_word(j) && !sl.may_say(j, opens(j, *s), k)))
                 bad = j;
         const std::size_t e = sl.value_end(k);
         if (bad) {
