@@ -383,6 +383,10 @@ const SaidOf cases[] = {
      "lookback_time", "z", "", "'NGC 4472'"},
     {"The NGC 3310 redshift is 0.0033. What's the lookback time to NGC 3310 with H0 = 70 and Omega_m = 0.3?",
      "lookback_time", "z", "0.0033", ""},
+    // "actually" said of a verb in a clause ("where I actually am") corrects no figure with the one the question asks with.
+    {"Imagine I were observing from latitude 10 deg, just a what-if. From where I actually am, how high does Vega (dec "
+     "38.78 deg) culminate?",
+     "culmination_altitude", "lat", "", ""},
     // A change right before a figure makes it a change by so much, in the clause that asks too; "rose to" puts a value.
     {"What is the gyrofrequency of an electron in a went down 0.5 G magnetic field", "gyrofrequency", "B", "", "'down'"},
     {"The field was raised to 0.5 G. What is the gyrofrequency of an electron?", "gyrofrequency", "B", "0.5 G", ""},

@@ -398,6 +398,14 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 ++from;
             std::optional<std::size_t> v = value_after(t, units, from, 9);
             if (!v) continue;
+            // (Not a value the question asks with, past a clause that asks, where "actually" is said of a verb:
+            // "From where I actually am, how high does Vega (dec 38.78 deg) culminate?"; "Actually, what
+            // magnification do I get with a 6 mm one" is a correction.)
+            if (actually && i + 1 < t.size() && word_in(t[i + 1], {"am", "are", "is", "was", "were", "live", "lives", "stand", "sit", "observe"}) &&
+                std::ranges::any_of(std::views::iota(i + 1, *v), [&](std::size_t m) {
+                    return word_in(t[m], {"how", "what", "which", "where", "when", "why", "what's", "whats"});
+                }))
+                continue;
             std::optional<std::size_t> old_number;
             // ("10500 K not 9000": the old value named by its number after the new one.)
             std::optional<std::size_t> not_end;
