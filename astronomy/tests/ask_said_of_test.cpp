@@ -390,6 +390,8 @@ const SaidOf cases[] = {
     // A change right before a figure makes it a change by so much, in the clause that asks too; "rose to" puts a value.
     {"What is the gyrofrequency of an electron in a went down 0.5 G magnetic field", "gyrofrequency", "B", "", "'down'"},
     {"The field was raised to 0.5 G. What is the gyrofrequency of an electron?", "gyrofrequency", "B", "0.5 G", ""},
+    // Another thing's figure said after the value in the sentence that asks, where it asks of no such thing.
+    {"What is the airmass at a zenith angle zen = 30 deg, the figure for its twin", "airmass_extinction", "zen", "", "'twin'"},
     // "would be" after a figure makes it the value of a case supposed; asked with "would", the question stays read.
     {"What is the Einstein radius of a lens of M = 1 Msun at D_l = 2 kpc, or so it would be if the star were nearer in "
      "front of a source at D_s = 8 kpc",

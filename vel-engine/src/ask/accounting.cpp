@@ -2389,6 +2389,18 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         }
         return *asking_do_seen;
     };
+    // ("for its twin", "of the rival": a word of another thing after "for", "of", "from" or "to"; not the
+    // asker's own, "for my target".)
+    const auto whose_after = [&](std::size_t j) {
+        std::size_t p = j;
+        while (p > 0 && sl.word(p - 1) && listed(t[p - 1].lower, {"the", "a", "an", "its", "their", "his", "her"})) --p;
+        return p > 0 && sl.word(p - 1) && listed(t[p - 1].lower, {"for", "of", "from", "to"});
+    };
+    const auto said_before_in_asking = [&](std::size_t j, std::size_t before) {
+        for (std::size_t m = sl.asking_bounds.first; m < before; ++m)
+            if (sl.word(m) && sl.norm(m) == sl.norm(j)) return true;
+        return false;
+    };
     for (std::size_t k = 0; k < t.size(); ++k) {
         // (A value the change reader put in the place of another is not what the words there say.)
         if (!sl.a.number(k) || t[k].restated) continue;
@@ -2533,6 +2545,10 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             // ("D_l = 2 kpc, or so it would be if the star were nearer": the figure of a case supposed.)
             else if (sl.word(j) && listed(t[j].lower, {"would", "could", "might"}) && sl.word(j + 1) &&
                      listed(t[j + 1].lower, {"be", "have", "become"}))
+                bad = j;
+            // ("What is the airmass at zen = 30 deg, the figure for its twin": another thing's, said after the
+            // value in the sentence that asks, where the words before the value do not ask of that thing.)
+            else if (sl.in_asking(j) && sl.other_thing_word(j) && whose_after(j) && !said_before_in_asking(j, vs))
                 bad = j;
             else if (sl.word(j) && (sl.of_thing(j, e) && !sl.after_person(j, e)
                                    ? ((sl.no_value_role_at(j) || sl.aggregate_word(j)) && !contrasting_word(t[j])) ||
