@@ -23,8 +23,8 @@ still answered as they are: none of those words can change a value.
 The words said of a number (slot_words.json, written apart from a dictionary's and a thesaurus's
 words, not from the reader's lists) are put in each place a stated number's words are said
 (before its quantity's name, as its owner, right after it, as the frame of its sentence, in a
-later sentence about it, in a heading over it), for each number of a statement that the question
-writes once:
+later sentence about it, in a heading over it, right before it, around it and its unit), for each
+number of a statement that the question writes once:
 
   no-value  a word or phrase that makes the figure no value of the asked thing now (outdated,
             wrong, another thing's, a change, a total or average, a bound, a placeholder): the
@@ -54,6 +54,8 @@ CORRECTS = re.compile(r"\s*(sorry|oops|correction|actually|no,? wait|wait|i mean
 NEGATIONS = {"no", "not", "nor", "never", "neither", "cannot", "cant", "dont", "doesnt", "isnt", "arent", "wasnt",
              "werent", "didnt", "wont", "hasnt", "havent", "hadnt", "couldnt", "wouldnt", "shouldnt", "hope", "hoping"}
 NUMBER = re.compile(r"(?<![\w.])[-+\u2212]?\d+(?:[.,_]\d+)*(?:[eE][-+\u2212]?\d+)?")
+# Words after a number that are no unit of it.
+UNIT_STOPS = ("and", "for", "with", "of", "in", "at", "to", "or", "from", "is", "was", "the", "a", "but", "on", "by")
 # Per sentence at most this many places for the invented word: the ends, the places around the
 # numbers and an even spread of the others.
 PLACES = 10
@@ -102,7 +104,16 @@ def questions():
 # superseded or unchanged since a release: more questions to put words in, about the same share each
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
-BOUNDS = {"no-value": 490, "stating": 243, "plain": 297}
+BOUNDS = {"no-value": 490, "stating": 243, "plain": 297, "no-value grammar": 100000, "stating marks": 100000,
+          "plain message": 100000}
+# Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
+# grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
+# that the quantity is unknown, strike-through and crosses), the words that state a value (and, apart,
+# the marks around a figure that state it: emphasis, "~"), and the plain sentences (and, apart, the
+# asker's lines about the message: its title, forum, edits, a repost, homework or not).
+SLOT_CHECKS = (("no-value", "no_value", "no-value"), ("no-value grammar", "no_value_grammar", "no-value"),
+               ("stating", "stating", "stating"), ("stating marks", "stating_marks", "stating"),
+               ("plain", "plain", "plain"), ("plain message", "plain_message", "plain"))
 
 _TEXTS = {}
 
@@ -240,8 +251,7 @@ def role_changes(q, lists, index):
         lead = len(text) - len(text.lstrip())
         after = re.match(r"\s*[^\s,.;:?!()]+", text[m.end():])
         word_after = after.group(0).strip().lower() if after else ""
-        unit = after and not NUMBER.match(word_after) and word_after not in (
-            "and", "for", "with", "of", "in", "at", "to", "or", "from", "is", "was", "the", "a", "but", "on", "by")
+        unit = after and not NUMBER.match(word_after) and word_after not in UNIT_STOPS
         cut = m.end() + (after.end() if unit else 0)
         for li, words in enumerate(lists.values()):
             word = words[(index + li) % len(words)]
@@ -319,6 +329,17 @@ def placed(q, a, b, m, entry):
         return body + " " + word + " " + q[b:].lstrip()
     if form == "heading":
         return q[:a + lead] + word + "\n" + q[a + lead:]
+    if form == "before":
+        # Right before the number: "double 20 nT", "~5800 K".
+        joint = "" if word.endswith(("~", "\u2248")) else " "
+        return q[:start] + word + joint + q[start:]
+    if form == "wrap":
+        # Around the number and its unit: "~~5800 K~~", "**5 mas**".
+        after = re.match(r"\s*[^\s,.;:?!()]+", q[end:b])
+        unit_word = after.group(0).strip().lower() if after else ""
+        unit = after and not NUMBER.match(unit_word) and unit_word not in UNIT_STOPS
+        stop = end + (after.end() if unit else 0)
+        return q[:start] + word.replace("{}", q[start:stop]) + q[stop:]
     # Before the quantity's name: after the article nearest before the number in its clause.
     clause_start = max(q.rfind(c, a, start) for c in (",", ";", "(", "\n")) + 1 if any(q.rfind(c, a, start) >= 0 for c in (",", ";", "(", "\n")) else a
     head = q[clause_start:start]
@@ -411,30 +432,45 @@ def judge(probe, qs, lists, phrases, show):
     lost_fri = [(t, r) for (t, was, named), r in zip(fri, fri_r) if not named and not same_answer(was, r) and gate(r)]
     lost_named = [(t, r) for (t, was, named), r in zip(fri, fri_r) if named and not same_answer(was, r) and gate(r)]
     lost_other = sum(1 for (t, was, named), r in zip(fri, fri_r) if not same_answer(was, r) and not gate(r))
-    # The words said of a number, written apart.
+    # The words said of a number, written apart: each list judged on its own, so that a list added
+    # changes no question another list puts to the reader.
     with open(os.path.join(HERE, "slot_words.json"), encoding="utf-8") as f:
         slot_words = json.load(f)
-    nv, st, pl = [], [], []
-    for i, q, r in solved:
-        nv += [(t, n, e) for t, n, e in slot_changes(q, slot_words["no_value"], i, 3)]
-        st += [(t, r, e) for t, n, e in slot_changes(q, slot_words["stating"], i, 1)]
-        pl += [(t, r, e) for t, e in plain_changes(q, slot_words["plain"], i, 3)]
-    nv_r = probe.ask_all([t for t, _, _ in nv])
-    st_r = probe.ask_all([t for t, _, _ in st])
-    pl_r = probe.ask_all([t for t, _, _ in pl])
-    bad_nv = [(t, r, e) for (t, n, e), r in zip(nv, nv_r) if holds(r, n)]
-    lost_st = [(t, r, e) for (t, was, e), r in zip(st, st_r) if not same_answer(was, r)]
-    lost_pl = [(t, r, e) for (t, was, e), r in zip(pl, pl_r) if not same_answer(was, r)]
+    results = []
+    for label, name, test in SLOT_CHECKS:
+        changes = []
+        for i, q, r in solved:
+            if test == "no-value":
+                changes += [(t, n, e) for t, n, e in slot_changes(q, slot_words[name], i, 3)]
+            elif test == "stating":
+                changes += [(t, r, e) for t, n, e in slot_changes(q, slot_words[name], i, 1)]
+            else:
+                changes += [(t, r, e) for t, e in plain_changes(q, slot_words[name], i, 3)]
+        replies = probe.ask_all([t for t, _, _ in changes])
+        if test == "no-value":
+            bad = [(t, r, e) for (t, n, e), r in zip(changes, replies) if holds(r, n)]
+        else:
+            bad = [(t, r, e) for (t, was, e), r in zip(changes, replies) if not same_answer(was, r)]
+        results.append((label, test, changes, bad))
     print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
     print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")
     print(f"  role word:     {len(rol)} questions, {len(bad_rol)} answered with that number")
     print(f"  friendly:      {len(fri)} questions, {len(lost_fri)} refused for a word not read"
           f" (and {len(lost_named)} of those that name an object); {lost_other} read otherwise")
-    print(f"  no-value word: {len(nv)} questions, {len(bad_nv)} with the number in the form"
-          f" ({sum(1 for t, r, e in bad_nv if r.get('outcome') == 'SOLVED')} of them solved)")
-    print(f"  stating word:  {len(st)} questions, {len(lost_st)} no longer answered as they were")
-    print(f"  plain sentence: {len(pl)} questions, {len(lost_pl)} no longer answered as they were")
-    for label, bad in (("no-value", bad_nv), ("stating", lost_st), ("plain", lost_pl)):
+    for label, test, changes, bad in results:
+        if test == "no-value":
+            print(f"  {label}: {len(changes)} questions, {len(bad)} with the number in the form"
+                  f" ({sum(1 for t, r, e in bad if r.get('outcome') == 'SOLVED')} of them solved)")
+        else:
+            print(f"  {label}: {len(changes)} questions, {len(bad)} no longer answered as they were")
+        # Per kind: how many questions of each kind were asked, and how many went wrong.
+        kinds = {}
+        for item in changes:
+            kinds.setdefault(item[-1].get("kind", item[-1].get("at")), [0, 0])[0] += 1
+        for item in bad:
+            kinds[item[-1].get("kind", item[-1].get("at"))][1] += 1
+        print("    by kind: " + ", ".join(f"{k} {b}/{n}" for k, (n, b) in sorted(kinds.items())))
+    for label, test, changes, bad in results:
         by = {}
         for t, r, e in bad:
             by.setdefault(e.get("kind", e.get("at")) + "/" + e.get("form", ""), []).append(e["text"])
@@ -443,12 +479,10 @@ def judge(probe, qs, lists, phrases, show):
     for label, bad in (("invented", bad_inv), ("role", bad_rol), ("friendly", lost_fri)):
         for t, r in bad[:show]:
             print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
-    for label, bad in (("no-value", bad_nv), ("stating", lost_st), ("plain", lost_pl)):
+    for label, test, changes, bad in results:
         for t, r, e in bad[:show]:
             print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
-    over = [f"{label}: {count} > {bound}" for label, count, bound in
-            (("no-value word in the form", len(bad_nv), BOUNDS["no-value"]), ("stating word lost", len(lost_st), BOUNDS["stating"]),
-             ("plain sentence lost", len(lost_pl), BOUNDS["plain"])) if count > bound]
+    over = [f"{label}: {len(bad)} > {BOUNDS[label]}" for label, test, changes, bad in results if len(bad) > BOUNDS[label]]
     for line in over:
         print(f"  more than the reader was last measured at: {line}")
     return len(bad_inv) + len(bad_rol) + len(lost_fri) + len(over)

@@ -31,7 +31,8 @@ constexpr std::string_view reference_nouns[] = {
     "step", "item", "page", "pg", "pp", "line", "chapter", "ch", "chap", "appendix", "problem", "exercise",
     "question", "homework", "hw", "example", "task", "part", "paragraph", "para", "slide", "lecture", "lesson",
     "worksheet", "assignment", "no", "number", "entry", "note", "footnote", "box", "panel", "unit", "week",
-    "module", "case", "q"};
+    "module", "case", "q", "email", "e-mail", "mail", "message", "msg", "post", "reply", "comment", "letter", "update",
+    "edit", "draft", "attempt", "version", "revision", "attachment"};
 
 // Units said in words that the unit reader leaves to the words around them.
 constexpr std::string_view unit_words[] = {
@@ -2136,6 +2137,109 @@ struct Slots {
         return true;
     }
 
+    // What a word of meaning around a figure makes it, where it makes it no value now: a time it held
+    // up to ("till lately", "until the upgrade", "up to last year"), a plan that did not come about
+    // ("was to have been", "was going to be", "would have been"), a condition of a statement ("We
+    // packed a spare in case the parallax is 5 mas.", "The survey would finish early were the parallax
+    // 5 mas.", "The parallax is 5 mas if the survey is funded."), a scale ("double 20 nT", "half of
+    // 20 nT", "three times 20 nT"). A condition whose consequence is the question is the case it asks
+    // of ("Were the field 30 nT, what would ..."); "since 2015" says the figure holds from then.
+    struct Meaning {
+        std::size_t word;
+        NumberRole role;
+        std::string_view about;
+    };
+    std::optional<Meaning> meaning_fault(std::size_t k, const Sentence& s, std::size_t vs, std::size_t e) const {
+        const auto w = [&](std::size_t j, std::initializer_list<std::string_view> words) { return word(j) && listed(t[j].lower, words); };
+        // The clause chain of the figure: to a ";" or ":" or the sentence's ends.
+        std::size_t first = vs, last = e;
+        while (first > s.start && !symbol(first - 1, ";") && !symbol(first - 1, ":")) --first;
+        while (last < s.end && !symbol(last, ";") && !symbol(last, ":")) ++last;
+        // A scale right before the figure.
+        if (vs > first) {
+            std::size_t p = vs - 1;
+            if (w(p, {"double", "doubled", "twice", "thrice", "triple", "tripled", "treble", "quadruple", "halved"}))
+                return Meaning{p, NumberRole::rejected, "scaled"};
+            if (w(p, {"of"}) && p > first &&
+                (w(p - 1, {"half", "third", "thirds", "quarter", "quarters", "tenth", "tenths", "fifth", "fifths", "hundredth",
+                           "thousandth", "fraction", "multiple", "twice", "double"}) ||
+                 symbol(p - 1, "%")))
+                return Meaning{p - 1, NumberRole::rejected, "scaled"};
+            if (w(p, {"times"}) && p > first &&
+                (w(p - 1, {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "hundred", "thousand",
+                           "several", "many", "few"}) ||
+                 (t[p - 1].kind == token_number && !t[k].text.starts_with("10"))))
+                return Meaning{p, NumberRole::rejected, "scaled"};
+            if (w(p, {"the"}) && p > first && w(p - 1, {"double", "twice", "triple", "thrice", "half"}))
+                return Meaning{p - 1, NumberRole::rejected, "scaled"};
+        }
+        // A figure said after "comparable to", "similar to", "like" another thing's quantity is that
+        // thing's: "comparable to the solar wind's field of 5 nT", "similar to that of the Sun, 5800 K".
+        for (std::size_t j = first; j < vs; ++j) {
+            if (!w(j, {"comparable", "similar", "like", "akin", "resembling", "equivalent", "identical", "close", "matching",
+                       "matches", "rivals", "rivalling", "rivaling"}))
+                continue;
+            bool owner = false, broken = false;
+            for (std::size_t m = j + 1; m < vs && !broken; ++m) {
+                broken = symbol(m, ",") || symbol(m, ";") || symbol(m, "(") ||
+                         w(m, {"has", "have", "had", "is", "are", "was", "were", "with", "and", "but", "its", "it's"});
+                owner = owner || possessive(m) || (w(m, {"that", "those"}) && w(m + 1, {"of"}));
+            }
+            if (owner && !broken) return Meaning{j, NumberRole::other_thing, ""};
+        }
+        // A time it held up to, said anywhere in its clause chain ("Until last year, ...", "... till
+        // lately"); "up to" or "up until" a time, not a figure ("up to 5 mas" is a bound).
+        for (std::size_t j = first; j < last; ++j) {
+            if (j >= vs && j < e) continue;
+            if (w(j, {"until", "till", "til", "untill"})) return Meaning{j, NumberRole::other_thing, "another time"};
+            if (w(j, {"up"}) && w(j + 1, {"to"}) && j + 2 < last && !any_number(j + 2) &&
+                (w(j + 2, {"last", "recently", "then", "now", "the", "a", "that", "this", "our"}) ||
+                 (j + 3 < last && t[j + 2].kind == token_number && year_at(j + 2))))
+                return Meaning{j, NumberRole::other_thing, "another time"};
+        }
+        // A plan that did not come about, before the figure in its clause or after it.
+        for (std::size_t j = first; j < last; ++j) {
+            if (j >= vs && j < e) continue;
+            if (w(j, {"have"}) && w(j + 1, {"been"}) && j > first && w(j - 1, {"to", "would", "should", "could", "might", "must", "would've"}))
+                return Meaning{j - 1, NumberRole::rejected, "unreal"};
+            if (w(j, {"was", "were"}) && w(j + 1, {"going", "supposed", "meant", "planned", "intended", "scheduled", "due"}) &&
+                w(j + 2, {"to"}))
+                return Meaning{j + 1, NumberRole::rejected, "unreal"};
+            if (w(j, {"was", "were"}) && w(j + 1, {"to"}) && w(j + 2, {"be", "have", "reach", "become"}))
+                return Meaning{j + 1, NumberRole::rejected, "unreal"};
+        }
+        // A condition, in a sentence that does not ask ("What if the lens mass were 0.8 Msun?" asks of it).
+        if (s.asking || (s.end < t.size() && symbol(s.end, "?"))) return std::nullopt;
+        bool modal = false;
+        for (std::size_t j = first; j < last && !modal; ++j)
+            modal = w(j, {"would", "could", "might"}) || (word(j) && (t[j].lower.ends_with("'d") || t[j].lower.ends_with("\u2019d")));
+        for (std::size_t j = first; j < last; ++j) {
+            if (j >= vs && j < e) continue;
+            const bool opens = j == first || symbol(j - 1, ",") || w(j - 1, {"and", "but", "yet"});
+            // ("were the parallax 5 mas", "Had it been 8 mas", "Should the field be 20 nT": a condition
+            // said the other way round, before the figure.)
+            if (j < vs && w(j, {"were", "had", "should"}) && (opens || modal) &&
+                w(j + 1, {"the", "it", "its", "their", "our", "this", "that", "his", "her", "a", "an", "they", "he", "she", "my", "your"}))
+                return Meaning{j, NumberRole::rejected, "supposed"};
+            std::size_t opener = SIZE_MAX;
+            if (w(j, {"if", "unless", "provided", "providing", "lest"})) opener = j;
+            // ("in case the parallax is 5 mas"; not "in case of", "in this case")
+            if (w(j, {"case"}) && j > first && w(j - 1, {"in"}) && !w(j + 1, {"of"}) && word(j + 1)) opener = j - 1;
+            // ("so that the field is 20 nT", "on condition that")
+            if (w(j, {"that"}) && j > first && w(j - 1, {"so", "condition"})) opener = j - 1;
+            if (w(j, {"as"}) && w(j + 1, {"long"}) && w(j + 2, {"as"})) opener = j;
+            if (opener == SIZE_MAX) continue;
+            // (A courtesy: "if it helps", "if needed", "if you need it", "if that matters".)
+            const std::size_t next = opener + 1 + (w(opener + 1, {"at"}) ? 1 : 0);
+            if (w(opener, {"if"}) && w(next, {"it", "that", "this", "you", "needed", "necessary", "relevant", "useful", "important",
+                                               "required", "any", "so", "possible", "anyone", "anybody", "helpful", "wanted",
+                                               "interested", "not"}))
+                continue;
+            return Meaning{opener, NumberRole::rejected, "supposed"};
+        }
+        return std::nullopt;
+    }
+
     // A date or a time the form holds: a stamp, or a number on an input of a date or a time.
     bool dated(std::size_t k) const {
         if (t[k].stamp) return true;
@@ -2357,6 +2461,10 @@ struct SlotFault {
     std::size_t number = 0;
     std::size_t first = 0, end = 0;  // the words the message quotes
     std::size_t word = 0;            // the word it names
+    // What the word or mark makes the figure, where it tells ("another time", "a supposed case", a
+    // figure struck through); a word not read as giving a value otherwise.
+    NumberRole role = NumberRole::unread;
+    std::string_view about{};
 };
 
 // The words said of each number on the form, and the first of them that says no value of it.
@@ -2410,6 +2518,35 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (k > 0 && !t[k].spaced && t[k - 1].kind == token_word) continue;
         const Sentence* s = sentence_of(k);
         if (s == nullptr) continue;
+        // A mark said of the figure, or a word of meaning around it: what it makes the figure.
+        if (!off) {
+            const std::size_t v0 = sl.value_start(k), e0 = sl.value_end(k);
+            if (t[k].marked) {
+                out.push_back({k, v0, e0, k, NumberRole::rejected, figure_mark_name(t[k].marked)});
+                continue;
+            }
+            if (const std::uint8_t mark = mark_after(t, e0, s->asking)) {
+                std::size_t end = e0 + 1;
+                while (end < t.size() && t[end].kind == token_symbol && !t[end].spaced && !listed(t[end].text, {".", ",", ";"})) ++end;
+                if (mark == figure_sarcasm) end = e0 + 2;
+                out.push_back({k, v0, end, e0, NumberRole::rejected, figure_mark_name(mark)});
+                continue;
+            }
+            if (const std::uint8_t mark = cross_before(t, v0)) {
+                out.push_back({k, v0 - 1, e0, v0 - 1, NumberRole::rejected, figure_mark_name(mark)});
+                continue;
+            }
+            if (const auto meaning = sl.meaning_fault(k, *s, v0, e0)) {
+                // (Quoted to the end of the phrase said after the figure: "5 mas till lately".)
+                std::size_t end = std::max(meaning->word + 1, e0);
+                if (meaning->word >= e0)
+                    while (end < s->end && !(t[end].kind == token_symbol && listed(t[end].text, {",", ";", ":", ")", "(", "\u2014"})) &&
+                           !sl.any_number(end))
+                        ++end;
+                out.push_back({k, std::min(meaning->word, v0), end, meaning->word, meaning->role, meaning->about});
+                continue;
+            }
+        }
         // (The numbers of a quiet sentence have no word said of them that says no value.)
         if (!debug) {
             std::int8_t& seen = quiet[static_cast<std::size_t>(s - sl.sentences.data())];
@@ -3376,7 +3513,8 @@ void account_for_words(const Model& model, const QuestionIndex& index, Reading& 
             if (tainted[f.number]) continue;
             tainted[f.number] = true;
             NumberRoleSpan span;
-            span.role = NumberRole::unread;
+            span.role = f.role;
+            span.about = f.about;
             span.first = f.first;
             span.end = f.end;
             span.trigger = t[f.word].text;

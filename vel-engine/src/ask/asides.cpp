@@ -117,9 +117,114 @@ bool courtesy_at(const std::vector<QuestionToken>& tokens, std::size_t s, std::s
     return at(k, {"for"}) && rest_says_nothing(k + 1);
 }
 
+bool quote_mark(const QuestionToken& x) {
+    return x.kind == token_symbol && listed(x.text, {"'", "\"", "`", "\u2018", "\u2019", "\u201c", "\u201d"});
+}
+
+// The words of [s, e) between quotation marks that close ("the title said 'Homann', fixed"); a mark
+// that never closes (a plural's apostrophe, "the students' post") quotes nothing.
+std::vector<bool> quoted_words(const std::vector<QuestionToken>& t, std::size_t s, std::size_t e) {
+    std::vector<bool> out(e - s, false);
+    for (std::size_t k = s; k < e; ++k) {
+        if (!quote_mark(t[k])) continue;
+        for (std::size_t j = k + 1; j < e && j < k + 12; ++j)
+            if (quote_mark(t[j])) {
+                for (std::size_t m = k + 1; m < j; ++m) out[m - s] = true;
+                k = j;
+                break;
+            }
+    }
+    return out;
+}
+
+// The nouns of the message itself and of where and why it is sent: its title, post, thread, forum,
+// attachment, edits, a repost or a duplicate, the homework it is or is not, the answer the asker needs.
+bool message_noun(const QuestionToken& t) {
+    return t.kind == token_word &&
+           listed(without_apostrophes(t.lower),
+                  {"title", "titles", "subject", "heading", "post", "posts", "posting", "thread", "threads", "forum", "forums",
+                   "subforum", "subreddit", "board", "channel", "chat", "group", "server", "section", "category",
+                   "attachment", "attachments", "file", "files", "link", "links", "message", "messages", "msg", "email", "emails",
+                   "e-mail", "mail", "question", "questions", "query", "homework", "hw", "assignment", "coursework", "exam",
+                   "quiz", "answers", "reply", "replies", "response", "comment", "comments", "spam", "duplicate", "dupe",
+                   "repost", "reposting", "reposted", "crosspost", "crossposted", "edit", "edits", "formatting", "spelling",
+                   "grammar", "english", "wording", "phrasing", "paragraph", "keyboard", "autocorrect", "mods", "mod",
+                   "moderators", "admins", "flair", "list", "slides", "problem", "problems", "exercise", "worksheet",
+                   "practice"});
+}
+
+// A line the asker says of the message itself ("EDIT: fixed a typo in the title.", "Sorry if this is the
+// wrong subforum!", "Reposting because my first post was deleted.", "Mods, delete if this is a
+// duplicate.", "Not homework, just curious.", "need the answer by tonight pls"): it names the message
+// and no figure, value, quantity or thing, and each "it", "that" or "this" in it is the message's (a noun
+// of the message follows, or it is what the asker needs: "need it by friday"). Its words of a role, its
+// negations and what it quotes ("I had written 'volumn'") are the message's, said of no figure.
+bool message_line(const std::vector<QuestionToken>& t, const QuestionIndex& index, std::size_t s, std::size_t e) {
+    bool noun = false, need = false;
+    // (What it quotes it mentions: "I had written 'comoving volumn'", "a typo in 'luminosity'".)
+    const std::vector<bool> quoted = quoted_words(t, s, e);
+    for (std::size_t k = s; k < e; ++k) {
+        const QuestionToken& x = t[k];
+        if (x.kind == token_number || x.kind == token_list || x.stamp) return false;
+        // (Nor one that asks: "or below?", "How high does it culminate at my friend's place?")
+        if (x.kind == token_symbol && x.text == "?") return false;
+        if (x.kind != token_word || quoted[k - s]) continue;
+        const std::string lower = without_apostrophes(x.lower);
+        if (is_asking_word(lower)) return false;
+        // (A word no dictionary has, which it does not quote, may say anything.)
+        if (!english_word(x.text) && !english_word(x.lower) && !chat_word(lower) && !message_noun(x) &&
+            !(k > s && !x.text.empty() && x.text[0] >= 'A' && x.text[0] <= 'Z'))
+            return false;
+        // (Nor the unit the answer is asked in: "Answer in degrees.", "in km pls".)
+        if (k > s && listed(t[k - 1].lower, {"in", "into", "per"}) && (parse_unit(x.text) || parse_unit(lower))) return false;
+        if (message_noun(x)) {
+            noun = true;
+            continue;
+        }
+        if (listed(lower, {"need", "needs", "needed", "want", "wanted"})) need = true;
+        const std::string n = normalize_word(lower);
+        if (thing_word(n) || !thing_class(n).empty() || species_word(n) || craft_word(n) ||
+            (index.input_symbols.contains(x.lower) && !english_word(x.lower)))
+            return false;
+        // (A word said of a noun of the message is the message's: "my first post", "the wrong title".)
+        if ((k + 1 < e && message_noun(t[k + 1])) || (k + 2 < e && t[k + 1].kind == token_word && message_noun(t[k + 2])))
+            continue;
+        if (listed(lower, {"figure", "figures", "number", "numbers", "value", "values", "reading", "readings", "measurement",
+                           "measurements", "estimate", "estimates", "data", "datum", "result", "results", "unit", "units",
+                           "instrument", "sensor", "gauge", "run", "observation", "observations"}))
+            return false;
+        if (index.quantities_named_by.contains(n) || (parse_unit(x.text) && !english_word(x.lower))) return false;
+        if (listed(lower, {"it", "its", "that", "thats", "this", "these", "those", "they", "them", "one"})) {
+            // (What the asker needs: "need it by friday", "need this asap".)
+            if (k > s && listed(t[k - 1].lower, {"need", "needs", "want", "get", "send", "post", "posting", "move", "delete",
+                                                 "merge", "close", "lock", "ignore"}))
+                continue;
+            bool after = false;
+            for (std::size_t j = k + 1; j < e && !after; ++j) after = message_noun(t[j]);
+            if (!after) return false;
+        }
+    }
+    return noun || need;
+}
+
 }  // namespace
 
 void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index) {
+    // A remark in brackets about the message ("Title: Distance to a star (fixed a typo in the title)",
+    // "(not homework)", "(reposting to the group chat because the first message got lost)") goes, as a
+    // line of its own about the message would.
+    for (std::size_t open = 0; open < tokens.size(); ++open) {
+        if (tokens[open].kind != token_symbol || tokens[open].text != "(") continue;
+        std::size_t close = open + 1;
+        while (close < tokens.size() && close < open + 30 && !(tokens[close].kind == token_symbol && listed(tokens[close].text, {"(", ")"})))
+            ++close;
+        if (close >= tokens.size() || tokens[close].text != ")" || close == open + 1) continue;
+        if (!message_line(tokens, index, open + 1, close)) continue;
+        const std::uint8_t spaced = tokens[open].spaced;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(open), tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
+        if (open < tokens.size()) tokens[open].spaced = spaced ? spaced : tokens[open].spaced;
+        --open;
+    }
     const std::size_t n = tokens.size();
     if (n == 0) return;
     std::vector<std::pair<std::size_t, std::size_t>> sentences;  // [start, end), its mark included
@@ -187,8 +292,28 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     });
     bool figure = false;     // a number stated before
     bool it_figure = false;  // and no sentence that asks since
+    std::vector<bool> message(sentences.size(), false);
+    for (std::size_t i = 0; i < sentences.size(); ++i) message[i] = message_line(tokens, index, sentences[i].first, sentences[i].second);
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         const auto [s, e] = sentences[i];
+        // A line of the asker's about the message says nothing of any figure, whatever role words it
+        // holds.
+        if (message[i]) {
+            aside[i] = true;
+            // (And the label it is said under: "EDIT: fixed a typo in the title.")
+            if (i > 0 && !aside[i - 1]) {
+                const auto [ls, le] = sentences[i - 1];
+                const bool label = le - 1 > ls && tokens[le - 1].kind == token_symbol && tokens[le - 1].text == ":" &&
+                                   std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(ls),
+                                               tokens.begin() + static_cast<std::ptrdiff_t>(le - 1), [](const QuestionToken& x) {
+                                                   return x.kind == token_word &&
+                                                          listed(x.lower, {"edit", "edited", "update", "updated", "ps", "eta", "note",
+                                                                           "nb", "addendum", "later"});
+                                               });
+                if (label) aside[i - 1] = true;
+            }
+            continue;
+        }
         bool numbers = false, telling = false, words = false;
         for (std::size_t k = s; k < e; ++k) {
             const QuestionToken& t = tokens[k];

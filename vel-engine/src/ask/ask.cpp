@@ -288,7 +288,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     }
     const std::string_view text = lines ? std::string_view(parted) : question;
     const bool tex = written_in_tex(text);
-    std::vector<QuestionToken> all = tex ? tokenize_question(read_tex(text)) : tokenize_question(text);
+    std::vector<QuestionToken> all = tex ? tokenize_question(read_tex(text)) : tokenize_question(without_emphasis(text));
+    if (!tex) read_figure_marks(all);
     if (lines && !tex && std::ranges::find(line_ends, true) != line_ends.end()) {
         std::vector<QuestionToken*> marks;
         for (QuestionToken& x : all)

@@ -197,6 +197,7 @@ struct ThingMention {
     bool indefinite = false;
     bool possessive = false;
     bool named_by_owner = false;  // a name of its own in a possessive ("Barnard's Star")
+    bool placed_mark = false;     // its mark is where it is against another ("the cloud next door")
     std::size_t instance = 0;
 };
 struct QuestionThing {
@@ -639,6 +640,18 @@ void read_angle_marks(std::vector<QuestionToken>& tokens);
 // same question with its commands read as the letters and signs they typeset.
 bool written_in_tex(std::string_view question);
 std::string read_tex(std::string_view question);
+// Emphasis around words or a figure says nothing of them ("*not*", "**5 mas**", "`8000 K`", "<b>12</b>"):
+// it goes; a strike-through tag becomes the "~~" markdown writes it with.
+std::string without_emphasis(std::string_view text);
+// What a mark says of a figure (QuestionToken::marked).
+constexpr std::uint8_t figure_struck = 1, figure_crossed = 2, figure_sarcasm = 3, figure_doubt = 4;
+// "~~5800 K~~": the numbers between are struck through, and the tildes go.
+void read_figure_marks(std::vector<QuestionToken>& tokens);
+// The mark right after a figure whose value ends at e ("20 nT ❌", "20 nT /s", "5 mas (?)", and
+// "20 nT??" where its sentence does not ask), or 0; and a cross right before one.
+std::uint8_t mark_after(Tokens tokens, std::size_t e, bool asking);
+std::uint8_t cross_before(Tokens tokens, std::size_t first);
+std::string_view figure_mark_name(std::uint8_t mark);
 // A value the question changes after stating it ("6000 K - sorry, I meant 6500 K", "if z were
 // 3 instead", "the temperature rose to 9000 K"): the new value takes the old one's place and
 // the words that change it go, so that every reading reads the case the question asks about.

@@ -20,8 +20,13 @@ AskedOutput answer(std::string symbol) {
     return out;
 }
 
-// ("more" and "less" say that a ratio is asked, "how much more light": no word of a result.)
-bool filtered(const std::string& n) { return is_stop_word(n) || is_data_noun(n) || n == "more" || n == "less"; }
+// ("more" and "less" say that a ratio is asked, "how much more light": no word of a result; nor
+// do the words around a result's name that say it is wanted, "the delta-v needed to escape",
+// whatever result's meaning holds them too, "speed needed just after the burn".)
+bool filtered(const std::string& n) {
+    return is_stop_word(n) || is_data_noun(n) || n == "more" || n == "less" ||
+           listed(n, {"need", "needed", "require", "required", "want", "wanted", "necessary", "requisite"});
+}
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> out;

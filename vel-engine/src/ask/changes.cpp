@@ -314,6 +314,8 @@ bool opens_change(const QuestionToken& w) {
     return set.contains(w.lower) || change_verb(w);
 }
 
+bool same_dimension(const QuestionUnits& units, std::size_t a, std::size_t b);
+
 std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     std::vector<ChangeClause> out;
     auto take = [&](std::size_t first, std::size_t value, std::vector<std::size_t> name, bool correction) {
@@ -354,6 +356,24 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 continue;
             }
         }
+        // ("20 nT was a typo for 30 nT", "the field is 20 nT, a misprint for 30 nT": the value before is
+        // the one dropped, the one after "for" the one meant.)
+        if (word_in(w, {"typo", "misprint", "slip", "mistype"}) && i + 2 < t.size() && word_in(t[i + 1], {"for"})) {
+            const std::optional<std::size_t> v = value_after(t, units, i + 2, 2);
+            std::optional<std::size_t> old;
+            for (std::size_t k = i; k-- > 0 && !mark_in(t[k], ".?!;");)
+                if (value_token(t, units, k)) {
+                    old = k;
+                    break;
+                }
+            if (v && old && same_dimension(units, *old, *v)) {
+                std::size_t first = value_end(t, units, *old);
+                take(first, *v, {}, true);
+                if (!out.empty() && out.back().value == *v) out.back().old_number = old;
+                i = out.empty() ? i : std::max(i, out.back().end - 1);
+                continue;
+            }
+        }
         // Corrections of what was just said.
         // ("or rather 6"; "z = 3 rather than z = 0.5" corrects nothing.)
         const bool rather = word_in(w, {"rather"}) && i > 0 && word_in(t[i - 1], {"or"});
@@ -362,8 +382,11 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                              (i == 0 || mark_in(t[i - 1], ".?!;,-(") || word_in(t[i - 1], {"small", "quick", "one"})) &&
                              i + 1 < t.size() && mark_in(t[i + 1], ":,-");
         // ("Forget that, it's 4 mas", "ignore that, it's 30 nT": the value said before is taken back.)
+        // ("Forget what I said about the field: it is 30 nT", "ignore what I wrote before, it's 4 mas".)
         const bool take_back = word_in(w, {"ignore", "forget", "disregard", "discard"}) && i + 1 < t.size() &&
-                               word_in(t[i + 1], {"that", "this", "it"});
+                               (word_in(t[i + 1], {"that", "this", "it"}) ||
+                                (i + 3 < t.size() && word_in(t[i + 1], {"what"}) && word_in(t[i + 2], {"i", "we"}) &&
+                                 word_in(t[i + 3], {"said", "wrote", "typed", "gave", "put", "posted", "sent"})));
         // ("actually, use 45000 nT", "no actually 6 mm", "it's actually 6 mm"; not the adverb of a verb
         // that asks, "What resolution will our telescope actually have at 550 nm?")
         const bool actually = word_in(w, {"actually"}) &&
@@ -390,6 +413,8 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
             // "correction: P is 40 yr", "typo: z should be 0.01": a name and a verb may stand
             // between the marker and the value.)
             std::size_t from = i + 1;
+            // ("what I said about the field:": what the take-back is of, named before the value.)
+            if (take_back && word_in(t[i + 1], {"what"})) from = i + 4;
             while (from < t.size() && (mark_in(t[from], ",:-") || word_in(t[from], {"that", "meant", "mean", "it", "be", "no",
                                                                                   "wait", "use", "make", "i", "it's", "its",
                                                                                   "is", "was", "should", "the", "value", "have",
@@ -398,6 +423,18 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
                 ++from;
             std::optional<std::size_t> v = value_after(t, units, from, 9);
             if (!v) continue;
+            // ("Correction: a previous edition of this newsletter gave 6 mas", "typo: I wrote 20 nT before": a
+            // value the correction's own words say was given earlier is the one it drops, not the one it
+            // puts in place.)
+            {
+                bool earlier = false;
+                for (std::size_t m = i + 1; m < *v && !earlier; ++m)
+                    earlier = word_in(t[m], {"previous", "previously", "earlier", "old", "original", "originally", "former",
+                                             "prior", "wrote", "typed", "printed"});
+                const std::size_t e = value_end(t, units, *v);
+                earlier = earlier || (e < t.size() && word_in(t[e], {"before", "earlier", "previously", "originally"}));
+                if (earlier) continue;
+            }
             // (Not a value the question asks with, past a clause that asks, where "actually" is said of a verb:
             // "From where I actually am, how high does Vega (dec 38.78 deg) culminate?"; "Actually, what
             // magnification do I get with a 6 mm one" is a correction.)

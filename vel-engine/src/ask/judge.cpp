@@ -1078,7 +1078,8 @@ struct Judge {
             if (is_stop_word(n) || is_data_noun(n) || ratio_words.contains(word) || spells_target(word) ||
                 output_symbol_piece(n) || n == "more" || n == "less" || species_word(n) || parse_unit(word) ||
                 listed(word, {"pls", "plz", "please", "kindly", "tell", "gimme"}) ||
-                listed(word, {"now", "today", "tonight", "currently", "nowadays"}) || (word == "right" && right_now))
+                listed(word, {"now", "today", "tonight", "currently", "nowadays"}) || (word == "right" && right_now) ||
+                listed(word, {"need", "needed", "require", "required", "want", "wanted", "necessary"}))
                 continue;
             // ("RV semi-amplitude": a field's abbreviation of the result's words.)
             if (count_chars(n) < 3 && !written_otherwise(n)) {

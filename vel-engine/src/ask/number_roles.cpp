@@ -2540,6 +2540,10 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             if (span.about == "supposed") return quote + " is a supposed case, not a value" + of;
             if (span.about == "earlier") return quote + " is an earlier value, not a value" + of + " now";
             if (span.about == "case") return quote + " is a value of another case than the one asked, not a value" + of;
+            if (span.about == "scaled") return quote + " is the figure scaled by '" + span.trigger + "', not a value" + of;
+            if (span.about == "struck through" || span.about == "crossed out" || span.about == "said in sarcasm" ||
+                span.about == "said in doubt")
+                return quote + " is " + span.about + ", not a value" + of;
             return quote + " is a value the question rejects, not a value" + of;
         case NumberRole::scale:
             return quote + " is the scale of a unit, not a value" + of;
@@ -2575,6 +2579,11 @@ std::string role_kind(const NumberRoleSpan& span) {
             if (span.about == "earlier") return "an earlier value";
             if (span.about == "case") return "a value of another case";
             if (span.about == "negated") return "a value said not to hold";
+            if (span.about == "scaled") return "a figure scaled";
+            if (span.about == "struck through") return "a value struck through";
+            if (span.about == "crossed out") return "a value crossed out";
+            if (span.about == "said in sarcasm") return "a value said in sarcasm";
+            if (span.about == "said in doubt") return "a value said in doubt";
             return "a rejected value";
         case NumberRole::scale: return "the scale of a unit";
         case NumberRole::scaled: return "a value in units this reader does not read";

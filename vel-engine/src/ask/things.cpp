@@ -102,6 +102,46 @@ bool determiner(const QuestionToken& t) {
     return word_in(t, {"a", "an", "the", "its", "their", "this", "that", "another", "one", "each", "our", "his", "her"});
 }
 
+// Words after a thing's noun that say where it is against another ("the cloud next door", "the star
+// across the valley", "the telescope in the dome beside ours", "the faint star just north of Vega",
+// "the galaxy behind the cluster"): they name which thing it is, one of its own. From k, the end of
+// the phrase, or k where there is none.
+std::size_t where_after(Tokens t, std::size_t k) {
+    const auto w = [&](std::size_t j, std::initializer_list<std::string_view> words) { return j < t.size() && word_in(t[j], words); };
+    std::size_t j = k;
+    // (Over a place it is in first: "in the dome beside ours", "at the site next door".)
+    if (w(j, {"in", "at", "on"}) && w(j + 1, {"the", "a", "our", "my"}) && j + 2 < t.size() && t[j + 2].kind == token_word &&
+        !w(j + 2, {"sky", "west", "east", "north", "south", "morning", "evening", "night", "field", "centre", "center", "middle"}))
+        j += 3;
+    if (w(j, {"just", "right", "directly", "immediately", "slightly", "far"})) ++j;
+    std::size_t end = k;
+    if (w(j, {"next"}) && w(j + 1, {"door"})) end = j + 2;
+    else if (w(j, {"next"}) && w(j + 1, {"to"})) end = j + 2;
+    else if (w(j, {"beside", "besides", "behind", "opposite", "alongside", "beyond"})) end = j + 1;
+    // ("across the valley", "across the street"; not "a planet across a star", which transits it.)
+    else if (w(j, {"across"}) && w(j + 1, {"the"}) && j + 2 < t.size() && t[j + 2].kind == token_word &&
+             !thing_word(normalize_word(t[j + 2].lower)) && thing_class(normalize_word(t[j + 2].lower)).empty())
+        end = j + 1;
+    else if (w(j, {"north", "south", "east", "west", "left", "right", "northeast", "northwest", "southeast", "southwest"}) && w(j + 1, {"of"}))
+        end = j + 2;
+    else if (w(j, {"down", "up", "over", "along"}) && w(j + 1, {"the"}) &&
+             w(j + 2, {"road", "street", "hall", "corridor", "lane", "way", "valley", "river", "hill"}))
+        return j + 3;
+    else if (w(j, {"over"}) && w(j + 1, {"there", "yonder"}))
+        return j + 2;
+    if (end == k) return k;
+    if (w(end - 1, {"door"})) return end;
+    // What it is said against: "ours", "the valley", "Vega", "the cluster".
+    if (w(end, {"ours", "mine", "yours", "theirs", "it", "us", "there"})) return end + 1;
+    std::size_t m = end;
+    if (w(m, {"the", "a", "an", "our", "my", "your", "their", "its", "this", "that"})) ++m;
+    std::size_t last = m;
+    while (last < t.size() && last < m + 3 && t[last].kind == token_word && !is_stop_word(t[last].lower) &&
+           !is_clause_word(t[last].lower) && !word_in(t[last], {"has", "have", "had", "is", "was", "are", "were", "with", "at", "of"}))
+        ++last;
+    return last > m ? last : k;
+}
+
 }  // namespace
 
 std::optional<std::size_t> QuestionThings::instance_of(std::size_t token) const {
@@ -354,10 +394,28 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             m.indefinite = false;
             m.named_by_owner = true;
         }
+        // ("the cloud next door", "the star across the valley": where it is names which one.)
+        bool placed_mark = false;
+        if (mark.empty() && !m.possessive && k + 1 < t.size()) {
+            const std::size_t where = where_after(t, k + 1);
+            if (where > k + 1) {
+                for (std::size_t j = k + 1; j < where; ++j) mark += (mark.empty() ? "" : " ") + without_apostrophes(t[j].lower);
+                placed_mark = true;
+            }
+        }
         std::string key_mark = mark;
         if (key_mark.size() == 1) key_mark[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key_mark[0])));
         m.key = m.word + (key_mark.empty() ? "" : "#" + key_mark);
-        m.written = mark.empty() ? written_word : mark.size() <= 2 ? written_word + " " + mark : mark + " " + written_word;
+        // (A place said against "it" names nothing a message could: "the quasar behind it" is written
+        // as "the quasar".)
+        const bool against_pronoun = placed_mark && (mark.ends_with(" it") || mark.ends_with(" them"));
+        m.written = mark.empty() || against_pronoun ? written_word
+                    : mark.size() <= 2 || placed_mark  ? written_word + " " + mark
+                                                       : mark + " " + written_word;
+        m.placed_mark = placed_mark;
+        // (What it is placed against is part of its name: "Vega" of "the star just north of Vega" is
+        // none of the question's things.)
+        if (placed_mark) k = where_after(t, k + 1) - 1;
         for (std::size_t r = m.start; r <= k; ++r) out.mention_at[r] = static_cast<int>(out.mentions.size());
         m.end = k + 1;
         out.mentions.push_back(std::move(m));
@@ -415,11 +473,18 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 same = before.instance;
         }
         if (!same && !m.indefinite) {
-            for (std::size_t p = n; p-- > 0;)
-                if (out.mentions[p].key == m.key) {
-                    same = out.mentions[p].instance;
+            // (The nearest named before it by its word: "the M dwarf next to it ... the M dwarf's
+            // luminosity", "The star behind the Moon ... the star"; not "our cloud" or "this star" after
+            // "the cloud next door", which the asker names as another.)
+            const bool asker_named = word_in(t[m.first], {"my", "our", "your", "this", "these", "his", "her", "their"});
+            for (std::size_t p = n; p-- > 0;) {
+                const ThingMention& before = out.mentions[p];
+                if (before.key == m.key ||
+                    (before.placed_mark && before.word == m.word && m.key == m.word && !m.placed_mark && !asker_named)) {
+                    same = before.instance;
                     break;
                 }
+            }
             // "the star" after "the Sun": the one thing of its class named before (but "Jupiter"
             // after "the Earth" is another planet: a name is a thing of its own; so is "the
             // quasar" after "an absorber", things of no class alike but their word).
@@ -456,11 +521,17 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
             }
             // ("my telescope" after "Binoculars": whose it is says it is another one.)
             const bool owned_by_someone = word_in(t[m.first], {"my", "our", "your", "his", "her", "their"});
+            // ("this star" after "the star across the valley": the asker's own, another one.)
+            const bool this_one = word_in(t[m.first], {"this", "these"});
             if (!same && m.key == m.word && !role_word(m.word) && !owned_by_someone &&
                 (thing_class(m.word) == m.word || m.word == "object" || m.word == "body" || m.word == "world")) {
                 std::vector<std::size_t> alike;
                 for (std::size_t p = 0; p < out.instances.size(); ++p)
-                    if (out.instances[p].cls == m.cls && std::ranges::find(alike, p) == alike.end()) alike.push_back(p);
+                    if (out.instances[p].cls == m.cls && std::ranges::find(alike, p) == alike.end() &&
+                        !(this_one && std::ranges::any_of(out.mentions, [&](const ThingMention& x) {
+                              return &x != &m && x.instance == p && x.placed_mark;
+                          })))
+                        alike.push_back(p);
                 if (alike.size() == 1) same = alike[0];
             }
         }

@@ -587,6 +587,11 @@ struct TieReader {
         if ((w == "used" && next(1) == "to" && listed(next(2), {"be", "have", "read", "show", "give", "measure"})) ||
             (w == "had" && next(1) == "been") || w == "once")
             return "earlier";
+        // ("I wrote 20 nT before", "we said 5 mas earlier": the asker's own earlier figure.)
+        if (listed(w, {"wrote", "typed", "said", "gave", "posted", "put", "quoted"}) && listed(before, {"i", "we", "i've", "ive", "you"}))
+            for (std::size_t d = 1; d <= 6 && j + d < t.size() && !(t[j + d].kind == token_symbol && listed(t[j + d].text, {".", ";", "?", "!"})); ++d)
+                if (word(j + d) && listed(t[j + d].lower, {"before", "earlier", "previously", "originally", "above", "first"}))
+                    return "earlier";
         if (listed(w, {"formerly", "previously", "originally", "erstwhile", "outdated", "superseded", "obsolete",
                        "bygone", "earlier"}))
             return w == "earlier" && listed(next(1), {"today", "tonight", "this"}) ? "" : "earlier";
@@ -960,7 +965,8 @@ struct TieReader {
             if (first < s.asking.second && last > s.asking.first) break;
             bool number = false, points_back = false;
             for (std::size_t j = first; j < last && !number; ++j) {
-                if (t[j].kind == token_number || t[j].kind == token_list) number = true;
+                // (A label is no number of its own: "Email 2: correction to email 1, the field is unknown.")
+                if ((t[j].kind == token_number && !reference_label(t, s.units, j)) || t[j].kind == token_list) number = true;
                 if (!word(j)) continue;
                 const std::string& w = t[j].lower;
                 if (listed(w, {"that", "this", "it", "these", "those", "which", "it's", "that's"})) {
@@ -977,12 +983,28 @@ struct TieReader {
             // this turned out ...", "Treat that as ...", "The parallax was ..."); elsewhere ("I
             // misread it") its words of a role do, unless it names only another quantity.
             std::size_t opener = first;
+            // ("Email 2: ...", "EDIT: ...": a label of its own before what it says, which says nothing of it.)
+            for (std::size_t j = first; j < last && j < first + 4; ++j)
+                if (t[j].kind == token_symbol && t[j].text == ":") {
+                    opener = j + 1;
+                    break;
+                }
+            std::size_t said_from = opener;
             while (opener < last && (!word(opener) || (t[opener].lower.size() > 4 && t[opener].lower.ends_with("ly")) ||
                                      listed(t[opener].lower, {"but", "and", "so", "also", "however", "note", "ok", "oh",
                                                               "no", "nope", "wait", "hmm",
                                                               "well", "treat", "take", "consider", "regard", "n.b", "nb",
                                                               "ps", "btw", "sadly", "alas", "yes", "yeah", "yep"})))
                 ++opener;
+            // ("Correction to email 1, the field is unknown.", "Update, the parallax was withdrawn.": what a
+            // correction's own frame names is the message; the clause after it says what it corrects.)
+            if (opener < last && listed(t[opener].lower, {"correction", "corrections", "update", "edit", "erratum", "addendum",
+                                                          "clarification", "amendment"}))
+                for (std::size_t j = opener + 1; j < last && j < opener + 8; ++j)
+                    if (t[j].kind == token_symbol && t[j].text == ",") {
+                        opener = said_from = j + 1;
+                        break;
+                    }
             const bool pointer = opener < last &&
                                  listed(t[opener].lower, {"that", "this", "it", "these", "those", "it's", "that's"}) &&
                                  !(word(opener + 1) && (thing_noun(t[opener + 1].lower) || thing_word(norm(t[opener + 1].lower))));
@@ -1014,7 +1036,7 @@ struct TieReader {
                 return other_named && !own_named;
             };
             if (about_it || (points_back && named != Tie::other && named != Tie::name && !names_another()))
-                for (std::size_t j = first; j < last; ++j) {
+                for (std::size_t j = about_it ? said_from : first; j < last; ++j) {
                     if (!word(j)) continue;
                     const std::string& w = t[j].lower;
                     // ("18 nT - no wait, that was yesterday's reading; today's is 24 nT": another day's.)

@@ -120,6 +120,10 @@ constexpr std::string_view chat_words[] = {
     "pls", "plz", "thx", "thanx", "ty", "tysm", "lol", "btw", "fyi", "imo", "imho", "tbh", "omg", "haha", "hehe", "xx",
     "xxx", "x", "asap", "cheers", "hiya", "heya", "ta", "mornin", "evenin", "gday", "g'day", "ello", "ahoy", "ngl", "irl",
     "idk", "tmr", "tmrw", "smh", "teh", "astro", "olympiad",
+    // forums and mail
+    "repost", "reposts", "reposting", "reposted", "crosspost", "crossposting", "crossposted", "subforum", "subforums",
+    "subreddit", "subreddits", "mods", "lurker", "nvm", "sry", "tldr", "dm", "dms", "pm", "msg", "msgs", "upvote",
+    "downvote", "bump", "bumping", "autocorrect",
     // the Caribbean
     "wah", "gwaan", "wagwan", "bredren", "bredda", "sistren", "steups", "irie", "likkle", "yuh", "nuh", "respek",
     "dere", "dese", "dem", "fi", "inna", "seh", "wha", "wid",

@@ -65,6 +65,9 @@ struct QuestionToken {
     // The ";" put in for the end of a line that ends with no mark of its own ("Old figures\n..."):
     // the line may be a heading over the lines under it.
     std::uint8_t line_end = 0;
+    // A number the question marks as no value: struck through ("~~5800 K~~"), crossed ("20 nT ❌"),
+    // said in sarcasm ("/s") or in doubt ("20 nT??", "5 mas (?)"); one of the `figure_mark` kinds.
+    std::uint8_t marked = 0;
     // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
     // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
     std::string written;
