@@ -104,8 +104,10 @@ def questions():
 # superseded or unchanged since a release: more questions to put words in, about the same share each
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
-BOUNDS = {"no-value": 490, "stating": 243, "plain": 297, "no-value grammar": 100000, "stating marks": 100000,
-          "plain message": 100000}
+# (A number in a power, "m s^-2", is no figure of its own: leaving those out took a few questions off the
+# first three lists, 477, 234 and 297 on the reader before the grammar and the marks were read.)
+BOUNDS = {"no-value": 474, "stating": 234, "plain": 282, "no-value grammar": 1289, "stating marks": 318,
+          "plain message": 588}
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
 # that the quantity is unknown, strike-through and crosses), the words that state a value (and, apart,
@@ -292,7 +294,7 @@ def statement_numbers(q):
                 continue
             # (Not a piece of a name, a date or a time: "HD 209458", "2024-01-10", "21:40".)
             before, after = text[max(0, m.start() - 1):m.start()], text[m.end():m.end() + 1]
-            if re.match(r"[A-Za-z:\-/]", before) or re.match(r"[:\-/A-Za-z]", after):
+            if re.match(r"[A-Za-z:\-/^]", before) or re.match(r"[:\-/A-Za-z]", after):
                 continue
             out.append((a, b, m, value[0]))
     return out
@@ -330,8 +332,11 @@ def placed(q, a, b, m, entry):
     if form == "heading":
         return q[:a + lead] + word + "\n" + q[a + lead:]
     if form == "before":
-        # Right before the number: "double 20 nT", "~5800 K".
+        # Right before the number: "double 20 nT", "~5800 K". (An article it opens with goes where
+        # the question has one already: "a mere" after "a".)
         joint = "" if word.endswith(("~", "\u2248")) else " "
+        if re.match(r"(?i)an? ", word) and re.search(r"(?i)\b(a|an)\s+$", q[:start]):
+            word = word.split(" ", 1)[1]
         return q[:start] + word + joint + q[start:]
     if form == "wrap":
         # Around the number and its unit: "~~5800 K~~", "**5 mas**".
@@ -382,14 +387,24 @@ def slot_changes(q, entries, index, per_number):
     return out
 
 
-def plain_changes(q, plain, index, per_question):
+def plain_changes(q, plain, index, per_question, between=False):
+    """The question with plain lines of its own before or after it; with `between`, every third one
+    between its first two sentences instead, where it has two. (A line with no mark of its own is
+    sent on a line of its own, as chat and voice notes are.)"""
     out = []
+    spans = sentences(q)
     for j in range(per_question):
         entry = plain[(index * per_question + j) % len(plain)]
         text = entry["text"]
-        joint = "\n" if text.endswith((",", ":")) else " "
+        marked = text.rstrip().endswith((".", "?", "!"))
+        joint = "\n" if text.endswith((",", ":")) or (between and not marked) else " "
         # (A sentence of its own: after a question written without its mark, on a line of its own.)
         ended = q.rstrip().endswith((".", "?", "!"))
+        if between and j == 2 and len(spans) >= 2:
+            cut = spans[0][1]
+            out.append((q[:cut].rstrip() + ("" if q[:cut].rstrip().endswith((".", "?", "!", ":", ";")) else ".") + " " +
+                        text + ("" if marked else "\n") + " " + q[cut:].lstrip(), entry))
+            continue
         out.append((text + joint + q if entry["at"] == "before" else q.rstrip() + (joint if ended else "\n") + text, entry))
     return out
 
@@ -445,7 +460,7 @@ def judge(probe, qs, lists, phrases, show):
             elif test == "stating":
                 changes += [(t, r, e) for t, n, e in slot_changes(q, slot_words[name], i, 1)]
             else:
-                changes += [(t, r, e) for t, e in plain_changes(q, slot_words[name], i, 3)]
+                changes += [(t, r, e) for t, e in plain_changes(q, slot_words[name], i, 3, between=name == "plain_message")]
         replies = probe.ask_all([t for t, _, _ in changes])
         if test == "no-value":
             bad = [(t, r, e) for (t, n, e), r in zip(changes, replies) if holds(r, n)]

@@ -464,7 +464,7 @@ constexpr std::string_view value_words[] = {
     "according", "based", "straight", "verified", "validated", "vetted",
     // About so much.
     "about", "approximately", "approx", "roughly", "around", "circa", "ca", "nearly", "almost", "some", "just",
-    "only", "ish", "or", "so",
+    "only", "ish", "or", "so", "mere", "merely",
     // The figure itself, named as a figure.
     "value", "values", "figure", "figures", "number", "numbers", "data", "datum", "reading", "readings", "result",
     "results", "quantity", "quantities", "parameter", "parameters", "input", "inputs", "info", "information",
@@ -1603,6 +1603,14 @@ struct Slots {
     // A heading that labels the question, not the values under it ("Homework help needed:", "Quick
     // question:", "Hi all:").
     bool question_label(const Sentence& s) const {
+        // ("Title: Diffraction limit of my SCT", "Subject: Quick cosmology question": the message's title,
+        // which names what it asks, no heading over its values.)
+        const Sentence* before = nullptr;
+        for (const Sentence& x : sentences)
+            if (x.end <= s.start) before = &x;
+        if (before && before->heading && before->end == before->start + 1 && word(before->start) &&
+            listed(t[before->start].lower, {"title", "subject", "re", "fwd", "topic", "thread"}))
+            return true;
         // (Not one that dates what is under it: "from my 1998 notes:".)
         for (std::size_t j = s.start; j < s.end; ++j)
             if (year_said(j, s.start)) return false;
@@ -2207,6 +2215,10 @@ struct Slots {
                 return Meaning{j + 1, NumberRole::rejected, "unreal"};
             if (w(j, {"was", "were"}) && w(j + 1, {"to"}) && w(j + 2, {"be", "have", "reach", "become"}))
                 return Meaning{j + 1, NumberRole::rejected, "unreal"};
+            // ("The plan was for the probe to be 1.2 au from the Sun": what was planned, before the figure.)
+            if (j < vs && w(j, {"plan", "plans", "idea", "intention", "goal", "aim", "hope"}) && w(j + 1, {"was", "were"}) &&
+                !(j > first && w(j - 1, {"new", "current", "revised"})))
+                return Meaning{j, NumberRole::rejected, "unreal"};
         }
         // A condition, in a sentence that does not ask ("What if the lens mass were 0.8 Msun?" asks of it).
         if (s.asking || (s.end < t.size() && symbol(s.end, "?"))) return std::nullopt;
@@ -2525,7 +2537,13 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                 out.push_back({k, v0, e0, k, NumberRole::rejected, figure_mark_name(t[k].marked)});
                 continue;
             }
-            if (const std::uint8_t mark = mark_after(t, e0, s->asking)) {
+            // (The sentence that asks ends with its own marks, "lookback time to z = 1.5??"; but not one a later
+            // sentence asks after: "luminosity 1e5 Lsun?? whats its absolute bolometric magnitude".)
+            bool asks_later = false;
+            for (std::size_t j = s->end + 2; j < t.size() && !asks_later; ++j)
+                asks_later = (sl.word(j) && (is_asking_word(t[j].lower) || listed(without_apostrophes(t[j].lower), {"whats", "hows", "wheres", "whens"}))) ||
+                             sl.symbol(j, "?");
+            if (const std::uint8_t mark = mark_after(t, e0, s->asking && !asks_later)) {
                 std::size_t end = e0 + 1;
                 while (end < t.size() && t[end].kind == token_symbol && !t[end].spaced && !listed(t[end].text, {".", ",", ";"})) ++end;
                 if (mark == figure_sarcasm) end = e0 + 2;

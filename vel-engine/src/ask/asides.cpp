@@ -143,14 +143,16 @@ bool message_noun(const QuestionToken& t) {
     return t.kind == token_word &&
            listed(without_apostrophes(t.lower),
                   {"title", "titles", "subject", "heading", "post", "posts", "posting", "thread", "threads", "forum", "forums",
-                   "subforum", "subreddit", "board", "channel", "chat", "group", "server", "section", "category",
+                   "subforum", "subreddit", "channel", "chat", "group", "server", "section", "category",
                    "attachment", "attachments", "file", "files", "link", "links", "message", "messages", "msg", "email", "emails",
                    "e-mail", "mail", "question", "questions", "query", "homework", "hw", "assignment", "coursework", "exam",
                    "quiz", "answers", "reply", "replies", "response", "comment", "comments", "spam", "duplicate", "dupe",
                    "repost", "reposting", "reposted", "crosspost", "crossposted", "edit", "edits", "formatting", "spelling",
                    "grammar", "english", "wording", "phrasing", "paragraph", "keyboard", "autocorrect", "mods", "mod",
                    "moderators", "admins", "flair", "list", "slides", "problem", "problems", "exercise", "worksheet",
-                   "practice"});
+                   "practice", "rules", "bot", "troll", "punctuation", "lowercase", "uppercase",
+                   "ping", "disclaimer", "write-up", "writeup", "walkthrough", "signature", "inbox", "reddit",
+                   "discord", "stackexchange", "key"});
 }
 
 // A line the asker says of the message itself ("EDIT: fixed a typo in the title.", "Sorry if this is the
@@ -159,49 +161,123 @@ bool message_noun(const QuestionToken& t) {
 // and no figure, value, quantity or thing, and each "it", "that" or "this" in it is the message's (a noun
 // of the message follows, or it is what the asker needs: "need it by friday"). Its words of a role, its
 // negations and what it quotes ("I had written 'volumn'") are the message's, said of no figure.
-bool message_line(const std::vector<QuestionToken>& t, const QuestionIndex& index, std::size_t s, std::size_t e) {
+bool message_line(const std::vector<QuestionToken>& t, const QuestionIndex& index, const Model& model, std::size_t s, std::size_t e) {
     bool noun = false, need = false;
     // (What it quotes it mentions: "I had written 'comoving volumn'", "a typo in 'luminosity'".)
     const std::vector<bool> quoted = quoted_words(t, s, e);
+    const auto word = [&](std::size_t k) { return k < e && t[k].kind == token_word; };
+    // (A verb of what is done with the message: "Reposting", "Bumping this", "Sorry if I tagged this wrong".)
+    const auto message_verb = [&](std::size_t k) {
+        return word(k) && listed(without_apostrophes(t[k].lower),
+                                 {"repost", "reposts", "reposting", "reposted", "crosspost", "crossposting", "crossposted",
+                                  "cross-post", "cross-posting", "cross-posted", "bump", "bumping", "bumped", "tag", "tagged",
+                                  "tagging", "upload", "uploaded", "uploading", "posted", "posting", "ping", "pinged", "pinging",
+                                  "attached", "attaching", "resent", "resending", "forwarded", "forwarding"});
+    };
+    const auto message_word = [&](std::size_t k) {
+        // ("the right place to ask", "the wrong board": where the message is posted; "hit send too soon".)
+        return word(k) && (message_noun(t[k]) || message_verb(k) ||
+                           (listed(t[k].lower, {"place", "board"}) && k > s &&
+                            listed(t[k - 1].lower, {"right", "wrong", "correct", "proper", "this", "other"})) ||
+                           (listed(t[k].lower, {"hit", "pressed", "clicked"}) && word(k + 1) &&
+                            listed(t[k + 1].lower, {"send", "enter", "post", "submit", "reply", "return"})));
+    };
+    // The clause of token k: to a comma, a semicolon, a dash or a word that joins clauses.
+    const auto clause_has_message_word = [&](std::size_t k) {
+        const auto stop = [&](std::size_t j) {
+            return (t[j].kind == token_symbol && listed(t[j].text, {",", ";", ":", "-", "\u2014", "(", ")"})) ||
+                   (t[j].kind == token_word && listed(t[j].lower, {"and", "but", "so", "because", "though", "although"}));
+        };
+        std::size_t from = k, to = k + 1;
+        while (from > s && !stop(from - 1)) --from;
+        while (to < e && !stop(to)) ++to;
+        for (std::size_t j = from; j < to; ++j)
+            if (!quoted[j - s] && message_word(j)) return true;
+        return false;
+    };
+    bool before = false;  // a word of the message said before
+    const auto before_any = [&](std::size_t k) {
+        for (std::size_t j = s; j < k; ++j)
+            if (!quoted[j - s] && message_word(j)) return true;
+        return false;
+    };
+    // A word of a role or a negation is the message's only where it is said of a word of the message:
+    // near it in its clause ("the wrong subforum", "a typo in the title", "my first post was deleted",
+    // "not homework", "Sorry if I tagged this wrong"); one said of nothing there ("(superseded -- see
+    // erratum, not attached)") is said of a figure.
+    const auto said_of_message = [&](std::size_t k) {
+        // ("Not sure if ...", "no idea whether ...": what the asker does not know.)
+        if (word(k + 1) && listed(t[k + 1].lower, {"sure", "certain", "idea", "clue", "expert"})) return true;
+        const auto stop = [&](std::size_t j) {
+            return (t[j].kind == token_symbol && listed(t[j].text, {";", ":", "-", "\u2014", "(", ")"})) ||
+                   (t[j].kind == token_word && listed(t[j].lower, {"and", "but", "so", "because", "though", "although"}));
+        };
+        // (Or of what it quotes: "a typo in 'luminosity'".)
+        for (std::size_t j = k + 1, n = 0; j < e && n < 5 && !stop(j); ++j, ++n)
+            if (message_word(j) || quoted[j - s]) return true;
+        for (std::size_t j = k, n = 0; j-- > s && n < 5 && !stop(j); ++n)
+            if (message_word(j)) return true;
+        // ("... posted this unfinished and deleted it": the message named before, and the word said of it
+        // as its pronoun.)
+        return before_any(k) && word(k + 1) && listed(t[k + 1].lower, {"it", "this", "them"});
+    };
     for (std::size_t k = s; k < e; ++k) {
         const QuestionToken& x = t[k];
-        if (x.kind == token_number || x.kind == token_list || x.stamp) return false;
+        if (x.kind == token_number || x.stamp) return false;
+        // ("[end of transcript]": words in brackets are read as words; a list of numbers is a figure.)
+        if (x.kind == token_list && std::ranges::any_of(x.text, [](char c) { return c >= '0' && c <= '9'; })) return false;
         // (Nor one that asks: "or below?", "How high does it culminate at my friend's place?")
         if (x.kind == token_symbol && x.text == "?") return false;
         if (x.kind != token_word || quoted[k - s]) continue;
         const std::string lower = without_apostrophes(x.lower);
-        if (is_asking_word(lower)) return false;
+        // (Nor one that opens with a word of asking: "What is the answer"; "Not sure which tag to use" says
+        // what the asker does not know.)
+        if (is_asking_word(lower) && (k == s || !listed(t[k - 1].lower, {"sure", "know", "wonder", "wondering", "unsure", "idea", "clue",
+                                                                          "been", "was", "already", "get", "gets"})))
+            return false;
         // (A word no dictionary has, which it does not quote, may say anything.)
-        if (!english_word(x.text) && !english_word(x.lower) && !chat_word(lower) && !message_noun(x) &&
+        if (!english_word(x.text) && !english_word(x.lower) && !chat_word(lower) && !message_word(k) && !is_negation_word(lower) &&
             !(k > s && !x.text.empty() && x.text[0] >= 'A' && x.text[0] <= 'Z'))
             return false;
         // (Nor the unit the answer is asked in: "Answer in degrees.", "in km pls".)
         if (k > s && listed(t[k - 1].lower, {"in", "into", "per"}) && (parse_unit(x.text) || parse_unit(lower))) return false;
-        if (message_noun(x)) {
-            noun = true;
+        if (message_word(k)) {
+            noun = before = true;
             continue;
         }
-        if (listed(lower, {"need", "needs", "needed", "want", "wanted"})) need = true;
+        if (listed(lower, {"need", "needs", "needed", "want", "wanted"})) {
+            need = true;
+            continue;
+        }
+        if ((no_value_role_word(x) || is_negation_word(lower) || listed(lower, {"typo", "typos", "mistake", "error", "broken", "missing"})) &&
+            !said_of_message(k))
+            return false;
         const std::string n = normalize_word(lower);
         if (thing_word(n) || !thing_class(n).empty() || species_word(n) || craft_word(n) ||
             (index.input_symbols.contains(x.lower) && !english_word(x.lower)))
             return false;
         // (A word said of a noun of the message is the message's: "my first post", "the wrong title".)
-        if ((k + 1 < e && message_noun(t[k + 1])) || (k + 2 < e && t[k + 1].kind == token_word && message_noun(t[k + 2])))
-            continue;
+        if (message_word(k + 1) || (word(k + 1) && message_word(k + 2))) continue;
         if (listed(lower, {"figure", "figures", "number", "numbers", "value", "values", "reading", "readings", "measurement",
                            "measurements", "estimate", "estimates", "data", "datum", "result", "results", "unit", "units",
                            "instrument", "sensor", "gauge", "run", "observation", "observations"}))
             return false;
-        if (index.quantities_named_by.contains(n) || (parse_unit(x.text) && !english_word(x.lower))) return false;
+        if ((quantity_noun(model, n) && n.size() > 2 && !is_stop_word(lower)) || (parse_unit(x.text) && !english_word(x.lower))) return false;
         if (listed(lower, {"it", "its", "that", "thats", "this", "these", "those", "they", "them", "one"})) {
-            // (What the asker needs: "need it by friday", "need this asap".)
-            if (k > s && listed(t[k - 1].lower, {"need", "needs", "want", "get", "send", "post", "posting", "move", "delete",
-                                                 "merge", "close", "lock", "ignore"}))
+            // It is the message's where a word of the message is in its clause ("That was my first post
+            // here", "if this is a duplicate"), where it is what is done with the message or what the
+            // asker needs ("Bumping this", "I uploaded it by accident", "need it by friday"), or where
+            // the message was named before it in a clause that says nothing against anything ("Ignore the
+            // attachment, I uploaded it by accident", "I searched the forum and found nothing, so here it is").
+            if (k > s && (message_verb(k - 1) || listed(t[k - 1].lower, {"need", "needs", "want", "get", "send", "move", "merge",
+                                                                         "close", "lock", "delete"})))
                 continue;
-            bool after = false;
-            for (std::size_t j = k + 1; j < e && !after; ++j) after = message_noun(t[j]);
-            if (!after) return false;
+            if (clause_has_message_word(k)) continue;
+            bool role = false;
+            for (std::size_t j = k + 1; j < e && !role && !(t[j].kind == token_symbol && listed(t[j].text, {",", ";"})); ++j)
+                role = word(j) && (no_value_role_word(t[j]) || is_negation_word(without_apostrophes(t[j].lower)));
+            if (before && !role) continue;
+            return false;
         }
     }
     return noun || need;
@@ -209,7 +285,7 @@ bool message_line(const std::vector<QuestionToken>& t, const QuestionIndex& inde
 
 }  // namespace
 
-void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index) {
+void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model) {
     // A remark in brackets about the message ("Title: Distance to a star (fixed a typo in the title)",
     // "(not homework)", "(reposting to the group chat because the first message got lost)") goes, as a
     // line of its own about the message would.
@@ -219,7 +295,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         while (close < tokens.size() && close < open + 30 && !(tokens[close].kind == token_symbol && listed(tokens[close].text, {"(", ")"})))
             ++close;
         if (close >= tokens.size() || tokens[close].text != ")" || close == open + 1) continue;
-        if (!message_line(tokens, index, open + 1, close)) continue;
+        if (!message_line(tokens, index, model, open + 1, close)) continue;
         const std::uint8_t spaced = tokens[open].spaced;
         tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(open), tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
         if (open < tokens.size()) tokens[open].spaced = spaced ? spaced : tokens[open].spaced;
@@ -293,7 +369,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
     bool figure = false;     // a number stated before
     bool it_figure = false;  // and no sentence that asks since
     std::vector<bool> message(sentences.size(), false);
-    for (std::size_t i = 0; i < sentences.size(); ++i) message[i] = message_line(tokens, index, sentences[i].first, sentences[i].second);
+    for (std::size_t i = 0; i < sentences.size(); ++i) message[i] = message_line(tokens, index, model, sentences[i].first, sentences[i].second);
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         const auto [s, e] = sentences[i];
         // A line of the asker's about the message says nothing of any figure, whatever role words it
@@ -328,7 +404,16 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         // stuck on this one:": a sentence, read as one.)
         // (So does a short line with no mark over a line that states a number: "Old figures from my
         // notebook\nDeneb: parallax 3 mas".)
-        const bool line_heading = heads_next_line(tokens, s, e - 1);
+        // (Not a remark of the asker's sent on a line of its own: "pls dont judge me", "no rush tho",
+        // "sorry my speech to text doesnt do punctuation".)
+        const bool remark = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(s), tokens.begin() + static_cast<std::ptrdiff_t>(e),
+                                        [](const QuestionToken& t) {
+                                            return t.kind == token_word &&
+                                                   (chat_word(without_apostrophes(t.lower)) ||
+                                                    listed(without_apostrophes(t.lower), {"sorry", "please", "thanks", "dont", "doesnt", "cant",
+                                                                                          "wont", "isnt", "me", "i", "im", "you", "we"}));
+                                        });
+        const bool line_heading = !remark && heads_next_line(tokens, s, e - 1);
         const bool heading = ((tokens[e - 1].kind == token_symbol && tokens[e - 1].text == ":") || line_heading) &&
                              std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(s), tokens.begin() + static_cast<std::ptrdiff_t>(e),
                                           [](const QuestionToken& t) {

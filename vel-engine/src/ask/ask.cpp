@@ -462,7 +462,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // Greetings, thanks and remarks that say nothing of the question are set aside.
     // (Not in a table, whose cells the reader reads by their places.)
     if (question.find('\t') == std::string_view::npos && question.find('|') == std::string_view::npos)
-        set_aside_plain_sentences(all, index);
+        set_aside_plain_sentences(all, index, model);
     // (The words the readers of corrections and changes below take out of the question, which the
     // accounting of its words still reads.)
     std::vector<QuestionToken> before = all;

@@ -93,7 +93,7 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
 void read_grouped_numbers(std::vector<QuestionToken>& tokens);
 // Sentences said aside ("Madam,", "Awaiting your early response.", "My daughter wants to know
 // because she adores astronomy."), which say nothing of the question, taken out of its tokens.
-void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index);
+void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model);
 // Dates and time stamps written in digits ("2026-03-04", "2026-03-04T21:15:30Z", "04.03.2026
 // 21:15 UT") made one word token each, marked `stamp`: no number of the question.
 void read_date_stamps(std::vector<QuestionToken>& tokens);

@@ -81,8 +81,10 @@ std::string without_emphasis(std::string_view text) {
             continue;
         }
         if ((c == '*' || c == '_' || c == '`') && (i == 0 || !alnum(text[i - 1])) && (i == 0 || text[i - 1] != c)) {
-            const std::string_view d = c == '`' ? std::string_view("`")
-                                       : i + 1 < text.size() && text[i + 1] == c ? text.substr(i, 2) : text.substr(i, 1);
+            // (One to three of the mark: "*not*", "**5 mas**", "***-45 deg***".)
+            std::size_t run = 1;
+            while (c != '`' && run < 3 && i + run < text.size() && text[i + run] == c) ++run;
+            const std::string_view d = text.substr(i, run);
             if (const std::size_t end = closing(text, i, d); end != std::string_view::npos) {
                 drop.emplace_back(end, d.size());
                 std::ranges::sort(drop);

@@ -1659,6 +1659,8 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     std::size_t k = position;
     if (auto sign = sign_word_before(s, k)) k = *sign;
     while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
+    // (Where the value's words begin, past its sign and how near it is: "moving at about 6 km/s".)
+    const std::size_t said_at = k;
     // ("the parallax is now 5 mas", "B is currently 6 nT": when, not what.)
     while (k > 1 && t[k - 1].kind == token_word && listed(t[k - 1].lower, {"now", "currently", "presently", "still"}) &&
            t[k - 2].kind == token_word && listed(t[k - 2].lower, {"is", "was", "are", "were", "stands", "sits", "reads"}))
@@ -1763,7 +1765,7 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     // "angular diameter distance z 1.5": an input's own symbol right before the value is its
     // whole name; the words before it are the question's.
     // "moving at 6 km/s", "travelling at 3 km/s": the speed it moves at.
-    if (k == position && k >= 2 && t[k - 1].kind == token_word && t[k - 1].lower == "at" && t[k - 2].kind == token_word) {
+    if (k == said_at && k >= 2 && t[k - 1].kind == token_word && t[k - 1].lower == "at" && t[k - 2].kind == token_word) {
         static constexpr std::string_view moving[] = {"moving",    "travelling", "traveling", "going", "flying",
                                                       "orbiting",  "coasting",   "receding",  "moves", "travels",
                                                       "approaching", "running"};

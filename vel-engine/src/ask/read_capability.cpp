@@ -222,6 +222,15 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
                     if (engine_detail::lower_text(candidate.symbol) == t[i].lower + "_" + std::string(thing)) input = &candidate;
         }
     std::size_t j = first;
+    // ("T = ~165 K", "mu = about 2.22 g/mol", "r1 = exactly 7000 km": how near the figure is says
+    // nothing against it.)
+    // ("a = a mere 17.8 au", "T = a measured 1e6 K".)
+    if (j + 2 < t.size() && t[j + 2].kind == token_number && word_in(t[j], {"a", "an"}) && word_in(t[j + 1], {"mere", "measured"})) j += 2;
+    while (j + 1 < t.size() && t[j + 1].kind == token_number &&
+           ((t[j].kind == token_symbol && listed(t[j].text, {"~", "\u2248"})) ||
+            (t[j].kind == token_word && listed(t[j].lower, {"about", "around", "approximately", "approx", "roughly", "nearly",
+                                                             "almost", "some", "exactly", "precisely", "circa", "ca", "just"}))))
+        ++j;
     // "dec = minus 20 deg": the sign word belongs to the number after it.
     const bool sign_said = t[j].kind == 0 && sign_word(t[j].lower) && j + 1 < t.size() && t[j + 1].kind == 1;
     if (sign_said) ++j;

@@ -119,7 +119,7 @@ constexpr std::string_view chat_words[] = {
     // chat
     "pls", "plz", "thx", "thanx", "ty", "tysm", "lol", "btw", "fyi", "imo", "imho", "tbh", "omg", "haha", "hehe", "xx",
     "xxx", "x", "asap", "cheers", "hiya", "heya", "ta", "mornin", "evenin", "gday", "g'day", "ello", "ahoy", "ngl", "irl",
-    "idk", "tmr", "tmrw", "smh", "teh", "astro", "olympiad",
+    "idk", "tmr", "tmrw", "smh", "teh", "astro", "olympiad", "tho", "kinda", "sorta", "gonna", "wanna", "tonights", "todays",
     // forums and mail
     "repost", "reposts", "reposting", "reposted", "crosspost", "crossposting", "crossposted", "subforum", "subforums",
     "subreddit", "subreddits", "mods", "lurker", "nvm", "sry", "tldr", "dm", "dms", "pm", "msg", "msgs", "upvote",

@@ -123,7 +123,8 @@ double number_value(std::string_view written) {
 
 bool opens_signed_number(char32_t before) {
     switch (before) {
-        case '(': case '[': case '{': case ',': case '=': case ':': case ';': case '<': case '>': return true;
+        // ("~-4.2", "≈-4.2": about a signed number.)
+        case '(': case '[': case '{': case ',': case '=': case ':': case ';': case '<': case '>': case '~': case U'\u2248': return true;
         default: return is_space(before);
     }
 }
