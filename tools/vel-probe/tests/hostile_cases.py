@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
 """Hostile requests that once hung, ran away with memory or answered a failure as a
-success, each sent to one running vel-probe: every reply must come within 100 ms and be
-the sound result or its error.
+success, each sent to one running vel-probe: every reply must cost the probe at most 100 ms
+of processor time, come within 10 s, and be the sound result or its error.
 
-A reply is timed from the moment its line is written; the best of five tries counts, so
-that a busy machine (the whole suite runs beside it) does not fail the table, while a
-request that does real work for seconds fails all five.
+What is timed is the processor time the probe spends on the request (its user and system
+time, read from /proc before and after), the best of five tries: a request that does real
+work for seconds fails all five, whatever else the machine is doing; the wall clock, which
+a busy machine (the whole suite runs beside it) stretches, only catches a hang.
 
 usage: hostile_cases.py path/to/vel-probe [limit in ms, 100 by default]
 """
 import json
+import os
 import subprocess
 import sys
 import time
 
 LIMIT_S = 0.100
+WALL_S = 10.0
 BEYOND = " is beyond the largest number this program can represent (about 1e308)."
 COMES_OUT = " comes out beyond the largest number this program can represent (about 1e308)."
 BELOW = " is nearer to zero than the smallest number this program can represent (about 1e-308)."
@@ -152,19 +155,25 @@ def main():
         LIMIT_S = int(sys.argv[2]) / 1000
     proc = subprocess.Popen([probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
+    def cpu_seconds():
+        with open(f"/proc/{proc.pid}/stat", encoding="ascii") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        # (utime and stime, the 14th and 15th fields, in clock ticks.)
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def ask(line):
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), cpu_seconds()
         proc.stdin.write(line + "\n")
         proc.stdin.flush()
         reply = proc.stdout.readline()
-        return time.perf_counter() - start, reply
+        return cpu_seconds() - cpu, time.perf_counter() - start, reply
 
     # The built-in model is built on first use; that is not what is timed.
     ask(json.dumps(compute("parallax_distance", {"p": "1 arcsec"})))
     failures = []
     for mend, request, check in CASES:
         line = request if isinstance(request, str) else json.dumps(request)
-        best, reply = min(ask(line) for _ in range(5))
+        best, wall, reply = min(ask(line) for _ in range(5))
         label = f"mend {mend}: {line[:100]}"
         try:
             parsed = json.loads(reply)
@@ -174,7 +183,9 @@ def main():
         if not check(parsed):
             failures.append(f"{label}: unexpected reply {reply[:300]}")
         if best > LIMIT_S:
-            failures.append(f"{label}: took {best * 1000:.0f} ms")
+            failures.append(f"{label}: took {best * 1000:.0f} ms of processor time")
+        if wall > WALL_S:
+            failures.append(f"{label}: took {wall:.1f} s")
     proc.stdin.close()
     proc.wait(timeout=10)
     print(f"{len(CASES)} hostile requests checked")

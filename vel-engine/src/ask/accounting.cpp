@@ -1644,9 +1644,12 @@ struct Slots {
             return true;
         // (Words that say which label: "Marking comment", "sanity check for the intro slide"; not
         // which values, "Disputed figures", "Old readings": those are said of the values.)
+        // (Nor a plan that did not come about: "Abandoned plans:", "Scrapped design values:".)
         for (std::size_t m = j + 1; m < s.end && m <= j + 3 && word(m); ++m)
             if (label_noun(bare(m)) || label_noun(norm(m)))
                 return !no_value_role_word(t[j]) && !is_data_noun(norm(m)) &&
+                       !listed(lower, {"abandoned", "cancelled", "canceled", "scrapped", "shelved", "aborted", "unrealised",
+                                       "unrealized", "unbuilt", "would-be", "hoped-for", "failed", "discarded"}) &&
                        !listed(norm(m),
                                {"parameter", "param", "input", "given", "known", "reading", "observation", "spec", "detail", "info"}) &&
                        (english_word(t[j].text) || english_word(t[j].lower) ||
@@ -2215,6 +2218,9 @@ struct Slots {
                 return Meaning{j + 1, NumberRole::rejected, "unreal"};
             if (w(j, {"was", "were"}) && w(j + 1, {"to"}) && w(j + 2, {"be", "have", "reach", "become"}))
                 return Meaning{j + 1, NumberRole::rejected, "unreal"};
+            // ("5 mas on paper": in theory, not as it is.)
+            if (j >= e && w(j, {"on"}) && w(j + 1, {"paper"}) && !w(j + 2, {"by", "from", "in", "of"}))
+                return Meaning{j, NumberRole::rejected, "unreal"};
             // ("The plan was for the probe to be 1.2 au from the Sun": what was planned, before the figure.)
             if (j < vs && w(j, {"plan", "plans", "idea", "intention", "goal", "aim", "hope"}) && w(j + 1, {"was", "were"}) &&
                 !(j > first && w(j - 1, {"new", "current", "revised"})))

@@ -1733,6 +1733,13 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
             add(first, k, k + 1, name_between(t, from, k), {});
             continue;
         }
+        // ("Make that double.", "make it half": the value just said, changed by so much.)
+        if (word_in(t[k], {"make"}) && k + 2 < t.size() && word_in(t[k + 1], {"that", "it", "this"}) &&
+            word_in(t[k + 2], {"double", "triple", "half", "twice", "quadruple", "treble"})) {
+            add(clause_start(k), k, k + 3, {}, {});
+            k += 2;
+            continue;
+        }
         // "Triple that luminosity", "double the field".
         if (factor_command(t, k)) {
             std::size_t end = k + 2;
@@ -1818,8 +1825,9 @@ std::vector<RelativeChange> relative_changes(Tokens t, const QuestionUnits& unit
                         for (std::size_t j = ask_start; j < ask_end && j < t.size() && !supposed; ++j)
                             supposed = word_in(t[j], {"there", "then", "afterwards", "now"});
                 }
-                // ("new reduction says it's 10% bigger": the value just said, by a pronoun.)
-                if (!supposed && (compared || percent) && !(e < t.size() && word_in(t[e], {"than"}))) {
+                // ("new reduction says it's 10% bigger", "In fact it is ten times that": the value just said, by a
+                // pronoun.)
+                if (!supposed && (compared || percent || times) && !(e < t.size() && word_in(t[e], {"than"}))) {
                     std::size_t b = k;
                     while (b > first && b + 3 > k && word_in(t[b - 1], {"about", "roughly", "some", "nearly", "approximately", "now", "is", "was"}))
                         --b;

@@ -1008,9 +1008,12 @@ struct TieReader {
             const bool pointer = opener < last &&
                                  listed(t[opener].lower, {"that", "this", "it", "these", "those", "it's", "that's"}) &&
                                  !(word(opener + 1) && (thing_noun(t[opener + 1].lower) || thing_word(norm(t[opener + 1].lower))));
-            const bool value_noun = opener < last && determiner(t[opener].lower) && word(opener + 1) &&
-                                    listed(t[opener + 1].lower, {"figure", "value", "number", "estimate", "assumption",
-                                                                 "measurement", "reading", "result", "last", "above"});
+            // ("the true value", "the real figure": the value named with a word of which one.)
+            const std::size_t noun_at =
+                opener + 1 + (word(opener + 1) && listed(t[opener + 1].lower, {"true", "real", "actual", "correct", "exact", "right"}) ? 1 : 0);
+            const bool value_noun = opener < last && determiner(t[opener].lower) && word(noun_at) &&
+                                    listed(t[noun_at].lower, {"figure", "value", "number", "estimate", "assumption",
+                                                              "measurement", "reading", "result", "last", "above"});
             const std::size_t head = opener < last && determiner(t[opener].lower) ? opener + 1 : opener;
             // (A unit is no name: "... 1.4 mag... mag, sorry.")
             const Tie named = head < last && word(head) && !s.units.inside[head] && !s.unit_words[head] &&
