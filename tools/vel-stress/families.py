@@ -902,6 +902,14 @@ def hostile_text(rng, base):
         return "".join(chars)
     if r < 0.6:
         return base + rng.choice(["(" * 300, ")" * 300, "[" * 50 + "]" * 49, "{in:x}", "((((x))))", "= (", "= )", "==="])
+    if r < 0.66:
+        # Marks of emphasis and strike-through, unbalanced, nested and repeated.
+        marks = rng.choice(["**", "*", "_", "__", "***", "`", "~~", "~", "<s>", "</s>", "<del>", "[s]", "[/strike]", "<b>",
+                            "\u274c", "\U0001F44E", " /s", "??", "?!", "(?)"])
+        chars = list(base)
+        for _ in range(rng.randint(1, 40)):
+            chars.insert(rng.randint(0, len(chars)), marks)
+        return "".join(chars)
     if r < 0.72:
         return broken_utf8(rng, base)
     if r < 0.85:
@@ -974,7 +982,10 @@ ROLE_AFTER = ["{n} or less", "{n} or more", "{n} per second", "{n} each day", "{
               "{n} - a typo -", "{n}; on 20 April that value was superseded and dropped",
               "{n}. At 02:30 the operator deleted that point as interference.", "{n}, which was a typing slip",
               "{n}. In the 2022 revision that entry was withdrawn.", "{n}. Three days later it was withdrawn.",
-              "{n}, or so it would be if the star were nearer", "{n} had the upgrade gone ahead, which it did not"]
+              "{n}, or so it would be if the star were nearer", "{n} had the upgrade gone ahead, which it did not",
+              "~~{n}~~", "<s>{n}</s>", "<del>{n}</del>", "[s]{n}[/s]", "{n} \u274c", "{n} \U0001F44E", "{n} /s", "{n}??",
+              "{n} (?)", "{n} till lately", "{n} until the recalibration", "double {n}", "half of {n}", "three times {n}",
+              "{n} on paper", "{n}. In fact it is ten times that."]
 # The words said of a number that make it no value, written apart from a dictionary's and a
 # thesaurus's words (astronomy/tests/written/slot_words.json): said right after it or in a sentence
 # after it; and the everyday sentences that say nothing of the question, before or after it.
@@ -996,16 +1007,21 @@ def slot_words():
 def slot_role_after(rng):
     """A no-value phrase of the vocabulary as a template after a number ("{n} and rising",
     "{n}. That figure is out of date.")."""
-    entries = [e for e in slot_words()["no_value"] if e["form"] in ("after", "later")]
+    entries = [e for name in ("no_value", "no_value_grammar") for e in slot_words()[name]
+               if e["form"] in ("after", "later", "before", "wrap")]
     e = rng.choice(entries)
-    text = e["text"].replace("{", "{{").replace("}", "}}")
+    text = "{n}".join(part.replace("{", "{{").replace("}", "}}") for part in e["text"].split("{}"))
+    if e["form"] == "wrap":
+        return text
+    if e["form"] == "before":
+        return text + " {n}"
     return "{n}" + text if e["form"] == "after" else "{n}. " + text
 
 
 def plain_sentence(rng, question):
     """The question with an everyday sentence of its own before or after it."""
-    e = rng.choice(slot_words()["plain"])
-    joint = "\n" if e["text"].endswith((",", ":")) else " "
+    e = rng.choice(slot_words()["plain"] + slot_words()["plain_message"])
+    joint = "\n" if e["text"].endswith((",", ":")) or not e["text"].rstrip().endswith((".", "?", "!")) else " "
     return e["text"] + joint + question if e["at"] == "before" else question.rstrip() + joint + e["text"]
 
 

@@ -368,6 +368,32 @@ said-of)
     read_somewhere "Not placed in the form: 5."
     stop
     ;;
+till-lately)
+    # A time a figure held up to ("till lately") makes it no value now: no answer, the message saying
+    # what the words make the figure, the parallax's field left empty.
+    start
+    ask_in_words "The parallax was 5 mas till lately. How far away is the star?"
+    wait_text "'5 mas till lately' is a value of another time" || { last_texts | tail -20; fail "no message quoting the words"; }
+    sleep 0.5
+    shot till-lately
+    last_texts | grep -qE ' Answer$' && fail "an answer from a figure of another time"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' && fail "the form holds the parallax"
+    read_somewhere "Not placed in the form: 5."
+    stop
+    ;;
+message-line)
+    # The asker's line about the message ("EDIT: fixed a typo in the title.") says nothing of the
+    # figure: answered, 200 pc from 5 mas.
+    start
+    ask_in_words "EDIT: fixed a typo in the title. The parallax of the star is 5 mas. How far away is it?"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot message-line
+    read_somewhere "200"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' || fail "no parallax field holding 5 mas"
+    read_nowhere "could not be read completely"
+    stop
+    ;;
 plain-words)
     # A sentence of everyday words after a question that states its value plainly costs no answer.
     start

@@ -68,8 +68,12 @@ std::string without_emphasis(std::string_view text) {
             bool tag = false;
             for (const Tag& t : tags)
                 if (starts_with_folded(text, i, t.text)) {
-                    out += t.strike ? " ~~" : "";
-                    i += t.text.size() - 1;
+                    // (A tag inside a word or a number parts it: "28<b>.9" is no 28.9.)
+                    const std::size_t after = i + t.text.size();
+                    const bool inside = !out.empty() && (alnum(out.back()) || out.back() == '.') && after < text.size() &&
+                                        (alnum(text[after]) || text[after] == '.');
+                    out += t.strike ? " ~~" : inside ? " " : "";
+                    i = after - 1;
                     tag = true;
                     break;
                 }
