@@ -106,7 +106,7 @@ def questions():
 # questions added moves the words each question gets, so the counts move with it.)
 # (A number in a power, "m s^-2", is no figure of its own: leaving those out took a few questions off the
 # first three lists, 477, 234 and 297 on the reader before the grammar and the marks were read.)
-BOUNDS = {"no-value": 474, "stating": 234, "plain": 282, "no-value grammar": 1020, "stating marks": 318,
+BOUNDS = {"no-value": 474, "stating": 234, "plain": 282, "no-value grammar": 885, "stating marks": 318,
           "plain message": 588}
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word

@@ -934,6 +934,11 @@ struct Slots {
         if (lower == "say" && k >= 1 && symbol(k - 1, ",") && (k + 1 >= t.size() || t[k + 1].kind == token_symbol)) return false;
         // ("now out of date": no longer the value.)
         if (out_of_date_at(t, k)) return false;
+        // ("Until the recalibration:", "That was true until recently.", "Values up to last year:": a time it
+        // held up to, not now.)
+        if (listed(lower, {"until", "till", "til", "untill"})) return false;
+        if (lower == "up" && word(k + 1) && listed(t[k + 1].lower, {"to", "until", "till"}) && k + 2 < t.size() && !any_number(k + 2))
+            return false;
         if (k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to" &&
             (value_word(lower) || lower.ends_with("ed")) &&
             !listed(lower, {"precise", "exact", "sure", "honest", "fair", "clear", "used", "applied", "considered"}))
@@ -2549,11 +2554,22 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             for (std::size_t j = s->end + 2; j < t.size() && !asks_later; ++j)
                 asks_later = (sl.word(j) && (is_asking_word(t[j].lower) || listed(without_apostrophes(t[j].lower), {"whats", "hows", "wheres", "whens"}))) ||
                              sl.symbol(j, "?");
-            if (const std::uint8_t mark = mark_after(t, e0, s->asking && !asks_later)) {
-                std::size_t end = e0 + 1;
+            // (Or at the end of the words of its phrase after it, before any other figure: "200 mm
+            // aperture???", "25 km/s perpendicular to the radius ✗", "1200 mm focal length (?)".)
+            std::size_t at = e0;
+            std::uint8_t mark = mark_after(t, e0, s->asking && !asks_later);
+            if (!mark) {
+                std::size_t pe = e0;
+                while (pe < s->end && pe < e0 + 8 && sl.word(pe) && !sl.any_number(pe) &&
+                       !listed(t[pe].lower, {"and", "but", "while", "which", "who", "that", "so", "because", "with"}))
+                    ++pe;
+                if (pe > e0 && (mark = mark_after(t, pe, s->asking && !asks_later))) at = pe;
+            }
+            if (mark) {
+                std::size_t end = at + 1;
                 while (end < t.size() && t[end].kind == token_symbol && !t[end].spaced && !listed(t[end].text, {".", ",", ";"})) ++end;
-                if (mark == figure_sarcasm) end = e0 + 2;
-                out.push_back({k, v0, end, e0, NumberRole::rejected, figure_mark_name(mark)});
+                if (mark == figure_sarcasm) end = at + (sl.symbol(at, "(") ? 4 : 2);
+                out.push_back({k, v0, end, at, NumberRole::rejected, figure_mark_name(mark)});
                 continue;
             }
             if (const std::uint8_t mark = cross_before(t, v0)) {
@@ -2760,6 +2776,10 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
     for (std::size_t f = 0; f < out.size(); ++f) {
         const std::size_t last = out[f].number;
         if (out[f].word <= last) continue;
+        // (A mark is said of the figure it follows alone: "L = 3.8e26 W, F = 1e-8 W/m^2 (/s)".)
+        if (out[f].role == NumberRole::rejected &&
+            (out[f].about == "struck through" || out[f].about == "crossed out" || out[f].about == "said in sarcasm" || out[f].about == "said in doubt"))
+            continue;
         // (", which is the primary's value", "- it's a typo", "(for a different star)": said in the
         // singular, or in brackets on it, of the last one.)
         bool singular = false;
@@ -3049,7 +3069,9 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
                                                         "least", "most", "so", "thereabouts"});
             // (Not a word of a slip, which says why the old value was put right: "not 5 but 8 nT (typo in
             // the log)".)
-            if (!(no_value_role_word(before[m]) || word_role(before[m]) || bound) || is_negation_word(without_apostrophes(before[m].lower)) ||
+            // (And a time it held up to: "oops I mean 1.4 mag until the recalibration".)
+            const bool until = before[m].kind == token_word && listed(before[m].lower, {"until", "till", "til"});
+            if (!(no_value_role_word(before[m]) || word_role(before[m]) || bound || until) || is_negation_word(without_apostrophes(before[m].lower)) ||
                 rejects_value(before[m]) || word_role(before[m]) == NumberRole::rejected)
                 continue;
             bool leads = false;

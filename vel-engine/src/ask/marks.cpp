@@ -135,6 +135,13 @@ std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
     if (symbol(e, "/") && t[e].spaced && e + 1 < t.size() && t[e + 1].kind == token_word && t[e + 1].lower == "s" &&
         !t[e + 1].spaced && (e + 2 >= t.size() || t[e + 2].kind == token_symbol || t[e + 2].line_end))
         return figure_sarcasm;
+    // ("20 nT (/s)")
+    if (symbol(e, "(") && symbol(e + 1, "/") && e + 2 < t.size() && t[e + 2].kind == token_word &&
+        listed(t[e + 2].lower, {"s", "sarcasm"}) && symbol(e + 3, ")"))
+        return figure_sarcasm;
+    if (symbol(e, "/") && t[e].spaced && e + 1 < t.size() && t[e + 1].kind == token_word && t[e + 1].lower == "sarcasm" &&
+        !t[e + 1].spaced)
+        return figure_sarcasm;
     // ("5 mas (?)", "(??)", "(?!)": a question mark in brackets doubts the figure before it.)
     if (symbol(e, "(") && symbol(e + 1, "?")) {
         std::size_t j = e + 2;
