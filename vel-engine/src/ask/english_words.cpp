@@ -1,13 +1,16 @@
-// Whether a word of a question is English: hunspell with Debian's American and British
-// dictionaries, each of which knows words the other lacks ("colour" and "color", "metre" and
-// "meter", "whilst", "gotten"). Only whether a word is a word is asked of it here; what a word may
-// be said of a value is the accounting's own business.
+// Whether a word of a question is English: Debian's American and British hunspell dictionaries,
+// each of which knows words the other lacks ("colour" and "color", "metre" and "meter", "whilst",
+// "gotten"). Only whether a word is a word is asked of them here; what a word may be said of a value
+// is the accounting's own business.
 //
 // The dictionaries are read once per process, on the first look-up or on the warm-up thread of
-// the window, and never change after. Hunspell's checker keeps scratch state while it checks a
-// word, so the look-ups of all threads go through one lock; each thread keeps the words it has
-// asked about already, which makes a question read again and again cost no look-up at all.
+// the window, and never change after. They are read into the compact form of affix_dictionary.hpp,
+// which answers as hunspell does in a ninth of hunspell's memory and needs no lock; an affix file it
+// does not follow is left to hunspell itself, whose checker keeps scratch state while it checks a
+// word, so that its look-ups go through one lock. Each thread keeps the words it has asked about
+// already, which makes a question read again and again cost no look-up at all.
 #include "ask/ask.hpp"
+#include "ask/affix_dictionary.hpp"
 
 #include <hunspell/hunspell.hxx>
 
@@ -27,7 +30,8 @@ constexpr const char* dictionary_dir = "/usr/share/hunspell";
 constexpr const char* dictionary_names[] = {"en_US", "en_GB"};
 
 struct Dictionaries {
-    std::vector<std::unique_ptr<Hunspell>> checkers;
+    std::unique_ptr<spelling::AffixDictionaries> compact;
+    std::vector<std::unique_ptr<Hunspell>> checkers;  // where the compact reader declined
     std::string problem;  // why a dictionary is missing, "" when both are read
     std::mutex lock;
 };
@@ -46,6 +50,7 @@ Dictionaries& dictionaries() {
             return;
         }
         std::vector<std::string> missing;
+        std::vector<spelling::AffixDictionaries::Files> files;
         for (const char* name : dictionary_names) {
             const std::string base = std::string(dictionary_dir) + "/" + name;
             std::error_code error;
@@ -54,11 +59,7 @@ Dictionaries& dictionaries() {
                 missing.push_back(base + ".dic");
                 continue;
             }
-            // (Read on a thread of its own, so that its many small blocks sit in that thread's heap
-            // and not among the reader's, whose every allocation would get slower for them.)
-            std::unique_ptr<Hunspell> checker;
-            std::thread([&] { checker = std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str()); }).join();
-            d.checkers.push_back(std::move(checker));
+            files.push_back({base + ".aff", base + ".dic"});
         }
         if (!missing.empty()) {
             std::string list;
@@ -66,7 +67,19 @@ Dictionaries& dictionaries() {
             d.problem = "the English dictionary is not installed (" + list +
                         "; Debian's hunspell-en-us and hunspell-en-gb packages)";
             // Half a dictionary is not the dictionary: the reader stays on the safe side.
-            d.checkers.clear();
+            read_already.store(true, std::memory_order_release);
+            return;
+        }
+        std::string why;
+        d.compact = spelling::AffixDictionaries::read(files, why);
+        if (!d.compact) {
+            // (Read on a thread of its own, so that hunspell's many small blocks sit in that thread's
+            // heap and not among the reader's, whose every allocation would get slower for them.)
+            for (const auto& f : files) {
+                std::unique_ptr<Hunspell> checker;
+                std::thread([&] { checker = std::make_unique<Hunspell>(f.aff.c_str(), f.dic.c_str()); }).join();
+                d.checkers.push_back(std::move(checker));
+            }
         }
         read_already.store(true, std::memory_order_release);
     });
@@ -90,7 +103,9 @@ bool english_word(std::string_view word) {
     if (const auto it = seen.find(word); it != seen.end()) return it->second;
     Dictionaries& d = dictionaries();
     bool found = false;
-    if (!d.checkers.empty()) {
+    if (d.compact) {
+        found = d.compact->spelled(word);
+    } else if (!d.checkers.empty()) {
         const std::string w(word);
         std::lock_guard guard(d.lock);
         for (const auto& checker : d.checkers)
