@@ -1,0 +1,321 @@
+// Whether a word is English, as the question reader asks it (`english_word`), against hunspell
+// itself with Debian's American and British dictionaries (linked into this test only): the same
+// answer on every token of the written question sets and of the word lists the reader is tried
+// with, in every shape the reader asks about it, and on the dictionaries' own stems with their
+// capitals and affixes. The reader keeps the dictionaries in a compact form of its own; these
+// comparisons are what makes it hunspell's answer. A missing dictionary fails them.
+#include "ask/affix_dictionary.hpp"
+#include "ask/ask.hpp"
+#include "json/json.hpp"
+#include "search/search.hpp"
+
+#include <hunspell/hunspell.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace vel;
+using spelling::AffixDictionaries;
+
+const std::string dictionary_dir = "/usr/share/hunspell";
+const char* const dictionary_names[] = {"en_US", "en_GB"};
+
+std::vector<AffixDictionaries::Files> debian_files() {
+    std::vector<AffixDictionaries::Files> files;
+    for (const char* name : dictionary_names)
+        files.push_back({dictionary_dir + "/" + name + ".aff", dictionary_dir + "/" + name + ".dic"});
+    return files;
+}
+
+bool have_debian_files() {
+    for (const auto& f : debian_files())
+        if (!std::filesystem::is_regular_file(f.aff) || !std::filesystem::is_regular_file(f.dic)) return false;
+    return true;
+}
+
+#define REQUIRE_DICTIONARIES()                                                                                       \
+    ASSERT_TRUE(have_debian_files()) << "the reference needs " << dictionary_dir                                     \
+                                     << "/en_US.{aff,dic} and en_GB.{aff,dic} (Debian's hunspell-en-us and "          \
+                                        "hunspell-en-gb, which scripts/setup installs)"
+
+// Hunspell with both dictionaries: the answer the reader gave before it kept them itself.
+struct Reference {
+    std::vector<std::unique_ptr<Hunspell>> checkers;
+    explicit Reference(const std::vector<AffixDictionaries::Files>& files) {
+        for (const auto& f : files) checkers.push_back(std::make_unique<Hunspell>(f.aff.c_str(), f.dic.c_str()));
+    }
+    bool by(std::size_t d, const std::string& w) const { return checkers[d]->spell(w); }
+    bool any(const std::string& w) const {
+        for (std::size_t d = 0; d < checkers.size(); ++d)
+            if (by(d, w)) return true;
+        return false;
+    }
+};
+
+const Reference& debian_reference() {
+    static const Reference r(debian_files());
+    return r;
+}
+
+const AffixDictionaries& debian_compact() {
+    static const std::unique_ptr<AffixDictionaries> d = [] {
+        std::string why;
+        auto out = AffixDictionaries::read(debian_files(), why);
+        EXPECT_NE(out, nullptr) << why;
+        return out;
+    }();
+    return *d;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void collect_strings(const Json& v, std::vector<std::string>& out) {
+    if (v.is_string()) out.push_back(v.as_string());
+    else if (v.is_array())
+        for (const Json& item : v.items()) collect_strings(item, out);
+    else if (v.is_object())
+        for (const auto& [key, item] : v.members()) collect_strings(item, out);
+}
+
+std::string ascii_upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string ascii_capitalised(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+// The shapes in which the reader asks about a word token: as written and lower-cased, in capitals
+// and capitalised (a heading, a sentence's start), without a possessive ending, and each part of it
+// between hyphens and apostrophes.
+void add_shapes(const QuestionToken& t, std::set<std::string>& out) {
+    for (const std::string& w : {t.text, t.lower}) {
+        out.insert(w);
+        out.insert(ascii_upper(w));
+        out.insert(ascii_capitalised(w));
+        for (std::string_view end : {"'s", "\u2019s", "'"})
+            if (w.size() > end.size() && w.ends_with(end)) out.insert(w.substr(0, w.size() - end.size()));
+        for (char sep : {'-', '\''})
+            for (std::string_view part : split_at(w, sep)) out.insert(std::string(part));
+    }
+    std::string bare = t.lower;
+    std::erase(bare, '\'');
+    out.insert(bare);
+}
+
+// Every token of the written question sets, of the reader's slot words and of the stress pass's
+// friendly words, in every shape.
+std::set<std::string> reader_tokens(std::size_t& texts) {
+    std::vector<std::string> sources;
+    const std::string written = std::string(VEL_ASTRONOMY_DIR) + "/tests/written";
+    std::vector<std::string> sets;
+    for (const auto& entry : std::filesystem::directory_iterator(written)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("set_") && name.ends_with(".json")) sets.push_back(entry.path().string());
+    }
+    std::sort(sets.begin(), sets.end());
+    EXPECT_GE(sets.size(), 10u) << "the written question sets in " << written;
+    for (const std::string& path : sets) {
+        auto doc = parse_json(read_text(path));
+        EXPECT_TRUE(doc.has_value()) << path;
+        if (!doc || !doc->is_array()) continue;
+        for (const Json& item : doc->items())
+            if (const Json* q = item.find("q"); q && q->is_string()) sources.push_back(q->as_string());
+    }
+    for (const std::string& path : {written + "/slot_words.json",
+                                    std::string(VEL_ASTRONOMY_DIR) + "/../tools/vel-stress/friendly_words.json"}) {
+        auto doc = parse_json(read_text(path));
+        EXPECT_TRUE(doc.has_value()) << path;
+        if (doc) collect_strings(*doc, sources);
+    }
+    texts = sources.size();
+    std::set<std::string> out;
+    for (const std::string& s : sources)
+        for (const QuestionToken& t : tokenize_question(s))
+            if (t.kind == token_word) add_shapes(t, out);
+    return out;
+}
+
+TEST(EnglishWords, TheDebianDictionariesAreKeptCompactly) {
+    REQUIRE_DICTIONARIES();
+    std::string why;
+    const auto d = AffixDictionaries::read(debian_files(), why);
+    ASSERT_NE(d, nullptr) << "the reader declines Debian's dictionaries and would fall back to hunspell: " << why;
+    EXPECT_EQ(d->dictionaries(), 2u);
+    // What keeps the window within its memory: hunspell's objects hold some 18 MB of these words.
+    EXPECT_LT(d->bytes(), 2u * 1024 * 1024);
+    EXPECT_EQ(english_dictionary_problem(), "");
+}
+
+TEST(EnglishWords, EveryTokenTheReaderReadsAsHunspell) {
+    REQUIRE_DICTIONARIES();
+    std::size_t texts = 0;
+    const std::set<std::string> tokens = reader_tokens(texts);
+    ASSERT_GT(tokens.size(), 5000u);
+    const Reference& ref = debian_reference();
+    std::size_t english = 0, differ = 0;
+    for (const std::string& w : tokens) {
+        const bool want = !w.empty() && w.size() <= 64 && ref.any(w);
+        const bool got = english_word(w);
+        english += want;
+        if (got != want && ++differ <= 20) ADD_FAILURE() << "\"" << w << "\": hunspell " << want << ", reader " << got;
+    }
+    EXPECT_EQ(differ, 0u);
+    std::printf("%zu texts, %zu distinct token shapes (%zu English), %zu differ\n", texts, tokens.size(), english, differ);
+}
+
+// Each dictionary on its own, on every stem it lists, lower-cased, in capitals and capitalised.
+TEST(EnglishWords, EveryStemAndItsCapitalsAsHunspell) {
+    REQUIRE_DICTIONARIES();
+    const Reference& ref = debian_reference();
+    const AffixDictionaries& compact = debian_compact();
+    std::size_t compared = 0, differ = 0;
+    const auto files = debian_files();
+    for (std::size_t d = 0; d < files.size(); ++d) {
+        std::ifstream in(files[d].dic);
+        std::string line;
+        std::getline(in, line);  // the count
+        while (std::getline(in, line)) {
+            std::string w = line.substr(0, line.find_first_of("/\t"));
+            for (const std::string& v : {w, ascii_upper(w), ascii_capitalised(w), std::string(w + "'s")}) {
+                ++compared;
+                if (ref.by(d, v) != compact.spelled_by(static_cast<unsigned>(d), v) && ++differ <= 20)
+                    ADD_FAILURE() << files[d].dic << " \"" << v << "\": hunspell " << ref.by(d, v);
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(compared, 600000u);
+    std::printf("%zu stem shapes compared, %zu differ\n", compared, differ);
+}
+
+// Affixed forms of every tenth stem, compounds of numbers, hyphens, abbreviations, apostrophes
+// and the odd inputs hunspell has rules of its own for.
+TEST(EnglishWords, AffixesCompoundsBreaksAndOddInputsAsHunspell) {
+    REQUIRE_DICTIONARIES();
+    const Reference& ref = debian_reference();
+    const AffixDictionaries& compact = debian_compact();
+    std::vector<std::string> words = {
+        "", ".", "...", " colour", "<?xml?>", "-", "--", "colour-", "-colour", "colour--grey", "a-b-c-d-e-f-g-h-i-j-k",
+        "well-known", "WELL-KNOWN", "Well-Known", "colour-color", "1st", "21st", "22nd", "113th", "11th", "12TH", "2th",
+        "1th", "101St", "0th", "1,000.5", "1..2", "-5", "3-4", "e.g.", "etc", "etc.", "ETC.", "Mr", "Mr.", "MR.", "o'clock",
+        "O'CLOCK", "O'Clock", "don\u2019t", "DON\u2019T", "isn't", "ISN'T", "NASA", "Nasa", "NASA'S", "nasa", "iPod",
+        "IPOD", "Ipod", "McDonald", "MCDONALD", "Mcdonald", "OpenOffice.org", "OPENOFFICE.ORG", "caf\u00e9", "CAF\u00c9",
+        "Caf\u00e9", "\u00c5ngstr\u00f6m", "\u00c5NGSTR\u00d6M", "na\u00efve", "NA\u00cfVE", "\u03b1", "\u0391",
+        "colour\xf0\x9f\x98\x80", "colour\xc3", "\xc3\xa9t\xc3\xa9", "\xe2\x84\xaa" "elvin", "\xc4\xb0stanbul",
+        "colour\xe2\x80\x99s", "unhappy", "UNHAPPINESS", "reopen", "Reopened", "unreopenable"};
+    const auto files = debian_files();
+    for (std::size_t d = 0; d < files.size(); ++d) {
+        std::ifstream in(files[d].dic);
+        std::string line;
+        std::getline(in, line);
+        for (std::size_t n = 0; std::getline(in, line); ++n) {
+            if (n % 10 != 0) continue;
+            const std::string w = line.substr(0, line.find_first_of("/\t"));
+            for (const char* end : {"s", "es", "ed", "ing", "ly", "er", "est", "ness", "ment", "ation", "'s", "s'", "."})
+                words.push_back(w + end);
+            for (const char* start : {"un", "re", "in", "dis", "non"}) words.push_back(start + w);
+            words.push_back(ascii_upper(w) + "'S");
+            words.push_back("re" + w + "ed");
+            words.push_back(w + "-" + w);
+        }
+    }
+    std::size_t differ = 0;
+    for (const std::string& w : words)
+        for (std::size_t d = 0; d < files.size(); ++d)
+            if (ref.by(d, w) != compact.spelled_by(static_cast<unsigned>(d), w) && ++differ <= 20)
+                ADD_FAILURE() << files[d].dic << " \"" << w << "\": hunspell " << ref.by(d, w);
+    EXPECT_EQ(differ, 0u);
+    std::printf("%zu affixed and odd words compared in each dictionary, %zu differ\n", words.size(), differ);
+}
+
+// A dictionary of our own, in a temporary folder: the rules hunspell applies to a word list's own
+// order (a hidden capitalised stem and a listed one of the same word, homonyms), prefixes and
+// suffixes with conditions, cross products, and compounds by rule, each against hunspell.
+class FixtureDictionary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("vel-dict-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    AffixDictionaries::Files write(const std::string& aff, const std::string& dic) {
+        AffixDictionaries::Files f{(dir_ / "x.aff").string(), (dir_ / "x.dic").string()};
+        std::ofstream(f.aff) << aff;
+        std::ofstream(f.dic) << dic;
+        return f;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(FixtureDictionary, ListOrderConditionsCrossProductsAndCompoundsAsHunspell) {
+    const auto files = write(
+        "SET UTF-8\nICONV 1\nICONV \u2019 '\nONLYINCOMPOUND c\nCOMPOUNDMIN 1\nCOMPOUNDRULE 2\nCOMPOUNDRULE n*1t\n"
+        "COMPOUNDRULE n*mp\n"
+        "PFX U Y 1\nPFX U 0 un .\n"
+        "PFX R N 2\nPFX R 0 re [^e]\nPFX R 0 re- e\n"
+        "SFX S Y 4\nSFX S y ies [^aeiou]y\nSFX S 0 s [aeiou]y\nSFX S 0 es [sxz]\nSFX S 0 s [^sxyz]\n"
+        "SFX D Y 3\nSFX D 0 d e\nSFX D y ied [^aeiou]y\nSFX D 0 ed [^ey]\n"
+        "SFX M Y 1\nSFX M 0 's .\n"
+        "SFX G Y 2\nSFX G e ing e\nSFX G 0 ing [^e]\n",
+        "20\nNASA/M\nNasa\nIBM/MS\niPod/S\nMcDonald/M\nfly/SDG\ncopy/SDGU\nhappy/U\nedit/RDG\nelect/RDG\nbox/S\n"
+        "tie/DG\n0/nm\n1/n1\n2/nm\n1st/p\n2nd/p\n1th/tc\n2th/tc\n0th/pt\ncafé/S\nNaïve\n");
+    std::string why;
+    const auto compact = AffixDictionaries::read(std::span(&files, 1), why);
+    ASSERT_NE(compact, nullptr) << why;
+    Hunspell ref(files.aff.c_str(), files.dic.c_str());
+    std::vector<std::string> words;
+    for (const char* w : {"NASA", "Nasa", "nasa", "NASA's", "NASA'S", "Nasa's", "nasa's", "IBM", "IBMs", "IBM's", "Ibm",
+                          "IBMS", "iPod", "iPods", "IPODS", "Ipods", "McDonald's", "MCDONALD'S", "Mcdonald's", "flies",
+                          "flys", "flied", "flying", "copies", "uncopied", "uncopying", "uncopies", "UNCOPIED",
+                          "Uncopied", "unhappy", "unhappies", "reedit", "re-edit", "reedited", "reelect", "re-elect",
+                          "re-elected", "boxes", "boxs", "tied", "tying", "tieing", "cafés", "CAFÉS", "Cafés", "naïve",
+                          "NAÏVE", "0th", "10th", "11th", "12th", "21st", "22nd", "1th", "2th", "111th", "2021st",
+                          "1112th", "1ST", "copy\u2019s", "fly-box", "box-fly", "Fly-Box", "copy-nasa", "NASA-copy", "uncopy",
+                          "re-", "-edit"})
+        words.push_back(w);
+    std::size_t differ = 0;
+    for (const std::string& w : words)
+        if (ref.spell(w) != compact->spelled_by(0, w) && ++differ <= 20)
+            ADD_FAILURE() << "\"" << w << "\": hunspell " << ref.spell(w);
+    EXPECT_EQ(differ, 0u);
+}
+
+// An affix file with a directive the compact reader does not follow is declined with the reason,
+// and the reader keeps hunspell for it.
+TEST_F(FixtureDictionary, AnAffixFileWithDirectivesItDoesNotFollowIsDeclined) {
+    for (const char* directive : {"KEEPCASE K", "FORBIDDENWORD F", "BREAK 1\nBREAK -", "FLAG long", "COMPOUNDFLAG X",
+                                  "IGNORE a", "CHECKSHARPS", "NEEDAFFIX N"}) {
+        const auto files = write(std::string("SET UTF-8\n") + directive + "\nSFX S Y 1\nSFX S 0 s .\n", "1\nword/S\n");
+        std::string why;
+        EXPECT_EQ(AffixDictionaries::read(std::span(&files, 1), why), nullptr) << directive;
+        EXPECT_NE(why.find(std::string(directive).substr(0, std::string(directive).find_first_of(" \n"))),
+                  std::string::npos)
+            << why;
+    }
+    const auto latin = write("SET ISO8859-1\nSFX S Y 1\nSFX S 0 s .\n", "1\nword/S\n");
+    std::string why;
+    EXPECT_EQ(AffixDictionaries::read(std::span(&latin, 1), why), nullptr);
+    EXPECT_NE(why.find("UTF-8"), std::string::npos) << why;
+    const AffixDictionaries::Files missing{(dir_ / "none.aff").string(), (dir_ / "none.dic").string()};
+    EXPECT_EQ(AffixDictionaries::read(std::span(&missing, 1), why), nullptr);
+    EXPECT_NE(why.find("none.aff"), std::string::npos) << why;
+}
+
+}  // namespace
