@@ -235,12 +235,13 @@ class StemText {
 public:
     StemText(std::string_view a, std::string_view b) : size_(a.size() + b.size()) {
         // (One byte before the text, so that a suffix condition read backwards past its start meets
-        // a byte no condition holds, and one after it for its end.)
-        char* p = size_ + 2 <= sizeof(local_) ? local_ : (heap_.assign(size_ + 2, '\0'), heap_.data());
+        // a byte no condition holds, and two after it: its end, and one for a prefix condition's
+        // dot that steps past the end.)
+        char* p = size_ + 3 <= sizeof(local_) ? local_ : (heap_.assign(size_ + 3, '\0'), heap_.data());
         p[0] = '\0';
         std::memcpy(p + 1, a.data(), a.size());
         std::memcpy(p + 1 + a.size(), b.data(), b.size());
-        p[1 + size_] = '\0';
+        p[1 + size_] = p[2 + size_] = '\0';
         text_ = p + 1;
     }
     const char* c_str() const { return text_; }

@@ -15,6 +15,7 @@
 #include <hunspell/hunspell.hxx>
 
 #include <atomic>
+#include <malloc.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -72,6 +73,9 @@ Dictionaries& dictionaries() {
         }
         std::string why;
         d.compact = spelling::AffixDictionaries::read(files, why);
+        // (The reading's many small blocks of a moment are free again: their pages go back now,
+        // with those of whatever else the thread did before, instead of staying in its heap.)
+        if (d.compact) ::malloc_trim(0);
         if (!d.compact) {
             // (Read on a thread of its own, so that hunspell's many small blocks sit in that thread's
             // heap and not among the reader's, whose every allocation would get slower for them.)
