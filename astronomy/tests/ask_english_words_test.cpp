@@ -205,8 +205,8 @@ TEST(EnglishWords, EveryStemAndItsCapitalsAsHunspell) {
     std::printf("%zu stem shapes compared, %zu differ\n", compared, differ);
 }
 
-// Affixed forms of every tenth stem, compounds of numbers, hyphens, abbreviations, apostrophes
-// and the odd inputs hunspell has rules of its own for.
+// Affixed forms of every tenth stem, compounds of numbers, hyphens, abbreviations, apostrophes,
+// the odd inputs hunspell has rules of its own for, and words with a byte changed.
 TEST(EnglishWords, AffixesCompoundsBreaksAndOddInputsAsHunspell) {
     REQUIRE_DICTIONARIES();
     const Reference& ref = debian_reference();
@@ -235,6 +235,30 @@ TEST(EnglishWords, AffixesCompoundsBreaksAndOddInputsAsHunspell) {
             words.push_back("re" + w + "ed");
             words.push_back(w + "-" + w);
         }
+    }
+    // Stems with a byte put in, taken out or changed, bytes of broken UTF-8, curly apostrophes,
+    // dots, digits and blanks among them: the paths of hunspell's that no listed word takes.
+    const std::string alphabet = std::string("aeiosyCLNT'-., 09") + "\xc3\xa9\x80\xe2\x80\x99\xf0\x9f\xff\xc4\xb0";
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const std::size_t listed = words.size();
+    for (std::size_t n = 0; n < 20000; ++n) {
+        std::string w = words[next(static_cast<std::uint32_t>(listed))];
+        const std::size_t at = w.empty() ? 0 : next(static_cast<std::uint32_t>(w.size()));
+        switch (next(3)) {
+        case 0:
+            w.insert(at, 1, alphabet[next(static_cast<std::uint32_t>(alphabet.size()))]);
+            break;
+        case 1:
+            if (!w.empty()) w.erase(at, 1);
+            break;
+        default:
+            if (!w.empty()) w[at] = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+        }
+        words.push_back(w);
     }
     std::size_t differ = 0;
     for (const std::string& w : words)

@@ -1,8 +1,8 @@
 // Whether a word is spelled as a hunspell dictionary (an affix file and a list of stems) spells it,
-// read into a compact form of our own: every stem of the dictionaries once, in one block of text,
-// found by a hash of it; an affix file's rules beside. Hunspell's own objects hold each stem in a
-// block of its own with its flags in another: the two English dictionaries cost some 18 MB that way
-// and about 2 MB this way.
+// read into a compact form of our own: every word of the dictionaries once, in byte order, each
+// sharing its first bytes with the word before, with the flag sets of its stems; an affix file's
+// rules beside. Hunspell's own objects hold each stem in a block of its own with its flags in
+// another: the two English dictionaries cost some 18 MB that way and 1.5 MB this way.
 //
 // The answers are hunspell's (1.7), step for step: the word's capitals, trailing dots, numbers,
 // input conversions, prefixes and suffixes tried in hunspell's order, cross products, the hidden

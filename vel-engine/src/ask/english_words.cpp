@@ -5,7 +5,7 @@
 //
 // The dictionaries are read once per process, on the first look-up or on the warm-up thread of
 // the window, and never change after. They are read into the compact form of affix_dictionary.hpp,
-// which answers as hunspell does in a ninth of hunspell's memory and needs no lock; an affix file it
+// which answers as hunspell does in a twelfth of hunspell's memory and needs no lock; an affix file it
 // does not follow is left to hunspell itself, whose checker keeps scratch state while it checks a
 // word, so that its look-ups go through one lock. Each thread keeps the words it has asked about
 // already, which makes a question read again and again cost no look-up at all.
@@ -13,9 +13,9 @@
 #include "ask/affix_dictionary.hpp"
 
 #include <hunspell/hunspell.hxx>
+#include <malloc.h>
 
 #include <atomic>
-#include <malloc.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -71,14 +71,15 @@ Dictionaries& dictionaries() {
             read_already.store(true, std::memory_order_release);
             return;
         }
+        // (Read on a thread of its own, so that the small blocks of the reading, and hunspell's many
+        // where it reads them, sit in that thread's heap and not among the reader's, whose every
+        // allocation would get slower for them.)
         std::string why;
-        d.compact = spelling::AffixDictionaries::read(files, why);
-        // (The reading's many small blocks of a moment are free again: their pages go back now,
-        // with those of whatever else the thread did before, instead of staying in its heap.)
+        std::thread([&] { d.compact = spelling::AffixDictionaries::read(files, why); }).join();
+        // (The reading's blocks of a moment are free again: their pages go back now, with those of
+        // whatever else was freed before, instead of staying in a heap.)
         if (d.compact) ::malloc_trim(0);
         if (!d.compact) {
-            // (Read on a thread of its own, so that hunspell's many small blocks sit in that thread's
-            // heap and not among the reader's, whose every allocation would get slower for them.)
             for (const auto& f : files) {
                 std::unique_ptr<Hunspell> checker;
                 std::thread([&] { checker = std::make_unique<Hunspell>(f.aff.c_str(), f.dic.c_str()); }).join();
