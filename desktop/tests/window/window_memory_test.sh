@@ -42,12 +42,12 @@ settled_rss() {
 }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 
-# Takes shot $1 until the page holds a reply to the question: an answer's green or a notice's red.
+# Takes shot $1 until the page holds the answer to the question, in its green.
 wait_reply() {
     local deadline=$((SECONDS + wait_s))
     while :; do
         shot "$1"
-        [ "$(count "$1" '#3dd69b')" -gt 0 ] || [ "$(count "$1" '#ff8a7a')" -gt 0 ] && return 0
+        [ "$(count "$1" '#3dd69b')" -gt 0 ] && return 0
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.25
     done
