@@ -601,6 +601,7 @@ struct Slots {
         std::int8_t link = -1, thing = -1, source = -1, plain = -1, other = -1, frame = -1, runs = -1, no_value_role = -1,
                     value = -1, time = -1, of_case = -1, asking = -1, agent = -1, change = -1, preposition = -1, quantity = -1;
         std::int8_t aggregate = -1;  // its aggregate_role, 0 for none, else the role and 1
+        std::int8_t meaning = -1;    // the kinds of meaning_fault it may open (meaning_kinds)
         std::int16_t quiet = -1;     // what quiet reads of the word alone (quiet_word)
         std::string bare, norm;
     };
@@ -2160,6 +2161,25 @@ struct Slots {
     // 5 mas.", "The parallax is 5 mas if the survey is funded."), a scale ("double 20 nT", "half of
     // 20 nT", "three times 20 nT"). A condition whose consequence is the question is the case it asks
     // of ("Were the field 30 nT, what would ..."); "since 2015" says the figure holds from then.
+    static constexpr int meaning_compared = 1, meaning_time = 2, meaning_plan = 4, meaning_condition = 8;
+    int meaning_kinds(std::size_t j) const {
+        Lexeme& x = lex(j);
+        if (x.meaning < 0) {
+            const std::string_view w = t[j].lower;
+            int m = 0;
+            if (listed(w, {"comparable", "similar", "like", "akin", "resembling", "equivalent", "identical", "close", "matching",
+                           "matches", "rivals", "rivalling", "rivaling"}))
+                m |= meaning_compared;
+            if (listed(w, {"until", "till", "til", "untill", "up"})) m |= meaning_time;
+            if (listed(w, {"been", "going", "supposed", "meant", "planned", "intended", "scheduled", "due", "be", "have", "reach",
+                           "become", "plan", "plans", "idea", "intention", "goal", "aim", "hope", "paper"}))
+                m |= meaning_plan;
+            if (listed(w, {"if", "unless", "provided", "providing", "lest", "case", "so", "condition", "long", "were", "had", "should"}))
+                m |= meaning_condition;
+            x.meaning = static_cast<std::int8_t>(m);
+        }
+        return x.meaning;
+    }
     struct Meaning {
         std::size_t word;
         NumberRole role;
@@ -2171,6 +2191,10 @@ struct Slots {
         std::size_t first = vs, last = e;
         while (first > s.start && !symbol(first - 1, ";") && !symbol(first - 1, ":")) --first;
         while (last < s.end && !symbol(last, ";") && !symbol(last, ":")) ++last;
+        // (Which rules below may apply, read once per word: most clauses hold no word of them.)
+        int kinds = 0;
+        for (std::size_t j = first; j < last; ++j)
+            if (word(j)) kinds |= meaning_kinds(j);
         // A scale right before the figure.
         if (vs > first) {
             std::size_t p = vs - 1;
@@ -2191,7 +2215,7 @@ struct Slots {
         }
         // A figure said after "comparable to", "similar to", "like" another thing's quantity is that
         // thing's: "comparable to the solar wind's field of 5 nT", "similar to that of the Sun, 5800 K".
-        for (std::size_t j = first; j < vs; ++j) {
+        for (std::size_t j = first; j < vs && (kinds & meaning_compared); ++j) {
             if (!w(j, {"comparable", "similar", "like", "akin", "resembling", "equivalent", "identical", "close", "matching",
                        "matches", "rivals", "rivalling", "rivaling"}))
                 continue;
@@ -2205,7 +2229,7 @@ struct Slots {
         }
         // A time it held up to, said anywhere in its clause chain ("Until last year, ...", "... till
         // lately"); "up to" or "up until" a time, not a figure ("up to 5 mas" is a bound).
-        for (std::size_t j = first; j < last; ++j) {
+        for (std::size_t j = first; j < last && (kinds & meaning_time); ++j) {
             if (j >= vs && j < e) continue;
             if (w(j, {"until", "till", "til", "untill"})) return Meaning{j, NumberRole::other_thing, "another time"};
             if (w(j, {"up"}) && w(j + 1, {"to"}) && j + 2 < last && !any_number(j + 2) &&
@@ -2214,7 +2238,7 @@ struct Slots {
                 return Meaning{j, NumberRole::other_thing, "another time"};
         }
         // A plan that did not come about, before the figure in its clause or after it.
-        for (std::size_t j = first; j < last; ++j) {
+        for (std::size_t j = first; j < last && (kinds & meaning_plan); ++j) {
             if (j >= vs && j < e) continue;
             if (w(j, {"have"}) && w(j + 1, {"been"}) && j > first && w(j - 1, {"to", "would", "should", "could", "might", "must", "would've"}))
                 return Meaning{j - 1, NumberRole::rejected, "unreal"};
@@ -2232,7 +2256,7 @@ struct Slots {
                 return Meaning{j, NumberRole::rejected, "unreal"};
         }
         // A condition, in a sentence that does not ask ("What if the lens mass were 0.8 Msun?" asks of it).
-        if (s.asking || (s.end < t.size() && symbol(s.end, "?"))) return std::nullopt;
+        if (s.asking || (s.end < t.size() && symbol(s.end, "?")) || !(kinds & meaning_condition)) return std::nullopt;
         bool modal = false;
         for (std::size_t j = first; j < last && !modal; ++j)
             modal = w(j, {"would", "could", "might"}) || (word(j) && (t[j].lower.ends_with("'d") || t[j].lower.ends_with("\u2019d")));
@@ -2550,10 +2574,12 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             }
             // (The sentence that asks ends with its own marks, "lookback time to z = 1.5??"; but not one a later
             // sentence asks after: "luminosity 1e5 Lsun?? whats its absolute bolometric magnitude".)
+            // (Read only where a question mark follows the figure's sentence.)
             bool asks_later = false;
-            for (std::size_t j = s->end + 2; j < t.size() && !asks_later; ++j)
-                asks_later = (sl.word(j) && (is_asking_word(t[j].lower) || listed(without_apostrophes(t[j].lower), {"whats", "hows", "wheres", "whens"}))) ||
-                             sl.symbol(j, "?");
+            if (s->end < t.size() && listed(t[s->end].text, {"?", "!"}))
+                for (std::size_t j = s->end + 2; j < t.size() && !asks_later; ++j)
+                    asks_later = (sl.word(j) && (is_asking_word(t[j].lower) || listed(without_apostrophes(t[j].lower), {"whats", "hows", "wheres", "whens"}))) ||
+                                 sl.symbol(j, "?");
             // (Or at the end of the words of its phrase after it, before any other figure: "200 mm
             // aperture???", "25 km/s perpendicular to the radius ✗", "1200 mm focal length (?)".)
             std::size_t at = e0;

@@ -140,9 +140,10 @@ std::vector<bool> quoted_words(const std::vector<QuestionToken>& t, std::size_t 
 // The nouns of the message itself and of where and why it is sent: its title, post, thread, forum,
 // attachment, edits, a repost or a duplicate, the homework it is or is not, the answer the asker needs.
 bool message_noun(const QuestionToken& t) {
-    return t.kind == token_word &&
-           listed(without_apostrophes(t.lower),
-                  {"title", "titles", "subject", "heading", "post", "posts", "posting", "thread", "threads", "forum", "forums",
+    // (A set, looked up at once: asked of every word of every sentence.)
+    static const WordSet nouns = [] {
+        WordSet out;
+        for (std::string_view w : std::initializer_list<std::string_view>{"title", "titles", "subject", "heading", "post", "posts", "posting", "thread", "threads", "forum", "forums",
                    "subforum", "subreddit", "channel", "chat", "group", "server", "section", "category",
                    "attachment", "attachments", "file", "files", "link", "links", "message", "messages", "msg", "email", "emails",
                    "e-mail", "mail", "question", "questions", "query", "homework", "hw", "assignment", "coursework", "exam",
@@ -152,7 +153,12 @@ bool message_noun(const QuestionToken& t) {
                    "moderators", "admins", "flair", "list", "slides", "problem", "problems", "exercise", "worksheet",
                    "practice", "rules", "bot", "troll", "punctuation", "lowercase", "uppercase",
                    "ping", "disclaimer", "write-up", "writeup", "walkthrough", "signature", "inbox", "reddit",
-                   "discord", "stackexchange", "key"});
+                   "discord", "stackexchange", "key"}) insert_word(out, std::string(w));
+        return out;
+    }();
+    if (t.kind != token_word) return false;
+    if (t.lower.find('\'') == std::string::npos) return nouns.contains(t.lower);
+    return nouns.contains(without_apostrophes(t.lower));
 }
 
 // A line the asker says of the message itself ("EDIT: fixed a typo in the title.", "Sorry if this is the
@@ -195,6 +201,13 @@ bool message_line(const std::vector<QuestionToken>& t, const QuestionIndex& inde
             if (!quoted[j - s] && message_word(j)) return true;
         return false;
     };
+    // (Most sentences name no message at all: they are passed over at once.)
+    {
+        bool any = false;
+        for (std::size_t k = s; k < e && !any; ++k)
+            any = t[k].kind == token_word && (message_noun(t[k]) || message_verb(k) || listed(t[k].lower, {"need", "needs", "needed", "want", "wanted", "place", "board", "hit", "pressed", "clicked"}));
+        if (!any) return false;
+    }
     bool before = false;  // a word of the message said before
     const auto before_any = [&](std::size_t k) {
         for (std::size_t j = s; j < k; ++j)
