@@ -94,7 +94,11 @@ TEST(AskMarksAndLines, MarksSaidOfAFigureAreRead) {
          "stellar_luminosity", "T", "5800 K", ""},
         {"The parallax is **5 mas**. How far away is the star?", "parallax_distance", "p", "5 mas", ""},
         {"Temperature `8000 K`, radius 2 Rsun: what is the luminosity of the star?", "stellar_luminosity", "T", "8000 K", ""},
+        // (One question mark: a chat question's own mark states the figure; a statement said with one, a
+        // question after it, doubts it.)
         {"parallax 5 mas? how far away is the star", "parallax_distance", "p", "5 mas", ""},
+        {"The field strength is 20 nT? What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "",
+         "'20 nT?' is said in doubt"},
         {"Cepheid in the LMC: m = 18.5, M = ~\u22124.2, extinction A = 0.35. Distance in parsecs?",
          "distance_from_distance_modulus", "M", "-4.2", ""},
         // Emphasis around "not" is "not".

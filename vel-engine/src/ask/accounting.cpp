@@ -2591,6 +2591,22 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                     ++pe;
                 if (pe > e0 && (mark = mark_after(t, pe, s->asking && !asks_later))) at = pe;
             }
+            // ("The field strength is 20 nT? What is the magnetic pressure?": a statement said with a
+            // question mark, a question after it, doubts the figure it ends on; a chat question's own mark,
+            // "parallax 5 mas? how far away is the star", states nothing with a verb and is read as asked.)
+            if (!mark && asks_later && sl.symbol(s->end, "?") && (s->end == e0 || (s->end > e0 && s->end == at)) &&
+                !(s->end + 1 < t.size() && listed(t[s->end + 1].text, {"?", "!"}))) {
+                bool stated = false, asks = false;
+                for (std::size_t j = s->start; j < s->end; ++j) {
+                    stated = stated || (j < v0 && sl.word(j) && listed(t[j].lower, {"is", "was", "are", "were", "equals", "has", "had", "measures"}));
+                    asks = asks || (sl.word(j) && (is_asking_word(t[j].lower) || listed(t[j].lower, {"if", "whether"})));
+                }
+                stated = stated && !asks;
+                if (stated) {
+                    mark = figure_doubt;
+                    at = s->end;
+                }
+            }
             if (mark) {
                 std::size_t end = at + 1;
                 while (end < t.size() && t[end].kind == token_symbol && !t[end].spaced && !listed(t[end].text, {".", ",", ";"})) ++end;
