@@ -104,9 +104,11 @@ def questions():
 # superseded or unchanged since a release: more questions to put words in, about the same share each
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
-# (A number in a power, "m s^-2", is no figure of its own: leaving those out took a few questions off the
-# first three lists, 477, 234 and 297 on the reader before the grammar and the marks were read.)
-BOUNDS = {"no-value": 474, "stating": 234, "plain": 282, "no-value grammar": 885, "stating marks": 318,
+# (A number in a power, "m s^-2", a mantissa's ten, "1.38 x 10^5", a group of digits, "384 400", or a
+# name's, "HD 209458", is no figure of its own: leaving those out took a few questions off the first
+# three lists, 470, 230 and 297 on the reader before the grammar and the marks were read; on the lists
+# of the grammar and the marks and of the lines about the message, that reader had 3354, 3184 and 3184.)
+BOUNDS = {"no-value": 467, "stating": 230, "plain": 282, "no-value grammar": 875, "stating marks": 307,
           "plain message": 588}
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
@@ -292,9 +294,12 @@ def statement_numbers(q):
             value = numbers_in(m.group(0))
             if not value or counts.count(value[0]) != 1:
                 continue
-            # (Not a piece of a name, a date or a time: "HD 209458", "2024-01-10", "21:40".)
+            # (Not a piece of a name, a date or a time: "HD 209458", "2024-01-10", "21:40"; nor a power, a
+            # mantissa's ten or a group of digits: "m s^-2", "1.38 × 10^5", "384 400".)
             before, after = text[max(0, m.start() - 1):m.start()], text[m.end():m.end() + 1]
             if re.match(r"[A-Za-z:\-/^]", before) or re.match(r"[:\-/A-Za-z]", after):
+                continue
+            if re.search(r"(?:[\u00d7x*]|\b[A-Z]{2,}|\b\d{1,3})\s$", text[:m.start()]) or re.match(r"\s\d{3}\b", text[m.end():]):
                 continue
             out.append((a, b, m, value[0]))
     return out
