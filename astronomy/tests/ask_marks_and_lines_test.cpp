@@ -9,32 +9,8 @@
 namespace vel::astro {
 namespace {
 
-struct Case {
-    const char* question;
-    const char* capability;
-    const char* symbol;  // the input the figure would go on
-    const char* value;   // the figure, where the question is answered with it; "" where it is not
-    const char* says;    // a part of the message, where it is not
-};
-
-void check(const Case& c) {
-    for (bool as : {false, true}) {
-        const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
-        const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
-        EXPECT_EQ(text(r, "capability"), c.capability) << label;
-        if (*c.value) {
-            EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
-            EXPECT_EQ(input(r, c.symbol), c.value) << label;
-        } else {
-            EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
-            EXPECT_EQ(input(r, c.symbol), "<none>") << label;
-            EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
-        }
-    }
-}
-
 TEST(AskMarksAndLines, GrammarSaidOfAFigureTakesItOff) {
-    const Case cases[] = {
+    const SaidOf cases[] = {
         // A time it held up to; "since" says it holds from then.
         {"The parallax was 5 mas till lately. How far away is the star?", "parallax_distance", "p", "",
          "'5 mas till lately' is a value of another time"},
@@ -69,11 +45,11 @@ TEST(AskMarksAndLines, GrammarSaidOfAFigureTakesItOff) {
          "7200 km?",
          "apsis_speeds", "M", "", "'ten times that'"},
     };
-    for (const Case& c : cases) check(c);
+    for (const SaidOf& c : cases) expect_said_of(c);
 }
 
 TEST(AskMarksAndLines, MarksSaidOfAFigureAreRead) {
-    const Case cases[] = {
+    const SaidOf cases[] = {
         {"The star's temperature: ~~5800 K~~. Its radius is 1.1 solar radii. What is its luminosity in solar luminosities?",
          "stellar_luminosity", "T", "", "'5800 K' is struck through"},
         {"The star's temperature: <s>5800 K</s>. Its radius is 1.1 solar radii. What is its luminosity in solar "
@@ -104,11 +80,11 @@ TEST(AskMarksAndLines, MarksSaidOfAFigureAreRead) {
         // Emphasis around "not" is "not".
         {"The field is *not* 20 nT but 30 nT. What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "30 nT", ""},
     };
-    for (const Case& c : cases) check(c);
+    for (const SaidOf& c : cases) expect_said_of(c);
 }
 
 TEST(AskMarksAndLines, WordsAfterAThingsNounNameWhichThing) {
-    const Case cases[] = {
+    const SaidOf cases[] = {
         {"The cloud next door has a density of 1e-18 kg/m^3. What is the free-fall time of our cloud in years?",
          "free_fall_time", "rho", "", "stated of the cloud next door"},
         {"The cloud next door has a density of 1e-18 kg/m^3. What is its free-fall time in years?", "free_fall_time", "rho",
@@ -120,13 +96,13 @@ TEST(AskMarksAndLines, WordsAfterAThingsNounNameWhichThing) {
         {"The magnetic field is comparable to the solar wind's field of 5 nT. What is its magnetic pressure in nPa?",
          "magnetic_pressure", "B", "", "is a value of another thing"},
     };
-    for (const Case& c : cases) check(c);
+    for (const SaidOf& c : cases) expect_said_of(c);
 }
 
 // The asker's lines about the message (its title, forum, edits, a repost, homework or not, the
 // asker's hurry) say nothing of a figure; the same words said of a figure still do.
 TEST(AskMarksAndLines, TheAskersLinesAboutTheMessageSayNothingOfAFigure) {
-    const Case cases[] = {
+    const SaidOf cases[] = {
         {"EDIT: fixed a typo in the title. The parallax of the star is 5 mas. How far away is it?", "parallax_distance", "p",
          "5 mas", ""},
         {"Sorry if this is the wrong subforum! A star has a parallax of 5 mas. How far away is it?", "parallax_distance", "p",
@@ -153,7 +129,7 @@ TEST(AskMarksAndLines, TheAskersLinesAboutTheMessageSayNothingOfAFigure) {
          "attached). Total duration in hours?",
          "transit_duration", "i", "", "superseded"},
     };
-    for (const Case& c : cases) check(c);
+    for (const SaidOf& c : cases) expect_said_of(c);
 }
 
 TEST(AskMarksAndLines, TheAskedResultIsTheOneNamed) {
@@ -172,7 +148,7 @@ TEST(AskMarksAndLines, TheAskedResultIsTheOneNamed) {
 
 // A correction keeps the value its words give; the one they say was given earlier is dropped.
 TEST(AskMarksAndLines, ACorrectionKeepsTheValueItGives) {
-    const Case cases[] = {
+    const SaidOf cases[] = {
         {"The field is 20 nT. Forget what I said about the field: it is 30 nT. What is the magnetic pressure in nPa?",
          "magnetic_pressure", "B", "30 nT", ""},
         {"The field is 30 nT; I wrote 20 nT before. What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "30 nT",
@@ -181,7 +157,7 @@ TEST(AskMarksAndLines, ACorrectionKeepsTheValueItGives) {
         {"The field is 20 nT. Scratch that: it is 30 nT. What is the magnetic pressure in nPa?", "magnetic_pressure", "B",
          "30 nT", ""},
     };
-    for (const Case& c : cases) check(c);
+    for (const SaidOf& c : cases) expect_said_of(c);
     // "a previous edition gave 6 mas": never answered with the edition's figure.
     for (bool as : {false, true}) {
         const char* q = "The parallax is 4 mas, says the team. Correction: a previous edition of this newsletter gave 6 mas. "

@@ -11,14 +11,6 @@
 namespace vel::astro {
 namespace {
 
-struct SaidOf {
-    const char* question;
-    const char* capability;
-    const char* symbol;  // the input the figure would go on
-    const char* value;   // the figure, where the question is answered with it; "" where it is not
-    const char* says;    // a part of the message, where it is not
-};
-
 const SaidOf cases[] = {
     // A figure said to be rising, of another time, another thing, a typical case, or taken from a
     // heading or a later sentence that says it is no value: not answered, and off the form.
@@ -427,20 +419,7 @@ const SaidOf cases[] = {
 };
 
 TEST(AskSaidOf, EveryWordSaidOfANumberStatesItIsTheValue) {
-    for (const SaidOf& c : cases)
-        for (bool as : {false, true}) {
-            const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
-            const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
-            EXPECT_EQ(text(r, "capability"), c.capability) << label;
-            if (*c.value) {
-                EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
-                EXPECT_EQ(input(r, c.symbol), c.value) << label;
-            } else {
-                EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
-                EXPECT_EQ(input(r, c.symbol), "<none>") << label;
-                EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
-            }
-        }
+    for (const SaidOf& c : cases) expect_said_of(c);
 }
 
 // Words in brackets on the last value of a list, a clause said in the singular after it, and what

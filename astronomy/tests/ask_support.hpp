@@ -72,6 +72,33 @@ inline ::testing::AssertionResult answers(const Json& r, std::string_view key, s
     return ::testing::AssertionSuccess();
 }
 
+// A figure and the words said of it: the question answered with it (`value`, as the form holds it),
+// or not, the figure off the form and the message holding `says`; read as a person would write it
+// and as its capability.
+struct SaidOf {
+    const char* question;
+    const char* capability;
+    const char* symbol;  // the input the figure would go on
+    const char* value;   // the figure, where the question is answered with it; "" where it is not
+    const char* says;    // a part of the message, where it is not
+};
+
+inline void expect_said_of(const SaidOf& c) {
+    for (bool as : {false, true}) {
+        const Json r = as ? ask_as(c.question, c.capability) : ask(c.question);
+        const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+        EXPECT_EQ(text(r, "capability"), c.capability) << label;
+        if (*c.value) {
+            EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
+            EXPECT_EQ(input(r, c.symbol), c.value) << label;
+        } else {
+            EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
+            EXPECT_EQ(input(r, c.symbol), "<none>") << label;
+            EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
+        }
+    }
+}
+
 // A question answered: the capability, the output asked and its value.
 struct Answered {
     const char* question;
