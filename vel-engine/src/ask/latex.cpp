@@ -129,6 +129,9 @@ std::string read_tex(std::string_view q) {
         }
         if (c == '{' || c == '}') {
             ++k;
+            // (A brace between two numbers parts them: "9a0}9,0" is no "9a09,0".)
+            const auto digit = [](char d) { return d >= '0' && d <= '9'; };
+            if (!out.empty() && digit(out.back()) && k < q.size() && digit(q[k])) out += ' ';
             continue;
         }
         if (c == '~') {
