@@ -12,6 +12,7 @@
 #include "sym/sym.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -72,11 +73,21 @@ Json compute_op(const Json& request) {
 }
 
 // {"op":"figures","request":{...}} against the built-in model, on this thread: a figures
-// line right after the compute of the same request reuses its answer.
+// line right after the compute of the same request reuses its answer. With "clock":"still"
+// the sampling sees a clock that never moves, so that only the sample and step budgets end
+// it and the same request draws the same figures however busy the machine is.
+std::chrono::nanoseconds still_clock() { return std::chrono::nanoseconds(0); }
+
 Json figures_op(const Json& request) {
     const Json* figures_request = request.find("request");
     if (!figures_request) return request_error("figures needs a request");
-    auto reply = parse_json(figures_json(astro::astronomy_model(), document_text(*figures_request)));
+    FigureClock clock = steady_now;
+    if (const Json* c = request.find("clock")) {
+        if (!c->is_string() || (c->as_string() != "still" && c->as_string() != "steady"))
+            return request_error("figures clock must be \"still\" or \"steady\"");
+        if (c->as_string() == "still") clock = still_clock;
+    }
+    auto reply = parse_json(figures_json(astro::astronomy_model(), document_text(*figures_request), clock));
     if (!reply) return request_error("reply is not JSON: " + reply.error().message());
     return Json::object({{"ok", Json::boolean(true)}, {"reply", std::move(*reply)}});
 }
