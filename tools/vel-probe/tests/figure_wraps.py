@@ -4,9 +4,17 @@
 A sweep of an output that turns over (the day of the month, the sidereal time, a position
 angle, the true anomaly) must resolve every wrap: its caption's count of wraps equals the
 number of month starts (erfa.jd2cal), of sidereal days (erfa.gmst06), of turns of the
-position angle (erfa.pas) or of periapsis passages in the drawn range, and no line of the figure joins a wrap (a step of over half the plot's
-height between neighbouring points of one piece of a path). The requests are held out
-from the worked forms. Debian's python3-erfa on /usr/bin/python3 is the reference.
+position angle (erfa.pas) or of periapsis passages in the drawn range, and no line of the
+figure joins a wrap: no step of over half the plot's height between neighbouring points of
+one piece of a path, and no segment with a wrap inside it by the reference. A sweep given
+too small a budget of samples to follow the day of the month says so and draws its samples
+as points. The requests are held out from the worked forms. Debian's python3-erfa on
+/usr/bin/python3 is the reference.
+
+The figures are asked for with the probe's still clock: the program stops sampling after
+250 ms, which a busy machine can reach long before the sample budget, and a sweep cut short
+leaves its wraps unresolved. With the clock standing still only the sample and step budgets
+end the sampling, and those count solves and script steps, not time.
 
 usage: figure_wraps.py VEL_PROBE
 """
@@ -16,6 +24,7 @@ import re
 import sys
 
 import erfa
+import numpy
 
 from probe_session import report, run_probe
 
@@ -31,15 +40,16 @@ def month_starts(a, b):
 
 
 def sidereal_days(a, b):
-    """Times GMST passes 0h between a and b, counted on a fine grid."""
-    n = max(200, int((b - a) * 200))
-    count, last = 0, None
-    for i in range(n + 1):
-        jd = a + (b - a) * i / n
+    """Times GMST passes 0h between a and b. The grid has four points a day at least: GMST
+    gains about a quarter turn from one to the next, so a fall of over half a turn is a pass.
+    It is taken in blocks: a sweep that was never narrowed spans thousands of years."""
+    n = max(200, math.ceil((b - a) * 4))
+    block = 1 << 20
+    count = 0
+    for first in range(0, n, block):
+        jd = a + (b - a) * numpy.arange(first, min(first + block, n) + 1) / n
         g = erfa.gmst06(jd, 0.0, jd, 0.0)
-        if last is not None and g < last - math.pi:
-            count += 1
-        last = g
+        count += int(numpy.count_nonzero(numpy.diff(g) < -math.pi))
     return count
 
 
@@ -97,11 +107,16 @@ RANGE = re.compile(r" as (\S+) runs from (\S+) to (\S+?)(?: \S+)?, every other i
 WRAPS = re.compile(r" (\S+) wraps round (once|\d+ times) in this range")
 
 
+def paths(svg):
+    """The "d" of every curve's path."""
+    return re.findall(r'<path class="velp-c[0-9]?" d="([^"]*)"', svg)
+
+
 def joined_wraps(svg):
     """Steps of over half the plot's height joined within one piece of a curve."""
     found = 0
-    for d in re.findall(r'<path class="velp-c[0-9]?" d="([^"]*)"', svg):
-        ys, last = [], None
+    for d in paths(svg):
+        last = None
         for word in d.split():
             y = float(word[1:].split(",")[1])
             if word[0] == "L" and last is not None and abs(y - last) > 0.5 * 234:
@@ -110,50 +125,95 @@ def joined_wraps(svg):
     return found
 
 
+# The last words of the caption of a sweep whose samples lie too far apart to follow its output.
+POINTS = "so they are drawn as points, not joined."
+
+
+def sweep_of(figures, symbol, output):
+    """The sweep of `output` over `symbol` and its caption's range, or None."""
+    for f in figures:
+        m = RANGE.search(f["caption"])
+        if m and m.group(1) == symbol and f"gives {output} = " in f["caption"]:
+            return f, m
+    return None
+
+
+def drawn_lines(svg):
+    """Whether any path joins two points with a line."""
+    return any(" L" in d or d.startswith("L") for d in paths(svg))
+
+
+def lines_across_wraps(svg, lo, hi, reference):
+    """Drawn segments with a wrap inside them by the reference, however small their step on
+    the plot (samples months apart can land on days of the month that look like a slope).
+    The axis runs evenly from lo at x = 96 to hi at x = 504 in every case here; the
+    caption's ends are good to 1% of it, so a segment is trimmed by that much at each end."""
+    slack = 0.01 * (hi - lo)
+    found = []
+    for d in paths(svg):
+        last = None
+        for word in d.split():
+            x = lo + (float(word[1:].split(",")[0]) - 96) / 408 * (hi - lo)
+            if word[0] == "L" and last is not None and last + slack < x - slack and reference(last + slack, x - slack):
+                found.append((last, x))
+            last = x
+    return found
+
+
+def judge(request, symbol, output, reference, figures):
+    """The faults of one sweep: it must be there, state its wraps as the reference counts
+    them, and draw no line across one."""
+    sweep = sweep_of(figures, symbol, output)
+    if not sweep:
+        return [f"{request}: no sweep of {output} over {symbol}"]
+    f, m = sweep
+    failures = []
+    lo, hi = float(m.group(2)), float(m.group(3))
+    w = WRAPS.search(f["caption"])
+    said = 0 if not w else (1 if w.group(2) == "once" else int(w.group(2).split()[0]))
+    # The caption writes the ends to within 1% of the axis: a wrap that close to an end
+    # may fall either way.
+    slack = 0.01 * (hi - lo)
+    counts = {reference(a, b) for a in (lo - slack, lo + slack) for b in (hi - slack, hi + slack)}
+    if not min(counts) <= said <= max(counts) or (w and w.group(1) != output):
+        failures.append(f"{request}: caption says {said} wraps over {lo}..{hi}, reference {sorted(counts)}: {f['caption']}")
+    if joined_wraps(f["svg"]):
+        failures.append(f"{request}: a line joins a wrap")
+    across = lines_across_wraps(f["svg"], lo, hi, reference)
+    if across:
+        failures.append(f"{request}: lines cross wraps between {symbol} = {across[:3]}: {f['caption']}")
+    if said == 0 and reference(lo, hi) > 0:
+        failures.append(f"{request}: wraps not stated: {f['caption']}")
+    return failures
+
+
+def figures_of(probe, cases, budget=None):
+    """The figures of each case's request, each computed first, sampled by the probe's still
+    clock: only the sample and step budgets end the sampling, so the figures are the same
+    however busy the machine is."""
+    requests = []
+    for request, _, _, _ in cases:
+        r = dict(request, target=None)
+        requests += [{"op": "compute", "request": r},
+                     {"op": "figures", "request": dict(r, budget=budget) if budget else r, "clock": "still"}]
+    replies = run_probe(probe, requests)
+    return [json.loads(replies[2 * k + 1]).get("reply", []) for k in range(len(cases))]
+
+
 def main():
     probe = sys.argv[1]
-    requests = []
-    for request, _, _, _ in CASES:
-        r = dict(request, target=None)
-        requests += [{"op": "compute", "request": r}, {"op": "figures", "request": r}]
-    replies = run_probe(probe, requests)
     failures, compared = [], 0
-    for k, (request, symbol, output, reference) in enumerate(CASES):
-        figures = json.loads(replies[2 * k + 1]).get("reply", [])
-        sweep = None
-        for f in figures:
-            m = RANGE.search(f["caption"])
-            if m and m.group(1) == symbol and f"gives {output} = " in f["caption"]:
-                sweep = (f, m)
-                break
-        if not sweep:
-            failures.append(f"{request}: no sweep of {output} over {symbol}")
-            continue
-        f, m = sweep
-        lo, hi = float(m.group(2)), float(m.group(3))
-        w = WRAPS.search(f["caption"])
-        said = 0 if not w else (1 if w.group(2) == "once" else int(w.group(2).split()[0]))
-        # The caption writes the ends to within 1% of the axis: a wrap that close to an end
-        # may fall either way.
-        slack = 0.01 * (hi - lo)
-        counts = {reference(a, b) for a in (lo - slack, lo + slack) for b in (hi - slack, hi + slack)}
+    for (request, symbol, output, reference), figures in zip(CASES, figures_of(probe, CASES)):
+        failures += judge(request, symbol, output, reference, figures)
         compared += 1
-        if not min(counts) <= said <= max(counts) or (w and w.group(1) != output):
-            failures.append(f"{request}: caption says {said} wraps over {lo}..{hi}, reference {sorted(counts)}: {f['caption']}")
-        if joined_wraps(f["svg"]):
-            failures.append(f"{request}: a line joins a wrap")
-        if said == 0 and reference(lo, hi) > 0:
-            failures.append(f"{request}: wraps not stated")
     # With too few samples to narrow the sweep until it follows the day of the month, the
     # samples are drawn as points: no line, no wrap count.
-    r = {"key": "calendar_date_from_julian_date", "inputs": {"jd": "2305000.5"}, "target": None}
-    replies = run_probe(probe, [{"op": "compute", "request": r}, {"op": "figures", "request": dict(r, budget=60)}])
-    figures = json.loads(replies[1]).get("reply", [])
-    sparse = next((f for f in figures if RANGE.search(f["caption"])), None)
+    request = {"key": "calendar_date_from_julian_date", "inputs": {"jd": "2305000.5"}}
+    sparse = next((f for f in figures_of(probe, [(request, None, None, None)], 60)[0] if RANGE.search(f["caption"])), None)
     compared += 1
-    if not sparse or "so they are drawn as points, not joined." not in sparse["caption"] or WRAPS.search(sparse["caption"]):
+    if not sparse or POINTS not in sparse["caption"] or WRAPS.search(sparse["caption"]):
         failures.append(f"a sweep too sparse to follow is not drawn as points: {sparse and sparse['caption']}")
-    elif any(" L" in d or d.startswith("L") for d in re.findall(r'<path class="velp-c[0-9]?" d="([^"]*)"', sparse["svg"])):
+    elif drawn_lines(sparse["svg"]):
         failures.append("a sweep too sparse to follow joins its points")
     return report(compared, "erfa (jd2cal, gmst06, pas) and Kepler's third law",
                   ["the sweep's ends are read from the caption, written to 1% of the axis"], failures)
