@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -118,11 +119,15 @@ Shown read_figure(const Json& figure) {
     return f;
 }
 
+// A clock that stands still: the figures' samples follow from the sample and work budgets
+// alone, not from how busy the machine is when the 250 ms of sampling run.
+std::chrono::nanoseconds still_clock() { return std::chrono::nanoseconds(0); }
+
 // The figures of a request, computed first on this thread as the window's worker does.
 std::vector<Shown> figures_of(const std::string& request) {
     compute_json(astronomy_model(), request);
     std::vector<Shown> out;
-    const auto reply = parse_json(figures_json(astronomy_model(), request));
+    const auto reply = parse_json(figures_json(astronomy_model(), request, still_clock));
     if (reply && reply->is_array())
         for (const Json& figure : reply->items()) out.push_back(read_figure(figure));
     return out;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -56,11 +57,15 @@ std::optional<std::map<std::string, double>> answer_of(const std::string& reques
     return values;
 }
 
+// A clock that stands still: the figures' samples follow from the sample and work budgets
+// alone, not from how busy the machine is when the 250 ms of sampling run.
+std::chrono::nanoseconds still_clock() { return std::chrono::nanoseconds(0); }
+
 // The figures of a request, computed first on this thread as the window's worker does.
 std::vector<Shown> figures_of(const std::string& request) {
     compute_json(astronomy_model(), request);
     std::vector<Shown> out;
-    const auto reply = parse_json(figures_json(astronomy_model(), request));
+    const auto reply = parse_json(figures_json(astronomy_model(), request, still_clock));
     if (!reply || !reply->is_array()) return out;
     static const std::regex text(R"re(<text class="([^"]*)"[^>]*>([^<]*)</text>)re");
     for (const Json& figure : reply->items()) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -448,10 +449,12 @@ TEST(InputUnits, DecimalScalingCarriesNoFloatNoise) {
         if (key == "alfven_speed" && text(form, "q") == "Alfven speed: B = 5 nT, n = 7 cm^-3")
             EXPECT_EQ(text(*inputs, "n"), "7000000 1/m^3");
         if (key == "camera_pixel_scale" && text(*inputs, "f") == "1 m") EXPECT_EQ(text(*inputs, "p"), "3.76e-06 m");
-        // The worked form's request, as the window sends it, draws captions without noise.
+        // The worked form's request, as the window sends it, draws captions without noise. The
+        // clock stands still, so that the samples drawn do not depend on how busy the machine is.
         if (key == "alfven_speed" || key == "camera_pixel_scale") {
             const std::string request = R"({"key": ")" + key + R"(", "inputs": )" + write_json(*inputs) + "}";
-            const std::string figures = figures_json(astronomy_model(), request);
+            const std::string figures =
+                figures_json(astronomy_model(), request, [] { return std::chrono::nanoseconds(0); });
             EXPECT_EQ(figures.find("99999999"), std::string::npos) << request;
             EXPECT_EQ(figures.find("00000001 "), std::string::npos) << request;
         }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -691,6 +692,11 @@ std::vector<Shown> shown_figures(const std::string& label, const std::string& re
 
 // ---- the figures a person is shown -------------------------------------------------------
 
+// The built-in model's figures are drawn with a clock that stands still: their samples follow
+// from the sample and work budgets alone, not from how busy the machine is when the 250 ms of
+// sampling run.
+std::chrono::nanoseconds still_clock() { return std::chrono::nanoseconds(0); }
+
 TEST(FigureLegibility, EveryWorkedExampleReads) {
     const BuiltinModel& entry = builtin_models()[0];
     Reader reader;
@@ -702,7 +708,8 @@ TEST(FigureLegibility, EveryWorkedExampleReads) {
         const ComputeResult result = compute_request(entry, *form);
         if (!result.solved) continue;
         ++examples;
-        for (const Shown& f : shown_figures(p.key, figures_json(entry.model(), result.request))) read_figure(reader, f);
+        for (const Shown& f : shown_figures(p.key, figures_json(entry.model(), result.request, still_clock)))
+            read_figure(reader, f);
     }
     EXPECT_EQ(examples, 67u);
     EXPECT_GE(reader.figures, 120u);
@@ -768,12 +775,14 @@ TEST(FigureLegibility, EveryFixtureFigureReads) {
 // ---- what a person saw, read again ---------------------------------------------------------
 
 // The figures of a request, computed first on this thread as the window's worker does.
-std::vector<Shown> figures_for(const Model& model, const std::string& request, const FigureClock& clock = steady_now) {
+std::vector<Shown> figures_for(const Model& model, const std::string& request, const FigureClock& clock) {
     compute_json(model, request);
     return shown_figures(request, figures_json(model, request, clock));
 }
 
-std::vector<Shown> astronomy_figures(const std::string& request) { return figures_for(builtin_models()[0].model(), request); }
+std::vector<Shown> astronomy_figures(const std::string& request) {
+    return figures_for(builtin_models()[0].model(), request, still_clock);
+}
 
 // The figure whose caption holds `words`: " as jd runs from" names a sweep by the symbol it
 // varies, which stays when the model rewords its meanings.

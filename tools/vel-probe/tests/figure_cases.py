@@ -6,7 +6,9 @@ kind, joined with that unit unless the unit is empty or "1"), computed, then ask
 its figures. Each figure must be a well-formed document (xmllint), must draw its data
 (rsvg-convert renders it without its texts, grid lines and frame, and something must
 remain), and must keep to the class and id rules; a few capabilities are checked word
-for word.
+for word. The figures are asked for with the probe's still clock, so that they follow from
+the sample and step budgets alone: the program's 250 ms of sampling would leave a busy
+machine, or the sanitizer build, fewer samples than the words expect.
 
 usage: figure_cases.py VEL_PROBE PACK_JSON DISPLAY_JSON
 """
@@ -145,7 +147,6 @@ renders = []
 
 def main():
     probe, pack_path, display_path = sys.argv[1:4]
-    sanitized = sys.argv[4:5] == ["sanitized"]
     for tool in ("xmllint", "rsvg-convert"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (libxml2-utils, librsvg2-bin)")
@@ -156,7 +157,7 @@ def main():
     def figures(request, compute_first=True):
         if compute_first:
             session.ask({"op": "compute", "request": request})
-        reply = session.ask({"op": "figures", "request": request})
+        reply = session.ask({"op": "figures", "request": request, "clock": "still"})
         check(reply.get("ok") is True, f"figures reply {reply}")
         return reply.get("reply", [])
 
@@ -187,13 +188,8 @@ def main():
     check([f["slug"] for f in am] == ["absolute-magnitude-live-1", "absolute-magnitude-live-2"], f"slugs {am}")
     check([f["title"] for f in am] == ["Absolute magnitude as apparent magnitude varies",
                                        "Absolute magnitude as distance varies"], "absolute_magnitude titles")
-    # A sweep samples for 250 ms at most: the sanitizer build, about ten times slower, may
-    # stop before all 41 samples, and its caption then counts the ones it drew.
-    caption = re.fullmatch(r"Absolute magnitude as m runs from 3 to 21, every other input as you entered it "
-                           r"\((\d+) solutions\)\. Marked: your m = 12 gives M = 2\. Your inputs: m = 12, "
-                           r"d = 3\.085677581491367e\+19 m\.", am[0]["caption"] if am else "")
-    solutions = int(caption.group(1)) if caption else 0
-    check(solutions == 41 or (sanitized and 1 <= solutions < 41),
+    check(bool(am) and am[0]["caption"] == "Absolute magnitude as m runs from 3 to 21, every other input as you entered "
+          "it (41 solutions). Marked: your m = 12 gives M = 2. Your inputs: m = 12, d = 3.085677581491367e+19 m.",
           f"absolute_magnitude caption {am[0]['caption'] if am else None}")
 
     # M, mu and d_pc are no one quantity: the answer alone is drawn.
