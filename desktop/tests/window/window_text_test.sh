@@ -525,9 +525,10 @@ figure-text)
         sleep 0.5
         shot "figure-$theme"
         read -r x0 y0 x1 y1 < <(echo "$fig" | awk '{printf "%d %d %d %d\n", $2 + 0.5, $3 + 0.5, $4 + 0.5, $5 + 0.5}')
-        # The rows of the figure's top fifth that hold the label's green ink.
+        # The rows of the figure's top fifth that hold the label's green ink. A pixel's line reads
+        # "x,y: (r,g,b)  #RRGGBB  name": the row is the second field, the channels the next three.
         band=$(convert "$work/figure-$theme.png" -crop "$((x1 - x0))x$(((y1 - y0) / 5))+$x0+$y0" -depth 8 txt:- |
-            awk -F'[(),: ]+' 'NR > 1 { r = $4; g = $5; b = $6; if (g - r > 40 && g - b > 15) n[$3]++ }
+            awk -F'[(),: ]+' 'NR > 1 { r = $3; g = $4; b = $5; if (g - r > 40 && g - b > 15) n[$2]++ }
                 END { first = -1; for (y = 0; y < 400; y++) if (n[y] >= 2) { if (first < 0) first = y; last = y }
                       print (first < 0 ? 0 : last - first + 1) }')
         [ "$band" -ge 9 ] || fail "$theme: the figure's label is drawn $band px high"
