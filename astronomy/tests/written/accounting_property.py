@@ -105,11 +105,12 @@ def questions():
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
 # (A number in a power, "m s^-2", a mantissa's ten, "1.38 x 10^5", a group of digits, "384 400", or a
-# name's, "HD 209458", is no figure of its own: leaving those out took a few questions off the first
-# three lists, 470, 230 and 297 on the reader before the grammar and the marks were read; on the lists
-# of the grammar and the marks and of the lines about the message, that reader had 3354, 3184 and 3184.)
-BOUNDS = {"no-value": 467, "stating": 230, "plain": 282, "no-value grammar": 875, "stating marks": 307,
-          "plain message": 588}
+# name's, "HD 209458", is no figure of its own. On this pool, the questions of the sets of plain styles and
+# of the grammar and marks said of a figure included, the reader before the grammar and the marks were
+# read had 511, 234 and 294 on the first three lists, and 3277, 3197 and 3235 on the lists of the grammar
+# and the marks and of the lines about the message.)
+BOUNDS = {"no-value": 511, "stating": 234, "plain": 276, "no-value grammar": 866, "stating marks": 287,
+          "plain message": 604}
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
 # that the quantity is unknown, strike-through and crosses), the words that state a value (and, apart,
