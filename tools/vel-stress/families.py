@@ -1638,6 +1638,9 @@ def gen_figures(rng, counter=[0]):
     if rng.random() < 0.4:
         request["ms"] = rng.choice([0, 0.001, 1, 50, 250, 1e308, -1, RawJson("1e400"), "nan", None, [], RawJson("-0")])
     line = {"op": "figures", "request": request}
+    # (The probe's clock that stands still, which the figure tests ask for, and other values.)
+    if rng.random() < 0.2:
+        line["clock"] = rng.choice(["still", "steady", "STILL", "", "still ", None, 5, [], {"still": True}])
     r = rng.random()
     if r < 0.1:
         line["request"] = dumps_raw(request)  # as its text

@@ -521,6 +521,9 @@ constexpr std::string_view said_of_case_words[] = {
     "periapsis", "apoapsis", "periastron", "apastron", "pericentre", "pericenter", "apocentre", "apocenter", "motion",
     "pixel", "pixels", "window", "chamber", "doppler", "leap"};
 
+// A word of a time a figure held up to ("till lately", "until the recalibration"): no value now.
+bool time_bound_word(std::string_view lower) { return listed(lower, {"until", "till", "til", "untill"}); }
+
 bool value_word(std::string_view lower) {
     static const WordSet words = [] {
         WordSet out;
@@ -937,7 +940,7 @@ struct Slots {
         if (out_of_date_at(t, k)) return false;
         // ("Until the recalibration:", "That was true until recently.", "Values up to last year:": a time it
         // held up to, not now.)
-        if (listed(lower, {"until", "till", "til", "untill"})) return false;
+        if (time_bound_word(lower)) return false;
         if (lower == "up" && word(k + 1) && listed(t[k + 1].lower, {"to", "until", "till"}) && k + 2 < t.size() && !any_number(k + 2))
             return false;
         if (k >= 2 && word(k - 1) && t[k - 1].lower == "be" && word(k - 2) && t[k - 2].lower == "to" &&
@@ -2170,7 +2173,7 @@ struct Slots {
             if (listed(w, {"comparable", "similar", "like", "akin", "resembling", "equivalent", "identical", "close", "matching",
                            "matches", "rivals", "rivalling", "rivaling"}))
                 m |= meaning_compared;
-            if (listed(w, {"until", "till", "til", "untill", "up"})) m |= meaning_time;
+            if (time_bound_word(w) || w == "up") m |= meaning_time;
             if (listed(w, {"been", "going", "supposed", "meant", "planned", "intended", "scheduled", "due", "be", "have", "reach",
                            "become", "plan", "plans", "idea", "intention", "goal", "aim", "hope", "paper"}))
                 m |= meaning_plan;
@@ -2216,9 +2219,7 @@ struct Slots {
         // A figure said after "comparable to", "similar to", "like" another thing's quantity is that
         // thing's: "comparable to the solar wind's field of 5 nT", "similar to that of the Sun, 5800 K".
         for (std::size_t j = first; j < vs && (kinds & meaning_compared); ++j) {
-            if (!w(j, {"comparable", "similar", "like", "akin", "resembling", "equivalent", "identical", "close", "matching",
-                       "matches", "rivals", "rivalling", "rivaling"}))
-                continue;
+            if (!word(j) || !(meaning_kinds(j) & meaning_compared)) continue;
             bool owner = false, broken = false;
             for (std::size_t m = j + 1; m < vs && !broken; ++m) {
                 broken = symbol(m, ",") || symbol(m, ";") || symbol(m, "(") ||
@@ -2231,7 +2232,7 @@ struct Slots {
         // lately"); "up to" or "up until" a time, not a figure ("up to 5 mas" is a bound).
         for (std::size_t j = first; j < last && (kinds & meaning_time); ++j) {
             if (j >= vs && j < e) continue;
-            if (w(j, {"until", "till", "til", "untill"})) return Meaning{j, NumberRole::other_thing, "another time"};
+            if (word(j) && time_bound_word(t[j].lower)) return Meaning{j, NumberRole::other_thing, "another time"};
             if (w(j, {"up"}) && w(j + 1, {"to"}) && j + 2 < last && !any_number(j + 2) &&
                 (w(j + 2, {"last", "recently", "then", "now", "the", "a", "that", "this", "our"}) ||
                  (j + 3 < last && t[j + 2].kind == token_number && year_at(j + 2))))
@@ -2512,6 +2513,7 @@ struct SlotFault {
     // figure struck through); a word not read as giving a value otherwise.
     NumberRole role = NumberRole::unread;
     std::string_view about{};
+    bool mark = false;  // a mark after the figure, said of it alone
 };
 
 // The words said of each number on the form, and the first of them that says no value of it.
@@ -2569,7 +2571,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (!off) {
             const std::size_t v0 = sl.value_start(k), e0 = sl.value_end(k);
             if (t[k].marked) {
-                out.push_back({k, v0, e0, k, NumberRole::rejected, figure_mark_name(t[k].marked)});
+                out.push_back({k, v0, e0, k, NumberRole::rejected, figure_mark_name(t[k].marked), true});
                 continue;
             }
             // (The sentence that asks ends with its own marks, "lookback time to z = 1.5??"; but not one a later
@@ -2594,7 +2596,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
             // ("The field strength is 20 nT? What is the magnetic pressure?": a statement said with a
             // question mark, a question after it, doubts the figure it ends on; a chat question's own mark,
             // "parallax 5 mas? how far away is the star", states nothing with a verb and is read as asked.)
-            if (!mark && asks_later && sl.symbol(s->end, "?") && (s->end == e0 || (s->end > e0 && s->end == at)) &&
+            if (!mark && asks_later && sl.symbol(s->end, "?") && s->end == e0 &&
                 !(s->end + 1 < t.size() && listed(t[s->end + 1].text, {"?", "!"}))) {
                 bool stated = false, asks = false;
                 for (std::size_t j = s->start; j < s->end; ++j) {
@@ -2611,11 +2613,11 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                 std::size_t end = at + 1;
                 while (end < t.size() && t[end].kind == token_symbol && !t[end].spaced && !listed(t[end].text, {".", ",", ";"})) ++end;
                 if (mark == figure_sarcasm) end = at + (sl.symbol(at, "(") ? 4 : 2);
-                out.push_back({k, v0, end, at, NumberRole::rejected, figure_mark_name(mark)});
+                out.push_back({k, v0, end, at, NumberRole::rejected, figure_mark_name(mark), true});
                 continue;
             }
             if (const std::uint8_t mark = cross_before(t, v0)) {
-                out.push_back({k, v0 - 1, e0, v0 - 1, NumberRole::rejected, figure_mark_name(mark)});
+                out.push_back({k, v0 - 1, e0, v0 - 1, NumberRole::rejected, figure_mark_name(mark), true});
                 continue;
             }
             if (const auto meaning = sl.meaning_fault(k, *s, v0, e0)) {
@@ -2819,9 +2821,7 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         const std::size_t last = out[f].number;
         if (out[f].word <= last) continue;
         // (A mark is said of the figure it follows alone: "L = 3.8e26 W, F = 1e-8 W/m^2 (/s)".)
-        if (out[f].role == NumberRole::rejected &&
-            (out[f].about == "struck through" || out[f].about == "crossed out" || out[f].about == "said in sarcasm" || out[f].about == "said in doubt"))
-            continue;
+        if (out[f].mark) continue;
         // (", which is the primary's value", "- it's a typo", "(for a different star)": said in the
         // singular, or in brackets on it, of the last one.)
         bool singular = false;
@@ -3112,7 +3112,7 @@ void note_taken_words(const std::vector<QuestionToken>& before, const std::vecto
             // (Not a word of a slip, which says why the old value was put right: "not 5 but 8 nT (typo in
             // the log)".)
             // (And a time it held up to: "oops I mean 1.4 mag until the recalibration".)
-            const bool until = before[m].kind == token_word && listed(before[m].lower, {"until", "till", "til"});
+            const bool until = before[m].kind == token_word && time_bound_word(before[m].lower);
             if (!(no_value_role_word(before[m]) || word_role(before[m]) || bound || until) || is_negation_word(without_apostrophes(before[m].lower)) ||
                 rejects_value(before[m]) || word_role(before[m]) == NumberRole::rejected)
                 continue;

@@ -55,6 +55,11 @@ std::size_t closing(std::string_view text, std::size_t at, std::string_view d) {
     return std::string_view::npos;
 }
 
+// A cross or a thumbs-down: the figure beside it is crossed out.
+bool cross_mark(const QuestionToken& x) {
+    return x.kind == token_symbol && listed(x.text, {"\u274c", "\u2717", "\u2718", "\u274e", "\U0001F44E", "\U0001F6AB"});
+}
+
 }  // namespace
 
 std::string without_emphasis(std::string_view text) {
@@ -125,10 +130,7 @@ void read_figure_marks(std::vector<QuestionToken>& t) {
 
 std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
     const auto symbol = [&](std::size_t k, std::string_view s) { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; };
-    const auto cross = [&](std::size_t k) {
-        return k < t.size() && t[k].kind == token_symbol &&
-               listed(t[k].text, {"\u274c", "\u2717", "\u2718", "\u274e", "\U0001F44E", "\U0001F6AB"});
-    };
+    const auto cross = [&](std::size_t k) { return k < t.size() && cross_mark(t[k]); };
     // ("20 nT ❌", "20 nT, ❌")
     if (cross(e) || (symbol(e, ",") && cross(e + 1))) return figure_crossed;
     // ("20 nT /s": sarcasm, at the end of its clause; not a unit glued on, "20 nT/s".)
@@ -158,10 +160,7 @@ std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
 
 std::uint8_t cross_before(Tokens t, std::size_t first) {
     if (first == 0) return 0;
-    const QuestionToken& x = t[first - 1];
-    return x.kind == token_symbol && listed(x.text, {"\u274c", "\u2717", "\u2718", "\u274e", "\U0001F44E", "\U0001F6AB"})
-               ? figure_crossed
-               : 0;
+    return cross_mark(t[first - 1]) ? figure_crossed : 0;
 }
 
 std::string_view figure_mark_name(std::uint8_t mark) {
