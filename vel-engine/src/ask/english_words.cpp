@@ -10,7 +10,7 @@
 // word, so that its look-ups go through one lock. Each thread keeps the words it has asked about
 // already, which makes a question read again and again cost no look-up at all.
 #include "ask/ask.hpp"
-#include "ask/affix_dictionary.hpp"
+#include "spelling/affix_dictionary.hpp"
 
 #include <hunspell/hunspell.hxx>
 #include <malloc.h>

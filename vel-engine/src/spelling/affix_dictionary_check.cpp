@@ -1,7 +1,7 @@
 // The spelling check of a word against one dictionary, as hunspell 1.7 makes it (its spell,
 // checkword, affix and compound checks), over the compact stems and rules of affix_dictionary.hpp.
 // Everything that bears only on suggestions, or on directives the reader refuses, is left out.
-#include "ask/affix_dictionary.hpp"
+#include "spelling/affix_dictionary.hpp"
 
 #include <algorithm>
 #include <cstring>

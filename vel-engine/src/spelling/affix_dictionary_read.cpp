@@ -1,7 +1,7 @@
 // Reading hunspell dictionaries into the compact stems and rules of affix_dictionary.hpp: the
 // affix file's directives and PFX/SFX rules (ordered as hunspell orders them), and every stem of
 // every word list with its hidden capitalised form, kept once in one block of records.
-#include "ask/affix_dictionary.hpp"
+#include "spelling/affix_dictionary.hpp"
 
 #include <unicode/uchar.h>
 
