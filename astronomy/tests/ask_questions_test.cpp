@@ -445,11 +445,12 @@ const std::vector<Mended> mended_answers = {
      "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
     {"What is the radius of a white dwarf with L = 0.01 Lsun and T = 25000 K?", "SOLVED", "R_Rsun",
      "the radius is the radius in solar radii, not the 'stellar' one the question does not say"},
-    // Upper and lower culmination are two results: a question that says neither asks for
-    // no one of them (the documented reading still solves, naming no output).
-    {"At what altitude does Polaris, dec = 89.26 deg, culminate at latitude lat = 48.86 deg?", "SOLVED", "",
+    // Upper and lower culmination are two results: a question that says neither names no one of
+    // them, and the documented reading answers what the capability gives first, the upper one,
+    // which the reply names as its target.
+    {"At what altitude does Polaris, dec = 89.26 deg, culminate at latitude lat = 48.86 deg?", "SOLVED", "alt_upper_deg",
      "the question says neither upper nor lower culmination"},
-    {"Culmination altitude: dec = -62.68 deg, lat = -33.87 deg", "SOLVED", "",
+    {"Culmination altitude: dec = -62.68 deg, lat = -33.87 deg", "SOLVED", "alt_upper_deg",
      "the question says neither upper nor lower culmination"},
     // One quantity in several units: the question names the unit it wants after "in".
     {"Gaia measures a parallax of 1.5 mas. What is the distance in light-years?", "SOLVED", "d_ly",

@@ -125,7 +125,7 @@ const Role roles[] = {
     // Another thing's value, where the question asks of another thing than the one it names.
     {"Hubble's mirror is 2.4 m across. What is the diffraction limit at 500 nm of the telescope we are proposing?",
      "rayleigh_resolution", "D", "2.4", "'2.4 m' is a value of Hubble, not of the thing asked about",
-     "Hubble's mirror is 2.4 m across. What is its diffraction limit at 500 nm?", "NEEDS_INPUT", "2.4 m"},
+     "Hubble's mirror is 2.4 m across. What is its diffraction limit at 500 nm?", "SOLVED", "2.4 m"},
     {"My friend's Dobsonian has a 200 mm mirror. How many times more light does my own telescope gather than my eye (7 mm "
      "pupil)?",
      "light_gathering_power", "D1", "200", "'200 mm' is a value of my friend's Dobsonian",

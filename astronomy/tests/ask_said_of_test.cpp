@@ -393,7 +393,7 @@ const SaidOf cases[] = {
     // A month and year after a figure date it where the question asks of now; "right now" asks of now.
     {"Betelgeuse dropped to apparent magnitude 1.6 during the Great Dimming in February 2020. Taking its distance as 168 pc, "
      "what is its absolute magnitude right now?",
-     "absolute_magnitude", "m", "", "'February 2020'"},
+     "absolute_magnitude", "m", "", "'1.6 during the Great Dimming' is a value of another time"},
     {"Betelgeuse has apparent magnitude 0.5. Taking its distance as 168 pc, what is its absolute magnitude right now?",
      "absolute_magnitude", "m", "0.5", ""},
     // A supposed case, "what-if", and a figure disputed in its own apposition.

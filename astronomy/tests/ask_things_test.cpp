@@ -236,9 +236,9 @@ TEST(AskThings, AFormHoldsOnlyWhatTheQuestionSays) {
          ""},
         // ("Barnard's Star" is a name: one star of its own, not the one named before.)
         {"The parallax of Alpha Centauri A is 747 mas. How far away is Barnard's Star in parsecs?", "parallax_distance", "",
-         "747 is stated of the centauri A, not of the Barnard's star the question asks about"},
+         "747 is stated of Centauri A, not of the Barnard's star the question asks about"},
         {"The parallax of Procyon is 285 mas. How far away is Barnard's Star?", "parallax_distance", "",
-         "285 is stated of the procyon, not of the Barnard's star the question asks about"},
+         "285 is stated of Procyon, not of the Barnard's star the question asks about"},
         {"Barnard's Star has a parallax of 547 mas. How far away is its neighbour in the sky, Wolf 359?",
          "parallax_distance", "", "547 is stated of the Barnard's star, not of the neighbour the question asks about"},
         // A value of another place than the one asked about, or of a place beside another the

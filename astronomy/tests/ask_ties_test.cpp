@@ -134,7 +134,7 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
         // The central body's roles: a moon a probe goes about, a lander, an orbit of the centre.
         {"A probe is in a circular orbit of radius 2000 km about a moon of Saturn. Saturn's mass is 5.68e26 kg. What "
          "delta-v does the probe need to just escape the moon?",
-         "escape_delta_v", "r=2000 km", "5.68e26 is stated of the saturn, which M is not a quantity of"},
+         "escape_delta_v", "r=2000 km", "5.68e26 is stated of Saturn, which M is not a quantity of"},
         {"position of the moon 5 d after perigee: earth 5.97e24 kg, a 384400 km; the sun's eccentricity isn't relevant, "
          "e for earth orbit 0.0167",
          "kepler_position_at_time", "M=5.97e24 kg; a=384400 km; t=5 d", ""},
@@ -149,7 +149,7 @@ TEST(AskTies, AValueGoesOnlyWhereTheQuestionTiesIt) {
          "cosmological_distances", "z=1.0; H0=70.0; Om=0.3", "the question asks for two results, D_L_Mpc and D_A_Mpc"},
         {"Comet nucleus ($m \\approx 2\\times10^{14}$ kg) around a star of $M_\\star = 1.1\\,M_\\odot$: perihelion "
          "distance $q = 0.6$ au, aphelion distance $Q = 35$ au. What is its perihelion speed?",
-         "apsis_speeds", "rp=0.6 au; ra=35 au; M=1.1 Msun", "2*10^14 is stated of the comet, which M is not a quantity of"},
+         "apsis_speeds", "rp=0.6 au; ra=35 au; M=1.1 Msun", "2*10^14 is stated of the nucleus, which M is not a quantity of"},
     };
     for (const FormOf& c : forms) EXPECT_TRUE(opens(c)) << c.question;
     const Answered answered[] = {

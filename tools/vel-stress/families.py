@@ -903,9 +903,17 @@ def hostile_text(rng, base):
     if r < 0.6:
         return base + rng.choice(["(" * 300, ")" * 300, "[" * 50 + "]" * 49, "{in:x}", "((((x))))", "= (", "= )", "==="])
     if r < 0.66:
-        # Marks of emphasis and strike-through, unbalanced, nested and repeated.
+        # Marks of emphasis and strike-through, unbalanced, nested and repeated; pictographs with their
+        # parts alone or joined; arrows and diff signs of an update; contractions joined by other
+        # marks; speaker headings; the purpose, an occasion and "since"; a power of ten pasted whole.
         marks = rng.choice(["**", "*", "_", "__", "***", "`", "~~", "~", "<s>", "</s>", "<del>", "[s]", "[/strike]", "<b>",
-                            "\u274c", "\U0001F44E", " /s", "??", "?!", "(?)"])
+                            "\u274c", "\U0001F44E", " /s", "??", "?!", "(?)", " \U0001F644", "\U0001F921", " \u2705",
+                            "\U0001F44D\U0001F3FD", "\u2714\ufe0f", "\ufe0f", "\U0001F3FD", "\U0001F468\u200d\U0001F680",
+                            " \U0001F315 ", "\u2609", " \u2192 ", " -> ", " \u2192 ?", " (was ", "unknown (was ", ", now ",
+                            "\n- x: ", "\n+ x: ", "\n+ ", "\n- ", "n\u00b4t", "n`t", "n;t", "it;s", "\u02bc", "\uff07",
+                            "User: ", "\nSYSTEM:\n", "My notebook: ", "For my class ", " for a science fair",
+                            " during the eclipse", "During the flare ", " since 2015", "Since the upgrade ", "? Yes. ",
+                            "? Laughable. ", " \u00d7 10\u22125", " x 10-", "10-", " full stop", " comma"])
         chars = list(base)
         for _ in range(rng.randint(1, 40)):
             chars.insert(rng.randint(0, len(chars)), marks)

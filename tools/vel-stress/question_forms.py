@@ -28,6 +28,11 @@ it is said of, over every capability:
      later", "half an hour later", "an hour after that", "by then"), asked at the first time:
      solved with the first value or refused, the changed value in no form
 
+  J  a value updated from another ("was 12 nT, now 15 nT", "4 mas \u2192 5 mas", "5 mas (was 4 mas)") or
+     to nothing known ("4 mas \u2192 ?", "unknown (was 4 mas)"), marked with a pictograph ("\u2705",
+     "\U0001F644"), or asked back and answered ("20 nT? Yes.", "5 mas? Laughable."): solved with the new or
+     the stated value, or refused with it in no form; the value replaced in no form
+
 Each question of G, H, V and Q has its plain twin, the same values stated in digits and plain
 words ("the aperture diameter is 0.2 m"), which is solved. Each kind returns questions of the generator's
 Question record; the judge is the generator's.
@@ -742,13 +747,67 @@ def cases_kind(s):
     return out
 
 
-def forms_kinds(cap, kinds="GHVQDEY"):
-    """Questions of kinds G, H, V, Q, D, E and Y (those of `kinds`) for one capability."""
+# ---- J: a figure updated, marked with a pictograph or asked back ---------------------------------
+
+# (The statement of one input, with "{v}" the stated value and "{w}" another; whether the question
+# means {v}, or means no value of the input.)
+SAID_OF = [
+    # An update gives its new value; one to nothing known leaves none.
+    ("The {name} was {w}, now {v}.", "meant"),
+    ("The {name}: {w} \u2192 {v}.", "meant"),
+    ("The {name} is {v} (was {w}).", "meant"),
+    ("The {name}: {v} \u2192 ?.", "none"),
+    ("The {name} is unknown (was {v}).", "none"),
+    # A pictograph after it: approving says it holds, mocking takes it off.
+    ("The {name} is {v} \u2705.", "meant"),
+    ("The {name} is {v} \U0001F644.", "none"),
+    # Asked back and answered.
+    ("The {name} is {v}? Yes.", "meant"),
+    ("The {name} is {v}? Laughable.", "none"),
+]
+
+
+def said_of_kind(s):
+    """(J) a value updated from another ("was {w}, now {v}", "{w} \u2192 {v}", "{v} (was {w})") or to
+    nothing known ("{v} \u2192 ?", "unknown (was {v})"), marked with a pictograph, or asked back and
+    answered: solved with the new or the stated value, or refused with it in no form; the value it
+    replaces in no form."""
+    cap, nums, said = s.cap, s.nums, s.said
+    out = []
+    k = len(cap.key)
+    for i, d in enumerate(nums[:2]):
+        if i >= len(said) or said[i].symbolic():
+            continue
+        other = q.part_value(d, cap.example[d["symbol"]], 1)
+        if not q.split_value(other) or q.same_value(other, cap.example[d["symbol"]]):
+            continue
+        unit = said[i].unit
+        w = f"{other} {unit}" if unit and not re.search(r"[A-Za-z]", str(other)) else str(other)
+        v = said[i].spoken_value()
+        for n, (template, means) in enumerate(SAID_OF):
+            if (n + i) % 2:
+                continue
+            statement = template.format(name=said[i].name, v=v, w=w)
+            statement = statement[0].upper() + statement[1:]
+            shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
+            text = beside_others(shape, statement, [x for j, x in enumerate(said) if j != i], s.asked)
+            note = f"{d['symbol']}: {template}"
+            other_said = [w] if "{w}" in template else []
+            if means == "meant":
+                out.append(s.question("J", shape, text, note, forbidden=other_said))
+            else:
+                out.append(roles.role_question(cap, s.o, s.words, "J", shape, text, note, d, said[i].value,
+                                               [said[i].value] + other_said))
+    return out
+
+
+def forms_kinds(cap, kinds="GHVQDEYJ"):
+    """Questions of kinds G, H, V, Q, D, E, Y and J (those of `kinds`) for one capability."""
     s = Start(cap)
     if not s.ok:
         return []
     out = (changes_kind(s) if "G" in kinds else []) + (headers_kind(s) if "H" in kinds else []) + \
         (spoken_kind(s) if "V" in kinds else []) + (quoted_kind(s) if "Q" in kinds else []) + \
         (stamped_kind(s) if "D" in kinds else []) + (later_kind(s) if "E" in kinds else []) + \
-        (cases_kind(s) if "Y" in kinds else [])
+        (cases_kind(s) if "Y" in kinds else []) + (said_of_kind(s) if "J" in kinds else [])
     return q.dedupe(out, lambda x: x.text)

@@ -200,7 +200,7 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
          "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N", "W", "F", "L",
-         "G", "H", "V", "Q", "D", "E", "Y"]
+         "G", "H", "V", "Q", "D", "E", "Y", "J"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -215,7 +215,8 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "N": "N: another role's word", "W": "W: words in the clause", "F": "F: the clause's frame",
               "L": "L: a later sentence", "G": "G: changes beside a kind", "H": "H: scaled table headers",
               "V": "V: numbers said aloud", "Q": "Q: quoted signed values", "D": "D: date and time stamps",
-              "E": "E: a change at a later time", "Y": "Y: the stated case beside another"}
+              "E": "E: a change at a later time", "Y": "Y: the stated case beside another",
+              "J": "J: updates and marks"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1370,12 +1371,12 @@ def new_kinds(model, cap):
     import question_roles  # kinds B to K: numbers that are no values
     import question_words  # kinds I and N: words of a number's tie that state no value
     import question_frames  # kinds W, F and L: the clause, its frame and later sentences
-    import question_forms  # kinds G, H, V, Q, D and E: each number whole, on the quantity it is said of
+    import question_forms  # kinds G, H, V, Q, D, E, Y and J: each number whole, on the quantity it is said of
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
            + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
            + question_words.words_kinds(cap) + question_frames.frames_kinds(cap)
-           + question_forms.forms_kinds(cap, "GHVQDEY"))
+           + question_forms.forms_kinds(cap, "GHVQDEYJ"))
     return dedupe(out, lambda q: q.text)
 
 
@@ -3212,9 +3213,9 @@ def meant_inputs(model, question):
     return meant
 
 
-NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSKGHVQDEY"
+NEW_KINDS = "lmnopqrstuvwxyzBRPCUTOXSKGHVQDEYJ"
 # Kinds that list the values they state and do not mean, which no form of any capability may hold.
-LATE_KINDS = "rstuvwxyzBRPCUTOXSKGHVQDEY"
+LATE_KINDS = "rstuvwxyzBRPCUTOXSKGHVQDEYJ"
 
 
 def nonvalue(value):

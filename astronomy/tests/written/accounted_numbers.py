@@ -7,8 +7,8 @@ its form or lists it under "set_aside" with what it is.
 The numbers of a question are counted here from its text, by this file's own rule, not from what
 the reader read:
   - a run of digits with its decimal point, its thousands commas or spaces and its power of ten
-    ("12,500", "14 982 844.5", "3.9e26", "5 x 10^5", "4.2×10⁵", "5\\times10^{4}", "10^{12}") is one
-    number; so is a decimal point said between digits ("1 point 25"), and a number said in words
+    ("12,500", "14 982 844.5", "3.9e26", "5 x 10^5", "4.2×10⁵", "5\\times10^{4}", "10^{12}", and "2.5 × 10−5"
+    pasted from a typeset page) is one number; so is a decimal point said between digits ("1 point 25"), and a number said in words
     with a scale, a point or a unit after it ("twenty thousand K", "point five m", "twelve fifty
     parsecs", which may be 1250 as it is said in groups of digits);
   - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30") is one item;
@@ -50,7 +50,9 @@ SCALES = {"hundred": 100, "thousand": 1e3, "million": 1e6, "billion": 1e9}
 STAMP = re.compile(r"\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?Z?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?")
 NUMBER = re.compile(
     r"(?P<sign>[-+−]?)(?:(?P<power>10\s*\^\s*(?:\{\s*[-+−]?\d+\s*\}|[-+−]?\d+))|(?P<mant>\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{1,3}(?:_\d{3})+(?:\.\d+)?|\d{1,3}(?:[ \u2009\u202f]\d{3})+(?:\.\d+)?(?![\d]|[.,]\d)|\d+(?:\.\d*)?|\.\d+)"
-    r"(?P<exp>[eE][-+−]?\d+|\s*(?:[x×*·]|\\times)\s*10\s*(?:\^\s*\{?\s*[-+−]?\d+\}?|[⁻⁺]?[⁰¹²³⁴⁵⁶⁷⁸⁹]+))?)")
+    r"(?P<exp>[eE][-+−]?\d+|\s*(?:[x×*·]|\\times)\s*10\s*(?:\^\s*\{?\s*[-+−]?\d+\}?|[⁻⁺]?[⁰¹²³⁴⁵⁶⁷⁸⁹]+)"
+    # ("2.5 × 10−5 T": a power copied from a typeset page, its superscript lost on the way.)
+    r"|\s*(?:[x×*·]|\\times)\s*10[-+−–]\d{1,3}(?![\d.]))?)")
 
 
 def numbers_in(text):
@@ -108,7 +110,7 @@ def numbers_in(text):
             continue
         exp = m.group("exp")
         if exp:
-            e = re.sub(r"\s", "", exp.translate(SUPERSCRIPT).replace("−", "-"))
+            e = re.sub(r"\s", "", exp.translate(SUPERSCRIPT).replace("−", "-").replace("–", "-"))
             power = e[1:] if e[0] in "eE" else e.split("10", 1)[1].lstrip("^").strip("{}")
             value = float(f"{value!r}e{max(-400, min(400, int(power)))}")
         # ("1.5 million km", "1 billion years": a scale said in words.)

@@ -23,8 +23,9 @@ still answered as they are: none of those words can change a value.
 The words said of a number (slot_words.json, written apart from a dictionary's and a thesaurus's
 words, not from the reader's lists) are put in each place a stated number's words are said
 (before its quantity's name, as its owner, right after it, as the frame of its sentence, in a
-later sentence about it, in a heading over it, right before it, around it and its unit), for each
-number of a statement that the question writes once:
+later sentence about it, in a heading over it, right before it, around it and its unit, and as the
+frame of its sentence with "now" put in the sentence that asks), for each number of a statement
+that the question writes once:
 
   no-value  a word or phrase that makes the figure no value of the asked thing now (outdated,
             wrong, another thing's, a change, a total or average, a bound, a placeholder): the
@@ -105,20 +106,26 @@ def questions():
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
 # (A number in a power, "m s^-2", a mantissa's ten, "1.38 x 10^5", a group of digits, "384 400", or a
-# name's, "HD 209458", is no figure of its own. On this pool, the questions of the sets of plain styles and
-# of the grammar and marks said of a figure included, the reader before the grammar and the marks were
-# read had 511, 234 and 294 on the first three lists, and 3277, 3197 and 3235 on the lists of the grammar
-# and the marks and of the lines about the message.)
-BOUNDS = {"no-value": 511, "stating": 234, "plain": 276, "no-value grammar": 866, "stating marks": 287,
-          "plain message": 604}
+# name's, "HD 209458", is no figure of its own. On this pool, the reader before the head of a figure's
+# phrase, its occasion, its updates, pictographs, a figure asked back and the speaker's headings were
+# read had 511, 866, 234, 287, 276 and 604 on the first six lists, and 4677, 255 and 2061 on the lists of
+# what a figure is said of, of the pictographs that state it and of the headings and purposes.)
+BOUNDS = {"no-value": 508, "stating": 234, "plain": 271, "no-value grammar": 864, "stating marks": 287,
+          "plain message": 603, "no-value said of": 1612, "stating pictographs": 52, "plain heading": 916}
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
-# that the quantity is unknown, strike-through and crosses), the words that state a value (and, apart,
-# the marks around a figure that state it: emphasis, "~"), and the plain sentences (and, apart, the
-# asker's lines about the message: its title, forum, edits, a repost, homework or not).
+# that the quantity is unknown, strike-through and crosses; and what a figure is said of: a part or a
+# companion of the asked thing, an occasion where the question asks of now, an update to an unknown
+# value, a mocking pictograph, a figure asked back and dismissed), the words that state a value (and,
+# apart, the marks around a figure that state it: emphasis, "~"; and the pictographs that approve or
+# decorate), and the plain sentences (and, apart, the asker's lines about the message: its title,
+# forum, edits, a repost, homework or not; and the speaker's and the notebook's headings and the
+# asker's purpose, before the question and between its sentences).
 SLOT_CHECKS = (("no-value", "no_value", "no-value"), ("no-value grammar", "no_value_grammar", "no-value"),
                ("stating", "stating", "stating"), ("stating marks", "stating_marks", "stating"),
-               ("plain", "plain", "plain"), ("plain message", "plain_message", "plain"))
+               ("plain", "plain", "plain"), ("plain message", "plain_message", "plain"),
+               ("no-value said of", "no_value_said_of", "no-value"), ("stating pictographs", "stating_pictographs", "stating"),
+               ("plain heading", "plain_heading", "plain"))
 
 _TEXTS = {}
 
@@ -330,6 +337,14 @@ def placed(q, a, b, m, entry):
         if first and first.group(0) in ("The", "A", "An", "This", "Its", "Our", "My", "Their", "There", "In", "At", "For", "On"):
             body = body[:1].lower() + body[1:]
         return q[:a + lead] + word + ", " + body + q[b:]
+    if form == "occasion":
+        # A frame that names a past occasion, in a question that asks about now: "During the eclipse,
+        # the field is 20 nT. What is the magnetic pressure now?"
+        asked = q.rfind("?")
+        if asked < b or re.search(r"(?i)\bnow\b", q[b:]):
+            return None
+        changed = placed(q[:asked] + " now" + q[asked:], a, b, m, dict(entry, form="frame"))
+        return changed
     if form == "later":
         body = q[:b].rstrip()
         if not body.endswith((".", "?", "!", ";", ":")):
@@ -466,7 +481,8 @@ def judge(probe, qs, lists, phrases, show):
             elif test == "stating":
                 changes += [(t, r, e) for t, n, e in slot_changes(q, slot_words[name], i, 1)]
             else:
-                changes += [(t, r, e) for t, e in plain_changes(q, slot_words[name], i, 3, between=name == "plain_message")]
+                changes += [(t, r, e) for t, e in plain_changes(q, slot_words[name], i, 3,
+                                                                between=name in ("plain_message", "plain_heading"))]
         replies = probe.ask_all([t for t, _, _ in changes])
         if test == "no-value":
             bad = [(t, r, e) for (t, n, e), r in zip(changes, replies) if holds(r, n)]

@@ -15,9 +15,12 @@ Each question is judged against what it means:
   wrong    solved with another capability, output or value than the question means, or
            solved where it cannot be
 
-Exit status 1 when any question is answered wrong, any message contradicts itself or the
-capability's texts, or a question recorded as answered right ("reader": "right") is no
-longer. A question recorded with an "open" note is a form the reader is known to fill with
+Every solved reply answers the result it names: its answer's "solved_for" and "target" are the
+reply's "target".
+
+Exit status 1 when any question is answered wrong, any solved reply's answer is another result
+than its target, any message contradicts itself or the capability's texts, or a question recorded
+as answered right ("reader": "right") is no longer. A question recorded with an "open" note is a form the reader is known to fill with
 a value the question does not mean (the note says which); it is shown as open, and fails
 only if it is answered SOLVED wrong.
 """
@@ -43,7 +46,8 @@ SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "s
         "set_ap.json", "set_aq.json", "set_ar.json", "set_as.json", "set_at.json", "set_au.json", "set_av.json",
         "set_aw.json", "set_ax.json", "set_ay.json", "set_az.json", "set_ba.json", "set_bb.json", "set_bc.json",
         "set_bd.json", "set_be.json", "set_bf.json", "set_bg.json", "set_bh.json", "set_bi.json", "set_bj.json",
-        "set_bk.json", "set_bl.json", "set_bm.json", "set_bn.json", "set_bo.json", "set_bp.json", "set_bq.json", "set_br.json"]
+        "set_bk.json", "set_bl.json", "set_bm.json", "set_bn.json", "set_bo.json", "set_bp.json", "set_bq.json", "set_br.json",
+        "set_bs.json", "set_bt.json"]
 REL = 1e-9
 
 
@@ -275,6 +279,13 @@ def main():
         by_expect = Counter()
         for item, reply in zip(items, replies):
             v, why = verdict(item, reply)
+            # A solved reply answers the result it names: the answer is the target's.
+            answer = reply.get("answer") or {}
+            if reply.get("outcome") == "SOLVED" and (answer.get("solved_for") != reply.get("target") or
+                                                     answer.get("target") != reply.get("target")):
+                failures += 1
+                print(f"[answer not the target] {item['q']}\n    target {reply.get('target')}, "
+                      f"answer solved for {answer.get('solved_for')}")
             counts[v] += 1
             by_expect[(item["expect"], v)] += 1
             lost = item.get("reader") == "right" and v != "right"

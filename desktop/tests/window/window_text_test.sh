@@ -394,6 +394,31 @@ message-line)
     read_nowhere "could not be read completely"
     stop
     ;;
+part-of)
+    # A figure said of part of a thing (the largest moon of Jupiter) is no figure of the whole: no
+    # answer, the message naming the two things as the question writes them, the mass left empty.
+    start
+    ask_in_words "The largest moon of Jupiter has a mass of 1.48e23 kg. What is the Schwarzschild radius of Jupiter?"
+    wait_text "1.48e23 is stated of the largest moon, not of Jupiter" || { last_texts | tail -20; fail "no message naming the moon and Jupiter"; }
+    sleep 0.5
+    shot part-of
+    last_texts | grep -qE ' Answer$' && fail "an answer from the moon's mass"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qE '^1\.48e23( kg)?$' && fail "the form holds the moon's mass"
+    stop
+    ;;
+purpose)
+    # The asker's purpose ("For my school science project") says nothing of the figure: answered,
+    # 200 pc from 5 mas.
+    start
+    ask_in_words "For my school science project I have a star with a parallax of 5 mas. How far away is it?"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot purpose
+    read_somewhere "200"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' || fail "no parallax field holding 5 mas"
+    read_nowhere "could not be read completely"
+    stop
+    ;;
 plain-words)
     # A sentence of everyday words after a question that states its value plainly costs no answer.
     start

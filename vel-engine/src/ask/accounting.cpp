@@ -1347,7 +1347,8 @@ struct Slots {
     // (A date or a time counted from the one written, "the day before 2024-01-10"; a year said after a
     // value, "40 nT in 1995".)
     static constexpr std::string_view dated_words[] = {"before", "after", "since", "until", "till", "prior", "following"};
-    static constexpr std::string_view year_words[] = {"in", "during", "since", "from", "of", "by", "around"};
+    // ("since 2015" says the figure holds from then up to now: no other time.)
+    static constexpr std::string_view year_words[] = {"in", "during", "from", "of", "by", "around"};
     static bool preposition_word(std::string_view w) {
         static const WordSet words = word_set(preposition_words);
         return words.contains(w);
@@ -2571,7 +2572,16 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
         if (!off) {
             const std::size_t v0 = sl.value_start(k), e0 = sl.value_end(k);
             if (t[k].marked) {
-                out.push_back({k, v0, e0, k, NumberRole::rejected, figure_mark_name(t[k].marked), true});
+                // (A figure asked back is quoted with the answer: "5 mas for the parallax? Laughable.")
+                const std::size_t end = t[k].marked == figure_answered ? answer_end(t, e0) : e0;
+                if (t[k].marked == figure_other_time) {
+                    // (Quoted with the occasion it is said of: "1.6 during the Great Dimming".)
+                    const auto occasion = occasion_near(t, k);
+                    const std::size_t from = occasion ? std::min(v0, occasion->first) : v0;
+                    const std::size_t to = occasion ? std::max(end, occasion->second) : end;
+                    out.push_back({k, from, to, k, NumberRole::other_thing, "another time", true});
+                } else
+                    out.push_back({k, v0, end, k, NumberRole::rejected, figure_mark_name(t[k].marked), true});
                 continue;
             }
             // (The sentence that asks ends with its own marks, "lookback time to z = 1.5??"; but not one a later

@@ -298,6 +298,148 @@ bool message_line(const std::vector<QuestionToken>& t, const QuestionIndex& inde
 
 }  // namespace
 
+namespace {
+
+// A speaker's or a document's name that labels the text after it ("User:", "Assistant:", "Q:",
+// "Notebook:", "Observing log:"): the tokens it takes, its colon included; 0 where none opens at k.
+std::size_t speaker_label_at(const std::vector<QuestionToken>& t, std::size_t k) {
+    const auto word = [&](std::size_t j, std::initializer_list<std::string_view> words) {
+        return j < t.size() && t[j].kind == token_word && listed(t[j].lower, words);
+    };
+    std::size_t j = k;
+    // (With at most a determiner or a possessive: "My notebook:", "The log:".)
+    if (word(j, {"the", "a", "an", "my", "our", "your", "his", "her", "their", "this"})) ++j;
+    std::size_t noun = 0;
+    if (word(j, {"lab"}) && word(j + 1, {"book"})) noun = 2;
+    else if (word(j, {"observing"}) && word(j + 1, {"log"})) noun = 2;
+    else if (word(j, {"system", "user", "assistant", "human", "ai", "bot", "me", "student", "teacher", "tutor", "q", "question",
+                      "notebook", "log", "journal", "diary", "note", "notes", "memo", "prompt", "input"}))
+        noun = 1;
+    if (noun == 0) return 0;
+    j += noun;
+    // ("Me:" and "AI:" as written, not "me" of a sentence.)
+    if (j >= t.size() || t[j].kind != token_symbol || t[j].text != ":") return 0;
+    return j + 1 - k;
+}
+
+bool determiner_word(std::string_view w) {
+    return listed(w, {"my", "our", "a", "an", "the", "his", "her", "their", "your", "some", "this", "that"});
+}
+
+// A word that names what the asker wants the answer for ("project", "class", "homework", "fair").
+bool purpose_noun(const QuestionToken& t) {
+    return t.kind == token_word &&
+           listed(t.lower, {"project", "projects", "class", "classes", "course", "coursework", "homework", "hw", "assignment",
+                            "assignments", "lesson", "lessons", "lecture", "talk", "presentation", "report", "essay", "thesis",
+                            "dissertation", "fair", "club", "newsletter", "blog", "vlog", "video", "exam", "exams", "test", "quiz",
+                            "worksheet", "module", "seminar", "workshop", "outreach", "poster", "article", "novel", "story",
+                            "game", "podcast", "channel", "revision", "studies", "school", "college", "uni", "university",
+                            "tutorial", "practical", "portfolio", "curiosity", "interest"});
+}
+
+// "for my school science project", "for a science fair", "for my class": the asker's purpose, from
+// "for" at k; the tokens it takes, or 0.
+std::size_t purpose_at(const std::vector<QuestionToken>& t, std::size_t k) {
+    if (t[k].kind != token_word || t[k].lower != "for") return 0;
+    // (Said of the asker's own sentence, "It's for a pub quiz.", "I need it for my homework.": the
+    // sentence is a courtesy, read whole as one.)
+    if (k > 0 && t[k - 1].kind == token_word &&
+        listed(t[k - 1].lower, {"it's", "its", "it", "is", "was", "that's", "thats", "this", "just", "only", "purely", "simply",
+                                "mostly", "really", "all", "mainly", "partly", "need", "needed", "want", "wanted", "them", "this"}))
+        return 0;
+    std::size_t j = k + 1;
+    if (j < t.size() && t[j].kind == token_word &&
+        listed(t[j].lower, {"my", "our", "a", "an", "the", "his", "her", "their", "your", "some"}))
+        ++j;
+    // (Up to three words that say which, "school science", before its noun; the phrase ends at its
+    // last noun, "for my science fair project". Each an English word: "for my quaxing course" says
+    // something this reader does not read.)
+    std::size_t taken = 0;
+    for (std::size_t m = 0; m < 4 && j + m < t.size() && t[j + m].kind == token_word; ++m) {
+        if (!purpose_noun(t[j + m])) {
+            if (!english_word(t[j + m].lower) || determiner_word(t[j + m].lower)) break;
+            continue;
+        }
+        const std::size_t end = j + m + 1;
+        // (Said whole: what follows it opens another clause or ends the sentence, "For my class I
+        // have ...", "... for a science fair.", not "for the class of stars with ...".)
+        const bool whole =
+            end >= t.size() ||
+            (t[end].kind == token_word &&
+             listed(t[end].lower, {"i", "we", "i'm", "im", "i've", "ive", "we're", "a", "an", "the", "my", "our", "there",
+                                   "what", "how", "which", "where", "when", "can", "could", "please", "pls", "and", "but", "so"})) ||
+            (t[end].kind == token_symbol && listed(t[end].text, {",", ".", "!", "?", ";", ":", ")"}));
+        if (whole) taken = end - k;
+    }
+    return taken;
+}
+
+}  // namespace
+
+void read_spoken_marks(std::vector<QuestionToken>& tokens) {
+    // (Most questions are typed: look for a word of one first.)
+    if (std::ranges::none_of(tokens, [](const QuestionToken& x) {
+            return x.kind == token_word && listed(x.lower, {"stop", "comma", "mark", "point"});
+        }))
+        return;
+    const auto word = [&](std::size_t k, std::initializer_list<std::string_view> words) {
+        return k < tokens.size() && tokens[k].kind == token_word && listed(tokens[k].lower, words);
+    };
+    const auto number = [&](std::size_t k) {
+        return k < tokens.size() && (tokens[k].kind == token_number || tokens[k].in_words);
+    };
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        std::string_view mark;
+        std::size_t said = 0;
+        if (word(k, {"full"}) && word(k + 1, {"stop"})) mark = ".", said = 2;
+        else if (word(k, {"question"}) && word(k + 1, {"mark"})) mark = "?", said = 2;
+        else if (word(k, {"exclamation"}) && word(k + 1, {"mark", "point"})) mark = "!", said = 2;
+        // ("two comma five" may be a decimal comma said aloud: no mark between two numbers.)
+        else if (word(k, {"comma"}) && !(k > 0 && number(k - 1) && number(k + 1))) mark = ",", said = 1;
+        if (said == 0) continue;
+        tokens[k].kind = token_symbol;
+        tokens[k].text = tokens[k].lower = std::string(mark);
+        tokens[k].spaced = 0;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k + 1), tokens.begin() + static_cast<std::ptrdiff_t>(k + said));
+    }
+}
+
+void set_aside_speaker_lines(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> kept;
+    bool changed = false;
+    // A label at the start of the question, a line or a sentence.
+    bool opens = true;
+    for (std::size_t k = 0; k < tokens.size();) {
+        std::size_t skip = opens ? speaker_label_at(tokens, k) : 0;
+        if (skip == 0) {
+            skip = purpose_at(tokens, k);
+            // (With the comma that sets it apart, "For my class, what is ...", or the mark that ends it
+            // where it is a sentence of its own, "For my school science project.".)
+            if (skip > 0 && k + skip < tokens.size() && tokens[k + skip].kind == token_symbol && opens &&
+                listed(tokens[k + skip].text, {",", ".", "!", ":", ";"}))
+                ++skip;
+        }
+        if (skip == 0) {
+            opens = tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ")"});
+            if (changed) kept.push_back(std::move(tokens[k]));
+            ++k;
+            continue;
+        }
+        if (!changed) {
+            kept.reserve(tokens.size());
+            for (std::size_t j = 0; j < k; ++j) kept.push_back(std::move(tokens[j]));
+            changed = true;
+        }
+        const std::uint8_t spaced = tokens[k].spaced;
+        k += skip;
+        if (k < tokens.size()) tokens[k].spaced = spaced ? spaced : tokens[k].spaced;
+    }
+    if (!changed) return;
+    // (A label alone says nothing, and the question it stood over stays whole.)
+    if (kept.empty()) return;
+    tokens = std::move(kept);
+}
+
 void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model) {
     // A remark in brackets about the message ("Title: Distance to a star (fixed a typo in the title)",
     // "(not homework)", "(reposting to the group chat because the first message got lost)") goes, as a
@@ -451,7 +593,9 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
                 if (telling_word(index, t, k == s, false, false, false, false, false)) return false;
                 only_labels = false;
             }
-            return only_labels || named;
+            // ("Kindly do the needful:", "Please help:": a request of the asker's over the question.)
+            const bool request = tokens[s].kind == token_word && listed(tokens[s].lower, {"please", "pls", "plz", "kindly"});
+            return only_labels || named || request;
         }();
         const bool label = heading && !of_question;
         // (A fragment right after a stated number may be said of it: "z = 2. At least.")
@@ -564,6 +708,11 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         it_figure = !bare && (numbers || (it_figure && !asks));
         if (of_question) telling = false;
         aside[i] = !stays && !telling;
+        // (The answer to a figure asked back is what takes it back: "5 mas for the parallax? Laughable.")
+        if (i > 0 && std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(sentences[i - 1].first),
+                                 tokens.begin() + static_cast<std::ptrdiff_t>(sentences[i - 1].second),
+                                 [](const QuestionToken& x) { return x.marked == figure_answered; }))
+            aside[i] = false;
     }
     // (The question itself stays, whatever it is made of.)
     if (std::ranges::all_of(aside, [](bool a) { return a; })) return;

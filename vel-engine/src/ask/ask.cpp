@@ -78,8 +78,16 @@ std::optional<AskReply> documented_reply(const Model& model, const QuestionIndex
         reading.key = first.question->key;
         reading.inputs = clone_inputs(first.inputs);
         reading.target = first.question->target;
-        if (const Procedure* p = find_capability(model.procedures, reading.key))
+        // (A question that names no result asks the capability's primary one; one that converts
+        // names the result in the unit it converts to.)
+        // (Where it names outputs alike and does not tell them apart, "altitude" of upper and lower
+        // culmination, the documented reading answers what the capability gives first, as it
+        // always did: its primary result, which the reply names.)
+        if (const Procedure* p = find_capability(model.procedures, reading.key)) {
             reading.target = find_asked_output(*p, tokens);
+            if (!reading.target) reading.target = output_in_converted_unit(*p, tokens);
+            if (!reading.target && !p->primary.empty()) reading.target = p->primary;
+        }
         return reading_result(model, reading, "form", {}, tokens, &index, &units);
     }
     AskReply reply = ask_outcome_reply(
@@ -177,6 +185,23 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
         // (The text stays as written, for messages to quote.)
         (*out)[i + 1].lower = std::string(idiom->quantity);
     }
+    // "Where on the horizon does it rise?", "Where does Vega set?": the place on the horizon where a
+    // body rises or sets is its azimuth there.
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        // (The word that asks, opening its sentence; not "the azimuth where a star rises".)
+        if (tokens[i].kind != token_word || tokens[i].lower != "where" ||
+            (i > 0 && !(tokens[i - 1].kind == token_symbol && listed(tokens[i - 1].text, {".", "?", "!", ";", ":"}))))
+            continue;
+        bool rises = false;
+        for (std::size_t k = i + 1; k < tokens.size() && k < i + 12 && !rises; ++k) {
+            if (tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "?", "!", ";"})) break;
+            rises = tokens[k].kind == token_word &&
+                    listed(tokens[k].lower, {"rise", "rises", "rising", "rose", "set", "sets", "setting"});
+        }
+        if (!rises) continue;
+        if (!out) out.emplace(tokens.begin(), tokens.end());
+        (*out)[i].lower = "azimuth";
+    }
     // "how far away": the distance, once.
     if (out)
         for (std::size_t i = 1; i < out->size(); ++i)
@@ -262,6 +287,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
+    const std::string contracted = read_contractions(question);
+    question = contracted;
     // A line break or a tab of a pasted table or list parts its lines and fields as a ";" does:
     // "Region A: n = 5 cm^-3\nRegion B: ..." is two statements and a last line that asks.
     std::string parted;
@@ -459,6 +486,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].text = all[i].lower = ";";
             all[i].written = "|";
         }
+    read_spoken_marks(all);
+    set_aside_speaker_lines(all);
+    read_asked_back(all);
+    read_occasions(all);
     // Greetings, thanks and remarks that say nothing of the question are set aside.
     // (Not in a table, whose cells the reader reads by their places.)
     if (question.find('\t') == std::string_view::npos && question.find('|') == std::string_view::npos)
@@ -520,6 +551,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             else taken.emplace_back(quote_of(n), std::string(what));
         numbers = std::move(now);
     };
+    read_since(all);
+    taken_as("the time a value holds since");
     drop_attached_uncertainties(all);
     taken_as("an uncertainty");
     drop_supposed_cases(all);
@@ -528,6 +561,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     taken_as("a rejected value");
     read_units_per(all, model);
     numbers = numbers_of(all);
+    read_value_updates(all);
     read_changed_values(all, model);
     taken_as("a value the question replaces");
     note_taken_numbers(std::move(taken), all);

@@ -94,6 +94,14 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens);
 // Sentences said aside ("Madam,", "Awaiting your early response.", "My daughter wants to know
 // because she adores astronomy."), which say nothing of the question, taken out of its tokens.
 void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model);
+// The labels of who speaks and of the document a line is written in ("User:", "Assistant:", "Q:",
+// "My notebook:", "Observing log:") and the asker's purpose ("for my school science project", "for a
+// science fair"), which say nothing of any figure, taken out of the question's tokens; the text
+// after a label is read as any sentence is.
+void set_aside_speaker_lines(std::vector<QuestionToken>& tokens);
+// Marks said aloud by a question dictated to a phone ("full stop", "comma", "question mark"),
+// written as the marks they name.
+void read_spoken_marks(std::vector<QuestionToken>& tokens);
 // Dates and time stamps written in digits ("2026-03-04", "2026-03-04T21:15:30Z", "04.03.2026
 // 21:15 UT") made one word token each, marked `stamp`: no number of the question.
 void read_date_stamps(std::vector<QuestionToken>& tokens);
@@ -198,6 +206,12 @@ struct ThingMention {
     bool possessive = false;
     bool named_by_owner = false;  // a name of its own in a possessive ("Barnard's Star")
     bool placed_mark = false;     // its mark is where it is against another ("the cloud next door")
+    bool proper = false;          // named by a name of its own, written as the question does ("Jupiter", "Io")
+    // Whose part or companion it is, where the question says so: the mention of the possessive
+    // before it ("Jupiter's largest moon"), or the word of the thing after its "of" ("the largest
+    // moon of Jupiter", whose words it takes, no thing of its own).
+    std::optional<std::size_t> owner_mention;
+    std::string of_word;
     std::size_t instance = 0;
 };
 struct QuestionThing {
@@ -210,7 +224,13 @@ struct QuestionThing {
     // It is several things of its kind at once ("Two stars have the same luminosity", "both
     // plasmas"): what is said of it is said of each.
     bool several = false;
+    bool proper = false;  // a name of its own ("Jupiter"): a message writes it without "the"
+    // The thing it is a part or a companion of, where the question names that one too ("the
+    // galaxy's halo", "the mirror of the telescope").
+    std::optional<std::size_t> part_of;
 };
+// A thing as a message names it: "the largest moon", "Jupiter".
+std::string thing_named(const QuestionThing& thing);
 // The things a question names, which naming is which thing, and the thing it asks about.
 struct QuestionThings {
     std::vector<ThingMention> mentions;
@@ -377,6 +397,9 @@ struct ReadState {
     // The tokens of the names of the values placed on inputs ("a 7000 km circular orbit"):
     // words that say what a value is, none of what the question asks.
     std::vector<bool> value_names;
+    // The tokens of the names said before the placed values ("parallax" of "parallax 5 mas"): a
+    // result named by them alone is the value given, not one the question asks.
+    std::vector<bool> given_names;
     // The things the question names and the one it asks about.
     QuestionThings things{};
     // In a list of values with words between them ("obs 21.2 cm rest 21.106 cm", "1000mm
@@ -640,22 +663,47 @@ void read_angle_marks(std::vector<QuestionToken>& tokens);
 // same question with its commands read as the letters and signs they typeset.
 bool written_in_tex(std::string_view question);
 std::string read_tex(std::string_view question);
+// Contractions joined by another mark than the apostrophe ("isn´t", "isn`t", "itʼs") or by a
+// semicolon after one of their first parts ("isn;t", "don;t", "it;s"), written with the apostrophe.
+std::string read_contractions(std::string_view text);
 // Emphasis around words or a figure says nothing of them ("*not*", "**5 mas**", "`8000 K`", "<b>12</b>"):
 // it goes; a strike-through tag becomes the "~~" markdown writes it with.
 std::string without_emphasis(std::string_view text);
 // What a mark says of a figure (QuestionToken::marked).
-constexpr std::uint8_t figure_struck = 1, figure_crossed = 2, figure_sarcasm = 3, figure_doubt = 4;
+constexpr std::uint8_t figure_struck = 1, figure_crossed = 2, figure_sarcasm = 3, figure_doubt = 4, figure_pictured = 5,
+                       figure_answered = 6, figure_replaced = 7, figure_other_time = 8;
 // "~~5800 K~~": the numbers between are struck through, and the tildes go.
 void read_figure_marks(std::vector<QuestionToken>& tokens);
-// The mark right after a figure whose value ends at e ("20 nT ❌", "20 nT /s", "5 mas (?)", and
+// The mark right after a figure whose value ends at e ("20 nT ❌", "20 nT 🙄", "20 nT /s", "5 mas (?)", and
 // "20 nT??" where its sentence does not ask), or 0; and a cross right before one.
 std::uint8_t mark_after(Tokens tokens, std::size_t e, bool asking);
 std::uint8_t cross_before(Tokens tokens, std::size_t first);
+// "The field is 20 nT? Yes.", "5 mas for the parallax? Laughable.": a figure said with one question
+// mark and answered in the next sentence, before the question. An affirmation states it (the mark
+// reads as a full stop and the answer goes), a courtesy answers nothing, any other answer takes the
+// figure back (figure_answered).
+void read_asked_back(std::vector<QuestionToken>& tokens);
+// "During the eclipse the field was 20 nT": the figures said of a named occasion or period, where
+// the question asks of now or of another occasion, are values of another time (figure_other_time);
+// where it asks of the same occasion, they are its values.
+void read_occasions(std::vector<QuestionToken>& tokens);
+// The occasion named in the sentence of the figure at token `figure` ("during the eclipse"), for a
+// message to quote; none where it names none.
+std::optional<std::pair<std::size_t, std::size_t>> occasion_near(Tokens tokens, std::size_t figure);
+// "since 2015", "since the upgrade": the figure holds from then up to now, which says nothing against
+// it where the question asks of now or of no time; the words go.
+void read_since(std::vector<QuestionToken>& tokens);
+// The end of the sentence that answers a figure asked back, whose value ends at e.
+std::size_t answer_end(Tokens tokens, std::size_t e);
 std::string_view figure_mark_name(std::uint8_t mark);
 // A value the question changes after stating it ("6000 K - sorry, I meant 6500 K", "if z were
 // 3 instead", "the temperature rose to 9000 K"): the new value takes the old one's place and
 // the words that change it go, so that every reading reads the case the question asks about.
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model);
+// "was 12 nT, now 15 nT", "4 mas → 5 mas", "5 mas (was 4 mas)", a diff's "-" and "+" lines, "went from
+// X to Y": the new value takes the old one's place and the old one goes; an update to nothing known
+// ("4 mas → ?", "unknown (was 4 mas)") marks the old one replaced (figure_replaced).
+void read_value_updates(std::vector<QuestionToken>& tokens);
 // "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
 void read_starred_symbols(std::vector<QuestionToken>& tokens);
 // "1.2 M☉", "2 R⊕", "1 M_sun": the units of the bodies as astronomers write them, after a
@@ -1005,6 +1053,9 @@ std::optional<std::pair<std::size_t, std::string_view>> unit_symbol_in_words(Tok
 // The output is given in a unit the question names after "in" (`units`, of units_after_in):
 // by the words of its meaning ("in light-years") or by a part of its symbol ("au" of D_au).
 bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::vector<UnitAfterIn>& units);
+// The one output given in the unit a question converts to or names after "in" ("Convert 3e13 km to
+// parsecs" of d_pc); none where no output or more than one is.
+std::optional<std::string> output_in_converted_unit(const Procedure& procedure, Tokens tokens);
 
 // ---- context scoring and assignment ----------------------------------------------------
 

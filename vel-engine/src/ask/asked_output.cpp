@@ -1028,6 +1028,24 @@ bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::ve
     return in_named_unit(output, tokens, units);
 }
 
+std::optional<std::string> output_in_converted_unit(const Procedure& procedure, Tokens tokens) {
+    // ("Convert 3e13 km to parsecs", "turn it into light-years": the unit converted to is the one
+    // asked for, as "in parsecs" says it.)
+    std::vector<QuestionToken> as_in(tokens.begin(), tokens.end());
+    for (std::size_t i = 1; i + 1 < as_in.size(); ++i)
+        if (as_in[i].kind == token_word && listed(as_in[i].lower, {"to", "into"})) as_in[i].lower = "in";
+    const Tokens read(as_in);
+    const std::vector<UnitAfterIn> units = units_after_in(read);
+    const OutputSpec* found = nullptr;
+    for (const OutputSpec& o : procedure.outputs)
+        if (in_named_unit(o, read, units)) {
+            if (found) return std::nullopt;
+            found = &o;
+        }
+    if (!found) return std::nullopt;
+    return found->symbol;
+}
+
 WordSet asked_group_words(Tokens tokens, const std::vector<bool>& stated) {
     WordSet out;
     for (const AskedGroup& group : asked_groups(tokens, stated))

@@ -1149,6 +1149,16 @@ void judge_reading(ReadState& s) {
         for (std::size_t i = m.first; i < m.start && i < not_asked.size(); ++i)
             if (s.tokens[i].kind == token_word && m.key.ends_with("#" + normalize_word(s.tokens[i].lower))) not_asked[i] = true;
     AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf, &s.model);
+    // ("parallax 5 mas": a result named by nothing but the name of a value given is no result
+    // asked; the question asks what the capability gives, its primary result.)
+    if (asked.symbol && *asked.symbol != s.procedure.primary &&
+        std::ranges::any_of(s.given_names, [](bool b) { return b; })) {
+        std::vector<bool> not_given = not_asked;
+        for (std::size_t i = 0; i < not_given.size() && i < s.given_names.size(); ++i)
+            not_given[i] = not_given[i] || s.given_names[i];
+        const AskedOutput beside = asked_output(s.procedure, s.tokens, not_given, nullptr, &s.index.idf, &s.model);
+        if (!beside.symbol && beside.undecided.empty() && beside.unheld.empty()) asked.symbol = s.procedure.primary;
+    }
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     j.assemble(target);

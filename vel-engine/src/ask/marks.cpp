@@ -3,6 +3,9 @@
 // ("~~5800 K~~", "<s>5800 K</s>"), a cross or a thumbs-down after it ("20 nT ❌"), sarcasm ("20 nT /s"),
 // and a doubled or bracketed question mark ("20 nT??", "5 mas (?)").
 #include "ask/ask.hpp"
+#include "json/utf8.hpp"
+
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -55,9 +58,68 @@ std::size_t closing(std::string_view text, std::size_t at, std::string_view d) {
     return std::string_view::npos;
 }
 
+// The first character of a token's text.
+char32_t first_char(const QuestionToken& x) {
+    std::size_t i = 0;
+    return x.text.empty() ? 0 : next_char(x.text, i);
+}
+
+// What goes with a pictograph to make one picture: a skin tone, a variation selector, a keycap.
+bool picture_part(char32_t c) { return (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0xFE0F || c == 0xFE0E || c == 0x20E3; }
+
+bool pictograph_char(char32_t c) {
+    return c == U'\u2713' || c == U'\u2717' || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// The signs astronomers write units and symbols with ("M☉", "R⊕", "M♃"): inside a unit or a
+// symbol, no picture of the asker's.
+bool astronomical_sign(char32_t c) {
+    return c == U'\u2609' || c == U'\u2641' || c == U'\u2643' || c == U'\u2644' || c == U'\u263D' || c == U'\u2295' ||
+           c == U'\u2605' || c == U'\u2600';
+}
+
+bool one_of(char32_t c, std::initializer_list<char32_t> list) { return std::ranges::find(list, c) != list.end(); }
+
+// A pictograph, as read_figure_marks leaves it (its parts joined): its base character, or 0.
+char32_t pictograph_of(const QuestionToken& x) {
+    if (x.kind != token_symbol) return 0;
+    const char32_t c = first_char(x);
+    return pictograph_char(c) ? c : 0;
+}
+
 // A cross or a thumbs-down: the figure beside it is crossed out.
 bool cross_mark(const QuestionToken& x) {
-    return x.kind == token_symbol && listed(x.text, {"\u274c", "\u2717", "\u2718", "\u274e", "\U0001F44E", "\U0001F6AB"});
+    return x.kind == token_symbol &&
+           one_of(first_char(x), {U'\u274c', U'\u2717', U'\u2718', U'\u274e', U'\U0001F44E', U'\U0001F6AB'});
+}
+
+// A pictograph that says the figure holds, or a friendly or decorative one, which says nothing
+// against it ("20 nT ✅", "5 mas 👍🏽", "8000 K 🔭", "😊"): the ticks, thumbs and hands of approval,
+// thanks and greeting, smiling faces and hearts.
+bool kind_pictograph(const QuestionToken& x) {
+    return one_of(pictograph_of(x),
+                  {U'\u2705', U'\u2714', U'\u2713', U'\u2611', U'\U0001F44D', U'\U0001F44C', U'\U0001F4AF', U'\U0001F52D', U'\u2B50',
+                   U'\U0001F31F', U'\u2728', U'\U0001F319', U'\U0001FA90', U'\U0001F30C', U'\u2600', U'\U0001F60A', U'\U0001F642',
+                   U'\U0001F600', U'\U0001F64F', U'\U0001F603', U'\U0001F604', U'\U0001F601', U'\u263A', U'\U0001F917', U'\U0001F607',
+                   U'\U0001F970', U'\U0001F60D', U'\U0001F929', U'\U0001F973', U'\U0001F44F', U'\U0001F64C', U'\U0001F4AA',
+                   U'\U0001F91D', U'\U0001F44B', U'\U0001F389', U'\U0001F38A', U'\u2764', U'\U0001F499', U'\U0001F49A',
+                   U'\U0001F49B', U'\U0001F49C', U'\U0001F5A4', U'\U0001F90D', U'\U0001F9E1', U'\U0001F496', U'\U0001F497'});
+}
+
+// A picture of the sky, the weather, a craft or an instrument ("🌕", "☄️", "🚀", "🧲", "🔬"): a
+// decoration, as the telescope and the stars are, which says nothing of the figure it follows.
+bool decorative_pictograph(const QuestionToken& x) {
+    const char32_t c = pictograph_of(x);
+    return (c >= 0x1F300 && c <= 0x1F32C) || (c >= 0x2600 && c <= 0x2604) || c == 0x2B50 || c == 0x2728 || c == 0x1F4AB ||
+           c == 0x1FA90 || c == 0x1F52C || c == 0x1F52D || (c >= 0x1F680 && c <= 0x1F6A4) || (c >= 0x1F6F0 && c <= 0x1F6FC) ||
+           (c >= 0x1F9EA && c <= 0x1F9F2) || c == 0x1F4A1 || (c >= 0x1F4C8 && c <= 0x1F4D0) || c == 0x1F30D || c == 0x1F30E ||
+           c == 0x1F30F;
+}
+
+// Any other pictograph after a figure says what the asker makes of it, and takes it off ("20 nT 🙄",
+// "5 mas 🤡", "8000 K 🤔", "💩").
+bool other_pictograph(const QuestionToken& x) {
+    return pictograph_of(x) != 0 && !kind_pictograph(x) && !decorative_pictograph(x) && !cross_mark(x);
 }
 
 }  // namespace
@@ -107,6 +169,42 @@ std::string without_emphasis(std::string_view text) {
 }
 
 void read_figure_marks(std::vector<QuestionToken>& t) {
+    // "👍🏽", "✔️", "👨‍🚀": a pictograph and the parts written with it are one picture. (Not a sign
+    // written inside a unit or a symbol: "10 M☉", "M☉".) One that approves, greets or decorates says
+    // nothing of any figure, wherever it stands ("20 nT ✅", "Hi! 😊", "🔭 what is ..."): it goes.
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != token_symbol) continue;
+        const char32_t c = first_char(t[k]);
+        if (!pictograph_char(c)) continue;
+        if (astronomical_sign(c) && ((k > 0 && !t[k].spaced && t[k - 1].kind == token_word) ||
+                                     (k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_word)))
+            continue;
+        while (k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_symbol &&
+               (picture_part(first_char(t[k + 1])) || (pictograph_char(first_char(t[k + 1])) && !picture_part(c)))) {
+            t[k].text += t[k + 1].text;
+            t[k].lower += t[k + 1].lower;
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        }
+        // (In chat it parts what it follows from what comes next, as a comma would: "d = 370000 km 🌕 how
+        // big does it look".)
+        if (kind_pictograph(t[k]) || decorative_pictograph(t[k])) {
+            // (Not where the phrase goes on after it: "a lens ✔ at 4 kpc", "observed 💯 at 650 nm".)
+            const bool ends = k + 1 < t.size() && !(t[k + 1].kind == token_symbol && listed(t[k + 1].text, {".", "!", "?", ";", ",", ":"})) &&
+                              k > 0 && !(t[k - 1].kind == token_symbol && listed(t[k - 1].text, {".", "!", "?", ";", ",", ":"})) &&
+                              !(t[k + 1].kind == token_word &&
+                                listed(t[k + 1].lower, {"at", "of", "in", "on", "to", "from", "with", "and", "or", "for", "toward",
+                                                        "towards", "by", "as", "than", "is", "was", "are", "were", "has", "had"}));
+            if (ends) {
+                t[k].text = t[k].lower = ",";
+                t[k].written = "";
+            } else {
+                const std::uint8_t spaced = t[k].spaced;
+                t.erase(t.begin() + static_cast<std::ptrdiff_t>(k));
+                if (k < t.size()) t[k].spaced = spaced ? spaced : t[k].spaced;
+                --k;
+            }
+        }
+    }
     // "~~5800 K~~": the numbers between two pairs of tildes are struck through; the tildes go. (A
     // tilde alone says about: "~5800 K".)
     const auto pair_at = [&](std::size_t k) {
@@ -128,11 +226,102 @@ void read_figure_marks(std::vector<QuestionToken>& t) {
     }
 }
 
+void read_asked_back(std::vector<QuestionToken>& t) {
+    const auto mark = [&](std::size_t k) {
+        return t[k].kind == token_symbol && listed(t[k].text, {".", "!", "?", ";"}) &&
+               !(t[k].text == "." && k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_number);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> sentences;  // [start, end), its marks included
+    for (std::size_t k = 0, start = 0; k < t.size(); ++k)
+        if (mark(k) && (k + 1 == t.size() || !mark(k + 1) || t[k + 1].spaced)) {
+            sentences.emplace_back(start, k + 1);
+            start = k + 1;
+        } else if (k + 1 == t.size()) {
+            sentences.emplace_back(start, k + 1);
+        }
+    const auto asks = [&](std::size_t i) {
+        for (std::size_t k = sentences[i].first; k < sentences[i].second; ++k)
+            if ((t[k].kind == token_symbol && t[k].text == "?") || (t[k].kind == token_word && is_asking_word(t[k].lower)))
+                return true;
+        return false;
+    };
+    const auto figures = [&](std::size_t i) {
+        for (std::size_t k = sentences[i].first; k < sentences[i].second; ++k)
+            if (t[k].kind == token_number || t[k].kind == token_list || t[k].stamp) return true;
+        return false;
+    };
+    // (The words of the sentence after it, as one phrase a piece between commas: "Yes.", "Yes, that's right.")
+    const auto phrases = [&](std::size_t i) {
+        std::vector<std::string> out(1);
+        for (std::size_t k = sentences[i].first; k < sentences[i].second; ++k) {
+            if (t[k].kind == token_symbol) {
+                if (t[k].text == "," && !out.back().empty()) out.emplace_back();
+                continue;
+            }
+            out.back() += (out.back().empty() ? "" : " ") + t[k].lower;
+        }
+        if (out.back().empty()) out.pop_back();
+        return out;
+    };
+    for (std::size_t i = 0; i + 2 < sentences.size(); ++i) {
+        const auto [s, e] = sentences[i];
+        // Said with one question mark: "The field is 20 nT?", "5 mas for the parallax?".
+        if (e - s < 2 || t[e - 1].text != "?" || t[e - 2].kind == token_symbol || !figures(i)) continue;
+        // The next sentence answers it, where it is not the question (nor a figure of its own), and
+        // the question comes after it.
+        const std::size_t n = i + 1;
+        if (asks(n) || figures(n)) continue;
+        bool question_later = false;
+        for (std::size_t j = n + 1; j < sentences.size() && !question_later; ++j) question_later = asks(j);
+        if (!question_later) continue;
+        const std::vector<std::string> said = phrases(n);
+        if (said.empty()) continue;
+        // ("20 nT for the field? Thanks!": a courtesy answers nothing.)
+        const std::string_view first = said[0].substr(0, said[0].find(' '));
+        if (listed(first, {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty", "ta", "tia"})) continue;
+        // ("The field is 20 nT? Yes.": the asker says it holds; "Yeah, right." says the opposite.)
+        const bool sarcastic = said == std::vector<std::string>{"yeah", "right"} || said == std::vector<std::string>{"yeah right"} ||
+                               said == std::vector<std::string>{"sure", "sure"};
+        const bool affirmed = !sarcastic && std::ranges::all_of(said, [](const std::string& p) {
+            return listed(p, {"yes", "yep", "yeah", "yup", "yea", "ok", "okay", "sure", "right", "correct", "exactly", "indeed",
+                              "confirmed", "spot on", "that's right", "thats right", "that is right", "that's correct",
+                              "thats correct", "that is correct", "yes indeed", "absolutely", "definitely", "affirmative",
+                              "correct indeed", "quite right", "it is", "it's right", "yes it is", "yes, it is"});
+        });
+        if (affirmed) {
+            t[e - 1].text = t[e - 1].lower = ".";
+            const auto [ns, ne] = sentences[n];
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(ns), t.begin() + static_cast<std::ptrdiff_t>(ne));
+            const std::size_t gone = ne - ns;
+            sentences.erase(sentences.begin() + static_cast<std::ptrdiff_t>(n));
+            for (std::size_t j = n; j < sentences.size(); ++j) {
+                sentences[j].first -= gone;
+                sentences[j].second -= gone;
+            }
+            continue;
+        }
+        // ("5 mas for the parallax? Laughable.": any other answer takes the figure back.)
+        for (std::size_t k = s; k < e; ++k)
+            if ((t[k].kind == token_number || t[k].kind == token_list) && !t[k].marked) t[k].marked = figure_answered;
+    }
+}
+
+std::size_t answer_end(Tokens t, std::size_t e) {
+    std::size_t k = e;
+    while (k < t.size() && !(t[k].kind == token_symbol && t[k].text == "?")) ++k;
+    for (++k; k < t.size(); ++k)
+        if (t[k].kind == token_symbol && listed(t[k].text, {".", "!", ";"})) return k + 1;
+    return t.size();
+}
+
 std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
     const auto symbol = [&](std::size_t k, std::string_view s) { return k < t.size() && t[k].kind == token_symbol && t[k].text == s; };
     const auto cross = [&](std::size_t k) { return k < t.size() && cross_mark(t[k]); };
     // ("20 nT ❌", "20 nT, ❌")
     if (cross(e) || (symbol(e, ",") && cross(e + 1))) return figure_crossed;
+    // ("20 nT 🙄", "5 mas, 🤡")
+    const auto pictured = [&](std::size_t k) { return k < t.size() && other_pictograph(t[k]); };
+    if (pictured(e) || (symbol(e, ",") && pictured(e + 1))) return figure_pictured;
     // ("20 nT /s": sarcasm, at the end of its clause; not a unit glued on, "20 nT/s".)
     if (symbol(e, "/") && t[e].spaced && e + 1 < t.size() && t[e + 1].kind == token_word && t[e + 1].lower == "s" &&
         !t[e + 1].spaced && (e + 2 >= t.size() || t[e + 2].kind == token_symbol || t[e + 2].line_end))
@@ -169,6 +358,9 @@ std::string_view figure_mark_name(std::uint8_t mark) {
         case figure_crossed: return "crossed out";
         case figure_sarcasm: return "said in sarcasm";
         case figure_doubt: return "said in doubt";
+        case figure_pictured: return "marked with a pictograph";
+        case figure_answered: return "asked back and answered";
+        case figure_replaced: return "replaced by an unknown value";
         default: return "";
     }
 }

@@ -2542,7 +2542,8 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             if (span.about == "case") return quote + " is a value of another case than the one asked, not a value" + of;
             if (span.about == "scaled") return quote + " is the figure scaled by '" + span.trigger + "', not a value" + of;
             if (span.about == "struck through" || span.about == "crossed out" || span.about == "said in sarcasm" ||
-                span.about == "said in doubt")
+                span.about == "said in doubt" || span.about == "marked with a pictograph" || span.about == "asked back and answered" ||
+                span.about == "replaced by an unknown value")
                 return quote + " is " + span.about + ", not a value" + of;
             return quote + " is a value the question rejects, not a value" + of;
         case NumberRole::scale:
@@ -2584,6 +2585,9 @@ std::string role_kind(const NumberRoleSpan& span) {
             if (span.about == "crossed out") return "a value crossed out";
             if (span.about == "said in sarcasm") return "a value said in sarcasm";
             if (span.about == "said in doubt") return "a value said in doubt";
+            if (span.about == "marked with a pictograph") return "a value marked with a pictograph";
+            if (span.about == "asked back and answered") return "a value asked back and answered";
+            if (span.about == "replaced by an unknown value") return "a value replaced by an unknown one";
             return "a rejected value";
         case NumberRole::scale: return "the scale of a unit";
         case NumberRole::scaled: return "a value in units this reader does not read";

@@ -341,6 +341,14 @@ bool central_body_named(const ReadState& s, const WordSet& name, const InputSpec
            }));
 }
 
+// The part's quantity is the input itself: the diameter of a telescope's mirror, objective or lens
+// is its aperture.
+bool part_gives_input(const QuestionThing& part, const InputSpec& input) {
+    if (part.cls != "objective" && part.cls != "lens") return false;
+    const std::vector<std::string>& m = model_text_words(input.meaning);
+    return std::ranges::find(m, "aperture") != m.end() || std::ranges::find(m, "diameter") != m.end();
+}
+
 OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, const InputSpec& input) {
     const QuestionThings& q = s.things;
     // A thing that goes around is no central body ("A planet of 2 Mjup follows an orbit").
@@ -530,6 +538,11 @@ OwnerVerdict owner_fit(const ReadState& s, std::optional<std::size_t> owner, con
         });
     };
     if (mine) {
+        // ("The telescope's mirror has a diameter of 2.4 m", "the objective of my refractor": a part
+        // whose quantity is the capability's own input, the aperture of a telescope, gives the whole
+        // thing's value.)
+        if (asked && *mine != *asked && q.instances[*mine].part_of == asked && part_gives_input(q.instances[*mine], input))
+            return {};
         // ("same camera (3.76 um, 6248 px across), on the 2000 mm scope": a value of one part of an
         // instrument is no input its words give to another part.)
         {
@@ -631,22 +644,22 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
         }
     }
     if (v.fit == OwnerFit::another_thing && mine)
-        return std::string(value) + " is stated of the " + q.instances[*mine].written + ", not of the " +
-               q.instances[v.thing].written + (q.asked && *q.asked == v.thing ? " the question asks about" : "");
+        return std::string(value) + " is stated of " + thing_named(q.instances[*mine]) + ", not of " +
+               thing_named(q.instances[v.thing]) + (q.asked && *q.asked == v.thing ? " the question asks about" : "");
     if (v.fit == OwnerFit::not_stated_of)
-        return std::string(value) + " is not stated of the " + q.instances[v.thing].written + ", whose " + input.symbol +
+        return std::string(value) + " is not stated of " + thing_named(q.instances[v.thing]) + ", whose " + input.symbol +
                " this is";
     if (v.fit == OwnerFit::not_its)
-        return std::string(value) + " is stated of the " + q.instances[v.thing].written + ", which " + input.symbol +
+        return std::string(value) + " is stated of " + thing_named(q.instances[v.thing]) + ", which " + input.symbol +
                " is not a quantity of";
     if (mine)
-        return std::string(value) + " is stated of the " + q.instances[*mine].written +
-               ", and this reader cannot tell whether the question asks about the " + q.instances[*mine].written +
-               " or the " + q.instances[v.other].written;
+        return std::string(value) + " is stated of " + thing_named(q.instances[*mine]) +
+               ", and this reader cannot tell whether the question asks about " + thing_named(q.instances[*mine]) + " or " +
+               thing_named(q.instances[v.other]);
     if (q.instances[v.thing].written == q.instances[v.other].written)
         return "this reader cannot tell which " + q.instances[v.thing].written + " " + std::string(value) + " is of";
-    return "this reader cannot tell whether " + std::string(value) + " is of the " + q.instances[v.thing].written +
-           " or the " + q.instances[v.other].written;
+    return "this reader cannot tell whether " + std::string(value) + " is of " + thing_named(q.instances[v.thing]) + " or " +
+           thing_named(q.instances[v.other]);
 }
 
 std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t symbol, bool symbol_written) {
@@ -692,6 +705,21 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         const QuestionToken& w = t[k - 1];
         if (const ThingMention* m = mention_at(k - 1)) {
             if (k == symbol && after_value(*m)) break;
+            // ("Its distance from Earth is 1.2 au", "the comet's distance to the Sun": the thing a
+            // distance is measured from or to is its far end; whose it is stands before its name.)
+            if (m->first >= 2 && word_in(t[m->first - 1], {"from", "to"}) && t[m->first - 2].kind == token_word &&
+                quantity_noun(s.model, normalize_word(without_apostrophes(t[m->first - 2].lower)))) {
+                std::size_t b = m->first - 1;
+                while (b > 0 && t[b - 1].kind == token_word && !is_stop_word(without_apostrophes(t[b - 1].lower)) &&
+                       mention_at(b - 1) == nullptr)
+                    --b;
+                if (b > 0) {
+                    if (const ThingMention* whose = mention_at(b - 1); whose && whose->possessive)
+                        return StatementOwner{owner_of(*whose), true, OwnerLink::direct};
+                    if (t[b - 1].lower == "its" || t[b - 1].lower == "their")
+                        if (auto it = its_thing(b - 1)) return *it;
+                }
+            }
             return StatementOwner{owner_of(*m), k == symbol && possessive_before_word(t, k - 1, t.size()), OwnerLink::direct};
         }
         // "its moon's orbit has e = 0.05": the thing whose orbit it is.
@@ -946,6 +974,16 @@ bool ordering_word(std::string_view w) {
 }
 }  // namespace
 
+namespace {
+
+// A body of the sky or a part of one that is a thing of its own ("cloud", "core", "halo", "nucleus").
+bool celestial_part(std::string_view w) {
+    return listed(w, {"galaxy", "cluster", "nebula", "comet", "asteroid", "quasar", "core", "cloud", "clump", "globule",
+                      "halo", "nucleus", "coma", "envelope", "bulge", "disk", "disc", "remnant"});
+}
+
+}  // namespace
+
 StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before, std::size_t floor) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -1030,6 +1068,7 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
     // Inside a sentence the group belongs to what comes before: "the altitude of a star at
     // hour angle 2 h" states an hour angle.
     std::size_t extended = first;
+    std::size_t name_end = k;
     bool measured_name = false;
     for (int groups = 0; groups < 4 && extended < k && extended >= floor + 2; ++groups) {
         std::size_t g = extended;
@@ -1075,6 +1114,39 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
             }
         }
         measured_name = measured_name || (measured && !things);
+        // ("The density of the cloud core is ...", "the mass of Jupiter is ...": where the words after
+        // "of" name a body, the quantity's name ends at "of" and the body is whose it is; not before a
+        // species, "the number density of electrons", nor the rest of a name, "time of flight".)
+        if (lead == "of" && !things && name_end == k) {
+            bool bodies = true;
+            std::optional<std::size_t> body;
+            for (std::size_t i = g; i < k && bodies; ++i) {
+                if (t[i].kind != token_word) {
+                    bodies = false;
+                    break;
+                }
+                if (article(i)) continue;
+                const std::string w = normalize_word(without_apostrophes(t[i].lower));
+                // ("the magnitude of the first star": which of two is the input's own name.)
+                if (ordering_word(t[i].lower) || listed(w, {"first", "second", "third", "other", "primary", "secondary"}) ||
+                    (i < s.labels.size() && s.labels[i])) {
+                    bodies = false;
+                    break;
+                }
+                const std::string_view c = thing_class(w);
+                if (listed(c, {"star", "planet", "moon", "companion"}) || celestial_part(w)) body = i;
+                else if (species_word(w) || quantity_noun(s.model, w) || is_stop_word(t[i].lower) || parse_unit(t[i].text) ||
+                         i + 1 == k)
+                    bodies = false;
+            }
+            if (bodies && body) {
+                name_end = g - 1;
+                out.owner = normalize_word(without_apostrophes(t[*body].lower));
+                out.owner_at = *body;
+                extended = before;
+                break;
+            }
+        }
         if (things) {
             if (lead == "of" && out.owner.empty() && !last_thing.empty()) {
                 out.owner = last_thing;
@@ -1098,14 +1170,14 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
                              t[opening - 1].lower == "for"));
         if (opens || measured_name) first = extended;
     }
-    for (std::size_t i = first; i < k; ++i) {
+    for (std::size_t i = first; i < name_end; ++i) {
         if (t[i].kind == token_word) add_name_pieces(out.words, t[i].lower);
         // "object 1": the number labels the word before it.
         if (s.labels[i] && i > first) insert_word(out.words, label_word(t[i - 1], t[i]));
         out.text += (i > first && t[i].spaced ? " " : "") + t[i].text;
     }
     out.first = first;
-    out.last = k > first ? k - 1 : first;
+    out.last = name_end > first ? name_end - 1 : first;
     std::erase_if(out.words, [](const std::string& w) { return is_data_noun(w); });
     // "its planet has a radius of 1 Rjup", "a star with a radius of 2 Rsun": the thing that
     // has the quantity is its owner.

@@ -426,6 +426,7 @@ void read_statement(ReadState& s, std::size_t i, std::size_t link, std::size_t f
     }
     s.place_stated(input->symbol, std::move(*value));
     s.used[i] = s.used[link] = s.used[j] = s.used[first] = true;
+    s.given_names[i] = true;
     for (std::size_t k = 1; k <= unit_used && j + k < t.size(); ++k) s.used[j + k] = s.unit_words[j + k] = true;
     if (percent) s.used[j + 1] = true;
 }
@@ -604,6 +605,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     s.asking = asking_sentence(tokens);
     s.things = question_things(tokens, units.inside);
     s.value_words.assign(tokens.size(), false);
+    s.given_names.assign(tokens.size(), false);
     // The last number that is a value, and whether words that could name it follow it.
     for (std::size_t i = tokens.size(); i-- > 0;) {
         if (tokens[i].kind != token_number || units.inside[i]) continue;

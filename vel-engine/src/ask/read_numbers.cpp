@@ -1160,7 +1160,15 @@ void read_numbers(ReadState& s) {
         bool thing = false, orbit_only = true;
         for (std::size_t k = from; k < to && k < t.size(); ++k) {
             if (t[k].kind != token_word) continue;
-            if (s.things.instance_of(k)) return k;
+            if (s.things.instance_of(k)) {
+                // ("Its distance from Earth": the far end of a distance is not whose it is.)
+                const ThingMention& m = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[k])];
+                if (m.first > from && t[m.first - 1].kind == token_word && listed(t[m.first - 1].lower, {"from", "to"})) {
+                    k = m.end - 1;
+                    continue;
+                }
+                return k;
+            }
             const std::string_view c = thing_class(normalize_word(without_apostrophes(t[k].lower)));
             thing = thing || !c.empty();
             orbit_only = orbit_only && (c.empty() || c == "orbit");
@@ -1594,6 +1602,35 @@ void read_numbers(ReadState& s) {
         row = a.open_rows.erase(row);
     }
 
+    // "What is its angular resolution at 550 nm?": a value named by nothing, said after "at", is the
+    // wavelength where the capability takes one that no other open value fits: light is seen at a
+    // wavelength.
+    for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
+        const StatedNumber& n = numbers[*row];
+        // (In the sentence that asks, after what it asks: "we see H-beta at 600 nm" is a line's.)
+        const bool at = n.token > 0 && t[n.token - 1].kind == token_word && t[n.token - 1].lower == "at" &&
+                        n.named.words.empty() && n.unit && !named_elsewhere[*row] && n.token >= s.asking.first &&
+                        n.token < s.asking.second;
+        std::size_t fitted = 0, column = 0;
+        for (std::size_t c : a.open_columns)
+            if (at && fitting[*row][c] && std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) {
+                    return w == "wavelength";
+                })) {
+                ++fitted;
+                column = c;
+            }
+        const bool shared = fitted == 1 && std::ranges::any_of(a.open_rows, [&](std::size_t other) {
+            return other != *row && fitting[other][column];
+        });
+        if (fitted != 1 || shared) {
+            ++row;
+            continue;
+        }
+        a.pairs.emplace_back(*row, column);
+        a.open_columns.erase(std::ranges::find(a.open_columns, column));
+        row = a.open_rows.erase(row);
+    }
+
     // "star measured at 12.46 mag": a value in the unit one open input is counted in, which no
     // other open value has, is that input's.
     for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
@@ -1862,6 +1899,17 @@ void read_numbers(ReadState& s) {
         // after the departure burn from a 7000 km circular orbit").
         for (std::size_t k = n.named.after_first; k < n.named.after_end && k < s.value_names.size(); ++k)
             s.value_names[k] = true;
+        // ("parallax 5 mas": the name said before a value names what is given; a question that
+        // asks of nothing else asks the capability's own result.)
+        if (!n.named.text.empty() && n.named.last < n.token) {
+            for (std::size_t k = n.named.first; k <= n.named.last && k < s.given_names.size(); ++k) s.given_names[k] = true;
+        } else {
+            const WordSet own = input_name_words(input);
+            for (std::size_t k = n.token; k > 0 && t[k - 1].kind == token_word &&
+                                          own.contains(normalize_word(without_apostrophes(t[k - 1].lower)));
+                 --k)
+                s.given_names[k - 1] = true;
+        }
         // "obs 21.2 cm": a symbol written right before the value is its name, no asked word.
         if (n.named.first == n.named.last && n.named.last + 1 == n.token && n.named.first < s.value_names.size() &&
             !n.named.text.empty() && n.named.text.find(' ') == std::string::npos)

@@ -29,6 +29,23 @@ Json answer_object(const Answer& answer) {
     return parsed ? std::move(*parsed) : Json::object();
 }
 
+// The answer's value, unit and phrase made those of the output `target` among its values, where
+// it gives one: what a caller reads as the answer is then the result the question asked for.
+void answer_for_target(const Model& model, std::string_view key, Answer& answer, const std::string& target) {
+    if (answer.solved_for == target) return;
+    const auto given = std::ranges::find_if(answer.values, [&](const OutputValue& o) { return o.symbol == target; });
+    if (given == answer.values.end()) return;
+    const OutputSpec* spec = nullptr;
+    if (const Procedure* p = find_capability(model.procedures, key))
+        for (const OutputSpec& o : p->outputs)
+            if (o.symbol == target) spec = &o;
+    answer.value = given->value.is_number() ? json_number_f64(given->value.number_text()) : std::nullopt;
+    answer.unit = spec ? kind_unit_text(model, spec->kind) : given->unit;
+    if (spec) answer.phrase = spec->meaning;
+    answer.solved_for = target;
+    answer.target = target;
+}
+
 // The sign a word or a direction gave a value is no other number ("30 S" is -30).
 bool same_size(double stated, double placed) {
     if (!std::isfinite(stated) || !std::isfinite(placed)) return false;
@@ -718,6 +735,9 @@ AskReply reading_result(const Model& model, const Reading& read, std::string_vie
             return reply;
         }
     }
+    // The answer is the result asked for: "how many light-years is that?" is answered in
+    // light-years, not with the capability's own first result in parsecs beside it.
+    if (answer.outcome == "SOLVED" && reading.target) answer_for_target(model, reading.key, answer, *reading.target);
     if (answer.outcome == "SOLVED") {
         JsonArray listed;
         for (auto& [value, what] : aside)

@@ -50,11 +50,18 @@ bool possessive(const QuestionToken& t) {
 
 // Things of no class that a question may still ask about or state values of.
 bool body_word(std::string_view w) {
+    // (And the parts of things that are things of their own: "the galaxy's halo", "the nucleus of the
+    // comet", "its envelope".)
     static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
                                                  "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
-                                                 "clump",  "globule", "filament", "arc",     "knot",     "jet"};
+                                                 "clump",  "globule", "filament", "arc",     "knot",     "jet",
+                                                 "halo",   "nucleus", "coma",    "envelope", "bulge",    "disk",
+                                                 "disc"};
     return listed(w, words);
 }
+
+// A part of a thing that is a thing of its own ("the galaxy's halo", "the nucleus of the comet").
+bool part_word(std::string_view w) { return listed(w, {"halo", "nucleus", "coma", "envelope", "bulge", "disk", "disc", "core"}); }
 
 // The class of a word that names a thing of the question; empty for any other word. An
 // orbit is no thing of its own: every body has one.
@@ -143,6 +150,8 @@ std::size_t where_after(Tokens t, std::size_t k) {
 }
 
 }  // namespace
+
+std::string thing_named(const QuestionThing& thing) { return thing.proper ? thing.written : "the " + thing.written; }
 
 std::optional<std::size_t> QuestionThings::instance_of(std::size_t token) const {
     if (token >= mention_at.size() || mention_at[token] < 0) return std::nullopt;
@@ -301,12 +310,36 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 key_at = r;
                 break;
             }
-        // "a galaxy cluster", "a star cluster": a group of things is the group, its last word.
-        if (key_at == i && k > i && !role_word(normal(t[i])) && body_word(normal(t[k]))) key_at = k;
+        // "a galaxy cluster", "a star cluster": a group of things is the group, its last word; so is
+        // a thing named by a part of another it lies in, "a halo star", "a disk galaxy".
+        if (key_at == i && k > i && !role_word(normal(t[i])) && (body_word(normal(t[k])) || part_word(normal(t[i])))) key_at = k;
+        // ("Jupiter's moon Io", "the planet Mars": in apposition, the name is the thing.)
+        const auto name_token = [&](std::size_t r) {
+            const QuestionToken& x = t[r];
+            const bool opens = r == 0 || (t[r - 1].kind == token_symbol && listed(t[r - 1].text, {".", "?", "!", ";", ":", "\""}));
+            return !x.text.empty() && x.text[0] >= 'A' && x.text[0] <= 'Z' && (!opens || !english_word(x.lower)) &&
+                   x.text.size() > 1;
+        };
+        if (k > i && key_at != k && name_token(k) && !name_token(i) && !role_word(normal(t[k])) && !possessive(t[k - 1])) key_at = k;
         m.word = normal(t[key_at]);
         // As a message writes it: the word as the question does, without its possessive.
         std::string written_word = without_apostrophes(t[key_at].lower);
         if (t[key_at].lower.ends_with("'s")) written_word.pop_back();
+        // (A name of its own as the question writes it: "Jupiter", "Io".)
+        if (name_token(key_at) && !role_word(normal(t[key_at])) && thing_class(normal(t[key_at])) != normal(t[key_at]) &&
+            !listed(normal(t[key_at]), {"sun", "moon", "galaxy", "universe"})) {
+            written_word = without_apostrophes(t[key_at].text);
+            if (t[key_at].lower.ends_with("'s")) written_word.pop_back();
+            m.proper = true;
+        }
+        // ("Jupiter's largest moon", "the telescope's mirror": the possessive right before it says whose
+        // part or companion it is.)
+        if (!out.mentions.empty() && out.mentions.back().possessive && out.mentions.back().end <= i) {
+            bool joined = true;
+            for (std::size_t r = out.mentions.back().end; r < i && joined; ++r)
+                joined = t[r].kind == token_word && !determiner(t[r]) && !is_clause_word(t[r].lower) && !doing_word(t[r].lower);
+            if (joined) m.owner_mention = out.mentions.size() - 1;
+        }
         m.cls = mention_class(t[key_at]);
         m.kind = mention_class(t[k]);
         // The noun phrase back to its article: "a 0.5 Rsun M dwarf", "the lighter star".
@@ -416,6 +449,28 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         // (What it is placed against is part of its name: "Vega" of "the star just north of Vega" is
         // none of the question's things.)
         if (placed_mark) k = where_after(t, k + 1) - 1;
+        // ("The largest moon of Jupiter", "the nucleus of the comet", "the companion of the star": the
+        // thing after "of" says whose part or companion the head of the phrase is; the phrase names
+        // the head, and the words after "of" are its own, no thing of the question.)
+        // (Not what flies or goes in a group, "two satellites of the same planet": a thing around another.)
+        if (!placed_mark && !m.possessive && m.cls != "case" && m.cls != "craft" && !craft_word(m.word) && k + 2 < t.size() &&
+            word_in(t[k + 1], {"of"})) {
+            std::size_t j = k + 2;
+            while (j < t.size() && j < k + 6 && t[j].kind == token_word && mention_class(t[j]).empty() &&
+                   (determiner(t[j]) || (!is_stop_word(without_apostrophes(t[j].lower)) && !is_clause_word(t[j].lower) &&
+                                         !doing_word(t[j].lower) && !possessive(t[j]))))
+                ++j;
+            if (j < t.size() && !in_unit(j) && !mention_class(t[j]).empty() && mention_class(t[j]) != "case" &&
+                !craft_word(normal(t[j]))) {
+                std::size_t e = j;
+                while (e + 1 < t.size() && !in_unit(e + 1) && !possessive(t[e]) && !mention_class(t[e + 1]).empty()) ++e;
+                // (Not a thing said with a value of its own: "the moon of a 2 Mjup planet".)
+                if (!possessive(t[e])) {
+                    m.of_word = normal(t[e]);
+                    k = e;
+                }
+            }
+        }
         for (std::size_t r = m.start; r <= k; ++r) out.mention_at[r] = static_cast<int>(out.mentions.size());
         m.end = k + 1;
         out.mentions.push_back(std::move(m));
@@ -540,6 +595,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         } else {
             m.instance = out.instances.size();
             out.instances.push_back({m.written, m.cls, m.kind});
+            out.instances.back().proper = m.proper;
             // ("Two stars", "both plasmas", "each planet": a plural of its kind, or a word that
             // says each of them.)
             const std::string& head = t[m.head].lower;
@@ -557,6 +613,18 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 played[m.instance] = true;
             }
         }
+    }
+    // Whose part or companion each thing is, where the question names that one too.
+    for (const ThingMention& m : out.mentions) {
+        std::optional<std::size_t> whole;
+        if (m.owner_mention) whole = out.mentions[*m.owner_mention].instance;
+        if (!whole && !m.of_word.empty())
+            for (const ThingMention& x : out.mentions)
+                if (&x != &m && x.instance != m.instance && (x.word == m.of_word || x.key == m.of_word)) {
+                    whole = x.instance;
+                    break;
+                }
+        if (whole && *whole != m.instance && !out.instances[m.instance].part_of) out.instances[m.instance].part_of = whole;
     }
     // ("The Moon ... orbits the Earth .... My orbiter around the Moon has periselene altitude
     // 100 km": the body a craft goes around is the centre its orbit's values are of.)

@@ -30,9 +30,9 @@ constexpr std::array<std::string_view, 50> check_words = {
     "for", "in", "a", "an", "there", "we", "i", "you", "they", "it", "here", "this", "that", "these", "those",
     "imagine", "assess", "tell", "say", "on", "at", "after", "when", "two", "three"};
 
-constexpr std::array<std::string_view, 55> clause_words = {
+constexpr std::array<std::string_view, 56> clause_words = {
     "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for", "from", "of",
-    "in", "at", "to", "by", "on", "after", "before", "under", "between", "while", "as", "than", "and", "or",
+    "in", "at", "to", "by", "on", "after", "before", "during", "under", "between", "while", "as", "than", "and", "or",
     "is", "are", "was", "were", "be", "will", "does", "do", "would", "should", "can", "could", "must", "has",
     "have", "had", "about", "around", "over", "across", "among", "within", "per", "versus", "vs", "into",
     "onto", "through"};

@@ -193,6 +193,27 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
         double value;
         std::string text;  // as the engine reads it ('3*10^-17')
     };
+    // "2.5 × 10−5 T", "2.5 x 10-5 T": a power of ten copied from a typeset page, whose exponent lost
+    // its superscript on the way. After a mantissa and a sign of times, "10" and the signed digits
+    // glued to it are one power ("10-20 nT" alone stays two numbers, a range).
+    auto pasted_power = [&](std::size_t from, std::size_t to) -> std::optional<Power> {
+        std::size_t k = to;
+        while (k < n && is_space(t[k])) ++k;
+        if (k >= n || (t[k] != '*' && t[k] != 'x' && t[k] != 'X')) return std::nullopt;
+        ++k;
+        while (k < n && is_space(t[k])) ++k;
+        if (k + 3 >= n || t[k] != '1' || t[k + 1] != '0' || (t[k + 2] != '-' && t[k + 2] != '+')) return std::nullopt;
+        std::size_t end = k + 3;
+        while (end < n && is_ascii_digit(t[end]) && end < k + 6) ++end;
+        if (end == k + 3 || (end < n && (is_numeric(t[end]) || t[end] == '.' || t[end] == '_'))) return std::nullopt;
+        std::string text;
+        for (std::size_t c = from; c < to; ++c) text.push_back(static_cast<char>(t[c]));
+        text += "*10^";
+        for (std::size_t c = k + 2; c < end; ++c) text.push_back(static_cast<char>(t[c]));
+        const auto read = read_leading_number(text);
+        if (!read || read->length != text.size()) return std::nullopt;
+        return Power{end, read->value, text};
+    };
     auto power_of_ten = [&](std::size_t from, std::size_t to) -> std::optional<Power> {
         // Most numbers have no power after them: look for its sign first.
         // (Within a few characters after the number however long it is: "0.000...001 x 10^-17".)
@@ -203,7 +224,7 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
             power = c == '^' || superscript(c) != '\0';
             if (!power && !is_space(c) && c != '*' && c != 'x' && c != 'X' && c != '.' && !(c >= '0' && c <= '9')) break;
         }
-        if (!power) return std::nullopt;
+        if (!power) return pasted_power(from, to);
         std::string ascii;
         std::vector<std::size_t> after;  // per character of `ascii`: the end of what it read of `t`
         after.reserve(to - from + 48);

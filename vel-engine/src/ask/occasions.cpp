@@ -1,0 +1,196 @@
+// A figure said of a named occasion or period: "During the eclipse the field was 20 nT", "the
+// parallax in the first data release", "before the upgrade". It is that occasion's value: a
+// question about now or about another occasion has no value of it, and one about the same occasion
+// does ("What was the magnetic pressure during the eclipse?"). The present is no other occasion
+// ("at the moment", "tonight", "in the current release"), nor is a coordinate epoch ("J2000").
+#include "ask/ask.hpp"
+
+#include <algorithm>
+
+namespace vel {
+namespace {
+
+// A noun of an occasion or a period: an event, a release or version, a stage of an orbit.
+bool occasion_noun(std::string_view w) {
+    return listed(w, {"eclipse", "flare", "flares", "opposition", "conjunction", "release", "version", "upgrade", "outburst",
+                      "transit", "apparition", "campaign", "commissioning", "passage", "perihelion", "aphelion", "perigee",
+                      "apogee", "periastron", "storm", "maximum", "minimum", "dimming", "discovery", "burst", "explosion",
+                      "supernova", "nova", "merger", "launch", "flyby", "fly-by", "encounter", "occultation", "edition",
+                      "revision", "recalibration", "repair", "servicing", "refit", "retrofit", "outage", "shutdown",
+                      "eruption", "event", "episode", "season", "cycle", "era", "decade", "century", "epoch", "expedition",
+                      "mission", "survey", "run", "night", "session", "outbursts", "eclipses", "impact", "collision", "flash",
+                      "war", "pandemic"});
+}
+
+// A word that makes the occasion the present one ("the current release", "this session").
+bool present_word(std::string_view w) {
+    return listed(w, {"current", "present", "latest", "ongoing", "this", "today's", "tonight's", "todays", "tonights", "now",
+                      "running", "live", "newest"});
+}
+
+struct Occasion {
+    std::size_t first = 0, end = 0;  // its words, opener included
+    std::string key;                 // its words after the opener, without articles ("last opposition")
+};
+
+bool clause_mark(const QuestionToken& x) {
+    return x.kind == token_symbol && listed(x.text, {".", "!", "?", ";", ",", ":", "(", ")", "\u2014"});
+}
+
+// The occasion an opener at k names ("during the eclipse", "at the last opposition", "in the first
+// release", "before the upgrade"), or none.
+std::optional<Occasion> occasion_at(Tokens t, std::size_t k, bool since = false) {
+    if (t[k].kind != token_word ||
+        !(since ? t[k].lower == "since" : listed(t[k].lower, {"during", "at", "in", "before"})))
+        return std::nullopt;
+    std::size_t j = k + 1;
+    std::string key;
+    std::optional<std::size_t> noun;
+    bool present = false;
+    for (; j < t.size() && j <= k + 6; ++j) {
+        const QuestionToken& x = t[j];
+        if (clause_mark(x)) break;
+        if (x.kind == token_number) {
+            // (A year names which one, "the 2019 perihelion passage"; any other number is a figure.)
+            if (!(x.number >= 1000 && x.number <= 2999 && x.number == static_cast<double>(static_cast<long>(x.number)))) break;
+            key += (key.empty() ? "" : " ") + x.text;
+            continue;
+        }
+        if (x.kind != token_word) break;
+        // ("the upgrade the parallax": a second article opens another phrase.)
+        if (j > k + 1 && listed(x.lower, {"the", "a", "an", "its", "their", "our", "my"})) break;
+        if (listed(x.lower, {"the", "a", "an", "its", "their", "our", "my", "his", "her"})) continue;
+        // ("epoch 2000.0", "J2000": a coordinate epoch, no occasion.)
+        if (x.lower == "epoch" && j + 1 < t.size() && t[j + 1].kind == token_number) return std::nullopt;
+        if (present_word(x.lower)) present = true;
+        if (x.lower == "moment") present = true;
+        if (occasion_noun(x.lower)) noun = j;
+        key += (key.empty() ? "" : " ") + x.lower;
+        // (A verb or a clause word ends the phrase: "before the field was measured".)
+        if (listed(x.lower, {"was", "is", "were", "are", "had", "has", "it", "we", "i", "they", "of", "when", "which", "that"})) break;
+    }
+    if (!noun || present) return std::nullopt;
+    // ("in the first data release of Gaia": the words of its noun phrase up to its noun.)
+    Occasion o;
+    o.first = k;
+    o.end = *noun + 1;
+    for (std::size_t m = k + 1; m < o.end; ++m) {
+        if (t[m].kind == token_word && listed(t[m].lower, {"the", "a", "an", "its", "their", "our", "my", "his", "her"})) continue;
+        o.key += (o.key.empty() ? "" : " ") + t[m].lower;
+    }
+    return o;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> occasion_near(Tokens tokens, std::size_t figure) {
+    // The sentence of the figure.
+    std::size_t first = figure, end = figure;
+    const auto mark = [&](std::size_t k) { return tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ":"}); };
+    while (first > 0 && !mark(first - 1)) --first;
+    while (end < tokens.size() && !mark(end)) ++end;
+    for (std::size_t k = first; k < end; ++k)
+        if (const std::optional<Occasion> o = occasion_at(tokens, k)) return std::pair{o->first, o->end};
+    return std::nullopt;
+}
+
+void read_since(std::vector<QuestionToken>& tokens) {
+    if (std::ranges::none_of(tokens, [](const QuestionToken& x) { return x.kind == token_word && x.lower == "since"; })) return;
+    const Tokens t(tokens);
+    const auto [ask_first, ask_end] = asking_sentence(t);
+    // (A question that asks of a year or an occasion of its own is read as it is: the value may not
+    // hold then.)
+    for (std::size_t k = ask_first; k < ask_end; ++k)
+        if ((t[k].kind == token_number && t[k].number >= 1000 && t[k].number <= 2999) || occasion_at(t, k)) return;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+        if (t[k].kind != token_word || t[k].lower != "since" || (k >= ask_first && k < ask_end)) continue;
+        // (Said of a figure or a clause, not the rest of a quantity's name: "the time since perihelion".)
+        if (k > 0 && !(clause_mark(t[k - 1]) || t[k - 1].kind == token_number ||
+                       (t[k - 1].kind == token_word && (listed(t[k - 1].lower, {"been", "held", "remained", "stayed", "ever",
+                                                                                 "unchanged", "constant", "steady", "stable"}) ||
+                                                        parse_unit(t[k - 1].text)))))
+            continue;
+        // "since 2015", "since the upgrade", "since the 2016 data release".
+        const QuestionToken& y = t[k + 1];
+        if (y.kind == token_number && y.number >= 1000 && y.number <= 2999 && y.number == static_cast<double>(static_cast<long>(y.number)) &&
+            (k + 2 == t.size() || clause_mark(t[k + 2]) || t[k + 2].kind == token_word)) {
+            spans.emplace_back(k, k + 2);
+            continue;
+        }
+        if (auto o = occasion_at(t, k, true); o && (o->end == t.size() || clause_mark(t[o->end]) || t[o->end].kind == token_word))
+            spans.emplace_back(o->first, o->end);
+    }
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        std::size_t end = it->second;
+        // (With the comma that sets it apart: "Since 2015, the parallax ...".)
+        if (end < tokens.size() && tokens[end].kind == token_symbol && tokens[end].text == "," &&
+            (it->first == 0 || clause_mark(tokens[it->first - 1])))
+            ++end;
+        const std::uint8_t spaced = tokens[it->first].spaced;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(it->first), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+        if (it->first < tokens.size()) tokens[it->first].spaced = spaced ? spaced : tokens[it->first].spaced;
+    }
+}
+
+void read_occasions(std::vector<QuestionToken>& tokens) {
+    // (Most questions name no occasion: look for a noun of one first.)
+    if (std::ranges::none_of(tokens, [](const QuestionToken& x) { return x.kind == token_word && occasion_noun(x.lower); })) return;
+    const Tokens t(tokens);
+    const auto [ask_first, ask_end] = asking_sentence(t);
+    if (ask_first >= ask_end) return;
+    // The sentences, each with its marks.
+    std::vector<std::pair<std::size_t, std::size_t>> sentences;
+    for (std::size_t k = 0, start = 0; k < t.size(); ++k)
+        if ((t[k].kind == token_symbol && listed(t[k].text, {".", "!", "?", ";", ":"}) &&
+             !(t[k].text == "." && k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_number)) ||
+            k + 1 == t.size()) {
+            sentences.emplace_back(start, k + 1);
+            start = k + 1;
+        }
+    // What the sentence that asks asks of: now, another occasion, or no time.
+    std::vector<Occasion> asked;
+    bool now = false;
+    for (std::size_t k = ask_first; k < ask_end; ++k) {
+        if (t[k].kind != token_word) continue;
+        if (auto o = occasion_at(t, k)) {
+            asked.push_back(*o);
+            continue;
+        }
+        const std::string_view w = t[k].lower;
+        now = now || listed(w, {"now", "today", "currently", "presently", "nowadays", "tonight", "present", "current"}) ||
+              (w == "moment" && k >= 2 && t[k - 1].lower == "the" && t[k - 2].lower == "at") ||
+              (w == "days" && k >= 1 && t[k - 1].lower == "these");
+    }
+    if (!now && asked.empty()) return;
+    std::vector<bool> other_time(t.size(), false);
+    for (std::size_t s = 0; s < sentences.size(); ++s) {
+        const auto [first, end] = sentences[s];
+        if (first >= ask_first && first < ask_end) continue;
+        for (std::size_t k = first; k < end; ++k) {
+            const std::optional<Occasion> o = occasion_at(t, k);
+            if (!o) continue;
+            // The same occasion the question asks of: its value.
+            if (std::ranges::any_of(asked, [&](const Occasion& a) { return a.key == o->key; })) continue;
+            // Its figures: those of its sentence, and under a heading that names it ("Readings taken
+            // during the eclipse:"), those of the sentences it heads.
+            std::size_t last = s + 1;
+            bool figures = false;
+            for (std::size_t m = first; m < end; ++m) figures = figures || t[m].kind == token_number || t[m].kind == token_list;
+            if (t[end - 1].text == ":" && !(figures && std::ranges::any_of(t.begin() + static_cast<std::ptrdiff_t>(o->end),
+                                                                         t.begin() + static_cast<std::ptrdiff_t>(end),
+                                                                         [](const QuestionToken& x) { return x.kind == token_number; })))
+                while (last < sentences.size() && sentences[last].first < ask_first) ++last;
+            for (std::size_t r = s; r < last; ++r)
+                for (std::size_t m = sentences[r].first; m < sentences[r].second; ++m)
+                    if ((t[m].kind == token_number || t[m].kind == token_list) && !(m >= o->first && m < o->end)) {
+                        other_time[m] = true;
+                    }
+            k = o->end - 1;
+        }
+    }
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if (other_time[k] && !tokens[k].marked) tokens[k].marked = figure_other_time;
+}
+
+}  // namespace vel
