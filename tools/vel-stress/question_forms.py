@@ -700,6 +700,40 @@ SHIFTED = ["What is the {asked} of the day before 2024-01-10?", "What was the {a
            "What is the {asked} at 06:00 UT two days after 2024-01-10?", "What is the {asked} a week before 2024-01-10?"]
 
 
+def templated_statements(s, kind, templates):
+    """Questions of one kind from statements of one input ("{v}" its stated value, "{w}" another of
+    its kind, "{name}" its name, "{asked}" the asked result), each beside the other inputs' values in
+    a sentence shape: solved with {v} where the template means it, else refused with {v} in no form;
+    {w} in no form either way."""
+    cap, nums, said = s.cap, s.nums, s.said
+    out = []
+    k = len(cap.key)
+    for i, d in enumerate(nums[:2]):
+        if i >= len(said) or said[i].symbolic():
+            continue
+        other = q.part_value(d, cap.example[d["symbol"]], 1)
+        if not q.split_value(other) or q.same_value(other, cap.example[d["symbol"]]):
+            continue
+        unit = said[i].unit
+        w = f"{other} {unit}" if unit and not re.search(r"[A-Za-z]", str(other)) else str(other)
+        v = said[i].spoken_value()
+        for n, (template, means) in enumerate(templates):
+            if (n + i) % 2:
+                continue
+            statement = template.format(name=said[i].name, v=v, w=w, asked=s.asked)
+            statement = statement[0].upper() + statement[1:]
+            shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
+            text = beside_others(shape, statement, [x for j, x in enumerate(said) if j != i], s.asked)
+            note = f"{d['symbol']}: {template.split('{v}')[0].strip() or template[:30]}"
+            other_said = [w] if "{w}" in template else []
+            if means == "meant":
+                out.append(s.question(kind, shape, text, note, forbidden=other_said))
+            else:
+                out.append(roles.role_question(cap, s.o, s.words, kind, shape, text, note, d, said[i].value,
+                                               [said[i].value] + other_said))
+    return out
+
+
 def cases_kind(s):
     """(Y) a value stated beside a supposed case whose consequence is said, beside a later date
     that drops, withdraws or replaces it, or with a remark on what it is: solved with the stated
@@ -720,31 +754,7 @@ def cases_kind(s):
         out.append(s.question("Y", "terse-notes", f"date 2024-01-10; {s.asked}?", "twin: the date itself",
                               {"year": "2024", "month": "1", "day": "10"}))
         return out
-    k = len(cap.key)
-    for i, d in enumerate(nums[:2]):
-        if i >= len(said) or said[i].symbolic():
-            continue
-        other = q.part_value(d, cap.example[d["symbol"]], 1)
-        if not q.split_value(other) or q.same_value(other, cap.example[d["symbol"]]):
-            continue
-        unit = said[i].unit
-        w = f"{other} {unit}" if unit and not re.search(r"[A-Za-z]", str(other)) else str(other)
-        v = said[i].spoken_value()
-        for n, (template, means) in enumerate(CASES):
-            if (n + i) % 2:
-                continue
-            statement = template.format(name=said[i].name, v=v, w=w, asked=s.asked)
-            statement = statement[0].upper() + statement[1:]
-            shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
-            text = beside_others(shape, statement, [x for j, x in enumerate(said) if j != i], s.asked)
-            note = f"{d['symbol']}: {template.split('{v}')[0].strip() or template[:30]}"
-            other_said = [w] if "{w}" in template else []
-            if means == "meant":
-                out.append(s.question("Y", shape, text, note, forbidden=other_said))
-            else:
-                out.append(roles.role_question(cap, s.o, s.words, "Y", shape, text, note, d, said[i].value,
-                                               [said[i].value] + other_said))
-    return out
+    return out + templated_statements(s, "Y", CASES)
 
 
 # ---- J: a figure updated, marked with a pictograph or asked back ---------------------------------
@@ -772,33 +782,7 @@ def said_of_kind(s):
     nothing known ("{v} \u2192 ?", "unknown (was {v})"), marked with a pictograph, or asked back and
     answered: solved with the new or the stated value, or refused with it in no form; the value it
     replaces in no form."""
-    cap, nums, said = s.cap, s.nums, s.said
-    out = []
-    k = len(cap.key)
-    for i, d in enumerate(nums[:2]):
-        if i >= len(said) or said[i].symbolic():
-            continue
-        other = q.part_value(d, cap.example[d["symbol"]], 1)
-        if not q.split_value(other) or q.same_value(other, cap.example[d["symbol"]]):
-            continue
-        unit = said[i].unit
-        w = f"{other} {unit}" if unit and not re.search(r"[A-Za-z]", str(other)) else str(other)
-        v = said[i].spoken_value()
-        for n, (template, means) in enumerate(SAID_OF):
-            if (n + i) % 2:
-                continue
-            statement = template.format(name=said[i].name, v=v, w=w)
-            statement = statement[0].upper() + statement[1:]
-            shape = ["two-sentences", "values-first", "terse-notes"][(n + k + i) % 3]
-            text = beside_others(shape, statement, [x for j, x in enumerate(said) if j != i], s.asked)
-            note = f"{d['symbol']}: {template}"
-            other_said = [w] if "{w}" in template else []
-            if means == "meant":
-                out.append(s.question("J", shape, text, note, forbidden=other_said))
-            else:
-                out.append(roles.role_question(cap, s.o, s.words, "J", shape, text, note, d, said[i].value,
-                                               [said[i].value] + other_said))
-    return out
+    return templated_statements(s, "J", SAID_OF)
 
 
 def forms_kinds(cap, kinds="GHVQDEYJ"):
