@@ -494,6 +494,9 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // (Not in a table, whose cells the reader reads by their places.)
     if (question.find('\t') == std::string_view::npos && question.find('|') == std::string_view::npos)
         set_aside_plain_sentences(all, index, model);
+    // (An update in the shorthand of notes, "was 12 nT, now 15 nT", "4 mas → ?", says all it says by
+    // its marks and words: none of them is left for the accounting to read.)
+    std::vector<std::string> updated = read_value_updates(all);
     // (The words the readers of corrections and changes below take out of the question, which the
     // accounting of its words still reads.)
     std::vector<QuestionToken> before = all;
@@ -502,6 +505,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_angle_marks(all);
     // The numbers the readers below take out, with what each is: a reply that answers lists them.
     std::vector<std::pair<std::string, std::string>> taken;
+    for (std::string& value : updated) taken.emplace_back(std::move(value), "a value the question replaces");
     // (Each number with the word after it and what is glued to that, "1e19|m|^-3"; whether that
     // word is its unit is asked only of a number taken out.)
     const auto numbers_of = [](const std::vector<QuestionToken>& t) {
@@ -561,7 +565,6 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     taken_as("a rejected value");
     read_units_per(all, model);
     numbers = numbers_of(all);
-    read_value_updates(all);
     read_changed_values(all, model);
     taken_as("a value the question replaces");
     note_taken_numbers(std::move(taken), all);

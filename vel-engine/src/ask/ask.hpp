@@ -702,8 +702,9 @@ std::string_view figure_mark_name(std::uint8_t mark);
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model);
 // "was 12 nT, now 15 nT", "4 mas → 5 mas", "5 mas (was 4 mas)", a diff's "-" and "+" lines, "went from
 // X to Y": the new value takes the old one's place and the old one goes; an update to nothing known
-// ("4 mas → ?", "unknown (was 4 mas)") marks the old one replaced (figure_replaced).
-void read_value_updates(std::vector<QuestionToken>& tokens);
+// ("4 mas → ?", "unknown (was 4 mas)") marks the old one replaced (figure_replaced). The values a new
+// one replaced, as written ("4 mas").
+std::vector<std::string> read_value_updates(std::vector<QuestionToken>& tokens);
 // "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
 void read_starred_symbols(std::vector<QuestionToken>& tokens);
 // "1.2 M☉", "2 R⊕", "1 M_sun": the units of the bodies as astronomers write them, after a

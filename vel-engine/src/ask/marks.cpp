@@ -277,7 +277,7 @@ void read_asked_back(std::vector<QuestionToken>& t) {
         const std::vector<std::string> said = phrases(n);
         if (said.empty()) continue;
         // ("20 nT for the field? Thanks!": a courtesy answers nothing.)
-        const std::string_view first = said[0].substr(0, said[0].find(' '));
+        const std::string first = said[0].substr(0, said[0].find(' '));
         if (listed(first, {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty", "ta", "tia"})) continue;
         // ("The field is 20 nT? Yes.": the asker says it holds; "Yeah, right." says the opposite.)
         const bool sarcastic = said == std::vector<std::string>{"yeah", "right"} || said == std::vector<std::string>{"yeah right"} ||

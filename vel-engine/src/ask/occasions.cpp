@@ -148,10 +148,12 @@ void read_occasions(std::vector<QuestionToken>& tokens) {
             sentences.emplace_back(start, k + 1);
             start = k + 1;
         }
-    // What the sentence that asks asks of: now, another occasion, or no time.
+    // What the sentence that asks asks of: now or another date, another occasion, or no time.
     std::vector<Occasion> asked;
     bool now = false;
     for (std::size_t k = ask_first; k < ask_end; ++k) {
+        // (Or another date: "on 2026-03-04", "on 4 March".)
+        if (t[k].stamp || month_word(t[k])) now = true;
         if (t[k].kind != token_word) continue;
         if (auto o = occasion_at(t, k)) {
             asked.push_back(*o);

@@ -705,9 +705,9 @@ std::optional<StatementOwner> statement_owner(const ReadState& s, std::size_t sy
         const QuestionToken& w = t[k - 1];
         if (const ThingMention* m = mention_at(k - 1)) {
             if (k == symbol && after_value(*m)) break;
-            // ("Its distance from Earth is 1.2 au", "the comet's distance to the Sun": the thing a
-            // distance is measured from or to is its far end; whose it is stands before its name.)
-            if (m->first >= 2 && word_in(t[m->first - 1], {"from", "to"}) && t[m->first - 2].kind == token_word &&
+            // ("Its distance from Earth is 1.2 au": the thing a distance is measured from is its far
+            // end; whose it is stands before its name.)
+            if (m->first >= 2 && word_in(t[m->first - 1], {"from"}) && t[m->first - 2].kind == token_word &&
                 quantity_noun(s.model, normalize_word(without_apostrophes(t[m->first - 2].lower)))) {
                 std::size_t b = m->first - 1;
                 while (b > 0 && t[b - 1].kind == token_word && !is_stop_word(without_apostrophes(t[b - 1].lower)) &&

@@ -1161,9 +1161,10 @@ void read_numbers(ReadState& s) {
         for (std::size_t k = from; k < to && k < t.size(); ++k) {
             if (t[k].kind != token_word) continue;
             if (s.things.instance_of(k)) {
-                // ("Its distance from Earth": the far end of a distance is not whose it is.)
+                // ("Its distance from Earth": the far end of a distance is not whose it is; but "the
+                // distance to the source" names which distance it is.)
                 const ThingMention& m = s.things.mentions[static_cast<std::size_t>(s.things.mention_at[k])];
-                if (m.first > from && t[m.first - 1].kind == token_word && listed(t[m.first - 1].lower, {"from", "to"})) {
+                if (m.first > from && t[m.first - 1].kind == token_word && t[m.first - 1].lower == "from") {
                     k = m.end - 1;
                     continue;
                 }

@@ -14,6 +14,7 @@ namespace {
 struct Updates {
     std::vector<QuestionToken>& t;
     QuestionUnits units;
+    std::vector<std::string> replaced{};  // the values a new one replaces, as written ("4 mas")
 
     explicit Updates(std::vector<QuestionToken>& tokens) : t(tokens), units(question_units(tokens)) {}
 
@@ -65,6 +66,12 @@ struct Updates {
         units = question_units(t);
     }
     void replaced_by_unknown(std::size_t x) { t[x].marked = figure_replaced; }
+    // The value at x, which a new value replaces, as the question writes it.
+    void replaced_by_new(std::size_t x) {
+        std::string text = written_text(t[x]);
+        for (std::size_t k = x + 1; k < figure_end(x); ++k) text += (t[k].spaced ? " " : "") + t[k].text;
+        replaced.push_back(std::move(text));
+    }
 
     // "was 12 nT, now 15 nT", "3 mas, now 2.5 mas", "4 mas, now unknown".
     bool now_after(std::size_t x) {
@@ -72,6 +79,7 @@ struct Updates {
         if (!symbol(xe, ",") || !word(xe + 1, {"now"})) return false;
         if (figure(xe + 2) && alike(x, xe + 2)) {
             t[xe + 2].restated = 1;
+            replaced_by_new(x);
             erase(x, xe + 2);
             return true;
         }
@@ -89,6 +97,7 @@ struct Updates {
         if (a == 0) return false;
         if (figure(xe + a) && alike(x, xe + a)) {
             t[xe + a].restated = 1;
+            replaced_by_new(x);
             erase(x, xe + a);
             return true;
         }
@@ -106,6 +115,7 @@ struct Updates {
         const std::size_t x = ye + 2;
         if (!figure(x) || !alike(x, y) || !symbol(figure_end(x), ")")) return false;
         t[y].restated = 1;
+        replaced_by_new(x);
         erase(ye, figure_end(x) + 1);
         return true;
     }
@@ -155,6 +165,7 @@ struct Updates {
             // The "+" line is the value: the "-" line goes, and the "+" mark with it.
             for (std::size_t k = plus_colon + 1; k < plus_end; ++k)
                 if (figure(k)) t[k].restated = 1;
+            replaced_by_new(*x);
             erase(plus, plus + 1);
             erase(minus, end + 1);
             return true;
@@ -176,7 +187,7 @@ struct Updates {
 
 }  // namespace
 
-void read_value_updates(std::vector<QuestionToken>& tokens) {
+std::vector<std::string> read_value_updates(std::vector<QuestionToken>& tokens) {
     // (Most questions update nothing: look for a sign of one first.)
     const bool any = std::ranges::any_of(tokens, [](const QuestionToken& x) {
         return (x.kind == token_word && listed(x.lower, {"now", "was", "were", "previously", "formerly", "prev", "before", "went", "gone",
@@ -186,7 +197,7 @@ void read_value_updates(std::vector<QuestionToken>& tokens) {
                                            x.text.starts_with("\u27F6") || x.text.starts_with("\u27A1") ||
                                            x.text.starts_with("\u21D2") || x.text.starts_with("\u2794")));
     });
-    if (!any) return;
+    if (!any) return {};
     Updates u(tokens);
     // (Each update is read against the question as the ones before it left it.)
     for (std::size_t k = 0; k < tokens.size();) {
@@ -199,6 +210,7 @@ void read_value_updates(std::vector<QuestionToken>& tokens) {
         else if (tokens[k].kind == token_symbol) read = u.diff_at(k);
         if (!read) ++k;
     }
+    return std::move(u.replaced);
 }
 
 }  // namespace vel
