@@ -106,12 +106,15 @@ def questions():
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
 # (A number in a power, "m s^-2", a mantissa's ten, "1.38 x 10^5", a group of digits, "384 400", or a
-# name's, "HD 209458", is no figure of its own. On this pool, the reader before the head of a figure's
-# phrase, its occasion, its updates, pictographs, a figure asked back and the speaker's headings were
-# read had 511, 866, 234, 287, 276 and 604 on the first six lists, and 4677, 255 and 2061 on the lists of
-# what a figure is said of, of the pictographs that state it and of the headings and purposes.)
-BOUNDS = {"no-value": 508, "stating": 234, "plain": 271, "no-value grammar": 864, "stating marks": 287,
-          "plain message": 603, "no-value said of": 1612, "stating pictographs": 52, "plain heading": 916}
+# name's, "HD 209458", is no figure of its own. On the 2,947 questions of this pool that the reader
+# before the head of a figure's phrase, its occasion, its updates, pictographs, a figure asked back and
+# the speaker's headings were read answers, it had 422, 944, 234, 293, 291 and 615 on the first six
+# lists and 4704, 255 and 2100 on those of what a figure is said of, of the pictographs that state it
+# and of the headings and purposes; the reader now has 422, 942, 233, 293, 283 and 613, and 1640, 52 and
+# 946, on the same questions.)
+BOUNDS = {"no-value": 427, "stating": 238, "plain": 284, "no-value grammar": 952, "stating marks": 298,
+          "plain message": 621, "no-value said of": 1650, "stating pictographs": 56, "plain heading": 954}
+
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
 # that the quantity is unknown, strike-through and crosses; and what a figure is said of: a part or a

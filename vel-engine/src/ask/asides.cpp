@@ -708,11 +708,23 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         it_figure = !bare && (numbers || (it_figure && !asks));
         if (of_question) telling = false;
         aside[i] = !stays && !telling;
-        // (The answer to a figure asked back is what takes it back: "5 mas for the parallax? Laughable.")
-        if (i > 0 && std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(sentences[i - 1].first),
-                                 tokens.begin() + static_cast<std::ptrdiff_t>(sentences[i - 1].second),
-                                 [](const QuestionToken& x) { return x.marked == figure_answered; }))
-            aside[i] = false;
+        // (A sentence that may answer a figure asked back, "5 mas for the parallax? Laughable.", stays
+        // for read_asked_back to read; not a courtesy, "Thanks!", which answers nothing.)
+        if (aside[i] && i > 0 && i + 1 < sentences.size() && !courtesy_at(tokens, s, e) &&
+            !(tokens[s].kind == token_word && listed(tokens[s].lower, {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty",
+                                                                       "ta", "tia", "sorry", "apologies"}))) {
+            // (After a statement said with one question mark, not after the question itself; and a short
+            // answer, not a remark of the asker's, "end of voice note sorry its messy".)
+            const auto [ps, pe] = sentences[i - 1];
+            bool figure_before = false, asking_before = false;
+            for (std::size_t k = ps; k < pe; ++k) {
+                figure_before = figure_before || tokens[k].kind == token_number || tokens[k].kind == token_list;
+                asking_before = asking_before || (tokens[k].kind == token_word && is_asking_word(tokens[k].lower));
+            }
+            const bool one_mark = pe - ps >= 2 && tokens[pe - 1].kind == token_symbol && tokens[pe - 1].text == "?" &&
+                                  tokens[pe - 2].kind != token_symbol;
+            if (figure_before && one_mark && !asking_before && !remark && count <= 6) aside[i] = false;
+        }
     }
     // (The question itself stays, whatever it is made of.)
     if (std::ranges::all_of(aside, [](bool a) { return a; })) return;

@@ -488,12 +488,12 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
         }
     read_spoken_marks(all);
     set_aside_speaker_lines(all);
-    read_asked_back(all);
     read_occasions(all);
     // Greetings, thanks and remarks that say nothing of the question are set aside.
     // (Not in a table, whose cells the reader reads by their places.)
     if (question.find('\t') == std::string_view::npos && question.find('|') == std::string_view::npos)
         set_aside_plain_sentences(all, index, model);
+    read_asked_back(all);
     // (An update in the shorthand of notes, "was 12 nT, now 15 nT", "4 mas → ?", says all it says by
     // its marks and words: none of them is left for the accounting to read.)
     std::vector<std::string> updated = read_value_updates(all);

@@ -276,21 +276,39 @@ void read_asked_back(std::vector<QuestionToken>& t) {
         if (!question_later) continue;
         const std::vector<std::string> said = phrases(n);
         if (said.empty()) continue;
-        // ("20 nT for the field? Thanks!": a courtesy answers nothing.)
+        // ("20 nT for the field? Thanks!": a courtesy answers nothing; nor does a remark on the message,
+        // "end of voice note sorry its messy".)
         const std::string first = said[0].substr(0, said[0].find(' '));
         if (listed(first, {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty", "ta", "tia"})) continue;
+        bool remark = false;
+        for (std::size_t k = sentences[n].first; k < sentences[n].second && !remark; ++k)
+            remark = t[k].kind == token_word && listed(without_apostrophes(t[k].lower),
+                                                       {"sorry", "apologies", "please", "pls", "thanks", "thank", "voice", "note",
+                                                        "typo", "title", "post", "edit", "thread", "message", "lol", "haha"});
+        if (remark) continue;
         // ("The field is 20 nT? Yes.": the asker says it holds; "Yeah, right." says the opposite.)
         const bool sarcastic = said == std::vector<std::string>{"yeah", "right"} || said == std::vector<std::string>{"yeah right"} ||
                                said == std::vector<std::string>{"sure", "sure"};
-        const bool affirmed = !sarcastic && std::ranges::all_of(said, [](const std::string& p) {
+        // (Opened by one, "Confirmed by two spectra.", "Yes, it's right.", with no word against it after.)
+        const auto affirmation = [](std::string_view p) {
             return listed(p, {"yes", "yep", "yeah", "yup", "yea", "ok", "okay", "sure", "right", "correct", "exactly", "indeed",
                               "confirmed", "spot on", "that's right", "thats right", "that is right", "that's correct",
                               "thats correct", "that is correct", "yes indeed", "absolutely", "definitely", "affirmative",
-                              "correct indeed", "quite right", "it is", "it's right", "yes it is", "yes, it is"});
-        });
+                              "correct indeed", "quite right", "it is", "it's right", "yes it is"});
+        };
+        const auto [ns, ne] = sentences[n];
+        bool against = false;
+        for (std::size_t k = ns; k < ne && !against; ++k)
+            against = t[k].kind == token_word &&
+                      (is_negation_word(without_apostrophes(t[k].lower)) || t[k].lower.find("n't") != std::string::npos ||
+                       rejects_value(t[k]) || listed(t[k].lower, {"no", "not", "never", "hardly", "doubt", "but", "though"}));
+        const std::string opener = said[0].substr(0, said[0].find(' '));
+        const std::string opening_two = said[0].substr(0, said[0].find(' ', said[0].find(' ') + 1));
+        const bool affirmed = !sarcastic && !against &&
+                              (std::ranges::all_of(said, [&](const std::string& p) { return affirmation(p); }) ||
+                               affirmation(said[0]) || affirmation(opener) || affirmation(opening_two));
         if (affirmed) {
             t[e - 1].text = t[e - 1].lower = ".";
-            const auto [ns, ne] = sentences[n];
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(ns), t.begin() + static_cast<std::ptrdiff_t>(ne));
             const std::size_t gone = ne - ns;
             sentences.erase(sentences.begin() + static_cast<std::ptrdiff_t>(n));

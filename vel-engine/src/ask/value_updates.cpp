@@ -114,7 +114,6 @@ struct Updates {
         if (!symbol(ye, "(") || !word(ye + 1, {"was", "were", "previously", "formerly", "prev", "before"})) return false;
         const std::size_t x = ye + 2;
         if (!figure(x) || !alike(x, y) || !symbol(figure_end(x), ")")) return false;
-        t[y].restated = 1;
         replaced_by_new(x);
         erase(ye, figure_end(x) + 1);
         return true;
@@ -149,13 +148,9 @@ struct Updates {
             if (!word(plus + (k - minus), {t[k].lower})) return false;
         const std::size_t plus_colon = plus + (colon - minus);
         if (!symbol(plus_colon, ":")) return false;
-        // The old figure: the one figure of the "-" line.
+        // The old figure: all the "-" line says after its colon, with its unit.
         std::optional<std::size_t> x;
-        for (std::size_t k = colon + 1; k < end; ++k)
-            if (figure(k)) {
-                if (x) return false;
-                x = k;
-            }
+        if (figure(colon + 1) && figure_end(colon + 1) == end) x = colon + 1;
         if (!x) return false;
         std::size_t plus_end = plus_colon + 1;
         while (plus_end < t.size() && !(t[plus_end].kind == token_symbol && listed(t[plus_end].text, {";", ".", "!", "?"}))) ++plus_end;
@@ -163,8 +158,6 @@ struct Updates {
         for (std::size_t k = plus_colon + 1; k < plus_end; ++k) number = number || t[k].kind == token_number || t[k].kind == token_list;
         if (number) {
             // The "+" line is the value: the "-" line goes, and the "+" mark with it.
-            for (std::size_t k = plus_colon + 1; k < plus_end; ++k)
-                if (figure(k)) t[k].restated = 1;
             replaced_by_new(*x);
             erase(plus, plus + 1);
             erase(minus, end + 1);
