@@ -345,12 +345,10 @@ std::size_t purpose_at(const std::vector<QuestionToken>& t, std::size_t k) {
     // sentence is a courtesy, read whole as one.)
     if (k > 0 && t[k - 1].kind == token_word &&
         listed(t[k - 1].lower, {"it's", "its", "it", "is", "was", "that's", "thats", "this", "just", "only", "purely", "simply",
-                                "mostly", "really", "all", "mainly", "partly", "need", "needed", "want", "wanted", "them", "this"}))
+                                "mostly", "really", "all", "mainly", "partly", "need", "needed", "want", "wanted", "them"}))
         return 0;
     std::size_t j = k + 1;
-    if (j < t.size() && t[j].kind == token_word &&
-        listed(t[j].lower, {"my", "our", "a", "an", "the", "his", "her", "their", "your", "some"}))
-        ++j;
+    if (j < t.size() && t[j].kind == token_word && determiner_word(t[j].lower)) ++j;
     // (Up to three words that say which, "school science", before its noun; the phrase ends at its
     // last noun, "for my science fair project". Each an English word: "for my quaxing course" says
     // something this reader does not read.)
@@ -710,9 +708,7 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         aside[i] = !stays && !telling;
         // (A sentence that may answer a figure asked back, "5 mas for the parallax? Laughable.", stays
         // for read_asked_back to read; not a courtesy, "Thanks!", which answers nothing.)
-        if (aside[i] && i > 0 && i + 1 < sentences.size() && !courtesy_at(tokens, s, e) &&
-            !(tokens[s].kind == token_word && listed(tokens[s].lower, {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty",
-                                                                       "ta", "tia", "sorry", "apologies"}))) {
+        if (aside[i] && i > 0 && i + 1 < sentences.size() && !courtesy_at(tokens, s, e) && !answers_nothing(tokens, s, e)) {
             // (After a statement said with one question mark, not after the question itself; and a short
             // answer, not a remark of the asker's, "end of voice note sorry its messy".)
             const auto [ps, pe] = sentences[i - 1];

@@ -693,9 +693,14 @@ std::optional<std::pair<std::size_t, std::size_t>> occasion_near(Tokens tokens, 
 // "since 2015", "since the upgrade": the figure holds from then up to now, which says nothing against
 // it where the question asks of now or of no time; the words go.
 void read_since(std::vector<QuestionToken>& tokens);
+// A sentence that answers no figure asked back: a courtesy ("Thanks!") or a remark on the message
+// ("end of voice note sorry its messy").
+bool answers_nothing(Tokens tokens, std::size_t start, std::size_t end);
 // The end of the sentence that answers a figure asked back, whose value ends at e.
 std::size_t answer_end(Tokens tokens, std::size_t e);
 std::string_view figure_mark_name(std::uint8_t mark);
+// The words are the name of one of those marks ("crossed out", "marked with a pictograph").
+bool figure_mark_about(std::string_view about);
 // A value the question changes after stating it ("6000 K - sorry, I meant 6500 K", "if z were
 // 3 instead", "the temperature rose to 9000 K"): the new value takes the old one's place and
 // the words that change it go, so that every reading reads the case the question asks about.
@@ -735,6 +740,9 @@ std::span<const std::vector<WordSet>> same_quantity_names();
 bool thing_word(std::string_view normalized_word);
 // What people fly ("satellite", "craft", "ISS"): it goes around a body and is none itself.
 bool craft_word(std::string_view normalized_word);
+// A body of the sky of no class of its own, or a part of one that is a thing of its own ("galaxy",
+// "cloud", "core", "halo", "nucleus").
+bool body_word(std::string_view normalized_word);
 // What a question's story is told in parts of ("exercise", "night", "observation"), each with
 // values of its own.
 bool case_word(std::string_view normalized_word);
@@ -1004,6 +1012,9 @@ std::vector<bool> stated_input_tokens(Tokens tokens, const std::vector<bool>& ch
 std::optional<std::string> first_distinctive_word(std::span<const std::string> words, const WordSet& excluded);
 WordSet distinctive_word_set(std::string_view text);
 void add_distinctive_word(WordSet& set, std::string_view word);
+// The question's sentences, [start, end) each with the marks that end it: ".", "!", "?", ";", and with
+// `colon` ":" (a point inside a number, "3.5", ends none; "??" ends one).
+std::vector<std::pair<std::size_t, std::size_t>> sentence_spans(Tokens tokens, bool colon);
 // The text with every apostrophe removed.
 std::string without_apostrophes(std::string_view w);
 // The pieces of a text split at one byte, empty pieces included.

@@ -227,18 +227,7 @@ void read_figure_marks(std::vector<QuestionToken>& t) {
 }
 
 void read_asked_back(std::vector<QuestionToken>& t) {
-    const auto mark = [&](std::size_t k) {
-        return t[k].kind == token_symbol && listed(t[k].text, {".", "!", "?", ";"}) &&
-               !(t[k].text == "." && k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_number);
-    };
-    std::vector<std::pair<std::size_t, std::size_t>> sentences;  // [start, end), its marks included
-    for (std::size_t k = 0, start = 0; k < t.size(); ++k)
-        if (mark(k) && (k + 1 == t.size() || !mark(k + 1) || t[k + 1].spaced)) {
-            sentences.emplace_back(start, k + 1);
-            start = k + 1;
-        } else if (k + 1 == t.size()) {
-            sentences.emplace_back(start, k + 1);
-        }
+    std::vector<std::pair<std::size_t, std::size_t>> sentences = sentence_spans(t, false);
     const auto asks = [&](std::size_t i) {
         for (std::size_t k = sentences[i].first; k < sentences[i].second; ++k)
             if ((t[k].kind == token_symbol && t[k].text == "?") || (t[k].kind == token_word && is_asking_word(t[k].lower)))
@@ -276,16 +265,8 @@ void read_asked_back(std::vector<QuestionToken>& t) {
         if (!question_later) continue;
         const std::vector<std::string> said = phrases(n);
         if (said.empty()) continue;
-        // ("20 nT for the field? Thanks!": a courtesy answers nothing; nor does a remark on the message,
-        // "end of voice note sorry its messy".)
-        const std::string first = said[0].substr(0, said[0].find(' '));
-        if (listed(first, {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty", "ta", "tia"})) continue;
-        bool remark = false;
-        for (std::size_t k = sentences[n].first; k < sentences[n].second && !remark; ++k)
-            remark = t[k].kind == token_word && listed(without_apostrophes(t[k].lower),
-                                                       {"sorry", "apologies", "please", "pls", "thanks", "thank", "voice", "note",
-                                                        "typo", "title", "post", "edit", "thread", "message", "lol", "haha"});
-        if (remark) continue;
+        const auto [ns, ne] = sentences[n];
+        if (answers_nothing(t, ns, ne)) continue;
         // ("The field is 20 nT? Yes.": the asker says it holds; "Yeah, right." says the opposite.)
         const bool sarcastic = said == std::vector<std::string>{"yeah", "right"} || said == std::vector<std::string>{"yeah right"} ||
                                said == std::vector<std::string>{"sure", "sure"};
@@ -296,17 +277,15 @@ void read_asked_back(std::vector<QuestionToken>& t) {
                               "thats correct", "that is correct", "yes indeed", "absolutely", "definitely", "affirmative",
                               "correct indeed", "quite right", "it is", "it's right", "yes it is"});
         };
-        const auto [ns, ne] = sentences[n];
         bool against = false;
         for (std::size_t k = ns; k < ne && !against; ++k)
             against = t[k].kind == token_word &&
                       (is_negation_word(without_apostrophes(t[k].lower)) || t[k].lower.find("n't") != std::string::npos ||
                        rejects_value(t[k]) || listed(t[k].lower, {"no", "not", "never", "hardly", "doubt", "but", "though"}));
-        const std::string opener = said[0].substr(0, said[0].find(' '));
-        const std::string opening_two = said[0].substr(0, said[0].find(' ', said[0].find(' ') + 1));
+        const std::string& opening = said[0];
         const bool affirmed = !sarcastic && !against &&
-                              (std::ranges::all_of(said, [&](const std::string& p) { return affirmation(p); }) ||
-                               affirmation(said[0]) || affirmation(opener) || affirmation(opening_two));
+                              (affirmation(opening) || affirmation(opening.substr(0, opening.find(' '))) ||
+                               affirmation(opening.substr(0, opening.find(' ', opening.find(' ') + 1))));
         if (affirmed) {
             t[e - 1].text = t[e - 1].lower = ".";
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(ns), t.begin() + static_cast<std::ptrdiff_t>(ne));
@@ -322,6 +301,16 @@ void read_asked_back(std::vector<QuestionToken>& t) {
         for (std::size_t k = s; k < e; ++k)
             if ((t[k].kind == token_number || t[k].kind == token_list) && !t[k].marked) t[k].marked = figure_answered;
     }
+}
+
+bool answers_nothing(Tokens t, std::size_t s, std::size_t e) {
+    for (std::size_t k = s; k < e; ++k)
+        if (t[k].kind == token_word && listed(without_apostrophes(t[k].lower),
+                                              {"thanks", "thank", "please", "pls", "plz", "cheers", "thx", "ty", "tia", "sorry",
+                                               "apologies", "voice", "note", "typo", "title", "post", "edit", "thread", "message",
+                                               "lol", "haha"}))
+            return true;
+    return false;
 }
 
 std::size_t answer_end(Tokens t, std::size_t e) {
@@ -368,6 +357,12 @@ std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
 std::uint8_t cross_before(Tokens t, std::size_t first) {
     if (first == 0) return 0;
     return cross_mark(t[first - 1]) ? figure_crossed : 0;
+}
+
+bool figure_mark_about(std::string_view about) {
+    for (std::uint8_t mark = figure_struck; mark <= figure_replaced; ++mark)
+        if (about == figure_mark_name(mark)) return true;
+    return false;
 }
 
 std::string_view figure_mark_name(std::uint8_t mark) {

@@ -2541,10 +2541,7 @@ std::string role_doubt(Tokens tokens, const NumberRoleSpan& span, const std::str
             if (span.about == "earlier") return quote + " is an earlier value, not a value" + of + " now";
             if (span.about == "case") return quote + " is a value of another case than the one asked, not a value" + of;
             if (span.about == "scaled") return quote + " is the figure scaled by '" + span.trigger + "', not a value" + of;
-            if (span.about == "struck through" || span.about == "crossed out" || span.about == "said in sarcasm" ||
-                span.about == "said in doubt" || span.about == "marked with a pictograph" || span.about == "asked back and answered" ||
-                span.about == "replaced by an unknown value")
-                return quote + " is " + span.about + ", not a value" + of;
+            if (figure_mark_about(span.about)) return quote + " is " + span.about + ", not a value" + of;
             return quote + " is a value the question rejects, not a value" + of;
         case NumberRole::scale:
             return quote + " is the scale of a unit, not a value" + of;
@@ -2581,13 +2578,7 @@ std::string role_kind(const NumberRoleSpan& span) {
             if (span.about == "case") return "a value of another case";
             if (span.about == "negated") return "a value said not to hold";
             if (span.about == "scaled") return "a figure scaled";
-            if (span.about == "struck through") return "a value struck through";
-            if (span.about == "crossed out") return "a value crossed out";
-            if (span.about == "said in sarcasm") return "a value said in sarcasm";
-            if (span.about == "said in doubt") return "a value said in doubt";
-            if (span.about == "marked with a pictograph") return "a value marked with a pictograph";
-            if (span.about == "asked back and answered") return "a value asked back and answered";
-            if (span.about == "replaced by an unknown value") return "a value replaced by an unknown one";
+            if (figure_mark_about(span.about)) return "a value " + std::string(span.about);
             return "a rejected value";
         case NumberRole::scale: return "the scale of a unit";
         case NumberRole::scaled: return "a value in units this reader does not read";

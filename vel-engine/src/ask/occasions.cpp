@@ -18,8 +18,7 @@ bool occasion_noun(std::string_view w) {
                       "supernova", "nova", "merger", "launch", "flyby", "fly-by", "encounter", "occultation", "edition",
                       "revision", "recalibration", "repair", "servicing", "refit", "retrofit", "outage", "shutdown",
                       "eruption", "event", "episode", "season", "cycle", "era", "decade", "century", "epoch", "expedition",
-                      "mission", "survey", "run", "night", "session", "outbursts", "eclipses", "impact", "collision", "flash",
-                      "war", "pandemic"});
+                      "mission", "session", "outbursts", "eclipses", "impact", "collision", "flash"});
 }
 
 // A word that makes the occasion the present one ("the current release", "this session").
@@ -27,6 +26,13 @@ bool present_word(std::string_view w) {
     return listed(w, {"current", "present", "latest", "ongoing", "this", "today's", "tonight's", "todays", "tonights", "now",
                       "running", "live", "newest"});
 }
+
+// A year written whole ("2019", "1995"), which says which occasion, or since when.
+bool year_number(const QuestionToken& x) {
+    return x.kind == token_number && x.number >= 1000 && x.number <= 2999 && x.number == static_cast<double>(static_cast<long>(x.number));
+}
+
+bool article_word(std::string_view w) { return listed(w, {"the", "a", "an", "its", "their", "our", "my", "his", "her"}); }
 
 struct Occasion {
     std::size_t first = 0, end = 0;  // its words, opener included
@@ -43,29 +49,27 @@ std::optional<Occasion> occasion_at(Tokens t, std::size_t k, bool since = false)
     if (t[k].kind != token_word ||
         !(since ? t[k].lower == "since" : listed(t[k].lower, {"during", "at", "in", "before"})))
         return std::nullopt;
-    std::size_t j = k + 1;
-    std::string key;
     std::optional<std::size_t> noun;
     bool present = false;
-    for (; j < t.size() && j <= k + 6; ++j) {
+    for (std::size_t j = k + 1; j < t.size() && j <= k + 6; ++j) {
         const QuestionToken& x = t[j];
         if (clause_mark(x)) break;
+        // (A year names which one, "the 2019 perihelion passage"; any other number is a figure.)
         if (x.kind == token_number) {
-            // (A year names which one, "the 2019 perihelion passage"; any other number is a figure.)
-            if (!(x.number >= 1000 && x.number <= 2999 && x.number == static_cast<double>(static_cast<long>(x.number)))) break;
-            key += (key.empty() ? "" : " ") + x.text;
+            if (!year_number(x)) break;
             continue;
         }
         if (x.kind != token_word) break;
         // ("the upgrade the parallax": a second article opens another phrase.)
-        if (j > k + 1 && listed(x.lower, {"the", "a", "an", "its", "their", "our", "my"})) break;
-        if (listed(x.lower, {"the", "a", "an", "its", "their", "our", "my", "his", "her"})) continue;
+        if (article_word(x.lower)) {
+            if (j > k + 1) break;
+            continue;
+        }
         // ("epoch 2000.0", "J2000": a coordinate epoch, no occasion.)
         if (x.lower == "epoch" && j + 1 < t.size() && t[j + 1].kind == token_number) return std::nullopt;
         if (present_word(x.lower)) present = true;
         if (x.lower == "moment") present = true;
         if (occasion_noun(x.lower)) noun = j;
-        key += (key.empty() ? "" : " ") + x.lower;
         // (A verb or a clause word ends the phrase: "before the field was measured".)
         if (listed(x.lower, {"was", "is", "were", "are", "had", "has", "it", "we", "i", "they", "of", "when", "which", "that"})) break;
     }
@@ -74,23 +78,19 @@ std::optional<Occasion> occasion_at(Tokens t, std::size_t k, bool since = false)
     Occasion o;
     o.first = k;
     o.end = *noun + 1;
-    for (std::size_t m = k + 1; m < o.end; ++m) {
-        if (t[m].kind == token_word && listed(t[m].lower, {"the", "a", "an", "its", "their", "our", "my", "his", "her"})) continue;
-        o.key += (o.key.empty() ? "" : " ") + t[m].lower;
-    }
+    for (std::size_t m = k + 1; m < o.end; ++m)
+        if (!(t[m].kind == token_word && article_word(t[m].lower))) o.key += (o.key.empty() ? "" : " ") + t[m].lower;
     return o;
 }
 
 }  // namespace
 
 std::optional<std::pair<std::size_t, std::size_t>> occasion_near(Tokens tokens, std::size_t figure) {
-    // The sentence of the figure.
-    std::size_t first = figure, end = figure;
-    const auto mark = [&](std::size_t k) { return tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ":"}); };
-    while (first > 0 && !mark(first - 1)) --first;
-    while (end < tokens.size() && !mark(end)) ++end;
-    for (std::size_t k = first; k < end; ++k)
-        if (const std::optional<Occasion> o = occasion_at(tokens, k)) return std::pair{o->first, o->end};
+    // (In the sentence of the figure.)
+    for (const auto& [first, end] : sentence_spans(tokens, true))
+        if (figure >= first && figure < end)
+            for (std::size_t k = first; k < end; ++k)
+                if (const std::optional<Occasion> o = occasion_at(tokens, k)) return std::pair{o->first, o->end};
     return std::nullopt;
 }
 
@@ -101,7 +101,7 @@ void read_since(std::vector<QuestionToken>& tokens) {
     // (A question that asks of a year or an occasion of its own is read as it is: the value may not
     // hold then.)
     for (std::size_t k = ask_first; k < ask_end; ++k)
-        if ((t[k].kind == token_number && t[k].number >= 1000 && t[k].number <= 2999) || occasion_at(t, k)) return;
+        if (year_number(t[k]) || occasion_at(t, k)) return;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     for (std::size_t k = 0; k + 1 < t.size(); ++k) {
         if (t[k].kind != token_word || t[k].lower != "since" || (k >= ask_first && k < ask_end)) continue;
@@ -113,8 +113,7 @@ void read_since(std::vector<QuestionToken>& tokens) {
             continue;
         // "since 2015", "since the upgrade", "since the 2016 data release".
         const QuestionToken& y = t[k + 1];
-        if (y.kind == token_number && y.number >= 1000 && y.number <= 2999 && y.number == static_cast<double>(static_cast<long>(y.number)) &&
-            (k + 2 == t.size() || clause_mark(t[k + 2]) || t[k + 2].kind == token_word)) {
+        if (year_number(y) && (k + 2 == t.size() || clause_mark(t[k + 2]) || t[k + 2].kind == token_word)) {
             spans.emplace_back(k, k + 2);
             continue;
         }
@@ -139,15 +138,7 @@ void read_occasions(std::vector<QuestionToken>& tokens) {
     const Tokens t(tokens);
     const auto [ask_first, ask_end] = asking_sentence(t);
     if (ask_first >= ask_end) return;
-    // The sentences, each with its marks.
-    std::vector<std::pair<std::size_t, std::size_t>> sentences;
-    for (std::size_t k = 0, start = 0; k < t.size(); ++k)
-        if ((t[k].kind == token_symbol && listed(t[k].text, {".", "!", "?", ";", ":"}) &&
-             !(t[k].text == "." && k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_number)) ||
-            k + 1 == t.size()) {
-            sentences.emplace_back(start, k + 1);
-            start = k + 1;
-        }
+    const std::vector<std::pair<std::size_t, std::size_t>> sentences = sentence_spans(t, true);
     // What the sentence that asks asks of: now or another date, another occasion, or no time.
     std::vector<Occasion> asked;
     bool now = false;

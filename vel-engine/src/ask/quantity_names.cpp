@@ -974,16 +974,6 @@ bool ordering_word(std::string_view w) {
 }
 }  // namespace
 
-namespace {
-
-// A body of the sky or a part of one that is a thing of its own ("cloud", "core", "halo", "nucleus").
-bool celestial_part(std::string_view w) {
-    return listed(w, {"galaxy", "cluster", "nebula", "comet", "asteroid", "quasar", "core", "cloud", "clump", "globule",
-                      "halo", "nucleus", "coma", "envelope", "bulge", "disk", "disc", "remnant"});
-}
-
-}  // namespace
-
 StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before, std::size_t floor) {
     const Tokens t = s.tokens;
     StatedName out;
@@ -1128,13 +1118,12 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
                 if (article(i)) continue;
                 const std::string w = normalize_word(without_apostrophes(t[i].lower));
                 // ("the magnitude of the first star": which of two is the input's own name.)
-                if (ordering_word(t[i].lower) || listed(w, {"first", "second", "third", "other", "primary", "secondary"}) ||
-                    (i < s.labels.size() && s.labels[i])) {
+                if (ordering_word(t[i].lower) || (i < s.labels.size() && s.labels[i])) {
                     bodies = false;
                     break;
                 }
                 const std::string_view c = thing_class(w);
-                if (listed(c, {"star", "planet", "moon", "companion"}) || celestial_part(w)) body = i;
+                if (listed(c, {"star", "planet", "moon", "companion"}) || body_word(w)) body = i;
                 else if (species_word(w) || quantity_noun(s.model, w) || is_stop_word(t[i].lower) || parse_unit(t[i].text) ||
                          i + 1 == k)
                     bodies = false;

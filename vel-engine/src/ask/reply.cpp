@@ -35,13 +35,11 @@ void answer_for_target(const Model& model, std::string_view key, Answer& answer,
     if (answer.solved_for == target) return;
     const auto given = std::ranges::find_if(answer.values, [&](const OutputValue& o) { return o.symbol == target; });
     if (given == answer.values.end()) return;
-    const OutputSpec* spec = nullptr;
+    answer.value = given->value.is_number() ? json_number_f64(given->value.number_text()) : std::nullopt;
+    answer.unit = given->unit;
     if (const Procedure* p = find_capability(model.procedures, key))
         for (const OutputSpec& o : p->outputs)
-            if (o.symbol == target) spec = &o;
-    answer.value = given->value.is_number() ? json_number_f64(given->value.number_text()) : std::nullopt;
-    answer.unit = spec ? kind_unit_text(model, spec->kind) : given->unit;
-    if (spec) answer.phrase = spec->meaning;
+            if (o.symbol == target) answer.phrase = o.meaning;
     answer.solved_for = target;
     answer.target = target;
 }

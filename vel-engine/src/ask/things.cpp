@@ -34,6 +34,18 @@ bool clause_dash(Tokens t, std::size_t k) {
            t[k + 1].spaced;
 }
 
+// Things of no class that a question may still ask about or state values of.
+bool body_word(std::string_view w) {
+    // (And the parts of things that are things of their own: "the galaxy's halo", "the nucleus of the
+    // comet", "its envelope".)
+    static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
+                                                 "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
+                                                 "clump",  "globule", "filament", "arc",     "knot",     "jet",
+                                                 "halo",   "nucleus", "coma",    "envelope", "bulge",    "disk",
+                                                 "disc"};
+    return listed(w, words);
+}
+
 namespace {
 
 // ("Mars's" is Mars: the possessive comes off before the normaliser takes a plural's "s".)
@@ -48,17 +60,6 @@ bool possessive(const QuestionToken& t) {
     return t.kind == token_word && (t.lower.ends_with("'s") || (t.lower.size() > 2 && t.lower.ends_with("s'")));
 }
 
-// Things of no class that a question may still ask about or state values of.
-bool body_word(std::string_view w) {
-    // (And the parts of things that are things of their own: "the galaxy's halo", "the nucleus of the
-    // comet", "its envelope".)
-    static constexpr std::string_view words[] = {"galaxy", "cluster", "nebula", "comet",    "asteroid", "quasar",
-                                                 "blazar", "agn",     "remnant", "absorber", "core",     "cloud",
-                                                 "clump",  "globule", "filament", "arc",     "knot",     "jet",
-                                                 "halo",   "nucleus", "coma",    "envelope", "bulge",    "disk",
-                                                 "disc"};
-    return listed(w, words);
-}
 
 // A part of a thing that is a thing of its own ("the galaxy's halo", "the nucleus of the comet").
 bool part_word(std::string_view w) { return listed(w, {"halo", "nucleus", "coma", "envelope", "bulge", "disk", "disc", "core"}); }

@@ -527,6 +527,20 @@ PhraseWords phrase_words(Tokens tokens, std::size_t from, std::size_t limit, con
     return out;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> sentence_spans(Tokens t, bool colon) {
+    const auto mark = [&](std::size_t k) {
+        return t[k].kind == token_symbol && (listed(t[k].text, {".", "!", "?", ";"}) || (colon && t[k].text == ":")) &&
+               !(t[k].text == "." && k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_number);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t k = 0, start = 0; k < t.size(); ++k)
+        if ((mark(k) && (k + 1 == t.size() || !mark(k + 1) || t[k + 1].spaced)) || k + 1 == t.size()) {
+            out.emplace_back(start, k + 1);
+            start = k + 1;
+        }
+    return out;
+}
+
 std::vector<std::string> asked_phrase(Tokens tokens, const std::vector<bool>* passed) {
     auto [start, end] = asking_sentence(tokens);
     if (start < tokens.size() && is_word(tokens[start]) && is_asking_word(tokens[start].lower))
