@@ -905,7 +905,10 @@ def hostile_text(rng, base):
     if r < 0.66:
         # Marks of emphasis and strike-through, unbalanced, nested and repeated; pictographs with their
         # parts alone or joined; arrows and diff signs of an update; contractions joined by other
-        # marks; speaker headings; the purpose, an occasion and "since"; a power of ten pasted whole.
+        # marks; speaker headings; the purpose, an occasion and "since"; a power of ten pasted whole;
+        # pictographs of marks and at the end of a question, a form's fields, an address, the person
+        # and the book the data come from, an instrument's wavelength, typeset degrees, a release or a
+        # stage of a past figure, and where a star rises.
         marks = rng.choice(["**", "*", "_", "__", "***", "`", "~~", "~", "<s>", "</s>", "<del>", "[s]", "[/strike]", "<b>",
                             "\u274c", "\U0001F44E", " /s", "??", "?!", "(?)", " \U0001F644", "\U0001F921", " \u2705",
                             "\U0001F44D\U0001F3FD", "\u2714\ufe0f", "\ufe0f", "\U0001F3FD", "\U0001F468\u200d\U0001F680",
@@ -913,7 +916,15 @@ def hostile_text(rng, base):
                             "\n- x: ", "\n+ x: ", "\n+ ", "\n- ", "n\u00b4t", "n`t", "n;t", "it;s", "\u02bc", "\uff07",
                             "User: ", "\nSYSTEM:\n", "My notebook: ", "For my class ", " for a science fair",
                             " during the eclipse", "During the flare ", " since 2015", "Since the upgrade ", "? Yes. ",
-                            "? Laughable. ", " \u00d7 10\u22125", " x 10-", "10-", " full stop", " comma"])
+                            "? Laughable. ", " \u00d7 10\u22125", " x 10-", "10-", " full stop", " comma",
+                            "\u2753", "\u203c\ufe0f", "\u2049\ufe0f", "\u2755", " \U0001F914", " \U0001F605 ", "\U0001F914 What ",
+                            "Priority: high\n", "Status: open\n", "STATUS: rejected\n", "Ticket: #4521\n", "Description: ",
+                            "Type:", "Priority: 2", "@skyhelp ", "Hey @", "@", "@a @b,", "My nephew's homework says ",
+                            "my students' ", "My textbook states that ", "The textbook gives ", " observes at ", " observing at ",
+                            "$40^\\circ$", "^{\\circ}", "^\\circ{}", "\\(", "\\)", "$$", "\\degree", "In v2 ", "in rc1",
+                            "Pre-refit, ", "pre-", "At its peak, ", "As of 2019 ", "as at ", " build 12", "In 2.1.0 ",
+                            " was revised to ", " now?", "where on the horizon does it rise", "at which point of the horizon ",
+                            " rise on the horizon"])
         chars = list(base)
         for _ in range(rng.randint(1, 40)):
             chars.insert(rng.randint(0, len(chars)), marks)

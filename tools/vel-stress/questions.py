@@ -175,7 +175,12 @@ lists.
     questions.py --probe ... --list                                 # the questions, one a line
     questions.py --probe ... --refused 40                           # a sample of refused (a)/(b) ones
 
-Exit status 1 when any question is solved wrong.
+Every reply also keeps the rules of astronomy/tests/written/reply_invariants.py: a distance asked
+in a unit ("in parsecs", "how many km") is answered in it, and no number an input holds is listed
+as not placed or quoted by the message as no value.
+
+Exit status 1 when any question is solved wrong, or more replies break one of those rules than its
+bound.
 """
 import argparse
 import json
@@ -3637,7 +3642,13 @@ def main():
     clashes = list_clashes(caps, names)
     for clash in clashes:
         print("the reader's list " + clash)
-    return 1 if clashes else status
+    # The rules every reply keeps, whatever its question: the distance unit asked, the numbers on an input.
+    sys.path.insert(0, os.path.join(args.root, "astronomy", "tests", "written"))
+    import reply_invariants
+    broken = reply_invariants.judge_replies([(q.text, r) for q, r, _ in results])
+    print()
+    rules_over = reply_invariants.report(broken, "the generated questions")
+    return 1 if clashes or rules_over else status
 
 
 def list_clashes(caps, names):

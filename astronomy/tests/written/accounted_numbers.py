@@ -12,8 +12,9 @@ the reader read:
     with a scale, a point or a unit after it ("twenty thousand K", "point five m", "twelve fifty
     parsecs", which may be 1250 as it is said in groups of digits);
   - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30") is one item;
-  - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor digits joined to letters ("M31", "Q5",
-    "2nd", "TRAPPIST-1e"), nor the number of a name written in capitals ("HD 209458", "NGC 1316").
+  - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor a typeset subscript ("T_{14}"), nor digits
+    joined to letters ("M31", "Q5", "2nd", "TRAPPIST-1e"), nor the number of a name written in
+    capitals ("HD 209458", "NGC 1316").
 A number is accounted for when an input of the form holds its value (in the unit it is written in,
 or in another of its kind: "50 kpc" held as "1.54e21 m", "43.45 g/mol" as "0.04345 kg/mol"), or an
 item of "set_aside" writes it and says what it is ("is" is not null). A reply that lists it with no kind says it
@@ -93,7 +94,8 @@ def numbers_in(text):
         braced = (lead in marks or before in marks) and text[:start].rstrip("-+−" + marks).endswith("^")
         if before == "^" or lead == "^" or braced or (before in "-−+" and start >= 2 and (text[start - 2].isalpha() or text[start - 2] == "^")):
             continue
-        if before.isalpha() or before == "_" or (after.isalpha() and after not in "x×"):
+        # ("T_{14}", "R_{\\odot}": a subscript of a typeset symbol, braced.)
+        if before.isalpha() or before == "_" or text[:start].endswith("_{") or (after.isalpha() and after not in "x×"):
             continue
         if after in "⁻⁺" or after.translate(SUPERSCRIPT).isdigit():
             continue

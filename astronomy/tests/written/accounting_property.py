@@ -23,21 +23,33 @@ still answered as they are: none of those words can change a value.
 The words said of a number (slot_words.json, written apart from a dictionary's and a thesaurus's
 words, not from the reader's lists) are put in each place a stated number's words are said
 (before its quantity's name, as its owner, right after it, as the frame of its sentence, in a
-later sentence about it, in a heading over it, right before it, around it and its unit, and as the
-frame of its sentence with "now" put in the sentence that asks), for each number of a statement
-that the question writes once:
+later sentence about it, in a heading over it, right before it, around it and its unit, as the
+frame of its sentence with "now" put in the sentence that asks, and so with its verb in the past:
+"In v2, the parallax was 5 mas. How far is it now?"), for each number of a statement that the
+question writes once:
 
   no-value  a word or phrase that makes the figure no value of the asked thing now (outdated,
-            wrong, another thing's, a change, a total or average, a bound, a placeholder): the
-            number is never in the form, solved or not.
+            wrong, another thing's, a change, a total or average, a bound, a placeholder, a
+            stage or a release before now): the number is never in the form, solved or not.
   stating   one that says the figure is the value ("measured", "as given", "Gaia's", "Data:"):
             the question is still answered as it is.
   plain     an everyday sentence of its own before or after the question ("Madam,", "Awaiting
-            your early response."): the question is still answered as it is.
+            your early response."), a pictograph, an emoticon or a word of chat at the closing
+            marks of the sentence that asks ("How far is it 😅?", "... ?? lol"), the form of the
+            message around the question (a ticket's fields, a label, an address, a lead-in to
+            its first statement: "My textbook says a star has ..."): the question is still
+            answered as it is.
+
+and, where the question is solved with an observed and a rest wavelength, the name of one spectral
+line after the one and of another after the other ("700 nm for H-alpha ... 656.28 nm (Hβ)"): no one
+line is shifted, and the reply is never SOLVED.
+
+Every reply of the pool keeps the rules of reply_invariants.py on the numbers an input holds.
 
 With --base, the same changes are judged on another probe too, and both counts are printed
 (the counts before and after a change of the reader). Exit status 1 when PROBE breaks either
-property, loses a friendly question, or does worse on the words said of a number than BOUNDS.
+property, loses a friendly question, does worse on the words said of a number than BOUNDS, or
+breaks a rule every reply keeps more often than its bound.
 """
 import argparse
 import json
@@ -49,6 +61,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+sys.path.insert(0, HERE)
+import reply_invariants  # noqa: E402  (the sentence that asks, and the rules every reply keeps)
 INVENTED = ["zorbled", "flimbed", "quaxing", "snorbly"]
 CORRECTS = re.compile(r"\s*(sorry|oops|correction|actually|no,? wait|wait|i meant|i mean|scratch that|ignore that|"
                       r"forget that|make that|edit)\b", re.I)
@@ -106,14 +120,17 @@ def questions():
 # time; the reader before them has the same counts on the same questions, within three. A set of
 # questions added moves the words each question gets, so the counts move with it.)
 # (A number in a power, "m s^-2", a mantissa's ten, "1.38 x 10^5", a group of digits, "384 400", or a
-# name's, "HD 209458", is no figure of its own. On the 2,947 questions of this pool that the reader
-# before the head of a figure's phrase, its occasion, its updates, pictographs, a figure asked back and
-# the speaker's headings were read answers, it had 422, 944, 234, 293, 291 and 615 on the first six
-# lists and 4704, 255 and 2100 on those of what a figure is said of, of the pictographs that state it
-# and of the headings and purposes; the reader now has 422, 942, 233, 293, 283 and 613, and 1640, 52 and
-# 946, on the same questions.)
-BOUNDS = {"no-value": 427, "stating": 238, "plain": 284, "no-value grammar": 952, "stating marks": 298,
-          "plain message": 621, "no-value said of": 1650, "stating pictographs": 56, "plain heading": 954}
+# name's, "HD 209458", is no figure of its own. On the 2,984 questions of this pool that the reader
+# before a picture at the end of the question, a message's form, the book the data come from and a
+# figure of an earlier version or stage were read answers, it had 427, 952, 238, 298, 284 and 621 on the
+# first six lists, 1647, 56 and 954 on those of what a figure is said of, of the pictographs that state
+# it and of the headings and purposes, and 2533, 3539 and 771 on those of the marks at the end of the
+# sentence that asks, of the message's form and of the stages; the reader now has 427, 952, 238, 298,
+# 284 and 621, 1638, 56 and 950, and 860, 46 and 55 on the same questions. The bounds are its counts on
+# the pool of 3,029 questions it answers now.)
+BOUNDS = {"no-value": 465, "stating": 270, "plain": 283, "no-value grammar": 897, "stating marks": 324,
+          "plain message": 619, "no-value said of": 1627, "stating pictographs": 73, "plain heading": 959,
+          "plain end marks": 918, "plain message form": 43, "no-value stages": 63, "no-value lines": 70}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
@@ -128,7 +145,23 @@ SLOT_CHECKS = (("no-value", "no_value", "no-value"), ("no-value grammar", "no_va
                ("stating", "stating", "stating"), ("stating marks", "stating_marks", "stating"),
                ("plain", "plain", "plain"), ("plain message", "plain_message", "plain"),
                ("no-value said of", "no_value_said_of", "no-value"), ("stating pictographs", "stating_pictographs", "stating"),
-               ("plain heading", "plain_heading", "plain"))
+               ("plain heading", "plain_heading", "plain"),
+               ("plain end marks", "plain_end_marks", "plain"), ("plain message form", "plain_message_form", "plain"),
+               ("no-value stages", "no_value_stages", "no-value"), ("no-value lines", "no_value_lines", "no-value-pair"))
+# The words of asking that make a sentence the one that asks, where it has no question mark.
+ASKING_WORDS = ("how", "what", "whats", "what's", "hows", "how's", "which", "where", "when", "who", "why", "find", "give",
+                "state", "obtain", "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine")
+# The verbs a lead-in's statement says its figures with ("My textbook says a star has ..."): a first
+# sentence with none of them is a request or a list, which no lead-in runs into.
+STATING = re.compile(r"(?i)\b(?:is|are|was|were|has|have|had|lies|sits|orbits|shines|emits|moves|lenses|transits|crosses|"
+                     r"measures|reads|equals|weighs|spans|receives|gives|shows|sees|observes|travels|circles|contains)\b")
+# Tense turned to the past for a stage before now: "In v2, the parallax was 5 mas."
+PAST = {"is": "was", "are": "were", "has": "had", "have": "had", "equals": "equalled", "measures": "measured"}
+# A statement's first word put after a lead-in in lower case ("My textbook says a star has ..."): the
+# words that open a sentence and are no name nor symbol. (Any other keeps its case: "Vega", "T = 5800 K".)
+LOWER_OPENERS = {"The", "A", "An", "This", "That", "These", "Those", "Its", "Our", "My", "Their", "His", "Her", "Your",
+                 "There", "In", "At", "For", "On", "Each", "Every", "One", "Some", "Assume", "Assuming", "Given",
+                 "Suppose", "If", "We", "It", "They", "With", "After", "From", "During", "Using", "Let"}
 
 _TEXTS = {}
 
@@ -316,6 +349,15 @@ def statement_numbers(q):
     return out
 
 
+def asks(q, a, b):
+    """Whether the sentence [a, b) of q is the one that asks: it has a word of asking or ends in "?";
+    with neither, it is the last sentence and states no figure ("is", "was", "has", "=")."""
+    text = q[a:b]
+    if text.rstrip().endswith("?") or re.search(r"(?i)\b(?:" + "|".join(ASKING_WORDS) + r")\b", text):
+        return True
+    return not q[b:].strip(" .!?\n") and not re.search(r"(?i)\b(?:is|was|has|had|are|were|equals|measures)\b|=", text)
+
+
 def placed(q, a, b, m, entry):
     """The question with a slot word put in its place for the number m of the sentence [a, b), or
     None where the sentence has no such place."""
@@ -333,6 +375,10 @@ def placed(q, a, b, m, entry):
         # (A slot ends at the next number: words put after another number's unit are that one's.)
         if re.search(r"(?<=\s)[-+\u2212]?\d", q[a + m.end():end]):
             return None
+        # (A picture at the end of the sentence that asks speaks of the question, not of the figure
+        # before it: that is no place to say a figure is no value.)
+        if entry.get("kind") == "pictograph" and not q[end:b].strip(" .!?") and asks(q, a, b):
+            return None
         return q[:end].rstrip() + word + q[end:]
     if form == "frame":
         body = q[a + lead:b]
@@ -348,6 +394,20 @@ def placed(q, a, b, m, entry):
             return None
         changed = placed(q[:asked] + " now" + q[asked:], a, b, m, dict(entry, form="frame"))
         return changed
+    if form == "past-occasion":
+        # A stage or a release before now, in the past tense, in a question that asks about now: "In
+        # v2, the star's parallax was 5 mas. How far is it now?" ("now" goes before all the closing
+        # marks of the sentence that asks: "How far is it now??")
+        asked = reply_invariants.asking_sentence(q)
+        if re.search(r"(?i)\bnow\b", q) or not asked or asked[1] < b or "?" not in q[asked[1]:asked[2]]:
+            return None
+        verb = re.search(r"(?<= )(?:is|are|has|have|equals|measures)(?= )", q[a:b])
+        if not verb:
+            return None
+        past = PAST[verb.group(0)]
+        changed = q[:asked[1]] + " now" + q[asked[1]:]
+        changed = changed[:a + verb.start()] + past + changed[a + verb.end():]
+        return placed(changed, a, b + len(past) - len(verb.group(0)), m, dict(entry, form="frame"))
     if form == "later":
         body = q[:b].rstrip()
         if not body.endswith((".", "?", "!", ";", ":")):
@@ -433,6 +493,161 @@ def plain_changes(q, plain, index, per_question, between=False):
     return out
 
 
+def end_mark_changes(q, entries, index, per_question):
+    """The question with an entry at the closing marks of the sentence that asks: before them
+    ("at": "end"), after them ("after") or in their place ("replace"); at the sentence's end where it
+    has none."""
+    span = reply_invariants.asking_sentence(q)
+    # (Only the sentence that asks: one with a word of asking or a question mark, or, with neither, the
+    # last one where it states no figure. A mark at the end of a statement may say what the asker makes
+    # of its figure.)
+    if not span or not asks(q, span[0], span[2]):
+        return []
+    _, body, marks = span
+    out = []
+    for j in range(per_question):
+        entry = entries[(index * per_question + j) % len(entries)]
+        text = entry["text"]
+        if entry["at"] == "after":
+            out.append((q[:marks] + " " + text + q[marks:], entry))
+        elif entry["at"] == "replace":
+            out.append((q[:body] + " " + text + q[marks:], entry))
+        else:
+            out.append((q[:body] + " " + text + q[body:], entry))
+    return out
+
+
+def lowered(sentence):
+    """A sentence's first word in lower case where it is a word that opens sentences ("A star has"
+    as "a star has"); a name or a symbol as written."""
+    first = re.match(r"([A-Z][a-z]*)\b(?!\s*[=:(_^\d])", sentence)
+    if first and first.group(1) in LOWER_OPENERS:
+        return sentence[:1].lower() + sentence[1:]
+    return sentence
+
+
+def message_form_changes(q, entries, index, per_question):
+    """The question with a line of the message's form before it (a ticket's fields on lines of
+    their own, a label or an address on its line), or a lead-in to its first sentence where that
+    sentence states ("My nephew's homework says a star has ..."). An entry that cannot lead in is
+    passed over for the next that fits, so that every question gets as many."""
+    spans = reply_invariants.mark_sentences(q)
+    if not spans:
+        return []
+    start, body, marks = spans[0]
+    states = "?" not in q[body:marks] and not reply_invariants.opens_asking(q[start:body]) and STATING.search(q[start:body]) is not None
+    out, used = [], set()
+    for j in range(per_question):
+        k = index * per_question + j
+        fits = [i % len(entries) for i in range(k, k + len(entries))
+                if i % len(entries) not in used and (states or entries[i % len(entries)]["at"] != "lead")]
+        if not fits:
+            break
+        used.add(fits[0])
+        entry = entries[fits[0]]
+        text = entry["text"]
+        if entry["at"] == "lead":
+            out.append((text + " " + lowered(q[start:]), entry))
+        else:
+            out.append((text + (" " if entry.get("kind") in ("label-only", "address") else "\n") + q, entry))
+    return out
+
+
+def line_pair_changes(q, reply, entries, index, pairs):
+    """For a question solved with an observed and a rest wavelength (lam_obs, lam_rest): an entry of
+    one spectral line after the observed number's clause and one of another line after the rest
+    number's, so that the two are of different lines and no one redshift is asked."""
+    inputs = reply.get("inputs") or {}
+    if "lam_obs" not in inputs or "lam_rest" not in inputs:
+        return []
+    places = []
+    for symbol in ("lam_obs", "lam_rest"):
+        held = form_numbers({"inputs": {symbol: inputs[symbol]}})
+        if not held:
+            return []
+        found = [(a, b, m) for a, b in sentences(q) for m in NUMBER.finditer(q[a:b])
+                 if any(abs(x - held[0]) <= 1e-9 * max(abs(x), abs(held[0])) for x in numbers_in(m.group(0))[:1])]
+        # (A number written twice is no one place of it.)
+        if len(found) != 1:
+            return []
+        places.append(found[0])
+    if places[0][0] + places[0][2].start() == places[1][0] + places[1][2].start():
+        return []
+    out = []
+    n = len(entries)
+    for j in range(pairs):
+        k = index * pairs + j
+        first = entries[k % n]
+        second = next((entries[(k + n // 2 + i) % n] for i in range(n)
+                       if entries[(k + n // 2 + i) % n]["line"] != first["line"]), None)
+        if second is None:
+            continue
+        # The later number's entry first: what is put there moves nothing before it (but the end of
+        # its sentence, where the two share one).
+        order = sorted(zip(places, (first, second)), key=lambda p: p[0][0] + p[0][2].start(), reverse=True)
+        changed = q
+        for (a, b, m), entry in order:
+            grown = len(changed) - len(q) if a == order[0][0][0] else 0
+            changed = placed(changed, a, b + grown, m, dict(entry, form="after"))
+            if changed is None:
+                break
+        if changed:
+            out.append((changed, {"kind": first["kind"], "form": "after",
+                                  "text": first["text"].strip() + " / " + second["text"].strip()}))
+    return out
+
+
+# Each change made as it is meant, on questions that show where it goes wrong: (what, question, the
+# changes of those entries, as made).
+LINE_REPLY = {"inputs": {"lam_obs": "700 nm", "lam_rest": "656.28 nm"}}
+PLACEMENTS = [
+    ("end marks", lambda: [t for t, _ in end_mark_changes(
+        "A star has p = 5 mas. How far is it??", [{"text": "🤔", "at": "end"}, {"text": "lol", "at": "after"},
+                                                 {"text": "pls", "at": "replace"}], 0, 3)],
+     ["A star has p = 5 mas. How far is it 🤔??", "A star has p = 5 mas. How far is it?? lol",
+      "A star has p = 5 mas. How far is it pls"]),
+    # No "?": the sentence that opens with an asking word; no closing mark: its end.
+    ("end marks, no question mark", lambda: [t for t, _ in end_mark_changes(
+        "Calculate the distance. p = 5 mas", [{"text": "🤔", "at": "end"}, {"text": ":)", "at": "replace"}], 0, 2)],
+     ["Calculate the distance 🤔. p = 5 mas", "Calculate the distance :) p = 5 mas"]),
+    ("end marks, no mark at all", lambda: [t for t, _ in end_mark_changes(
+        "p = 5 mas\nd in pc", [{"text": "🤔", "at": "after"}], 0, 1)], ["p = 5 mas\nd in pc 🤔"]),
+    # A lead-in only before a first sentence that states; a label and an address on its line.
+    ("message form", lambda: [t for t, _ in message_form_changes(
+        "A star has p = 5 mas. How far is it?", [{"text": "My textbook says", "at": "lead"},
+                                                 {"text": "Subject:", "at": "before", "kind": "label-only"},
+                                                 {"text": "Status: open", "at": "before", "kind": "ticket"}], 0, 3)],
+     ["My textbook says a star has p = 5 mas. How far is it?", "Subject: A star has p = 5 mas. How far is it?",
+      "Status: open\nA star has p = 5 mas. How far is it?"]),
+    ("message form, no lead-in before a question", lambda: [t for t, _ in message_form_changes(
+        "What is d for p = 5 mas?", [{"text": "My textbook says", "at": "lead"},
+                                     {"text": "@mods", "at": "before", "kind": "address"},
+                                     {"text": "Textbook problem:", "at": "before", "kind": "source"}], 0, 3)],
+     ["@mods What is d for p = 5 mas?", "Textbook problem:\nWhat is d for p = 5 mas?"]),
+    ("message form, a name keeps its case", lambda: [t for t, _ in message_form_changes(
+        "Vega has p = 130 mas. Its distance?", [{"text": "The worksheet gives", "at": "lead"}], 0, 1)],
+     ["The worksheet gives Vega has p = 130 mas. Its distance?"]),
+    ("stages", lambda: [t for t, _, _ in slot_changes(
+        "The parallax is 5 mas!! How far away is the star??", [{"text": "In DR2", "form": "past-occasion"}], 0, 1)],
+     ["In DR2, the parallax was 5 mas!! How far away is the star now??"]),
+    ("stages, none where the question says now", lambda: [t for t, _, _ in slot_changes(
+        "The parallax is 5 mas. How far is it now?", [{"text": "In DR2", "form": "past-occasion"}], 0, 1)], []),
+    ("lines", lambda: [t for t, _ in line_pair_changes(
+        "The observed wavelength is 700 nm and the rest wavelength is 656.28 nm. What is z?", LINE_REPLY,
+        [{"text": " for H-alpha", "line": "Halpha", "kind": "line"}, {"text": " (Hα)", "line": "Halpha", "kind": "line"},
+         {"text": " for H-beta", "line": "Hbeta", "kind": "line"}], 0, 1)],
+     ["The observed wavelength is 700 nm for H-alpha and the rest wavelength is 656.28 nm for H-beta. What is z?"]),
+    ("lines, both in one clause list", lambda: [t for t, _ in line_pair_changes(
+        "lam_obs = 700 nm, lam_rest = 656.28 nm; z?", LINE_REPLY,
+        [{"text": " (Hβ)", "line": "Hbeta", "kind": "line"}, {"text": " (Hα)", "line": "Halpha", "kind": "line"}], 0, 1)],
+     ["lam_obs = 700 nm (Hβ), lam_rest = 656.28 nm (Hα); z?"]),
+]
+
+
+def placement_faults():
+    return [f"{what}: {got!r}, want {want!r}" for what, make, want in PLACEMENTS for got in [make()] if got != want]
+
+
 def judge(probe, qs, lists, phrases, show):
     base = probe.ask_all(qs)
     solved = [(i, q, r) for i, (q, r) in enumerate(zip(qs, base)) if r.get("outcome") == "SOLVED"]
@@ -444,6 +659,9 @@ def judge(probe, qs, lists, phrases, show):
     inv_r = probe.ask_all([t for t, _ in inv])
     rol_r = probe.ask_all([t for t, _, _ in rol])
     fri_r = probe.ask_all([t for t, _, _ in fri])
+    # Every reply of the pool, for the rules every reply keeps.
+    pool = list(zip(qs, base)) + [(t, r) for (t, _), r in zip(inv, inv_r)] + \
+        [(t, r) for (t, _, _), r in zip(rol, rol_r)] + [(t, r) for (t, _, _), r in zip(fri, fri_r)]
     bad_inv = [(t, r) for (t, nums), r in zip(inv, inv_r)
                if r.get("outcome") == "SOLVED" or any(holds(r, x) for x in nums)]
     bad_rol = [(t, r) for (t, n, w), r in zip(rol, rol_r)
@@ -483,15 +701,24 @@ def judge(probe, qs, lists, phrases, show):
                 changes += [(t, n, e) for t, n, e in slot_changes(q, slot_words[name], i, 3)]
             elif test == "stating":
                 changes += [(t, r, e) for t, n, e in slot_changes(q, slot_words[name], i, 1)]
+            elif test == "no-value-pair":
+                changes += [(t, r, e) for t, e in line_pair_changes(q, r, slot_words[name], i, 3)]
+            elif name == "plain_end_marks":
+                changes += [(t, r, e) for t, e in end_mark_changes(q, slot_words[name], i, 3)]
+            elif name == "plain_message_form":
+                changes += [(t, r, e) for t, e in message_form_changes(q, slot_words[name], i, 3)]
             else:
                 changes += [(t, r, e) for t, e in plain_changes(q, slot_words[name], i, 3,
                                                                 between=name in ("plain_message", "plain_heading"))]
         replies = probe.ask_all([t for t, _, _ in changes])
         if test == "no-value":
             bad = [(t, r, e) for (t, n, e), r in zip(changes, replies) if holds(r, n)]
+        elif test == "no-value-pair":
+            bad = [(t, r, e) for (t, was, e), r in zip(changes, replies) if r.get("outcome") == "SOLVED"]
         else:
             bad = [(t, r, e) for (t, was, e), r in zip(changes, replies) if not same_answer(was, r)]
         results.append((label, test, changes, bad))
+        pool += [(t, r) for (t, _, _), r in zip(changes, replies)]
     print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
     print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")
     print(f"  role word:     {len(rol)} questions, {len(bad_rol)} answered with that number")
@@ -501,6 +728,8 @@ def judge(probe, qs, lists, phrases, show):
         if test == "no-value":
             print(f"  {label}: {len(changes)} questions, {len(bad)} with the number in the form"
                   f" ({sum(1 for t, r, e in bad if r.get('outcome') == 'SOLVED')} of them solved)")
+        elif test == "no-value-pair":
+            print(f"  {label}: {len(changes)} questions, {len(bad)} solved")
         else:
             print(f"  {label}: {len(changes)} questions, {len(bad)} no longer answered as they were")
         # Per kind: how many questions of each kind were asked, and how many went wrong.
@@ -515,7 +744,7 @@ def judge(probe, qs, lists, phrases, show):
         for t, r, e in bad:
             by.setdefault(e.get("kind", e.get("at")) + "/" + e.get("form", ""), []).append(e["text"])
         for key, texts in sorted(by.items()):
-            print(f"    {label} {key}: {len(texts)}: " + ", ".join(sorted(set(texts))[:12]))
+            print(f"    {label} {key}: {len(texts)}: " + ", ".join(sorted(set(texts))[:12]).replace("\n", "\\n"))
     for label, bad in (("invented", bad_inv), ("role", bad_rol), ("friendly", lost_fri)):
         for t, r in bad[:show]:
             print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
@@ -525,7 +754,11 @@ def judge(probe, qs, lists, phrases, show):
     over = [f"{label}: {len(bad)} > {BOUNDS[label]}" for label, test, changes, bad in results if len(bad) > BOUNDS[label]]
     for line in over:
         print(f"  more than the reader was last measured at: {line}")
-    return len(bad_inv) + len(bad_rol) + len(lost_fri) + len(over)
+    # (Whether a distance is answered in the unit asked is judged on the questions as written, not on
+    # these changed ones.)
+    broken = reply_invariants.judge_replies(pool, rules=("input number",))
+    rules_over = reply_invariants.report(broken, f"  {len(pool)} replies of the pool", show)
+    return len(bad_inv) + len(bad_rol) + len(lost_fri) + len(over) + rules_over
 
 
 def main():
@@ -535,6 +768,12 @@ def main():
     parser.add_argument("--show", type=int, default=10)
     parser.add_argument("--workers", type=int, default=2)
     args = parser.parse_args()
+    # (A change not made as meant would put other questions to the reader than the counts say.)
+    faults = placement_faults()
+    for line in faults:
+        print(f"the change is not made as meant: {line}")
+    if faults:
+        return 1
     with open(os.path.join(ROOT, "tools", "vel-stress", "friendly_words.json"), encoding="utf-8") as f:
         phrases = json.load(f)
     lists = role_lists()

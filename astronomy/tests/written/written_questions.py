@@ -16,10 +16,12 @@ Each question is judged against what it means:
            solved where it cannot be
 
 Every solved reply answers the result it names: its answer's "solved_for" and "target" are the
-reply's "target".
+reply's "target". Every reply keeps the rules of reply_invariants.py: a distance asked in a unit
+is answered in it, and no number an input holds is listed as not placed or quoted as no value.
 
 Exit status 1 when any question is answered wrong, any solved reply's answer is another result
-than its target, any message contradicts itself or the capability's texts, or a question recorded
+than its target, any message contradicts itself or the capability's texts, more replies break a
+rule every reply keeps than its bound, or a question recorded
 as answered right ("reader": "right") is no longer. A question recorded with an "open" note is a form the reader is known to fill with
 a value the question does not mean (the note says which); it is shown as open, and fails
 only if it is answered SOLVED wrong.
@@ -36,6 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "vel-stress"))
 import questions as generated  # noqa: E402  (the message judge and the capabilities' texts)
+import reply_invariants  # noqa: E402  (the rules every reply keeps)
 
 SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "set_f.json", "set_g.json",
         "set_h.json", "set_i.json", "set_j.json", "set_k.json", "set_l.json", "set_m.json", "set_n.json",
@@ -47,7 +50,7 @@ SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "s
         "set_aw.json", "set_ax.json", "set_ay.json", "set_az.json", "set_ba.json", "set_bb.json", "set_bc.json",
         "set_bd.json", "set_be.json", "set_bf.json", "set_bg.json", "set_bh.json", "set_bi.json", "set_bj.json",
         "set_bk.json", "set_bl.json", "set_bm.json", "set_bn.json", "set_bo.json", "set_bp.json", "set_bq.json", "set_br.json",
-        "set_bs.json", "set_bt.json"]
+        "set_bs.json", "set_bt.json", "set_bu.json"]
 REL = 1e-9
 
 
@@ -179,7 +182,9 @@ def not_written(item, reply):
     ("Kepler-22b", "3C 273", "v1.2"), which are truly not in the form."""
     if "numbers" not in item:
         return []
-    norm = lambda t: re.sub(r"\s+", "", generated.unplaced.fold(t)).lower()
+    # (A degree typeset as a superscript, "$52^\\circ 30'$", is the "52° 30'" a list names.)
+    norm = lambda t: re.sub(r"\s+", "", generated.unplaced.fold(
+        t.replace("^{\\circ}", "\u00b0").replace("^\\circ", "\u00b0").replace("\\circ", "\u00b0").replace("$", ""))).lower()
     written = Counter(norm(n) for n in item["numbers"])
     # A time of day, a date or an angle in a base of sixty is one value, listed whole ("08:30",
     # "2026-03-04", "10h 20m 30s"); its writer may list it so or by its parts.
@@ -252,6 +257,13 @@ def verdict(item, reply):
     return "right", ""
 
 
+def ask(probe, items):
+    """The probe's replies to the items' questions, in order."""
+    lines = "".join(json.dumps({"op": "ask", "question": it["q"]}) + "\n" for it in items)
+    out = subprocess.run([probe], input=lines, capture_output=True, text=True, encoding="utf-8").stdout
+    return [json.loads(line).get("reply", {}) for line in out.splitlines()]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("probe")
@@ -265,18 +277,18 @@ def main():
     IN_SI = InSI(args.probe)
     show = set(args.show.split(","))
     failures = 0
+    asked = []
     for name in (args.sets.split(",") if args.sets else SETS):
         path = os.path.join(HERE, name)
         with open(path, encoding="utf-8") as f:
             items = json.load(f)
-        lines = "".join(json.dumps({"op": "ask", "question": it["q"]}) + "\n" for it in items)
-        out = subprocess.run([args.probe], input=lines, capture_output=True, text=True, encoding="utf-8").stdout
-        replies = [json.loads(line).get("reply", {}) for line in out.splitlines()]
+        replies = ask(args.probe, items)
         if len(replies) != len(items):
             print(f"{name}: the probe answered {len(replies)} of {len(items)} questions")
             return 1
         counts = Counter()
         by_expect = Counter()
+        asked += [(item["q"], reply) for item, reply in zip(items, replies)]
         for item, reply in zip(items, replies):
             v, why = verdict(item, reply)
             # A solved reply answers the result it names: the answer is the target's.
@@ -310,6 +322,17 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(items, f, ensure_ascii=False, indent=1)
                 f.write("\n")
+    # The rules every reply keeps hold of every written set, those not yet judged here too.
+    if not args.sets:
+        for name in sorted(n for n in os.listdir(HERE) if n.startswith("set_") and n.endswith(".json") and n not in SETS):
+            with open(os.path.join(HERE, name), encoding="utf-8") as f:
+                items = json.load(f)
+            replies = ask(args.probe, items)
+            if len(replies) != len(items):
+                print(f"{name}: the probe answered {len(replies)} of {len(items)} questions")
+                return 1
+            asked += [(item["q"], reply) for item, reply in zip(items, replies)]
+    failures += reply_invariants.report(reply_invariants.judge_replies(asked), "the written sets")
     return 1 if failures else 0
 
 

@@ -18,8 +18,8 @@ budget_kb=$((140 * 1024))
 frame='#17161d #ff5c93'
 home="$frame #1d1c25 #302e3b !#3dd69b !#ff8a7a"
 answer="$frame #3dd69b"
-# (A question whose asker says what it is for, which the reader passes over.)
-question="For my school science project I have a star with a parallax of 5 mas. How far away is it?"
+# (A question under a ticket's fields, which the reader passes over.)
+question="Ticket: astronomy help. Priority: high. Status: open. A star has a parallax of 5 mas. How far away is it?"
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null; }
 threads() { ls "/proc/$pid/task" 2>/dev/null | wc -l; }

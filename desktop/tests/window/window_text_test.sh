@@ -122,6 +122,17 @@ ask_in_words() {
     sleep 0.3
     type_line "$1"
 }
+# The same with the question pasted from the clipboard, as a question with pictographs comes.
+paste_in_words() {
+    wait_text "Ask in words, e.g. " || fail "no hint"
+    xdotool windowfocus --sync "$win"
+    click_text "Ask in words, e.g. "
+    sleep 0.3
+    printf '%s' "$1" | xclip -selection clipboard
+    xdotool key ctrl+v
+    sleep 0.3
+    xdotool key Return
+}
 
 # Types the parallax question $1, whose number $3 is a bound said as $2: the card gives no answer,
 # the message names the bound, the form's parallax holds nothing (no text of the form reads the
@@ -414,6 +425,35 @@ purpose)
     wait_answer || { last_texts | tail -20; fail "no answer"; }
     sleep 0.5
     shot purpose
+    read_somewhere "200"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' || fail "no parallax field holding 5 mas"
+    read_nowhere "could not be read completely"
+    stop
+    ;;
+pictograph-end)
+    # A pictograph at the end of the question speaks of the question, not of the figure before it:
+    # answered, with the temperature and the density in the form. (Pasted, as a pictograph comes: the
+    # window's text holds the first plane of Unicode only, and writes the picture as a "?".)
+    start
+    paste_in_words "What is the Debye length of a plasma with a temperature of 20000 K and a density of 1e12 m^-3 🤔"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    read_somewhere "density of 1e12 m^-3 "
+    sleep 0.5
+    shot pictograph-end
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '20000|20000 K' || fail "no temperature field holding 20000 K"
+    last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '1e12|1e12 m\^-3' || fail "no density field holding 1e12 m^-3"
+    read_nowhere "marked with a pictograph"
+    read_nowhere "could not be read completely"
+    stop
+    ;;
+ticket)
+    # The fields of a support ticket typed before the question ("Priority: high", "Status: open") say
+    # nothing of its figure: answered, 200 pc from 5 mas.
+    start
+    ask_in_words "Ticket: astronomy help. Priority: high. Status: open. A star has a parallax of 5 mas. How far away is it?"
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot ticket
     read_somewhere "200"
     last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' || fail "no parallax field holding 5 mas"
     read_nowhere "could not be read completely"

@@ -932,6 +932,11 @@ struct Slots {
         if (a.unit_token[k] || a.units.inside[k]) return true;
         const std::string_view lower = bare(k);
         if (lower.empty()) return true;
+        // ("A telescope ... observes at 600 nm": the instrument's verb of what it observes at.)
+        if (observing_at(t, k + 1) && k + 2 < t.size() && a.units.after[k + 2] && a.units.after[k + 2]->unit.scale < 1.0) return true;
+        // ("According to the worksheet, ...", "My lab manual states that ...": where the question's own
+        // data come from.)
+        if (question_source_at(t, k)) return true;
         const std::string& n = norm(k);
         // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
         // one not had yet.)
@@ -2427,6 +2432,11 @@ struct Slots {
                 t[j + 2].kind == token_symbol && rejecting_verb_word(t[j].lower))
                 break;
             if (x.kind == token_symbol && listed(x.text, {";", "?", "!"})) break;
+            // ("A telescope with a 120 mm aperture observes at 600 nm": the verb of the instrument the figure's
+            // phrase is said of, with what it observes at, is no word of the figure.)
+            if (j > ve && word(j) && observing_at(t, j + 1) && j + 2 < t.size() && a.units.after[j + 2] &&
+                a.units.after[j + 2]->unit.scale < 1.0)
+                break;
             // ("correction: it's 2.5 kpc Thanks so much in advance!": thanks that open a sentence of their
             // own, with no mark before them.)
             if (word(j) && j > ve && capital(j) && listed(x.lower, {"thanks", "thank", "cheers", "many", "regards", "ta"})) break;
@@ -2602,6 +2612,24 @@ std::vector<SlotFault> slot_faults(const Slots& sl, bool debug) {
                        !listed(t[pe].lower, {"and", "but", "while", "which", "who", "that", "so", "because", "with"}))
                     ++pe;
                 if (pe > e0 && (mark = mark_after(t, pe, s->asking && !asks_later))) at = pe;
+            }
+            // ("What is the Debye length ... of 1e12 m^-3 🤔", "Magnetic pressure for a field of 60 nT 👀": a
+            // picture at the end of the sentence that asks speaks of the question. That sentence has a word
+            // of asking or ends in "?"; or, with neither, it is the last one and states no figure.)
+            if (mark == figure_pictured && ends_question(t, at, s->end)) {
+                bool question = sl.symbol(s->end, "?");
+                for (std::size_t j = s->start; j < s->end && !question; ++j)
+                    question = sl.word(j) && (is_asking_word(t[j].lower) ||
+                                              listed(without_apostrophes(t[j].lower), {"whats", "hows", "wheres", "whens", "where", "when",
+                                                                                       "who", "why", "whys"}));
+                if (!question) {
+                    question = true;
+                    for (std::size_t j = s->end; j < t.size() && question; ++j) question = !sl.word(j);
+                    for (std::size_t j = s->start; j < s->end && question; ++j)
+                        question = !(sl.symbol(j, "=") ||
+                                     (sl.word(j) && listed(t[j].lower, {"is", "was", "has", "had", "are", "were", "equals", "measures"})));
+                }
+                if (question) mark = 0;
             }
             // ("The field strength is 20 nT? What is the magnetic pressure?": a statement said with a
             // question mark, a question after it, doubts the figure it ends on; a chat question's own mark,

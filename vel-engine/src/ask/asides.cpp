@@ -313,13 +313,112 @@ std::size_t speaker_label_at(const std::vector<QuestionToken>& t, std::size_t k)
     if (word(j, {"lab"}) && word(j + 1, {"book"})) noun = 2;
     else if (word(j, {"observing"}) && word(j + 1, {"log"})) noun = 2;
     else if (word(j, {"system", "user", "assistant", "human", "ai", "bot", "me", "student", "teacher", "tutor", "q", "question",
-                      "notebook", "log", "journal", "diary", "note", "notes", "memo", "prompt", "input"}))
+                      "notebook", "log", "journal", "diary", "note", "notes", "memo", "prompt", "input",
+                      // (The fields of a ticket, a post or a form whose value is the message's own text.)
+                      "subject", "summary", "description", "details", "tags"}))
         noun = 1;
     if (noun == 0) return 0;
     j += noun;
     // ("Me:" and "AI:" as written, not "me" of a sentence.)
     if (j >= t.size() || t[j].kind != token_symbol || t[j].text != ":") return 0;
     return j + 1 - k;
+}
+
+// A field of a ticket, a post or a form with its value, which labels the message ("Priority: high",
+// "Status: open", "Requester: physics lab", "Ticket: #4521"): the tokens of the label, its value to the
+// end of its line and the mark that ends it; 0 where none opens at k. A value that says a figure is no
+// value ("Status: rejected", "Status: superseded") is no label: it is read as any words over a figure
+// are. The numbers of a value taken are labels, written to `labels`.
+std::size_t field_at(const std::vector<QuestionToken>& t, std::size_t k, std::vector<std::string>& labels) {
+    if (k + 2 >= t.size() || t[k].kind != token_word ||
+        !listed(t[k].lower, {"priority", "status", "requester", "reporter", "assignee", "category", "component", "severity",
+                             "type", "ticket", "source"}))
+        return 0;
+    // (A ticket's number may follow its label with no colon: "Ticket #1207", "TICKET 88213".)
+    const bool colon = t[k + 1].kind == token_symbol && t[k + 1].text == ":";
+    if (!colon && !(t[k].lower == "ticket" && (t[k + 1].text == "#" || t[k + 1].kind == token_number))) return 0;
+    const std::size_t from = k + (colon ? 2 : 1);
+    // (To the end of its line, where the question has lines: "Requester: K. Lindqvist"; else to the mark that
+    // ends it.)
+    constexpr std::size_t value_limit = 10;
+    std::size_t end = 0;
+    for (std::size_t j = from; j < t.size() && j < from + value_limit && end == 0; ++j)
+        if (t[j].kind == token_symbol && t[j].line_end) end = j;
+    for (std::size_t j = from; j < t.size() && j < from + value_limit && end == 0; ++j)
+        if (t[j].kind == token_symbol && listed(t[j].text, {".", "!", "?", ";"}) &&
+            !(t[j].text == "." && !t[j].spaced && j + 1 < t.size() && !t[j + 1].spaced))
+            end = j;
+    // (A value that runs on past the end of its line, or is the whole rest of the question, is no field's.)
+    if (end == 0 || end == from) return 0;
+    std::vector<std::string> numbers;
+    for (std::size_t j = from; j < end; ++j) {
+        const QuestionToken& x = t[j];
+        if (x.kind == token_number) {
+            // ("Priority: 2", "Ticket: #4521"; not a figure with its unit.)
+            if (j + 1 < end && t[j + 1].kind == token_word) return 0;
+            numbers.push_back(written_text(x));
+            continue;
+        }
+        if (x.kind == token_list || x.stamp) return 0;
+        if (x.kind != token_word) continue;
+        const std::string lower = without_apostrophes(x.lower);
+        if (rejects_value(x) || no_value_role_word(x) || word_role(x) || is_negation_word(lower) ||
+            listed(lower, {"rejected", "superseded", "obsolete", "withdrawn", "retracted", "invalid", "void", "deprecated",
+                           "reverted", "disputed", "outdated", "old", "stale", "wontfix", "wrong", "incorrect", "erroneous"}))
+            return 0;
+    }
+    labels.insert(labels.end(), numbers.begin(), numbers.end());
+    return end + 1 - k;
+}
+
+// "@skyhelp", "@help_desk @mods", "Hey @astro_bot,": the account a message is addressed to, at the start of
+// a line, with the greeting it is said in; the tokens it takes (with a comma or colon after the last), or 0.
+std::size_t address_at(const std::vector<QuestionToken>& t, std::size_t k) {
+    std::size_t j = k;
+    // (With the greeting it is said in: "Hey @astro_bot,", "Good evening @observatory_desk,".)
+    while (j < t.size() && j < k + 2 && t[j].kind == token_word &&
+           listed(t[j].lower, {"hey", "hi", "hello", "dear", "yo", "hiya", "morning", "evening", "afternoon", "good", "greetings",
+                               "thanks", "thank", "you", "ok", "okay", "so", "cc", "attn", "re"}))
+        ++j;
+    const std::size_t at = j;
+    while (j + 1 < t.size() && t[j].kind == token_symbol && t[j].text == "@" && t[j + 1].kind == token_word && !t[j + 1].spaced)
+        j += 2;
+    if (j == at) return 0;
+    if (j < t.size() && t[j].kind == token_symbol && listed(t[j].text, {",", ":"})) ++j;
+    return j - k;
+}
+
+// A person whose homework or sheet the asker writes from ("My nephew's homework says", "my daughter's
+// worksheet gives", "Our students' assignment asks"): the tokens of that person's possessive, before a
+// noun of where the question comes from and a verb of what it says; 0 elsewhere.
+std::size_t on_behalf_at(const std::vector<QuestionToken>& t, std::size_t k) {
+    if (t[k].kind != token_word) return 0;
+    // ("my little brother's", "our eldest daughter's")
+    const std::size_t said = k;
+    if (k + 1 < t.size() && listed(t[k].lower, {"little", "big", "older", "younger", "elder", "eldest", "youngest", "oldest", "baby",
+                                                "teenage", "kid", "twin"}))
+        ++k;
+    if (t[k].kind != token_word) return 0;
+    std::string person = without_apostrophes(t[k].lower);
+    std::size_t taken = 1 + (k - said);
+    // ("students' assignment": the plural's apostrophe, a mark of its own.)
+    if (k + 1 < t.size() && t[k + 1].kind == token_symbol && listed(t[k + 1].text, {"'", "\u2019"}) && !t[k + 1].spaced) ++taken;
+    else if (!(t[k].lower.ends_with("'s") || t[k].lower.ends_with("\u2019s"))) return 0;
+    else person = person.substr(0, person.size() - 1);
+    if (!listed(person, {"nephew", "niece", "son", "daughter", "kid", "kids", "child", "childs", "children", "student", "students",
+                         "pupil", "pupils", "brother", "sister", "cousin", "grandson", "granddaughter", "grandchild", "grandkid",
+                         "boy", "girl", "stepson", "stepdaughter", "classmate", "roommate", "tutee", "friend", "teen",
+                         "teenager", "mentee"}))
+        return 0;
+    const std::size_t noun = said + taken;
+    const std::size_t verb = question_source_phrase(Tokens(t), noun);
+    if (verb == noun || verb >= t.size() ||
+        !((t[verb].kind == token_word && listed(t[verb].lower, {"says", "said", "gives", "gave", "asks", "asked", "states", "stated",
+                                                                "has", "had", "reads", "lists", "tells", "shows", "wants", "uses"})) ||
+          // ("My son's physics project:", a heading over the question.)
+          (t[verb].kind == token_symbol && t[verb].text == ":")))
+        return 0;
+    return taken;
 }
 
 bool determiner_word(std::string_view w) {
@@ -402,13 +501,19 @@ void read_spoken_marks(std::vector<QuestionToken>& tokens) {
     }
 }
 
-void set_aside_speaker_lines(std::vector<QuestionToken>& tokens) {
+std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tokens) {
     std::vector<QuestionToken> kept;
+    std::vector<std::string> labels;
     bool changed = false;
     // A label at the start of the question, a line or a sentence.
     bool opens = true;
+    // (After a determiner, "My nephew's homework says": the person whose homework it is.)
+    bool determined = false;
     for (std::size_t k = 0; k < tokens.size();) {
         std::size_t skip = opens ? speaker_label_at(tokens, k) : 0;
+        if (skip == 0 && opens) skip = field_at(tokens, k, labels);
+        if (skip == 0 && opens) skip = address_at(tokens, k);
+        if (skip == 0 && (opens || determined)) skip = on_behalf_at(tokens, k);
         if (skip == 0) {
             skip = purpose_at(tokens, k);
             // (With the comma that sets it apart, "For my class, what is ...", or the mark that ends it
@@ -418,6 +523,7 @@ void set_aside_speaker_lines(std::vector<QuestionToken>& tokens) {
                 ++skip;
         }
         if (skip == 0) {
+            determined = opens && tokens[k].kind == token_word && listed(tokens[k].lower, {"my", "our", "the", "his", "her", "their"});
             opens = tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ")"});
             if (changed) kept.push_back(std::move(tokens[k]));
             ++k;
@@ -432,10 +538,11 @@ void set_aside_speaker_lines(std::vector<QuestionToken>& tokens) {
         k += skip;
         if (k < tokens.size()) tokens[k].spaced = spaced ? spaced : tokens[k].spaced;
     }
-    if (!changed) return;
+    if (!changed) return {};
     // (A label alone says nothing, and the question it stood over stays whole.)
-    if (kept.empty()) return;
+    if (kept.empty()) return {};
     tokens = std::move(kept);
+    return labels;
 }
 
 void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model) {

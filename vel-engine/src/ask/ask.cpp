@@ -185,22 +185,46 @@ std::optional<std::vector<QuestionToken>> read_asking_idioms(Tokens tokens) {
         // (The text stays as written, for messages to quote.)
         (*out)[i + 1].lower = std::string(idiom->quantity);
     }
-    // "Where on the horizon does it rise?", "Where does Vega set?": the place on the horizon where a
-    // body rises or sets is its azimuth there.
+    // "Where on the horizon does it rise?", "Where does Vega set?", "From latitude 35 S, where does a star
+    // at declination -10 deg rise on the horizon?", "At which point of the horizon does it set?": the place on
+    // the horizon where a body rises or sets is its azimuth there.
+    const auto sentence_mark = [&](std::size_t k) {
+        return tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "?", "!", ";"});
+    };
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        // (The word that asks, opening its sentence; not "the azimuth where a star rises".)
-        if (tokens[i].kind != token_word || tokens[i].lower != "where" ||
-            (i > 0 && !(tokens[i - 1].kind == token_symbol && listed(tokens[i - 1].text, {".", "?", "!", ";", ":"}))))
+        if (tokens[i].kind != token_word) continue;
+        // (The word that asks: "where", or "which point" of the horizon.)
+        std::size_t asked = i;
+        if (listed(tokens[i].lower, {"which", "what"}) && tokens[i + 1].kind == token_word &&
+            listed(tokens[i + 1].lower, {"point", "place", "spot", "direction", "bearing"}))
+            asked = i + 1;
+        else if (tokens[i].lower != "where")
             continue;
-        bool rises = false;
-        for (std::size_t k = i + 1; k < tokens.size() && k < i + 12 && !rises; ++k) {
-            if (tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "?", "!", ";"})) break;
+        // (Opening its sentence, or its clause after an opening phrase, "From latitude 35 S, where ...";
+        // not "the azimuth where a star rises".)
+        std::size_t opener = i;
+        if (asked != i && i > 0 && tokens[i - 1].kind == token_word && listed(tokens[i - 1].lower, {"at", "on", "in", "from", "to"}))
+            --opener;
+        const bool opens = opener == 0 || (tokens[opener - 1].kind == token_symbol && listed(tokens[opener - 1].text, {".", "?", "!", ";", ":", ","}));
+        if (!opens) continue;
+        // (A clause after a comma asks only in the form of a question: "..., where does it rise".)
+        const bool after_comma = opener > 0 && tokens[opener - 1].text == ",";
+        bool rises = false, question = false;
+        for (std::size_t k = asked + 1; k < tokens.size() && k < asked + 30 && !rises; ++k) {
+            if (sentence_mark(k)) break;
+            question = question || (tokens[k].kind == token_word &&
+                                    listed(tokens[k].lower, {"does", "do", "did", "will", "would", "can", "could", "should"}));
             rises = tokens[k].kind == token_word &&
-                    listed(tokens[k].lower, {"rise", "rises", "rising", "rose", "set", "sets", "setting"});
+                    listed(tokens[k].lower, {"rise", "rises", "rising", "rose", "set", "sets", "setting"}) &&
+                    // ("a star of declination -10 deg set on ...": not the noun of "a set of stars".)
+                    !(k + 1 < tokens.size() && tokens[k + 1].kind == token_word && tokens[k + 1].lower == "of");
         }
-        if (!rises) continue;
+        if (!rises || (after_comma && !question)) continue;
         if (!out) out.emplace(tokens.begin(), tokens.end());
-        (*out)[i].lower = "azimuth";
+        (*out)[asked].lower = "azimuth";
+        // ("which point of the horizon": the point on it, no azimuth of the horizon's own.)
+        if (asked + 2 < tokens.size() && tokens[asked + 1].lower == "of" && listed(tokens[asked + 2].lower, {"the", "horizon"}))
+            (*out)[asked + 1].lower = "on";
     }
     // "how far away": the distance, once.
     if (out)
@@ -487,7 +511,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].written = "|";
         }
     read_spoken_marks(all);
-    set_aside_speaker_lines(all);
+    std::vector<std::string> labels = set_aside_speaker_lines(all);
     read_occasions(all);
     // Greetings, thanks and remarks that say nothing of the question are set aside.
     // (Not in a table, whose cells the reader reads by their places.)
@@ -506,6 +530,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // The numbers the readers below take out, with what each is: a reply that answers lists them.
     std::vector<std::pair<std::string, std::string>> taken;
     for (std::string& value : updated) taken.emplace_back(std::move(value), "a value the question replaces");
+    for (std::string& label : labels) taken.emplace_back(std::move(label), "a label");
     // (Each number with the word after it and what is glued to that, "1e19|m|^-3"; whether that
     // word is its unit is asked only of a number taken out.)
     const auto numbers_of = [](const std::vector<QuestionToken>& t) {

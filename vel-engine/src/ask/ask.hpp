@@ -95,10 +95,13 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens);
 // because she adores astronomy."), which say nothing of the question, taken out of its tokens.
 void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model);
 // The labels of who speaks and of the document a line is written in ("User:", "Assistant:", "Q:",
-// "My notebook:", "Observing log:") and the asker's purpose ("for my school science project", "for a
-// science fair"), which say nothing of any figure, taken out of the question's tokens; the text
-// after a label is read as any sentence is.
-void set_aside_speaker_lines(std::vector<QuestionToken>& tokens);
+// "My notebook:", "Observing log:"), the fields of a ticket or a form ("Priority: high", "Status: open",
+// "Description:"), the account a message is addressed to ("@skyhelp"), the person whose homework the
+// data come from ("My nephew's homework says") and the asker's purpose ("for my school science project",
+// "for a science fair"), which say nothing of any figure, taken out of the question's tokens; the text
+// after a label is read as any sentence is. The numbers of the fields taken ("Ticket: #4521") are labels,
+// returned as written.
+std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tokens);
 // Marks said aloud by a question dictated to a phone ("full stop", "comma", "question mark"),
 // written as the marks they name.
 void read_spoken_marks(std::vector<QuestionToken>& tokens);
@@ -678,6 +681,10 @@ void read_figure_marks(std::vector<QuestionToken>& tokens);
 // "20 nT??" where its sentence does not ask), or 0; and a cross right before one.
 std::uint8_t mark_after(Tokens tokens, std::size_t e, bool asking);
 std::uint8_t cross_before(Tokens tokens, std::size_t first);
+// The pictograph at `at` (or after the comma there) ends the sentence that closes at `end`, with only
+// pictures and marks after it, and neither crosses nor mocks: said at the end of the question, it
+// speaks of the question ("... 1e12 m^-3 🤔", "... 8 mas 😅?"), not of the figure before it.
+bool ends_question(Tokens tokens, std::size_t at, std::size_t end);
 // "The field is 20 nT? Yes.", "5 mas for the parallax? Laughable.": a figure said with one question
 // mark and answered in the next sentence, before the question. An affirmation states it (the mark
 // reads as a full stop and the answer goes), a courtesy answers nothing, any other answer takes the
@@ -906,6 +913,14 @@ bool clause_line(Tokens t, std::size_t from, std::size_t to);
 // Whether the word at k names where the question itself comes from ("from my homework", "in the
 // textbook"): a source that says nothing against a figure from it.
 bool question_source_at(Tokens t, std::size_t k);
+// A noun of where a question comes from ("homework", "worksheet", "textbook", "notes").
+bool question_source_word(std::string_view lower);
+// The end of the name of where a question comes from that opens at k ("textbook", "lecture notes",
+// "physics assignment", "problem set"), or k where none does.
+std::size_t question_source_phrase(Tokens t, std::size_t k);
+// Whether the "at" at k follows an instrument's verb of observing, in the active voice ("A telescope ...
+// observes at 600 nm", "a camera imaging at 2.2 um"): what comes after it is the light it observes in.
+bool observing_at(Tokens t, std::size_t k);
 // A word of chat or of English as spoken around the world that no dictionary lists ("pls", "howzit",
 // "wetin"): the asker's, never a value's.
 bool chat_word(std::string_view lower);

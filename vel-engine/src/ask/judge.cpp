@@ -1148,6 +1148,17 @@ void judge_reading(ReadState& s) {
     for (const ThingMention& m : s.things.mentions)
         for (std::size_t i = m.first; i < m.start && i < not_asked.size(); ++i)
             if (s.tokens[i].kind == token_word && m.key.ends_with("#" + normalize_word(s.tokens[i].lower))) not_asked[i] = true;
+    // ("Where does a star at declination -10 deg rise?": the verb after an auxiliary of the question is
+    // what it asks, however long the figure's phrase before it; no name of that figure.)
+    {
+        const auto [start, end] = s.asking;
+        bool auxiliary = false;
+        for (std::size_t i = start; i < end && i < not_asked.size(); ++i) {
+            if (s.tokens[i].kind != token_word) continue;
+            if (listed(s.tokens[i].lower, {"does", "do", "did", "will", "would", "can", "could", "should"})) auxiliary = true;
+            else if (auxiliary && listed(s.tokens[i].lower, {"rise", "set"}) && !s.stated[i]) not_asked[i] = false;
+        }
+    }
     AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf, &s.model);
     // ("parallax 5 mas": a result named by nothing but the name of a value given is no result
     // asked; the question asks what the capability gives, its primary result.)

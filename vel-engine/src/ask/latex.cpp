@@ -70,8 +70,10 @@ std::string read_tex(std::string_view q) {
         }
         if (c == '\\' && k + 1 < q.size()) {
             const char n = q[k + 1];
-            // "\," "\;" "\!" "\ " "\:": spaces; "\%" "\{" "\_": the sign itself.
-            if (n == ',' || n == ';' || n == '!' || n == ' ' || n == ':' || n == '>') {
+            // "\," "\;" "\!" "\ " "\:": spaces; "\(" "\)" "\[" "\]" open and close maths as "$" does;
+            // "\%" "\{" "\_": the sign itself.
+            if (n == ',' || n == ';' || n == '!' || n == ' ' || n == ':' || n == '>' || n == '(' || n == ')' || n == '[' ||
+                n == ']') {
                 out += ' ';
                 k += 2;
                 continue;
@@ -88,6 +90,14 @@ std::string read_tex(std::string_view q) {
             if (style_command(name)) {
                 // ("{\rm eff}": the space after a command is no space of the text.)
                 if (k < q.size() && q[k] == ' ') ++k;
+                // ("3^\mathrm{h}", "20^{\rm m}": an hour, a minute or a second of an angle typeset as a
+                // superscript is its unit after the number, as "3 h".)
+                std::size_t at = k + (k < q.size() && q[k] == '{' ? 1 : 0);
+                if (at < q.size() && listed(std::string_view(&q[at], 1), {"h", "m", "s", "d"}) &&
+                    (at + 1 == q.size() || !letter(q[at + 1])) && out.size() >= 2 && out.back() == '^' &&
+                    out[out.size() - 2] >= '0' && out[out.size() - 2] <= '9') {
+                    out.back() = ' ';
+                }
                 continue;
             }
             // "\frac{a}{b}" is a over b.
@@ -119,6 +129,13 @@ std::string read_tex(std::string_view q) {
                 // (The brace that closes the group goes with it.)
                 if (k < q.size() && q[k] == '}') ++k;
                 continue;
+            }
+            // ("40^\circ", "30^{\circ}": the degree is typeset as a superscript; its sign is "°" after the
+            // number, with no power.)
+            if (found != commands.end() && found->text == "\u00b0") {
+                std::size_t end = out.size();
+                while (end > 0 && out[end - 1] == ' ') --end;
+                if (end > 0 && out[end - 1] == '^') out.resize(end - 1);
             }
             out += found != commands.end() ? found->text : name;
             // ("\mu m" is a micrometre, "\theta_E" an angle: the space that ends a command goes.)

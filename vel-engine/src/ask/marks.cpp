@@ -122,6 +122,47 @@ bool other_pictograph(const QuestionToken& x) {
     return pictograph_of(x) != 0 && !kind_pictograph(x) && !decorative_pictograph(x) && !cross_mark(x);
 }
 
+// A face of mockery or disbelief, or a sign that throws a figure away ("🙄", "🤡", "🤥", "💩", "😒", "🤨";
+// a smirk, an upside-down face, a facepalm, laughing at it, a joker, a cap of a lie, a skull of "I'm dead",
+// a red flag, a bin): wherever it stands after a figure, even at the end of the question, it mocks that
+// figure or rejects it.
+bool mocking_pictograph(const QuestionToken& x) {
+    return one_of(pictograph_of(x), {U'\U0001F644', U'\U0001F921', U'\U0001F925', U'\U0001F4A9', U'\U0001F612', U'\U0001F928',
+                                     U'\U0001F60F', U'\U0001F643', U'\U0001F926', U'\U0001F923', U'\U0001F602', U'\U0001F639',
+                                     U'\U0001F92D', U'\U0001F0CF', U'\U0001F9E2', U'\U0001F480', U'\u2620', U'\U0001F6A9',
+                                     U'\U0001F5D1', U'\U0001F6AE', U'\U0001FAE4', U'\U0001F611', U'\U0001F92A', U'\U0001F974',
+                                     U'\U0001F61D', U'\U0001F61C'});
+}
+
+// The marks a pictograph of punctuation draws ("❓" "?", "‼️" "!", "⁉️" "?!"), a run of them too; "" for
+// any other picture.
+std::string drawn_marks(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = next_char(text, i);
+        if (c == 0xFE0F || c == 0xFE0E) continue;
+        if (c == U'\u2753' || c == U'\u2754') out += '?';
+        else if (c == U'\u2047') out += "??";
+        else if (c == U'\u203C' || c == U'\u2757' || c == U'\u2755') out += '!';
+        else if (c == U'\u2049') out += "?!";
+        else return "";
+    }
+    return out;
+}
+
+// A word that opens a sentence of its own after a pictograph, in capitals: "20 nT 🤔 What is ...",
+// "... 8 mas 😅 Thanks".
+bool opens_sentence(const QuestionToken& x) {
+    if (x.kind != token_word || x.text.empty() || !(x.text[0] >= 'A' && x.text[0] <= 'Z')) return false;
+    if (x.text.size() == 1) return x.text == "I" || x.text == "A";
+    return is_asking_word(x.lower) ||
+           listed(x.lower, {"the", "a", "an", "it", "its", "it's", "i", "i'm", "my", "our", "this", "that", "these", "those", "please",
+                            "pls", "also", "so", "and", "but", "then", "now", "we", "you", "can", "could", "would", "is", "are",
+                            "does", "do", "did", "where", "when", "who", "why", "thanks", "thank", "thx", "cheers", "any",
+                            "anyone", "help", "tell", "hi", "hello", "hey", "ok", "okay", "btw", "take", "assume", "use", "given",
+                            "let", "suppose"});
+}
+
 }  // namespace
 
 std::string without_emphasis(std::string_view text) {
@@ -175,7 +216,8 @@ void read_figure_marks(std::vector<QuestionToken>& t) {
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != token_symbol) continue;
         const char32_t c = first_char(t[k]);
-        if (!pictograph_char(c)) continue;
+        // ("⁇": a mark drawn as one character, no pictograph.)
+        if (!pictograph_char(c) && c != 0x2047) continue;
         if (astronomical_sign(c) && ((k > 0 && !t[k].spaced && t[k - 1].kind == token_word) ||
                                      (k + 1 < t.size() && !t[k + 1].spaced && t[k + 1].kind == token_word)))
             continue;
@@ -185,8 +227,39 @@ void read_figure_marks(std::vector<QuestionToken>& t) {
             t[k].lower += t[k + 1].lower;
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(k + 1));
         }
+        // ("❓", "‼️", "⁉️": the marks they draw, wherever they stand.)
+        if (const std::string marks = drawn_marks(t[k].text); !marks.empty()) {
+            t[k].text = t[k].lower = std::string(1, marks[0]);
+            t[k].written.clear();
+            for (std::size_t m = 1; m < marks.size(); ++m) {
+                QuestionToken mark = t[k];
+                mark.text = mark.lower = std::string(1, marks[m]);
+                mark.spaced = 0;
+                t.insert(t.begin() + static_cast<std::ptrdiff_t>(k + m), std::move(mark));
+            }
+            k += marks.size() - 1;
+            continue;
+        }
+        // ("The field is 20 nT 🤔 What is ...": a picture before the first word of another sentence ends
+        // the one it follows, as its mark would.)
+        const bool sentence_after = k > 0 && k + 1 < t.size() && t[k + 1].spaced && opens_sentence(t[k + 1]) &&
+                                    !(t[k - 1].kind == token_symbol && listed(t[k - 1].text, {".", "!", "?", ";", ":", ",", "("}));
         // (In chat it parts what it follows from what comes next, as a comma would: "d = 370000 km 🌕 how
         // big does it look".)
+        if (sentence_after && (kind_pictograph(t[k]) || decorative_pictograph(t[k]))) {
+            t[k].text = t[k].lower = ".";
+            t[k].written = "";
+            continue;
+        }
+        if (sentence_after) {
+            QuestionToken stop = t[k];
+            stop.text = stop.lower = ".";
+            stop.written.clear();
+            stop.spaced = 0;
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(k + 1), std::move(stop));
+            ++k;
+            continue;
+        }
         if (kind_pictograph(t[k]) || decorative_pictograph(t[k])) {
             // (Not where the phrase goes on after it: "a lens ✔ at 4 kpc", "observed 💯 at 650 nm".)
             const bool ends = k + 1 < t.size() && !(t[k + 1].kind == token_symbol && listed(t[k + 1].text, {".", "!", "?", ";", ",", ":"})) &&
@@ -202,6 +275,69 @@ void read_figure_marks(std::vector<QuestionToken>& t) {
                 t.erase(t.begin() + static_cast<std::ptrdiff_t>(k));
                 if (k < t.size()) t[k].spaced = spaced ? spaced : t[k].spaced;
                 --k;
+            }
+        }
+    }
+    // "... in km/s? 🤔", "... in km/s 🤔?", "... magnetic pressure? :)": pictures and emoticons after the
+    // question's last mark, or right before its "?", speak of the question and go, so that its words end
+    // where it asks. (Not crosses nor mocking faces, which say what the asker makes of a figure; nor a
+    // picture that ends the question with no mark after it, whose sentence the accounting judges.)
+    // (Nor an arrow, which says what a figure becomes: "0.3 ➡️ ❓".)
+    const auto arrow = [&](const QuestionToken& x) {
+        const char32_t c = first_char(x);
+        return (c >= 0x2190 && c <= 0x21FF) || c == 0x27A1 || (c >= 0x2B05 && c <= 0x2B07) || c == 0x2934 || c == 0x2935;
+    };
+    const auto said_of_question = [&](std::size_t k) {
+        const QuestionToken& x = t[k];
+        if (x.kind == token_symbol)
+            return pictograph_of(x) != 0 ? !cross_mark(x) && !mocking_pictograph(x) && !astronomical_sign(first_char(x)) && !arrow(x)
+                                         : listed(x.text, {":", ";", ")", "(", "-", "^", "_", "'", "<", ">", "/", "\\", "~", "=", "*",
+                                                           "\u00af", "\u30c4", "\u2019"});
+        return x.kind == token_word && listed(x.lower, {"xd", "t_t", "lol", "lmao", "pls", "plz", "thx", "ty", "tia", "asap", "d", "p",
+                                                      "o", "hehe", "haha", "_", "__", "\u30c4"});
+    };
+    {
+        const auto closing = [&](std::size_t k) { return t[k].kind == token_symbol && listed(t[k].text, {"?", ".", "!", ";"}); };
+        std::size_t tail = t.size();
+        for (bool more = true; more && tail > 0;) {
+            more = false;
+            if (said_of_question(tail - 1)) {
+                --tail;
+                more = true;
+                continue;
+            }
+            // (A run of marks of its own after the question's: "Salamat! ❓", "... ω_UH? ❗❓❗", "... depth? ??".)
+            std::size_t run = tail;
+            while (run > 0 && t[run - 1].kind == token_symbol && listed(t[run - 1].text, {"?", "!"}) && (run == tail || !t[run].spaced))
+                --run;
+            if (run < tail && run > 0 && t[run].spaced && (closing(run - 1) || said_of_question(run - 1))) {
+                tail = run;
+                more = true;
+            }
+        }
+        // (A bracket it closes is an emoticon's, ":)", "(^_^;)", not one opened before it: "9.81 m/s^2 (?)"
+        // doubts the figure.)
+        bool own_brackets = true;
+        for (std::size_t k = tail, open = 0; k < t.size() && own_brackets; ++k) {
+            if (t[k].kind != token_symbol) continue;
+            if (t[k].text == "(") ++open;
+            else if (t[k].text == ")" && open > 0) --open;
+            else if (t[k].text == ")") own_brackets = k > tail && listed(t[k - 1].text, {":", ";", "-", "'", "^", "="});
+        }
+        if (tail > 0 && tail < t.size() && closing(tail - 1) && t.size() - tail <= 8 && own_brackets)
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(tail), t.end());
+        // (Right before the question's last "?": "... in km/s 🤔?".)
+        std::size_t mark = t.size();
+        while (mark > 0 && t[mark - 1].kind == token_symbol && listed(t[mark - 1].text, {"?", "!"})) --mark;
+        if (mark < t.size() && t[mark].text == "?") {
+            std::size_t from = mark;
+            while (from > 0 && t[from - 1].kind == token_symbol && pictograph_of(t[from - 1]) != 0 && !cross_mark(t[from - 1]) &&
+                   !mocking_pictograph(t[from - 1]) && !arrow(t[from - 1]) &&
+                   !(astronomical_sign(first_char(t[from - 1])) && !t[from - 1].spaced))
+                --from;
+            if (from < mark && from > 0) {
+                t.erase(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(mark));
+                t[from].spaced = 0;
             }
         }
     }
@@ -352,6 +488,17 @@ std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
                     (symbol(e, "!") && symbol(e + 1, "?") && !t[e + 1].spaced)))
         return figure_doubt;
     return 0;
+}
+
+bool ends_question(Tokens t, std::size_t at, std::size_t end) {
+    // ("... a density of 1e12 m^-3 🤔", "... 8 mas 😅?", "... 60 nT 👀👀": what the asker makes of the
+    // question, said at its end, beside any other picture or mark; not a cross nor a mocking face.)
+    std::size_t k = at;
+    if (k < t.size() && t[k].kind == token_symbol && t[k].text == ",") ++k;
+    if (k >= end || k >= t.size() || pictograph_of(t[k]) == 0 || cross_mark(t[k]) || mocking_pictograph(t[k])) return false;
+    for (std::size_t j = k + 1; j < end && j < t.size(); ++j)
+        if (t[j].kind != token_symbol || cross_mark(t[j]) || mocking_pictograph(t[j])) return false;
+    return true;
 }
 
 std::uint8_t cross_before(Tokens t, std::size_t first) {

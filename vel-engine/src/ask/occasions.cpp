@@ -18,7 +18,8 @@ bool occasion_noun(std::string_view w) {
                       "supernova", "nova", "merger", "launch", "flyby", "fly-by", "encounter", "occultation", "edition",
                       "revision", "recalibration", "repair", "servicing", "refit", "retrofit", "outage", "shutdown",
                       "eruption", "event", "episode", "season", "cycle", "era", "decade", "century", "epoch", "expedition",
-                      "mission", "session", "outbursts", "eclipses", "impact", "collision", "flash"});
+                      "mission", "session", "outbursts", "eclipses", "impact", "collision", "flash", "burn", "collapse",
+                      "maneuver", "manoeuvre", "preprint"});
 }
 
 // A word that makes the occasion the present one ("the current release", "this session").
@@ -37,7 +38,42 @@ bool article_word(std::string_view w) { return listed(w, {"the", "a", "an", "its
 struct Occasion {
     std::size_t first = 0, end = 0;  // its words, opener included
     std::string key;                 // its words after the opener, without articles ("last opposition")
+    // A version or a stage named by a token or a word of its own ("in v2", "pre-refit", "at its peak",
+    // "as of 2019"): an occasion only of a figure said in the past tense.
+    bool stage = false;
 };
+
+// A release named by its token ("v2", "rc1", "DR3", "EDR3").
+bool version_token(const QuestionToken& x) {
+    if (x.kind != token_word) return false;
+    const std::string_view w = x.lower;
+    for (std::string_view prefix : {"v", "rc", "dr", "edr"})
+        if (w.size() > prefix.size() && w.starts_with(prefix) &&
+            std::ranges::all_of(w.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    return false;
+}
+
+// A stage of an event named by the word of its point ("at its peak", "at the start").
+bool stage_noun(std::string_view w) { return listed(w, {"peak", "start", "beginning", "onset", "height", "outset"}); }
+
+// "pre-refit", "pre-launch", "pre-Gaia": before an occasion, or a mission named by its name, in one word.
+bool before_occasion_word(const QuestionToken& x) {
+    return x.kind == token_word && x.lower.size() > 4 && x.lower.starts_with("pre-") &&
+           (occasion_noun(std::string_view(x.lower).substr(4)) || (x.text[4] >= 'A' && x.text[4] <= 'Z'));
+}
+
+// The tokens after a release's token or word that are its number ("v2.1", "build 12", "version 2.1.0"):
+// one past the last.
+std::size_t version_end(Tokens t, std::size_t j) {
+    std::size_t end = j + 1;
+    if (t[j].kind == token_word && listed(t[j].lower, {"build", "version", "release", "revision", "rev", "patch"}) && end < t.size() &&
+        t[end].kind == token_number)
+        ++end;
+    // (".1", ".0" glued on: "v2.1", "2.1.0".)
+    while (end < t.size() && t[end].kind == token_number && !t[end].spaced && t[end].text.starts_with('.')) ++end;
+    return end;
+}
 
 bool clause_mark(const QuestionToken& x) {
     return x.kind == token_symbol && listed(x.text, {".", "!", "?", ";", ",", ":", "(", ")", "\u2014"});
@@ -46,17 +82,57 @@ bool clause_mark(const QuestionToken& x) {
 // The occasion an opener at k names ("during the eclipse", "at the last opposition", "in the first
 // release", "before the upgrade"), or none.
 std::optional<Occasion> occasion_at(Tokens t, std::size_t k, bool since = false) {
+    if (!since && before_occasion_word(t[k])) return Occasion{k, k + 1, t[k].lower, true};
+    // ("as of 2019", "as at March 2018": the date a figure was given on.)
+    if (!since && k + 2 < t.size() && t[k].kind == token_word && t[k].lower == "as" && t[k + 1].kind == token_word &&
+        listed(t[k + 1].lower, {"of", "at"}) && (year_number(t[k + 2]) || t[k + 2].stamp || month_word(t[k + 2]) ||
+                                                 (t[k + 2].kind == token_number && k + 3 < t.size() && month_word(t[k + 3])))) {
+        std::size_t end = k + 3;
+        while (end < t.size() && end < k + 6 && (year_number(t[end]) || month_word(t[end]) || t[end].stamp ||
+                                                 (t[end].kind == token_number && t[end].number <= 31)))
+            ++end;
+        Occasion o{k, end, "", true};
+        for (std::size_t m = k + 2; m < end; ++m) o.key += (o.key.empty() ? "" : " ") + t[m].lower;
+        return o;
+    }
     if (t[k].kind != token_word ||
         !(since ? t[k].lower == "since" : listed(t[k].lower, {"during", "at", "in", "before"})))
         return std::nullopt;
+    // ("in v2", "in rc1", "in build 12", "In 2.1.0": a release by its token; "at its peak": a stage.)
+    if (!since && k + 1 < t.size()) {
+        std::size_t j = k + 1;
+        if (j < t.size() && t[j].kind == token_word && article_word(t[j].lower)) ++j;
+        if (j < t.size() && t[k].lower == "in" &&
+            (version_token(t[j]) ||
+             // ("in beta 3", "in the beta": a release before the first.)
+             (t[j].kind == token_word && listed(t[j].lower, {"beta", "alpha"}) &&
+              ((j + 1 < t.size() && t[j + 1].kind == token_number) || (j > k + 1 && j + 1 < t.size() && t[j + 1].kind == token_symbol))) ||
+             (t[j].kind == token_word && listed(t[j].lower, {"build", "revision", "rev", "patch"}) && j + 1 < t.size() &&
+              t[j + 1].kind == token_number) ||
+             (j == k + 1 && t[j].kind == token_number && j + 1 < t.size() && t[j + 1].kind == token_number && !t[j + 1].spaced &&
+              t[j + 1].text.starts_with('.')))) {
+            Occasion o{k, version_end(t, j), "", true};
+            for (std::size_t m = j; m < o.end; ++m) o.key += t[m].lower;
+            return o;
+        }
+        if (j < t.size() && t[k].lower == "at" && t[j].kind == token_word && stage_noun(t[j].lower))
+            return Occasion{k, j + 1, t[j].lower, true};
+        // ("at closest approach", "at first light")
+        if (j + 1 < t.size() && t[k].lower == "at" && t[j].kind == token_word && t[j + 1].kind == token_word &&
+            ((t[j].lower == "closest" && t[j + 1].lower == "approach") || (t[j].lower == "first" && t[j + 1].lower == "light")))
+            return Occasion{k, j + 2, t[j].lower + " " + t[j + 1].lower, true};
+    }
     std::optional<std::size_t> noun;
     bool present = false;
     for (std::size_t j = k + 1; j < t.size() && j <= k + 6; ++j) {
         const QuestionToken& x = t[j];
         if (clause_mark(x)) break;
-        // (A year names which one, "the 2019 perihelion passage"; any other number is a figure.)
+        // (A year names which one, "the 2019 perihelion passage", and so does a release's number, "the 2.0
+        // release"; any other number is a figure.)
         if (x.kind == token_number) {
-            if (!year_number(x)) break;
+            const bool release = j + 1 < t.size() && t[j + 1].kind == token_word &&
+                                 listed(t[j + 1].lower, {"release", "version", "edition", "build", "revision"});
+            if (!year_number(x) && !release) break;
             continue;
         }
         if (x.kind != token_word) break;
@@ -74,13 +150,33 @@ std::optional<Occasion> occasion_at(Tokens t, std::size_t k, bool since = false)
         if (listed(x.lower, {"was", "is", "were", "are", "had", "has", "it", "we", "i", "they", "of", "when", "which", "that"})) break;
     }
     if (!noun || present) return std::nullopt;
-    // ("in the first data release of Gaia": the words of its noun phrase up to its noun.)
+    // ("in the first data release of Gaia": the words of its noun phrase up to its noun; "in catalogue
+    // version 2": with the number that names it.)
     Occasion o;
     o.first = k;
-    o.end = *noun + 1;
+    o.end = version_end(t, *noun);
     for (std::size_t m = k + 1; m < o.end; ++m)
         if (!(t[m].kind == token_word && article_word(t[m].lower))) o.key += (o.key.empty() ? "" : " ") + t[m].lower;
     return o;
+}
+
+// The sentence [first, end) tells a figure in the past tense ("was", "had", "gave", "read", "showed",
+// "was listed as") and nothing that carries it on to now ("was revised to", "was updated to", "and it still
+// is").
+bool past_and_gone(Tokens t, std::size_t first, std::size_t end) {
+    bool past = false;
+    for (std::size_t k = first; k < end; ++k) {
+        if (t[k].kind != token_word) continue;
+        const std::string_view w = t[k].lower;
+        if (listed(w, {"still", "remains", "remain", "remained", "unchanged", "stands"})) return false;
+        if (listed(w, {"revised", "updated", "changed", "corrected", "raised", "lowered", "increased", "decreased", "bumped",
+                       "set", "fixed", "adjusted", "moved", "refined"}) &&
+            k + 1 < end && t[k + 1].kind == token_word && t[k + 1].lower == "to")
+            return false;
+        past = past || listed(w, {"was", "were", "had", "gave", "read", "showed", "listed", "measured", "stood", "reached",
+                                  "reported", "came", "sat", "peaked", "hit"});
+    }
+    return past;
 }
 
 }  // namespace
@@ -134,7 +230,12 @@ void read_since(std::vector<QuestionToken>& tokens) {
 
 void read_occasions(std::vector<QuestionToken>& tokens) {
     // (Most questions name no occasion: look for a noun of one first.)
-    if (std::ranges::none_of(tokens, [](const QuestionToken& x) { return x.kind == token_word && occasion_noun(x.lower); })) return;
+    if (std::ranges::none_of(tokens, [](const QuestionToken& x) {
+            return x.kind == token_word && (occasion_noun(x.lower) || version_token(x) || stage_noun(x.lower) ||
+                                            before_occasion_word(x) ||
+                                            listed(x.lower, {"as", "build", "revision", "rev", "patch", "beta", "alpha", "closest", "light"}));
+        }))
+        return;
     const Tokens t(tokens);
     const auto [ask_first, ask_end] = asking_sentence(t);
     if (ask_first >= ask_end) return;
@@ -142,6 +243,8 @@ void read_occasions(std::vector<QuestionToken>& tokens) {
     // What the sentence that asks asks of: now or another date, another occasion, or no time.
     std::vector<Occasion> asked;
     bool now = false;
+    // (Of now itself, "now", "today", "currently", "at present": a stage's figure is no value of it.)
+    bool asks_now = false;
     for (std::size_t k = ask_first; k < ask_end; ++k) {
         // (Or another date: "on 2026-03-04", "on 4 March".)
         if (t[k].stamp || month_word(t[k])) now = true;
@@ -155,7 +258,14 @@ void read_occasions(std::vector<QuestionToken>& tokens) {
               (w == "moment" && k >= 2 && t[k - 1].lower == "the" && t[k - 2].lower == "at") ||
               (w == "days" && k >= 1 && t[k - 1].lower == "these");
     }
-    if (!now && asked.empty()) return;
+    // (In the whole sentence of the asking word: "What distance does the current catalogue give?".)
+    for (const auto& [first, end] : sentences)
+        if (ask_first >= first && ask_first < end)
+            for (std::size_t k = first; k < end; ++k)
+                asks_now = asks_now || (t[k].kind == token_word &&
+                                        listed(t[k].lower, {"now", "today", "currently", "presently", "nowadays", "present", "current",
+                                                            "latest", "newest"}));
+    if (!now && !asks_now && asked.empty()) return;
     std::vector<bool> other_time(t.size(), false);
     for (std::size_t s = 0; s < sentences.size(); ++s) {
         const auto [first, end] = sentences[s];
@@ -165,6 +275,13 @@ void read_occasions(std::vector<QuestionToken>& tokens) {
             if (!o) continue;
             // The same occasion the question asks of: its value.
             if (std::ranges::any_of(asked, [&](const Occasion& a) { return a.key == o->key; })) continue;
+            // (A version or a stage is another time only of a figure said in the past, where the question
+            // asks of now, and where no word carries the figure on to now: "was revised to 4 mas", "and it
+            // still is".)
+            if (o->stage && !(asks_now && past_and_gone(t, first, end))) {
+                k = o->end - 1;
+                continue;
+            }
             // Its figures: those of its sentence, and under a heading that names it ("Readings taken
             // during the eclipse:"), those of the sentences it heads.
             std::size_t last = s + 1;

@@ -1722,6 +1722,9 @@ StatedName stated_name_before(const ReadState& s, std::size_t position, std::siz
     while (k > 0 && t[k - 1].kind == token_word && approximation_word(t[k - 1].lower)) --k;
     // (Where the value's words begin, past its sign and how near it is: "moving at about 6 km/s".)
     const std::size_t said_at = k;
+    // ("A telescope with a 120 mm aperture observes at 600 nm": the words before the instrument's verb
+    // are the instrument's; what it observes at is named by nothing before it.)
+    if (k >= 1 && observing_at(t, k - 1) && s.units.after[position] && s.units.after[position]->unit.scale < 1.0) return StatedName{};
     // ("the parallax is now 5 mas", "B is currently 6 nT": when, not what.)
     while (k > 1 && t[k - 1].kind == token_word && listed(t[k - 1].lower, {"now", "currently", "presently", "still"}) &&
            t[k - 2].kind == token_word && listed(t[k - 2].lower, {"is", "was", "are", "were", "stands", "sits", "reads"}))

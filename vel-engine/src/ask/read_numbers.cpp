@@ -1603,15 +1603,20 @@ void read_numbers(ReadState& s) {
         row = a.open_rows.erase(row);
     }
 
-    // "What is its angular resolution at 550 nm?": a value named by nothing, said after "at", is the
-    // wavelength where the capability takes one that no other open value fits: light is seen at a
-    // wavelength.
+    // "What is its angular resolution at 550 nm?", "A telescope ... observes at 600 nm.": a value named by
+    // nothing, said after "at", is the wavelength where the capability takes one that no other open value
+    // fits: light is seen at a wavelength.
     for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
         const StatedNumber& n = numbers[*row];
-        // (In the sentence that asks, after what it asks: "we see H-beta at 600 nm" is a line's.)
+        // (In the sentence that asks, after what it asks: "we see H-beta at 600 nm" is a line's. Or after an
+        // instrument's verb of observing, active: "observes at 600 nm", "observing at 2.2 um"; not "is
+        // observed at 700 nm", the wavelength a line is seen at.)
         const bool at = n.token > 0 && t[n.token - 1].kind == token_word && t[n.token - 1].lower == "at" &&
-                        n.named.words.empty() && n.unit && !named_elsewhere[*row] && n.token >= s.asking.first &&
-                        n.token < s.asking.second;
+                        n.named.words.empty() && n.unit && !named_elsewhere[*row] &&
+                        ((n.token >= s.asking.first && n.token < s.asking.second) ||
+                         // (In a unit light is measured in, smaller than the metre: "observes at 2400 m" is
+                         // where, not what.)
+                         (observing_at(t, n.token - 1) && n.unit->unit.scale < 1.0));
         std::size_t fitted = 0, column = 0;
         for (std::size_t c : a.open_columns)
             if (at && fitting[*row][c] && std::ranges::any_of(model_text_words(inputs[c]->meaning), [](const std::string& w) {

@@ -885,6 +885,8 @@ struct TieReader {
             }
             if (j >= governs || s.units.inside[j] || s.unit_words[j]) continue;
             if (word_class(j) != Tie::unheld || thing_adjective(j) || place_noun(j) || thing_at(j + 1)) continue;
+            // ("My textbook states that ...": where the question's own data come from.)
+            if (question_source_at(t, j)) continue;
             if (heading) {
                 // A heading names the topic in words of its own; its words of a bound, of a value
                 // taken back or (with no thing named, where it asks nothing) of another case say what

@@ -26,14 +26,32 @@ struct Updates {
     bool figure(std::size_t k) const {
         return k < t.size() && t[k].kind == token_number && !units.inside[k] && !t[k].marked && !t[k].doubted && !t[k].stamp;
     }
+    // The unit after the figure at k, written as a symbol ("0.3 T") or in words ("0.3 tesla", "5 solar
+    // masses"), with the tokens it takes.
+    std::optional<std::pair<std::size_t, Unit>> unit_of(std::size_t k) const {
+        // ("0.8 L☉", "1.1 M⊕": a body's unit written with its sign, not litres.)
+        if (k + 2 < t.size() && t[k + 1].kind == token_word && listed(t[k + 1].text, {"M", "R", "L"}) && !t[k + 2].spaced &&
+            listed(t[k + 2].text, {"\u2609", "\u2299", "\u2295", "\u2643"})) {
+            const std::string_view body = listed(t[k + 2].text, {"\u2609", "\u2299"}) ? "sun" : t[k + 2].text == "\u2295" ? "earth" : "jup";
+            if (auto unit = parse_unit(t[k + 1].text + std::string(body))) return std::pair{std::size_t{2}, *unit};
+        }
+        if (units.after[k]) return std::pair{units.after[k]->tokens_used, units.after[k]->unit};
+        if (auto words = unit_in_words(Tokens(t), k + 1)) return words;
+        // ("0.8 mag": a magnitude, counted in no unit of its own.)
+        if (word(k + 1, {"mag", "mags", "magnitude", "magnitudes"})) return std::pair{std::size_t{1}, Unit{}};
+        return std::nullopt;
+    }
     // One past the figure at k and its unit.
-    std::size_t figure_end(std::size_t k) const { return k + 1 + (units.after[k] ? units.after[k]->tokens_used : 0); }
+    std::size_t figure_end(std::size_t k) const {
+        const auto u = unit_of(k);
+        return k + 1 + (u ? u->first : 0);
+    }
     // Two figures of one quantity: the same dimension, or no unit either.
     bool alike(std::size_t a, std::size_t b) const {
-        const auto& ua = units.after[a];
-        const auto& ub = units.after[b];
+        const auto ua = unit_of(a);
+        const auto ub = unit_of(b);
         if (!ua || !ub) return !ua && !ub;
-        return ua->unit.dim == ub->unit.dim;
+        return ua->second.dim == ub->second.dim;
     }
     // What says the new value is not known: "?", "??", "unknown", "TBD", "n/a".
     std::size_t unknown_at(std::size_t k) const {

@@ -54,7 +54,7 @@ constexpr std::array<std::string_view, 26> data_nouns = {
 
 // The words of a heading that labels the question, not the values under it ("Homework help needed:",
 // "Quick question:", "Question for the experts:").
-constexpr std::array<std::string_view, 109> question_label_words = {
+constexpr std::array<std::string_view, 121> question_label_words = {
     "homework", "help", "needed", "need", "question", "questions", "problem", "exercise", "task",
     "assignment", "query", "doubt", "quick", "urgent", "please", "hi", "hello", "hey", "dear", "re", "fwd",
     "subject", "q", "hw", "part", "kindly", "sir", "madam", "all", "everyone", "folks", "team", "my", "our",
@@ -64,7 +64,8 @@ constexpr std::array<std::string_view, 109> question_label_words = {
     "club", "for", "experts", "expert", "brain", "hurts", "this", "prep", "textbook", "helper", "friend",
     "friends", "stuck", "on", "i'm", "im", "what", "i", "one", "riddle", "asking", "wondering", "curious",
     "ok", "okay", "so", "right", "well", "greetings", "good", "morning", "evening", "afternoon", "sanity",
-    "check", "thanks", "advance", "teacher", "respected", "here's", "heres"};
+    "check", "thanks", "advance", "teacher", "respected", "here's", "heres",
+    "lecture", "set", "manual", "book", "handout", "workbook", "coursebook", "lab", "course", "tutorial", "source", "project"};
 
 constexpr std::array<std::string_view, 27> negation_words = {
     "no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent", "except", "ignore", "rather",
@@ -150,12 +151,26 @@ bool source_subject_word(std::string_view w) {
     return listed(w, {"astronomy", "astrophysics", "physics", "science", "maths", "math", "school", "college", "university",
                       "uni", "class", "course", "geography", "gcse", "a-level", "intro"});
 }
+bool question_source_word(std::string_view lower) {
+    return listed(lower, {"homework", "worksheet", "assignment", "coursework", "exercise", "exam", "textbook", "lecture",
+                          "tutorial", "handout", "problem", "question", "handbook", "guidebook", "book", "almanac", "notes",
+                          "notebook", "sheet", "quiz", "manual", "coursebook", "workbook", "project"});
+}
+std::size_t question_source_phrase(Tokens t, std::size_t k) {
+    const auto word = [&](std::size_t j) { return j < t.size() && t[j].kind == token_word; };
+    // (Of a subject, a course or a kind of sheet: "physics assignment", "lecture notes", "lab manual",
+    // "problem set", "exam paper": the longest run of such words before a noun of a source.)
+    std::size_t end = k;
+    for (std::size_t j = k; j < k + 3 && word(j); ++j) {
+        if (question_source_word(t[j].lower) || (j > k && listed(t[j].lower, {"set", "paper", "pack"}))) end = j + 1;
+        if (!(source_subject_word(t[j].lower) || question_source_word(t[j].lower) ||
+              listed(t[j].lower, {"lecture", "lab", "course", "science", "problem", "exam", "practice", "revision", "class"})))
+            break;
+    }
+    return end;
+}
 bool question_source_at(Tokens t, std::size_t k) {
-    if (k >= t.size() || t[k].kind != token_word ||
-        !listed(t[k].lower, {"homework", "worksheet", "assignment", "coursework", "exercise", "exam", "textbook", "lecture",
-                             "tutorial", "handout", "problem", "question", "handbook", "guidebook", "book", "almanac", "notes",
-                             "notebook"}))
-        return false;
+    if (k >= t.size() || t[k].kind != token_word || !question_source_word(t[k].lower)) return false;
     std::size_t p = k;
     // (Of a subject or a school: "my astronomy textbook", "the physics handout".)
     if (p >= 1 && t[p - 1].kind == token_word && source_subject_word(t[p - 1].lower)) --p;
@@ -164,7 +179,41 @@ bool question_source_at(Tokens t, std::size_t k) {
     else if (p >= 1 && t[p - 1].kind == token_number && t[p - 1].text.size() == 4 && t[p - 1].number >= 1000 && t[p - 1].number < 2200)
         --p;
     if (p >= 1 && word_in(t[p - 1], {"my", "our", "the", "this", "a", "his", "her", "their", "your"})) --p;
-    return p >= 1 && word_in(t[p - 1], {"from", "in", "on", "of", "for"});
+    if (p >= 1 && (word_in(t[p - 1], {"from", "in", "on", "of", "for"}) ||
+                   // ("According to the worksheet, ...")
+                   (word_in(t[p - 1], {"to"}) && p >= 2 && word_in(t[p - 2], {"according"}))))
+        return true;
+    // ("My textbook states that a star has ...", "The textbook gives a star with ...", "Our lecture notes say
+    // ...": the source, as the subject of what it says, opening its sentence.)
+    std::size_t first = k;
+    while (first > 0 && first + 2 > k && question_source_phrase(t, first - 1) > k) --first;
+    const std::size_t end = question_source_phrase(t, first);
+    if (end <= k) return false;
+    std::size_t open = first;
+    if (open >= 1 && word_in(t[open - 1], {"my", "our", "the", "this", "his", "her", "their", "your"})) --open;
+    return end < t.size() &&
+           word_in(t[end], {"says", "say", "said", "states", "state", "stated", "gives", "give", "gave", "lists", "list", "listed",
+                            "has", "have", "had", "tells", "tell", "told", "quotes", "quoted", "shows", "show", "showed", "asks",
+                            "ask", "asked", "reads", "provides", "uses", "describes", "mentions"}) &&
+           (open == 0 || (t[open - 1].kind == token_symbol && listed(t[open - 1].text, {".", "!", "?", ";", ":", ",", "("})));
+}
+
+bool observing_at(Tokens t, std::size_t k) {
+    if (k < 2 || k >= t.size() || !word_in(t[k], {"at"}) || !word_in(t[k - 1], {"observes", "observing", "observe", "images", "imaging"}))
+        return false;
+    // (Active: "is observed at 700 nm" is the wavelength a line is seen at.)
+    if (word_in(t[k - 2], {"is", "was", "are", "were", "be", "been", "being"})) return false;
+    // (Said of an instrument named before it in its sentence.)
+    for (std::size_t j = k - 1; j-- > 0;) {
+        if (t[j].kind == token_symbol && listed(t[j].text, {".", "!", "?", ";"})) break;
+        if (t[j].kind != token_word) continue;
+        const std::string n = normalize_word(without_apostrophes(t[j].lower));
+        if (listed(thing_class(n), {"telescope", "camera", "objective"}) ||
+            listed(n, {"instrument", "spectrograph", "imager", "receiver", "photometer", "radiometer", "interferometer", "dish",
+                       "antenna", "observatory", "satellite", "spectrometer", "polarimeter", "survey"}))
+            return true;
+    }
+    return false;
 }
 bool heads_next_line(Tokens t, std::size_t from, std::size_t end) {
     if (end >= t.size() || !t[end].line_end || clause_line(t, from, end)) return false;
@@ -267,9 +316,16 @@ std::vector<std::string_view> split_at(std::string_view s, char sep) {
 }
 
 std::optional<std::size_t> trailing_fragment(Tokens tokens) {
-    const std::size_t n = tokens.size();
+    // (Ended by a run of marks, "luminosity in watts??", "... orbital period !?": the run is one mark.)
+    std::size_t n = tokens.size();
+    bool asks = false;
+    while (n >= 2 && tokens[n - 1].kind == token_symbol && listed(tokens[n - 1].text, {"?", "!"}) &&
+           tokens[n - 2].kind == token_symbol && listed(tokens[n - 2].text, {"?", "!"})) {
+        asks = asks || tokens[n - 1].text == "?";
+        --n;
+    }
     // ("Free-fall time of core 2 in years.": a last fragment of words asks, whatever ends it.)
-    if (n < 3 || (tokens[n - 1].text != "?" && tokens[n - 1].text != ".")) return std::nullopt;
+    if (n < 3 || (tokens[n - 1].text != "?" && tokens[n - 1].text != "." && !asks)) return std::nullopt;
     // Words, and the unit the result is asked in ("Alfven speed in km/s?").
     auto in_fragment = [&](std::size_t i) {
         if (is_word(tokens[i])) return true;
@@ -353,13 +409,28 @@ std::pair<std::size_t, std::size_t> asking_sentence(Tokens tokens) {
         }
     // ("Region 1 has ...; region 2 has .... I need the Debye length in region 2.": with no
     // asking word, what the writer says they need or want is what is asked.)
+    // (Or what the one the asker writes for needs, or the question set asks for: "My son needs the
+    // luminosity in watts.", "The question asks for its effective temperature.")
     if (!asking)
-        for (std::size_t i = 0; i + 2 < n; ++i)
-            if (is_word(tokens[i]) && (tokens[i].lower == "i" || tokens[i].lower == "we") &&
-                (tokens[i + 1].lower == "need" || tokens[i + 1].lower == "want") && is_word(tokens[i + 2])) {
-                start = i + 2;
+        for (std::size_t i = 0; i + 2 < n; ++i) {
+            if (!is_word(tokens[i])) continue;
+            const std::string& w = tokens[i].lower;
+            const std::string& v = tokens[i + 1].lower;
+            std::size_t object = 0;
+            if ((w == "i" || w == "we") && (v == "need" || v == "want")) object = i + 2;
+            else if (listed(v, {"needs", "wants"}) && i > 0 && listed(tokens[i - 1].lower, {"my", "our", "his", "her", "their"}) &&
+                     listed(w, {"son", "daughter", "kid", "child", "student", "students", "nephew", "niece", "brother", "sister",
+                                "cousin", "grandson", "granddaughter", "pupil", "class", "friend", "teacher", "tutor"}))
+                object = i + 2;
+            else if (listed(v, {"asks", "wants"}) && i + 3 < n && (v == "wants" || tokens[i + 2].lower == "for") &&
+                     i > 0 && listed(tokens[i - 1].lower, {"the", "this", "my", "our"}) &&
+                     listed(w, {"question", "problem", "exercise", "worksheet", "homework", "assignment", "task", "sheet"}))
+                object = i + (v == "wants" ? 2 : 3);
+            if (object && object < n && is_word(tokens[object])) {
+                start = object;
                 asking = true;
             }
+        }
     // "Titan: T = 94 K, mu = 28 g/mol. Scale height?": the words of a last fragment ask.
     if (!asking)
         if (auto fragment = trailing_fragment(tokens)) return {*fragment, n - 1};
