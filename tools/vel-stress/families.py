@@ -908,7 +908,8 @@ def hostile_text(rng, base):
         # marks; speaker headings; the purpose, an occasion and "since"; a power of ten pasted whole;
         # pictographs of marks and at the end of a question, a form's fields, an address, the person
         # and the book the data come from, an instrument's wavelength, typeset degrees, a release or a
-        # stage of a past figure, and where a star rises.
+        # stage of a past figure, and where a star rises; a conversion asked, the names of spectral lines,
+        # and a note that takes an update back.
         marks = rng.choice(["**", "*", "_", "__", "***", "`", "~~", "~", "<s>", "</s>", "<del>", "[s]", "[/strike]", "<b>",
                             "\u274c", "\U0001F44E", " /s", "??", "?!", "(?)", " \U0001F644", "\U0001F921", " \u2705",
                             "\U0001F44D\U0001F3FD", "\u2714\ufe0f", "\ufe0f", "\U0001F3FD", "\U0001F468\u200d\U0001F680",
@@ -924,7 +925,10 @@ def hostile_text(rng, base):
                             "$40^\\circ$", "^{\\circ}", "^\\circ{}", "\\(", "\\)", "$$", "\\degree", "In v2 ", "in rc1",
                             "Pre-refit, ", "pre-", "At its peak, ", "As of 2019 ", "as at ", " build 12", "In 2.1.0 ",
                             " was revised to ", " now?", "where on the horizon does it rise", "at which point of the horizon ",
-                            " rise on the horizon"])
+                            " rise on the horizon", ". Convert it to au.", " Express that in light-years", "how many parsecs is that",
+                            "What is it in km?", " convert ", " H-alpha", " H\u03b2's ", "[O III]", " C IV ", " Ly\u03b1", " Ca II K",
+                            " the neutral helium line", "(reverted: ", " was a typo; ", " (the old value stands)",
+                            " I'm not sure which one is right", " reverted the change"])
         chars = list(base)
         for _ in range(rng.randint(1, 40)):
             chars.insert(rng.randint(0, len(chars)), marks)

@@ -125,12 +125,15 @@ def questions():
 # figure of an earlier version or stage were read answers, it had 427, 952, 238, 298, 284 and 621 on the
 # first six lists, 1647, 56 and 954 on those of what a figure is said of, of the pictographs that state
 # it and of the headings and purposes, and 2533, 3539 and 771 on those of the marks at the end of the
-# sentence that asks, of the message's form and of the stages; the reader now has 427, 952, 238, 298,
-# 284 and 621, 1638, 56 and 950, and 860, 46 and 55 on the same questions. The bounds are its counts on
-# the pool of 3,029 questions it answers now.)
-BOUNDS = {"no-value": 465, "stating": 270, "plain": 283, "no-value grammar": 897, "stating marks": 324,
-          "plain message": 619, "no-value said of": 1627, "stating pictographs": 73, "plain heading": 959,
-          "plain end marks": 918, "plain message form": 43, "no-value stages": 63, "no-value lines": 70}
+# sentence that asks, of the message's form and of the stages; the reader after them has 427, 952, 238,
+# 298, 284 and 621, 1638, 56 and 950, and 860, 46 and 55 on the same questions. On the pool of 3,076
+# questions that with a conversion's asked unit, the lines of two wavelengths and an update taken back
+# it answers, the reader before all of them, answering 3,015, had 550, 891, 235, 322, 251 and 613, 1575,
+# 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved; the bounds are the reader's counts on
+# it now.)
+BOUNDS = {"no-value": 568, "stating": 241, "plain": 258, "no-value grammar": 905, "stating marks": 330,
+          "plain message": 631, "no-value said of": 1594, "stating pictographs": 77, "plain heading": 1030,
+          "plain end marks": 925, "plain message form": 50, "no-value stages": 51, "no-value lines": 2}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word

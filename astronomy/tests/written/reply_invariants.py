@@ -30,10 +30,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "vel-stress"))
 import unplaced  # noqa: E402  (how a number is written and read, as the list of numbers not placed is judged)
 
-# The reader answers every such question as these rules say, but for the replies whose message quotes
-# a figure as the question read it after a change put a new value in its place, which it has not yet
-# quoted as written: the counts it was last measured at, which no change may raise.
-BOUNDS = {"distance unit": 0, "input number": 77}
+# The reader answers every such question as these rules say: no reply may break one.
+BOUNDS = {"distance unit": 0, "input number": 0}
 RULES = tuple(BOUNDS)
 REL = 1e-9
 

@@ -24,6 +24,21 @@
 namespace vel {
 namespace {
 
+// A symbol written with a subscript ("T_eff", "lam_obs", "M_sun", "R_star", "n_e"): each part after a "_" a
+// short mark or a word; not a word no dictionary has glued on, "λ_snorbly", which may say anything.
+bool subscripted_symbol(std::string_view text) {
+    const std::size_t first = text.find('_');
+    if (first == std::string_view::npos) return false;
+    for (std::string_view part : split_at(text.substr(first + 1), '_'))
+        if (part.size() > 4 && !english_word(part)) {
+            std::string lower(part);
+            for (char& c : lower)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (!english_word(lower)) return false;
+        }
+    return true;
+}
+
 // Words that name a place in a document rather than a quantity: the number after one is a label
 // ("eq. 7", "Section 3", "Table 2, row 5"), no stated value.
 constexpr std::string_view reference_nouns[] = {
@@ -330,8 +345,10 @@ struct Accountant {
         if (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; }))
             return true;
         if (text.size() == 1) return true;
-        if (std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_'; })) return true;
-        if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '*'; })) return true;
+        if (std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; }) || subscripted_symbol(text)) return true;
+        if (text.find('_') == std::string::npos &&
+            std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '*'; }))
+            return true;
         // A word glued to a number names it ("SN 2025abc", "2MASS J0523").
         if (k > 0 && !x.spaced && t[k - 1].kind == token_number) return true;
         if (parse_unit(text) || parse_unit(lower)) return true;
@@ -937,6 +954,9 @@ struct Slots {
         // ("According to the worksheet, ...", "My lab manual states that ...": where the question's own
         // data come from.)
         if (question_source_at(t, k)) return true;
+        // ("H-beta's rest wavelength": the line a wavelength is of.)
+        if (x.lower.ends_with("'s") && line_word(std::string_view(x.lower).substr(0, x.lower.size() - 2))) return true;
+        if (line_word(x.lower)) return true;
         const std::string& n = norm(k);
         // ("0.045 au, say": a value supposed for the sake of it; "(to be determined)", "yet to be measured":
         // one not had yet.)
@@ -1174,7 +1194,9 @@ struct Slots {
         if (x.text.size() >= 2 && std::ranges::all_of(x.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; }) && !loud)
             return true;
         if (x.text.size() == 1) return true;
-        if (std::ranges::any_of(x.text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; }))
+        if (std::ranges::any_of(x.text, [](char c) { return c >= '0' && c <= '9'; }) || subscripted_symbol(x.text) ||
+            (x.text.find('_') == std::string::npos &&
+             std::ranges::any_of(x.text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })))
             return true;
         // (In the sentence that asks, its words are read as the asking sentence reads them: the words
         // of what is asked and how, and of this capability's own texts; a word of a role only where it
@@ -1246,7 +1268,8 @@ struct Slots {
         const std::string& text = t[j].text;
         if ((q & quiet_thing) || (text.size() >= 2 && std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; })) ||
             text.size() == 1 ||
-            std::ranges::any_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80; }))
+            std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; }) || subscripted_symbol(text) ||
+            (text.find('_') == std::string::npos && std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })))
             return true;
         return in_asking(j) && (a.cap->asked_roles.contains(n) || a.cap->asked_roles.contains(lower) || (!no_value_role_at(j) && asking_reads(j)));
     }

@@ -362,6 +362,12 @@ std::size_t field_at(const std::vector<QuestionToken>& t, std::size_t k, std::ve
         if (x.kind == token_list || x.stamp) return 0;
         if (x.kind != token_word) continue;
         const std::string lower = without_apostrophes(x.lower);
+        // (A person's field may hold any name or handle, "Requester: j.okafor"; any other holds words, names,
+        // numbers and ids: a word no dictionary has may say anything.)
+        if (!listed(t[k].lower, {"requester", "reporter", "assignee"}) && !english_word(x.lower) && !chat_word(lower) &&
+            !(x.text[0] >= 'A' && x.text[0] <= 'Z') &&
+            std::ranges::none_of(x.text, [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '-'; }))
+            return 0;
         if (rejects_value(x) || no_value_role_word(x) || word_role(x) || is_negation_word(lower) ||
             listed(lower, {"rejected", "superseded", "obsolete", "withdrawn", "retracted", "invalid", "void", "deprecated",
                            "reverted", "disputed", "outdated", "old", "stale", "wontfix", "wrong", "incorrect", "erroneous"}))
@@ -376,9 +382,13 @@ std::size_t field_at(const std::vector<QuestionToken>& t, std::size_t k, std::ve
 std::size_t address_at(const std::vector<QuestionToken>& t, std::size_t k) {
     std::size_t j = k;
     // (With the greeting it is said in: "Hey @astro_bot,", "Good evening @observatory_desk,".)
-    while (j < t.size() && j < k + 2 && t[j].kind == token_word &&
-           listed(t[j].lower, {"hey", "hi", "hello", "dear", "yo", "hiya", "morning", "evening", "afternoon", "good", "greetings",
-                               "thanks", "thank", "you", "ok", "okay", "so", "cc", "attn", "re"}))
+    // ("Well, hey @planetbot,": with the words that lead in to it, and their commas.)
+    while (j < t.size() && j < k + 5 &&
+           ((t[j].kind == token_word &&
+             listed(t[j].lower, {"hey", "hi", "hello", "dear", "yo", "hiya", "morning", "evening", "afternoon", "good", "greetings",
+                                 "thanks", "thank", "you", "ok", "okay", "so", "cc", "attn", "re", "well", "right", "um", "oh", "alright",
+                                 "anyway"})) ||
+            (j > k && t[j].kind == token_symbol && t[j].text == "," && t[j - 1].kind == token_word)))
         ++j;
     const std::size_t at = j;
     while (j + 1 < t.size() && t[j].kind == token_symbol && t[j].text == "@" && t[j + 1].kind == token_word && !t[j + 1].spaced)
@@ -509,6 +519,7 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
     bool opens = true;
     // (After a determiner, "My nephew's homework says": the person whose homework it is.)
     bool determined = false;
+    bool interjected = false;
     for (std::size_t k = 0; k < tokens.size();) {
         std::size_t skip = opens ? speaker_label_at(tokens, k) : 0;
         if (skip == 0 && opens) skip = field_at(tokens, k, labels);
@@ -524,7 +535,12 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
         }
         if (skip == 0) {
             determined = opens && tokens[k].kind == token_word && listed(tokens[k].lower, {"my", "our", "the", "his", "her", "their"});
-            opens = tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ")"});
+            // ("So, Assignee: ...", "Right, @skyhelp ...": a word that only leads in keeps the line open.)
+            const bool lead_in = tokens[k].kind == token_symbol && tokens[k].text == "," && interjected;
+            interjected = opens && tokens[k].kind == token_word &&
+                          listed(tokens[k].lower, {"so", "right", "well", "ok", "okay", "hi", "hey", "hello", "um", "uh", "oh", "yes",
+                                                   "hmm", "alright", "anyway", "now", "then", "also", "ps", "btw"});
+            opens = lead_in || (tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ")"}));
             if (changed) kept.push_back(std::move(tokens[k]));
             ++k;
             continue;
@@ -734,7 +750,9 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
         }();
         // (A word alone on its line is a label or a cell, "row", "Data".)
         const bool mark = tokens[e - 1].kind == token_symbol && listed(tokens[e - 1].text, {"!", ".", ","});
-        const bool stays = !words || !(count > 1 || mark || of_question) || numbers || label || fragment || ahead;
+        // ("Convert it to au.": a sentence that asks for a conversion is the question's.)
+        const bool converts = conversion_asked(Tokens(tokens).subspan(s, e - s)).has_value();
+        const bool stays = !words || !(count > 1 || mark || of_question) || numbers || label || fragment || ahead || converts;
         // (Its words are read only where nothing else keeps it, nor sets it aside: no number, no mark
         // that tells, no label.)
         if (!stays && !telling && !of_question) {

@@ -520,7 +520,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_asked_back(all);
     // (An update in the shorthand of notes, "was 12 nT, now 15 nT", "4 mas → ?", says all it says by
     // its marks and words: none of them is left for the accounting to read.)
-    std::vector<std::string> updated = read_value_updates(all);
+    std::vector<std::pair<std::string, std::string>> updated = read_value_updates(all);
     // (The words the readers of corrections and changes below take out of the question, which the
     // accounting of its words still reads.)
     std::vector<QuestionToken> before = all;
@@ -529,7 +529,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     read_angle_marks(all);
     // The numbers the readers below take out, with what each is: a reply that answers lists them.
     std::vector<std::pair<std::string, std::string>> taken;
-    for (std::string& value : updated) taken.emplace_back(std::move(value), "a value the question replaces");
+    for (auto& value : updated) taken.push_back(std::move(value));
     for (std::string& label : labels) taken.emplace_back(std::move(label), "a label");
     // (Each number with the word after it and what is glued to that, "1e19|m|^-3"; whether that
     // word is its unit is asked only of a number taken out.)

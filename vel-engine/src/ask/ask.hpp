@@ -234,6 +234,18 @@ struct QuestionThing {
 };
 // A thing as a message names it: "the largest moon", "Jupiter".
 std::string thing_named(const QuestionThing& thing);
+// A spectral line named at a token ("H-alpha", "Hα", "Lyman-alpha", "[O III]", "C IV", "Mg II", "Ca K", "the
+// sodium D line", "the 21 cm line"): one past its tokens, the line as one key ("h-alpha", "o iii") and as
+// the question writes it. A line is a thing of its own: the wavelengths said of it are its.
+struct LineName {
+    std::size_t end = 0;
+    std::string key, written;
+};
+std::optional<LineName> spectral_line_at(Tokens t, std::size_t k);
+// A line named in one word, lower case ("h-beta", "hβ", "lyman-alpha", "oiii", "civ").
+bool line_word(std::string_view lower);
+// The line the figure at k is said of: the one named nearest it in its sentence; none where it names none.
+std::optional<LineName> line_of_figure(Tokens t, std::size_t k);
 // The things a question names, which naming is which thing, and the thing it asks about.
 struct QuestionThings {
     std::vector<ThingMention> mentions;
@@ -674,7 +686,7 @@ std::string read_contractions(std::string_view text);
 std::string without_emphasis(std::string_view text);
 // What a mark says of a figure (QuestionToken::marked).
 constexpr std::uint8_t figure_struck = 1, figure_crossed = 2, figure_sarcasm = 3, figure_doubt = 4, figure_pictured = 5,
-                       figure_answered = 6, figure_replaced = 7, figure_other_time = 8;
+                       figure_answered = 6, figure_replaced = 7, figure_other_time = 8, figure_taken_back = 9;
 // "~~5800 K~~": the numbers between are struck through, and the tildes go.
 void read_figure_marks(std::vector<QuestionToken>& tokens);
 // The mark right after a figure whose value ends at e ("20 nT ❌", "20 nT 🙄", "20 nT /s", "5 mas (?)", and
@@ -714,9 +726,11 @@ bool figure_mark_about(std::string_view about);
 void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model);
 // "was 12 nT, now 15 nT", "4 mas → 5 mas", "5 mas (was 4 mas)", a diff's "-" and "+" lines, "went from
 // X to Y": the new value takes the old one's place and the old one goes; an update to nothing known
-// ("4 mas → ?", "unknown (was 4 mas)") marks the old one replaced (figure_replaced). The values a new
-// one replaced, as written ("4 mas").
-std::vector<std::string> read_value_updates(std::vector<QuestionToken>& tokens);
+// ("4 mas → ?", "unknown (was 4 mas)") marks the old one replaced (figure_replaced). A later note that
+// takes the update back ("(reverted: 0.25 was a typo)") goes, and marks the new value taken back
+// (figure_taken_back), or, where it says the old one stands, leaves the old one. The values a new one
+// replaced or the question takes back, as written ("4 mas"), with what each is.
+std::vector<std::pair<std::string, std::string>> read_value_updates(std::vector<QuestionToken>& tokens);
 // "M* = 1.1 Msun": a star written right after a word joins it, as the symbol it spells.
 void read_starred_symbols(std::vector<QuestionToken>& tokens);
 // "1.2 M☉", "2 R⊕", "1 M_sun": the units of the bodies as astronomers write them, after a
@@ -1083,6 +1097,16 @@ bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::ve
 // The one output given in the unit a question converts to or names after "in" ("Convert 3e13 km to
 // parsecs" of d_pc); none where no output or more than one is.
 std::optional<std::string> output_in_converted_unit(const Procedure& procedure, Tokens tokens);
+// A conversion the question asks for, wherever its figure stands ("Convert it to au", "Express that in
+// light-years", "How many parsecs is that?", "What is it in km?"): the words that ask it, [first, end),
+// and the unit it names.
+struct Conversion {
+    std::size_t first = 0, end = 0;
+    UnitAfterIn unit;
+};
+std::optional<Conversion> conversion_asked(Tokens tokens);
+// The outputs of a capability given in the unit a conversion names.
+std::vector<std::string> outputs_in_unit(const Procedure& procedure, Tokens tokens, const Conversion& conversion);
 
 // ---- context scoring and assignment ----------------------------------------------------
 

@@ -1028,6 +1028,60 @@ bool output_in_named_unit(const OutputSpec& output, Tokens tokens, const std::ve
     return in_named_unit(output, tokens, units);
 }
 
+std::optional<Conversion> conversion_asked(Tokens t) {
+    const auto word = [&](std::size_t k, std::initializer_list<std::string_view> words) {
+        return k < t.size() && t[k].kind == token_word && listed(t[k].lower, words);
+    };
+    // (The unit after the word at k - 1, as units_after_in reads one after "in".)
+    const auto unit_at = [&](std::size_t k) -> std::optional<std::pair<std::size_t, Unit>> {
+        if (k == 0 || k >= t.size() || t[k].kind != token_word || is_stop_word(t[k].lower)) return std::nullopt;
+        if (auto unit = unit_text_after(t, t.size(), k - 1); unit && unit->tokens_used > 0) return std::pair{unit->tokens_used, unit->unit};
+        return unit_in_words(t, k);
+    };
+    const auto ends_sentence = [&](std::size_t k) { return t[k].kind == token_symbol && listed(t[k].text, {".", "?", "!", ";"}); };
+    for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+        // "Convert it to au", "convert that into light-years", "Express the distance in parsecs", "turn it into km".
+        if (word(k, {"convert", "converted", "converting", "express", "expressed", "turn", "change", "rewrite", "translate"})) {
+            for (std::size_t j = k + 1; j < t.size() && j <= k + 6 && !ends_sentence(j); ++j) {
+                if (!word(j, {"to", "into", "in"})) continue;
+                if (const auto unit = unit_at(j + 1)) return Conversion{k, j + 1 + unit->first, {j + 1, unit->first, unit->second}};
+                break;
+            }
+        }
+        // "How many parsecs is that?", "how many light-years is 1 parsec" (not "how many hours does it
+        // take", "how many solar radii is Rigel", which ask a quantity of their own in that unit)
+        if (word(k, {"how"}) && word(k + 1, {"many"}))
+            if (const auto unit = unit_at(k + 2); unit && word(k + 2 + unit->first, {"is", "are", "was", "were", "makes", "make"})) {
+                const std::size_t object = k + 3 + unit->first;
+                if (word(object, {"that", "it", "this", "those", "these"}) || (object < t.size() && t[object].kind == token_number))
+                    return Conversion{k, object, {k + 2, unit->first, unit->second}};
+            }
+        // "What is that in au?", "what's it in light-years", "What is 3e17 m in parsecs?"
+        if (word(k, {"what", "what's", "whats"})) {
+            std::size_t j = k + 1;
+            if (word(j, {"is", "was", "would"})) ++j;
+            std::size_t in = 0;
+            if (word(j, {"that", "it", "this", "those", "these"})) in = j + 1;
+            else if (j < t.size() && t[j].kind == token_number)
+                if (const auto unit = unit_text_after(t, t.size(), j); unit && unit->tokens_used > 0) in = j + 1 + unit->tokens_used;
+            if (in && word(in, {"in"}))
+                if (const auto unit = unit_at(in + 1)) return Conversion{k, in + 1 + unit->first, {in + 1, unit->first, unit->second}};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> outputs_in_unit(const Procedure& procedure, Tokens tokens, const Conversion& conversion) {
+    // (Its unit read as one named after "in": "to au" as "in au".)
+    std::vector<QuestionToken> as_in(tokens.begin(), tokens.end());
+    if (conversion.unit.first > 0) as_in[conversion.unit.first - 1].lower = "in";
+    const Tokens read(as_in);
+    std::vector<std::string> out;
+    for (const OutputSpec& o : procedure.outputs)
+        if (in_named_unit(o, read, {conversion.unit})) out.push_back(o.symbol);
+    return out;
+}
+
 std::optional<std::string> output_in_converted_unit(const Procedure& procedure, Tokens tokens) {
     // ("Convert 3e13 km to parsecs", "turn it into light-years": the unit converted to is the one
     // asked for, as "in parsecs" says it.)

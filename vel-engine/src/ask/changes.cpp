@@ -1455,6 +1455,15 @@ void repeat_shared_change_verbs(std::vector<QuestionToken>& tokens) {
     }
 }
 
+// The new value's tokens `with`, put where the old one stood in `tokens` [from, to): marked as restated,
+// with what the question wrote there, for a message that quotes the place to quote it as written.
+void mark_restated(std::vector<QuestionToken>& with, const std::vector<QuestionToken>& tokens, std::size_t from, std::size_t to) {
+    std::string old;
+    for (std::size_t k = from; k < to && k < tokens.size(); ++k) old += (k > from && tokens[k].spaced ? " " : "") + written_text(tokens[k]);
+    with.front().restated = static_cast<std::uint8_t>(std::min<std::size_t>(with.size(), 255));
+    with.front().replaced = std::move(old);
+}
+
 // "The obsolete parallax of 5 mas was replaced by 6 mas": the words before the old value, in its
 // clause, that said it was wrong or of before were said of it, and go with it where the new value
 // takes its place at `at`.
@@ -1566,7 +1575,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
                     std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
                                                     tokens.begin() + static_cast<std::ptrdiff_t>(new_end));
                     with.front().spaced = tokens[*c.old_at].spaced;
-                    with.front().restated = 1;
+                    mark_restated(with, tokens, *c.old_at, value_end(t, units, *c.old_at));
                     std::size_t end = c.end;
                     // ("a 6 mm one": the word that stands for the thing goes too.)
                     if (end < tokens.size() && word_in(tokens[end], {"one", "ones"})) ++end;
@@ -1638,7 +1647,7 @@ void read_changed_values(std::vector<QuestionToken>& tokens, const Model& model)
             std::vector<QuestionToken> with(tokens.begin() + static_cast<std::ptrdiff_t>(c.value),
                                             tokens.begin() + static_cast<std::ptrdiff_t>(value_end(t, units, c.value)));
             with.front().spaced = tokens[*old].spaced;
-            with.front().restated = 1;
+            mark_restated(with, tokens, *old, old_end);
             // The words that change it are read no further, with the mark that sets them apart.
             std::size_t first = c.first, end = c.end;
             // (Not the old value's own unit: "The old parallax of 5 mas was replaced by 6 mas".)

@@ -203,6 +203,7 @@ struct Judge {
     std::vector<bool> passed;          // stated inputs and units named after "in"
     std::vector<UnitAfterIn> units_in;  // the units named after "in"
     std::vector<WordSet> meaning_words;  // the content words of each output's meaning (asked_output's)
+    bool converted = false;            // the question asks for a conversion: its unit names the result
 
     explicit Judge(ReadState& state)
         : s(state), p(state.procedure), index(state.index), doubts(state.reading.doubts),
@@ -937,7 +938,7 @@ struct Judge {
         const std::size_t k = start < t.size() && t[start].kind == 0 && is_asking_word(t[start].lower) ? 1 : 0;
         PhraseWords phrase;
         if (!asked_phrase(t, &s.stated).empty()) phrase = phrase_words(t, start + k, end, &passed);
-        if (phrase.head.empty() && !(target && target_named_by_symbol(*target)))
+        if (phrase.head.empty() && !(target && target_named_by_symbol(*target)) && !converted)
             doubts.push_back("this reader does not find the quantity the question asks for");
 
         WordSet a;
@@ -1159,6 +1160,11 @@ void judge_reading(ReadState& s) {
             else if (auxiliary && listed(s.tokens[i].lower, {"rise", "set"}) && !s.stated[i]) not_asked[i] = false;
         }
     }
+    // ("Convert it to au", "Express that in light-years": the words of a conversion ask for the result in
+    // its unit, and name no other.)
+    const std::optional<Conversion> conversion = conversion_asked(s.tokens);
+    if (conversion)
+        for (std::size_t k = conversion->first; k < conversion->end && k < not_asked.size(); ++k) not_asked[k] = j.passed[k] = true;
     AskedOutput asked = asked_output(s.procedure, s.tokens, not_asked, &j.meaning_words, &s.index.idf, &s.model);
     // ("parallax 5 mas": a result named by nothing but the name of a value given is no result
     // asked; the question asks what the capability gives, its primary result.)
@@ -1170,11 +1176,34 @@ void judge_reading(ReadState& s) {
         const AskedOutput beside = asked_output(s.procedure, s.tokens, not_given, nullptr, &s.index.idf, &s.model);
         if (!beside.symbol && beside.undecided.empty() && beside.unheld.empty()) asked.symbol = s.procedure.primary;
     }
+    if (conversion) {
+        // The one result in the unit converted to; where none is, no other: the reading says which unit
+        // was asked and which results there are.
+        std::vector<std::string> in_unit = outputs_in_unit(s.procedure, s.tokens, *conversion);
+        // (Or, named in none, the results of a kind the unit measures: "Express its luminosity in watts".)
+        if (in_unit.empty())
+            for (const OutputSpec& o : s.procedure.outputs)
+                if (kind_dimensioned(s.model, o.kind) && unit_fits_kind(s.model, o.kind, conversion->unit.unit)) in_unit.push_back(o.symbol);
+        if (in_unit.size() == 1 || (!in_unit.empty() && !(asked.symbol && std::ranges::find(in_unit, *asked.symbol) != in_unit.end()))) {
+            asked = AskedOutput{};
+            asked.symbol = in_unit.front();
+        } else if (in_unit.empty()) {
+            std::vector<std::string> all;
+            for (const OutputSpec& o : s.procedure.outputs) all.push_back(o.symbol);
+            std::string named;
+            for (std::size_t k = conversion->unit.first; k < conversion->unit.first + conversion->unit.count && k < s.tokens.size(); ++k)
+                named += (k > conversion->unit.first && s.tokens[k].spaced ? " " : "") + s.tokens[k].text;
+            s.reading.doubts.push_back("the question asks for the result in " + named + ", which none of the results " + all_of(all) +
+                                       " is given in");
+            asked = AskedOutput{};
+        }
+        j.converted = true;
+    }
     s.reading.target = std::move(asked.symbol);
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     j.assemble(target);
     j.situation_doubts(target);
-    if (!s.reading.target) {
+    if (!s.reading.target && !j.converted) {
         if (!asked.unheld.empty()) {
             std::vector<std::string> all;
             for (const OutputSpec& o : s.procedure.outputs) all.push_back(o.symbol);

@@ -507,7 +507,8 @@ std::uint8_t cross_before(Tokens t, std::size_t first) {
 }
 
 bool figure_mark_about(std::string_view about) {
-    for (std::uint8_t mark = figure_struck; mark <= figure_replaced; ++mark)
+    if (about.empty()) return false;
+    for (std::uint8_t mark = figure_struck; mark <= figure_taken_back; ++mark)
         if (about == figure_mark_name(mark)) return true;
     return false;
 }
@@ -521,6 +522,7 @@ std::string_view figure_mark_name(std::uint8_t mark) {
         case figure_pictured: return "marked with a pictograph";
         case figure_answered: return "asked back and answered";
         case figure_replaced: return "replaced by an unknown value";
+        case figure_taken_back: return "taken back";
         default: return "";
     }
 }

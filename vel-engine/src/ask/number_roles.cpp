@@ -2491,6 +2491,12 @@ std::string role_quote(Tokens tokens, const NumberRoleSpan& span) {
             --open;
         }
         if (j > span.first && x.spaced) out += ' ';
+        // (A value a change put in the place of another is quoted as the question wrote that place.)
+        if (x.restated && !x.replaced.empty()) {
+            out += x.replaced;
+            j += x.restated - 1;
+            continue;
+        }
         out += written_text(x);
     }
     while (open-- > 0) out += ')';

@@ -569,6 +569,33 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     return read_for_capability(model, index, procedure, tokens, question_units(tokens));
 }
 
+// "A galaxy's H-alpha line is observed at 705 nm. The rest wavelength of H-gamma is 434.0 nm.": the values
+// of the inputs that are a line's ("observed wavelength of the line"), said of two different lines, are no
+// pair. The first such input keeps its value; another's, of another line, goes, and the reading says so.
+static void check_line_pairs(ReadState& s) {
+    std::vector<std::size_t> of_line;  // the inputs that are a line's, in their order
+    for (std::size_t c = 0; c < s.procedure.inputs.size(); ++c)
+        if (engine_detail::lower_text(s.procedure.inputs[c].meaning).find("of the line") != std::string::npos) of_line.push_back(c);
+    if (of_line.size() < 2) return;
+    Reading held;
+    held.inputs = clone_inputs(s.placed);
+    std::vector<std::pair<std::size_t, std::size_t>> tokens;  // (input, token) of the inputs that are a line's
+    for (const auto& [i, k] : placed_numbers(s.tokens, held, s.units, &s.procedure))
+        for (std::size_t c : of_line)
+            if (s.placed[i].first == s.procedure.inputs[c].symbol) tokens.emplace_back(c, k);
+    std::ranges::sort(tokens);
+    if (tokens.size() < 2) return;
+    const std::optional<LineName> first = line_of_figure(s.tokens, tokens[0].second);
+    if (!first) return;
+    for (std::size_t h = 1; h < tokens.size(); ++h) {
+        const std::optional<LineName> line = line_of_figure(s.tokens, tokens[h].second);
+        if (!line || line->key == first->key) continue;
+        s.reading.doubts.push_back(s.tokens[tokens[0].second].text + " is of " + first->written + " and " + s.tokens[tokens[h].second].text +
+                                   " of " + line->written + ": the two wavelengths are of different lines");
+        std::erase_if(s.placed, [&](const auto& p) { return p.first == s.procedure.inputs[tokens[h].first].symbol; });
+    }
+}
+
 Reading read_for_capability(const Model& model, const QuestionIndex& index, const Procedure& procedure,
                             Tokens tokens, const QuestionUnits& units) {
     return read_for_capability(model, index, procedure, tokens, units, number_roles(model, tokens, units));
@@ -729,6 +756,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     read_lists(s);
     read_numbers(s);
     place_stamps(s);
+    check_line_pairs(s);
     say_roles(s);
     contest_ties(s);
     check_relative_changes(s);

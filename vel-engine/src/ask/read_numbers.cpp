@@ -1577,6 +1577,28 @@ void read_numbers(ReadState& s) {
     }
     MarginAssignment a = assign_by_margin(matrix, 1.5f);
 
+    // "Convert 3e17 m to parsecs", "What is 3e13 km in parsecs?": the figure a conversion converts is the
+    // value of the one open input it fits.
+    const std::optional<Conversion> conversion = conversion_asked(t);
+    if (conversion)
+        for (auto row = a.open_rows.begin(); row != a.open_rows.end();) {
+            const StatedNumber& n = numbers[*row];
+            std::size_t fitted = 0, column = 0;
+            if (n.token > conversion->first && n.token < conversion->unit.first && n.unit)
+                for (std::size_t c : a.open_columns)
+                    if (fitting[*row][c]) {
+                        ++fitted;
+                        column = c;
+                    }
+            if (fitted != 1) {
+                ++row;
+                continue;
+            }
+            a.pairs.emplace_back(*row, column);
+            a.open_columns.erase(std::ranges::find(a.open_columns, column));
+            row = a.open_rows.erase(row);
+        }
+
     // "a 3300 K star", "a 10 Msun black hole": a value named only by the thing it is of is
     // that thing's quantity of its unit's kind, where the capability has just one input the
     // value fits that is no other thing's.
@@ -1867,7 +1889,9 @@ void read_numbers(ReadState& s) {
         const bool named_so = !n.named.words.empty() && name_words[c] && name_names(name_for(n, input), *name_words[c]);
         // "a 1 Rsun star" for the stellar radius: the thing it is stated of says whose it is.
         const bool owned = !n.named.owner.empty() && owner_agrees(owner_word_of(r), input);
-        if (!symbol_before && !named_so && !owned) {
+        // (The figure a conversion converts: the unit it is converted to names the result, not it.)
+        const bool converted = conversion && n.token > conversion->first && n.token < conversion->unit.first;
+        if (!symbol_before && !named_so && !owned && !converted) {
             if (!asked_words) asked_words = asked_phrase_words(s);
             std::vector<WeightedWord> said;
             for (const WeightedWord& w : n.context)

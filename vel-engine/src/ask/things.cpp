@@ -1301,3 +1301,174 @@ WordSet clause_species(const ReadState& s, std::size_t at, const InputSpec& inpu
 }
 
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// The Greek letters a line of a hydrogen series is named by, as written out or as the letter.
+std::string_view greek_of(std::string_view w) {
+    struct Letter {
+        std::string_view name, letter;
+    };
+    static constexpr Letter letters[] = {{"alpha", "\u03b1"}, {"beta", "\u03b2"}, {"gamma", "\u03b3"}, {"delta", "\u03b4"},
+                                         {"epsilon", "\u03b5"}};
+    for (const Letter& l : letters)
+        if (w == l.name || w == l.letter) return l.name;
+    return {};
+}
+
+// The series of hydrogen a line belongs to, by the word or letters that name it: "h" Balmer, "ly"
+// Lyman, "pa" Paschen, "br" Brackett.
+std::string_view series_of(std::string_view w) {
+    if (listed(w, {"h", "balmer"})) return "h";
+    if (listed(w, {"ly", "lyman", "lya"})) return "ly";
+    if (listed(w, {"pa", "paschen"})) return "pa";
+    if (listed(w, {"br", "brackett"})) return "br";
+    return {};
+}
+
+// An element's symbol or name, as lines of its atoms and ions are named ("O", "Mg", "calcium").
+std::string_view element_of(std::string_view w) {
+    struct Element {
+        std::string_view name, symbol;
+    };
+    static constexpr Element elements[] = {{"hydrogen", "h"}, {"helium", "he"},  {"carbon", "c"},    {"nitrogen", "n"},
+                                           {"oxygen", "o"},   {"neon", "ne"},    {"sodium", "na"},   {"magnesium", "mg"},
+                                           {"silicon", "si"}, {"sulfur", "s"},   {"sulphur", "s"},   {"argon", "ar"},
+                                           {"calcium", "ca"}, {"iron", "fe"},    {"titanium", "ti"}, {"nickel", "ni"}};
+    for (const Element& e : elements)
+        if (w == e.name || w == e.symbol) return e.symbol;
+    return {};
+}
+
+bool roman_numeral(std::string_view w) { return listed(w, {"i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix", "x"}); }
+
+}  // namespace
+
+bool line_word(std::string_view w) {
+    // ("h-beta", "hβ", "lyα", "lyman-alpha"; "oiii", "civ", "mgii": a line named in one word.)
+    const std::size_t dash = w.find('-');
+    if (dash != std::string_view::npos) return !series_of(w.substr(0, dash)).empty() && !greek_of(w.substr(dash + 1)).empty();
+    for (std::size_t cut = 1; cut + 1 < w.size() && cut <= 7; ++cut) {
+        if (!series_of(w.substr(0, cut)).empty() && !greek_of(w.substr(cut)).empty()) return true;
+        if (cut <= 2 && w.size() - cut >= 2 && !element_of(w.substr(0, cut)).empty() && roman_numeral(w.substr(cut))) return true;
+    }
+    return false;
+}
+
+std::optional<LineName> spectral_line_at(Tokens t, std::size_t k) {
+    if (k >= t.size()) return std::nullopt;
+    const auto word = [&](std::size_t j) { return j < t.size() && t[j].kind == token_word; };
+    const auto written = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t j = from; j < to; ++j) out += (j > from && t[j].spaced ? " " : "") + t[j].text;
+        return out;
+    };
+    const auto line = [&](std::size_t end, std::string key) {
+        std::string name = written(k, end);
+        // ("the sodium D line": with its word "line".)
+        if (word(end) && listed(t[end].lower, {"line", "lines"})) ++end;
+        return std::optional<LineName>(LineName{end, std::move(key), std::move(name)});
+    };
+    // "[O III]": an ion's forbidden line, as a list of its letters.
+    if (t[k].kind == token_list && t[k].text.size() > 3 && t[k].text.front() == '[' && t[k].text.back() == ']') {
+        const std::string inner = engine_detail::lower_text(std::string_view(t[k].text).substr(1, t[k].text.size() - 2));
+        const std::size_t cut = inner.find(' ');
+        if (cut != std::string::npos && !element_of(inner.substr(0, cut)).empty() && roman_numeral(inner.substr(cut + 1)))
+            return line(k + 1, std::string(element_of(inner.substr(0, cut))) + " " + inner.substr(cut + 1));
+        return std::nullopt;
+    }
+    // "the 21 cm line"
+    if (t[k].kind == token_number && t[k].text == "21" && word(k + 1) && t[k + 1].lower == "cm" && word(k + 2) &&
+        listed(t[k + 2].lower, {"line", "emission", "hydrogen"}))
+        return line(k + 2, "21 cm");
+    if (!word(k)) return std::nullopt;
+    const std::string& w = t[k].lower;
+    // "H-alpha", "Hα", "Lyman-alpha", "Lyα", "Pa-beta", "Brγ"; "H alpha", "Lyman alpha".
+    {
+        std::string_view series, letter;
+        const std::size_t dash = w.find('-');
+        if (dash != std::string::npos) {
+            series = series_of(std::string_view(w).substr(0, dash));
+            letter = greek_of(std::string_view(w).substr(dash + 1));
+        } else {
+            for (std::size_t cut = 1; cut < w.size() && letter.empty(); ++cut)
+                if (!series_of(std::string_view(w).substr(0, cut)).empty() && !greek_of(std::string_view(w).substr(cut)).empty()) {
+                    series = series_of(std::string_view(w).substr(0, cut));
+                    letter = greek_of(std::string_view(w).substr(cut));
+                }
+        }
+        if (!series.empty() && !letter.empty()) return line(k + 1, std::string(series) + "-" + std::string(letter));
+        if (!series_of(w).empty() && w.size() > 1 && word(k + 1) && !greek_of(t[k + 1].lower).empty() && t[k + 1].spaced)
+            return line(k + 2, std::string(series_of(w)) + "-" + std::string(greek_of(t[k + 1].lower)));
+        // ("H alpha": a capital H and the letter's name, no other H.)
+        if (t[k].text == "H" && word(k + 1) && !greek_of(t[k + 1].lower).empty())
+            return line(k + 2, "h-" + std::string(greek_of(t[k + 1].lower)));
+    }
+    // ("the neutral helium line", "ionised helium": He I and He II by the state of the atom.)
+    if (listed(w, {"neutral", "ionized", "ionised", "singly", "doubly"}) && word(k + 1) && !element_of(t[k + 1].lower).empty() &&
+        t[k + 1].lower.size() > 2) {
+        const std::string numeral = w == "neutral" ? "i" : w == "doubly" ? "iii" : "ii";
+        return line(k + 2, std::string(element_of(t[k + 1].lower)) + " " + numeral);
+    }
+    // "O III", "C IV", "Mg II", "He I", "Fe II"; "OIII", "CIV", "MgII"; "Ca II K".
+    const std::string_view element = element_of(w);
+    const bool symbol_written = !element.empty() && t[k].text.size() <= 2 && t[k].text[0] >= 'A' && t[k].text[0] <= 'Z';
+    if (symbol_written && word(k + 1) && roman_numeral(t[k + 1].lower) && t[k + 1].text[0] >= 'I' && t[k + 1].text[0] <= 'X') {
+        std::string key = std::string(element) + " " + t[k + 1].lower;
+        // ("Ca II K", "Ca II H": the calcium lines by their letters.)
+        if (word(k + 2) && listed(t[k + 2].text, {"K", "H"}) && element == "ca") return line(k + 3, "ca " + t[k + 2].lower);
+        return line(k + 2, std::move(key));
+    }
+    for (std::size_t cut = 1; cut <= 2 && cut < w.size(); ++cut)
+        if (t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && !element_of(std::string_view(w).substr(0, cut)).empty() &&
+            roman_numeral(std::string_view(w).substr(cut)) && std::string_view(t[k].text).substr(cut).find_first_not_of("IVX") == std::string::npos)
+            return line(k + 1, std::string(element_of(std::string_view(w).substr(0, cut))) + " " + std::string(w.substr(cut)));
+    // "Ca K", "Ca H", "Na D", "the sodium D line", "the calcium K line".
+    if (!element.empty() && (symbol_written || w.size() > 2) && word(k + 1) && t[k + 1].text.size() == 1 &&
+        ((element == "ca" && listed(t[k + 1].text, {"K", "H"})) || (element == "na" && t[k + 1].text == "D")))
+        return line(k + 2, std::string(element) + " " + t[k + 1].lower);
+    return std::nullopt;
+}
+
+std::optional<LineName> line_of_figure(Tokens t, std::size_t k) {
+    const auto nearest_in = [&](std::size_t first, std::size_t end) {
+        std::optional<LineName> nearest;
+        std::size_t distance = 0;
+        for (std::size_t j = first; j < end; ++j)
+            if (const std::optional<LineName> line = spectral_line_at(t, j)) {
+                const std::size_t d = j < k ? k - j : j - k;
+                if (!nearest || d < distance) {
+                    nearest = line;
+                    distance = d;
+                }
+                j = line->end - 1;
+            }
+        return nearest;
+    };
+    // ("500.7 nm (Hβ)", "656.3 nm for H-gamma", "700 nm of the calcium K line": named right after it.)
+    {
+        std::size_t j = k + 1;
+        while (j < t.size() && j < k + 4 && t[j].kind == token_word && !listed(t[j].lower, {"for", "of", "the"}) &&
+               !spectral_line_at(t, j))
+            ++j;
+        if (j < t.size() && ((t[j].kind == token_symbol && t[j].text == "(") || listed(t[j].lower, {"for", "of"}))) {
+            ++j;
+            if (j < t.size() && t[j].lower == "the") ++j;
+            if (std::optional<LineName> line = spectral_line_at(t, j)) return line;
+        }
+    }
+    for (const auto& [first, end] : sentence_spans(t, true)) {
+        if (k < first || k >= end) continue;
+        // (In its own clause first: "rest 500.7 nm for H-alpha, observed 520.2 nm of C IV".)
+        const auto parts = [&](std::size_t j) { return t[j].kind == token_symbol && listed(t[j].text, {",", ";", "(", ")", "—"}); };
+        std::size_t from = k, to = k + 1;
+        while (from > first && !parts(from - 1)) --from;
+        while (to < end && !parts(to)) ++to;
+        if (std::optional<LineName> own = nearest_in(from, to)) return own;
+        return nearest_in(first, end);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vel

@@ -393,6 +393,9 @@ struct TieReader {
             (x.text.size() <= 3 && std::ranges::any_of(x.text, [](char c) { return c >= '0' && c <= '9'; })))
             return Tie::other;
         const bool opens = opens_sentence(k);
+        // ("H-beta's rest wavelength": the line a wavelength is of.)
+        if (line_word(lower.ends_with("'s") ? std::string_view(lower).substr(0, lower.size() - 2) : std::string_view(lower)))
+            return Tie::held;
         Tie whole = piece_class(lower, x.text, opens);
         if (whole != Tie::unheld || lower.find('-') == std::string::npos) return whole;
         // "A-type", "sun-like", "dark-adapted": each piece for itself.

@@ -14,7 +14,9 @@ namespace {
 struct Updates {
     std::vector<QuestionToken>& t;
     QuestionUnits units;
-    std::vector<std::string> replaced{};  // the values a new one replaces, as written ("4 mas")
+    // The values a new one replaces, or a new one the question takes back, as written ("4 mas"), with
+    // what each is.
+    std::vector<std::pair<std::string, std::string>> replaced{};
 
     explicit Updates(std::vector<QuestionToken>& tokens) : t(tokens), units(question_units(tokens)) {}
 
@@ -84,11 +86,103 @@ struct Updates {
         units = question_units(t);
     }
     void replaced_by_unknown(std::size_t x) { t[x].marked = figure_replaced; }
-    // The value at x, which a new value replaces, as the question writes it.
-    void replaced_by_new(std::size_t x) {
+    // The figure at x with its unit, as the question writes it.
+    std::string figure_text(std::size_t x) const {
         std::string text = written_text(t[x]);
         for (std::size_t k = x + 1; k < figure_end(x); ++k) text += (t[k].spaced ? " " : "") + t[k].text;
-        replaced.push_back(std::move(text));
+        return text;
+    }
+    // The value at x, which a new value replaces.
+    void replaced_by_new(std::size_t x) { replaced.emplace_back(figure_text(x), "a value the question replaces"); }
+
+    // A later note that takes back the update whose new value is the figure at y, before the sentence
+    // that asks: "(update reverted this morning)", "(reverted: 0.25 was a typo; e unknown)", "The new
+    // value is wrong.", ", then Priya reverted the change". Its tokens, and whether it says the value
+    // before stands ("the old 0.1 stands", "back to 4.1 mas"); none where no note takes it back.
+    struct Note {
+        std::size_t from = 0, to = 0;
+        bool restores = false;
+    };
+    std::optional<Note> note_taking_back(std::size_t y, double old_number) const {
+        const std::size_t ye = figure_end(y);
+        const auto boundary = [&](std::size_t k) {
+            return t[k].kind == token_symbol && (t[k].line_end || listed(t[k].text, {".", ";", "!", "?", ":", ",", "(", ")"}));
+        };
+        const auto number_is = [&](std::size_t k, double v) { return k < t.size() && t[k].kind == token_number && t[k].number == v; };
+        std::optional<std::size_t> at;
+        for (std::size_t k = ye; k < t.size() && k < ye + 40 && !at; ++k) {
+            // ("I'm not sure which one is right", "don't know which is correct": neither is sure.)
+            if (word(k, {"which"}) && k > ye + 1 &&
+                (word(k - 1, {"sure", "certain", "know", "unsure", "uncertain", "idea"}) ||
+                 (word(k - 1, {"of"}) && word(k - 2, {"sure", "certain"})))) {
+                at = k;
+                break;
+            }
+            // (Not the figure's own mark, "52.1° → 51.5°? I'm not sure which one is right".)
+            if ((symbol(k, "?") && k > ye) || (t[k].kind == token_word && is_asking_word(t[k].lower))) break;
+            if (word(k, {"reverted", "revert", "reverts", "reverting", "undone", "undid", "unmerged"}) ||
+                (word(k, {"rolled", "rolls", "roll"}) && word(k + 1, {"back"})) || (word(k, {"backed"}) && word(k + 1, {"out"})) ||
+                (word(k, {"not"}) && word(k + 1, {"merged", "applied", "accepted"}))) {
+                at = k;
+                break;
+            }
+            if (!word(k, {"typo", "wrong", "mistake", "error", "incorrect", "bogus", "invalid", "erroneous", "rejected"})) continue;
+            // (Said of the new value in its clause: its number, "the new value", "the update", "that".)
+            for (std::size_t j = k; j-- > ye && !boundary(j);)
+                if (number_is(j, t[y].number) || word(j, {"new", "update", "updated", "change", "changed", "edit", "it", "that", "this"}))
+                    at = k;
+        }
+        if (!at) return std::nullopt;
+        Note note;
+        // A note in brackets goes whole; else the sentence of it, or the clause a comma sets it off in.
+        std::optional<std::size_t> open;
+        for (std::size_t j = *at; j-- > ye && !open;) {
+            if (symbol(j, ")")) break;
+            if (symbol(j, "(")) open = j;
+        }
+        if (open) {
+            note.from = *open;
+            note.to = *at;
+            while (note.to < t.size() && !symbol(note.to, ")") && !symbol(note.to, "?")) ++note.to;
+            if (symbol(note.to, ")")) ++note.to;
+        } else {
+            std::size_t j = *at;
+            while (j > ye && !(t[j - 1].kind == token_symbol && (t[j - 1].line_end || listed(t[j - 1].text, {".", ";", "!", ","})))) --j;
+            note.from = j > ye && symbol(j - 1, ",") ? j - 1 : j;
+            note.to = *at;
+            while (note.to < t.size() && !(t[note.to].kind == token_symbol && (t[note.to].line_end || listed(t[note.to].text, {".", ";", "!", "?"}))))
+                ++note.to;
+            if (note.to < t.size() && !symbol(note.to, "?") && !(note.from > 0 && symbol(note.from, ","))) ++note.to;
+        }
+        // (Its words all read: one no dictionary has may say anything, and the note stays for the
+        // accounting to quote.)
+        for (std::size_t k = note.from; k < note.to; ++k)
+            if (t[k].kind == token_word && !english_word(t[k].lower) && !chat_word(without_apostrophes(t[k].lower)) &&
+                !(t[k].text[0] >= 'A' && t[k].text[0] <= 'Z'))
+                return std::nullopt;
+        for (std::size_t k = note.from; k < note.to; ++k) {
+            // "the old 0.1 stands", "the old value holds", "back to 4.1 mas", "0.1 stands".
+            const bool stands = word(k, {"stands", "holds", "applies", "remains", "stays", "valid", "correct", "right"});
+            for (std::size_t j = k; stands && j > note.from && j + 4 > k;)
+                if (word(--j, {"old", "previous", "original", "earlier", "before"}) || number_is(j, old_number)) note.restores = true;
+            if (word(k, {"back", "reverted", "returned"}) && word(k + 1, {"to"}) && number_is(k + 2, old_number)) note.restores = true;
+            if (word(k, {"keep", "use", "using"}) && word(k + 1, {"the"}) && word(k + 2, {"old", "previous", "original"})) note.restores = true;
+        }
+        return note;
+    }
+    // The update of x to the figure at y is taken back by a later note: the note goes; where it says the
+    // value before stands, the new value goes and the old one is the value (true), else the new one is
+    // marked taken back and the update goes on (false). None where no note takes it back.
+    std::optional<bool> taken_back(std::size_t x, std::size_t y) {
+        const std::optional<Note> note = note_taking_back(y, t[x].number);
+        if (!note) return std::nullopt;
+        erase(note->from, note->to);
+        if (note->restores) {
+            replaced.emplace_back(figure_text(y), "a value the question takes back");
+            return true;
+        }
+        t[y].marked = figure_taken_back;
+        return false;
     }
 
     // "was 12 nT, now 15 nT", "3 mas, now 2.5 mas", "4 mas, now unknown".
@@ -96,7 +190,13 @@ struct Updates {
         const std::size_t xe = figure_end(x);
         if (!symbol(xe, ",") || !word(xe + 1, {"now"})) return false;
         if (figure(xe + 2) && alike(x, xe + 2)) {
-            t[xe + 2].restated = 1;
+            const std::optional<bool> back = taken_back(x, xe + 2);
+            if (back == true) {
+                erase(xe, figure_end(xe + 2));
+                return true;
+            }
+            // (A value taken back is judged where it stands, as its mark says.)
+            if (!back) t[xe + 2].restated = 1;
             replaced_by_new(x);
             erase(x, xe + 2);
             return true;
@@ -114,7 +214,13 @@ struct Updates {
         const std::size_t a = arrow_at(xe);
         if (a == 0) return false;
         if (figure(xe + a) && alike(x, xe + a)) {
-            t[xe + a].restated = 1;
+            const std::optional<bool> back = taken_back(x, xe + a);
+            if (back == true) {
+                erase(xe, figure_end(xe + a));
+                return true;
+            }
+            // (A value taken back is judged where it stands, as its mark says.)
+            if (!back) t[xe + a].restated = 1;
             replaced_by_new(x);
             erase(x, xe + a);
             return true;
@@ -175,6 +281,15 @@ struct Updates {
         bool number = false;
         for (std::size_t k = plus_colon + 1; k < plus_end; ++k) number = number || t[k].kind == token_number || t[k].kind == token_list;
         if (number) {
+            // (Its figure, where the line is one: a later note may take it back.)
+            std::optional<bool> back;
+            if (figure(plus_colon + 1) && figure_end(plus_colon + 1) == plus_end) back = taken_back(*x, plus_colon + 1);
+            if (back == true) {
+                // (The old line stands: the "+" line goes, and the "-" mark.)
+                erase(plus, std::min(plus_end + 1, t.size()));
+                erase(minus, minus + 1);
+                return true;
+            }
             // The "+" line is the value: the "-" line goes, and the "+" mark with it.
             replaced_by_new(*x);
             erase(plus, plus + 1);
@@ -198,7 +313,7 @@ struct Updates {
 
 }  // namespace
 
-std::vector<std::string> read_value_updates(std::vector<QuestionToken>& tokens) {
+std::vector<std::pair<std::string, std::string>> read_value_updates(std::vector<QuestionToken>& tokens) {
     // (Most questions update nothing: look for a sign of one first.)
     const bool any = std::ranges::any_of(tokens, [](const QuestionToken& x) {
         return (x.kind == token_word && listed(x.lower, {"now", "was", "were", "previously", "formerly", "prev", "before", "went", "gone",

@@ -71,6 +71,10 @@ struct QuestionToken {
     // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
     // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
     std::string written;
+    // A value put in the place of the one a change replaces (`restated`, which then counts the tokens
+    // of the new value and its unit): what the question wrote in that place, the old value with its
+    // unit ("0.6 mag"), for a message to quote it as written. Empty otherwise.
+    std::string replaced;
 };
 
 // The token as the question writes it.
