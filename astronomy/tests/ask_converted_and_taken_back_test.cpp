@@ -7,37 +7,8 @@
 namespace vel::astro {
 namespace {
 
-// The reply read plainly and as `key`: SOLVED with `target` and these values ("sym=value" parted by "; "),
-// or, with no target, not SOLVED, with these values on the form and `empty` on none, its message saying
-// `says`.
-struct Read {
-    const char* question;
-    const char* key;
-    const char* target;
-    const char* placed;
-    const char* empty;
-    const char* says;
-};
-
-void expect_read(const Read& c) {
-    for (bool as : {false, true}) {
-        const Json r = as ? ask_as(c.question, c.key) : ask(c.question);
-        const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
-        EXPECT_EQ(text(r, "capability"), c.key) << label;
-        for (const auto& [symbol, value] : listed(c.placed)) EXPECT_EQ(input(r, symbol), value) << label;
-        if (*c.target) {
-            EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
-            EXPECT_EQ(text(r, "target"), c.target) << label;
-        } else {
-            EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
-            EXPECT_EQ(input(r, c.empty), "<none>") << label;
-            EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
-        }
-    }
-}
-
 TEST(AskConvertedAndTakenBack, AConversionAsksForTheResultInTheUnitItNames) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"The distance to the probe is 3.3e12 m. Convert it to au.", "distance_unit_conversion", "d_au", "d=3.3e12 m", "", ""},
         {"The star is 3e17 m away. Convert it to parsecs.", "distance_unit_conversion", "d_pc", "d=3e17 m", "", ""},
         {"The star is 3e17 m away. Convert it to light-years.", "distance_unit_conversion", "d_ly", "d=3e17 m", "", ""},
@@ -48,7 +19,7 @@ TEST(AskConvertedAndTakenBack, AConversionAsksForTheResultInTheUnitItNames) {
         {"A luminous blue variable has M_bol = -6.2. Express its luminosity in watts.", "luminosity_from_bolometric_magnitude", "L",
          "M_bol=-6.2", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
     // (3.3e12 m / 149597870700 m; 3e17 m / 3.0856775814913673e16 m, and / 9460730472580800 m.)
     EXPECT_TRUE(answers(ask("The distance to the probe is 3.3e12 m. Convert it to au."), "distance_unit_conversion", "d_au",
                         22.0591375035));
@@ -68,7 +39,7 @@ TEST(AskConvertedAndTakenBack, AConversionAsksForTheResultInTheUnitItNames) {
 }
 
 TEST(AskConvertedAndTakenBack, TheWavelengthsOfTwoDifferentLinesAreNoPair) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"A galaxy's H-alpha line is observed at 705 nm. The rest wavelength of H-gamma is 434.0 nm. What is the redshift?",
          "redshift_from_wavelengths", "", "lam_obs=705 nm", "lam_rest",
          "705 is of H-alpha and 434.0 of H-gamma: the two wavelengths are of different lines"},
@@ -85,7 +56,7 @@ TEST(AskConvertedAndTakenBack, TheWavelengthsOfTwoDifferentLinesAreNoPair) {
         {"The H-alpha line, rest wavelength 656.3 nm, is observed at 661 nm in a galaxy. What is its redshift?",
          "redshift_from_wavelengths", "z", "lam_obs=661 nm; lam_rest=656.3 nm", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
     EXPECT_TRUE(answers(ask("The H-alpha line, rest wavelength 656.3 nm, is observed at 661 nm in a galaxy. What is its redshift?"),
                         "redshift_from_wavelengths", "z", 0.00716135913454));
     EXPECT_TRUE(answers(ask("A galaxy's H-alpha line is observed at 705 nm. The rest wavelength of H-alpha is 656.3 nm. What is the "
@@ -94,7 +65,7 @@ TEST(AskConvertedAndTakenBack, TheWavelengthsOfTwoDifferentLinesAreNoPair) {
 }
 
 TEST(AskConvertedAndTakenBack, AnUpdateANoteTakesBackIsOnNoInput) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"- e: 0.1\n+ e: 0.25\n(reverted: 0.25 was a typo; e unknown)\n  a: 2 au\n  M: 1 Msun\n  t: 50 d\nWhat's the true anomaly?",
          "kepler_position_at_time", "", "", "e", "'0.25' is taken back"},
         {"p: 4.1 mas \u2192 4.6 mas\n(update reverted this morning)\nDistance in pc?", "parallax_distance", "", "", "p",
@@ -115,7 +86,7 @@ TEST(AskConvertedAndTakenBack, AnUpdateANoteTakesBackIsOnNoInput) {
         {"- e: 0.1\n+ e: 0.25\n  a: 2 au\n  M: 1 Msun\n  t: 50 d\nWhat's the true anomaly?", "kepler_position_at_time", "nu",
          "e=0.25", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
     // What the question replaces or takes back is listed beside the answer, as what it is.
     const Json r = ask("The parallax: 4 mas \u2192 5 mas (reverted, the old value stands). How far away is the star?");
     const Json* aside = r.find("set_aside");

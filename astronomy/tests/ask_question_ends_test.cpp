@@ -8,36 +8,8 @@
 namespace vel::astro {
 namespace {
 
-// The reply read plainly and as `key` solves `target` with these values (placed "sym=value" parted by
-// "; "), or, with an empty target, solves nothing and leaves `empty` off the form, its message saying `says`.
-struct Read {
-    const char* question;
-    const char* key;
-    const char* target;  // "" where it must not be solved
-    const char* placed;  // the values on the form where it is solved
-    const char* empty;   // where it is not: the input it leaves empty
-    const char* says;    // and a part of its message
-};
-
-void expect_read(const Read& c) {
-    for (bool as : {false, true}) {
-        const Json r = as ? ask_as(c.question, c.key) : ask(c.question);
-        const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
-        EXPECT_EQ(text(r, "capability"), c.key) << label;
-        if (*c.target) {
-            EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
-            EXPECT_EQ(text(r, "target"), c.target) << label;
-            for (const auto& [symbol, value] : listed(c.placed)) EXPECT_EQ(input(r, symbol), value) << label;
-        } else {
-            EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
-            EXPECT_EQ(input(r, c.empty), "<none>") << label;
-            EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
-        }
-    }
-}
-
 TEST(AskQuestionEnds, APictographThatEndsTheAskingSentenceSpeaksOfTheQuestion) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"What is the Debye length of a plasma with a temperature of 20000 K and a density of 1e12 m^-3 \U0001F914", "debye_length",
          "lambda_D", "T=20000 K; n=1e12 m^-3", "", ""},
         {"How far away is a star with a parallax of 8 mas \U0001F605", "parallax_distance", "d_pc", "p=8 mas", "", ""},
@@ -63,7 +35,7 @@ TEST(AskQuestionEnds, APictographThatEndsTheAskingSentenceSpeaksOfTheQuestion) {
         {"The field is 20 nT\u2049\uFE0F What is the magnetic pressure in nPa?", "magnetic_pressure", "", "", "B", "said in doubt"},
         {"The star's parallax is 5 mas \u2705. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
 }
 
 TEST(AskQuestionEnds, WhereAStarRisesOrSetsIsItsAzimuthWhereverTheAskingWordStands) {
@@ -72,7 +44,7 @@ TEST(AskQuestionEnds, WhereAStarRisesOrSetsIsItsAzimuthWhereverTheAskingWordStan
                           "From latitude 35 S, where does a star at declination -10 deg rise on the horizon?",
                           "From latitude 35 S: where on the horizon does a star at declination -10 deg rise?",
                           "Seen from latitude 35 S, at which point of the horizon does a star of declination -10 deg rise?"}) {
-        expect_read({q, "rise_set_hour_angle", "az_rise_deg", "dec=-10 deg; lat=35 deg S", "", ""});
+        expect_read_both({q, "rise_set_hour_angle", "az_rise_deg", "dec=-10 deg; lat=35 deg S", "", ""});
         EXPECT_TRUE(answers(ask(q), "rise_set_hour_angle", "az_rise_deg", 102.238720304)) << q;
     }
     EXPECT_TRUE(answers(ask("A star has declination -10 deg and I am at latitude 35 S. Where does it set?"), "rise_set_hour_angle",
@@ -82,7 +54,7 @@ TEST(AskQuestionEnds, WhereAStarRisesOrSetsIsItsAzimuthWhereverTheAskingWordStan
 }
 
 TEST(AskQuestionEnds, LinesAboutTheMessageSayNothingOfAFigure) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"@skyhelp a star has a parallax of 5 mas. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
         {"Hey @skyhelp, a star has a parallax of 5 mas. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
         {"Ticket: astronomy help\nPriority: high\nStatus: open\nA star has a parallax of 5 mas. How far away is it?",
@@ -110,7 +82,7 @@ TEST(AskQuestionEnds, LinesAboutTheMessageSayNothingOfAFigure) {
         {"Status: rejected\nA star has a parallax of 5 mas. How far away is it?", "parallax_distance", "", "", "p", "rejected"},
         {"The worksheet says a star has a parallax of 5 mas. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
     // A ticket's numbers are its labels, listed beside the answer as such.
     const Json r = ask("Ticket #4521\nPriority: 2\nA star has a parallax of 5 mas. How far away is it?");
     EXPECT_EQ(text(r, "outcome"), "SOLVED") << write_json(r);
@@ -120,7 +92,7 @@ TEST(AskQuestionEnds, LinesAboutTheMessageSayNothingOfAFigure) {
 }
 
 TEST(AskQuestionEnds, AnInstrumentObservesAtItsWavelength) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"A telescope with a 120 mm aperture observes at 600 nm. What is its resolution limit?", "rayleigh_resolution", "theta_arcsec",
          "D=120 mm; lam=600 nm", "", ""},
         // Not where it operates, nor a figure of another kind.
@@ -129,14 +101,14 @@ TEST(AskQuestionEnds, AnInstrumentObservesAtItsWavelength) {
         {"A telescope with a 1 m aperture observes at 2400 m. What is its resolution limit?", "rayleigh_resolution", "", "", "lam",
          "observes"},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
     // The passive is the wavelength a line is seen at.
     EXPECT_TRUE(answers(ask("The H-alpha line is observed at 700 nm. Its rest wavelength is 656.3 nm. What is the redshift?"),
                         "redshift_from_wavelengths", "z", 0.0665854030169));
 }
 
 TEST(AskQuestionEnds, DegreesTypesetAsASuperscriptAreDegrees) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"A star has a declination of $40^\\circ$ and is seen from latitude $30^{\\circ}$ N. What is its altitude at upper "
          "culmination?",
          "culmination_altitude", "alt_upper_deg", "dec=40 \u00b0; lat=30 \u00b0 N", "", ""},
@@ -146,11 +118,11 @@ TEST(AskQuestionEnds, DegreesTypesetAsASuperscriptAreDegrees) {
          "$H = 3^\\mathrm{h}$?",
          "altaz_from_hadec", "alt_deg", "H=3 h; dec=+45 \u00b0; lat=30 \u00b0", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
 }
 
 TEST(AskQuestionEnds, AFigureOfAnEarlierVersionOrStageIsNoValueNow) {
-    const Read cases[] = {
+    const ReadBoth cases[] = {
         {"In v2 the star's parallax was 4 mas. How far away is the star now?", "parallax_distance", "", "", "p",
          "'In v2 the star's parallax was 4 mas' is a value of another time than the one the question asks about"},
         {"In rc1 the field was 40 nT. What is the magnetic pressure in nPa now?", "magnetic_pressure", "", "", "B", "another time"},
@@ -179,7 +151,7 @@ TEST(AskQuestionEnds, AFigureOfAnEarlierVersionOrStageIsNoValueNow) {
         {"The field was 12 nT, now 15 nT after the calibration. What is the magnetic pressure in nPa?", "magnetic_pressure",
          "p_B_nPa", "B=15 nT", "", ""},
     };
-    for (const Read& c : cases) expect_read(c);
+    for (const ReadBoth& c : cases) expect_read_both(c);
 }
 
 }  // namespace

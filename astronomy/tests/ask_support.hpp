@@ -165,6 +165,35 @@ inline ::testing::AssertionResult opens(const FormOf& c) {
     return ::testing::AssertionSuccess();
 }
 
+// A question read plainly and as `key`: SOLVED with `target` and these values ("sym=value" parted by
+// "; "), or, with no target, not SOLVED, with these values on the form and `empty` on none, its message
+// saying `says`.
+struct ReadBoth {
+    const char* question;
+    const char* key;
+    const char* target;
+    const char* placed;
+    const char* empty;
+    const char* says;
+};
+
+inline void expect_read_both(const ReadBoth& c) {
+    for (bool as : {false, true}) {
+        const Json r = as ? ask_as(c.question, c.key) : ask(c.question);
+        const std::string label = std::string(c.question) + (as ? " as the capability: " : ": ") + write_json(r);
+        EXPECT_EQ(text(r, "capability"), c.key) << label;
+        for (const auto& [symbol, value] : listed(c.placed)) EXPECT_EQ(input(r, symbol), value) << label;
+        if (*c.target) {
+            EXPECT_EQ(text(r, "outcome"), "SOLVED") << label;
+            EXPECT_EQ(text(r, "target"), c.target) << label;
+        } else {
+            EXPECT_NE(text(r, "outcome"), "SOLVED") << label;
+            EXPECT_EQ(input(r, c.empty), "<none>") << label;
+            EXPECT_NE(text(r, "message").find(c.says), std::string::npos) << label;
+        }
+    }
+}
+
 inline Json content_source(const std::string& key) {
     std::ifstream in(std::string(VEL_ASTRONOMY_DIR) + "/content/caps/" + key + ".json");
     std::stringstream s;
