@@ -30,7 +30,7 @@ bool subscripted_symbol(std::string_view text) {
     const std::size_t first = text.find('_');
     if (first == std::string_view::npos) return false;
     for (std::string_view part : split_at(text.substr(first + 1), '_'))
-        if (part.size() > 4 && !english_word(part)) {
+        if (part.size() > 4 && !english_word(part) && !parse_unit(std::string(part))) {
             std::string lower(part);
             for (char& c : lower)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

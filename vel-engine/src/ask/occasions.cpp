@@ -18,8 +18,7 @@ bool occasion_noun(std::string_view w) {
                       "supernova", "nova", "merger", "launch", "flyby", "fly-by", "encounter", "occultation", "edition",
                       "revision", "recalibration", "repair", "servicing", "refit", "retrofit", "outage", "shutdown",
                       "eruption", "event", "episode", "season", "cycle", "era", "decade", "century", "epoch", "expedition",
-                      "mission", "session", "outbursts", "eclipses", "impact", "collision", "flash", "burn", "collapse",
-                      "maneuver", "manoeuvre", "preprint"});
+                      "mission", "session", "outbursts", "eclipses", "impact", "collision", "flash", "preprint"});
 }
 
 // A word that makes the occasion the present one ("the current release", "this session").
@@ -59,8 +58,11 @@ bool stage_noun(std::string_view w) { return listed(w, {"peak", "start", "beginn
 
 // "pre-refit", "pre-launch", "pre-Gaia": before an occasion, or a mission named by its name, in one word.
 bool before_occasion_word(const QuestionToken& x) {
-    return x.kind == token_word && x.lower.size() > 4 && x.lower.starts_with("pre-") &&
-           (occasion_noun(std::string_view(x.lower).substr(4)) || (x.text[4] >= 'A' && x.text[4] <= 'Z'));
+    // (And the acts a figure is taken before in one word, "pre-burn", which "the speed before the burn"
+    // names a quantity by.)
+    const std::string_view rest = x.lower.size() > 4 ? std::string_view(x.lower).substr(4) : std::string_view();
+    return x.kind == token_word && x.lower.starts_with("pre-") && !rest.empty() &&
+           (occasion_noun(rest) || listed(rest, {"burn", "collapse", "maneuver", "manoeuvre"}) || (x.text[4] >= 'A' && x.text[4] <= 'Z'));
 }
 
 // The tokens after a release's token or word that are its number ("v2.1", "build 12", "version 2.1.0"):
