@@ -32,6 +32,12 @@ const StatedCase cases[] = {
      "p", "", false},
     {"The parallax is 4 mas. It would be 5 mas if the star were nearer. How far away is the star?", "parallax_distance",
      "p", "4 mas", true},
+    // (An optional input's only value a supposed case's, the question ending there: its default is
+    // no value the question gives.)
+    {"Departure burn: M = 1 Mearth, r = 6678 km, v_inf = 4 km/s, or so it would be if the star were nearer",
+     "escape_delta_v", "v_inf", "", false},
+    {"Departure burn: M = 1 Mearth, r = 6678 km, v_inf =", "escape_delta_v", "v_inf", "", false},
+    {"Departure burn: M = 1 Mearth, r = 6678 km", "escape_delta_v", "v_inf", "", true},
     // The twins: a value stated alone, and a question that asks of the supposed case itself.
     {"The field is 12 nT. What is the magnetic pressure in nPa?", "magnetic_pressure", "B", "12 nT", true},
     {"If the field were 30 nT, what would the magnetic pressure be in nPa?", "magnetic_pressure", "B", "30 nT", true},
@@ -150,6 +156,9 @@ TEST(AskStatedCase, AnAnswerListsEveryNumberItDoesNotUseWithWhatItIs) {
          "30 nT", "a supposed case"},
         {"The parallax is 4 mas; had it been 8 mas, the star would be nearer. How far away is the star?", "8 mas",
          "a supposed case"},
+        {"Departure burn: M = 1 Mearth, r = 6678 km, v_inf = 3 km/s. If v_inf were 4 km/s, the probe would reach Mars "
+         "sooner. What is the delta-v?",
+         "4 km/s", "a supposed case"},
         {"The parallax is 5 mas, not 4 mas as I wrote before. How far away is the star?", "4 mas", "a rejected value"},
         {"The parallax was 4 mas, later superseded by 5 mas. How far away is the star?", "4 mas",
          "a value the question replaces"},

@@ -14,7 +14,8 @@ the reader read:
   - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30") is one item;
   - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor a typeset subscript ("T_{14}"), nor digits
     joined to letters ("M31", "Q5", "2nd", "TRAPPIST-1e"), nor the number of a name written in
-    capitals ("HD 209458", "NGC 1316").
+    capitals ("HD 209458", "NGC 1316");
+  - the "$" that opens and closes typeset maths shows nothing: "0$$.$$9" is 0.9, as the reader reads it.
 A number is accounted for when an input of the form holds its value (in the unit it is written in,
 or in another of its kind: "50 kpc" held as "1.54e21 m", "43.45 g/mol" as "0.04345 kg/mol"), or an
 item of "set_aside" writes it and says what it is ("is" is not null). A reply that lists it with no kind says it
@@ -59,6 +60,8 @@ NUMBER = re.compile(
 def numbers_in(text):
     """(the values it may be, or None for a date or a time; as written) for each number of the text,
     by the rule above."""
+    # ("$D_L = 2$ kpc", "0$$.$$9": the signs that open and close typeset maths show nothing.)
+    text = text.replace("$", "")
     out = []
     taken = [False] * len(text)
     for m in STAMP.finditer(text):

@@ -553,8 +553,10 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                 std::size_t j = k + 1;
                 key += t[j].text;
                 key += '\x1f';
+                // ("km/s", "m^-3", "W*m^-2": the unit as written, to its last letter.)
                 while (j + 1 < t.size() && !t[j + 1].spaced &&
-                       (t[j + 1].kind == token_number || listed(t[j + 1].text, {"^", "-", "\u2212", "/", "*"})))
+                       (t[j + 1].kind == token_number || listed(t[j + 1].text, {"^", "-", "\u2212", "/", "*"}) ||
+                        (t[j + 1].kind == token_word && listed(t[j].text, {"/", "*"}))))
                     key += t[++j].text;
             }
             out.push_back(std::move(key));

@@ -437,6 +437,14 @@ struct Judge {
                     s.reading.needs.push_back(input.symbol);
                     doubts.push_back(std::move(doubt));
                 };
+                // "..., v_inf =" at the end of the question (its value set aside as a supposed
+                // case, or never typed): the question states the input, with no value, and its
+                // default would stand for one it does not give.
+                if (const Tokens t = s.tokens; t.size() >= 2 && t.back().text == "=" && t[t.size() - 2].kind == token_word &&
+                                               t[t.size() - 2].lower == engine_detail::lower_text(input.symbol)) {
+                    s.reading.needs.push_back(input.symbol);
+                    continue;
+                }
                 // "the local sidereal time at Mauna Kea": the place sets the longitude, which
                 // its default would not be.
                 if (auto named = setting_name(input)) {
