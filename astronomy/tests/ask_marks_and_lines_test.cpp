@@ -65,6 +65,12 @@ TEST(AskMarksAndLines, MarksSaidOfAFigureAreRead) {
         {"The parallax is 5 mas (?). How far away is the star?", "parallax_distance", "p", "", "'5 mas (?)' is said in doubt"},
         {"luminosity 1e5 Lsun?? whats its absolute bolometric magnitude", "bolometric_magnitude_from_luminosity", "L", "",
          "said in doubt"},
+        // (The sentence that asks ends with its own doubled marks, but not where it goes on to state a figure.)
+        {"Find the absolute bolometric magnitude of a star with L = 1e30 W??.", "bolometric_magnitude_from_luminosity", "L",
+         "1e30 W", ""},
+        {"Find the apparent bolometric magnitude of a star with L = 1e30 W?? at d = 10 pc.", "apparent_bolometric_magnitude", "L",
+         "", "'1e30 W??' is said in doubt"},
+        {"Find the lookback time to z = 1.5?? Take H0 = 70 km/s/Mpc and Om = 0.3.", "lookback_time", "z", "1.5", ""},
         // About so much, emphasis and a chat question's one mark state the figure.
         {"The star's temperature is ~5800 K. Its radius is 1.1 solar radii. What is its luminosity in solar luminosities?",
          "stellar_luminosity", "T", "5800 K", ""},

@@ -329,6 +329,16 @@ TEST(AskNames, NoNumberIsReadInPieces) {
     // An expression at the start of the question is no value either.
     EXPECT_TRUE(refused({"Parallax 3/4 arcsec: distance in pc?", "parallax_distance", "p",
                          "3 is part of an expression this reader does not read"}));
+    // A power this reader does not read is a figure of the question wherever it stands: not dropped
+    // for the value beside it.
+    EXPECT_TRUE(refused({"Radial velocity from a Doppler redshift: z = 2 x \"10^2.5", "recession_velocity_from_redshift", "z",
+                         "z is written as an expression this reader does not read"}));
+    EXPECT_TRUE(refused({"What is the Debye length of a plasma with a temperature of 2 x (10^2.5) K and n = 1e12 m^-3?",
+                         "debye_length", "T", "'2 x (10^2.5)' is written as an expression this reader does not read"}));
+    const Json beside = ask("Radial velocity from a Doppler redshift: z = 2 and 2^10");
+    EXPECT_NE(text(beside, "outcome"), "SOLVED") << write_json(beside);
+    EXPECT_NE(text(beside, "message").find("'2^10' is written as an expression this reader does not read"), std::string::npos)
+        << write_json(beside);
 
     // Values that do not pair one to one with the symbols go nowhere.
     EXPECT_TRUE(refused({"Position angle from (ra1, dec1) = (150 deg, 10 deg) to (ra2, dec2) = (151 deg)?",

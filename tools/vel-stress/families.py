@@ -954,7 +954,7 @@ NUMBER_IN_TEXT = None
 ASK_WORDS_REFUSE = True
 NON_FINITE_WORDS = {"nan", "inf", "-inf", "NaN", "-nan"}
 # Powers that are no power of ten by a whole exponent.
-UNREAD_POWERS = ["2^10", "2 ^ 10", "3^2", "10^2.5", "2 x 10^2.5", "7^-1", "2**10"]
+UNREAD_POWERS = ["2^10", "2 ^ 10", "3^2", "10^2.5", "2 x 10^2.5", "7^-1", "2**10", "2 x \"10^2.5", "2 x (10^2.5)", "2 and 2^10"]
 
 
 def move_numbers(rng, question, count=1):
@@ -1095,6 +1095,9 @@ def role_words(rng, question):
     else:
         template = slot_role_after(rng) if rng.random() < 0.4 else rng.choice(ROLE_AFTER)
         text = template.format(n=number + unit)
+        # (Doubled marks that end the question, "... L = 1 W??.", are the question's own.)
+        if template == "{n}??" and re.fullmatch(r"[\s.!?]*", question[spot_end:]):
+            return question[: spot.start()] + text + question[spot_end:], False
     return question[: spot.start()] + text + question[spot_end:], True
 
 

@@ -483,10 +483,21 @@ std::uint8_t mark_after(Tokens t, std::size_t e, bool asking) {
         if (symbol(j, ")")) return figure_doubt;
     }
     // ("20 nT??", "7.9?!": doubled marks after a figure in a sentence that does not ask; the sentence
-    // that asks ends with its own, "lookback time to z = 1.5??".)
-    if (!asking && ((symbol(e, "?") && (symbol(e + 1, "?") || symbol(e + 1, "!")) && !t[e + 1].spaced) ||
-                    (symbol(e, "!") && symbol(e + 1, "?") && !t[e + 1].spaced)))
-        return figure_doubt;
+    // that asks ends with its own, "lookback time to z = 1.5??", but not where it goes on to state
+    // another figure: "Find m for L = 1e30 W?? at d = 10 pc.")
+    if ((symbol(e, "?") && (symbol(e + 1, "?") || symbol(e + 1, "!")) && !t[e + 1].spaced) ||
+        (symbol(e, "!") && symbol(e + 1, "?") && !t[e + 1].spaced)) {
+        if (!asking) return figure_doubt;
+        // (The sentence goes on with a word that carries it, in lower case, and states a figure before
+        // it ends; a new sentence after the marks, "z = 0.5?? Take H0 = 72", leaves them the question's.)
+        std::size_t j = e;
+        while (symbol(j, "?") || symbol(j, "!")) ++j;
+        if (j < t.size() && t[j].kind == token_word && t[j].text == t[j].lower &&
+            listed(t[j].lower, {"at", "and", "with", "for", "of", "in", "to", "from", "or", "but", "on", "by", "when", "if",
+                                "using", "assuming", "given", "where", "while"}))
+            for (; j < t.size() && !t[j].line_end && !(t[j].kind == token_symbol && listed(t[j].text, {".", "!", "?", ";"})); ++j)
+                if (t[j].kind == token_number || t[j].kind == token_list) return figure_doubt;
+    }
     return 0;
 }
 

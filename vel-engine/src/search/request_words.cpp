@@ -137,6 +137,10 @@ bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k) {
            (tokens[k].spaced || tokens[k - 1].text == "\u00b0");
 }
 
+bool opening_mark(std::string_view text) {
+    return text == "\"" || text == "'" || text == "(" || text == "[" || text == "\u201c" || text == "\u2018";
+}
+
 QuestionUnits question_units(std::span<const QuestionToken> tokens) {
     QuestionUnits out{std::vector<std::optional<UnitText>>(tokens.size()), std::vector<bool>(tokens.size(), false)};
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -158,9 +162,11 @@ QuestionUnits question_units(std::span<const QuestionToken> tokens) {
     };
     for (std::size_t i = tokens.size(); i-- > 0;) {
         if (tokens[i].kind != token_number) continue;
-        // '2 x 10^2.5': the factor of such a power is no value of its own either.
-        if (i + 3 < tokens.size() && times(i + 1) && tokens[i + 2].kind == token_number && out.inside[i + 2] &&
-            tokens[i + 3].text == "^")
+        // '2 x 10^2.5': the factor of such a power is no value of its own either; nor with a mark
+        // that opens before the power, '2 x "10^2.5', '2 x (10^2.5)'.
+        const std::size_t power = i + 2 < tokens.size() && opening_mark(tokens[i + 2].text) ? i + 3 : i + 2;
+        if (power + 1 < tokens.size() && times(i + 1) && tokens[power].kind == token_number && out.inside[power] &&
+            tokens[power + 1].text == "^")
             out.inside[i] = true;
         // 'nan x 10^6', 'inf x 1e6', 'about x 10^6': a number whose factor is no number is
         // not the value either.

@@ -129,6 +129,8 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
                                         std::size_t position);
 // The token at `k` is a direction written after a unit ('S' in '33.9 deg S', 'W' in '12°W').
 bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k);
+// A mark that opens a quotation or a bracket, which may stand between a factor and its power.
+bool opening_mark(std::string_view text);
 
 // The units written after the numbers of a question, read once per question.
 struct QuestionUnits {
