@@ -206,6 +206,11 @@ TEST(InputUnits, UnitsWithExponentsReadInEveryPath) {
         {"What is the gyroradius of a proton with a perpendicular speed of 300 km s^-1 in a magnetic field of 5 nT?",
          "gyroradius", "v_perp", "300 km*s^-1", larmor},
         {"Gyroradius: B = 5 nT, v_perp = 300 km s^-1, particle = proton", "gyroradius", "v_perp", "300 km*s^-1", larmor},
+        // (A blank after the "^" parts nothing.)
+        {"What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5 cm^ -3?", "alfven_speed", "n",
+         "5 cm^-3", alfven},
+        {"What is the Alfven speed for a magnetic field of 5 nT and a proton density of 5e6 1/m^ 3?", "alfven_speed", "n",
+         "5e6 1/m^3", alfven},
     };
     for (const Asked& a : cases) expect_solved(a);
     // sqrt(eps0 k T / (n e^2)) with astropy's constants; the model's CODATA edition

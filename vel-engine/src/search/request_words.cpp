@@ -83,8 +83,13 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
         const QuestionToken& token = tokens[k];
         if (token.kind == token_list) break;
         // After a blank only a factor with its own power, or a direction, can follow.
-        if (k > position + 1 && token.spaced && !(token.kind == token_word && starts_power(k + 1))) break;
-        if (k > position + 1 && token.spaced) text.push_back(' ');
+        // ("kg/m^ 3": a blank after the "^" parts nothing; the power is the unit's.)
+        const bool exponent = k > position + 1 && tokens[k - 1].text == "^" && !tokens[k - 1].spaced &&
+                              (token.kind == token_number ||
+                               ((token.text == "-" || token.text == "+") && k + 1 < count && tokens[k + 1].kind == token_number &&
+                                !tokens[k + 1].spaced));
+        if (k > position + 1 && token.spaced && !exponent && !(token.kind == token_word && starts_power(k + 1))) break;
+        if (k > position + 1 && token.spaced && !exponent) text.push_back(' ');
         // "a 3-day orbit", "a 2.4-m telescope": a hyphen joins the number to its unit.
         if (k == position + 1 && token.kind == token_symbol && token.text == "-" && !token.spaced && k + 1 < count &&
             tokens[k + 1].kind == token_word && !tokens[k + 1].spaced) {
