@@ -891,21 +891,20 @@ void read_numbers(ReadState& s) {
             if (seen == words.head.size()) asked_head_end = k;
         }
     }
+    const auto sign = [&](std::size_t k) { return k < t.size() && listed(t[k].text, {"-", "+", "\u2212"}); };
+    const auto exponent = [&](std::size_t k) {
+        return k < t.size() && (t[k].kind == token_number || t[k].text == "(" || (sign(k) && k + 1 < t.size() && t[k + 1].kind == token_number));
+    };
     for (std::size_t i = 0; i < t.size(); ++i) {
         // A power this reader does not read as one number ("2^10", "10^2.5", "2 x 10^2.5") is no
         // value; where no statement of a symbol reads it ("z = 10^2.5" says so itself), it is still
         // a figure the question states: "z = 2 x \"10^2.5" is not z = 2.
-        const auto sign = [&](std::size_t k) { return k < t.size() && listed(t[k].text, {"-", "+", "\u2212"}); };
-        const auto exponent = [&](std::size_t k) {
-            return k < t.size() && (t[k].kind == token_number || t[k].text == "(" || (sign(k) && k + 1 < t.size() && t[k + 1].kind == token_number));
-        };
         // (Not the exponent of a unit, "m^-3", nor a face, "m^-3 ^_^".)
         if (t[i].kind == token_number && !s.used[i] && i + 1 < t.size() && t[i + 1].text == "^" && exponent(i + 2) &&
             !asked_unit[i] && !(i > 0 && t[i - 1].text == "^") && !(i > 1 && sign(i - 1) && t[i - 2].text == "^")) {
-            auto times = [&](const QuestionToken& w) { return listed(w.text, {"x", "X", "*", "\u00d7", "\u00b7", "\u22c5"}); };
             const std::size_t mark = i > 0 && opening_mark(t[i - 1].text) ? 1 : 0;
             const std::size_t from =
-                i >= 2 + mark && t[i - 2 - mark].kind == token_number && s.units.inside[i - 2 - mark] && times(t[i - 1 - mark])
+                i >= 2 + mark && t[i - 2 - mark].kind == token_number && s.units.inside[i - 2 - mark] && times_sign(t[i - 1 - mark].text)
                     ? i - 2 - mark
                     : i;
             const bool stated = from > 0 && listed(t[from - 1].text, {"=", "\u2248", "~"});
@@ -913,8 +912,10 @@ void read_numbers(ReadState& s) {
                 std::size_t end = i + 2;
                 if (sign(end)) ++end;
                 if (end < t.size() && t[end].text == "(") {
-                    while (end < t.size() && end < i + 12 && t[end].text != ")") ++end;
-                    ++end;
+                    // (To its ")", where it closes near; else the "(" alone.)
+                    std::size_t close = end;
+                    while (close < t.size() && close < i + 12 && t[close].text != ")") ++close;
+                    end = close < t.size() && t[close].text == ")" ? close + 1 : end + 1;
                 } else if (end < t.size() && t[end].kind == token_number) {
                     ++end;
                     if (mark && end < t.size() && listed(t[end].text, {")", "]", "\"", "'", "\u201d", "\u2019"})) ++end;

@@ -142,6 +142,10 @@ bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k) {
            (tokens[k].spaced || tokens[k - 1].text == "\u00b0");
 }
 
+bool times_sign(std::string_view text) {
+    return text == "x" || text == "X" || text == "*" || text == "\u00d7" || text == "\u00b7" || text == "\u22c5";
+}
+
 bool opening_mark(std::string_view text) {
     return text == "\"" || text == "'" || text == "(" || text == "[" || text == "\u201c" || text == "\u2018";
 }
@@ -161,10 +165,7 @@ QuestionUnits question_units(std::span<const QuestionToken> tokens) {
         if (out.inside[i] || !out.after[i]) continue;
         for (std::size_t k = 1; k <= out.after[i]->tokens_used && i + k < tokens.size(); ++k) out.inside[i + k] = true;
     }
-    auto times = [&](std::size_t k) {
-        const std::string& op = tokens[k].text;
-        return op == "x" || op == "X" || op == "*" || op == "\u00d7" || op == "\u00b7" || op == "\u22c5";
-    };
+    auto times = [&](std::size_t k) { return times_sign(tokens[k].text); };
     for (std::size_t i = tokens.size(); i-- > 0;) {
         if (tokens[i].kind != token_number) continue;
         // '2 x 10^2.5': the factor of such a power is no value of its own either; nor with a mark

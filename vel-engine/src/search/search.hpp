@@ -131,6 +131,8 @@ std::optional<UnitText> unit_text_after(std::span<const QuestionToken> tokens, s
 bool is_direction_token(std::span<const QuestionToken> tokens, std::size_t k);
 // A mark that opens a quotation or a bracket, which may stand between a factor and its power.
 bool opening_mark(std::string_view text);
+// A sign of multiplication between a factor and a power ("2 x 10^6", "2 × 10^6").
+bool times_sign(std::string_view text);
 
 // The units written after the numbers of a question, read once per question.
 struct QuestionUnits {
