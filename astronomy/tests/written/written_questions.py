@@ -188,14 +188,22 @@ def not_written(item, reply):
     written = Counter(norm(n) for n in item["numbers"])
     # A time of day, a date or an angle in a base of sixty is one value, listed whole ("08:30",
     # "2026-03-04", "10h 20m 30s"); its writer may list it so or by its parts.
+    # (A time may carry its sign, as a declination's does, and a fraction of its last part:
+    # "+11:58:02", "10:08:22.3"; a date its separators: "03/04/2025", "2025-07-14".)
     for n in list(written):
-        if re.fullmatch(r"\d+(:\d+)+", n):
+        if re.fullmatch(r"[-+]?\d+(:\d+)+(\.\d+)?", n):
             written.update(n.split(":"))
+        elif re.fullmatch(r"\d+([-/.])\d+\1\d+", n):
+            written.update(re.findall(r"\d+", n))
     out = []
     for x in reply.get("unplaced") or []:
         if not isinstance(x, str):
             continue
-        parts = re.findall(r"\d+(?:\.\d+)?", norm(x))
+        # (The parts of a stamp, read before its blanks go: a date's are whole numbers, "15.01.2025"
+        # no decimal, and its seconds may have a fraction, "20:30:15.5".)
+        spaced = re.sub(r"\d+([-/.])\d+\1\d{4}|\d{4}([-/.])\d+\2\d+",
+                        lambda m: " ".join(re.findall(r"\d+", m.group(0))), x)
+        parts = re.findall(r"\d+(?:\.\d+)?", spaced)
         if len(parts) < 2 or norm(x) not in norm(item["q"]):
             parts = []
         # ("4.1 million": its writer may list the number without the word of its scale.)
