@@ -151,6 +151,9 @@ TEST_F(Runner, BlanksInsideAPlainNumber) {
         {"\u201c1 1/2\u201d", 1.5},
         {"1 000 1/2", 1000.5},
         {"1 2/4", 1.5},
+        // Rounded once: 9007199254740993.5 is nearer 2^53 + 2 than 2^53, where the whole number
+        // rounded first and then the half added would end.
+        {"9007199254740993 1/2", 9007199254740994.0},
         {"1 / 2", 0.5},
         {"3 /4", 0.75},
         {"3/ 4", 0.75},
@@ -179,6 +182,8 @@ TEST_F(Runner, BlanksInsideAPlainNumber) {
         EXPECT_EQ(a.message, "m='" + std::string(text) + "' is not a number.") << text;
     }
     EXPECT_EQ(native_calls, 0);
+    EXPECT_EQ(message("absolute_magnitude", R"({"d": 1, "m": ")" + std::string(400, '9') + R"( 1/2"})"),
+              "m='" + std::string(400, '9') + " 1/2' is beyond the largest number this program can represent (about 1e308).");
     // A whole-number input takes no blank at all, not even between thousands.
     EXPECT_EQ(message("julian_date", R"({"year": "2 024", "month": 1, "day": 1})"), "year: '2 024' is not a number.");
 }

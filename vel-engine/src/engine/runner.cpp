@@ -13,9 +13,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -134,14 +132,6 @@ bool blanks_say_nothing(const Unblanked& u) {
 
 bool all_digits(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_digit); }
 
-// A whole number as digits, when it fits in 64 bits.
-std::optional<std::uint64_t> digits_value(std::string_view digits) {
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return v;
-}
-
 // A mixed number: a whole number, a blank and a proper fraction with no blank around its
 // slash ('1 1/2', '-4 3/4', '1 000 1/8'), each part's digits led by one that is not 0. None
 // for any other text, which the other readings judge ('1 500/2' is 1500/2: 500/2 is no
@@ -175,20 +165,16 @@ std::optional<double> mixed_number(const Unblanked& u) {
     if (inside_whole > 0 && !parts_thousands(t, start, cut, std::span(first_cut, inside_whole), false))
         return std::nullopt;
     const double sign = t[0] == '-' ? -1.0 : 1.0;
-    // Counted in the denominator's parts the number is one quotient, rounded once, as the
-    // same value typed '3/2' is; past 2^53 parts the whole number and the fraction are
-    // added as doubles.
-    const auto w = digits_value(whole), n = digits_value(numerator), d = digits_value(denominator);
-    std::uint64_t parts = 0;
-    if (w && n && d && !__builtin_mul_overflow(*w, *d, &parts) && !__builtin_add_overflow(parts, *n, &parts) &&
-        parts <= (std::uint64_t{1} << 53))
-        return sign * (static_cast<double>(parts) / static_cast<double>(*d));
-    const auto wf = engine_detail::read_float_notation(whole), nf = engine_detail::read_float_notation(numerator),
-               df = engine_detail::read_float_notation(denominator);
-    if (!wf || !nf || !df) return std::nullopt;
-    const double value = *wf + *nf / *df;
-    if (std::isnan(value)) return std::nullopt;
-    return sign * value;
+    // The value is the quotient of two whole numbers, (whole x denominator + numerator) /
+    // denominator, rounded once to the nearest double, however long they are. A whole number
+    // of more than 400 digits is beyond the doubles whatever its fraction; a denominator of
+    // more than 1000 digits is no fraction anyone typed.
+    if (whole.size() > 400) return sign * std::numeric_limits<double>::infinity();
+    if (denominator.size() > 1000) return std::nullopt;
+    const mpz_class d{std::string(denominator)};
+    Rational q(mpz_class{std::string(whole)} * d + mpz_class{std::string(numerator)}, d);
+    q.canonicalize();
+    return sign * rational_to_f64(q);
 }
 
 // A number typed without a unit: 'a/b' is a quotient, a typographic minus is the sign it
