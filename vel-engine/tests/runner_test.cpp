@@ -182,8 +182,9 @@ TEST_F(Runner, BlanksInsideAPlainNumber) {
         EXPECT_EQ(a.message, "m='" + std::string(text) + "' is not a number.") << text;
     }
     EXPECT_EQ(native_calls, 0);
-    EXPECT_EQ(message("absolute_magnitude", R"({"d": 1, "m": ")" + std::string(400, '9') + R"( 1/2"})"),
-              "m='" + std::string(400, '9') + " 1/2' is beyond the largest number this program can represent (about 1e308).");
+    const std::string huge = std::string(400, '9') + " 1/2";
+    EXPECT_EQ(message("absolute_magnitude", R"({"d": 1, "m": ")" + huge + R"("})"),
+              "m='" + huge + "' is beyond the largest number this program can represent (about 1e308).");
     // A whole-number input takes no blank at all, not even between thousands.
     EXPECT_EQ(message("julian_date", R"({"year": "2 024", "month": 1, "day": 1})"), "year: '2 024' is not a number.");
 }

@@ -63,7 +63,8 @@ Unblanked without_blanks(std::string_view trimmed) {
         const std::size_t at = i;
         const char32_t c = engine_detail::next_char(trimmed, i);
         if (engine_detail::is_white_space(c)) {
-            if (u.blanks.empty() || u.blanks.back() != u.text.size()) u.blanks.push_back(u.text.size());
+            const std::size_t here = u.text.size();
+            if (here > 0 && (u.blanks.empty() || u.blanks.back() != here)) u.blanks.push_back(here);
             continue;
         }
         if (c != 'e' && c != 'E' && is_letter(c)) u.letter = true;
@@ -72,6 +73,8 @@ Unblanked without_blanks(std::string_view trimmed) {
         else
             u.text.append(trimmed.substr(at, i - at));
     }
+    // Only blanks inside the text count; the text came trimmed, so this is a guard.
+    if (!u.blanks.empty() && u.blanks.back() == u.text.size()) u.blanks.pop_back();
     return u;
 }
 
