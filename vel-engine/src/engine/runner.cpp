@@ -243,7 +243,9 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
                     x = q->value;
                 } else {
                     auto unit = parse_unit_text(q->unit);
-                    if (!unit)
+                    // A number after the number ('70 1') is no unit of it, though "1" is the
+                    // unit of a pure number: the two are one number typed with a stray blank.
+                    if (!unit || is_decimal_literal(q->unit))
                         return outcome_answer("INVALID_INPUT",
                                               fill("cannot read {}={}: give a number and a unit of {} (e.g. '3 {}').",
                                                    {symbol, input_shown(value), named.quantity, named.text}));
