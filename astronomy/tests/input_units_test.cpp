@@ -111,6 +111,47 @@ TEST(InputUnits, RefusalsNameTheExpectedUnit) {
     });
 }
 
+// A blank inside a pure number: a mixed number is its value and answers as that value typed
+// plainly; thousands apart, a quotient with blanks and a power of ten read as always; any
+// other blank is refused, never read as the digits run together ("0 5" is not 5).
+TEST(InputUnits, BlanksInsideAPureNumber) {
+    struct Case {
+        const char* key;
+        const char* inputs;
+        const char* plain;  // the same request with the number typed plainly
+        const char* symbol;
+        double si;
+    } cases[] = {
+        {"lookback_time", R"({"z": "1 1/2", "H0": "70", "Om": "0.3"})", R"({"z": "1.5", "H0": "70", "Om": "0.3"})", "z",
+         1.5},
+        {"lookback_time", R"({"z": "1", "H0": "70 1/2", "Om": "0.3"})", R"({"z": "1", "H0": "70.5", "Om": "0.3"})", "H0",
+         70.5},
+        {"luminosity_from_bolometric_magnitude", R"({"M_bol": "4 3/4"})", R"({"M_bol": "4.75"})", "M_bol", 4.75},
+        {"luminosity_from_bolometric_magnitude", R"({"M_bol": "-4 3/4"})", R"({"M_bol": "-4.75"})", "M_bol", -4.75},
+        {"luminosity_from_bolometric_magnitude", R"({"M_bol": "- 3"})", R"({"M_bol": "-3"})", "M_bol", -3.0},
+        {"magnitude_difference_from_flux_ratio", R"({"ratio": "12 500"})", R"({"ratio": "12500"})", "ratio", 12500.0},
+        {"magnitude_difference_from_flux_ratio", R"({"ratio": "1 / 2"})", R"({"ratio": "0.5"})", "ratio", 0.5},
+        {"magnitude_difference_from_flux_ratio", R"({"ratio": "0.000 001"})", R"({"ratio": "1e-6"})", "ratio", 1e-6},
+        {"magnitude_difference_from_flux_ratio", R"({"ratio": "2 x 10^30"})", R"({"ratio": "2e30"})", "ratio", 2e30},
+    };
+    for (const Case& c : cases) {
+        Json r = compute(c.key, c.inputs);
+        ASSERT_EQ(text(r, "outcome"), "SOLVED") << c.inputs << " " << text(r, "message");
+        EXPECT_EQ(si_of(r, c.symbol), c.si) << c.inputs;
+        EXPECT_EQ(write_json(r), write_json(compute(c.key, c.plain))) << c.inputs;
+    }
+    expect_refused({
+        {"lookback_time", R"({"z": "0 5", "H0": "70", "Om": "0.3"})", "z='0 5' is not a number."},
+        {"lookback_time", R"({"z": "1.5 2", "H0": "70", "Om": "0.3"})", "z='1.5 2' is not a number."},
+        {"lookback_time", R"({"z": "3 5/2", "H0": "70", "Om": "0.3"})", "z='3 5/2' is not a number."},
+        {"lookback_time", R"({"z": "1", "H0": "70", "Om": "0.3 1"})", "Om='0.3 1' is not a number."},
+        {"lookback_time", R"({"z": "1", "H0": "70 2", "Om": "0.3"})",
+         "cannot read H0='70 2': give a number and a unit of speed per distance (e.g. '3 km/s/Mpc')."},
+        {"absolute_magnitude", R"({"m": "2 3 4", "d": "10 pc"})",
+         "cannot read m='2 3 4': give a number and a unit of magnitude (e.g. '3 mag')."},
+    });
+}
+
 // A right ascension and an hour angle in hours, checked against astropy and erfa; any
 // other angle, or another time unit, is still refused.
 TEST(InputUnits, RightAscensionsAndHourAnglesTakeHours) {

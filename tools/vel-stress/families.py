@@ -9,6 +9,7 @@ import os
 import random
 import sys
 from dataclasses import dataclass, field
+from fractions import Fraction
 from typing import Callable, Optional
 
 # Integers of any length are written into requests: the probe has its own digit limit.
@@ -44,6 +45,9 @@ class Request:
     # (separator_twin): a grouping of thousands is answered as the digits alone are, any
     # other separator is refused as a whole number not written exactly.
     grouped: bool = False
+    # The line types pure-number inputs with blanks inside them (blank_twin): thousands apart
+    # and mixed numbers are answered as the number they are, any other blank is refused.
+    spaced: bool = False
 
 
 # The characters that the question reader and the compute entry read as a minus.
@@ -664,9 +668,222 @@ def grouping_finding(reply, plain_reply, grouped):
     return None
 
 
+# ---- pure numbers written with blanks -------------------------------------------------------
+
+# The blanks typed inside a number: a space (most often), two, a tab, and the spaces
+# documents set thousands apart with (no-break, thin, narrow no-break).
+BLANKS = [" ", " ", " ", " ", "  ", "\t", "\u00a0", "\u2009", "\u202f"]
+BLANK = "[ \t\u00a0\u2009\u202f]+"
+# A whole number's thousands apart: one to three digits, the first not 0, then groups of three.
+_THOUSANDS = rf"[1-9]\d{{0,2}}(?:{BLANK}\d{{3}})+"
+# The digits after a point: groups of three apart, the last of one to three.
+_POINT_GROUPS = rf"(?:\d{{3}}{BLANK})+\d{{1,3}}"
+# A whole number, a blank and a fraction with no blank around its slash, every part led by a
+# digit other than 0: a mixed number when the fraction is proper.
+MIXED = re.compile(rf"([+-]?)(?:{BLANK})?({_THOUSANDS}|[1-9]\d*){BLANK}([1-9]\d*)/([1-9]\d*)\Z")
+# One number whose only blanks part thousands, before its point or after it.
+SPACED_NUMBER = re.compile(rf"[+-]?(?:(?:{_THOUSANDS}|\d+)(?:\.(?:{_POINT_GROUPS}|\d*))?|\.(?:{_POINT_GROUPS}|\d+))"
+                           rf"(?:[eE][+-]?\d+)?\Z")
+# A power of ten after a decimal ('2 x 10^30'), spaces or tabs around its sign of
+# multiplication, as the reader of a quantity's number takes it.
+SPACED_POWER = re.compile(r"([+-]?\d+(?:\.\d+)?)[ \t]*[x\u00d7*\u00b7][ \t]*10\^([+-]?\d+)\Z")
+
+# The characters of a pure number typed with blanks, and of nothing else.
+NUMBER_CHARACTERS = re.compile("[0-9+\\-./eE^x\u00d7*\u00b7 \t\u00a0\u2009\u202f]+\\Z")
+
+
+def blank_reading(text):
+    """The number a pure number typed with blanks is, written without them ('1 1/2' is
+    '1.5', '12 500' is '12500', '1 / 2' is '1/2'), or None when a blank stands where it parts no thousands and
+    makes no mixed number ('0 5', '1.5 2', '3 5/2'), and the text is refused. Blanks at the
+    ends, around a slash, after a leading sign and around the sign of a power of ten are
+    nothing."""
+    t = text.strip(" \t\u00a0\u2009\u202f")
+    power = SPACED_POWER.match(t)
+    if power:
+        return f"{power.group(1)}e{power.group(2)}"
+    mixed = MIXED.match(t)
+    if mixed:
+        sign, whole = mixed.group(1), int(re.sub(BLANK, "", mixed.group(2)))
+        numerator, denominator = int(mixed.group(3)), int(mixed.group(4))
+        if numerator < denominator:
+            # The nearest double to the exact value, as a decimal that reads back as it.
+            try:
+                return sign + repr(float(Fraction(whole * denominator + numerator, denominator)))
+            except OverflowError:
+                return sign + "1e999"
+    t = re.sub(rf"(?:{BLANK})?/(?:{BLANK})?", "/", t)
+    t = re.sub(rf"(^|/)([+-]){BLANK}", r"\1\2", t)
+    if all(SPACED_NUMBER.match(part) for part in t.split("/", 1)):
+        return re.sub(BLANK, "", t)
+    return None
+
+
+def plain_number_decls(key):
+    """The inputs of capability `key` read as plain numbers (of kind number, no choices),
+    by symbol."""
+    kinds = pack()["kinds"]
+    for procedure in pack()["procedures"]:
+        if procedure["key"] == key:
+            return {d["symbol"]: d for d in procedure["inputs"] if d["type"] == "number" and not d["choices"]
+                    and (d["kind"] == "number" or d["kind"] not in kinds)}
+    return {}
+
+
+def thousands_apart(rng, digits):
+    """A whole number's digits with a blank between its thousands, now and then none."""
+    groups = [digits[max(0, end - 3):end] for end in range(len(digits), 0, -3)][::-1]
+    return (rng.choice(BLANKS) if rng.random() < 0.85 else "").join(groups)
+
+
+def spaced_number(rng, value):
+    """A pure number typed with blanks in it, near `value` (a number, or None): thousands
+    apart before and after its point, a mixed number (now and then an improper one), a
+    quotient with blanks around its slash, a power of ten with blanks around its sign of
+    multiplication, or a sound number with blanks put anywhere inside it."""
+    blank = lambda: rng.choice(BLANKS)  # noqa: E731
+    x = abs(value) if isinstance(value, (int, float)) and math.isfinite(value) else rng.choice([0.3, 1.5, 70, 2.1])
+    sign = rng.choice(["", "", "", "-", "+"])
+    if sign and rng.random() < 0.3:
+        sign += blank()
+    r = rng.random()
+    if r < 0.3:
+        text = thousands_apart(rng, str(rng.choice([int(x), rng.randint(1000, 10 ** 7), rng.randint(0, 999)])))
+        if rng.random() < 0.5:
+            point = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 9)))
+            text += "." + (blank() if rng.random() < 0.8 else "").join(point[i:i + 3] for i in range(0, len(point), 3))
+        if rng.random() < 0.15:
+            text += rng.choice(["e3", "e-5", "E+2"])
+    elif r < 0.55:
+        whole = rng.choice([int(x) or 1, rng.randint(1, 20), rng.randint(1000, 99999)])
+        denominator = rng.randint(2, 64)
+        numerator = rng.randint(1, denominator - 1) if rng.random() < 0.85 else rng.randint(denominator, 3 * denominator)
+        text = f"{thousands_apart(rng, str(whole))}{blank()}{numerator}/{denominator}"
+    elif r < 0.65:
+        text = f"{thousands_apart(rng, str(rng.randint(1, 99999)))}{blank() if rng.random() < 0.7 else ''}/" \
+               f"{blank() if rng.random() < 0.7 else ''}{rng.randint(1, 999)}"
+    elif r < 0.72:
+        # (A power of ten is read whole or not at all, and not after a sign with a blank.)
+        sign = sign.strip(" \t\u00a0\u2009\u202f")
+        text = f"{rng.choice(['2', '1.5', '6.674'])}{blank()}{rng.choice('x×*·')}{blank()}10^{rng.randint(-5, 30)}"
+    else:
+        text = rng.choice([repr(float(x)), str(int(x)), f"{x:.3g}", "0.5", "70", "1.52", "12500", "1e-3", "3/4", "1/2"])
+        for _ in range(rng.choice([1, 1, 2])):
+            at = rng.randint(1, len(text) - 1) if len(text) > 1 else 1
+            text = text[:at] + blank() + text[at:]
+    if rng.random() < 0.1:
+        text = blank() + text + blank()
+    return sign + text
+
+
+def finite_value(value):
+    """Whether an input is left out or given as a finite number (alone or before its unit):
+    typed again with blanks, it takes no value the line must be refused for away."""
+    if value is None:
+        return True
+    if isinstance(value, bool) or not isinstance(value, (int, float, str)):
+        return False
+    if isinstance(value, str) and any(text in value for text in NON_FINITE_TEXTS):
+        return False
+    try:
+        return math.isfinite(float(value.split()[0] if isinstance(value, str) else value))
+    except (ValueError, IndexError, OverflowError):
+        return False
+
+
+def space_plain_numbers(rng, procedure, inputs):
+    """Pure-number inputs typed as text with blanks in them (spaced_number), one at least.
+    True when any was written."""
+    decls = [symbol for symbol in sorted(plain_number_decls(procedure["key"])) if finite_value(inputs.get(symbol))]
+    if not decls:
+        return False
+    for symbol in rng.sample(decls, rng.randint(1, len(decls))):
+        x = inputs.get(symbol)
+        inputs[symbol] = spaced_number(rng, float(x.split()[0]) if isinstance(x, str) else x)
+    return True
+
+
+def _raw_number(text):
+    return RawJson(text)
+
+
+def blank_twin(line):
+    """(the line with each pure-number input typed with blanks inside written as the number it
+    is, or with its blanks taken out where it is refused, [(symbol, typed, reading or None,
+    declaration)] in request order) for a compute line that types such inputs; None for any
+    other line (one shrunk from it too)."""
+    try:
+        value = json.loads(line.decode("utf-8", "surrogatepass"), parse_float=_raw_number, parse_int=_raw_number,
+                           parse_constant=_raw_number)
+    except (UnicodeDecodeError, ValueError, RecursionError):
+        return None
+    request = value.get("request") if isinstance(value, dict) and value.get("op") == "compute" else None
+    if not isinstance(request, dict) or not isinstance(request.get("key"), str) or not isinstance(request.get("inputs"), dict):
+        return None
+    decls = plain_number_decls(request["key"])
+    spaced = []
+    for symbol, typed in request["inputs"].items():
+        if symbol not in decls or not isinstance(typed, str):
+            continue
+        # (A number with a unit after it is another reading's, as is any text that is no number.)
+        if not re.search(BLANK, typed.strip(" \t\u00a0\u2009\u202f")) or not NUMBER_CHARACTERS.match(typed):
+            continue
+        reading = blank_reading(typed)
+        request["inputs"][symbol] = reading if reading is not None else re.sub(BLANK, "", typed)
+        spaced.append((symbol, typed, reading, decls[symbol]))
+    return (dumps_raw(value).encode("utf-8", "surrogatepass"), spaced) if spaced else None
+
+
+def unreadable_message(symbol, typed, decl):
+    """The refusal of a pure number's text the engine cannot read: with the named unit its
+    meaning counts in, a text that begins with a number ('70 2') is a quantity it cannot
+    read."""
+    named = decl.get("unit")
+    if isinstance(named, dict) and re.match(r"[+-]?\.?\d", typed.strip(" \t\u00a0\u2009\u202f")):
+        return (f"cannot read {symbol}={repr(typed)}: give a number and a unit of {named.get('quantity')} "
+                f"(e.g. '3 {named.get('text')}').")
+    return f"{symbol}={repr(typed)} is not a number."
+
+
+def blank_finding(reply, twin_reply, spaced):
+    """Why the reply to pure numbers typed with blanks is wrong, judged against the reply to
+    the same line with each written as the number it is (blank_reading), or None: a number
+    with thousands apart, a mixed number or blanks that say nothing is answered as that
+    number (a refusal quoting the text as typed); with any other blank the line is never
+    SOLVED, and where the number read is answered it is refused as a text the engine cannot
+    read."""
+    try:
+        answer = json.loads(reply.decode("utf-8")).get("reply")
+        twin = json.loads(twin_reply.decode("utf-8")).get("reply")
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if not isinstance(answer, dict) or not isinstance(twin, dict):
+        return None
+    shown = ", ".join(f"{symbol}={typed!r}" for symbol, typed, _, _ in spaced)
+    refused = [(symbol, typed, decl) for symbol, typed, reading, decl in spaced if reading is None]
+    if not refused:
+        expected = dict(twin)
+        if isinstance(expected.get("message"), str):
+            for symbol, typed, reading, _ in spaced:
+                expected["message"] = expected["message"].replace(f"{symbol}={repr(reading)}",
+                                                                  f"{symbol}={repr(typed)}")
+        if answer != expected:
+            return (f"{shown} answered otherwise than the number it is: {reply[:300].decode('utf-8', 'replace')} but "
+                    f"as {', '.join(str(r) for _, _, r, _ in spaced)}: {twin_reply[:300].decode('utf-8', 'replace')}")
+        return None
+    if answer.get("outcome") == "SOLVED":
+        return (f"SOLVED with {shown}, a blank that parts no thousands and makes no mixed number: "
+                f"{reply[:300].decode('utf-8', 'replace')}")
+    want = unreadable_message(*refused[0])
+    if twin.get("outcome") == "SOLVED" and answer.get("message") != want:
+        return f"{shown} refused otherwise than as a text that is no number: {answer.get('message')!r}, want {want!r}"
+    return None
+
+
 def compute_line(rng, procedure, inputs, refuse):
     twin = rng.random() < 0.15 and paste_minus_signs(rng, procedure, inputs)
     grouped = not twin and rng.random() < 0.3 and group_whole_numbers(rng, procedure, inputs)
+    spaced = not twin and not grouped and rng.random() < 0.25 and space_plain_numbers(rng, procedure, inputs)
     request = {"key": procedure["key"] if rng.random() < 0.97 else rand_str(rng), "inputs": inputs}
     if rng.random() < 0.1:
         request["target"] = rng.choice([o["symbol"] for o in procedure["outputs"]] + [rand_str(rng)])
@@ -674,7 +891,8 @@ def compute_line(rng, procedure, inputs, refuse):
     prec = rng.choice([None, None, None, 53, 5000, 500000, 1000000])
     if prec is not None:
         line["prec"] = prec  # the entry must run at its own precision whatever this says
-    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse, twin=twin, grouped=grouped)
+    return Request(dumps_raw(line).encode("utf-8", "surrogatepass"), refuse, twin=twin, grouped=grouped,
+                   spaced=spaced)
 
 
 # ---- extremes: finite inputs at the edges of the doubles, to every capability ---------------------

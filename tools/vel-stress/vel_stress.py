@@ -35,7 +35,8 @@ import time
 from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from families import FAMILIES, RawJson, Request, ascii_twin, dumps_raw, grouping_finding, separator_twin  # noqa: E402
+from families import (FAMILIES, RawJson, Request, ascii_twin, blank_finding, blank_twin, dumps_raw,  # noqa: E402
+                      grouping_finding, separator_twin)
 import edge_rules  # noqa: E402
 import unplaced  # noqa: E402
 # (The count of a question's numbers by a rule of its own, from its text, that the written sets'
@@ -47,7 +48,7 @@ import accounted_numbers  # noqa: E402
 SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"AddressSanitizer:DEADLYSIGNAL", b"runtime error:",
                    b"ERROR: LeakSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
 KINDS = ["crash", "sanitizer", "hang", "memory", "malformed", "false-success", "untrue", "internal", "twin", "grouping",
-         "edges"]
+         "blanks", "edges"]
 
 
 class Probe:
@@ -524,6 +525,8 @@ class Judge:
             return self.judge_twin(probe, request, reply, seconds)
         if request.grouped:
             return self.judge_grouped(probe, request, reply, seconds)
+        if request.spaced:
+            return self.judge_spaced(probe, request, reply, seconds)
         return None, "", seconds, True
 
     def judge_twin(self, probe, request, reply, seconds):
@@ -557,6 +560,24 @@ class Judge:
         why = grouping_finding(reply, plain_reply, grouped)
         if why:
             return "grouping", why, seconds, True
+        return None, "", seconds, True
+
+    def judge_spaced(self, probe, request, reply, seconds):
+        """A line that types pure numbers with blanks inside them against the same line with
+        each written as the number it is: thousands apart and mixed numbers are read as that
+        number, any other blank is refused."""
+        twin = blank_twin(request.line)
+        if twin is None:
+            return None, "", seconds, True
+        twin_line, spaced = twin
+        failure, twin_reply, more, peak = probe.ask(twin_line, self.timeout)
+        seconds += more
+        if failure:
+            detail = "written as the number it is: " + (f"peak {peak / 2**20:.0f} MiB" if failure == "memory" else failure)
+            return failure, detail, seconds, False
+        why = blank_finding(reply, twin_reply, spaced)
+        if why:
+            return "blanks", why, seconds, True
         return None, "", seconds, True
 
     def reproduces(self, request, kind):

@@ -123,6 +123,72 @@ TEST_F(Runner, PlainNumberReadings) {
     }
 }
 
+// A blank inside a plain number is read by where it stands: between thousands, around a
+// quotient's slash, after a leading sign and at the ends it changes nothing; between a whole
+// number and a proper fraction it makes a mixed number. Read together, the digits on the two
+// sides of any other blank would give a number nobody typed ("0 5" as 5, "1 1/2" as 11/2).
+TEST_F(Runner, BlanksInsideAPlainNumber) {
+    struct Read {
+        const char* text;
+        double si;
+    };
+    const Read reads[] = {
+        {"12 500", 12500.0},
+        {"1 234 567.5", 1234567.5},
+        {"- 12 500", -12500.0},
+        {"12\u00a0500", 12500.0},  // a no-break space
+        {"12\u2009500", 12500.0},  // a thin space
+        {"0.000 001", 1e-6},
+        {"3.141 59", 3.14159},
+        {"1 234.567 8", 1234.5678},
+        {"1 000/3", 1000.0 / 3.0},
+        {"1 500/2", 750.0},  // 500/2 is no proper fraction: the blank parts thousands
+        {"1 1/2", 1.5},
+        {"-4 3/4", -4.75},
+        {"\u22124 3/4", -4.75},
+        {"- 4 3/4", -4.75},
+        {"+2  1/8", 2.125},
+        {"\u201c1 1/2\u201d", 1.5},
+        {"1 000 1/2", 1000.5},
+        {"1 2/4", 1.5},
+        // Rounded once: 9007199254740993.5 is nearer 2^53 + 2 than 2^53, where the whole number
+        // rounded first and then the half added would end.
+        {"9007199254740993 1/2", 9007199254740994.0},
+        {"1 / 2", 0.5},
+        {"3 /4", 0.75},
+        {"3/ 4", 0.75},
+        {"1/ - 2", -0.5},
+        {"- 3", -3.0},
+        {" 1.5 ", 1.5},
+        {"2 x 10^30", 2e30},
+        {"2 \u00d7 10^-3", 2e-3},
+    };
+    for (const Read& r : reads) {
+        Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": ")") + r.text + R"("})");
+        EXPECT_EQ(a.outcome, "SOLVED") << r.text << " " << a.message;
+        ASSERT_EQ(a.si.size(), 2u) << r.text;
+        EXPECT_EQ(a.si[1].second, r.si) << r.text;
+    }
+    const char* refused[] = {
+        "0 5",       "7 0",        "1.5 2",     "70 2",      "2 3 4",      "12 50",       "1234 567", "0 500",
+        "1 2345",    "0.0001 5",   "0.5 5 5",   "1 000 .5",  "1e1 000",    "2 e3",        "2e 3",     "2e- 3",
+        "3 5/2",     "1 4/4",      "1 1 / 2",   "1 1/ 2",    "1 1 /2",     "0 1/2",       "1 0/2",    "1 01/2",
+        "1 1/02",    "1.5 1/2",    "1 1/2.5",   "1 1/2e1",   "1 -1/2",     "1 1/2/3",     "1/2 1/2",  "3 -",
+    };
+    native_calls = 0;
+    for (const char* text : refused) {
+        Answer a = run("absolute_magnitude", std::string(R"({"d": 1, "m": ")") + text + R"("})");
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << text;
+        EXPECT_EQ(a.message, "m='" + std::string(text) + "' is not a number.") << text;
+    }
+    EXPECT_EQ(native_calls, 0);
+    const std::string huge = std::string(400, '9') + " 1/2";
+    EXPECT_EQ(message("absolute_magnitude", R"({"d": 1, "m": ")" + huge + R"("})"),
+              "m='" + huge + "' is beyond the largest number this program can represent (about 1e308).");
+    // A whole-number input takes no blank at all, not even between thousands.
+    EXPECT_EQ(message("julian_date", R"({"year": "2 024", "month": 1, "day": 1})"), "year: '2 024' is not a number.");
+}
+
 // A number beyond the doubles would reach the procedure as an infinity, and a quotient
 // with a NaN as a NaN: both are refused before the procedure runs, the number shown as
 // the request wrote it.
@@ -289,6 +355,8 @@ TEST_F(Runner, NamedUnitsAndHours) {
         {R"({"H0": " 70   km/s/Mpc "})", 70.0},
         {R"({"H0": "70 km/s/kpc"})", 70000.0},
         {R"({"H0": "1/2"})", 0.5},  // a plain number is read as before
+        {R"({"H0": "70 1/2"})", 70.5},
+        {R"({"H0": "1 000/10"})", 100.0},
         {R"({"A": "0.25 mag"})", 0.25},
         {R"({"A": "1 Mag"})", 1.0},
         {R"({"T": "5 mK"})", 0.005},
@@ -315,6 +383,13 @@ TEST_F(Runner, NamedUnitsAndHours) {
         // A unit with an offset is no multiple of the named one.
         {R"({"T": "20 degC"})", "T is a number in K; '20 degC' is not a temperature."},
         {R"({"T": "hot"})", "T='hot' is not a number."},
+        // A blank that is no thousands separator leaves no number, so no unit either.
+        {R"({"H0": "70 2"})",
+         "cannot read H0='70 2': give a number and a unit of speed per distance (e.g. '3 km/s/Mpc')."},
+        {R"({"A": "4 3"})", "cannot read A='4 3': give a number and a unit of magnitude (e.g. '3 mag')."},
+        {R"({"H0": "70 1"})",
+         "cannot read H0='70 1': give a number and a unit of speed per distance (e.g. '3 km/s/Mpc')."},
+        {R"({"A": "2. 1"})", "cannot read A='2. 1': give a number and a unit of magnitude (e.g. '3 mag')."},
         {R"({"T": "1e400 K"})", "T='1e400 K' is beyond the largest number this program can represent (about 1e308)."},
         {R"({"dec": "6 h"})", "dec is an angle: its unit must be like rad, not 'h'."},
         {R"({"ra": "6 s"})", "ra is an angle: its unit must be like rad, not 's'."},

@@ -305,6 +305,49 @@ whole-comma)
     [ "$(count refused '#ff8a7a')" -gt 0 ] || fail "no refusal's red in the shot"
     stop
     ;;
+mixed-number)
+    # "1 1/2" typed into the redshift's field and Compute pressed: the answer is astropy's
+    # lookback time at z = 1.5, not at 11/2. "0 5" then: the field is refused as no number and
+    # no answer is shown, least of all the one for z = 5.
+    at_half=$(/usr/bin/python3 -c 'from astropy.cosmology import FlatLambdaCDM as F
+c = F(H0=70, Om0=0.3, Tcmb0=0); print("%.6g %.6g %.6g" % tuple(c.lookback_time(z).value for z in (1.5, 5.5, 5)))') ||
+        fail "no astropy"
+    read -r want eleven_halves five <<<"$at_half"
+    # Presses the form's Compute button (the last text "Compute": the section's heading is above).
+    press_compute() {
+        local at
+        at=$(last_texts | awk '{t = $0; sub(/^text [^ ]* [^ ]* [^ ]* [^ ]* /, "", t)
+            if (t == "Compute") at = sprintf("%d %d", ($2 + $4) / 2, ($3 + $5) / 2)} END{print at}')
+        [ -n "$at" ] || fail "no Compute button"
+        xdotool mousemove --window "$win" $at click 1
+    }
+    start --open astronomy/lookback_time
+    wait_answer || fail "no first answer"
+    xdotool windowfocus --sync "$win"
+    click_label "redshift" 26
+    xdotool key ctrl+a
+    xdotool type --delay 20 "1 1/2"
+    press_compute
+    wait_text "$want" || { last_texts | grep -E "[0-9]" | head; fail "no answer t_L_Gyr = $want for z = 1.5"; }
+    last_texts | grep -qF "Not current" && fail "the answer is not for the inputs shown"
+    last_texts | grep -qE ' Answer$' || fail "no answer heading"
+    read_nowhere "$eleven_halves"
+    sleep 0.5
+    shot mixed-number
+    click_label "1 1/2"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "0 5"
+    press_compute
+    wait_text "z='0 5' is not a number." || { last_texts | tail -20; fail "no refusal of 0 5"; }
+    wait_text "An input cannot be used" || fail "no refusal heading"
+    last_texts | grep -qE ' Answer$' && fail "an answer beside the refusal"
+    read_nowhere "$five"
+    sleep 0.5
+    shot mixed-number-refused
+    [ "$(count mixed-number-refused '#3dd69b')" = 0 ] || fail "an answer's green in the shot of the refusal"
+    [ "$(count mixed-number-refused '#ff8a7a')" -gt 0 ] || fail "no refusal's red in the shot"
+    stop
+    ;;
 not-placed)
     # A question typed into the box that writes a number with thousands: the reading card
     # names as not placed only the value the form lacks, never a piece of "100,000", which

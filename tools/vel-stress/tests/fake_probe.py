@@ -4,6 +4,7 @@ tested: {"op": "..."} picks the misbehaviour."""
 import re
 import sys
 import time
+from fractions import Fraction
 
 for raw in sys.stdin.buffer:
     line = raw.decode("utf-8", "replace")
@@ -51,6 +52,17 @@ for raw in sys.stdin.buffer:
         else:
             reply = ('{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"year: expected a whole number written '
                      'exactly, got \'%s\'."}}' % typed)
+    elif '"lookback_time"' in line:  # a redshift typed with blanks: read by the rule, or "loose" (every blank
+        # taken out, as "0 5" was once 5) or "muddled" (refused with another message)
+        typed = re.search(r'"z":\s*"([^"]*)"', line).group(1)
+        by_rule = {"1 1/2": "1.5", "12 500": "12500", "0 5": None}
+        number = typed.replace(" ", "") if '"loose"' in line else by_rule.get(typed, typed)
+        if number is None or '"muddled"' in line and " " in typed:
+            message = "z is out of range." if '"muddled"' in line else "z='%s' is not a number." % typed
+            reply = '{"ok":true,"reply":{"outcome":"INVALID_INPUT","message":"%s"}}' % message
+        else:
+            value = float(Fraction(number))
+            reply = '{"ok":true,"reply":{"outcome":"SOLVED","value":1.0,"si":[["z",%r]]}}' % value
     elif '"mpmath_call"' in line:  # a value of the mpmath module
         reply = '{"ok":true,"type":"float","repr":"1.5","f":"0x1.8p+0"}'
     elif '"solved"' in line:

@@ -6,7 +6,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
-from families import Request  # noqa: E402
+from families import Request, blank_reading  # noqa: E402
 from vel_stress import Judge, Probe  # noqa: E402
 
 CASES = [
@@ -76,6 +76,33 @@ CASES = [
      (), False, True),
     (b'{"op":"compute","strict":1,"request":{"key":"julian_date","inputs":{"year":"2_024"}}}', False, "grouping", False,
      (), False, True),
+    # a pure number's blanks: a mixed number and thousands apart are that number, a blank
+    # elsewhere refused as a text that is no number
+    (b'{"op":"compute","request":{"key":"lookback_time","inputs":{"z":"1 1/2"}}}', False, None, False, (), False, False,
+     True),
+    (b'{"op":"compute","request":{"key":"lookback_time","inputs":{"z":"12 500"}}}', False, None, False, (), False, False,
+     True),
+    (b'{"op":"compute","request":{"key":"lookback_time","inputs":{"z":"0 5"}}}', False, None, False, (), False, False,
+     True),
+    (b'{"op":"compute","loose":1,"request":{"key":"lookback_time","inputs":{"z":"1 1/2"}}}', False, "blanks", False, (),
+     False, False, True),
+    (b'{"op":"compute","loose":1,"request":{"key":"lookback_time","inputs":{"z":"0 5"}}}', False, "blanks", False, (),
+     False, False, True),
+    (b'{"op":"compute","muddled":1,"request":{"key":"lookback_time","inputs":{"z":"0 5"}}}', False, "blanks", False, (),
+     False, False, True),
+    (b'{"op":"compute","muddled":1,"request":{"key":"lookback_time","inputs":{"z":"12 500"}}}', False, "blanks", False,
+     (), False, False, True),
+]
+
+# The judge's own reading of a pure number typed with blanks: the number it is, written
+# without them, or None where a blank parts no thousands and makes no mixed number.
+BLANK_READINGS = [
+    ("12 500", "12500"), ("1 234 567.5", "1234567.5"), ("0.000\u00a0001", "0.000001"), ("3.141 59", "3.14159"),
+    ("1 1/2", "1.5"), ("-4 3/4", "-4.75"), ("- 4\t3/4", "-4.75"), ("1 000 1/2", "1000.5"), ("1 500/2", "1500/2"),
+    ("1 / 2", "1/2"), ("3 /4", "3/4"), ("1/ - 2", "1/-2"), ("- 3", "-3"), ("2 x 10^30", "2e30"), (" 1.5 ", "1.5"),
+    ("0 5", None), ("7 0", None), ("1.5 2", None), ("70 2", None), ("2 3 4", None), ("3 5/2", None), ("0 1/2", None),
+    ("1 1 / 2", None), ("1 1/ 2", None), ("12 50", None), ("0 500", None), ("0.0001 5", None), ("2 e3", None),
+    ("1. 5", None), ("1e1 000", None),
 ]
 
 
@@ -118,7 +145,9 @@ def main():
         sound, signs = bool(rest and rest[0]), rest[1] if len(rest) > 1 else ()
         twin = bool(len(rest) > 2 and rest[2])
         grouped = bool(len(rest) > 3 and rest[3])
-        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin=twin, grouped=grouped))
+        spaced = bool(len(rest) > 4 and rest[4])
+        kind, detail, _, _ = judge.judge(probe, Request(line, refuse, sound, signs, twin=twin, grouped=grouped,
+                                                        spaced=spaced))
         if probe.proc.poll() is None:
             probe.kill()
         if kind != want:
@@ -130,10 +159,13 @@ def main():
             probe.kill()
         if kind != want:
             failures.append(f"{line!r} judged by its answer: {kind} ({detail[:100]}), want {want}")
+    for text, want in BLANK_READINGS:
+        if blank_reading(text) != want:
+            failures.append(f"{text!r} read with its blanks as {blank_reading(text)!r}, want {want!r}")
     small = judge.shrink(Request(b'{"op":"crash","args":[1,2,3,"long text"]}'), "crash", 20)
     if small != b'{"op": "crash"}':
         failures.append(f"shrunk to {small!r}")
-    print(f"{len(CASES) + len(JUDGED) + 1} judge cases")
+    print(f"{len(CASES) + len(JUDGED) + len(BLANK_READINGS) + 1} judge cases")
     for f in failures:
         print("FAIL " + f)
     return 1 if failures else 0

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace vel {
 
@@ -46,27 +47,152 @@ bool is_letter(char32_t c) {
     return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
-// A number typed without a unit: blanks anywhere are ignored ('1 000'), 'a/b' is a
-// quotient, a typographic minus is the sign it stands for, and any letter but an
-// exponent's makes it unreadable.
-std::optional<double> plain_text_number(std::string_view typed) {
-    const std::string_view text = unquoted(typed);
-    // A power of ten ('10^4', '2 x 10^-3') is one number.
-    const std::string_view trimmed = trim_white_space(text);
-    if (auto power = read_leading_number(trimmed); power && power->length == trimmed.size()) return power->value;
-    std::string rest;
-    rest.reserve(text.size());
+// A number typed without a unit, with its blanks taken out: the characters that are read
+// (a typographic minus written "-"), where each run of blanks stood in them (the index of
+// the character after it), and whether a letter other than an exponent's is among them.
+struct Unblanked {
+    std::string text;
+    std::vector<std::size_t> blanks;
     bool letter = false;
-    for (std::size_t i = 0; i < text.size();) {
+};
+
+Unblanked without_blanks(std::string_view trimmed) {
+    Unblanked u;
+    u.text.reserve(trimmed.size());
+    for (std::size_t i = 0; i < trimmed.size();) {
         const std::size_t at = i;
-        const char32_t c = engine_detail::next_char(text, i);
-        if (engine_detail::is_white_space(c)) continue;
-        if (c != 'e' && c != 'E' && is_letter(c)) letter = true;
+        const char32_t c = engine_detail::next_char(trimmed, i);
+        if (engine_detail::is_white_space(c)) {
+            const std::size_t here = u.text.size();
+            if (here > 0 && (u.blanks.empty() || u.blanks.back() != here)) u.blanks.push_back(here);
+            continue;
+        }
+        if (c != 'e' && c != 'E' && is_letter(c)) u.letter = true;
         if (is_typographic_minus(c))
-            rest.push_back('-');
+            u.text.push_back('-');
         else
-            rest.append(text.substr(at, i - at));
+            u.text.append(trimmed.substr(at, i - at));
     }
+    // Only blanks inside the text count; the text came trimmed, so this is a guard.
+    if (!u.blanks.empty() && u.blanks.back() == u.text.size()) u.blanks.pop_back();
+    return u;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// Whether blanks at `cuts`, inside the digits text[begin, end), part them into thousands as
+// people write them: before a point one to three digits, the first not 0, then groups of
+// exactly three ('12 500'); after a point groups of three, the last of one to three
+// ('0.000 001', '3.141 59').
+bool parts_thousands(std::string_view text, std::size_t begin, std::size_t end, std::span<const std::size_t> cuts,
+                     bool after_point) {
+    std::size_t from = begin;
+    for (const std::size_t cut : cuts) {
+        const std::size_t size = cut - from;
+        const bool leading_group = !after_point && from == begin;
+        if (leading_group ? size > 3 || text[begin] == '0' : size != 3) return false;
+        from = cut;
+    }
+    const std::size_t last = end - from;
+    return after_point ? last >= 1 && last <= 3 : last == 3;
+}
+
+// Whether the sign at text[i] begins a number: the whole text's, or a quotient's second part's.
+bool leading_sign(std::string_view text, std::size_t i) {
+    return is_sign(text[i]) && (i == 0 || text[i - 1] == '/');
+}
+
+// Whether every blank inside the number says nothing of its value: one around the slash of a
+// quotient ('1 / 2'), after a leading sign ('- 3'), or between thousands. Anywhere else
+// ('0 5', '1.5 2', '70 2', '2 e3') the digits on its two sides read together would be a
+// number nobody typed.
+bool blanks_say_nothing(const Unblanked& u) {
+    const std::string& t = u.text;
+    for (std::size_t b = 0; b < u.blanks.size();) {
+        const std::size_t at = u.blanks[b];
+        if (t[at - 1] == '/' || t[at] == '/' || leading_sign(t, at - 1)) {
+            ++b;
+            continue;
+        }
+        if (!is_digit(t[at - 1]) || !is_digit(t[at])) return false;
+        // The run of digits this blank stands in is judged whole, with every blank inside it.
+        std::size_t begin = at - 1;
+        while (begin > 0 && is_digit(t[begin - 1])) --begin;
+        std::size_t end = at;
+        while (end < t.size() && is_digit(t[end])) ++end;
+        std::size_t past = b;
+        while (past < u.blanks.size() && u.blanks[past] < end) ++past;
+        const bool after_point = begin > 0 && t[begin - 1] == '.';
+        const bool whole_part = begin == 0 || t[begin - 1] == '/' || leading_sign(t, begin - 1);
+        if (!(after_point || whole_part) ||
+            !parts_thousands(t, begin, end, std::span(u.blanks).subspan(b, past - b), after_point))
+            return false;
+        b = past;
+    }
+    return true;
+}
+
+bool all_digits(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_digit); }
+
+// A mixed number: a whole number, a blank and a proper fraction with no blank around its
+// slash ('1 1/2', '-4 3/4', '1 000 1/8'), each part's digits led by one that is not 0. None
+// for any other text, which the other readings judge ('1 500/2' is 1500/2: 500/2 is no
+// proper fraction).
+std::optional<double> mixed_number(const Unblanked& u) {
+    const std::string_view t = u.text;
+    if (u.blanks.empty()) return std::nullopt;
+    const std::size_t start = leading_sign(t, 0) ? 1 : 0;
+    const std::size_t slash = t.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    // The last blank before the slash parts the whole number from the numerator; none may
+    // stand in the denominator or beside the slash.
+    std::size_t cut = 0;
+    std::size_t inside_whole = 0;  // the blanks between the whole number's digits
+    for (const std::size_t at : u.blanks) {
+        if (at >= slash) return std::nullopt;
+        if (at <= start) continue;
+        if (cut != 0) ++inside_whole;
+        cut = at;
+    }
+    if (cut == 0) return std::nullopt;
+    const std::string_view whole = t.substr(start, cut - start);
+    const std::string_view numerator = t.substr(cut, slash - cut);
+    const std::string_view denominator = t.substr(slash + 1);
+    if (!all_digits(whole) || !all_digits(numerator) || !all_digits(denominator)) return std::nullopt;
+    if (whole[0] == '0' || numerator[0] == '0' || denominator[0] == '0') return std::nullopt;
+    // Proper: the numerator below the denominator, both as written without leading zeros.
+    if (numerator.size() > denominator.size() || (numerator.size() == denominator.size() && numerator >= denominator))
+        return std::nullopt;
+    const auto first_cut = std::ranges::find_if(u.blanks, [&](std::size_t at) { return at > start; });
+    if (inside_whole > 0 && !parts_thousands(t, start, cut, std::span(first_cut, inside_whole), false))
+        return std::nullopt;
+    const double sign = t[0] == '-' ? -1.0 : 1.0;
+    // The value is the quotient of two whole numbers, (whole x denominator + numerator) /
+    // denominator, rounded once to the nearest double, however long they are. A whole number
+    // of more than 400 digits is beyond the doubles whatever its fraction; a denominator of
+    // more than 1000 digits is no fraction anyone typed.
+    if (whole.size() > 400) return sign * std::numeric_limits<double>::infinity();
+    if (denominator.size() > 1000) return std::nullopt;
+    const mpz_class d{std::string(denominator)};
+    Rational q(mpz_class{std::string(whole)} * d + mpz_class{std::string(numerator)}, d);
+    q.canonicalize();
+    return sign * rational_to_f64(q);
+}
+
+// A number typed without a unit: 'a/b' is a quotient, a typographic minus is the sign it
+// stands for, any letter but an exponent's makes it unreadable, and a blank is read by where
+// it stands: between thousands, around the slash, after the sign and at the ends it is
+// nothing, between a whole number and a proper fraction it makes a mixed number, and
+// anywhere else the text is no number.
+std::optional<double> plain_text_number(std::string_view typed) {
+    const std::string_view trimmed = trim_white_space(unquoted(typed));
+    // A power of ten ('10^4', '2 x 10^-3') is one number.
+    if (auto power = read_leading_number(trimmed); power && power->length == trimmed.size()) return power->value;
+    const Unblanked u = without_blanks(trimmed);
+    if (auto mixed = mixed_number(u)) return mixed;
+    if (!blanks_say_nothing(u)) return std::nullopt;
+    const std::string& rest = u.text;
     if (std::size_t slash = rest.find('/'); slash != std::string::npos) {
         auto numerator = engine_detail::read_float_notation(std::string_view(rest).substr(0, slash));
         auto denominator = engine_detail::read_float_notation(std::string_view(rest).substr(slash + 1));
@@ -77,7 +203,7 @@ std::optional<double> plain_text_number(std::string_view typed) {
         if (std::isnan(quotient)) return std::nullopt;
         return quotient;
     }
-    if (letter) return std::nullopt;
+    if (u.letter) return std::nullopt;
     return engine_detail::read_float_notation(rest);
 }
 
@@ -117,7 +243,9 @@ std::optional<Answer> read_quantity(const Pack& pack, const InputSpec& decl, con
                     x = q->value;
                 } else {
                     auto unit = parse_unit_text(q->unit);
-                    if (!unit)
+                    // A number after the number ('70 1') is no unit of it, though "1" is the
+                    // unit of a pure number: the two are one number typed with a stray blank.
+                    if (!unit || is_decimal_literal(q->unit))
                         return outcome_answer("INVALID_INPUT",
                                               fill("cannot read {}={}: give a number and a unit of {} (e.g. '3 {}').",
                                                    {symbol, input_shown(value), named.quantity, named.text}));
