@@ -1,4 +1,5 @@
 // The answer card, the explanation card, the figures block and the two question cards.
+#include "app/question_box.hpp"
 #include "app/widgets.hpp"
 
 #include "json/utf8.hpp"
@@ -212,7 +213,7 @@ void figures_block(const CapabilityView& view, const Palette& palette, bool curr
 void notice_card(const std::string& question, const HomeNotice& notice, const Palette& palette,
                  std::optional<ModelKey>& pick) {
     label("Not read", "bold", body_size);
-    wrapped_label("Your question: " + question, "italic", body_size, palette.muted);
+    wrapped_label("Your question: " + asked_question(question), "italic", body_size, palette.muted);
     wrapped_label(notice.message, "proportional", body_size, palette.bad);
     if (!notice.hits.empty()) closest_capabilities(palette.muted, notice.hits, pick);
 }
@@ -225,7 +226,7 @@ void reading_card(const CapabilityView& view, const std::string& question, const
                                  {view.title, "bold", body_size, palette.accent, gap}};
     if (!is_hit) read_as.push_back({"(your choice)", "proportional", small_size, palette.muted, gap});
     flow_text(read_as);
-    wrapped_label("Your question: " + question, "italic", body_size, palette.muted);
+    wrapped_label("Your question: " + asked_question(question), "italic", body_size, palette.muted);
     // What the page holds of the question, read as this capability: why it is not answered,
     // the values read into the form, and the stated values the form could not take.
     if (reading != nullptr) {

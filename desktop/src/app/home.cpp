@@ -1,5 +1,6 @@
 // The fixed places: the top bar with the question box, the model overview of the home
 // page, the closest capabilities of a notice, and the About window's text.
+#include "app/question_box.hpp"
 #include "app/widgets.hpp"
 
 #include "ask/ask.hpp"
@@ -95,11 +96,12 @@ void top_bar(AppState& app, const Palette& palette) {
     const float w = std::max(row - 190.0f, 160.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, 5.75f));
     ImGui::SetNextItemWidth(w - 70.0f);
+    app.question_box = ImGui::GetID("##question");
     ImGui::InputTextWithHint("##question", question_hint(w - 70.0f - 16.0f).c_str(), &app.question);
     ImGui::PopStyleVar();
     const bool lost_focus = ImGui::IsItemDeactivated();
     ImGui::SameLine();
-    const bool blank = trim_white_space(app.question).empty();
+    const bool blank = asked_question(app.question).empty();
     ImGui::BeginDisabled(blank);
     const bool ask = ImGui::Button("Ask");
     ImGui::EndDisabled();

@@ -1,5 +1,6 @@
 // The application state and the operations that change the page: opening a capability,
 // asking a question, applying the reader's reading to the form and starting a computation.
+#include "app/question_box.hpp"
 #include "app/window.hpp"
 
 #include "num/num.hpp"
@@ -49,7 +50,8 @@ std::unique_ptr<AppState> make_app(ImGuiContext& ctx, AppServices services, cons
     app->services = std::move(services);
     start_worker(*app, [] { warm_up(); });
     if (options.ask) {
-        app->question = *options.ask;
+        // Its lines show as marks in the box and reach the reader as they were given.
+        app->question = question_box_text(*options.ask);
         ask_from_home(*app);
     } else if (options.open) {
         const std::string& open = *options.open;
@@ -92,7 +94,7 @@ void open_capability(AppState& app, std::string_view model, std::string_view key
 }
 
 void ask_from_home(AppState& app) {
-    const std::string_view question = trim_white_space(app.question);
+    const std::string question = asked_question(app.question);
     if (question.empty()) return;
     RouteResult routed = route_question(question);
     if (auto* notice = std::get_if<HomeNotice>(&routed)) {

@@ -5,6 +5,7 @@
 // the wake handle, which stops taking pushes once the loop has ended.
 #include "app/window_run.hpp"
 
+#include "app/question_box.hpp"
 #include "math/baked_atlas.hpp"
 
 #include <GL/gl.h>
@@ -277,6 +278,28 @@ void print_texts(const ImDrawData* data, const ImFontAtlas& atlas, int width, in
     std::fflush(stderr);
 }
 
+// The clipboard as ImGui reads and writes it. Dear ImGui drops every line break of a paste
+// into a single-line field before any callback of the field sees it: the question box's
+// lines are kept here, where the text is read, and given back where a copy out of it is
+// written. The text read stays until the next read, as ImGui expects.
+struct QuestionClipboard {
+    const AppState* app = nullptr;
+    std::string text;
+};
+
+const char* read_clipboard(void* user) {
+    auto& clipboard = *static_cast<QuestionClipboard*>(user);
+    char* raw = SDL_GetClipboardText();
+    clipboard.text = clipboard_read(*clipboard.app, raw != nullptr ? raw : "");
+    SDL_free(raw);
+    return clipboard.text.c_str();
+}
+
+void write_clipboard(void* user, const char* text) {
+    const auto& clipboard = *static_cast<const QuestionClipboard*>(user);
+    SDL_SetClipboardText(clipboard_written(*clipboard.app, text).c_str());
+}
+
 bool any_computing(AppState& app) {
     const CapabilityView* view = app.capability();
     return view != nullptr && view->computing;
@@ -392,6 +415,10 @@ int run_window(const StartOptions& options, const FrameObserver* observer) {
         if (w > 0 && h > 0) io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / w, static_cast<float>(dh) / h);
     }
     std::unique_ptr<AppState> app = make_app(*context, services, options);
+    QuestionClipboard clipboard{app.get(), {}};
+    io.GetClipboardTextFn = read_clipboard;
+    io.SetClipboardTextFn = write_clipboard;
+    io.ClipboardUserData = &clipboard;
     if (observer != nullptr && observer->on_app) observer->on_app(*app);
 
     std::uint64_t previous = 0, printed = 0;

@@ -141,6 +141,9 @@ struct AppState {
     // Pixels per SVG unit of a figure as the capability page shows it now; 0 before a page
     // has been laid out.
     float figure_scale = 0;
+    // The question box's item id, as the top bar last drew it: the clipboard converts line
+    // breaks only while that item is the one being edited.
+    ImGuiID question_box = 0;
     AppServices services;
 
     CapabilityView* capability() { return std::get_if<CapabilityView>(&view); }

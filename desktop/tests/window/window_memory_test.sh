@@ -1,7 +1,8 @@
 #!/bin/bash
 # The window's resident memory (VmRSS) within its budget of 140 MB: at idle, 5 s after it starts
 # on a capability's page with the warm-up (which reads the English dictionaries) done, and after a
-# question typed into the home page's box is answered, in the same window. Usage:
+# question typed into the home page's box is answered, in the same window (or, in the pasted case, the
+# same question pasted through the system clipboard with its four lines). Usage:
 # window_memory_test.sh VELMOR CASE
 #
 # It measures memory, not time: each figure is taken once the page is drawn (or the reply shown),
@@ -20,6 +21,7 @@ home="$frame #1d1c25 #302e3b !#3dd69b !#ff8a7a"
 answer="$frame #3dd69b"
 # (A question under a ticket's fields, which the reader passes over.)
 question="Ticket: astronomy help. Priority: high. Status: open. A star has a parallax of 5 mas. How far away is it?"
+ticket_lines=$'Ticket: astronomy help\nPriority: high\nStatus: open\nA star has a parallax of 5 mas. How far away is it?'
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null; }
 threads() { ls "/proc/$pid/task" 2>/dev/null | wc -l; }
@@ -76,7 +78,7 @@ idle)
     echo "VmRSS at idle: $(mb "$idle") ($(mb "$bare") without the dictionaries; budget $(mb "$budget_kb"))"
     [ "$idle" -le "$budget_kb" ] || fail "VmRSS at idle $(mb "$idle") is over $(mb "$budget_kb")"
     ;;
-answered)
+answered | pasted)
     # The same window, from the capability's page to the home page's question box.
     started=$(date +%s.%N)
     start --open astronomy/lookback_time
@@ -89,7 +91,14 @@ answered)
     xdotool mousemove --window "$win" 400 21 click 1
     sleep 0.3
     xdotool key ctrl+a BackSpace
-    type_line "$question"
+    if [ "$case_name" = pasted ]; then
+        printf '%s' "$ticket_lines" | xclip -selection clipboard
+        xdotool key ctrl+v
+        sleep 0.3
+        xdotool key Return
+    else
+        type_line "$question"
+    fi
     wait_reply reply || fail "no reply to: $question"
     settled_rss "$(date +%s.%N)"
     answered=$settled

@@ -134,6 +134,53 @@ paste_in_words() {
     xdotool key Return
 }
 
+# vel-probe, for the reply the reader gives a text outside the window: the build's own unless
+# VEL_PROBE names one.
+probe=${VEL_PROBE:-$(dirname "$velmor")/../tools/vel-probe/vel-probe}
+# What the window shows of vel-probe's reply to the question $1, one line each: "Answer" with the
+# answer's "symbol = value" and the "Read from the question: ..." line for a solved reply; else the
+# reply's message and its "Not placed in the form: ..." line.
+probe_reply() {
+    printf '%s' "$1" | /usr/bin/python3 -c '
+import json, subprocess, sys
+line = json.dumps({"op": "ask", "question": sys.stdin.buffer.read().decode()}) + "\n"
+reply = json.loads(subprocess.run([sys.argv[1]], input=line, capture_output=True, text=True, check=True).stdout)["reply"]
+inputs = ", ".join("%s = %s" % kv for kv in reply.get("inputs", {}).items())
+if reply["outcome"] == "SOLVED":
+    answer = reply["answer"]
+    print("Answer %s = %g Copy" % (answer["solved_for"], answer["value"]))
+    print("Read from the question: %s." % inputs)
+else:
+    print(reply["message"])
+    print("Not placed in the form: %s." % ", ".join(reply["unplaced"]))
+' "$probe"
+}
+# Fails unless the window's last frame shows what vel-probe replies to the question $1 (and
+# no answer where it gives none).
+shows_probe_reply() {
+    local reply line
+    [ -x "$probe" ] || fail "no vel-probe at $probe"
+    reply=$(probe_reply "$1") || fail "vel-probe gave no reply to: $1"
+    while IFS= read -r line; do read_somewhere "$line"; done <<<"$reply"
+    case "$reply" in
+    Answer*) ;;
+    *) last_texts | grep -qE ' Answer$' && fail "an answer where vel-probe gives none" ;;
+    esac
+}
+# The last frame's drawn lines, their positions and marks left out.
+last_lines() { last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //; s/^\(clipped \|formula \)*//'; }
+# Fails unless the last frame draws the line $1 whole, on a line of its own.
+draws_line() { last_lines | grep -qxF -- "$1" || fail "no line reads \"$1\""; }
+# Pastes the text $1 (its line breaks as they are) into the question box through the system
+# clipboard and asks it; waits for the reading card.
+paste_question() {
+    paste_in_words "$1"
+    wait_text "Your question: " || { last_texts | tail -20; fail "the pasted question was not read"; }
+    sleep 0.5
+}
+# The ticket of a support request, four lines pasted whole.
+ticket_lines=$'Ticket: astronomy help\nPriority: high\nStatus: open\nA star has a parallax of 5 mas. How far away is it?'
+
 # Types the parallax question $1, whose number $3 is a bound said as $2: the card gives no answer,
 # the message names the bound, the form's parallax holds nothing (no text of the form reads the
 # number, and its unit is still the form's own, not the bound's); the screenshot is $4.
@@ -500,6 +547,77 @@ ticket)
     read_somewhere "200"
     last_texts | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '5|5 mas' || fail "no parallax field holding 5 mas"
     read_nowhere "could not be read completely"
+    stop
+    ;;
+ticket-pasted)
+    # The same ticket pasted with its line breaks: each line a line of its own for the reader,
+    # answered 200 pc from 5 mas as vel-probe answers the same text; the echo shows the four
+    # lines, and a copy out of the question box gives them back.
+    start
+    paste_question "$ticket_lines"
+    wait_answer_below || { last_texts | tail -20; fail "no answer"; }
+    xdotool mousemove --window "$win" 800 500
+    xdotool click --repeat 60 --delay 2 4
+    sleep 0.5
+    shot ticket-pasted
+    draws_line "Your question: Ticket: astronomy help"
+    draws_line "Priority: high"
+    draws_line "Status: open"
+    draws_line "A star has a parallax of 5 mas. How far away is it?"
+    read_nowhere "helpPriority"
+    read_somewhere "Answer d_pc = 200 Copy"
+    read_somewhere "Read from the question: p = 5 mas."
+    shows_probe_reply "$ticket_lines"
+    # The question box shows each line break as a mark.
+    last_lines | grep -qxF "Ticket: astronomy help ⏎ Priority: high ⏎ Status: open ⏎ A star has a parallax of 5 mas. How far away is it?" ||
+        fail "the question box does not show the lines with their marks"
+    # Copied back out of the box: the four lines.
+    xdotool mousemove --window "$win" 400 21 click 1
+    sleep 0.3
+    xdotool key ctrl+a ctrl+c
+    clip=
+    deadline=$((SECONDS + wait_s))
+    until [ "$clip" = "$ticket_lines" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the clipboard holds: $(printf '%q' "$clip")"
+        sleep 0.2
+        clip=$(xclip -o -selection clipboard 2>/dev/null)
+    done
+    stop
+    ;;
+pasted-number)
+    # A line that ends in a number, pasted above a line that begins with one: the two numbers are
+    # never one (125), and the reply is vel-probe's for the same text.
+    question=$'A star has a parallax of 12\n5 mas is what my notes say. How far away is it?'
+    start
+    paste_question "$question"
+    wait_text "Not placed in the form" || { last_texts | tail -20; fail "no values not placed"; }
+    sleep 0.5
+    shot pasted-number
+    shows_probe_reply "$question"
+    read_somewhere "Not placed in the form: 12, 5."
+    grep -E '^text ' "$work/err" | sed 's/^text [^ ]* [^ ]* [^ ]* [^ ]* //' | grep -qxE '125|125 mas' &&
+        fail "a field holds 125"
+    read_nowhere "125"
+    draws_line "Your question: A star has a parallax of 12"
+    draws_line "5 mas is what my notes say. How far away is it?"
+    stop
+    ;;
+pasted-crlf)
+    # The ticket pasted with "\r\n" line endings, as a Windows program copies it: the same answer
+    # as with "\n", and the same echo.
+    start
+    paste_question "${ticket_lines//$'\n'/$'\r\n'}"
+    wait_answer_below || { last_texts | tail -20; fail "no answer"; }
+    xdotool mousemove --window "$win" 800 500
+    xdotool click --repeat 60 --delay 2 4
+    sleep 0.5
+    shot pasted-crlf
+    shows_probe_reply "$ticket_lines"
+    read_somewhere "Answer d_pc = 200 Copy"
+    read_somewhere "Read from the question: p = 5 mas."
+    draws_line "Your question: Ticket: astronomy help"
+    draws_line "Priority: high"
+    draws_line "Status: open"
     stop
     ;;
 plain-words)
