@@ -2289,6 +2289,14 @@ struct RoleReader {
         }
     }
 
+    // "Session log\nTemperature: 12 °C\nObject: Betelgeuse ...": the air's temperature at the site, no
+    // temperature of the thing observed.
+    void read_air_readings() {
+        for (std::size_t k = 0; k < t.size(); ++k)
+            if (number(k) && roles.of[k].role == NumberRole::value && air_reading(t, k))
+                set(k, NumberRole::other_thing, k, value_end(k), {}, "the air at the site");
+    }
+
     // "In the slow wind we had B = 4 nT. In the fast stream: n = 3 per cc, T = 2e5 K. Plasma beta in
     // the fast stream?": the values of a sentence that opens with another place than the one asked.
     void read_other_places() {
@@ -2466,6 +2474,7 @@ struct RoleReader {
         read_asked_other_things();
         read_parts_of_whole();
         read_other_places();
+        read_air_readings();
         read_scaled();
         for (std::size_t k = 0; k < t.size(); ++k)
             if (roles.of[k].role != NumberRole::value && yes_no_sentence(k)) roles.of[k].asked = true;
