@@ -79,6 +79,20 @@ std::uint8_t line_break_kind(std::string_view line, std::string_view next) {
     // A line with a figure keeps the break it has always had: a list, a table or a statement.
     for (char c : line)
         if (c >= '0' && c <= '9') return line_break_mark;
+    // So does a line that says what the figures under it are ("Rough guesses", "Upper limits", "Old
+    // figures from my notebook"): it heads them.
+    for (std::string_view w : words_of(line)) {
+        QuestionToken x;
+        x.kind = token_word;
+        x.text = std::string(w);
+        x.lower = lower_ascii(w);
+        const std::string bare = without_apostrophes(x.lower);
+        const std::string n = normalize_word(bare);
+        if (no_value_word(bare) || no_value_word(n) || no_value_role_word(x) || word_role(x).has_value() || rejects_value(x) ||
+            figures_noun(bare) || listed(n, {"guess", "estimate", "approximation", "figure", "number", "value", "reading"}) ||
+            listed(bare, {"guesses", "guessed", "estimates", "estimated", "rough", "approximate", "approximately", "approx"}))
+            return line_break_mark;
+    }
     // The next line begins a new sentence: a bullet, an address, a pictograph, a field's label, a capital.
     const char first = next.front();
     if (listed(std::string_view(&first, 1), {"-", "*", "@", ">", "#"})) return line_break_sentence;
