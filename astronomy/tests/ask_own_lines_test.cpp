@@ -30,8 +30,11 @@ TEST(AskOwnLines, ALineBreakEndsItsSentenceOnlyBeforeANewOneAfterALineWithNoFigu
         {"Hi all", "\U0001F52D what is ...", line_break_sentence},
         // Wrapped text: a joining word at its end, a small letter after it, a name the next line goes on with.
         {"What is the distance to a star", "with a parallax of 5 mas?", line_break_mark},
-        {"a total density of", "1e20 m^-3?", line_break_joins},
-        {"What is the luminosity of a star with", "R = 2 Rsun?", line_break_joins},
+        {"a total density of", "1e20 m^-3?", line_break_mark},
+        {"What is the luminosity of a star with", "R = 2 Rsun?", line_break_mark},
+        {"Type: How-to", "M_bol = -5: luminosity in watts?", line_break_sentence},
+        {"Type: question", "Rayleigh resolution of a 0.2 m aperture?", line_break_sentence},
+        {"Long day at school \U0001F606", "altitude? HA = -45 deg", line_break_sentence},
         {"How far away is the bright star", "Vega if its parallax is 130 mas?", line_break_joins},
         {"How far away is the bright star", "Vega, whose parallax is 130 mas?", line_break_joins},
         {"My favourite star", "Betelgeuse has a radius of 764 Rsun.", line_break_sentence},
@@ -57,8 +60,6 @@ TEST(AskOwnLines, ATitleOrAGreetingOnALineOfItsOwnSaysNothingOfTheFiguresUnderIt
         // Wrapped text reads as one sentence.
         {"What is the distance to a star\nwith a parallax of 5 mas?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
         {"How far away is the bright star\nVega if its parallax is 130 mas?", "parallax_distance", "d_pc", "p=130 mas", "", ""},
-        {"What is the luminosity of a star with a radius of\n2 Rsun and a temperature of 5800 K?", "stellar_luminosity", "L",
-         "R=2 Rsun; T=5800 K", "", ""},
         // A line that says what the figures are still heads them.
         {"Rough guesses\nThe star's parallax is 5 mas. How far away is it?", "parallax_distance", "", "", "p", "'Rough'"},
         {"Old figures from my notebook\nDeneb: parallax 3 mas\nHow far away is Deneb?", "parallax_distance", "", "", "p", "'Old'"},

@@ -222,11 +222,17 @@ class Probe:
         return replies
 
 
+# An emoticon written whole, which ends its sentence before a new one ("Hello from a beginner :) A visual
+# binary has ...").
+EMOTICON_END = r"(?<!\S)(?::\)|:-\)|:\(|:-\(|:D|;\)|;-\)|:P|xD|XD|\^\^|\^_\^|<3|o_O|:'\()(?=\s+[A-Z])"
+
+
 def sentences(q):
     """(start, end) of each sentence as the reader parts them: after ". ", "? ", "! ", "; ", ": ",
-    a line break, a tab or a bar between blanks (the fields of a pasted table)."""
+    an emoticon before a capital, a line break, a tab or a bar between blanks (the fields of a pasted
+    table)."""
     out, start = [], 0
-    for m in re.finditer(r"[.?!;:](?=\s)|\n|\t| \| ", q):
+    for m in re.finditer(r"[.?!;:](?=\s)|" + EMOTICON_END + r"|\n|\t| \| ", q):
         end = m.end()
         if q[start:end].strip():
             out.append((start, end))

@@ -698,11 +698,12 @@ std::string read_tex(std::string_view question);
 // semicolon after one of their first parts ("isn;t", "don;t", "it;s"), written with the apostrophe.
 std::string read_contractions(std::string_view text);
 // How a line break with no mark before it parts the question (`line` ends there, `next` is the line after
-// it): a line that ends in a word that joins it on ("of", "the", "with") goes on in the next one
-// (line_break_joins); a line with no figure before a line that begins a new sentence (a capital, a field's
-// label, a bullet, an "@", a pictograph; not a name the next line goes on with before any verb of its own)
-// is a sentence of its own (line_break_sentence), whose words head nothing under it; any other ends as a
-// ";" does (line_break_mark).
+// it): a line with no figure that ends in no word that joins it on ("of", "the", "with"), before a line
+// that begins a new sentence (a capital, a field's label, a bullet, an "@", a pictograph), or that ends in
+// a pictograph, is a sentence of its own (line_break_sentence), whose words head nothing under it; a line
+// that asks and has not ended, before a name the next line goes on with before any verb of its own ("How
+// far away is the bright star\nVega if ..."), goes on there (line_break_joins); any other ends as a ";"
+// does (line_break_mark).
 constexpr std::uint8_t line_break_joins = 0, line_break_mark = 1, line_break_sentence = 2;
 std::uint8_t line_break_kind(std::string_view line, std::string_view next);
 // Emoticons typed whole between blanks (":)", ":-)", ":(", ":D", ";)", ":P", "xD", "^^", "^_^", "o_O",

@@ -9,6 +9,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace vel {
 namespace {
 
@@ -70,11 +72,14 @@ std::uint8_t line_break_kind(std::string_view line, std::string_view next) {
     while (!line.empty() && blank(line.back())) line.remove_suffix(1);
     while (!next.empty() && blank(next.front())) next.remove_prefix(1);
     if (line.empty() || next.empty()) return line_break_mark;
-    // A line that ends in a word that joins it to the next goes on there.
+    // A line that ends in a word that joins it to the next ends no sentence: it keeps the break it has
+    // always had ("... a total density of\n1e20 m^-3?").
     {
         std::size_t start = line.size();
         while (start > 0 && (ascii_letter(line[start - 1]) || line[start - 1] == '\'')) --start;
-        if (start < line.size() && joining_word(lower_ascii(line.substr(start)))) return line_break_joins;
+        // (A word of its own: not the end of "How-to".)
+        if (start < line.size() && (start == 0 || blank(line[start - 1])) && joining_word(lower_ascii(line.substr(start))))
+            return line_break_mark;
     }
     // A line with a figure keeps the break it has always had: a list, a table or a statement.
     for (char c : line)
@@ -92,6 +97,23 @@ std::uint8_t line_break_kind(std::string_view line, std::string_view next) {
             figures_noun(bare) || listed(n, {"guess", "estimate", "approximation", "figure", "number", "value", "reading"}) ||
             listed(bare, {"guesses", "guessed", "estimates", "estimated", "rough", "approximate", "approximately", "approx"}))
             return line_break_mark;
+    }
+    // A line that ends in a pictograph (an emoticon is one by now) ends its sentence: "Long day xD".
+    {
+        std::size_t at = line.size();
+        // (Past a variation selector, to the picture it selects.)
+        for (int n = 0; n < 2 && at > 0; ++n) {
+            std::size_t from = at - 1;
+            while (from > 0 && (static_cast<unsigned char>(line[from]) & 0xC0) == 0x80) --from;
+            std::size_t k = from;
+            const char32_t c = next_char(line, k);
+            if (c == 0xFE0F || c == 0xFE0E) {
+                at = from;
+                continue;
+            }
+            if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC)) return line_break_sentence;
+            break;
+        }
     }
     // The next line begins a new sentence: a bullet, an address, a pictograph, a field's label, a capital.
     const char first = next.front();
@@ -114,21 +136,31 @@ std::uint8_t line_break_kind(std::string_view line, std::string_view next) {
     // A capital that begins a name the next line goes on with, before any verb of its own ("the bright
     // star\nVega if its parallax is 130 mas?"), starts no sentence: a name is a word no dictionary has
     // in lower case, or a letter and a number ("M31", "HD 209458").
-    const std::string head = lower_ascii(words.front());
-    const bool name = !is_stop_word(head) && !is_asking_word(head) && head != "i" && !english_word(head);
-    if (!name) return line_break_sentence;
-    for (std::size_t k = 1; k < words.size(); ++k) {
-        const std::string w = lower_ascii(words[k]);
+    // (A name is a word with a capital and small letters after it, "Vega", "Betelgeuse"; not a symbol or
+    // initials, "M_bol", "JD", "GMST".)
+    const std::string_view first_word = words.front();
+    const std::string head = lower_ascii(first_word);
+    const bool shaped = first_word.size() >= 3 &&
+                        std::all_of(first_word.begin() + 1, first_word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool name = shaped && !is_stop_word(head) && !is_asking_word(head) && !english_word(head);
+    // (And only after a line that asks and has not ended: "How far away is the bright star"; a title or a
+    // field before "Rayleigh resolution of ..." is a line of its own.)
+    bool asking = false;
+    for (std::string_view w : words_of(line)) asking = asking || is_asking_word(lower_ascii(w));
+    if (!name || !asking || line.find(':') != std::string_view::npos) return line_break_sentence;
+    // (Up to where the name's phrase ends, no figure, symbol or verb of its own: "Gaia parallax 0.772
+    // mas", "Vega has a parallax of 130 mas" open sentences; "Sirius B: m = 8.4" is a label.)
+    for (std::size_t j = first_word.size(); j < next.size(); ++j) {
+        const char c = next[j];
+        if ((c >= '0' && c <= '9') || listed(std::string_view(&next[j], 1), {"=", "_", "^", "/", ":"})) return line_break_sentence;
+        if (listed(std::string_view(&next[j], 1), {",", ";", ".", "?", "!", "("})) return line_break_joins;
+        if (!ascii_letter(c) || ascii_letter(next[j - 1])) continue;
+        std::size_t e = j;
+        while (e < next.size() && (ascii_letter(next[e]) || next[e] == '\'')) ++e;
+        const std::string w = lower_ascii(next.substr(j, e - j));
         if (verb_like(w)) return line_break_sentence;
         if (name_phrase_end(w)) return line_break_joins;
-        // (A mark between the words ends the name's phrase as a clause word does.)
-        const std::size_t gap_from = static_cast<std::size_t>(words[k - 1].data() + words[k - 1].size() - next.data());
-        const std::size_t gap_to = static_cast<std::size_t>(words[k].data() - next.data());
-        // (A label, "Sirius B: m = 8.4", opens a line of its own.)
-        for (std::size_t j = gap_from; j < gap_to; ++j) {
-            if (next[j] == ':') return line_break_sentence;
-            if (listed(std::string_view(&next[j], 1), {",", ";", ".", "?", "!", "("})) return line_break_joins;
-        }
+        j = e - 1;
     }
     return line_break_mark;
 }

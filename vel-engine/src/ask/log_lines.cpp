@@ -19,14 +19,15 @@ bool line_start(Tokens t, std::size_t k) {
     return k == 0 || (t[k - 1].kind == token_symbol && listed(t[k - 1].text, {";", ".", "!", "?"}));
 }
 
-// The words of a value that say a figure is no value ("Status: superseded"): such a line is read as
-// any words over a figure are.
+// The words of a value that speak of figures or say a figure is no value ("Notes: values outdated",
+// "Status: superseded"): such a line is read as any words over a figure are. (Not the words that say
+// how the observer's things are: "my old refractor".)
 bool denies_figures(const QuestionToken& x) {
-    return rejects_value(x) || no_value_role_word(x) ||
-           listed(without_apostrophes(x.lower), {"rejected", "superseded", "obsolete", "withdrawn", "retracted", "invalid", "void",
-                                                 "deprecated", "reverted", "disputed", "outdated", "old", "stale", "wrong",
-                                                 "incorrect", "erroneous", "estimated", "estimate", "guess", "guessed",
-                                                 "assumed", "hypothetical", "previous", "earlier", "former"});
+    const std::string bare = without_apostrophes(x.lower);
+    return rejects_value(x) || no_value_role_word(x) || figures_noun(bare) ||
+           listed(bare, {"value", "figure", "number", "reading", "estimate", "measurement", "rejected", "superseded", "obsolete",
+                         "withdrawn", "retracted", "invalid", "void", "deprecated", "reverted", "disputed", "outdated", "wrong",
+                         "incorrect", "erroneous", "guess", "guessed", "hypothetical"});
 }
 
 }  // namespace
