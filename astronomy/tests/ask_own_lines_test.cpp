@@ -192,6 +192,15 @@ TEST(AskOwnLines, AGuessOfTheAnswerAskedBackReplacesNoStatedValue) {
     for (const ReadBoth& c : cases) expect_read_both(c);
 }
 
+TEST(AskOwnLines, AValueSetAgainstAnotherByWhereasMayBeEitherThings) {
+    const ReadBoth cases[] = {
+        {"beta in the corona, T 1.5e6 K whereas n 1e15 m^-3 B 5 G", "plasma_beta", "", "n=1e15 m^-3; B=5 G", "T", "'whereas'"},
+        {"The corona has T = 1.5e6 K whereas the chromosphere has 1e4 K. Plasma beta for n = 1e15 m^-3 and B = 5 G?", "plasma_beta",
+         "", "n=1e15 m^-3; B=5 G", "T", "'whereas'"},
+    };
+    for (const ReadBoth& c : cases) expect_read_both(c);
+}
+
 TEST(AskOwnLines, AFractionWrittenWithASlashIsListedWhole) {
     const Json r = ask("Observer: J. Mbeki\nConditions: transparency 4/5, some haze\nTarget: M13, zenith distance 35\u00b0\n"
                        "Extinction coefficient: 0.2 mag per airmass\nWhat's the airmass?");

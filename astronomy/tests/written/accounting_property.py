@@ -137,10 +137,15 @@ def questions():
 # it answers, the reader before all of them, answering 3,015, had 550, 891, 235, 322, 251 and 613, 1575,
 # 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved; the bounds are the reader's counts on
 # it now.)
-BOUNDS = {"no-value": 568, "stating": 241, "plain": 258, "no-value grammar": 905, "stating marks": 330,
-          "plain message": 631, "no-value said of": 1594, "stating pictographs": 77, "plain heading": 1030,
-          "plain end marks": 925, "plain message form": 50, "no-value stages": 51, "no-value lines": 2,
-          "plain lines": 0, "no-value particles": 0}
+# (On the pool of 3,112 questions that with the set of lines of their own, emoticons, a log's headings and
+# things that move it answers, the reader before them, judged on the changes of the questions it solves,
+# had 539, 264, 286, 936, 319 and 650, 1643, 77, 1038, 920, 45, 68 and 2, and 5132 and 55 on the lines of
+# their own and the particles' masses; the reader after them had the same or fewer on those changes, and
+# 690 and 0 on the last two; the bounds are its counts on the pool, where it solves six more questions.)
+BOUNDS = {"no-value": 539, "stating": 264, "plain": 286, "no-value grammar": 938, "stating marks": 321,
+          "plain message": 623, "no-value said of": 1641, "stating pictographs": 77, "plain heading": 1038,
+          "plain end marks": 876, "plain message form": 49, "no-value stages": 68, "no-value lines": 2,
+          "plain lines": 690, "no-value particles": 0}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
