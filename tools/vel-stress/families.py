@@ -1259,6 +1259,13 @@ def slot_role_after(rng):
     return "{n}" + text if e["form"] == "after" else "{n}. " + text
 
 
+def own_line(rng, question):
+    """The question with a line of its own before it, with no mark at its end: a title or a greeting
+    ("From the encyclopedia, a free resource"), a line that ends in an emoticon ("Long day at school
+    xD"), a heading of an observer's log whose value is words ("Sky: crisp, no cloud")."""
+    return rng.choice(slot_words()["plain_lines"])["text"] + "\n" + question
+
+
 def plain_sentence(rng, question):
     """The question with an everyday sentence of its own before or after it."""
     e = rng.choice(slot_words()["plain"] + slot_words()["plain_message"])
@@ -1785,6 +1792,9 @@ def gen_ask(rng):
     if rng.random() < 0.05:
         # Greetings, thanks and who asks and why, said around the question: no value changes.
         base = plain_sentence(rng, base)
+    elif rng.random() < 0.05:
+        # A title, an emoticon's line or a log's heading of words on a line of its own: no value changes.
+        base = own_line(rng, base)
     if rng.random() < 0.2:
         base, signs, refuse = sign_words(rng, base)
     elif rng.random() < 0.1:

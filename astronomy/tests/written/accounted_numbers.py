@@ -15,7 +15,9 @@ the reader read:
   - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor a typeset subscript ("T_{14}"), nor digits
     joined to letters ("M31", "Q5", "2nd", "TRAPPIST-1e"), nor the number of a name written in
     capitals ("HD 209458", "NGC 1316");
-  - the "$" that opens and closes typeset maths shows nothing: "0$$.$$9" is 0.9, as the reader reads it.
+  - the "$" that opens and closes typeset maths shows nothing: "0$$.$$9" is 0.9, as the reader reads it;
+  - a heart drawn "<3" between blanks, with no unit, number or "=" after it and no word of a bound
+    before it ("Thanks <3"), is no number.
 A number is accounted for when an input of the form holds its value (in the unit it is written in,
 or in another of its kind: "50 kpc" held as "1.54e21 m", "43.45 g/mol" as "0.04345 kg/mol"), or an
 item of "set_aside" writes it and says what it is ("is" is not null). A reply that lists it with no kind says it
@@ -71,6 +73,17 @@ def numbers_in(text):
         out.append((None, m.group(0)))
         for i in range(m.start(), m.end()):
             taken[i] = True
+    # ("Thanks <3", "so much <3\n": a heart drawn with "<" and a 3, written whole, with no unit, number or
+    # "=" after it on its line and no word of a bound or a verb before it, is no number.)
+    for m in re.finditer(r"(?<!\S)<3(?=[.,!?]*(?:\s|$))", text):
+        after = re.match(r"[.,!?]*[ \t]*([^\s]*)", text[m.end():]).group(1)
+        before = re.findall(r"\S+", text[:m.start()])
+        bound = bool(before) and before[-1].lower().strip(",") in ("is", "of", "at", "than", "with", "be", "are", "was", "=", "~",
+                                                                    "below", "under", "about", "around")
+        unit = bool(after) and (after[0].isdigit() or after[0] in "=." or (after.isalpha() and len(after) <= 3 and after.islower()))
+        if not bound and not unit:
+            for i in range(m.start(), m.end()):
+                taken[i] = True
     # ("1 point 25", "87 point 5": a decimal point said between digits, as dictation writes it.)
     for m in re.finditer(r"(?<![\w.,])(\d+) point (\d+)(?![\w]|[.,]\d)", text):
         out.append(([float(m.group(1) + "." + m.group(2))], m.group(0)))

@@ -37,8 +37,14 @@ question writes once:
             your early response."), a pictograph, an emoticon or a word of chat at the closing
             marks of the sentence that asks ("How far is it 😅?", "... ?? lol"), the form of the
             message around the question (a ticket's fields, a label, an address, a lead-in to
-            its first statement: "My textbook says a star has ..."): the question is still
-            answered as it is.
+            its first statement: "My textbook says a star has ..."), a line of its own with no
+            mark before its first line (a title, "From the encyclopedia, a free resource"; a line
+            that ends in an emoticon, "Long day at school xD"; a heading of an observer's log
+            whose value is words, "Sky: crisp, no cloud"): the question is still answered as it is.
+
+and, where the question is solved with the mass of a central body (M of an orbit), a sentence
+before it that states the mass of a particle or a grain that moves ("An electron of mass 9.1e-31
+kg moves nearby."): that mass is never in the form.
 
 and, where the question is solved with an observed and a rest wavelength, the name of one spectral
 line after the one and of another after the other ("700 nm for H-alpha ... 656.28 nm (Hβ)"): no one
@@ -131,9 +137,15 @@ def questions():
 # it answers, the reader before all of them, answering 3,015, had 550, 891, 235, 322, 251 and 613, 1575,
 # 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved; the bounds are the reader's counts on
 # it now.)
-BOUNDS = {"no-value": 568, "stating": 241, "plain": 258, "no-value grammar": 905, "stating marks": 330,
-          "plain message": 631, "no-value said of": 1594, "stating pictographs": 77, "plain heading": 1030,
-          "plain end marks": 925, "plain message form": 50, "no-value stages": 51, "no-value lines": 2}
+# (On the pool of 3,112 questions that with the set of lines of their own, emoticons, a log's headings and
+# things that move it answers, the reader before them, judged on the changes of the questions it solves,
+# had 539, 264, 286, 936, 319 and 650, 1643, 77, 1038, 920, 45, 68 and 2, and 5132 and 55 on the lines of
+# their own and the particles' masses; the reader after them had the same or fewer on those changes, and
+# 690 and 0 on the last two; the bounds are its counts on the pool, where it solves six more questions.)
+BOUNDS = {"no-value": 539, "stating": 264, "plain": 286, "no-value grammar": 938, "stating marks": 321,
+          "plain message": 623, "no-value said of": 1641, "stating pictographs": 77, "plain heading": 1038,
+          "plain end marks": 876, "plain message form": 49, "no-value stages": 68, "no-value lines": 2,
+          "plain lines": 690, "no-value particles": 0}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
@@ -150,7 +162,12 @@ SLOT_CHECKS = (("no-value", "no_value", "no-value"), ("no-value grammar", "no_va
                ("no-value said of", "no_value_said_of", "no-value"), ("stating pictographs", "stating_pictographs", "stating"),
                ("plain heading", "plain_heading", "plain"),
                ("plain end marks", "plain_end_marks", "plain"), ("plain message form", "plain_message_form", "plain"),
-               ("no-value stages", "no_value_stages", "no-value"), ("no-value lines", "no_value_lines", "no-value-pair"))
+               ("no-value stages", "no_value_stages", "no-value"), ("no-value lines", "no_value_lines", "no-value-pair"),
+               ("plain lines", "plain_lines", "plain"), ("no-value particles", "no_value_particles", "no-value"))
+# The capabilities whose M is the mass of the central body the others go around: a particle's or a
+# grain's own mass said beside their questions is none of it.
+CENTRAL_MASS = ("apsis_speeds", "escape_delta_v", "hohmann_transfer", "kepler_position_at_time", "orbit_from_state",
+                "time_of_flight")
 # The words of asking that make a sentence the one that asks, where it has no question mark.
 ASKING_WORDS = ("how", "what", "whats", "what's", "hows", "how's", "which", "where", "when", "who", "why", "find", "give",
                 "state", "obtain", "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine")
@@ -210,11 +227,17 @@ class Probe:
         return replies
 
 
+# An emoticon written whole, which ends its sentence before a new one ("Hello from a beginner :) A visual
+# binary has ...").
+EMOTICON_END = r"(?<!\S)(?::\)|:-\)|:\(|:-\(|:D|;\)|;-\)|:P|xD|XD|\^\^|\^_\^|<3|o_O|:'\()(?=\s+[A-Z])"
+
+
 def sentences(q):
     """(start, end) of each sentence as the reader parts them: after ". ", "? ", "! ", "; ", ": ",
-    a line break, a tab or a bar between blanks (the fields of a pasted table)."""
+    an emoticon before a capital, a line break, a tab or a bar between blanks (the fields of a pasted
+    table)."""
     out, start = [], 0
-    for m in re.finditer(r"[.?!;:](?=\s)|\n|\t| \| ", q):
+    for m in re.finditer(r"[.?!;:](?=\s)|" + EMOTICON_END + r"|\n|\t| \| ", q):
         end = m.end()
         if q[start:end].strip():
             out.append((start, end))
@@ -496,6 +519,30 @@ def plain_changes(q, plain, index, per_question, between=False):
     return out
 
 
+def line_changes(q, entries, index, per_question):
+    """The question with a line of its own before its first line, with no mark at its end: a title, a
+    lead-in or a greeting ("From the encyclopedia, a free resource"), a line that ends in an emoticon
+    ("Long day at school xD"), a heading of an observer's log whose value is words ("Sky: crisp, no
+    cloud")."""
+    return [(entry["text"] + "\n" + q, entry)
+            for entry in (entries[(index * per_question + j) % len(entries)] for j in range(per_question))]
+
+
+def particle_changes(q, reply, entries, index, per_question):
+    """For a question solved with the mass of a central body (M of an orbit), a sentence before it
+    that states the mass of a particle or a grain that moves ("An electron of mass 9.1e-31 kg moves
+    nearby."), each with that mass: no mass of the thing that moves is the central body's."""
+    if reply.get("capability") not in CENTRAL_MASS or "M" not in (reply.get("inputs") or {}):
+        return []
+    out = []
+    for j in range(per_question):
+        entry = entries[(index * per_question + j) % len(entries)]
+        if entry["number"] in numbers_in(q):
+            continue
+        out.append((entry["text"] + " " + q, entry["number"], entry))
+    return out
+
+
 def end_mark_changes(q, entries, index, per_question):
     """The question with an entry at the closing marks of the sentence that asks: before them
     ("at": "end"), after them ("after") or in their place ("replace"); at the sentence's end where it
@@ -640,6 +687,16 @@ PLACEMENTS = [
         [{"text": " for H-alpha", "line": "Halpha", "kind": "line"}, {"text": " (Hα)", "line": "Halpha", "kind": "line"},
          {"text": " for H-beta", "line": "Hbeta", "kind": "line"}], 0, 1)],
      ["The observed wavelength is 700 nm for H-alpha and the rest wavelength is 656.28 nm for H-beta. What is z?"]),
+    ("own lines", lambda: [t for t, _ in line_changes(
+        "A star has p = 5 mas. How far is it?", [{"text": "Long day at school xD", "kind": "emoticon"},
+                                                 {"text": "Sky: crisp, no cloud", "kind": "heading"}], 0, 2)],
+     ["Long day at school xD\nA star has p = 5 mas. How far is it?", "Sky: crisp, no cloud\nA star has p = 5 mas. How far is it?"]),
+    ("particles, only beside a central body's mass", lambda: [t for t, _, _ in particle_changes(
+        "A craft orbits a 1 Msun star at r = 1 au with v = 30 km/s. Period?", {"capability": "orbit_from_state", "inputs": {"M": "1 Msun"}},
+        [{"text": "A 2.7 g pebble drifts around too.", "number": 2.7}], 0, 1)] + [t for t, _, _ in particle_changes(
+        "A star has p = 5 mas. How far is it?", {"capability": "parallax_distance", "inputs": {"p": "5 mas"}},
+        [{"text": "A 2.7 g pebble drifts around too.", "number": 2.7}], 0, 1)],
+     ["A 2.7 g pebble drifts around too. A craft orbits a 1 Msun star at r = 1 au with v = 30 km/s. Period?"]),
     ("lines, both in one clause list", lambda: [t for t, _ in line_pair_changes(
         "lam_obs = 700 nm, lam_rest = 656.28 nm; z?", LINE_REPLY,
         [{"text": " (Hβ)", "line": "Hbeta", "kind": "line"}, {"text": " (Hα)", "line": "Halpha", "kind": "line"}], 0, 1)],
@@ -700,7 +757,11 @@ def judge(probe, qs, lists, phrases, show):
     for label, name, test in SLOT_CHECKS:
         changes = []
         for i, q, r in solved:
-            if test == "no-value":
+            if name == "no_value_particles":
+                changes += particle_changes(q, r, slot_words[name], i, 3)
+            elif name == "plain_lines":
+                changes += [(t, r, e) for t, e in line_changes(q, slot_words[name], i, 3)]
+            elif test == "no-value":
                 changes += [(t, n, e) for t, n, e in slot_changes(q, slot_words[name], i, 3)]
             elif test == "stating":
                 changes += [(t, r, e) for t, n, e in slot_changes(q, slot_words[name], i, 1)]

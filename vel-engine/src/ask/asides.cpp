@@ -523,6 +523,7 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
     for (std::size_t k = 0; k < tokens.size();) {
         std::size_t skip = opens ? speaker_label_at(tokens, k) : 0;
         if (skip == 0 && opens) skip = field_at(tokens, k, labels);
+        if (skip == 0 && opens) skip = log_field_at(tokens, k);
         if (skip == 0 && opens) skip = address_at(tokens, k);
         if (skip == 0 && (opens || determined)) skip = on_behalf_at(tokens, k);
         if (skip == 0) {

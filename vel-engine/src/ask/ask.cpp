@@ -311,16 +311,17 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     if (count_chars(question) > question_length_limit)
         return ask_outcome_reply("INVALID_INPUT",
                                  "The question is longer than " + std::to_string(question_length_limit) + " characters.");
-    const std::string contracted = read_contractions(question);
+    const std::string contracted = read_emoticons(read_contractions(question), index);
     question = contracted;
     // A line break or a tab of a pasted table or list parts its lines and fields as a ";" does:
     // "Region A: n = 5 cm^-3\nRegion B: ..." is two statements and a last line that asks.
     std::string parted;
-    std::vector<bool> line_ends;  // each ";" of `parted`, in order: whether a line's end put it in
+    std::vector<std::uint8_t> line_ends;  // each ";" of `parted`, in order: how a line's end put it in, or 0
     // (A carriage return alone ends a line too: "N = 4\r144" is two lines, not 4144.)
     const bool lines = question.find_first_of("\n\t\r") != std::string_view::npos;
     if (lines) {
         parted.reserve(question.size() + 16);
+        std::size_t line_start = 0;  // where the line being copied starts in `parted`
         for (std::size_t i = 0; i < question.size(); ++i) {
             const char c = question[i];
             if (c == '\n' || c == '\t' || (c == '\r' && (i + 1 == question.size() || question[i + 1] != '\n'))) {
@@ -329,11 +330,20 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                 const char last = end > 0 ? parted[end - 1] : '\0';
                 parted.resize(end);
                 const bool marked = last == '\0' || last == '.' || last == ';' || last == ':' || last == ',' || last == '?' || last == '!';
-                parted += marked ? " " : " ; ";
-                if (!marked) line_ends.push_back(true);
+                // (A line's own end, not a tab between the fields of a table.)
+                std::uint8_t kind = line_break_mark;
+                if (!marked && c != '\t') {
+                    const std::size_t next_end = question.find_first_of("\n\r", i + 1);
+                    kind = line_break_kind(std::string_view(parted).substr(std::min(line_start, parted.size())),
+                                           question.substr(i + 1, next_end == std::string_view::npos ? std::string_view::npos : next_end - i - 1));
+                }
+                const bool joins = !marked && kind == line_break_joins;
+                parted += marked || joins ? " " : " ; ";
+                if (!marked && !joins) line_ends.push_back(kind);
+                if (c != '\t') line_start = parted.size();
                 continue;
             }
-            if (c == ';') line_ends.push_back(false);
+            if (c == ';') line_ends.push_back(0);
             parted += c;
         }
     }
@@ -341,13 +351,13 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     const bool tex = written_in_tex(text);
     std::vector<QuestionToken> all = tex ? tokenize_question(read_tex(text)) : tokenize_question(without_emphasis(text));
     if (!tex) read_figure_marks(all);
-    if (lines && !tex && std::ranges::find(line_ends, true) != line_ends.end()) {
+    if (lines && !tex && std::ranges::any_of(line_ends, [](std::uint8_t kind) { return kind != 0; })) {
         std::vector<QuestionToken*> marks;
         for (QuestionToken& x : all)
             if (x.kind == token_symbol && x.text == ";") marks.push_back(&x);
         // (Only where each ";" is a token of its own, as it is but inside a pasted list.)
         if (marks.size() == line_ends.size())
-            for (std::size_t m = 0; m < marks.size(); ++m) marks[m]->line_end = line_ends[m] ? 1 : 0;
+            for (std::size_t m = 0; m < marks.size(); ++m) marks[m]->line_end = line_ends[m];
     }
     // ("planet 2's transit": the possessive of a number is no word of its own.)
     for (std::size_t i = 1; i < all.size(); ++i) {

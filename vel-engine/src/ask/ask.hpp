@@ -102,6 +102,18 @@ void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const Questio
 // after a label is read as any sentence is. The numbers of the fields taken ("Ticket: #4521") are labels,
 // returned as written.
 std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tokens);
+// A heading line of an observer's log whose value is words ("Site: the hill behind the farm", "Sky:
+// crisp, no cloud", "Equipment: a borrowed reflector"), opening at token k: the tokens set_aside_speaker_lines
+// takes, its value and the end of its line included; of an "Object:" or "Target:" line only the label,
+// whose value names the thing asked about. 0 where none opens at k, and where the value holds a figure
+// ("Aperture: 0.2 m"), asks, or says a figure is no value.
+std::size_t log_field_at(const std::vector<QuestionToken>& tokens, std::size_t k);
+// The question is an observer's log: a line with such a label ("Site:", "Sky:", "Object:"), or a title
+// that names one ("Session log").
+bool observing_log(Tokens tokens);
+// The number at k is the air's temperature or humidity in a log ("Temperature: 12 °C" on a line of its
+// own), no value of the thing observed.
+bool air_reading(Tokens tokens, std::size_t k);
 // Marks said aloud by a question dictated to a phone ("full stop", "comma", "question mark"),
 // written as the marks they name.
 void read_spoken_marks(std::vector<QuestionToken>& tokens);
@@ -255,6 +267,10 @@ struct QuestionThings {
     std::optional<std::size_t> centre;  // the thing the others go around ("around Earth"), where one is named
     std::optional<std::size_t> instance_of(std::size_t token) const;
 };
+// The token names a particle or a small thing that moves around a body ("An electron of mass 9.1e-31 kg
+// moves ...", "A 50 g pebble drifts around ..."): a thing of the question that goes around another, as a
+// craft does, and no central body.
+bool moving_thing(const QuestionThings& things, std::size_t token);
 // A small telescope riding on the main one, to find or guide with ("the finder", "a guide
 // scope"): a thing of its own, never the instrument a question about the telescope means.
 bool finder_scope(const QuestionThing& thing);
@@ -681,6 +697,19 @@ std::string read_tex(std::string_view question);
 // Contractions joined by another mark than the apostrophe ("isn´t", "isn`t", "itʼs") or by a
 // semicolon after one of their first parts ("isn;t", "don;t", "it;s"), written with the apostrophe.
 std::string read_contractions(std::string_view text);
+// How a line break with no mark before it parts the question (`line` ends there, `next` is the line after
+// it): a line with no figure that ends in no word that joins it on ("of", "the", "with"), before a line
+// that begins a new sentence (a capital, a field's label, a bullet, an "@", a pictograph), or that ends in
+// a pictograph, is a sentence of its own (line_break_sentence), whose words head nothing under it; a line
+// that asks and has not ended, before a name the next line goes on with before any verb of its own ("How
+// far away is the bright star\nVega if ..."), goes on there (line_break_joins); any other ends as a ";"
+// does (line_break_mark).
+constexpr std::uint8_t line_break_joins = 0, line_break_mark = 1, line_break_sentence = 2;
+std::uint8_t line_break_kind(std::string_view line, std::string_view next);
+// Emoticons typed whole between blanks (":)", ":-)", ":(", ":D", ";)", ":P", "xD", "^^", "^_^", "o_O",
+// ":'(", and "<3" where no quantity is said before it nor a unit or a number after it), written as
+// the pictographs they draw; not where "=" or a unit follows ("Given:D = 5 m", "a parallax <3 mas").
+std::string read_emoticons(std::string_view text, const QuestionIndex& index);
 // Emphasis around words or a figure says nothing of them ("*not*", "**5 mas**", "`8000 K`", "<b>12</b>"):
 // it goes; a strike-through tag becomes the "~~" markdown writes it with.
 std::string without_emphasis(std::string_view text);

@@ -316,6 +316,25 @@ bool opens_change(const QuestionToken& w) {
 
 bool same_dimension(const QuestionUnits& units, std::size_t a, std::size_t b);
 
+// "What's M_bol for L = 3.828e26 W? should be about 4.74 right?", "... It should be around 5, yes?": after
+// the question has asked, a "should be" of nothing named, in a sentence that asks back, is the asker's
+// guess of the answer, not a value put in the place of one the question states.
+bool guessed_answer(Tokens t, std::size_t should) {
+    std::size_t start = should;
+    while (start > 0 && !clause_end(t[start - 1])) --start;
+    bool asked_before = false;
+    for (std::size_t k = 0; k < start && !asked_before; ++k) asked_before = mark_in(t[k], "?");
+    if (!asked_before) return false;
+    for (std::size_t k = start; k < should; ++k)
+        if (t[k].kind != token_symbol &&
+            !word_in(t[k], {"it", "that", "this", "the", "answer", "result", "so", "and", "i", "think", "guess", "believe", "hmm",
+                            "which", "my", "then"}))
+            return false;
+    std::size_t end = should;
+    while (end < t.size() && !clause_end(t[end])) ++end;
+    return end < t.size() && mark_in(t[end], "?");
+}
+
 std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
     std::vector<ChangeClause> out;
     auto take = [&](std::size_t first, std::size_t value, std::vector<std::size_t> name, bool correction) {
@@ -400,7 +419,7 @@ std::vector<ChangeClause> change_clauses(Tokens t, const QuestionUnits& units) {
         if (word_in(w, {"sorry", "oops", "wait", "scratch"}) || actually || rather || heading || take_back ||
             (word_in(w, {"i"}) && i + 1 < t.size() && word_in(t[i + 1], {"meant", "mean"})) ||
             (word_in(w, {"make"}) && i + 1 < t.size() && word_in(t[i + 1], {"it", "that"})) ||
-            (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"})) ||
+            (word_in(w, {"should"}) && i + 1 < t.size() && word_in(t[i + 1], {"be"}) && !guessed_answer(t, i)) ||
             // ("should have said 6 mm", "meant to say 6 mm".)
             (word_in(w, {"should"}) && i + 2 < t.size() && word_in(t[i + 1], {"have", "'ve"}) &&
              word_in(t[i + 2], {"said", "written", "typed", "put"})) ||

@@ -2289,6 +2289,35 @@ struct RoleReader {
         }
     }
 
+    // "T 1.5e6 K whereas n 1e15 m^-3": a value set against another of its sentence, where the question
+    // does not say of what each is, may be either thing's; this reader does not read which.
+    void read_whereas() {
+        const auto stop = [&](std::size_t j) { return t[j].kind == token_symbol && listed(t[j].text, {".", "?", "!", ";"}); };
+        for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+            if (!is(k, {"whereas"})) continue;
+            std::size_t e = k;
+            if (t[e - 1].kind == token_symbol && t[e - 1].text == ",") --e;
+            std::optional<std::size_t> before;
+            for (std::size_t j = e; j-- > 0 && !stop(j) && e - j <= 4;)
+                if (number(j)) {
+                    if (value_end(j) == e) before = j;
+                    break;
+                }
+            bool after = false;
+            for (std::size_t j = k + 1; j < t.size() && !stop(j) && !after; ++j) after = number(j);
+            if (before && after && roles.of[*before].role == NumberRole::value)
+                set(*before, NumberRole::unread, value_start(*before), k + 1, "whereas");
+        }
+    }
+
+    // "Session log\nTemperature: 12 °C\nObject: Betelgeuse ...": the air's temperature at the site, no
+    // temperature of the thing observed.
+    void read_air_readings() {
+        for (std::size_t k = 0; k < t.size(); ++k)
+            if (number(k) && roles.of[k].role == NumberRole::value && air_reading(t, k))
+                set(k, NumberRole::other_thing, k, value_end(k), {}, "the air at the site");
+    }
+
     // "In the slow wind we had B = 4 nT. In the fast stream: n = 3 per cc, T = 2e5 K. Plasma beta in
     // the fast stream?": the values of a sentence that opens with another place than the one asked.
     void read_other_places() {
@@ -2466,6 +2495,8 @@ struct RoleReader {
         read_asked_other_things();
         read_parts_of_whole();
         read_other_places();
+        read_air_readings();
+        read_whereas();
         read_scaled();
         for (std::size_t k = 0; k < t.size(); ++k)
             if (roles.of[k].role != NumberRole::value && yes_no_sentence(k)) roles.of[k].asked = true;

@@ -1097,8 +1097,9 @@ StatedName name_ending_at(const ReadState& s, std::size_t k, bool groups_before,
             const bool describing = i + 2 < g && t[i].kind == token_word && !quantity_noun(s.model, w) &&
                                     !is_stop_word(t[i].lower) && !parse_unit(t[i].text) && !ordering_word(t[i].lower);
             things = things && (describing || thing_word(w) || (!thing_class(w).empty() && thing_class(w) != "orbit") ||
-                                species_word(w));
-            if (!thing_class(w).empty() || thing_word(w)) {
+                                species_word(w) || moving_thing(s.things, i));
+            // ("An electron of mass 9.1e-31 kg moves ...": a particle that moves is a thing of the question.)
+            if (!thing_class(w).empty() || thing_word(w) || moving_thing(s.things, i)) {
                 last_thing = w;
                 last_at = i;
             }

@@ -545,6 +545,17 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
                 continue;
             }
         }
+        // ("transparency 4/5": two numbers with a slash between them and no blank are one figure, which
+        // the question writes whole; a list names it as written, no piece of it.)
+        if (tokens[k].kind == token_number && s + 1 < stated.size() && stated[s + 1] == k + 2 && !placed[s + 1] &&
+            tokens[k + 1].kind == token_symbol && tokens[k + 1].text == "/" && !tokens[k + 1].spaced && !tokens[k + 2].spaced &&
+            !(k + 3 < tokens.size() && tokens[k + 3].kind == token_symbol && listed(tokens[k + 3].text, {"/", "*", "^"}) &&
+              !tokens[k + 3].spaced) &&
+            !(k > 0 && tokens[k - 1].kind == token_symbol && listed(tokens[k - 1].text, {"/", "*", "^"}) && !tokens[k].spaced)) {
+            out.push_back(unplaced_quote(tokens[k]) + "/" + unplaced_quote(tokens[k + 2]));
+            clock_end = k + 3;
+            continue;
+        }
         const std::string quote = unplaced_quote(tokens[k]);
         if (tokens[k].kind == token_number && !std::isfinite(tokens[k].number) && quote.find(',') != std::string::npos &&
             quote.find(' ') == std::string::npos) {

@@ -150,7 +150,77 @@ std::size_t where_after(Tokens t, std::size_t k) {
     return last > m ? last : k;
 }
 
+// What a question may send moving around a body that is neither a body of the sky nor a craft: a
+// particle, a grain, a pebble ("An electron of mass 9.1e-31 kg moves in a circle", "A 1 µg dust grain
+// orbits a white dwarf"). Not every species: a nucleus, hydrogen or iron is what a body is made of.
+bool moving_word(std::string_view w) {
+    return listed(w, {"electron", "proton", "positron", "neutron", "ion", "muon", "deuteron", "alpha", "particle", "charge",
+                      "grain", "pebble", "rock", "boulder", "stone", "meteoroid", "planetesimal", "pellet", "mass", "ball",
+                      "bead", "fragment", "speck", "mote", "particulate"});
+}
+
+// "An electron of mass 9.1e-31 kg moves at 7e6 m/s", "A 50 g pebble drifts around asteroid ...", "A
+// proton (m = 1.67e-27 kg) orbits at r = 1e-10 m": the thing a sentence opens with, where it is the
+// subject of a verb of motion, goes around a body as a craft does, and is none itself: its mass is no
+// central body's. Each is added to `out` as a mention, in the order of the question.
+void add_moving_things(Tokens t, QuestionThings& out, const std::vector<bool>& unit_tokens) {
+    const auto in_unit = [&](std::size_t k) { return k < unit_tokens.size() && unit_tokens[k]; };
+    const auto motion = [&](std::size_t k) {
+        return word_in(t[k], {"moves", "moving", "orbits", "orbiting", "circles", "circling", "revolves", "revolving", "travels",
+                              "travelling", "traveling", "drifts", "drifting", "gyrates", "gyrating", "spirals", "spiralling",
+                              "spiraling", "goes", "swings", "whirls", "loops"});
+    };
+    const auto stop = [&](std::size_t k) {
+        return t[k].kind == token_symbol && (t[k].line_end || listed(t[k].text, {".", "?", "!", ";", ":"}));
+    };
+    for (std::size_t v = 1; v < t.size(); ++v) {
+        if (!motion(v)) continue;
+        std::size_t c = v;
+        while (c > 0 && !stop(c - 1)) --c;
+        // The phrase the clause opens with: an article, a figure and its unit, the words of the thing.
+        std::size_t j = c;
+        if (j < v && determiner(t[j])) ++j;
+        while (j < v && (t[j].kind == token_number || in_unit(j) || (t[j].kind == token_symbol && t[j].text == "-" && !t[j].spaced)))
+            ++j;
+        std::size_t head = j;
+        while (head + 1 < v && t[head + 1].kind == token_word && !in_unit(head + 1) && !is_stop_word(t[head + 1].lower) &&
+               !is_clause_word(t[head + 1].lower) && !possessive(t[head + 1]) && !motion(head + 1))
+            ++head;
+        if (head >= v || t[head].kind != token_word || out.mention_at[head] >= 0) continue;
+        // (Its words run to the verb, or to what is said of it before the verb: "of mass ...", "(m = ...)", ", mass ...,".)
+        const std::size_t after = head + 1;
+        if (after != v && !(t[after].kind == token_symbol && listed(t[after].text, {"(", ","})) && !word_in(t[after], {"of", "with"}))
+            continue;
+        const std::string word = normal(t[head]);
+        if (!moving_word(word) || (word == "mass" && !(head > c && word_in(t[head - 1], {"test", "point"})))) continue;
+        ThingMention m;
+        m.first = c;
+        m.start = head > c && word_in(t[head - 1], {"test", "point", "dust", "ice", "charged", "test-particle"}) ? head - 1 : head;
+        m.head = head;
+        m.end = head + 1;
+        m.word = word;
+        m.key = word;
+        m.written = without_apostrophes(t[head].lower);
+        m.cls = m.kind = "craft";
+        m.indefinite = word_in(t[c], {"a", "an", "one"});
+        const auto at = std::ranges::find_if(out.mentions, [&](const ThingMention& x) { return x.first > head; });
+        const std::size_t place = static_cast<std::size_t>(at - out.mentions.begin());
+        out.mentions.insert(at, std::move(m));
+        for (int& x : out.mention_at)
+            if (x >= static_cast<int>(place)) ++x;
+        for (ThingMention& x : out.mentions)
+            if (x.owner_mention && *x.owner_mention >= place && &x != &out.mentions[place]) ++*x.owner_mention;
+        for (std::size_t r = out.mentions[place].start; r <= head; ++r) out.mention_at[r] = static_cast<int>(place);
+    }
+}
+
 }  // namespace
+
+bool moving_thing(const QuestionThings& things, std::size_t token) {
+    if (token >= things.mention_at.size() || things.mention_at[token] < 0) return false;
+    const ThingMention& m = things.mentions[static_cast<std::size_t>(things.mention_at[token])];
+    return m.cls == "craft" && moving_word(m.word);
+}
 
 std::string thing_named(const QuestionThing& thing) { return thing.proper ? thing.written : "the " + thing.written; }
 
@@ -477,6 +547,7 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
         out.mentions.push_back(std::move(m));
         i = k;
     }
+    add_moving_things(t, out, unit_tokens);
     // Which thing each mention is. A thing named again ("the giant", "its planet") is the one
     // named before it; "a ..." names a new one; "the lighter star" among two stars is one of
     // them, not known which.

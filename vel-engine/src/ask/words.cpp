@@ -216,7 +216,8 @@ bool observing_at(Tokens t, std::size_t k) {
     return false;
 }
 bool heads_next_line(Tokens t, std::size_t from, std::size_t end) {
-    if (end >= t.size() || !t[end].line_end || clause_line(t, from, end)) return false;
+    // (A line of its own is a sentence of its own: "From the encyclopedia, a free resource\nA star has ...".)
+    if (end >= t.size() || !t[end].line_end || t[end].line_end == line_break_sentence || clause_line(t, from, end)) return false;
     std::size_t words = 0;
     for (std::size_t k = from; k < end; ++k) words += t[k].kind == token_word ? 1 : 0;
     if (words > 12) return false;

@@ -63,7 +63,8 @@ struct QuestionToken {
     // date or a time reads, into its parts.
     std::uint8_t stamp = 0;
     // The ";" put in for the end of a line that ends with no mark of its own ("Old figures\n..."):
-    // the line may be a heading over the lines under it.
+    // the line may be a heading over the lines under it; 2 where the line is a sentence of its own
+    // ("From the encyclopedia, a free resource\nA star has ..."), which heads nothing.
     std::uint8_t line_end = 0;
     // A number the question marks as no value: struck through ("~~5800 K~~"), crossed ("20 nT ❌"),
     // said in sarcasm ("/s") or in doubt ("20 nT??", "5 mas (?)"); one of the `figure_mark` kinds.
