@@ -193,6 +193,9 @@ def not_written(item, reply):
     for n in list(written):
         if re.fullmatch(r"[-+]?\d+(:\d+)+(\.\d+)?", n):
             written.update(n.split(":"))
+            # (A stamp listed whole is read by its digits, an offset's without its sign: "-05:00".)
+            if n[0] in "+-":
+                written.update([n.split(":")[0][1:]])
         elif re.fullmatch(r"\d+([-/.])\d+\1\d+", n):
             written.update(re.findall(r"\d+", n))
     out = []
