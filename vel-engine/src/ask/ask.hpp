@@ -143,6 +143,8 @@ void read_twelve_hour_clocks(std::vector<QuestionToken>& tokens);
 // written in several units of time, or in weeks, made one number in its first unit ("1.5 hour");
 // a span counted in months alone is no one value, and its number none of the question's.
 void read_time_spans(std::vector<QuestionToken>& tokens);
+// A number of a span counted in months (QuestionToken::in_words): no one value.
+constexpr std::uint8_t in_words_months = 2;
 // "100 BC", "500 BCE": the year at token k is before the era.
 bool year_before_era(Tokens tokens, std::size_t k);
 // A time of day written whole that is 24:00, or a time the question says on a zone's offset:

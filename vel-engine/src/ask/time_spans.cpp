@@ -152,12 +152,16 @@ void read_time_spans(std::vector<QuestionToken>& tokens) {
         const bool months = parts[0].unit->rank != 0 &&
                             std::ranges::any_of(parts, [](const Part& p) { return p.unit->rank == 1; });
         if (parts.size() == 1 && !glued_unit && !weeks && !months) continue;
+        // ("fading 3 weeks after peak", "2 weeks after 14 February": weeks counted from another time,
+        // which the readers of relative times read as they are.)
+        if (parts.size() == 1 && end < t.size() && word_in(t[end], {"after", "before", "later", "ago", "earlier", "since"}))
+            continue;
         // A number written after the span glued to it ("3d 12h5") is no span of these.
         if (end < t.size() && !t[end].spaced && (t[end].kind == token_number || t[end].kind == token_word)) continue;
         if (months) {
             // ("a 6-month orbit", "2 months 3 days": no one value; its number is none of the question's.)
             tokens[i].number = std::numeric_limits<double>::quiet_NaN();
-            tokens[i].in_words = 1;
+            tokens[i].in_words = in_words_months;
             continue;
         }
         double seconds = glued_seconds;
