@@ -113,6 +113,14 @@ TEST(AskTimeWhole, SpanInSeveralUnitsIsOneValue) {
                       "kepler_position_at_time", "", "t=123.2 h", "M", ""});
     expect_read_both({"A planet with a period of 3 d 12 h orbits a star of 1 Msun. What is its orbit's semi-major axis?",
                       "radial_velocity_semi_amplitude", "", "P=3.5 d", "e", ""});
+    // A span on no input is listed whole, as written, never by its parts.
+    const Json r = ask("We waited 1 hour, 30 minutes at zenith angle 30 degrees. What is the extinction in magnitudes?");
+    EXPECT_EQ(joined(unplaced_of(r)), "1 hour, 30 minutes") << write_json(r);
+    // Units that do not fall, or a list of two values, are no one span.
+    EXPECT_EQ(input(ask("What is the altitude of a star at declination 20° from latitude 50° when its hour angle is "
+                        "30 min 1 h?"),
+                    "H"),
+              "<none>");
 }
 
 TEST(AskTimeWhole, WeeksAreDaysAndMonthsNoValue) {

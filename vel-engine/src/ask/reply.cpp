@@ -579,6 +579,14 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
             out.push_back(tokens[k - 1].text + " " + quote);
             continue;
         }
+        // ("1 hour, 30 minutes", "10h 20m 30s": a span in several units made one number, listed with
+        // its last unit as written.)
+        if (tokens[k].kind == token_number && k + 1 < tokens.size() && tokens[k + 1].kind == token_word &&
+            !tokens[k + 1].written.empty() &&
+            std::ranges::any_of(tokens[k].written, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); })) {
+            out.push_back(quote + (tokens[k + 1].spaced ? " " : "") + tokens[k + 1].written);
+            continue;
+        }
         out.push_back(quote);
     }
     return out;
