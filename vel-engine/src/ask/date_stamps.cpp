@@ -544,8 +544,12 @@ void place_stamps(ReadState& s) {
     const Tokens t = s.tokens;
     const Stamps found = stamps_of(s);
     // ("What was the date in Tokyo (UTC+9) then?": a zone's offset said apart where the capability
-    // takes no time of day asks its answer on that zone, which it does not give.)
-    if (!s.reading.takes_clock)
+    // gives a date or a time and takes none asks its answer on that zone, which it does not give;
+    // elsewhere it says when, as a stamp does.)
+    const bool gives_time = std::ranges::any_of(s.procedure.outputs, [](const OutputSpec& out) {
+        return out.symbol == "year" || out.symbol == "month" || out.symbol == "day" || out.symbol == "hour";
+    });
+    if (!s.reading.takes_clock && gives_time)
         for (std::size_t k : found.zones) {
             ++s.reading.unread;
             s.reading.unplaced_stamps.push_back(k);
