@@ -140,8 +140,9 @@ void read_zone_offsets(std::vector<QuestionToken>& tokens);
 // token (stamp_clock), written as its figures ("8:30").
 void read_twelve_hour_clocks(std::vector<QuestionToken>& tokens);
 // "1 hour, 30 minutes", "3d 12h", "5 d 3 h 12 min", "40 yr 6 months", "a 3-week orbit": a span
-// written in several units of time, or in weeks, made one number in its first unit ("1.5 hour");
-// a span counted in months alone is no one value, and its number none of the question's.
+// written in several units of time, or in weeks, made one number, the sum, with a unit the engine
+// reads ("1.5 h", "3.5 d", "21 d"), written as the question writes it; a span counted in months alone
+// is no one value, and its number none of the question's.
 void read_time_spans(std::vector<QuestionToken>& tokens);
 // A number of a span counted in months (QuestionToken::in_words): no one value.
 constexpr std::uint8_t in_words_months = 2;
