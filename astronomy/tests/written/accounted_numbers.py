@@ -57,7 +57,7 @@ _MERIDIEM = r"(?:\s?[AaPp]\.?[Mm]\.?(?![A-Za-z]))"
 _OFFSET = r"(?:\s?(?:UTC|UT|GMT)?[-+\u2212]\d{1,2}(?::?\d{2})?(?![\d.]))"
 STAMP = re.compile(r"\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?" + _MERIDIEM + r"?Z?" +
                    _OFFSET + r"?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?" + _MERIDIEM + r"?" + _OFFSET + r"?|\b\d{1,2}(?:\.\d{2})?" +
-                   _MERIDIEM + r"(?=[\s,.;?!)]|$)")
+                   _MERIDIEM + _OFFSET + r"?(?=[\s,.;?!)]|$)")
 # A span in several units of time, largest first: each unit's seconds (a month a twelfth of a year; "m"
 # a minute after hours). A comma or "and" between parts only between units written out: "3 d, 12 h"
 # may be a list of two values.

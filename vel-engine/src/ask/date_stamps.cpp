@@ -254,22 +254,26 @@ void read_twelve_hour_clocks(std::vector<QuestionToken>& tokens) {
                                                         t[end].text.back() == 'T'));
             if (!before && !zone_after) continue;
         }
-        if (end < t.size() && !t[end].spaced && (t[end].kind == token_number || t[end].kind == token_word)) continue;
+        // (Its zone is part of it: "9 pm UTC-5", "8:30 pm UT".)
+        const std::size_t zoned = zone_end(t, end);
+        if (zoned < t.size() && !t[zoned].spaced && (t[zoned].kind == token_number || t[zoned].kind == token_word)) continue;
         QuestionToken clock;
         clock.kind = token_word;
         clock.stamp = stamp_clock;
         clock.spaced = t[i].spaced;
-        for (std::size_t k = i; k < end; ++k) {
-            clock.text += (k > i && t[k].spaced ? " " : "") + written_text(t[k]);
+        bool figures = true;
+        for (std::size_t k = i; k < zoned; ++k) {
+            clock.text += (k > i && t[k].spaced ? " " : "") + (t[k].stamp == stamp_zone ? t[k].text : written_text(t[k]));
             // (Written as its figures, "8:30" of "8:30 pm", as a list of the numbers names it.)
-            if (t[k].kind == token_number || (t[k].text == ":" && k + 1 < end && t[k + 1].kind == token_number))
+            figures = figures && (t[k].kind == token_number || t[k].text == ":");
+            if (figures && (t[k].kind == token_number || (k + 1 < end && t[k + 1].kind == token_number)))
                 clock.written += written_text(t[k]);
         }
         clock.lower = clock.text;
         for (char& c : clock.lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         tokens[i] = std::move(clock);
-        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.begin() + static_cast<std::ptrdiff_t>(zoned));
     }
 }
 
@@ -477,6 +481,16 @@ std::optional<int> zone_offset_minutes(std::string_view text) {
     return offset_minutes(text);
 }
 
+namespace {
+
+// A time written with a zone's offset ("9 pm UTC-5", "8:30 pm +02:00").
+bool offset_written(std::string_view text) {
+    const std::size_t meridiem = text.find_last_of("mM");
+    return meridiem != std::string_view::npos && text.find_first_of("+-", meridiem) != std::string_view::npos;
+}
+
+}  // namespace
+
 bool year_before_era(Tokens t, std::size_t k) {
     if (k + 1 >= t.size() || t[k].kind != token_number || !digits(t[k].text, 1, 4) || t[k + 1].kind != token_word) return false;
     if (t[k + 1].lower == "bc" || t[k + 1].lower == "bce") return true;
@@ -487,7 +501,7 @@ bool year_before_era(Tokens t, std::size_t k) {
 
 bool clock_moves_date(Tokens t) {
     for (std::size_t k = 0; k < t.size(); ++k) {
-        if (t[k].stamp == stamp_zone) return true;
+        if (t[k].stamp == stamp_zone || (t[k].stamp == stamp_clock && offset_written(t[k].text))) return true;
         if (t[k].kind == token_number && t[k].text == "24" && (k == 0 || t[k - 1].text != ":") && time_end(t, k, false) &&
             t[k + 2].text == "00")
             return true;
@@ -641,7 +655,8 @@ void place_stamps(ReadState& s) {
         }
         // (Off universal time, or at 24:00, the day in words is another day in universal time, which
         // this reader does not count.)
-        if ((!parts || !parts->year) && (clock->day_shift != 0 || apart || named_zone)) {
+        if ((!parts || !parts->year) &&
+            (clock->day_shift != 0 || apart || named_zone || (t[*found.clock].stamp && offset_written(t[*found.clock].text)))) {
             if (t[*found.clock].stamp) list_whole(*found.clock);
             else ++s.reading.unread;
             for (std::size_t k : found.zones) list_whole(k);

@@ -390,8 +390,9 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
             out.emplace_back(t.text + " " + tokens[k + 1].text, "a span of time");
             continue;
         }
+        // (A time or a zone whole as the question writes it: "9 pm UTC-5".)
         if (t.stamp) {
-            out.emplace_back(written_text(t), "a date or time");
+            out.emplace_back(t.text, "a date or time");
             continue;
         }
         if ((t.kind != token_number && t.kind != token_list) || units.inside[k]) continue;
