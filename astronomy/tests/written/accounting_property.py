@@ -137,11 +137,14 @@ def questions():
 # 298, 284 and 621, 1638, 56 and 950, and 860, 46 and 55 on the same questions. On the pool of 3,076
 # questions that with a conversion's asked unit, the lines of two wavelengths and an update taken back
 # it answers, the reader before all of them, answering 3,015, had 550, 891, 235, 322, 251 and 613, 1575,
-# 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved; the bounds are the reader's counts on
-# it now.)
-BOUNDS = {"no-value": 568, "stating": 241, "plain": 258, "no-value grammar": 905, "stating marks": 330,
-          "plain message": 631, "no-value said of": 1594, "stating pictographs": 77, "plain heading": 1030,
-          "plain end marks": 925, "plain message form": 50, "no-value stages": 51, "no-value lines": 2,
+# 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved. On the pool of 3,091 questions that
+# with the set of dates, times, zones and spans, the reader before times were read whole answers 3,084
+# and has 508, 918, 247, 317, 285 and 655, 1673, 77 and 1035, 900, 61, 50 and 3; the reader after it, on
+# the same 3,084 questions, the same counts, and with the 7 more it answers (times and spans read whole)
+# the bounds below: the reader's counts on it now.)
+BOUNDS = {"no-value": 508, "stating": 247, "plain": 285, "no-value grammar": 920, "stating marks": 319,
+          "plain message": 656, "no-value said of": 1678, "stating pictographs": 77, "plain heading": 1036,
+          "plain end marks": 903, "plain message form": 61, "no-value stages": 50, "no-value lines": 3,
           "time twelve-hour": 0, "time offset": 0, "time 24:00": 0, "span two units": 0, "altitude from the horizon": 0}
 # The shapes of a time written again (time_changes), each with its own count.
 TIME_CHECKS = (("time twelve-hour", ("twelve-hour",)), ("time offset", ("offset",)), ("time 24:00", ("24:00",)),
