@@ -1551,13 +1551,16 @@ def quote_and_stamp(rng, question):
     return question + later if cut < 0 else question[:cut + 1] + later + question[cut + 1:]
 
 
-def gen_ask(rng):
-    if rng.random() < 0.06:
-        # A time, a date or a span as people write them: answered, it is the whole of it.
+def gen_ask(rng, counter=[0]):
+    counter[0] += 1
+    if counter[0] % 16 == 0:
+        # A time, a date or a span as people write them: answered, it is the whole of it. (Drawn
+        # from a generator of its own, so that the other requests are the ones the seed gave before.)
         import question_times
-        question, meant = question_times.time_question(rng)
+        own = random.Random(hash((counter[0], rng.getstate()[1])))
+        question, meant = question_times.time_question(own)
         line = {"op": "ask", "question": question}
-        if meant and rng.random() < 0.3:
+        if meant and own.random() < 0.3:
             line["as"] = meant[0]
         data = json.dumps(line, ensure_ascii=False).encode("utf-8")
         return Request(data, meant is None, judge=question_times.judge_for(data, meant))
