@@ -316,9 +316,10 @@ TEST(AskNames, NoNumberIsReadInPieces) {
          "culmination_altitude", "dec", "+38\xc2\xb0 47\xe2\x80\xb2 24\xe2\x80\xb3 is written in a base of sixty"},
         {"Altitude at upper culmination for dec = -5\xc2\xb0 23' and lat = 51.5 deg?", "culmination_altitude", "dec",
          "-5\xc2\xb0 23' is written in a base of sixty"},
-        {"alt? HA = 2h 30m, dec = 10 deg, lat = 40 deg", "altaz_from_hadec", "H", "2h 30m is written in a base of sixty"},
     };
     for (const Refused& c : sixty) EXPECT_TRUE(refused(c)) << c.question;
+    // (Hours and their minutes are a span of time, read whole.)
+    EXPECT_EQ(input(ask("alt? HA = 2h 30m, dec = 10 deg, lat = 40 deg"), "H"), "2.5 h");
 
     // A hyphen joins a number to its unit: "a 3-day orbit" is a period, no eccentricity of 3.
     const Json hyphen = ask("What is the radial-velocity semi-amplitude of a 1.1 Msun star with a 0.5 Mjup planet on "

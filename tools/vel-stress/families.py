@@ -1750,7 +1750,10 @@ QUOTE_MARKS = [("\"", "\""), ("'", "'"), ("\u2018", "\u2019"), ("\u201c", "\u201
 STAMP_TEXTS = ["2026-03-04", "2026-03-04 21:15:30", "2026-03-04T21:15:30Z", "2026/03/04 21:15 UT", "04.03.2026",
                "04/03/2026", "2026-13-45T99:99:99Z", "9999-99-99 99:99:99", "2026-03-04-05-06", "2026--03--04",
                "[2026-03-04 21:15:30", "2026-03-04T", "T21:15:30Z", "21:15:30:45:50", "2026-03-04 21:15:30.123456789 UTC",
-               "0000-00-00", "2026-3-4 1:2", "2026-03-04T21:15:30+02:00", "1" * 40 + "-03-04", "[" * 30 + "2026-03-04"]
+               "0000-00-00", "2026-3-4 1:2", "2026-03-04T21:15:30+02:00", "1" * 40 + "-03-04", "[" * 30 + "2026-03-04",
+               "2026-03-04 9:15 pm", "2026-03-04 13:15 pm", "2026-03-04 8.30 p.m. UTC+3", "2026-03-04T24:00Z",
+               "2026-03-04T24:61Z", "2026-03-04 21:15 UTC+99", "2026-03-04 21:15 -0500", "9 pm UTC-5", "UTC+5:30",
+               "GMT+", "UTC+" + "9" * 30, "2026-12-31 23:30 UTC-12"]
 LATER_TEXTS = [" Two hours later it had risen to {n}.", " Half an hour later it was {n}.", " The next day it dropped to {n}.",
                " By then it had changed to {n}.", " An hour after that: {n}.", " later later later {n}"]
 
@@ -1773,7 +1776,19 @@ def quote_and_stamp(rng, question):
     return question + later if cut < 0 else question[:cut + 1] + later + question[cut + 1:]
 
 
-def gen_ask(rng):
+def gen_ask(rng, counter=[0]):
+    counter[0] += 1
+    if counter[0] % 16 == 0:
+        # A time, a date or a span as people write them: answered, it is the whole of it. (Drawn
+        # from a generator of its own, so that the other requests are the ones the seed gave before.)
+        import question_times
+        own = random.Random(hash((counter[0], rng.getstate()[1])))
+        question, meant = question_times.time_question(own)
+        line = {"op": "ask", "question": question}
+        if meant and own.random() < 0.3:
+            line["as"] = meant[0]
+        data = json.dumps(line, ensure_ascii=False).encode("utf-8")
+        return Request(data, meant is None, judge=question_times.judge_for(data, meant))
     r = rng.random()
     refuse = False
     base = rng.choice(questions())

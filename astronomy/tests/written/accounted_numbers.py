@@ -11,7 +11,10 @@ the reader read:
     pasted from a typeset page) is one number; so is a decimal point said between digits ("1 point 25"), and a number said in words
     with a scale, a point or a unit after it ("twenty thousand K", "point five m", "twelve fifty
     parsecs", which may be 1250 as it is said in groups of digits);
-  - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30") is one item;
+  - a date or a time written in digits ("2024-01-10", "17.08.2026", "02:30", "10:15:30", "8 pm", "8.30
+    p.m.", with its zone's offset "UTC+3", "+02:00", "-0500") is one item;
+  - a span written in several units of time ("7 d 3 h", "1 hour, 30 minutes", "2h30m", "40 yr 6
+    months") is one number, the sum, in any of its units;
   - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor a typeset subscript ("T_{14}"), nor digits
     joined to letters ("M31", "Q5", "2nd", "TRAPPIST-1e"), nor the number of a name written in
     capitals ("HD 209458", "NGC 1316");
@@ -51,7 +54,38 @@ WORDS = {"zero": 0, "two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven
          "sixty": 60, "seventy": 70, "eighty": 80, "ninety": 90}
 SCALES = {"hundred": 100, "thousand": 1e3, "million": 1e6, "billion": 1e9}
 
-STAMP = re.compile(r"\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?Z?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?")
+# (A time's twelve-hour mark and its zone's offset are part of it: "8:30 pm", "20:30+02:00", "21:30 -0500".)
+_MERIDIEM = r"(?:\s?[AaPp]\.?[Mm]\.?(?![A-Za-z]))"
+_OFFSET = r"(?:\s?(?:UTC|UT|GMT)?[-+\u2212]\d{1,2}(?::?\d{2})?(?![\d.]))"
+STAMP = re.compile(r"\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}(?:[T ]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?" + _MERIDIEM + r"?Z?" +
+                   _OFFSET + r"?)?|\b\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?" + _MERIDIEM + r"?" + _OFFSET + r"?|\b\d{1,2}(?:\.\d{2})?" +
+                   _MERIDIEM + _OFFSET + r"?(?=[\s,.;?!)]|$)")
+# A span in several units of time, largest first: each unit's seconds (a month a twelfth of a year; "m"
+# a minute after hours). A comma or "and" between parts only between units written out: "3 d, 12 h"
+# may be a list of two values.
+SPAN_UNITS = {"yr": 31557600.0, "yrs": 31557600.0, "year": 31557600.0, "years": 31557600.0, "month": 2629800.0,
+              "months": 2629800.0, "fortnight": 1209600.0, "fortnights": 1209600.0, "week": 604800.0, "weeks": 604800.0,
+              "d": 86400.0, "day": 86400.0, "days": 86400.0, "h": 3600.0, "hr": 3600.0, "hrs": 3600.0, "hour": 3600.0,
+              "hours": 3600.0, "m": 60.0, "min": 60.0, "mins": 60.0, "minute": 60.0, "minutes": 60.0, "s": 1.0, "sec": 1.0,
+              "second": 1.0, "seconds": 1.0}
+_SPAN_UNIT = r"(?:" + "|".join(sorted(SPAN_UNITS, key=len, reverse=True)) + r")(?![A-Za-z])"
+SPAN = re.compile(r"(?<![\w.])\d+(?:\.\d+)?\s?" + _SPAN_UNIT + r"(?:(?:(?<=[a-z]{4}),\s?|(?<=[a-z]{4})\sand\s|\s|(?<=[a-z]))\d+(?:\.\d+)?\s?" +
+                  _SPAN_UNIT + r")+")
+# "a 3-week orbit", "2 fortnights": a span of weeks is one of days too.
+WEEKS = re.compile(r"(?<![\w.])(\d+(?:\.\d+)?)(?:-|\s)(weeks?|fortnights?)\b")
+
+
+def span_values(written):
+    """The sum of a span's parts in each of its units, or None where its units do not fall."""
+    parts = re.findall(r"(\d+(?:\.\d+)?)\s?([A-Za-z]+)", written)
+    sizes = [SPAN_UNITS.get(u.lower()) for _, u in parts]
+    if None in sizes or any(b >= a for a, b in zip(sizes, sizes[1:])):
+        return None
+    # ("5 m and 3 s" is a length and a time; "2 h 30 m" hours and minutes.)
+    if any(u.lower() == "m" and (k == 0 or sizes[k - 1] != 3600.0) for k, (_, u) in enumerate(parts)):
+        return None
+    total = sum(float(x) * size for (x, _), size in zip(parts, sizes))
+    return [total / size for size in sizes]
 NUMBER = re.compile(
     r"(?P<sign>[-+−]?)(?:(?P<power>10\s*\^\s*(?:\{\s*[-+−]?\d+\s*\}|[-+−]?\d+))|(?P<mant>\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{1,3}(?:_\d{3})+(?:\.\d+)?|\d{1,3}(?:[ \u2009\u202f]\d{3})+(?:\.\d+)?(?![\d]|[.,]\d)|\d+(?:\.\d*)?|\.\d+)"
     r"(?P<exp>[eE][-+−]?\d+|\s*(?:[x×*·]|\\times)\s*10\s*(?:\^\s*\{?\s*[-+−]?\d+\}?|[⁻⁺]?[⁰¹²³⁴⁵⁶⁷⁸⁹]+)"
@@ -84,6 +118,20 @@ def numbers_in(text):
         if not bound and not unit:
             for i in range(m.start(), m.end()):
                 taken[i] = True
+    for m in SPAN.finditer(text):
+        values = span_values(m.group(0))
+        if values is None or any(taken[m.start():m.end()]):
+            continue
+        out.append((values, m.group(0)))
+        for i in range(m.start(), m.end()):
+            taken[i] = True
+    for m in WEEKS.finditer(text):
+        if any(taken[m.start():m.end()]):
+            continue
+        x = float(m.group(1))
+        out.append(([x, x * SPAN_UNITS[m.group(2).lower()] / 86400.0], m.group(1)))
+        for i in range(m.start(), m.end()):
+            taken[i] = True
     # ("1 point 25", "87 point 5": a decimal point said between digits, as dictation writes it.)
     for m in re.finditer(r"(?<![\w.,])(\d+) point (\d+)(?![\w]|[.,]\d)", text):
         out.append(([float(m.group(1) + "." + m.group(2))], m.group(0)))

@@ -46,6 +46,14 @@ and, where the question is solved with the mass of a central body (M of an orbit
 before it that states the mass of a particle or a grain that moves ("An electron of mass 9.1e-31
 kg moves nearby."): that mass is never in the form.
 
+A time, a date or a span the question writes is read whole: where the question is solved with a
+time of day, an hour angle, a period or a time, or a zenith angle, it is written again
+
+  time      on the twelve-hour clock ("8:30 pm"), with a zone's offset ("20:30 UTC+3"), as 24:00 of
+            its day, a span in two units ("3 d 12 h", "1 h 30 min"), an altitude "from the
+            horizon": the reply is SOLVED with the whole value (the same answer, or the one the
+            offset or the next day's start makes), or not SOLVED with no piece of it on an input.
+
 and, where the question is solved with an observed and a rest wavelength, the name of one spectral
 line after the one and of another after the other ("700 nm for H-alpha ... 656.28 nm (Hβ)"): no one
 line is shifted, and the reply is never SOLVED.
@@ -142,10 +150,19 @@ def questions():
 # had 539, 264, 286, 936, 319 and 650, 1643, 77, 1038, 920, 45, 68 and 2, and 5132 and 55 on the lines of
 # their own and the particles' masses; the reader after them had the same or fewer on those changes, and
 # 690 and 0 on the last two; the bounds are its counts on the pool, where it solves six more questions.)
+# MERGE-PENDING 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved. On the pool of 3,091 questions that
+# with the set of dates, times, zones and spans, the reader before times were read whole answers 3,084
+# and has 508, 918, 247, 317, 285 and 655, 1673, 77 and 1035, 900, 61, 50 and 3; the reader after it, on
+# the same 3,084 questions, the same counts, and with the 7 more it answers (times and spans read whole)
+# the bounds below: the reader's counts on it now.)
 BOUNDS = {"no-value": 539, "stating": 264, "plain": 286, "no-value grammar": 938, "stating marks": 321,
-          "plain message": 623, "no-value said of": 1641, "stating pictographs": 77, "plain heading": 1038,
-          "plain end marks": 876, "plain message form": 49, "no-value stages": 68, "no-value lines": 2,
-          "plain lines": 690, "no-value particles": 0}
+          "plain message": 656, "no-value said of": 1678, "stating pictographs": 77, "plain heading": 1038,
+          "plain end marks": 903, "plain message form": 61, "no-value stages": 68, "no-value lines": 3,
+          "plain lines": 690, "no-value particles": 0, "time twelve-hour": 0, "time offset": 0, "time 24:00": 0,
+          "span two units": 0, "altitude from the horizon": 0}
+# The shapes of a time written again (time_changes), each with its own count.
+TIME_CHECKS = (("time twelve-hour", ("twelve-hour",)), ("time offset", ("offset",)), ("time 24:00", ("24:00",)),
+               ("span two units", ("two units",)), ("altitude from the horizon", ("from the horizon",)))
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
@@ -647,6 +664,137 @@ def line_pair_changes(q, reply, entries, index, pairs):
     return out
 
 
+# A time of day as questions write it: "21:15", "T21:15:30", "08:30:15.5".
+CLOCK = re.compile(r"(?<![\d:.])(\d{1,2}):(\d{2})(?::(\d{2}(?:\.\d+)?))?(?![\d:])")
+# A span's number and its unit of hours or days ("3.5 d", "1.5 hours", "a 4.2-day orbit").
+SPAN = re.compile(r"(?<![\w.])(\d+(?:\.\d+)?)(\s*-?\s*)(h|hr|hrs|hours?|d|days?)(?![\w])")
+# An angle's number and its degrees.
+DEGREES = re.compile(r"(?<![\w.])(\d+(?:\.\d+)?)\s*(°|deg\b|degrees?\b)")
+SECONDS = {"h": 3600.0, "hr": 3600.0, "hrs": 3600.0, "hour": 3600.0, "hours": 3600.0, "d": 86400.0, "day": 86400.0,
+           "days": 86400.0, "min": 60.0, "s": 1.0, "yr": 31557600.0}
+
+
+def whole_number(x):
+    return abs(x - round(x)) < 1e-9
+
+
+def number_of(value):
+    """The number an input holds and its unit's seconds (None where it is no time)."""
+    if isinstance(value, bool) or value is None:
+        return None, None
+    if isinstance(value, (int, float)):
+        return float(value), None
+    m = re.match(r"\s*([-+]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?)\s*([A-Za-z°]*)", str(value))
+    if not m:
+        return None, None
+    return float(m.group(1)), SECONDS.get(m.group(2))
+
+
+def jd_of(reply):
+    values = {row[0]: row[1] for row in (reply.get("answer") or {}).get("values", [])}
+    return values.get("JD")
+
+
+def time_changes(q, reply, index):
+    """The question with its time, its span or its zenith angle written again: (changed question,
+    what a reply must keep, entry). The entry's kind says which shape."""
+    inputs = reply.get("inputs") or {}
+    out = []
+    # A time of day of a Julian date: the twelve-hour clock, an offset, 24:00.
+    if reply.get("capability") == "julian_date" and "hour" in inputs and jd_of(reply) is not None:
+        hour, _ = number_of(inputs.get("hour"))
+        minute, _ = number_of(inputs.get("minute", 0))
+        second, _ = number_of(inputs.get("second", 0))
+        clocks = [m for m in CLOCK.finditer(q) if int(m.group(1)) == hour and int(m.group(2)) == minute]
+        if len(clocks) == 1 and hour is not None:
+            m = clocks[0]
+            before, after = q[:m.start()], q[m.end():]
+            h = int(hour)
+            jd = jd_of(reply)
+            # (Where "Z" or "UT" follows, the zone goes with the offset.)
+            zone = re.match(r"(Z|\s+(?:UTC|UT|GMT))(?![\w+-])", after)
+            rest = after[zone.end():] if zone else after
+            if not before.endswith("T") and (not zone or zone.group(1) != "Z"):
+                twelve = f"{(h + 11) % 12 + 1}:{m.group(2)}" + (f":{m.group(3)}" if m.group(3) else "") + \
+                    (" pm" if h >= 12 else " am")
+                out.append((before + twelve + after, {"jd": jd, "hour": h},
+                            {"kind": "twelve-hour", "text": twelve}))
+            offset = (" UTC+3" if not zone or zone.group(1) != "Z" else "+03:00")
+            out.append((before + m.group(0) + offset + rest, {"jd": jd - 0.125, "hour": (h - 3) % 24},
+                        {"kind": "offset", "text": offset.strip()}))
+            start = jd - (h * 3600 + minute * 60 + (second or 0)) / 86400.0
+            out.append((before + "24:00" + after, {"jd": start + 1.0, "day": inputs.get("day")},
+                        {"kind": "24:00", "text": "24:00"}))
+    # A span of hours or days in two units.
+    for symbol, value in inputs.items():
+        x, unit = number_of(value)
+        if x is None or unit not in (3600.0, 86400.0) or x <= 0:
+            continue
+        spans = [m for m in SPAN.finditer(q) if abs(float(m.group(1)) - x) <= 1e-9 * x and
+                 SECONDS.get(m.group(3).lower()) == unit]
+        if len(spans) != 1:
+            continue
+        m = spans[0]
+        a = int(x)
+        small = (x - a) * (60 if unit == 3600.0 else 24)
+        if not whole_number(small):
+            continue
+        big, little = ("h", "min") if unit == 3600.0 else ("d", "h")
+        written = f"{a} {big} {int(round(small))} {little}"
+        out.append((q[:m.start()] + written + q[m.end():], {"symbol": symbol, "seconds": x * unit},
+                    {"kind": "two units", "text": written}))
+    # A zenith angle said as the altitude "from the horizon".
+    if "zen" in inputs:
+        z, _ = number_of(inputs["zen"])
+        angles = [m for m in DEGREES.finditer(q) if z is not None and abs(float(m.group(1)) - z) <= 1e-9 * max(z, 1)]
+        if len(angles) == 1 and 0 < z < 90:
+            m = angles[0]
+            named = re.search(r"(?:(?:a|the|its)\s+)?(?:zenith\s+(?:angle|distance)(?:\s+zen)?|zen)\s*(?:of|is|was|=|:)?\s*$",
+                              q[:m.start()], re.I)
+            if named:
+                altitude = 90 - z
+                said = (f"{altitude:g}" if not whole_number(altitude) else str(int(round(altitude)))) + "° from the horizon"
+                out.append((q[:named.start()] + said + q[m.end():], {"symbol": "zen", "altitude": altitude},
+                            {"kind": "from the horizon", "text": said}))
+    return out
+
+
+def time_fault(kept, entry, was, r):
+    """A reply to a time written again that holds a piece of it, or another value."""
+    inputs = r.get("inputs") or {}
+    solved = r.get("outcome") == "SOLVED"
+    kind = entry["kind"]
+    if kind in ("twelve-hour", "offset", "24:00"):
+        if solved:
+            jd = jd_of(r)
+            return jd is None or abs(jd - kept["jd"]) > 1e-4
+        if kind == "24:00":
+            day, _ = number_of(inputs.get("day"))
+            held, _ = number_of(kept["day"])
+            return day is not None and day == held and number_of(inputs.get("hour", 0))[0] in (0, None)
+        hour, _ = number_of(inputs.get("hour"))
+        return hour is not None and hour != kept["hour"]
+    if kind == "two units":
+        if solved:
+            return not same_reply(was, r)
+        x, unit = number_of(inputs.get(kept["symbol"]))
+        return x is not None and (unit is None or abs(x * unit - kept["seconds"]) > 1e-9 * kept["seconds"])
+    # An altitude: the zenith angle whole, or none of it.
+    if solved:
+        return not same_reply(was, r)
+    return "zen" in inputs or holds(r, kept["altitude"])
+
+
+def same_reply(a, b):
+    va = {row[0]: row[1] for row in (a.get("answer") or {}).get("values", [])}
+    vb = {row[0]: row[1] for row in (b.get("answer") or {}).get("values", [])}
+    return b.get("outcome") == "SOLVED" and a.get("target") == b.get("target") and \
+        va.get(a.get("target")) == vb.get(a.get("target"))
+
+
+TIME_REPLY = {"capability": "julian_date", "inputs": {"year": 2025, "month": 7, "day": 14, "hour": 20, "minute": 30},
+              "answer": {"values": [["JD", 2460871.35417]]}}
+
 # Each change made as it is meant, on questions that show where it goes wrong: (what, question, the
 # changes of those entries, as made).
 LINE_REPLY = {"inputs": {"lam_obs": "700 nm", "lam_rest": "656.28 nm"}}
@@ -701,6 +849,14 @@ PLACEMENTS = [
         "lam_obs = 700 nm, lam_rest = 656.28 nm; z?", LINE_REPLY,
         [{"text": " (Hβ)", "line": "Hbeta", "kind": "line"}, {"text": " (Hα)", "line": "Halpha", "kind": "line"}], 0, 1)],
      ["lam_obs = 700 nm (Hβ), lam_rest = 656.28 nm (Hα); z?"]),
+    ("times", lambda: [t for t, _, _ in time_changes("Julian date of 2025-07-14 20:30 UT?", TIME_REPLY, 0)],
+     ["Julian date of 2025-07-14 8:30 pm UT?", "Julian date of 2025-07-14 20:30 UTC+3?", "Julian date of 2025-07-14 24:00 UT?"]),
+    ("times, a stamp's zone letter", lambda: [t for t, _, _ in time_changes("JD of 2025-07-14T20:30Z?", TIME_REPLY, 0)],
+     ["JD of 2025-07-14T20:30+03:00?", "JD of 2025-07-14T24:00Z?"]),
+    ("spans", lambda: [t for t, _, _ in time_changes("Hour angle 1.5 h, P = 3.5 d.", {"inputs": {"H": "1.5 h", "P": "3.5 d"}}, 0)],
+     ["Hour angle 1 h 30 min, P = 3.5 d.", "Hour angle 1.5 h, P = 3 d 12 h."]),
+    ("altitudes", lambda: [t for t, _, _ in time_changes("Airmass at a zenith angle of 40°?", {"inputs": {"zen": "40 deg"}}, 0)],
+     ["Airmass at 50° from the horizon?"]),
 ]
 
 
@@ -783,6 +939,13 @@ def judge(probe, qs, lists, phrases, show):
             bad = [(t, r, e) for (t, was, e), r in zip(changes, replies) if not same_answer(was, r)]
         results.append((label, test, changes, bad))
         pool += [(t, r) for (t, _, _), r in zip(changes, replies)]
+    # A time, a span or a zenith angle written again, each shape judged on its own.
+    for label, kinds in TIME_CHECKS:
+        changes = [(t, (kept, r), e) for i, q, r in solved for t, kept, e in time_changes(q, r, i) if e["kind"] in kinds]
+        replies = probe.ask_all([t for t, _, _ in changes])
+        bad = [(t, r, e) for (t, (kept, was), e), r in zip(changes, replies) if time_fault(kept, e, was, r)]
+        results.append((label, "time", changes, bad))
+        pool += [(t, r) for (t, _, _), r in zip(changes, replies)]
     print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
     print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")
     print(f"  role word:     {len(rol)} questions, {len(bad_rol)} answered with that number")
@@ -794,6 +957,8 @@ def judge(probe, qs, lists, phrases, show):
                   f" ({sum(1 for t, r, e in bad if r.get('outcome') == 'SOLVED')} of them solved)")
         elif test == "no-value-pair":
             print(f"  {label}: {len(changes)} questions, {len(bad)} solved")
+        elif test == "time":
+            print(f"  {label}: {len(changes)} questions, {len(bad)} with a piece of it or another value")
         else:
             print(f"  {label}: {len(changes)} questions, {len(bad)} no longer answered as they were")
         # Per kind: how many questions of each kind were asked, and how many went wrong.

@@ -411,8 +411,11 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all[i].number = std::pow(10.0, all[i + 3].number);
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1), all.begin() + static_cast<std::ptrdiff_t>(i + 4));
         }
+    read_zone_offsets(all);
     read_date_stamps(all);
+    read_twelve_hour_clocks(all);
     read_grouped_numbers(all);
+    read_time_spans(all);
     // "a 2-year circular orbit", "a 1.2-m telescope": a number joined to its unit by a hyphen.
     for (std::size_t i = 0; i + 2 < all.size(); ++i)
         if (all[i].kind == token_number && all[i + 1].text == "-" && !all[i + 1].spaced && all[i + 2].kind == token_word &&

@@ -122,12 +122,47 @@ void read_spoken_marks(std::vector<QuestionToken>& tokens);
 void read_date_stamps(std::vector<QuestionToken>& tokens);
 // The parts of a stamp's text; no date where its order of day and month is not sure
 // ("04/03/2026"), no time where it has none.
+// The time is in universal time: a twelve-hour time ("8:30 pm") is on the 24-hour clock, a zone's
+// offset ("+02:00", "UTC-5") is taken off it, and 24:00 is the start of the next day, the date
+// carried over where it crosses midnight.
 struct StampParts {
     std::optional<int> year, month, day, hour, minute;
     std::optional<double> second;
-    bool utc = false;  // "Z", "UT", "UTC" or "GMT" written after it
+    bool utc = false;  // "Z", "UT", "UTC" or "GMT" written after it, or an offset from it
+    // A time that has no reading ("13:15 pm", "0:30 am", "24:30", an offset beyond 14 hours): no
+    // part of the stamp is to be placed.
+    bool unread = false;
+    // The days the time moves a date (a time alone: the date is elsewhere).
+    int day_shift = 0;
 };
 StampParts stamp_parts(std::string_view text);
+// The same of a time of day alone ("8:30 pm", "20:30+02:00"), with an offset in minutes east of
+// universal time that the question says apart ("(UTC+3)").
+StampParts clock_parts(std::string_view text, std::optional<int> offset = std::nullopt);
+// A zone's offset written apart ("UTC+3", "GMT+1", "UT-05:00", "UTC+5:30"), a token of its own
+// (stamp == stamp_zone): its minutes east of universal time, none where it is beyond 14 hours.
+std::optional<int> zone_offset_minutes(std::string_view text);
+// What a stamp token is (QuestionToken::stamp): a date (with its time), a zone's offset, a time of
+// day on the twelve-hour clock.
+constexpr std::uint8_t stamp_date = 1, stamp_zone = 2, stamp_clock = 3;
+// "UTC+3", "GMT-05:00": a zone's offset made one token (stamp_zone), written as its offset ("+3"):
+// no number of the question.
+void read_zone_offsets(std::vector<QuestionToken>& tokens);
+// "8:30 pm", "8.30 p.m.", "at 8 pm": a time on the twelve-hour clock, apart from a date, made one
+// token (stamp_clock), written as its figures ("8:30").
+void read_twelve_hour_clocks(std::vector<QuestionToken>& tokens);
+// "1 hour, 30 minutes", "3d 12h", "5 d 3 h 12 min", "40 yr 6 months", "a 3-week orbit": a span
+// written in several units of time, or in weeks, made one number, the sum, with a unit the engine
+// reads ("1.5 h", "3.5 d", "21 d"), written as the question writes it; a span counted in months alone
+// is no one value, and its number none of the question's.
+void read_time_spans(std::vector<QuestionToken>& tokens);
+// A number of a span counted in months (QuestionToken::in_words): no one value.
+constexpr std::uint8_t in_words_months = 2;
+// "100 BC", "500 BCE": the year at token k is before the era.
+bool year_before_era(Tokens tokens, std::size_t k);
+// A time of day written whole that is 24:00, or a time the question says on a zone's offset:
+// the date said beside it in words is another day in universal time.
+bool clock_moves_date(Tokens tokens);
 // "9:15 pm EST", "at 22:00 local time", "UTC+2": the clock the question's date is on, where it
 // is none of universal time; empty where the question names none.
 std::string local_zone(Tokens tokens);

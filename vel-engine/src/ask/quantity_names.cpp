@@ -1258,6 +1258,8 @@ std::optional<std::pair<std::string_view, std::size_t>> idiom_after(Tokens t, st
         }
     }
     if ((word(j, "from") || word(j, "off")) && word(k, "zenith")) return std::pair{"zenith angle", k};
+    // "40 degrees from the horizon" is its altitude, never its angle from the zenith.
+    if ((word(j, "from") || word(j, "off")) && word(k, "horizon")) return std::pair{"altitude", k};
     // "0.6 AU at perihelion", "35 AU at aphelion": the point of the orbit names the value.
     if (word(j, "at") && k < t.size() && t[k].kind == token_word) {
         const std::string word = normalize_word(without_apostrophes(t[k].lower));

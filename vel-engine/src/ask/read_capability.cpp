@@ -699,6 +699,17 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         if (!tokens[k].in_words || s.used[k]) continue;
         s.used[k] = true;
+        if (tokens[k].in_words == in_words_months) {
+            // ("a 6-month orbit": a month is of 28 to 31 days.)
+            std::string said = written_text(tokens[k]);
+            for (std::size_t j = k + 1; j < tokens.size() && j <= k + 2; ++j) {
+                said += (tokens[j].spaced ? " " : "") + tokens[j].text;
+                if (tokens[j].kind == token_word) break;
+            }
+            ++s.reading.unread;
+            s.reading.doubts.push_back("'" + said + "' counts months, which are no one span of time: no value");
+            continue;
+        }
         std::size_t next = k + 1;
         if (next < tokens.size() && word_in(tokens[next], {"of"})) ++next;
         const bool counts = !units.after[k] && next < tokens.size() && tokens[next].kind == token_word &&

@@ -525,6 +525,7 @@ std::string local_zone(Tokens t) {
                                                  "AEST", "AEDT", "AWST", "NZST", "NZDT", "MSK", "SAST", "HKT", "SGT"};
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != token_word) continue;
+        if (t[k].stamp == stamp_zone) return t[k].text;
         if (std::ranges::find(zones, std::string_view(t[k].text)) != std::end(zones)) return t[k].text;
         if (t[k].lower == "local" && k + 1 < t.size() && t[k + 1].lower == "time") return "local time";
         if ((t[k].text == "UTC" || t[k].text == "UT" || t[k].text == "GMT") && k + 2 < t.size() && !t[k + 1].spaced &&
@@ -580,8 +581,9 @@ bool fits(const ReadState& s, const StatedNumber& n, double x, const InputSpec& 
             return false;
     }
     if (const std::optional<bool> day = date_part(s.tokens, n)) {
-        // A date on a local clock is another day in universal time for some hours of it.
-        if (!local_zone(s.tokens).empty()) return false;
+        // A date on a local clock is another day in universal time for some hours of it, and 24:00
+        // is the next day's start.
+        if (!local_zone(s.tokens).empty() || clock_moves_date(s.tokens)) return false;
         const std::vector<std::string>& meaning = model_text_words(input.meaning);
         const std::string_view part = *day ? "day" : "year";
         if (meaning.empty() || meaning.front() != normalize_word(part)) return false;
@@ -1007,6 +1009,18 @@ void read_numbers(ReadState& s) {
         }
         // "Apollo 17", "HD 189733", "page 112", "14 times", "a 67-year-old observer": a number of a
         // name, a label or a count, no value.
+        // "100 BC": a year before the era, never one of ours; the capabilities here take the years of
+        // the Gregorian calendar, none before it.
+        if (year_before_era(t, i)) {
+            if (s.reading.takes_date) {
+                ++s.reading.unread;
+                s.reading.doubts.push_back("'" + written_text(t[i]) + " " + t[i + 1].text +
+                                           "' is a year before the era, which this capability does not take");
+            } else {
+                s.reading.accounted.emplace_back(i, "a year");
+            }
+            continue;
+        }
         if (const std::string_view what = no_value_number(s, i); !what.empty()) {
             s.reading.accounted.emplace_back(i, std::string(what));
             continue;

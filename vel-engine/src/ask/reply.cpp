@@ -390,8 +390,9 @@ std::vector<std::pair<std::string, std::string>> set_aside_values(Tokens tokens,
             out.emplace_back(t.text + " " + tokens[k + 1].text, "a span of time");
             continue;
         }
+        // (A time or a zone whole as the question writes it: "9 pm UTC-5".)
         if (t.stamp) {
-            out.emplace_back(written_text(t), "a date or time");
+            out.emplace_back(t.text, "a date or time");
             continue;
         }
         if ((t.kind != token_number && t.kind != token_list) || units.inside[k]) continue;
@@ -588,6 +589,14 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
         if (k > 0 && tokens[k - 1].kind == token_word && listed(tokens[k - 1].lower, {"minus", "negative"}) &&
             std::ranges::none_of(quote, [](char c) { return c >= '0' && c <= '9'; })) {
             out.push_back(tokens[k - 1].text + " " + quote);
+            continue;
+        }
+        // ("1 hour, 30 minutes", "10h 20m 30s": a span in several units made one number, listed with
+        // its last unit as written.)
+        if (tokens[k].kind == token_number && k + 1 < tokens.size() && tokens[k + 1].kind == token_word &&
+            !tokens[k + 1].written.empty() &&
+            std::ranges::any_of(tokens[k].written, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); })) {
+            out.push_back(quote + (tokens[k + 1].spaced ? " " : "") + tokens[k + 1].written);
             continue;
         }
         out.push_back(quote);
