@@ -329,7 +329,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                 const char last = end > 0 ? parted[end - 1] : '\0';
                 parted.resize(end);
                 const bool marked = last == '\0' || last == '.' || last == ';' || last == ':' || last == ',' || last == '?' || last == '!';
-                parted += marked ? " " : " ; ";
+                // (The break is kept, a blank to the tokens, so that they know which one opens a line.)
+                parted += marked ? "\n" : " ;\n";
                 if (!marked) line_ends.push_back(true);
                 continue;
             }
@@ -375,6 +376,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             return all[k].kind == token_symbol && listed(all[k].text, {"\"", "'", "`"});
         };
         if (!quote(i) || all[i + 1].kind != token_number || all[i + 1].spaced) continue;
+        // ("30'36''": a mark glued to the number before it is that number's minutes, no quotation.)
+        if (i > 0 && !all[i].spaced && all[i - 1].kind == token_number) continue;
         std::size_t close = 0;
         for (std::size_t j = i + 2; j < all.size() && j < i + 8 && close == 0; ++j) {
             if (all[j].kind == token_symbol && listed(all[j].text, {".", ";", "?", "!", ",", "(", ")"}) &&
@@ -410,6 +413,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
             all[i + 1].spaced = 1;
         }
+    read_whole_numbers(all);
     // "> The parallax is 4 mas.": a ">" that opens a line quotes it, as mail and forums do; it is no
     // sign of a bound.
     for (std::size_t i = 0; i < all.size();)
