@@ -392,7 +392,7 @@ void read_inches(std::vector<QuestionToken>& t) {
 // "an absolute magnitude of − 3", "dec = - 35°", "Sirius (- 1.46)": a minus sign parted from its
 // number by a blank, after a word or a mark that a value follows, is the number's sign. After a
 // name ("Apparent magnitude – 8.2"), at the start of a line, as an em dash, or between two numbers
-// (a range) a dash is none.
+// (a range) a dash is none; the minus sign "−" is a sign after a name too.
 void read_spaced_signs(std::vector<QuestionToken>& t) {
     for (std::size_t i = 1; i + 1 < t.size(); ++i) {
         const QuestionToken& sign = t[i];
@@ -401,8 +401,10 @@ void read_spaced_signs(std::vector<QuestionToken>& t) {
             !number.spaced || number.text.empty() || number.text[0] == '-' || number.text[0] == '+')
             continue;
         const QuestionToken& before = t[i - 1];
+        // (The minus sign itself, "−", is no dash: after a name too it is a sign, "Hour angle − 30°".)
         const bool opens = (before.kind == token_symbol && listed(before.text, {"=", ":", ",", "("})) ||
-                           (before.kind == token_word && listed(before.lower, {"of", "is", "at", "to", "and", "or"}));
+                           (before.kind == token_word && listed(before.lower, {"of", "is", "at", "to", "and", "or"})) ||
+                           (before.kind == token_word && sign.written == "\u2212");
         if (!opens) continue;
         const std::string written = written_text(sign) + " " + written_text(number);
         if (std::isnan(number.number)) set_unread(number, written);
