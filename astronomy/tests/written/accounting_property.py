@@ -702,7 +702,7 @@ def whole_changes(q, reply, index, per_kind=2):
     # The decimal after the unit's mark.
     for m in re.finditer(r"(?<![\w.])(\d+)\.(\d+) ?(\u00b0(?![CF])|deg\b|degrees\b|arcsec\b|\u2033|arcmin\b|\u2032)", q):
         mark = {"deg": "\u00b0", "degrees": "\u00b0", "arcsec": "\u2033", "arcmin": "\u2032"}.get(m.group(3), m.group(3))
-        pieces = [(float("0." + m.group(2)), None)] + ([(float(m.group(1)), None)] if int(m.group(1)) else [])
+        pieces = [(float("0." + m.group(2)), None), (float(m.group(1)), None)] if int(m.group(1)) else []
         add("whole decimal after mark", q[:m.start()] + m.group(1) + mark + "." + m.group(2) + q[m.end():], pieces)
     # A solar unit in a spelling of its own.
     for m in re.finditer(r"(?<![\w.])(\d+(?:\.\d+)?) ?(M|R|L)(?:sun\b|_sun\b|\u2609|\u2299)", q):
@@ -815,7 +815,8 @@ def judge(probe, qs, lists, phrases, show):
     whole_count = {}
     for (t, was, kind, pieces), r in zip(whole, whole_r):
         whole_count[kind] = whole_count.get(kind, 0) + 1
-        if (r.get("outcome") == "SOLVED" and not same_answer(was, r)) or whole_piece_held(r, pieces):
+        # (Solved as it was, the value is read whole: a number the form holds is another value's.)
+        if (not same_answer(was, r)) if r.get("outcome") == "SOLVED" else whole_piece_held(r, pieces):
             whole_bad.setdefault(kind, []).append((t, r))
     print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
     print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")

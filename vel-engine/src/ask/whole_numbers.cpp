@@ -34,13 +34,16 @@ bool whole_text(std::string_view s) {
     return digits_only(s);
 }
 
-// The text the engine reads back as x, in as few digits as that takes (to twelve at most, so that
-// an inch's 25.4 mm gives "88.9" of three and a half inches, not its binary neighbour).
-std::string number_text(double x) {
-    for (unsigned digits = 1; digits <= 12; ++digits) {
+// The text the engine reads back as x, in as few digits as that takes. With `decimal`, x is a
+// product of decimals whose exact value has few digits: its text within twelve ("88.9" of three and
+// a half inches at 25.4 mm, not the binary neighbour of that product).
+std::string number_text(double x, bool decimal = false) {
+    for (unsigned digits = 1; digits <= 17; ++digits) {
         std::string s = format_general(x, digits);
-        if (const std::optional<double> back = read_float_notation(s.starts_with('-') ? s.substr(1) : s))
-            if (std::abs((s.starts_with('-') ? -*back : *back) - x) <= 1e-12 * std::abs(x)) return s;
+        if (const std::optional<double> back = read_float_notation(s.starts_with('-') ? s.substr(1) : s)) {
+            const double y = s.starts_with('-') ? -*back : *back;
+            if (y == x || (decimal && digits <= 12 && std::abs(y - x) <= 1e-13 * std::abs(x))) return s;
+        }
     }
     return format_general(x, 17);
 }
@@ -379,7 +382,7 @@ void read_inches(std::vector<QuestionToken>& t) {
              (listed(t[i - 1].text, {":", "="}) || listed(t[i - 1].lower, {"of", "is"})));
         if (!noun_after && !aperture_before) continue;
         const std::string written = written_text(number);
-        set_number(number, number_text(number.number * 25.4), written);
+        set_number(number, number_text(number.number * 25.4, true), written);
         number.written = written;
         number.apart = number_instrument;
         t[i + 1] = word_token("mm", 1);
