@@ -690,7 +690,7 @@ def whole_changes(q, reply, index, per_kind=2):
         add("whole fraction", q[:m.start()] + whole + vulgar + q[m.end():], pieces)
         add("whole fraction", q[:m.start()] + whole + " " + slash + q[m.end():], pieces)
     # Arcseconds written with two marks.
-    for m in re.finditer(r"(?<![\w.])(\d+(?:\.\d+)?) ?(?:arcsec(?:onds?)?\b|\u2033|\")", q):
+    for m in re.finditer(r"(?<![\w.])(\d+(?:\.\d+)?) ?(?:arcsec(?:onds?)?\b|\u2033|\")(?![\u2032\u2033'\"\u2019])", q):
         x = float(m.group(1))
         for marks in ("''", "\u2019\u2019"):
             add("whole two marks", q[:m.start()] + m.group(1) + marks + q[m.end():], [(x, "arcmin")])
@@ -700,7 +700,7 @@ def whole_changes(q, reply, index, per_kind=2):
         for mark in ("\u2070", "\u02da", "\u00ba"):
             add("whole look-alike degrees", q[:m.start()] + m.group(1) + mark + q[m.end():], pieces)
     # The decimal after the unit's mark.
-    for m in re.finditer(r"(?<![\w.])(\d+)\.(\d+) ?(\u00b0(?![CF])|deg\b|degrees\b|arcsec\b|\u2033|arcmin\b|\u2032)", q):
+    for m in re.finditer(r"(?<![\w.])(\d+)\.(\d+) ?(\u00b0(?![CF])|deg\b|degrees\b|arcsec\b|\u2033|arcmin\b|\u2032)(?![\u2032\u2033'\"\u2019])", q):
         mark = {"deg": "\u00b0", "degrees": "\u00b0", "arcsec": "\u2033", "arcmin": "\u2032"}.get(m.group(3), m.group(3))
         pieces = [(float("0." + m.group(2)), None), (float(m.group(1)), None)] if int(m.group(1)) else []
         add("whole decimal after mark", q[:m.start()] + m.group(1) + mark + "." + m.group(2) + q[m.end():], pieces)

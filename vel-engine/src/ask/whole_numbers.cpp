@@ -226,7 +226,9 @@ void read_fractions(std::vector<QuestionToken>& t) {
             if (k + 2 >= t.size() || t[k].kind != token_number || !digits_only(t[k].text) || !symbol_is(t[k + 1], "/") ||
                 t[k + 2].kind != token_number || !digits_only(t[k + 2].text))
                 return false;
-            if (k + 3 < t.size() && !t[k + 3].spaced && (operator_mark(t[k + 3]) || t[k + 3].kind == token_number))
+            // (A point after it ends the sentence: "the correct one is 7 1/2.")
+            if (k + 3 < t.size() && !t[k + 3].spaced &&
+                ((operator_mark(t[k + 3]) && t[k + 3].text != ".") || t[k + 3].kind == token_number))
                 return false;
             if (t[k + 2].text.size() > 3 || t[k + 2].number == 0) return false;
             improper = t[k].number >= t[k + 2].number;
@@ -283,8 +285,25 @@ void read_doubled_marks(std::vector<QuestionToken>& t) {
         if (t[i].kind != token_number || !single_mark(t[i + 1]) || t[i + 1].spaced || !single_mark(t[i + 2]) ||
             t[i + 2].spaced)
             continue;
-        // (A third mark makes none of them sure.)
-        if (i + 3 < t.size() && single_mark(t[i + 3]) && !t[i + 3].spaced) continue;
+        // (Four marks: a pair for the seconds and a pair that closes a quotation opened before the
+        // number. Any other run of three or more makes none of them sure, and the number no value.)
+        std::size_t marks = 2;
+        while (i + 1 + marks < t.size() && single_mark(t[i + 1 + marks]) && !t[i + 1 + marks].spaced) ++marks;
+        if (marks > 2) {
+            bool opened = false;
+            for (std::size_t k = i; k-- > 0 && !sentence_mark(t[k]);) opened = opened || backquote_pair(t, k);
+            std::string written = written_text(t[i]);
+            for (std::size_t k = i + 1; k < i + 1 + marks; ++k) written += t[k].text;
+            if (marks == 4 && opened && apostrophe_pair(t, i + 3)) {
+                t[i + 1].written = t[i + 1].text + t[i + 2].text;
+                t[i + 1].text = t[i + 1].lower = "\u2033";
+                erase_at(t, i + 2, 3);
+            } else {
+                set_unread(t[i], written);
+                erase_at(t, i + 1, marks);
+            }
+            continue;
+        }
         if (t[i + 1].text == "'" && t[i + 2].text == "'") {
             bool opened = false;
             for (std::size_t k = i; k-- > 0 && !sentence_mark(t[k]);)
@@ -494,10 +513,7 @@ void read_body_units(std::vector<QuestionToken>& t) {
         if (w.kind != token_word || (t[i - 1].kind != token_number && t[i - 1].lower != "in")) continue;
         const std::string_view unit = body_unit(w.text);
         if (!unit.empty()) {
-            if (w.text != unit) {
-                w.written = w.text;
-                w.text = w.lower = std::string(unit);
-            }
+            if (w.text != unit) w.text = w.lower = std::string(unit);
             continue;
         }
         const std::size_t underscore = w.text.find('_');
@@ -513,6 +529,11 @@ void read_whole_numbers(std::vector<QuestionToken>& tokens) {
     // (Most questions write none of these figures: a look at their characters first.)
     bool any = false;
     for (const QuestionToken& x : tokens) {
+        // ("10\u2070": a superscript zero read as a power.)
+        if (x.kind == token_number && x.written.find('\xe2') != std::string::npos) {
+            any = true;
+            break;
+        }
         if (x.kind == token_number || x.kind == token_list) continue;
         const std::string& s = x.text;
         any = any || s == "-" || s == "'" || s == "\u2032" || s == "\"" || s == "\u2033" || s == "/" || s.find('_') != std::string::npos ||
