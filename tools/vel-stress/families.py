@@ -1555,7 +1555,7 @@ WHOLE_FORMS = [
     (r"(?<![\w.])(\d+(?:\.\d+)?) ?arcsec\b", lambda m, rng: m.group(1) + rng.choice(["''", "\u2019\u2019", "\u2032\u2032"])),
     (r"(?<![\w.])(\d+(?:\.\d+)?) ?deg\b", lambda m, rng: m.group(1) + rng.choice(["\u2070", "\u02da", "\u00ba"])),
     (r"(?<![\w.])(\d+)\.(\d+) ?deg\b", lambda m, rng: m.group(1) + "\u00b0." + m.group(2)),
-    (r"(?<![\w.])(\d+)\.5(?![\d.eE])", lambda m, rng: m.group(1) + rng.choice(["\u00bd", " 1/2"])),
+    (r"(?<![\w.])([1-9]\d*)\.5(?![\d.eE])", lambda m, rng: m.group(1) + rng.choice(["\u00bd", " 1/2"])),
     (r"(?<![\w.])(\d+(?:\.\d+)?) ?([MRL])sun\b", lambda m, rng: m.group(1) + " " + m.group(2) + rng.choice(["_sol", "sol", "_Sun"])),
     (r"(?<== )-(\d)", lambda m, rng: "\u2212 " + m.group(1)),
 ]

@@ -139,16 +139,23 @@ def questions():
 # it answers, the reader before all of them, answering 3,015, had 550, 891, 235, 322, 251 and 613, 1575,
 # 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved; the bounds are the reader's counts on
 # it now.)
-BOUNDS = {"no-value": 568, "stating": 241, "plain": 258, "no-value grammar": 905, "stating marks": 330,
-          "plain message": 631, "no-value said of": 1594, "stating pictographs": 77, "plain heading": 1030,
-          "plain end marks": 925, "plain message form": 50, "no-value stages": 51, "no-value lines": 2}
-# (The numbers written as the field writes them: on the pool of 3,084 questions that the reader before
-# it read whole, it had 93 of 142 negative values with a blank after the sign, 96 of 106 halves and
-# quarters after the whole, 75 of 75 arcseconds in two marks, 43 of 264 look-alike degrees, 51 of 54
-# decimals after the mark, 3 of 64 solar units in their own spellings and 125 of 293 inches beside an
+# (The set of numbers as people type them, recorded, adds 42 questions to the pool. On the pool of 3,076
+# questions before it, which both readers answer, the reader before numbers were read whole had 568,
+# 903, 241, 330, 258, 631, 1593, 77, 1030, 925, 50, 51 and 2 on these lists, the reader after it 568,
+# 903, 241, 330, 258, 631, 1590, 77, 1030, 925, 50, 51 and 2. On the pool of 3,118 with the set, the
+# reader before answers 3,108 and has 513, 949, 268, 325, 296, 650, 1660, 77, 1001, 924, 56, 66 and 4;
+# the reader after answers all 3,118, and its counts, the bounds, hold the changes of the ten questions
+# only it answers.)
+BOUNDS = {"no-value": 515, "stating": 267, "plain": 297, "no-value grammar": 947, "stating marks": 327,
+          "plain message": 652, "no-value said of": 1661, "stating pictographs": 77, "plain heading": 1002,
+          "plain end marks": 929, "plain message form": 56, "no-value stages": 66, "no-value lines": 4}
+# (The numbers written as the field writes them: on the pool of 3,118 questions, the reader before they
+# were read whole had 67 of 100 negative values with a blank after the sign, 332 of 794 halves and
+# quarters after the whole, 60 of 68 arcseconds in two marks, 15 of 812 look-alike degrees, 157 of 255
+# decimals after the mark, 98 of 1,082 solar units in their own spellings and 4 of 475 inches beside an
 # angle answered otherwise or with a piece on an input; the bounds are the reader's counts now.)
-WHOLE_BOUNDS = {"whole spaced minus": 0, "whole fraction": 0, "whole two marks": 0, "whole look-alike degrees": 0,
-                "whole decimal after mark": 0, "whole solar unit": 0, "whole inches beside angle": 0}
+WHOLE_BOUNDS = {"whole spaced minus": 0, "whole fraction": 1, "whole two marks": 0, "whole look-alike degrees": 2,
+                "whole decimal after mark": 0, "whole solar unit": 16, "whole inches beside angle": 3}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word

@@ -248,6 +248,14 @@ void read_fractions(std::vector<QuestionToken>& t) {
                 erase_at(t, i + 1, 3);
                 continue;
             }
+            // ("1 1/2×10⁻⁴": a fraction whose denominator is no whole number is none this reader reads;
+            // nor is its whole a value.)
+            if (i + 3 < t.size() && symbol_is(t[i + 2], "/") && !t[i + 2].spaced && t[i + 3].kind == token_number &&
+                !t[i + 3].spaced && !digits_only(t[i + 3].text)) {
+                set_unread(first, written_text(first) + " " + t[i + 1].text + "/" + written_text(t[i + 3]));
+                erase_at(t, i + 1, 3);
+                continue;
+            }
             if (proper(i + 1, improper) && t[i + 2].spaced && t[i + 3].spaced) {
                 // ("3 1 / 2": a sum, a ratio or a fraction, which this reader cannot tell.)
                 set_unread(first, written_text(first) + " " + t[i + 1].text + " / " + t[i + 3].text);
@@ -255,8 +263,11 @@ void read_fractions(std::vector<QuestionToken>& t) {
                 continue;
             }
         }
-        // A fraction alone: "1/2°", "a parallax of 1/4 arcsec" (not a ratio of a name: "F1/F2").
-        if (!minus && proper(i, improper) && !improper && !t[i + 1].spaced && !t[i + 2].spaced &&
+        // A fraction alone: "1/2°", "a parallax of 1/4 arcsec" (not a ratio of a name: "F1/F2"; nor one
+        // after a number or a word of no number, "NaN 1/2", whose whole is none).
+        const bool after_number = i > 0 && (t[i - 1].kind == token_number ||
+                                            (t[i - 1].kind == token_word && listed(t[i - 1].lower, {"nan", "inf", "infinity"})));
+        if (!minus && !after_number && proper(i, improper) && !improper && !t[i + 1].spaced && !t[i + 2].spaced &&
             (i == 0 || first.spaced || t[i - 1].kind == token_symbol)) {
             const std::string written = first.text + "/" + t[i + 2].text;
             set_number(first, number_text(first.number / t[i + 2].number), written);
