@@ -154,7 +154,7 @@ BOUNDS = {"no-value": 515, "stating": 267, "plain": 297, "no-value grammar": 947
 # quarters after the whole, 60 of 68 arcseconds in two marks, 15 of 812 look-alike degrees, 157 of 255
 # decimals after the mark, 98 of 1,082 solar units in their own spellings and 4 of 475 inches beside an
 # angle answered otherwise or with a piece on an input; the bounds are the reader's counts now.)
-WHOLE_BOUNDS = {"whole spaced minus": 0, "whole fraction": 1, "whole two marks": 0, "whole look-alike degrees": 2,
+WHOLE_BOUNDS = {"whole spaced minus": 0, "whole fraction": 0, "whole two marks": 0, "whole look-alike degrees": 2,
                 "whole decimal after mark": 0, "whole solar unit": 16, "whole inches beside angle": 3}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
