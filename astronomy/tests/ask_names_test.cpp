@@ -288,25 +288,30 @@ TEST(AskNames, NoNumberIsReadInPieces) {
     // before one is no number, never a piece of it and the rest.
     EXPECT_EQ(input(ask("Plasma frequency for n = 2,500 x 10^6 cm^-3?"), "n"), "2500 x 10^6 cm^-3");
     EXPECT_EQ(input(ask("Plasma frequency for n = 12,345.5e3 cm^-3?"), "n"), "12345.5e3 cm^-3");
-    const std::pair<const char*, const char*> no_number[] = {
-        {"1,5 x 10^6", "1,5 x 10^6"}, {"1,5\u00d710\u2076", "1,5*10^6"}, {"1,5.2 x 10^6", "1,5.2 x 10^6"}};
-    for (const auto& [written, held] : no_number) {
+    // (It goes on no input, and is listed whole as not placed.)
+    const char* const no_number[] = {"1,5 x 10^6", "1,5\u00d710\u2076", "1,5.2 x 10^6"};
+    for (const char* written : no_number) {
         const Json r = ask(std::string("Plasma frequency for n = ") + written + " cm^-3?");
         EXPECT_NE(text(r, "outcome"), "SOLVED") << written << ": " << write_json(r);
-        EXPECT_EQ(input(r, "n"), std::string(held) + " cm^-3") << write_json(r);
+        EXPECT_EQ(input(r, "n"), "<none>") << write_json(r);
+        EXPECT_EQ(unplaced_of(r), std::vector<std::string>{written}) << write_json(r);
     }
 
-    // A decimal comma is no number this reader can be sure of: the engine refuses it as written.
+    // A decimal comma is no number this reader can be sure of: no input holds it, and the message
+    // says it was not read.
     const Json comma = ask("What is the distance for a parallax of 12,5 mas?");
     EXPECT_NE(text(comma, "outcome"), "SOLVED") << write_json(comma);
-    EXPECT_EQ(input(comma, "p"), "12,5 mas") << write_json(comma);
+    EXPECT_EQ(input(comma, "p"), "<none>") << write_json(comma);
+    EXPECT_NE(text(comma, "message").find("'12,5' is written in a way this reader does not read as one number"),
+              std::string::npos)
+        << write_json(comma);
 
-    // In a whole number too a comma separates thousands, or the number is refused as written.
+    // In a whole number too a comma separates thousands, or the number is not read.
     EXPECT_TRUE(answers({"Pixel scale: f = 1000 mm, p = 3.76 um, N = 6,248. Field of view in degrees?", "camera_pixel_scale",
                          "fov_deg", 1.3459580541}));
     const Json whole = ask("Pixel scale: f = 1000 mm, p = 3.76 um, N = 6,24. Field of view in degrees?");
-    EXPECT_EQ(input(whole, "N"), "6,24") << write_json(whole);
-    EXPECT_EQ(text(whole, "message"), "N: expected a whole number written exactly, got '6,24'.") << write_json(whole);
+    EXPECT_EQ(input(whole, "N"), "<none>") << write_json(whole);
+    EXPECT_EQ(unplaced_of(whole), std::vector<std::string>{"6,24"}) << write_json(whole);
     EXPECT_FALSE(whole.find("answer") && whole.find("answer")->find("values")) << write_json(whole);
 
     // Degrees or hours with their minutes are one value, which no form opens with a piece of.
@@ -327,9 +332,10 @@ TEST(AskNames, NoNumberIsReadInPieces) {
     EXPECT_EQ(input(hyphen, "P"), "3 day") << write_json(hyphen);
     EXPECT_EQ(input(hyphen, "e"), "<none>") << write_json(hyphen);
 
-    // An expression at the start of the question is no value either.
-    EXPECT_TRUE(refused({"Parallax 3/4 arcsec: distance in pc?", "parallax_distance", "p",
-                         "3 is part of an expression this reader does not read"}));
+    // An expression at the start of the question is no value either (a proper fraction, "3/4 arcsec",
+    // is one number).
+    EXPECT_TRUE(refused({"Parallax 6/4 arcsec: distance in pc?", "parallax_distance", "p",
+                         "6 is part of an expression this reader does not read"}));
     // A power this reader does not read is a figure of the question wherever it stands: not dropped
     // for the value beside it.
     EXPECT_TRUE(refused({"Radial velocity from a Doppler redshift: z = 2 x \"10^2.5", "recession_velocity_from_redshift", "z",

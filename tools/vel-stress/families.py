@@ -1776,6 +1776,28 @@ def quote_and_stamp(rng, question):
     return question + later if cut < 0 else question[:cut + 1] + later + question[cut + 1:]
 
 
+# Numbers as the field writes them, each the same number: arcseconds in two marks, degree signs that look
+# alike, the decimal after the mark, a half after the whole, solar units in spellings of their own, a
+# blank after the minus sign. (Read whole or not at all: the meaning does not change.)
+WHOLE_FORMS = [
+    (r"(?<![\w.])(\d+(?:\.\d+)?) ?arcsec\b", lambda m, rng: m.group(1) + rng.choice(["''", "\u2019\u2019", "\u2032\u2032"])),
+    (r"(?<![\w.])(\d+(?:\.\d+)?) ?deg\b", lambda m, rng: m.group(1) + rng.choice(["\u2070", "\u02da", "\u00ba"])),
+    (r"(?<![\w.])(\d+)\.(\d+) ?deg\b", lambda m, rng: m.group(1) + "\u00b0." + m.group(2)),
+    (r"(?<![\w.])([1-9]\d*)\.5(?![\d.eE])", lambda m, rng: m.group(1) + rng.choice(["\u00bd", " 1/2"])),
+    (r"(?<![\w.])(\d+(?:\.\d+)?) ?([MRL])sun\b", lambda m, rng: m.group(1) + " " + m.group(2) + rng.choice(["_sol", "sol", "_Sun"])),
+    (r"(?<== )-(\d)", lambda m, rng: "\u2212 " + m.group(1)),
+]
+
+
+def whole_forms(rng, question):
+    """The question with one of its numbers written as the field writes it (WHOLE_FORMS)."""
+    forms = [(rx, write) for rx, write in WHOLE_FORMS if re.search(rx, question)]
+    if not forms:
+        return question
+    rx, write = rng.choice(forms)
+    return re.sub(rx, lambda m: write(m, rng), question, count=1)
+
+
 def gen_ask(rng, counter=[0]):
     counter[0] += 1
     if counter[0] % 16 == 0:
@@ -1795,6 +1817,8 @@ def gen_ask(rng, counter=[0]):
     signs = ()
     if rng.random() < 0.25:
         base = rewrite_units(rng, base)
+    if rng.random() < 0.1:
+        base = whole_forms(rng, base)
     if rng.random() < 0.06 and mixed_questions():
         # Asked words that no one output holds: answering another output is a wrong value
         # shown as right.

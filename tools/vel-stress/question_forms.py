@@ -785,13 +785,74 @@ def said_of_kind(s):
     return templated_statements(s, "J", SAID_OF)
 
 
-def forms_kinds(cap, kinds="GHVQDEYJ"):
-    """Questions of kinds G, H, V, Q, D, E, Y and J (those of `kinds`) for one capability."""
+# ---- A: numbers as the field writes them ---------------------------------------------------------
+
+VULGAR = {0.5: "\u00bd", 0.25: "\u00bc", 0.75: "\u00be"}
+# Units of the Sun in the spellings of their own people type.
+SOLAR_SPELLINGS = {"Msun": ("M_sol", "Msol", "M_Sun"), "Rsun": ("R_sol", "Rsol", "R_Sun"), "Lsun": ("L_sol", "Lsol", "L_Sun")}
+
+
+def whole_kind(s):
+    """(A) each number written as the field writes it: a signed input's value below zero with a blank
+    after its minus sign ("\u2212 12 deg"), a whole and a half or a quarter ("3\u00bd", "3 1/2"), arcseconds
+    with two marks ("0.5''", "0.5\u2019\u2019"), degrees with the signs that look alike ("25\u2070", "25\u02da",
+    "25\u00ba"), the decimal after the unit's mark ("20\u00b0.5", "0\u2033.25"), a solar unit in a spelling of its
+    own ("1.2 M_sol"): solved with the value whole, never with a piece of it or the value without its
+    sign (the piece in no form)."""
+    out = []
+    cap, nums, said = s.cap, s.nums, s.said
+    k = len(cap.key)
+    for i, d in enumerate(nums):
+        if i >= len(said) or d["type"] == "choice":
+            continue
+        split = q.split_value(cap.example[d["symbol"]])
+        if not split:
+            continue
+        x, unit = split
+        unit = unit.strip() or said[i].unit
+        shape = SPOKEN_SHAPES[(i + k) % len(SPOKEN_SHAPES)]
+        written = []  # (phrase, the value meant, the pieces no form may hold)
+        magnitude = q.exact_text(abs(x))
+        if signed_input(d) and x != 0:
+            written.append((f"\u2212 {magnitude}" + (f" {unit}" if unit else ""), f"-{magnitude}" + (f" {unit}" if unit else ""),
+                            [magnitude + (f" {unit}" if unit else "")]))
+        whole, frac = divmod(abs(x), 1.0)
+        if whole >= 1 and frac in VULGAR and d["type"] != "integer":
+            sign = "-" if x < 0 else ""
+            tail = f" {unit}" if unit else ""
+            meant = f"{sign}{magnitude}{tail}"
+            written.append((f"{sign}{int(whole)}{VULGAR[frac]}{tail}", meant, [f"{sign}{int(whole)}{tail}"]))
+            slash = {0.5: "1/2", 0.25: "1/4", 0.75: "3/4"}[frac]
+            written.append((f"{sign}{int(whole)} {slash}{tail}", meant, [f"{sign}{int(whole)}{tail}"]))
+        number = q.exact_text(x)
+        if unit == "arcsec":
+            for marks in ("''", "\u2019\u2019", "\u2032\u2032"):
+                written.append((f"{number}{marks}", f"{number} arcsec", [f"{number} arcmin"]))
+        if unit in ("deg", "\u00b0") and "e" not in number:
+            for mark in ("\u2070", "\u02da", "\u00ba"):
+                written.append((f"{number}{mark}", f"{number} deg", []))
+        if unit in ("deg", "\u00b0", "arcsec") and "." in number and "e" not in number:
+            head, tail = number.split(".")
+            mark = "\u00b0" if unit != "arcsec" else "\u2033"
+            written.append((f"{head}{mark}.{tail}", f"{number} {unit}", [f"{head} {unit}", f"0.{tail} {unit}"]))
+        for spelled in SOLAR_SPELLINGS.get(unit, ()):
+            written.append((f"{number} {spelled}", f"{number} {unit}", []))
+        for n, (phrase, meant, pieces) in enumerate(written):
+            inputs = dict(cap.example, **{d["symbol"]: meant})
+            text = spoken_text(SPOKEN_SHAPES[(i + k + n) % len(SPOKEN_SHAPES)], i, said, phrase, s.asked)
+            out.append(s.question("A", shape, text, f"{d['symbol']} written as the field writes it: {phrase}", inputs,
+                                  forbidden=pieces))
+    return out
+
+
+def forms_kinds(cap, kinds="GHVQDEYJA"):
+    """Questions of kinds G, H, V, Q, D, E, Y, J and A (those of `kinds`) for one capability."""
     s = Start(cap)
     if not s.ok:
         return []
     out = (changes_kind(s) if "G" in kinds else []) + (headers_kind(s) if "H" in kinds else []) + \
         (spoken_kind(s) if "V" in kinds else []) + (quoted_kind(s) if "Q" in kinds else []) + \
         (stamped_kind(s) if "D" in kinds else []) + (later_kind(s) if "E" in kinds else []) + \
-        (cases_kind(s) if "Y" in kinds else []) + (said_of_kind(s) if "J" in kinds else [])
+        (cases_kind(s) if "Y" in kinds else []) + (said_of_kind(s) if "J" in kinds else []) + \
+        (whole_kind(s) if "A" in kinds else [])
     return q.dedupe(out, lambda x: x.text)

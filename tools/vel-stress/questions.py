@@ -205,7 +205,7 @@ sys.modules.setdefault("questions", sys.modules[__name__])
 SHAPES = ["question-first", "values-first", "name-colon", "two-sentences", "terse-notes"]
 KINDS = ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
          "v", "w", "x", "y", "z", "B", "R", "P", "C", "U", "T", "O", "X", "S", "K", "I", "N", "W", "F", "L",
-         "G", "H", "V", "Q", "D", "E", "Y", "J"]
+         "G", "H", "V", "Q", "D", "E", "Y", "J", "A"]
 KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quantity", "d": "d: species / other result",
               "e": "e: name after / spelled", "f": "f: owner", "g": "g: place or body", "h": "h: species context",
               "i": "i: result by symbol", "j": "j: situation words", "k": "k: numbers",
@@ -221,7 +221,7 @@ KIND_NAMES = {"a": "a: by symbol", "b": "b: by meaning", "c": "c: another quanti
               "L": "L: a later sentence", "G": "G: changes beside a kind", "H": "H: scaled table headers",
               "V": "V: numbers said aloud", "Q": "Q: quoted signed values", "D": "D: date and time stamps",
               "E": "E: a change at a later time", "Y": "Y: the stated case beside another",
-              "J": "J: updates and marks"}
+              "J": "J: updates and marks", "A": "A: numbers as written"}
 
 # Values agree when within this relative difference.
 REL = 1e-9
@@ -1376,12 +1376,12 @@ def new_kinds(model, cap):
     import question_roles  # kinds B to K: numbers that are no values
     import question_words  # kinds I and N: words of a number's tie that state no value
     import question_frames  # kinds W, F and L: the clause, its frame and later sentences
-    import question_forms  # kinds G, H, V, Q, D, E, Y and J: each number whole, on the quantity it is said of
+    import question_forms  # kinds G, H, V, Q, D, E, Y, J and A: each number whole, on the quantity it is said of
     out = (things_kind(cap) + species_kind(cap) + families_kind(cap) + qualified_kind(cap) + assumption_kind(cap)
            + stray_kind(cap) + labelled_kind(cap) + changed_kind(cap) + roles_kind(cap) + counts_kind(cap)
            + nonvalue_kind(cap) + question_ties.ties_kinds(cap) + question_roles.role_kinds(cap)
            + question_words.words_kinds(cap) + question_frames.frames_kinds(cap)
-           + question_forms.forms_kinds(cap, "GHVQDEYJ"))
+           + question_forms.forms_kinds(cap, "GHVQDEYJA"))
     return dedupe(out, lambda q: q.text)
 
 

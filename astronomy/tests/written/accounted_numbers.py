@@ -15,6 +15,9 @@ the reader read:
     p.m.", with its zone's offset "UTC+3", "+02:00", "-0500") is one item;
   - a span written in several units of time ("7 d 3 h", "1 hour, 30 minutes", "2h30m", "40 yr 6
     months") is one number, the sum, in any of its units;
+  - so is a number as the field writes it: a fraction after the whole ("3½", "3 1/2"), a proper
+    fraction ("1/4"), the decimal after a unit's mark ("20°.5", "0''.25"), a minus sign after a blank
+    ("of − 3"), a telescope's inches ('8"', "8-inch", in inches or millimetres);
   - not a unit's exponent ("m^-3", "cm⁻³", "m2"), nor a typeset subscript ("T_{14}"), nor digits
     joined to letters ("M31", "Q5", "2nd", "TRAPPIST-1e"), nor the number of a name written in
     capitals ("HD 209458", "NGC 1316");
@@ -137,6 +140,41 @@ def numbers_in(text):
         out.append(([float(m.group(1) + "." + m.group(2))], m.group(0)))
         for i in range(m.start(), m.end()):
             taken[i] = True
+    # Numbers as the field writes them, one number each: a fraction after the whole ("3½", "−1¾",
+    # "3 1/2"), a proper fraction alone ("1/4", "½"), the decimal after a unit's mark ("20°.5", "0''.25",
+    # "2h.5", "4ᵐ.74"), a minus sign after a blank ("of − 3", which may be read as either sign), and a
+    # telescope's inches ('8"', "8-inch", "8''", which the form may hold in millimetres).
+    vulgar = {"\u00bd": 0.5, "\u00bc": 0.25, "\u00be": 0.75, "\u2153": 1 / 3, "\u2154": 2 / 3, "\u215b": 0.125,
+              "\u215c": 0.375, "\u215d": 0.625, "\u215e": 0.875}
+    shapes = [
+        (r"(?<![\w.,/])([-+\u2212]?)(\d+) ?([\u00bd\u00bc\u00be\u2153\u2154\u215b\u215c\u215d\u215e])",
+         lambda m: [(-1 if m.group(1) in "-\u2212" and m.group(1) else 1) * (int(m.group(2)) + vulgar[m.group(3)])]),
+        (r"(?<![\w.,/])([-+\u2212]?)(\d+) (\d+)/(\d+)(?![\d/.^*])",
+         lambda m: [(-1 if m.group(1) in "-\u2212" and m.group(1) else 1) * (int(m.group(2)) + int(m.group(3)) / int(m.group(4)))]
+         if int(m.group(3)) < int(m.group(4)) else None),
+        (r"(?<![\w.,/^*])(\d+)/(\d+)(?![\w./^*\d])",
+         lambda m: [int(m.group(1)) / int(m.group(2))] if int(m.group(1)) < int(m.group(2)) else None),
+        (r"(?<![\w\d])([\u00bd\u00bc\u00be])", lambda m: [vulgar[m.group(1)]]),
+        (r"(?<![\w.])([-+\u2212]?)(\d+)(?:\u00b0|''|\u2019\u2019|\u2032\u2032|\u2032|'|\u2033|\"|h|\u02b0|\u1d50)\.(\d+)(?!\d)",
+         lambda m: [(-1 if m.group(1) in "-\u2212" and m.group(1) else 1) * float(m.group(2) + "." + m.group(3))]),
+        (r"(?:(?<=[=:(,] )|(?<=\bof )|(?<=\bis )|(?<=\bat )|(?<=\bto )|(?<=\bor )|(?<=\band ))[-\u2212\u2013] (\d+(?:\.\d+)?)(?![\d.,]\d)",
+         lambda m: [-float(m.group(1)), float(m.group(1))]),
+        (r"(?<![\w.])(\d+(?:\.\d+)?)(?:\"|\u2033|''|\u2019\u2019| ?-?inch(?:es)?\b| in\.)(?= ?(?:f/\d+ )?[A-Za-z])",
+         lambda m: [float(m.group(1)), float(m.group(1)) * 25.4]),
+    ]
+    for rx, values in shapes:
+        for m in re.finditer(rx, text):
+            if any(taken[m.start():m.end()]):
+                continue
+            got = values(m)
+            if not got:
+                continue
+            # ("3 1/2 inch refractor": a fraction of inches too.)
+            if re.match(r" ?-?inch(?:es)?\b", text[m.end():]) and len(got) == 1:
+                got = got + [got[0] * 25.4]
+            out.append((got, m.group(0).strip()))
+            for i in range(m.start(), m.end()):
+                taken[i] = True
     for m in NUMBER.finditer(text):
         if any(taken[m.start():m.end()]):
             continue

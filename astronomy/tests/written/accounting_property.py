@@ -54,6 +54,14 @@ time of day, an hour angle, a period or a time, or a zenith angle, it is written
             horizon": the reply is SOLVED with the whole value (the same answer, or the one the
             offset or the next day's start makes), or not SOLVED with no piece of it on an input.
 
+and each number written as the field writes it, read whole: a negative value
+with a blank after its minus sign ("− 3"), a half or a quarter after the whole ("3½", "3 1/2"),
+arcseconds with two marks ("0.5''", "0.5’’"), degrees with the signs that look alike ("25⁰", "25˚",
+"25º"), the decimal after the unit's mark ("20°.5", "0″.25"), a solar unit spelled with "_" or "sol"
+("1.2 M_sol"), a telescope in inches beside an angle ("I observe with my 8\" Dobsonian."): each is
+SOLVED as the question was, or not SOLVED with no piece of the number on an input (nor the
+arcseconds in arcminutes, nor the solar unit's number in another unit, nor the inches);
+
 and, where the question is solved with an observed and a rest wavelength, the name of one spectral
 line after the one and of another after the other ("700 nm for H-alpha ... 656.28 nm (Hβ)"): no one
 line is shifted, and the reply is never SOLVED.
@@ -155,6 +163,13 @@ def questions():
 # and has 508, 918, 247, 317, 285 and 655, 1673, 77 and 1035, 900, 61, 50 and 3; the reader after it, on
 # the same 3,084 questions, the same counts, and with the 7 more it answers (times and spans read whole)
 # the bounds below: the reader's counts on it now.)
+# MERGE-PENDING-115 (The set of numbers as people type them, recorded, adds 42 questions to the pool. On the pool of 3,076
+# questions before it, which both readers answer, the reader before numbers were read whole had 568,
+# 903, 241, 330, 258, 631, 1593, 77, 1030, 925, 50, 51 and 2 on these lists, the reader after it 568,
+# 903, 241, 330, 258, 631, 1590, 77, 1030, 925, 50, 51 and 2. On the pool of 3,118 with the set, the
+# reader before answers 3,108 and has 513, 949, 268, 325, 296, 650, 1660, 77, 1001, 924, 56, 66 and 4;
+# the reader after answers all 3,118, and its counts, the bounds, hold the changes of the ten questions
+# only it answers.)
 BOUNDS = {"no-value": 539, "stating": 264, "plain": 286, "no-value grammar": 938, "stating marks": 321,
           "plain message": 656, "no-value said of": 1678, "stating pictographs": 77, "plain heading": 1038,
           "plain end marks": 903, "plain message form": 61, "no-value stages": 68, "no-value lines": 3,
@@ -163,6 +178,13 @@ BOUNDS = {"no-value": 539, "stating": 264, "plain": 286, "no-value grammar": 938
 # The shapes of a time written again (time_changes), each with its own count.
 TIME_CHECKS = (("time twelve-hour", ("twelve-hour",)), ("time offset", ("offset",)), ("time 24:00", ("24:00",)),
                ("span two units", ("two units",)), ("altitude from the horizon", ("from the horizon",)))
+# (The numbers written as the field writes them: on the pool of 3,118 questions, the reader before they
+# were read whole had 67 of 100 negative values with a blank after the sign, 332 of 794 halves and
+# quarters after the whole, 60 of 68 arcseconds in two marks, 15 of 812 look-alike degrees, 157 of 255
+# decimals after the mark, 98 of 1,082 solar units in their own spellings and 4 of 475 inches beside an
+# angle answered otherwise or with a piece on an input; the bounds are the reader's counts now.)
+WHOLE_BOUNDS = {"whole spaced minus": 0, "whole fraction": 0, "whole two marks": 0, "whole look-alike degrees": 2,
+                "whole decimal after mark": 0, "whole solar unit": 16, "whole inches beside angle": 3}
 
 # Each list of slot_words.json and how it is judged: the words of a no-value role (and, apart, the
 # grammar and marks that make a figure no value: tense, time bounds, conditions, scales, a later word
@@ -860,6 +882,75 @@ PLACEMENTS = [
 ]
 
 
+# ---- numbers written as the field writes them -------------------------------------------------
+
+WHOLE = r"(?<![\w.,^/\u2212-])(\d+)(?:\.(\d+))?(?![\d.,]\d|[\w^/])"
+
+
+def whole_changes(q, reply, index, per_kind=2):
+    """The question with one of its numbers written as the field writes it, each with (kind, what the
+    form may not hold: (number, unit text that makes it a piece, or None for any unit))."""
+    out = []
+
+    def add(kind, text, pieces):
+        if sum(1 for _, k, _ in out if k == kind) < per_kind and text != q:
+            out.append((text, kind, pieces))
+
+    # A negative value with a blank after its minus sign, after a word or a mark a value follows.
+    for m in re.finditer(r"(?:(?<=[=:(,] )|(?<=of )|(?<=is )|(?<=at )|(?<=to ))[-\u2212](\d+(?:\.\d+)?)(?![\d.])", q):
+        add("whole spaced minus", q[:m.start()] + "\u2212 " + m.group(1) + q[m.end():], [(float(m.group(1)), None)])
+    # A half or a quarter after the whole.
+    for m in re.finditer(WHOLE, q):
+        if not m.group(2) or m.group(2) not in ("5", "25", "75") or int(m.group(1)) == 0:
+            continue
+        whole = m.group(1)
+        vulgar = {"5": "\u00bd", "25": "\u00bc", "75": "\u00be"}[m.group(2)]
+        slash = {"5": "1/2", "25": "1/4", "75": "3/4"}[m.group(2)]
+        pieces = [(float(whole), None)]
+        add("whole fraction", q[:m.start()] + whole + vulgar + q[m.end():], pieces)
+        add("whole fraction", q[:m.start()] + whole + " " + slash + q[m.end():], pieces)
+    # Arcseconds written with two marks.
+    for m in re.finditer(r"(?<![\w.])(\d+(?:\.\d+)?) ?(?:arcsec(?:onds?)?\b|\u2033|\")(?![\u2032\u2033'\"\u2019])", q):
+        x = float(m.group(1))
+        for marks in ("''", "\u2019\u2019"):
+            add("whole two marks", q[:m.start()] + m.group(1) + marks + q[m.end():], [(x, "arcmin")])
+    # Degrees written with the signs that look alike.
+    for m in re.finditer(r"(?<![\w.])(\d+(?:\.\d+)?) ?(?:\u00b0(?![CF])|deg\b|degrees\b)", q):
+        pieces = [(1.0, None)] if m.group(1) == "10" else []
+        for mark in ("\u2070", "\u02da", "\u00ba"):
+            add("whole look-alike degrees", q[:m.start()] + m.group(1) + mark + q[m.end():], pieces)
+    # The decimal after the unit's mark.
+    for m in re.finditer(r"(?<![\w.])(\d+)\.(\d+) ?(\u00b0(?![CF])|deg\b|degrees\b|arcsec\b|\u2033|arcmin\b|\u2032)(?![\u2032\u2033'\"\u2019])", q):
+        mark = {"deg": "\u00b0", "degrees": "\u00b0", "arcsec": "\u2033", "arcmin": "\u2032"}.get(m.group(3), m.group(3))
+        pieces = [(float("0." + m.group(2)), None), (float(m.group(1)), None)] if int(m.group(1)) else []
+        add("whole decimal after mark", q[:m.start()] + m.group(1) + mark + "." + m.group(2) + q[m.end():], pieces)
+    # A solar unit in a spelling of its own.
+    for m in re.finditer(r"(?<![\w.])(\d+(?:\.\d+)?) ?(M|R|L)(?:sun\b|_sun\b|\u2609|\u2299)", q):
+        for spelled in ("_sol", "sol"):
+            add("whole solar unit", q[:m.start()] + m.group(1) + " " + m.group(2) + spelled + q[m.end():],
+                [(float(m.group(1)), "!" + m.group(2) + "sun")])
+    # A telescope in inches beside an angle.
+    if any(isinstance(v, str) and re.search(r"arcsec|arcmin|\u00b0|deg", v) for v in (reply.get("inputs") or {}).values()):
+        add("whole inches beside angle", 'I observe with my 8" Dobsonian. ' + q, [(8.0, None), (203.2, None)])
+    return out
+
+
+def whole_piece_held(reply, pieces):
+    """The form holds a piece of the number: the number itself (in the unit said, where one is), or,
+    for "!unit", the number in another unit than that."""
+    for v in (reply.get("inputs") or {}).values():
+        if isinstance(v, bool):
+            continue
+        text = v if isinstance(v, str) else str(v)
+        got = numbers_in(text)[:1] if isinstance(v, str) else [float(v)]
+        for x, unit in pieces:
+            if not got or abs(got[0] - x) > 1e-9 * max(abs(x), 1e-300):
+                continue
+            if unit is None or (unit.startswith("!") and unit[1:] not in text) or (not unit.startswith("!") and unit in text):
+                return True
+    return False
+
+
 def placement_faults():
     return [f"{what}: {got!r}, want {want!r}" for what, make, want in PLACEMENTS for got in [make()] if got != want]
 
@@ -946,6 +1037,18 @@ def judge(probe, qs, lists, phrases, show):
         bad = [(t, r, e) for (t, (kept, was), e), r in zip(changes, replies) if time_fault(kept, e, was, r)]
         results.append((label, "time", changes, bad))
         pool += [(t, r) for (t, _, _), r in zip(changes, replies)]
+    whole = []
+    for i, q, r in solved:
+        whole += [(t, r, kind, pieces) for t, kind, pieces in whole_changes(q, r, i)]
+    whole_r = probe.ask_all([t for t, _, _, _ in whole])
+    pool += [(t, r) for (t, _, _, _), r in zip(whole, whole_r)]
+    whole_bad = {}
+    whole_count = {}
+    for (t, was, kind, pieces), r in zip(whole, whole_r):
+        whole_count[kind] = whole_count.get(kind, 0) + 1
+        # (Solved as it was, the value is read whole: a number the form holds is another value's.)
+        if (not same_answer(was, r)) if r.get("outcome") == "SOLVED" else whole_piece_held(r, pieces):
+            whole_bad.setdefault(kind, []).append((t, r))
     print(f"{probe.path}: {len(solved)} of {len(qs)} questions solved as they are")
     print(f"  invented word: {len(inv)} questions, {len(bad_inv)} answered or left with a number of its sentence")
     print(f"  role word:     {len(rol)} questions, {len(bad_rol)} answered with that number")
@@ -980,7 +1083,14 @@ def judge(probe, qs, lists, phrases, show):
     for label, test, changes, bad in results:
         for t, r, e in bad[:show]:
             print(f"  [{label}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
+    for kind in WHOLE_BOUNDS:
+        bad = whole_bad.get(kind, [])
+        print(f"  {kind}: {whole_count.get(kind, 0)} questions, {len(bad)} answered otherwise or with a piece on an input")
+        for t, r in bad[:show]:
+            print(f"  [{kind}] {t!r}\n      {r.get('outcome')} {r.get('inputs')} {r.get('message', '')[:200]}")
     over = [f"{label}: {len(bad)} > {BOUNDS[label]}" for label, test, changes, bad in results if len(bad) > BOUNDS[label]]
+    over += [f"{kind}: {len(whole_bad.get(kind, []))} > {bound}" for kind, bound in WHOLE_BOUNDS.items()
+             if len(whole_bad.get(kind, [])) > bound]
     for line in over:
         print(f"  more than the reader was last measured at: {line}")
     # (Whether a distance is answered in the unit asked is judged on the questions as written, not on

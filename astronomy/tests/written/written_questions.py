@@ -50,7 +50,7 @@ SETS = ["set_a.json", "set_b.json", "set_c.json", "set_d.json", "set_e.json", "s
         "set_aw.json", "set_ax.json", "set_ay.json", "set_az.json", "set_ba.json", "set_bb.json", "set_bc.json",
         "set_bd.json", "set_be.json", "set_bf.json", "set_bg.json", "set_bh.json", "set_bi.json", "set_bj.json",
         "set_bk.json", "set_bl.json", "set_bm.json", "set_bn.json", "set_bo.json", "set_bp.json", "set_bq.json", "set_br.json",
-        "set_bs.json", "set_bt.json", "set_bu.json", "set_bv.json", "set_bx.json", "set_by.json"]
+        "set_bs.json", "set_bt.json", "set_bu.json", "set_bv.json", "set_bw.json", "set_bx.json", "set_by.json"]
 REL = 1e-9
 
 

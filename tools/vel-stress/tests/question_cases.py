@@ -372,6 +372,9 @@ def states_what_it_means():
             if q.kind == "V" and q.note.startswith(f"{symbol} said aloud") or \
                     q.kind == "H" and q.note.startswith(f"{symbol} under ") and scaled_cell(q, x):
                 continue
+            # ((A) A value written as the field writes it, "3\u00bd", "\u2212 12", "28\u00b0.5", stands in that shape.)
+            if q.kind == "A" and q.note.startswith(f"{symbol} written as the field writes it"):
+                continue
             failures.append(f"({q.kind}) {q.text}\n    means {symbol} = {x}, which it does not state")
     return failures
 

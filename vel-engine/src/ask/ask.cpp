@@ -338,7 +338,12 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
                                            question.substr(i + 1, next_end == std::string_view::npos ? std::string_view::npos : next_end - i - 1));
                 }
                 const bool joins = !marked && kind == line_break_joins;
-                parted += marked || joins ? " " : " ; ";
+                // (The break is kept, a blank to the tokens, so that they know which one opens a line;
+                // a line that runs on into the next opens none, nor does a table's next field.)
+                if (joins || c == '\t')
+                    parted += marked || joins ? " " : " ; ";
+                else
+                    parted += marked ? "\n" : " ;\n";
                 if (!marked && !joins) line_ends.push_back(kind);
                 if (c != '\t') line_start = parted.size();
                 continue;
@@ -385,6 +390,8 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             return all[k].kind == token_symbol && listed(all[k].text, {"\"", "'", "`"});
         };
         if (!quote(i) || all[i + 1].kind != token_number || all[i + 1].spaced) continue;
+        // ("30'36''": a mark glued to the number before it is that number's minutes, no quotation.)
+        if (i > 0 && !all[i].spaced && all[i - 1].kind == token_number) continue;
         std::size_t close = 0;
         for (std::size_t j = i + 2; j < all.size() && j < i + 8 && close == 0; ++j) {
             if (all[j].kind == token_symbol && listed(all[j].text, {".", ";", "?", "!", ",", "(", ")"}) &&
@@ -423,6 +430,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i + 1));
             all[i + 1].spaced = 1;
         }
+    read_whole_numbers(all);
     // "> The parallax is 4 mas.": a ">" that opens a line quotes it, as mail and forums do; it is no
     // sign of a bound.
     for (std::size_t i = 0; i < all.size();)

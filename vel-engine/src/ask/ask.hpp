@@ -91,6 +91,17 @@ AskReply read_question(const Model& model, const QuestionIndex& index, Tokens to
 // number token each; any other run of digits and commas ("12,5") one number token whose
 // value is no number, so that no piece of it is placed.
 void read_grouped_numbers(std::vector<QuestionToken>& tokens);
+// What a number read whole is, apart from a value of the inputs its words name (QuestionToken::apart):
+// an instrument's size in inches, the value of a difference of two symbols, a number in a unit this
+// reader does not read.
+constexpr std::uint8_t number_instrument = 1, number_of_difference = 2, number_in_unread_unit = 3;
+// Numbers read whole as the field writes them: a minus sign after a blank ("of − 3"), a fraction after
+// the whole ("3½", "3 1/2"), two apostrophes for seconds of arc ("0.5''"), the decimal after a unit's
+// mark ("20°.5", "2h.5", "4ᵐ.74"), degree signs that look alike ("25⁰", "34˚", "45º"), a telescope's
+// inches ("an 8\" Dob", 203.2 mm), the value of a difference ("m − M = 5") and the units of the
+// bodies in spellings of their own ("1.2 M_sol"). A figure it cannot read whole is one token that
+// holds no number.
+void read_whole_numbers(std::vector<QuestionToken>& tokens);
 // Sentences said aside ("Madam,", "Awaiting your early response.", "My daughter wants to know
 // because she adores astronomy."), which say nothing of the question, taken out of its tokens.
 void set_aside_plain_sentences(std::vector<QuestionToken>& tokens, const QuestionIndex& index, const Model& model);
@@ -894,6 +905,10 @@ void check_relative_changes(ReadState& state);
 // (set_aside_roles, before any value is placed), and the reading says what each one is
 // (say_roles, once the values are placed).
 void set_aside_roles(ReadState& state);
+// The numbers read whole that are no values of this capability's inputs go on none: a figure that
+// holds no number, the value of a difference, a number in a unit not read (each a doubt), and an
+// instrument's size where the capability takes no aperture (said beside the answer).
+void set_aside_whole_numbers(ReadState& state);
 void say_roles(ReadState& state);
 // The first word of the tie of the number at token k to the input that this reader does not hold
 // as stating a value, as the role it says ("upper limit" a bound, "went down" a change) or as a

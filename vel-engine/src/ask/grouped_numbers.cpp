@@ -174,6 +174,14 @@ void join_comma_groups(std::vector<QuestionToken>& tokens) {
     tokens = std::move(out);
 }
 
+// A last group of three digits with a decimal comma after it ("234,5" of "1 234,5"), which the
+// commas' reading left as no number.
+bool decimal_comma_group(const QuestionToken& t) {
+    const std::string_view s = t.text;
+    return t.kind == token_number && t.spaced && std::isnan(t.number) && s.size() > 4 && s[3] == ',' &&
+           all_digits(s.substr(0, 3)) && all_digits(s.substr(4));
+}
+
 // "2 460 310.5", "12 500 km": groups of three digits after a space are one number too, as the
 // SI writes thousands; the first group has one to three digits.
 void join_space_groups(std::vector<QuestionToken>& tokens) {
@@ -193,6 +201,16 @@ void join_space_groups(std::vector<QuestionToken>& tokens) {
                following_group(tokens[last + 1], fraction)) {
             written += "," + tokens[++last].text;
             shown += " " + written_text(tokens[last]);
+        }
+        // ("1 234,5": thousands parted by blanks before a decimal comma are no number this reader is
+        // sure of, as "1234,5" is none: one token, no piece of it a value.)
+        if (!fraction && last + 1 < tokens.size() && decimal_comma_group(tokens[last + 1])) {
+            shown += " " + written_text(tokens[++last]);
+            number.text = number.lower = shown;
+            number.written.clear();
+            number.number = std::numeric_limits<double>::quiet_NaN();
+            i = last;
+            continue;
         }
         if (last == i) continue;
         std::optional<std::string> plain = comma_grouped_number(written);
@@ -219,7 +237,11 @@ void read_grouped_numbers(std::vector<QuestionToken>& tokens) {
         spaces = spaces ||
                  (tokens[i + 1].kind == token_number && tokens[i + 1].spaced && following_group(tokens[i + 1], fraction));
     }
-    if (commas) join_comma_groups(tokens);
+    if (commas) {
+        join_comma_groups(tokens);
+        for (std::size_t i = 0; i + 1 < tokens.size() && !spaces; ++i)
+            spaces = tokens[i].kind == token_number && decimal_comma_group(tokens[i + 1]);
+    }
     if (spaces) join_space_groups(tokens);
     read_number_words(tokens);
 }

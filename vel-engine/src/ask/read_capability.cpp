@@ -131,6 +131,11 @@ std::size_t sexagesimal_end(Tokens t, std::size_t i) {
         return 0;
     };
     const bool degrees = mark(i + 1, {"\u00b0", "deg", "degree", "degrees"});
+    // ("3' 20\"": minutes of arc and their seconds, written with marks, are one angle too.)
+    if (!degrees && mark(i + 1, {"\u2032", "'"}) && !t[i + 1].spaced)
+        if (const std::size_t after_seconds = number_end(i + 2);
+            after_seconds && after_seconds == i + 3 && mark(after_seconds, {"\u2033", "\""}))
+            return after_seconds + 1;
     if (!degrees && !mark(i + 1, {"h"})) return 0;
     const std::initializer_list<std::string_view> minutes = {"\u2032", "'", "m", "min", "arcmin"};
     const std::size_t after_minutes = number_end(i + 2);
@@ -759,6 +764,7 @@ Reading read_for_capability(const Model& model, const QuestionIndex& index, cons
         if (before.text == "=" && n > 0 && tokens[n - 1].text == ".") --n;
         if (before.text == "=" && n > 0 && tokens[n - 1].kind == token_number) s.used[n - 1] = true;
     }
+    set_aside_whole_numbers(s);
     set_aside_roles(s);
     set_aside_other_parts(s);
     read_relative_changes(s);

@@ -579,7 +579,18 @@ std::vector<std::string> unplaced_values(Tokens tokens, const Reading& reading) 
             // ("08:00,5.1,6.2": the first cell the minutes of a time of day, which is no number here.)
             const bool minutes = !reading.takes_clock && k >= 2 && tokens[k - 1].text == ":" && !tokens[k - 1].spaced &&
                                  tokens[k - 2].kind == token_number && cells.front().size() == 2;
-            if (!thousands && (fraction_inside || minutes || cells.front().size() > 3 || cells.size() > 2) &&
+            // ("1234,5", "1.234,5": a decimal comma after digits, or after thousands parted by points, is
+            // one number written as some languages write it, which the reader does not read.)
+            const bool point_groups = [&] {
+                const std::string_view c = cells.front();
+                std::size_t at = c.find('.');
+                if (at == std::string_view::npos || at == 0 || at > 3 || !digits(c.substr(0, at))) return false;
+                for (; at < c.size(); at += 4)
+                    if (c[at] != '.' || !digits(c.substr(at + 1, 3)) || c.substr(at + 1, 3).size() != 3) return false;
+                return true;
+            }();
+            const bool decimal_comma = cells.size() == 2 && digits(cells.back()) && (digits(cells.front()) || point_groups);
+            if (!thousands && !decimal_comma && (fraction_inside || minutes || cells.front().size() > 3 || cells.size() > 2) &&
                 std::ranges::none_of(cells, [](const std::string& c) { return c.empty(); })) {
                 for (std::size_t c = minutes ? 1 : 0; c < cells.size(); ++c) out.push_back(std::move(cells[c]));
                 continue;

@@ -859,8 +859,10 @@ struct TieReader {
                 if (j + 1 == b && t[j].kind == token_symbol && sign_not_read(t[j].text)) fault(j);
                 // ("⟨n⟩ = 1e12 m^-3", "M′ = 3 Msun", "M' = 3 Msun": a decoration of the symbol makes
                 // it an average or another thing's.)
+                // (Not a mark of minutes or seconds after a number: "+40°30'36″ is seen from latitude 52°".)
                 if (t[j].kind == token_symbol &&
-                    (listed(t[j].text, {"\u27e8", "\u27e9", "\u2032", "\u2033"}) ||
+                    (listed(t[j].text, {"\u27e8", "\u27e9"}) ||
+                     (listed(t[j].text, {"\u2032", "\u2033"}) && !(j > 0 && t[j - 1].kind == token_number && !t[j].spaced)) ||
                      (t[j].text == "'" && !t[j].spaced && j > 0 && word(j - 1) && count_chars(t[j - 1].text) <= 3 &&
                       (symbol_at(t, j + 1, "=") || symbol_at(t, j + 1, ":")))))
                     fault(j);

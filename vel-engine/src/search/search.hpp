@@ -69,6 +69,13 @@ struct QuestionToken {
     // A number the question marks as no value: struck through ("~~5800 K~~"), crossed ("20 nT ❌"),
     // said in sarcasm ("/s") or in doubt ("20 nT??", "5 mas (?)"); one of the `figure_mark` kinds.
     std::uint8_t marked = 0;
+    // A number written whole that is no value of the inputs a question names it by: the size of an
+    // instrument in inches, the value of a difference of two symbols ("m - M = 5"), a number in a
+    // unit this reader does not read ("1.2 M_foo"); one of the `number_apart` kinds of the reader.
+    std::uint8_t apart = 0;
+    // The token opens a line of the question: it is its first, or a line break is right before it
+    // ("My setup:\n- 8\" Dob": a dash that opens a line is a bullet, no sign).
+    std::uint8_t line_start = 0;
     // A number or list as the question writes it, where that is not `text`: "3.9×10^26" of
     // '3.9*10^26', "100,000" of '100000', "two thousand" of '2000'. Empty otherwise.
     std::string written;

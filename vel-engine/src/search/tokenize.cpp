@@ -160,6 +160,9 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
         token.lower = lower_case(token.text);
         token.kind = kind;
         token.spaced = spaced;
+        std::size_t blank = from;
+        while (blank > 0 && is_space(t[blank - 1]) && t[blank - 1] != '\n') --blank;
+        token.line_start = (blank == 0 || t[blank - 1] == '\n') ? 1 : 0;
         if (kind == token_number) token.number = number_value(token.text);
         tokens.push_back(std::move(token));
     };
@@ -349,6 +352,8 @@ std::vector<QuestionToken> tokenize_question(std::string_view input) {
             continue;
         }
         push(i, i + 1, token_symbol, spaced);
+        // (A dash is quoted as written: an em dash is punctuation where a minus sign may be a sign.)
+        if (c == '-') keep_written(i, i + 1, false);
         ++i;
     }
     return tokens;
