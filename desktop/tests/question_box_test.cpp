@@ -2,6 +2,7 @@
 // back, and the clipboard hooks, on an off-screen ImGui context whose clipboard is a string
 // (the window's hooks with SDL's clipboard in its place).
 #include "app/question_box.hpp"
+#include "offscreen_app.hpp"
 #include "json/utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -50,24 +51,9 @@ struct Harness {
     Clipboard clipboard;
 
     explicit Harness(StartOptions options = {}) {
-        context = ImGui::CreateContext();
+        context = offscreen_context();
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.LogFilename = nullptr;
-        io.DisplaySize = ImVec2(1320, 860);
-        io.DeltaTime = 1.0f / 60.0f;
-        // The SDL backend's key map: keys are SDL scancodes.
-        io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
-        io.KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;
-        io.KeyMap[ImGuiKey_C] = SDL_SCANCODE_C;
-        io.KeyMap[ImGuiKey_V] = SDL_SCANCODE_V;
-        io.KeyMap[ImGuiKey_X] = SDL_SCANCODE_X;
-        AppServices services;
-        services.textures = &textures;
-        services.start_worker = [this](std::function<void()> body) {
-            workers.push_back(std::move(body));
-            return true;
-        };
+        AppServices services = queued_services(textures, workers);
         app = make_app(*context, std::move(services), options);
         workers.pop_front();  // the warm-up
         clipboard.app = app.get();

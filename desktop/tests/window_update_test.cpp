@@ -2,6 +2,7 @@
 // workers run when the test says so, textures go to a fake uploader, and what a frame
 // shows is read through ImGui's log and its window list.
 #include "app/window.hpp"
+#include "offscreen_app.hpp"
 #include "num/num.hpp"
 #include "search/search.hpp"
 
@@ -33,28 +34,8 @@ struct Harness {
     std::string log;
 
     explicit Harness(StartOptions options = {}) {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.LogFilename = nullptr;
-        io.DisplaySize = ImVec2(1320, 860);
-        io.DeltaTime = 1.0f / 60.0f;
-        // The key map of the SDL backend: keys are SDL scancodes.
-        io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
-        io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
-        io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
-        io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
-        io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
-        io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
-        io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
-        io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
-        io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
-        AppServices services;
-        services.textures = &textures;
-        services.start_worker = [this](std::function<void()> body) {
-            workers.push_back(std::move(body));
-            return true;
-        };
+        context = offscreen_context();
+        AppServices services = queued_services(textures, workers);
         services.region_hook = [this](bool entering) {
             if (entering) ImGui::LogToBuffer();
             else log += std::string(GImGui->LogBuffer.c_str()) + "\n";

@@ -338,16 +338,8 @@ std::size_t field_at(const std::vector<QuestionToken>& t, std::size_t k, std::ve
     const bool colon = t[k + 1].kind == token_symbol && t[k + 1].text == ":";
     if (!colon && !(t[k].lower == "ticket" && (t[k + 1].text == "#" || t[k + 1].kind == token_number))) return 0;
     const std::size_t from = k + (colon ? 2 : 1);
-    // (To the end of its line, where the question has lines: "Requester: K. Lindqvist"; else to the mark that
-    // ends it.)
-    constexpr std::size_t value_limit = 10;
-    std::size_t end = 0;
-    for (std::size_t j = from; j < t.size() && j < from + value_limit && end == 0; ++j)
-        if (t[j].kind == token_symbol && t[j].line_end) end = j;
-    for (std::size_t j = from; j < t.size() && j < from + value_limit && end == 0; ++j)
-        if (t[j].kind == token_symbol && listed(t[j].text, {".", "!", "?", ";"}) &&
-            !(t[j].text == "." && !t[j].spaced && j + 1 < t.size() && !t[j + 1].spaced))
-            end = j;
+    // (To the end of its line, where the question has lines: "Requester: K. Lindqvist".)
+    const std::size_t end = field_value_end(t, from, 10);
     // (A value that runs on past the end of its line, or is the whole rest of the question, is no field's.)
     if (end == 0 || end == from) return 0;
     std::vector<std::string> numbers;

@@ -119,6 +119,10 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
 // whose value names the thing asked about. 0 where none opens at k, and where the value holds a figure
 // ("Aperture: 0.2 m"), asks, or says a figure is no value.
 std::size_t log_field_at(const std::vector<QuestionToken>& tokens, std::size_t k);
+// Where the value of a field that opens its line at `from` ends: the end of its line, or, in a question of
+// one line, the mark that ends it, within `limit` tokens; 0 where it ends in neither.
+std::size_t field_value_end(const std::vector<QuestionToken>& tokens, std::size_t from, std::size_t limit);
+
 // The question is an observer's log: a line with such a label ("Site:", "Sky:", "Object:"), or a title
 // that names one ("Session log").
 bool observing_log(Tokens tokens);

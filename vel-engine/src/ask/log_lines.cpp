@@ -32,19 +32,22 @@ bool denies_figures(const QuestionToken& x) {
 
 }  // namespace
 
+std::size_t field_value_end(const std::vector<QuestionToken>& t, std::size_t from, std::size_t limit) {
+    for (std::size_t j = from; j < t.size() && j < from + limit; ++j)
+        if (t[j].kind == token_symbol && t[j].line_end) return j;
+    for (std::size_t j = from; j < t.size() && j < from + limit; ++j)
+        if (t[j].kind == token_symbol && listed(t[j].text, {".", "!", "?", ";"}) &&
+            !(t[j].text == "." && !t[j].spaced && j + 1 < t.size() && !t[j + 1].spaced))
+            return j;
+    return 0;
+}
+
 std::size_t log_field_at(const std::vector<QuestionToken>& t, std::size_t k) {
     if (k + 2 >= t.size() || t[k].kind != token_word || !label_word(t[k].lower)) return 0;
     if (t[k + 1].kind != token_symbol || t[k + 1].text != ":") return 0;
     const std::size_t from = k + 2;
     // (To the end of its line; in a question of one line, to the mark that ends the field.)
-    constexpr std::size_t value_limit = 16;
-    std::size_t end = 0;
-    for (std::size_t j = from; j < t.size() && j < from + value_limit && end == 0; ++j)
-        if (t[j].kind == token_symbol && t[j].line_end) end = j;
-    for (std::size_t j = from; j < t.size() && j < from + value_limit && end == 0; ++j)
-        if (t[j].kind == token_symbol && listed(t[j].text, {".", "!", "?", ";"}) &&
-            !(t[j].text == "." && !t[j].spaced && j + 1 < t.size() && !t[j + 1].spaced))
-            end = j;
+    const std::size_t end = field_value_end(t, from, 16);
     // (A value that is the rest of the question is no field's: "Notes: what is its radius?")
     if (end == 0 || end == from) return 0;
     for (std::size_t j = from; j <= end; ++j) {
