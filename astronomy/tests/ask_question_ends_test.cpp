@@ -57,6 +57,9 @@ TEST(AskQuestionEnds, LinesAboutTheMessageSayNothingOfAFigure) {
     const ReadBoth cases[] = {
         {"@skyhelp a star has a parallax of 5 mas. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
         {"Hey @skyhelp, a star has a parallax of 5 mas. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "", ""},
+        // (After the few words that open the line, as after a greeting.)
+        {"Out of curiosity, @skyhelp what is the distance of a star with a parallax of 5 mas?", "parallax_distance", "d_pc",
+         "p=5 mas", "", ""},
         {"Ticket: astronomy help\nPriority: high\nStatus: open\nA star has a parallax of 5 mas. How far away is it?",
          "parallax_distance", "d_pc", "p=5 mas", "", ""},
         {"Requester: physics lab\nA star has a parallax of 5 mas. How far away is it?", "parallax_distance", "d_pc", "p=5 mas", "",

@@ -153,36 +153,30 @@ def questions():
 # it answers, the reader before all of them, answering 3,015, had 550, 891, 235, 322, 251 and 613, 1575,
 # 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved; the bounds are the reader's counts on
 # it now.)
-# (On the pool of 3,112 questions that with the set of lines of their own, emoticons, a log's headings and
-# things that move it answers, the reader before them, judged on the changes of the questions it solves,
-# had 539, 264, 286, 936, 319 and 650, 1643, 77, 1038, 920, 45, 68 and 2, and 5132 and 55 on the lines of
-# their own and the particles' masses; the reader after them had the same or fewer on those changes, and
-# 690 and 0 on the last two; the bounds are its counts on the pool, where it solves six more questions.)
-# MERGE-PENDING 69 and 1003, 2580, 3560, 780, and 67 pairs of two lines solved. On the pool of 3,091 questions that
-# with the set of dates, times, zones and spans, the reader before times were read whole answers 3,084
-# and has 508, 918, 247, 317, 285 and 655, 1673, 77 and 1035, 900, 61, 50 and 3; the reader after it, on
-# the same 3,084 questions, the same counts, and with the 7 more it answers (times and spans read whole)
-# the bounds below: the reader's counts on it now.)
-# MERGE-PENDING-115 (The set of numbers as people type them, recorded, adds 42 questions to the pool. On the pool of 3,076
-# questions before it, which both readers answer, the reader before numbers were read whole had 568,
-# 903, 241, 330, 258, 631, 1593, 77, 1030, 925, 50, 51 and 2 on these lists, the reader after it 568,
-# 903, 241, 330, 258, 631, 1590, 77, 1030, 925, 50, 51 and 2. On the pool of 3,118 with the set, the
-# reader before answers 3,108 and has 513, 949, 268, 325, 296, 650, 1660, 77, 1001, 924, 56, 66 and 4;
-# the reader after answers all 3,118, and its counts, the bounds, hold the changes of the ten questions
-# only it answers.)
-BOUNDS = {"no-value": 539, "stating": 264, "plain": 286, "no-value grammar": 938, "stating marks": 321,
-          "plain message": 656, "no-value said of": 1678, "stating pictographs": 77, "plain heading": 1038,
-          "plain end marks": 903, "plain message form": 61, "no-value stages": 68, "no-value lines": 3,
-          "plain lines": 690, "no-value particles": 0, "time twelve-hour": 0, "time offset": 0, "time 24:00": 0,
+# (The three sets of numbers as people type them, of dates, times, zones and spans, and of lines of their
+# own, emoticons, log headings and things that move, recorded, bring the pool to 3,179 questions, all of
+# which the reader answers. On the 3,146 of them that the reader before numbers, times and lines were read
+# whole also answers, judged on the same changes, it had 558, 963, 242, 307, 287 and 651, 1622, 77 and 1042, 944, 56, 62 and 3
+# on the lists above, and the reader after them 558, 960, 241, 307, 287 and 623, 1618, 77 and 1042, 892, 56,
+# 62 and 3; on the lines of their own 5175 and 691, on a particle's mass beside an orbit 55 and 0. The
+# bounds are the reader's counts on the whole pool now.)
+BOUNDS = {"no-value": 502, "stating": 250, "plain": 292, "no-value grammar": 867, "stating marks": 334,
+          "plain message": 628, "no-value said of": 1670, "stating pictographs": 77, "plain heading": 1038,
+          "plain end marks": 910, "plain message form": 61, "no-value stages": 67, "no-value lines": 3,
+          "plain lines": 692, "no-value particles": 0, "time twelve-hour": 0, "time offset": 0, "time 24:00": 0,
           "span two units": 0, "altitude from the horizon": 0}
-# The shapes of a time written again (time_changes), each with its own count.
+# The shapes of a time written again (time_changes), each with its own count. (On the same 3,146
+# questions the reader before times were read whole had 6 of 17 twelve-hour times, 7 of 20 offsets, 20 of
+# 20 times at 24:00, 33 of 136 spans in two units and 0 of 45 altitudes from the horizon answered with a
+# piece of one or another value.)
 TIME_CHECKS = (("time twelve-hour", ("twelve-hour",)), ("time offset", ("offset",)), ("time 24:00", ("24:00",)),
                ("span two units", ("two units",)), ("altitude from the horizon", ("from the horizon",)))
-# (The numbers written as the field writes them: on the pool of 3,118 questions, the reader before they
-# were read whole had 67 of 100 negative values with a blank after the sign, 332 of 794 halves and
-# quarters after the whole, 60 of 68 arcseconds in two marks, 15 of 812 look-alike degrees, 157 of 255
-# decimals after the mark, 98 of 1,082 solar units in their own spellings and 4 of 475 inches beside an
-# angle answered otherwise or with a piece on an input; the bounds are the reader's counts now.)
+# (The numbers written as the field writes them: on the same 3,146 questions the reader before they were
+# read whole had 67 of 100 negative values with a blank after the sign, 337 of 806 halves and quarters
+# after the whole, 60 of 68 arcseconds in two marks, 15 of 814 look-alike degrees, 158 of 256 decimals
+# after the mark, 98 of 1,090 solar units in their own spellings and 4 of 476 inches beside an angle
+# answered otherwise or with a piece on an input, and the reader after it 0, 0, 0, 2, 0, 16 and 3; the
+# bounds are its counts on the whole pool.)
 WHOLE_BOUNDS = {"whole spaced minus": 0, "whole fraction": 0, "whole two marks": 0, "whole look-alike degrees": 2,
                 "whole decimal after mark": 0, "whole solar unit": 16, "whole inches beside angle": 3}
 

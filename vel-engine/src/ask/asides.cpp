@@ -512,11 +512,15 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
     // (After a determiner, "My nephew's homework says": the person whose homework it is.)
     bool determined = false;
     bool interjected = false;
+    // ("Out of curiosity, @skyhelp what's ...": the few words that open a line, and their comma, lead in to
+    // an address as a greeting does.)
+    std::size_t opening_words = 0;
+    bool after_opening = false;
     for (std::size_t k = 0; k < tokens.size();) {
         std::size_t skip = opens ? speaker_label_at(tokens, k) : 0;
         if (skip == 0 && opens) skip = field_at(tokens, k, labels);
         if (skip == 0 && opens) skip = log_field_at(tokens, k);
-        if (skip == 0 && opens) skip = address_at(tokens, k);
+        if (skip == 0 && (opens || after_opening)) skip = address_at(tokens, k);
         if (skip == 0 && (opens || determined)) skip = on_behalf_at(tokens, k);
         if (skip == 0) {
             skip = purpose_at(tokens, k);
@@ -533,6 +537,9 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
             interjected = opens && tokens[k].kind == token_word &&
                           listed(tokens[k].lower, {"so", "right", "well", "ok", "okay", "hi", "hey", "hello", "um", "uh", "oh", "yes",
                                                    "hmm", "alright", "anyway", "now", "then", "also", "ps", "btw"});
+            const bool word = tokens[k].kind == token_word;
+            after_opening = tokens[k].kind == token_symbol && tokens[k].text == "," && opening_words >= 1 && opening_words <= 4;
+            opening_words = word && (opens || opening_words > 0) ? opening_words + 1 : 0;
             opens = lead_in || (tokens[k].kind == token_symbol && listed(tokens[k].text, {".", "!", "?", ";", ")"}));
             if (changed) kept.push_back(std::move(tokens[k]));
             ++k;
@@ -543,6 +550,8 @@ std::vector<std::string> set_aside_speaker_lines(std::vector<QuestionToken>& tok
             for (std::size_t j = 0; j < k; ++j) kept.push_back(std::move(tokens[j]));
             changed = true;
         }
+        after_opening = false;
+        opening_words = 0;
         const std::uint8_t spaced = tokens[k].spaced;
         k += skip;
         if (k < tokens.size()) tokens[k].spaced = spaced ? spaced : tokens[k].spaced;
