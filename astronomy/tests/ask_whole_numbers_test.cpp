@@ -199,6 +199,19 @@ TEST(AskWholeNumbers, DigitGroupsBeforeADecimalCommaAreNoNumber) {
     EXPECT_TRUE(answers(ask(point), "angular_size", "theta_arcsec", 1018.5335436));
 }
 
+TEST(AskWholeNumbers, DigitGroupsOnTwoLinesAreTwoNumbers) {
+    // Whatever mark ends the line, the number at the next line's start is no thousands of the last.
+    for (const char* br : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+        const std::string q = std::string("Periapsis and apoapsis speeds: rp = 6678 km, ra = 42") + br + "164 km, M = 1 Mearth";
+        const Json r = ask(q);
+        EXPECT_NE(text(r, "outcome"), "SOLVED") << write_json(r);
+        EXPECT_EQ(input(r, "ra"), "<none>") << write_json(r);
+        EXPECT_EQ(unplaced_of(r), (std::vector<std::string>{"42", "164"})) << write_json(r);
+    }
+    // (A line separator between sentences parts them as a line break does.)
+    EXPECT_TRUE(answers(ask("A star has a parallax of 0.1 arcsec.\u2028How far away is it?"), "parallax_distance", "d_pc", 10.0));
+}
+
 TEST(AskWholeNumbers, ValueOfADifferenceGoesOnNeitherTerm) {
     const ReadBoth cases[] = {
         {"The distance modulus m \u2212 M = 5. How far away is the star?", "distance_from_distance_modulus", "", "", "M",
