@@ -123,6 +123,9 @@ TEST(QuestionBoxPaste, LineBreaksBecomeMarks) {
         {"\n\n\n", ""},
         // A line ending in a number stays apart from the next line's number.
         {"A star has a parallax of 12\n5 mas is what my notes say.", "A star has a parallax of 12 \u23ce 5 mas is what my notes say."},
+        // So with every other mark that ends a line: a vertical tab (a word processor's line break),
+        // a form feed, a next-line control, the line and paragraph separators.
+        {"ra = 42\v164 km\f2\u0085" "3\u2028" "4\u2029" "5", "ra = 42 \u23ce 164 km \u23ce 2 \u23ce 3 \u23ce 4 \u23ce 5"},
         // A tab or another control character, which the field would drop, parts the words.
         {"parallax\t5 mas", "parallax 5 mas"},
         {"x\x01y\x1f", "x y "},
