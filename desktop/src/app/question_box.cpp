@@ -4,6 +4,7 @@
 
 #include "json/utf8.hpp"
 #include "num/num.hpp"
+#include "num/text.hpp"
 
 #include <imgui_internal.h>
 
@@ -56,29 +57,9 @@ bool question_box_active(const AppState& app) {
 
 }  // namespace
 
-// The text with the other marks that end a line (a vertical tab, a form feed, a next-line
-// control, the line and paragraph separators) written "\n", as the reader reads them: never a
-// blank that would join "42" at a line's end and "164" at the next line's start into 42 164.
-std::string with_line_feeds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view rest = text.substr(i);
-        std::size_t width = 0;
-        if (rest[0] == '\v' || rest[0] == '\f') width = 1;
-        else if (rest.starts_with("\xC2\x85")) width = 2;
-        else if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) width = 3;
-        if (width == 0) {
-            out += rest[0];
-            continue;
-        }
-        out += '\n';
-        i += width - 1;
-    }
-    return out;
-}
-
 std::string pasted_question(std::string_view pasted, std::size_t room) {
+    // (The other marks that end a line end it too, as the reader reads them: never a blank that
+    // would join "42" at a line's end and "164" at the next line's start into 42 164.)
     const std::string feeds = with_line_feeds(pasted);
     const std::string_view clipboard = feeds;
     Bounded text{{}, 0, room};

@@ -2,6 +2,7 @@
 // their ranking and the choice of reply.
 #include "ask/ask.hpp"
 #include "json/utf8.hpp"
+#include "num/text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -314,26 +315,7 @@ std::variant<std::vector<QuestionToken>, AskReply> question_tokens(const Model& 
     // The other marks that end a line (a vertical tab, a form feed, a next-line control, the
     // Unicode line and paragraph separators) end it as "\n" does: "ra = 42\u2028164 km" is two
     // lines, not the thousands of 42 164.
-    std::string broken;
-    const bool other_breaks = question.find_first_of("\v\f\xC2\xE2") != std::string_view::npos;
-    if (other_breaks) {
-        broken.reserve(question.size());
-        for (std::size_t i = 0; i < question.size(); ++i) {
-            const std::string_view rest = question.substr(i);
-            if (rest[0] == '\v' || rest[0] == '\f') {
-                broken += '\n';
-            } else if (rest.starts_with("\xC2\x85")) {
-                broken += '\n';
-                i += 1;
-            } else if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
-                broken += '\n';
-                i += 2;
-            } else {
-                broken += rest[0];
-            }
-        }
-    }
-    const std::string contracted = read_emoticons(read_contractions(other_breaks ? std::string_view(broken) : question), index);
+    const std::string contracted = read_emoticons(read_contractions(with_line_feeds(question)), index);
     question = contracted;
     // A line break or a tab of a pasted table or list parts its lines and fields as a ";" does:
     // "Region A: n = 5 cm^-3\nRegion B: ..." is two statements and a last line that asks.

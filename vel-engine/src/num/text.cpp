@@ -26,6 +26,25 @@ std::string with_ascii_minus(std::string_view text) {
     return out;
 }
 
+std::string with_line_feeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        std::size_t n = 0;
+        if (rest[0] == '\v' || rest[0] == '\f') n = 1;
+        else if (rest.starts_with("\xC2\x85")) n = 2;  // a next-line control
+        else if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) n = 3;
+        if (n == 0) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        out.push_back('\n');
+        i += n;
+    }
+    return out;
+}
+
 namespace {
 
 // The bytes of a quotation mark that ends the text (`back`) or opens it; 0 when none.

@@ -71,6 +71,10 @@ inline std::size_t minus_sign_at(std::string_view s, std::size_t i) {
 // The text with every typographic minus written "-"; everything else as it is.
 std::string with_ascii_minus(std::string_view text);
 
+// The text with the other marks that end a line (a vertical tab, a form feed, a next-line
+// control, the Unicode line and paragraph separators) written "\n"; everything else as it is.
+std::string with_line_feeds(std::string_view text);
+
 // A value typed in quotation marks ('"-2.5"', '“−2.5 mag”', '«12»', '`3`'): the text between
 // them, blanks around it taken off; any other text as it is. The marks are no part of the
 // value, and the sign inside them is its sign.
