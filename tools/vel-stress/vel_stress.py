@@ -548,36 +548,30 @@ class Judge:
         """A line that writes separators in whole-number inputs against the same line with
         the digits alone: thousands apart are read as the digits, any other separator is
         refused."""
-        twin = separator_twin(request.line)
-        if twin is None:
-            return None, "", seconds, True
-        plain_line, grouped = twin
-        failure, plain_reply, more, peak = probe.ask(plain_line, self.timeout)
-        seconds += more
-        if failure:
-            detail = "without its separators: " + (f"peak {peak / 2**20:.0f} MiB" if failure == "memory" else failure)
-            return failure, detail, seconds, False
-        why = grouping_finding(reply, plain_reply, grouped)
-        if why:
-            return "grouping", why, seconds, True
-        return None, "", seconds, True
+        return self.judge_against_twin(probe, request, reply, seconds, separator_twin, grouping_finding,
+                                       "grouping", "without its separators")
 
     def judge_spaced(self, probe, request, reply, seconds):
         """A line that types pure numbers with blanks inside them against the same line with
         each written as the number it is: thousands apart and mixed numbers are read as that
         number, any other blank is refused."""
-        twin = blank_twin(request.line)
+        return self.judge_against_twin(probe, request, reply, seconds, blank_twin, blank_finding,
+                                       "blanks", "written as the number it is")
+
+    def judge_against_twin(self, probe, request, reply, seconds, make_twin, finding, kind, twin_is):
+        """The reply against the reply to the line's twin, written the plain way."""
+        twin = make_twin(request.line)
         if twin is None:
             return None, "", seconds, True
-        twin_line, spaced = twin
+        twin_line, written = twin
         failure, twin_reply, more, peak = probe.ask(twin_line, self.timeout)
         seconds += more
         if failure:
-            detail = "written as the number it is: " + (f"peak {peak / 2**20:.0f} MiB" if failure == "memory" else failure)
+            detail = twin_is + ": " + (f"peak {peak / 2**20:.0f} MiB" if failure == "memory" else failure)
             return failure, detail, seconds, False
-        why = blank_finding(reply, twin_reply, spaced)
+        why = finding(reply, twin_reply, written)
         if why:
-            return "blanks", why, seconds, True
+            return kind, why, seconds, True
         return None, "", seconds, True
 
     def reproduces(self, request, kind):

@@ -180,6 +180,25 @@ paste_question() {
 }
 # The ticket of a support request, four lines pasted whole.
 ticket_lines=$'Ticket: astronomy help\nPriority: high\nStatus: open\nA star has a parallax of 5 mas. How far away is it?'
+# The ticket pasted as $2 and answered as vel-probe answers its four lines: 200 pc from 5 mas, each
+# line echoed on a line of its own; the screenshot is $1.
+ticket_pasted_answered() {
+    start
+    paste_question "$2"
+    wait_answer_below || { last_texts | tail -20; fail "no answer"; }
+    xdotool mousemove --window "$win" 800 500
+    xdotool click --repeat 60 --delay 2 4
+    sleep 0.5
+    shot "$1"
+    shows_probe_reply "$ticket_lines"
+    read_somewhere "Answer d_pc = 200 Copy"
+    read_somewhere "Read from the question: p = 5 mas."
+    read_nowhere "helpPriority"
+    draws_line "Your question: Ticket: astronomy help"
+    draws_line "Priority: high"
+    draws_line "Status: open"
+    draws_line "A star has a parallax of 5 mas. How far away is it?"
+}
 
 # Types the parallax question $1, whose number $3 is a bound said as $2: the card gives no answer,
 # the message names the bound, the form's parallax holds nothing (no text of the form reads the
@@ -553,21 +572,7 @@ ticket-pasted)
     # The same ticket pasted with its line breaks: each line a line of its own for the reader,
     # answered 200 pc from 5 mas as vel-probe answers the same text; the echo shows the four
     # lines, and a copy out of the question box gives them back.
-    start
-    paste_question "$ticket_lines"
-    wait_answer_below || { last_texts | tail -20; fail "no answer"; }
-    xdotool mousemove --window "$win" 800 500
-    xdotool click --repeat 60 --delay 2 4
-    sleep 0.5
-    shot ticket-pasted
-    draws_line "Your question: Ticket: astronomy help"
-    draws_line "Priority: high"
-    draws_line "Status: open"
-    draws_line "A star has a parallax of 5 mas. How far away is it?"
-    read_nowhere "helpPriority"
-    read_somewhere "Answer d_pc = 200 Copy"
-    read_somewhere "Read from the question: p = 5 mas."
-    shows_probe_reply "$ticket_lines"
+    ticket_pasted_answered ticket-pasted "$ticket_lines"
     # The question box shows each line break as a mark.
     last_lines | grep -qxF "Ticket: astronomy help ⏎ Priority: high ⏎ Status: open ⏎ A star has a parallax of 5 mas. How far away is it?" ||
         fail "the question box does not show the lines with their marks"
@@ -605,19 +610,7 @@ pasted-number)
 pasted-crlf)
     # The ticket pasted with "\r\n" line endings, as a Windows program copies it: the same answer
     # as with "\n", and the same echo.
-    start
-    paste_question "${ticket_lines//$'\n'/$'\r\n'}"
-    wait_answer_below || { last_texts | tail -20; fail "no answer"; }
-    xdotool mousemove --window "$win" 800 500
-    xdotool click --repeat 60 --delay 2 4
-    sleep 0.5
-    shot pasted-crlf
-    shows_probe_reply "$ticket_lines"
-    read_somewhere "Answer d_pc = 200 Copy"
-    read_somewhere "Read from the question: p = 5 mas."
-    draws_line "Your question: Ticket: astronomy help"
-    draws_line "Priority: high"
-    draws_line "Status: open"
+    ticket_pasted_answered pasted-crlf "${ticket_lines//$'\n'/$'\r\n'}"
     stop
     ;;
 plain-words)
