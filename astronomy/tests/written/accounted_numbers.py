@@ -368,6 +368,9 @@ INVISIBLE = dict.fromkeys(map(ord, "\u200b\u200c\u200d\u2060\ufeff\u00ad"))
 def accounting(question, reply):
     """The numbers of a SOLVED reply's question neither held nor listed, and those listed untold."""
     question = question.translate(INVISIBLE)
+    # (Found where the numbers were read: with the signs of typeset maths, which show nothing, taken
+    # out, so that "Rs = $$ 1.16$$ Rsun" is 1.16 of the unit after it.)
+    question = question.replace("$", "")
     # (Quotation marks around a number are no part of it: "at '09':45" is the time 09:45, and 10^"6 is 10^6.)
     question = re.sub(r"\^[\"'`]+(?=[-+\u2212]?\d)", "^", question)
     question = re.sub(r"(?<![\w])(['\"`«“‘])([-+\u2212]?\d[^\s'\"`»”’]*)(['\"`»”’])", r"\2", question)

@@ -109,6 +109,10 @@ for raw in sys.stdin.buffer:
         unplaced = ',"unplaced":' + listed if listed else ""
         reply = ('{"ok":true,"reply":{"capability":"plasma_beta","inputs":{"T":"100000 K"},"outcome":"NEEDS_INPUT",'
                  '"needs":["n"],"message":"m"%s}}' % unplaced)
+    elif '"typeset ' in line:  # a SOLVED reading of values in typeset maths, held in SI, both or one
+        held = '"Rs":"807012000 m","a":"7031099922.9 m"' if '"typeset both' in line else '"Rs":"807012000 m"'
+        reply = ('{"ok":true,"reply":{"capability":"transit_duration","inputs":{%s},"outcome":"SOLVED",'
+                 '"answer":{"outcome":"SOLVED","value":2.0,"si":[["Rs",807012000.0]]}}}' % held)
     elif '"askmismatch"' in line:
         reply = '{"ok":true,"reply":{"outcome":"SOLVED","answer":{"outcome":"INVALID_INPUT","value":null}}}'
     else:

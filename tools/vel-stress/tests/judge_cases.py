@@ -51,6 +51,9 @@ CASES = [
     (b'{"op":"ask","question":"stopped none: T is 100,000 K and n 5 cm^-3"}', False, "untrue"),
     (b'{"op":"ask","question":"stopped pieces: T is 100,000 K and n 5 cm^-3"}', False, "untrue"),
     (b'{"op":"ask","question":"stopped held: T is 100,000 K and n 5 cm^-3"}', False, "untrue"),
+    # a SOLVED reply accounts for the numbers written in typeset maths, whose "$" show nothing
+    (b'{"op":"ask","question":"typeset both: a = 0$$$$.047 au, Rs =$$ 1.16$$ Rsun"}', False, None),
+    (b'{"op":"ask","question":"typeset one: a = 0$$$$.047 au, Rs =$$ 1.16$$ Rsun"}', False, "untrue"),
     # finite inputs the capability accepts: refused or answered, never an internal error
     (b'{"op":"internal"}', False, None, False),
     (b'{"op":"internal"}', False, "internal", True),
