@@ -27,9 +27,15 @@ std::string with_ascii_minus(std::string_view text) {
 }
 
 std::string with_line_feeds(std::string_view text) {
+    // (Only the bytes that open such a mark are looked at: most texts hold none.)
+    static constexpr std::string_view openers = "\v\f\xC2\xE2";
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = text.find_first_of(openers, i);
+        out.append(text.substr(i, at == std::string_view::npos ? std::string_view::npos : at - i));
+        if (at == std::string_view::npos) break;
+        i = at;
         const std::string_view rest = text.substr(i);
         std::size_t n = 0;
         if (rest[0] == '\v' || rest[0] == '\f') n = 1;
