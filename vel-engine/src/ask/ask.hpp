@@ -981,6 +981,13 @@ inline bool listed(std::string_view w, std::initializer_list<std::string_view> w
     return false;
 }
 bool word_in(const QuestionToken& t, std::initializer_list<std::string_view> words);
+// The text with its ASCII capitals written small; every other byte as it is.
+inline std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 // A comparative ("larger", "brighter", "cooler"): a word that says how one value stands to another.
 bool comparative_word(const QuestionToken& t);
 bool is_asking_word(std::string_view w);

@@ -24,13 +24,6 @@ std::string_view drawn_pictograph(std::string_view e) {
     return {};
 }
 
-std::string lower_ascii(std::string_view w) {
-    std::string out(w);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // A piece of text between blanks, without the marks that close it ("thanks!" is "thanks").
 struct Piece {
     std::size_t start = 0, core_end = 0, end = 0;

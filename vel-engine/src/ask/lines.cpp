@@ -17,13 +17,6 @@ namespace {
 bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string lower_ascii(std::string_view w) {
-    std::string out(w);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The words of a text, letters and apostrophes, in order, as written.
 std::vector<std::string_view> words_of(std::string_view text) {
     std::vector<std::string_view> out;

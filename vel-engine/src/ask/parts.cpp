@@ -104,11 +104,6 @@ struct LabelMention {
     std::string written;    // as a message names the part ("region A")
 };
 
-std::string lower_ascii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool clause_start(Tokens t, std::size_t k) { return k == 0 || stop_mark(t[k - 1], ":;,.(?!"); }
 
 // A letter alone is a label only after a clause's start and before what is said of it ("A has
