@@ -190,6 +190,7 @@ TEST(QuestionBoxLines, AGivenQuestionComesBackAsItWasGiven) {
     EXPECT_EQ(question_box_text(ticket), ticket_in_box);
     // A carriage return is a line break, and comes back as one.
     EXPECT_EQ(question_lines(question_box_text("a\r\nb\rc")), "a\nb\nc");
+    EXPECT_EQ(question_lines(question_box_text("a\vb\u2028" "c")), "a\nb\nc");
 }
 
 TEST(QuestionBoxClipboard, APastedTicketIsReadLineByLineAndEchoedInLines) {

@@ -81,7 +81,10 @@ std::string pasted_question(std::string_view pasted, std::size_t room) {
     return std::move(text.out);
 }
 
-std::string question_box_text(std::string_view question) {
+std::string question_box_text(std::string_view given) {
+    // (The other marks that end a line end it here too, as in a paste.)
+    const std::string feeds = with_line_feeds(given);
+    const std::string_view question = feeds;
     std::string out;
     out.reserve(question.size());
     for (std::size_t i = 0; i < question.size(); ++i) {
