@@ -4,6 +4,7 @@
 #include "runtime/mpf.hpp"
 #include "sym/sym.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,7 +178,13 @@ std::expected<PyValue, std::string> value_from_arg(const Json& arg) {
     case JsonType::Bool: return PyValue::from_bool(arg.as_bool());
     case JsonType::Number: {
         const std::string& t = arg.number_text();
-        if (is_integer_literal(t)) return int_from_bigint(mpz_class(t));
+        if (is_integer_literal(t)) {
+            // (Most are small: read those without a big number's round trip.)
+            std::int64_t small = 0;
+            const auto [end, status] = std::from_chars(t.data(), t.data() + t.size(), small);
+            if (status == std::errc() && end == t.data() + t.size()) return PyValue::from_int(small);
+            return int_from_bigint(mpz_class(t));
+        }
         auto x = hex_float(arg);
         if (!x) return std::unexpected(x.error());
         return PyValue::from_float(*x);

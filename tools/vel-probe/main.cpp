@@ -256,6 +256,9 @@ int main() {
     // questions, which the probe says once.
     if (const std::string& problem = english_dictionary_problem(); !problem.empty())
         std::cerr << "vel-probe: " << problem << "; the question reader refuses every word it cannot read otherwise\n";
+    // (A request can be a long line: read through the stream's own buffer, not a character at a
+    // time as a stream kept in step with C's stdio does.)
+    std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
