@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace vel {
 
@@ -81,7 +82,12 @@ public:
     void add(const PyValue& v) {
         const Key key = key_of(v);
         if (key.hashed) {
-            buckets_[key.hash].push_back(v);
+            // (A bucket is a chain through hashed_, in the order added: no allocation of its own.)
+            const std::size_t index = hashed_.size();
+            const auto [at, fresh] = chains_.try_emplace(key.hash, Chain{index, index});
+            if (!fresh) next_[std::exchange(at->second.last, index)] = index;
+            next_.push_back(none);
+            hashed_.push_back(v);
         } else if (!key.equals_nothing) {
             others_.push_back(v);
         }
@@ -91,19 +97,17 @@ public:
         const Key key = key_of(v);
         if (key.equals_nothing) return false;
         if (key.hashed) {
-            if (auto at = buckets_.find(key.hash); at != buckets_.end()) {
-                auto found = contains_equal(at->second, v);
-                if (!found || *found) return found;
+            if (auto at = chains_.find(key.hash); at != chains_.end()) {
+                for (std::size_t i = at->second.first; i != none; i = next_[i]) {
+                    auto found = contains_equal(std::span(&hashed_[i], 1), v);
+                    if (!found || *found) return found;
+                }
             }
             return contains_equal(others_, v);
         }
         auto found = contains_equal(others_, v);
         if (!found || *found) return found;
-        for (const auto& [h, values] : buckets_) {
-            found = contains_equal(values, v);
-            if (!found || *found) return found;
-        }
-        return false;
+        return contains_equal(hashed_, v);
     }
 
 private:
@@ -174,7 +178,13 @@ private:
         }
     }
 
-    std::unordered_map<std::size_t, std::vector<PyValue>> buckets_;
+    static constexpr std::size_t none = ~std::size_t{0};
+    struct Chain {
+        std::size_t first, last;  // in hashed_
+    };
+    std::unordered_map<std::size_t, Chain> chains_;
+    std::vector<PyValue> hashed_;
+    std::vector<std::size_t> next_;  // the next value added with the same hash, or none
     std::vector<PyValue> others_;
 };
 
