@@ -415,7 +415,12 @@ void read_inches(std::vector<QuestionToken>& t) {
         set_number(number, number_text(number.number * 25.4, true), written);
         number.written = written;
         number.apart = number_instrument;
-        t[i + 1] = word_token("mm", 1);
+        // (Quoted as the question writes it, 8" and not 8 mm, where a message names it.)
+        std::string mark_written = written_text(t[i + 1]);
+        if (mark == 2) mark_written += (t[i + 2].spaced ? " " : "") + written_text(t[i + 2]);
+        QuestionToken mm = word_token("mm", t[i + 1].spaced);
+        mm.written = std::move(mark_written);
+        t[i + 1] = std::move(mm);
         if (mark == 2) erase_at(t, i + 2);
     }
 }
