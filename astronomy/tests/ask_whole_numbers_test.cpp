@@ -116,6 +116,31 @@ TEST(AskWholeNumbers, TelescopeInInchesIsItsAperture) {
         expect_never(q, "parallax_distance", "p", "203.2 mm");
         const Json r = ask(q);
         EXPECT_TRUE(text(r, "outcome") != "SOLVED" || answers(r, "parallax_distance", "d_pc", 10.0)) << write_json(r);
+        // ("Its" may be the star's as well as the telescope's: the reply says it cannot tell, not that the
+        // question asks about the telescope.)
+        if (text(r, "outcome") != "SOLVED")
+            EXPECT_NE(text(r, "message").find("0.1 is stated of the star, and this reader cannot tell whether the question asks about"),
+                      std::string::npos)
+                << write_json(r);
+    }
+    // Listed beside the answer as the question writes the size: "8 mm" would be another instrument.
+    const struct {
+        const char* question;
+        const char* quoted;
+    } sizes[] = {
+        {"Telescope: 8'' Dobsonian.\nA star has a parallax of 0.1''. What is the star's distance?", "8''"},
+        {"With my 8\" Dobsonian I measured a star's parallax as 0.1 arcsec. What is the star's distance?", "8\""},
+        {"With my 8 inch Dobsonian I measured a star's parallax as 0.1 arcsec. What is the star's distance?", "8 inch"},
+        {"With my 8-inch scope I measured a star's parallax as 0.1 arcsec. What is the star's distance?", "8-inch"},
+        {"With a 4 in. refractor I measured a star's parallax as 0.1 arcsec. What is the star's distance?", "4 in."},
+    };
+    for (const auto& c : sizes) {
+        const Json r = ask(c.question);
+        ASSERT_TRUE(answers(r, "parallax_distance", "d_pc", 10.0)) << write_json(r);
+        const Json* aside = r.find("set_aside");
+        ASSERT_TRUE(aside && aside->is_array() && aside->items().size() == 1) << write_json(r);
+        EXPECT_EQ(text(aside->items()[0], "value"), c.quoted) << write_json(r);
+        EXPECT_EQ(text(aside->items()[0], "is"), "the instrument's size") << write_json(r);
     }
     // "in" before "my" is a preposition: the magnitude keeps its value.
     expect_never("A star shows magnitude 6.2 in my 8 inch Dob, and Vega is 0.03. How many times fainter than Vega is the star?",

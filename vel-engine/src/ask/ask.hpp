@@ -314,6 +314,9 @@ struct QuestionThings {
     std::vector<QuestionThing> instances;
     std::vector<int> mention_at;        // per token: the mention whose words hold it, or -1
     std::optional<std::size_t> asked;   // the thing the asked quantity is of, where one is named
+    // The asked thing is only what "its" stands for read as the question's first thing, and the
+    // question names another thing before what it asks, which "its" may as well stand for.
+    bool asked_unsure = false;
     std::optional<std::size_t> centre;  // the thing the others go around ("around Earth"), where one is named
     std::optional<std::size_t> instance_of(std::size_t token) const;
 };

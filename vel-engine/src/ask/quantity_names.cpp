@@ -643,6 +643,12 @@ std::string owner_doubt(const ReadState& s, const OwnerVerdict& v, std::string_v
             return one_of(said) + "which " + said + " of the question it is";
         }
     }
+    // ("Telescope: 8'' Dobsonian / A star has a parallax of 0.1''. What is its distance?": "its" was
+    // read as the telescope, which the question need not mean.)
+    if (v.fit == OwnerFit::another_thing && mine && q.asked && *q.asked == v.thing && q.asked_unsure)
+        return std::string(value) + " is stated of " + thing_named(q.instances[*mine]) +
+               ", and this reader cannot tell whether the question asks about " + thing_named(q.instances[*q.asked]) + " or " +
+               thing_named(q.instances[*mine]);
     if (v.fit == OwnerFit::another_thing && mine)
         return std::string(value) + " is stated of " + thing_named(q.instances[*mine]) + ", not of " +
                thing_named(q.instances[v.thing]) + (q.asked && *q.asked == v.thing ? " the question asks about" : "");

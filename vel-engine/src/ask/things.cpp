@@ -855,6 +855,9 @@ QuestionThings question_things(Tokens t, const std::vector<bool>& unit_tokens) {
                 for (const ThingMention& m : out.mentions)
                     if (m.first < start && m.cls != "case") {
                         out.asked = m.instance;
+                        out.asked_unsure = std::ranges::any_of(out.mentions, [&](const ThingMention& n) {
+                            return n.first < start && n.cls != "case" && n.instance != m.instance;
+                        });
                         return;
                     }
             }
