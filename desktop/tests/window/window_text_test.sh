@@ -636,6 +636,19 @@ supposed)
     read_somewhere "Not used: 30 nT (a supposed case)."
     stop
     ;;
+inches-aside)
+    # A telescope's size in inches beside a capability that takes no aperture: answered from the
+    # parallax, the size listed as not used as the question writes it (8", not 8 mm, which would be
+    # another instrument).
+    start
+    ask_in_words 'With my 8" Dobsonian I measured a star'"'"'s parallax as 0.1 arcsec. What is the star'"'"'s distance?'
+    wait_answer || { last_texts | tail -20; fail "no answer"; }
+    sleep 0.5
+    shot inches-aside
+    read_somewhere 'Not used: 8" (the instrument'"'"'s size).'
+    read_nowhere "8 mm"
+    stop
+    ;;
 stamp-quote)
     # A log line's time stamp before the question is no value, and a number in quotation marks keeps
     # its sign: answered, the absolute magnitude's field holding -2.5, no piece of the stamp listed.
